@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, prepares the data folder and starts VELMORAK.
+# Usage: ./run.sh [DATA_FOLDER]     (default: ~/.local/share/velmorak)
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/setup/common.sh
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run.sh: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
+  echo "VELMORAK is a desktop program: start it from a desktop session, or under xvfb-run." >&2
+  exit 1
+fi
+
+ensure_packages "${VELMORAK_RUN_PACKAGES[@]}"
+build_dir=${BUILD_DIR:-build-release}
+configure_and_build "$build_dir" -DVELMORAK_BUILD_TESTS=OFF -DVELMORAK_BUILD_BENCH=OFF
+data_folder=${1:-$HOME/.local/share/velmorak}
+tools/prepare_data_folder.sh "$data_folder" "$build_dir"
+
+program=$(pwd)/$build_dir/app/velmorak
+cd "$data_folder"
+exec "$program"

@@ -1,0 +1,126 @@
+#include "core/legacy_numeric.h"
+
+#include "platform/runtime_error.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace velmorak {
+
+double vb_int(double x) noexcept { return std::floor(x); }
+
+double vb_fix(double x) noexcept { return std::trunc(x); }
+
+double round_half_even(double x) noexcept {
+    // nearbyint follows the current rounding mode, which is round-to-nearest-even.
+    return std::nearbyint(x);
+}
+
+namespace {
+template <typename Int>
+Int to_integer(double x) {
+    if (std::isnan(x)) throw RuntimeError(error_number::overflow, "Overflow");
+    const double r = round_half_even(x);
+    if (r < static_cast<double>(std::numeric_limits<Int>::min()) ||
+        r > static_cast<double>(std::numeric_limits<Int>::max()))
+        throw RuntimeError(error_number::overflow, "Overflow");
+    return static_cast<Int>(r);
+}
+}  // namespace
+
+std::int16_t to_int16(double x) { return to_integer<std::int16_t>(x); }
+
+std::int32_t to_int32(double x) { return to_integer<std::int32_t>(x); }
+
+float to_single(double x) noexcept { return static_cast<float>(x); }
+
+double val(std::string_view text) noexcept {
+    // Blanks, tabs and line feeds are ignored wherever they stand.
+    std::string s;
+    s.reserve(text.size());
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') s.push_back(c);
+
+    std::size_t i = 0;
+    if (s.size() >= 2 && s[0] == '&') {
+        const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(s[1])));
+        int base = 0;
+        i = 2;
+        if (kind == 'H') base = 16;
+        else if (kind == 'O') base = 8;
+        else if (std::isdigit(static_cast<unsigned char>(kind))) { base = 8; i = 1; }
+        else return 0.0;
+        long long v = 0;
+        for (; i < s.size(); ++i) {
+            const int c = std::toupper(static_cast<unsigned char>(s[i]));
+            int d = -1;
+            if (c >= '0' && c <= '9') d = c - '0';
+            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+            if (d < 0 || d >= base) break;
+            v = v * base + d;
+        }
+        return static_cast<double>(v);
+    }
+
+    std::string number;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) number.push_back(s[i++]);
+    bool digits = false, point = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (std::isdigit(static_cast<unsigned char>(c))) { number.push_back(c); digits = true; }
+        else if (c == '.' && !point) { number.push_back(c); point = true; }
+        else break;
+    }
+    if (!digits) return 0.0;
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+        std::size_t j = i + 1;
+        std::string exponent = "e";
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) exponent.push_back(s[j++]);
+        bool exp_digits = false;
+        for (; j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])); ++j) {
+            exponent.push_back(s[j]);
+            exp_digits = true;
+        }
+        if (exp_digits) number += exponent;
+    }
+    return std::strtod(number.c_str(), nullptr);
+}
+
+std::string str(double x) {
+    if (x == 0.0) return " 0";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15G", x);
+    std::string text = buffer;
+    // Drop the zero before the decimal point: 0.5 -> .5, -0.5 -> -.5
+    if (text.rfind("0.", 0) == 0) text.erase(0, 1);
+    else if (text.rfind("-0.", 0) == 0) text.erase(1, 1);
+    if (text[0] != '-') text.insert(text.begin(), ' ');
+    return text;
+}
+
+std::string str(long long x) {
+    std::string text = std::to_string(x);
+    if (x >= 0) text.insert(text.begin(), ' ');
+    return text;
+}
+
+double checked_divide(double numerator, double denominator) {
+    if (denominator == 0.0) throw RuntimeError(error_number::division_by_zero, "Division by zero");
+    return checked_result(numerator / denominator);
+}
+
+double checked_result(double x) {
+    if (std::isnan(x)) throw RuntimeError(error_number::invalid_procedure_call, "Invalid procedure call or argument");
+    if (std::isinf(x)) throw RuntimeError(error_number::overflow, "Overflow");
+    return x;
+}
+
+std::string upper_case(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace velmorak

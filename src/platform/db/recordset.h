@@ -1,0 +1,210 @@
+#pragma once
+// The record-set layer: table-oriented databases (tables with typed fields and
+// named indexes, table-type record sets with a current record, seek on an index,
+// edit/add/update/delete, bookmarks) stored in SQLite files.
+//
+// Errors are RuntimeError with the numbers the program tests for:
+//   3010 table exists, 3011 no such table/index, 3020 update without edit/add,
+//   3021 no current record, 3022 duplicate key, 3024 file not found,
+//   3159 bookmark not valid here, 3163 text too long for its field,
+//   3265 no such field, 3343 not a database.
+
+#include "platform/runtime_error.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace velmorak::db {
+
+enum class FieldType { Text, Integer, Long, Single, Double, Boolean, Date, Memo };
+
+struct FieldDef {
+    std::string name;
+    FieldType type = FieldType::Text;
+    int size = 50;  // the width of a Text field in characters; ignored for other types
+};
+
+struct IndexDef {
+    std::string name;
+    // Field list as the program writes it: "F_surname;F_firstname;[f_version]".
+    // Names in any letter case; brackets allowed; a leading '-' sorts descending.
+    std::string fields;
+    bool primary = false;
+    bool unique = false;
+};
+
+struct TableDef {
+    std::string name;
+    std::vector<FieldDef> fields;
+    std::vector<IndexDef> indexes;
+};
+
+// A field value: Null, a number, a text or a Yes/No. Dates are numbers (days, as the
+// original engine stores them).
+class Value {
+public:
+    Value() = default;  // Null
+    Value(std::nullptr_t) {}
+    Value(double v) : v_(v) {}
+    Value(int v) : v_(static_cast<double>(v)) {}
+    Value(long v) : v_(static_cast<double>(v)) {}
+    Value(long long v) : v_(static_cast<double>(v)) {}
+    Value(bool v) : v_(v) {}
+    Value(std::string v) : v_(std::move(v)) {}
+    Value(const char* v) : v_(std::string(v)) {}
+    Value(std::string_view v) : v_(std::string(v)) {}
+
+    bool is_null() const { return std::holds_alternative<std::monostate>(v_); }
+    bool is_text() const { return std::holds_alternative<std::string>(v_); }
+    bool is_number() const { return std::holds_alternative<double>(v_); }
+    bool is_bool() const { return std::holds_alternative<bool>(v_); }
+
+    // Conversions as the program's runtime makes them; a Null raises error 94
+    // ("Invalid use of Null") where a number or text is required.
+    double as_double() const;
+    long long as_long() const;
+    bool as_bool() const;          // a number: non-zero; a text "True"/"False" or a number
+    std::string as_text() const;   // a number as the runtime writes it (no leading blank)
+    // The text, or "" for Null (the "& \"\"" idiom of the original code).
+    std::string text_or_empty() const;
+
+    bool operator==(const Value& other) const { return v_ == other.v_; }
+
+private:
+    std::variant<std::monostate, double, bool, std::string> v_;
+};
+
+enum class SeekOp { Less, LessEqual, Equal, GreaterEqual, Greater };
+SeekOp seek_op(std::string_view comparison);  // "<", "<=", "=", ">=", ">"
+
+class Database;
+class Recordset;
+
+// An opaque position of a record in one table. Valid only on a record set of the
+// table it came from, and only while the record exists.
+struct Bookmark {
+    std::string table;
+    std::int64_t row = 0;
+    bool operator==(const Bookmark&) const = default;
+};
+
+class Database {
+public:
+    // Opens an existing database file for shared read/write. The name is matched to an
+    // existing file ignoring letter case. A missing file raises 3024; a file that is not
+    // a database raises 3343.
+    static std::shared_ptr<Database> open(const std::string& path);
+    // Creates a new, empty database file (error 3204 when it exists).
+    static std::shared_ptr<Database> create(const std::string& path);
+    // The existing file a name refers to, matching letter case loosely; nullopt if none.
+    static std::optional<std::string> resolve_path(const std::string& path);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const std::string& path() const;
+    std::vector<std::string> table_names() const;
+    bool has_table(std::string_view name) const;
+    std::optional<TableDef> table_def(std::string_view name) const;
+    void create_table(const TableDef& def);          // 3010 when the table exists
+    void delete_table(std::string_view name);        // 3011 when it does not
+    void create_index(std::string_view table, const IndexDef& index);
+
+    // A table-type record set on a table; positioned on the first record in natural
+    // order (or eof when empty).
+    std::unique_ptr<Recordset> open_table(std::string_view name);
+
+    // Bulk writes: everything between begin and commit is one transaction; rollback
+    // (or destroying an uncommitted Transaction) undoes it.
+    void begin_transaction();
+    void commit_transaction();
+    void rollback_transaction();
+    void close();
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    explicit Database(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// Scoped transaction: commits on commit(), rolls back otherwise.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : db_(db) { db_.begin_transaction(); }
+    ~Transaction() {
+        if (!done_) {
+            try { db_.rollback_transaction(); } catch (...) {}
+        }
+    }
+    void commit() { db_.commit_transaction(); done_ = true; }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+class Recordset {
+public:
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    const std::string& table_name() const;
+
+    // Chooses the index the record set is ordered by; "" for natural order.
+    // Unknown index: 3011 ("... is not an index in this table").
+    void set_index(std::string_view index_name);
+    const std::string& index() const;
+
+    // Seek on the current index with one key value per index field (fewer values match
+    // on the leading fields). Leaves the record set on the first record (in index
+    // order) that satisfies the comparison for >=, >, =, and the last one for <, <=;
+    // no_match() tells whether one was found.
+    void seek(SeekOp op, const std::vector<Value>& keys);
+    void seek(std::string_view comparison, const std::vector<Value>& keys) { seek(seek_op(comparison), keys); }
+    bool no_match() const;
+
+    void move_first();
+    void move_last();
+    void move_next();
+    void move_previous();
+    bool bof() const;
+    bool eof() const;
+    long record_count() const;
+
+    // Field access by name, ignoring case. No current record: 3021; unknown name: 3265.
+    Value get(std::string_view field) const;
+    void set(std::string_view field, const Value& value);  // needs edit() or add_new()
+    Value operator[](std::string_view field) const { return get(field); }
+
+    void edit();          // 3021 with no current record
+    void add_new();
+    void update();        // 3022 duplicate key, 3163 text too long, 3020 not editing
+    void cancel_update();
+    void delete_record(); // 3021 with no current record; afterwards no current record
+    bool editing() const;
+
+    Bookmark bookmark() const;        // 3021 with no current record
+    void go_to(const Bookmark& mark); // 3159 if the bookmark is of another table or gone
+    // The bookmark of the record last added or changed by update().
+    Bookmark last_modified() const;
+
+    struct Impl;
+
+private:
+    friend class Database;
+    explicit Recordset(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace velmorak::db

@@ -1,0 +1,37 @@
+#pragma once
+// The program's state, owned once and handed by reference to the procedures that
+// use it. Two Programs are independent of each other.
+
+#include "core/calculation_state.h"
+#include "core/messages.h"
+#include "data/chart_slots.h"
+#include "data/options_state.h"
+#include "data/star_catalogue.h"
+#include "display/display_state.h"
+
+#include <string>
+
+namespace velmorak {
+
+class Program {
+public:
+    Program(Messages& messages, std::string data_folder)
+        : messages(messages), data_folder(std::move(data_folder)) {}
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    Messages& messages;
+    std::string data_folder;
+
+    CalculationState calculation;
+    ChartSlots chart_slots;
+    ProgramOptions program_options;
+    ChartOptions chart_options;
+    CurrentOptionSet current_option_set;
+    AspectSet aspect_set;
+    ColourSet colour_set;
+    StarCatalogue star_catalogue;
+    DisplayState display;
+};
+
+}  // namespace velmorak

@@ -1,0 +1,84 @@
+#include "core/legacy_numeric.h"
+#include "platform/runtime_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmorak {
+namespace {
+
+TEST(LegacyNumeric, IntRoundsTowardsMinusInfinity) {
+    struct Case { double x, expected; };
+    const Case cases[] = {{2.7, 2}, {-2.7, -3}, {-2.0, -2}, {0.0, 0}, {-0.5, -1}, {1e10 + 0.5, 1e10}};
+    for (const auto& c : cases) EXPECT_EQ(vb_int(c.x), c.expected) << c.x;
+    EXPECT_EQ(vb_fix(-2.7), -2.0);
+}
+
+TEST(LegacyNumeric, SixteenBitConversionRoundsHalvesToEven) {
+    struct Case { double x; int expected; };
+    const Case cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
+                          {2.4999, 2}, {2.5001, 3}, {32767.4, 32767}, {-32768.4, -32768}};
+    for (const auto& c : cases) EXPECT_EQ(to_int16(c.x), c.expected) << c.x;
+}
+
+TEST(LegacyNumeric, SixteenBitConversionOverflowIsError6) {
+    for (double x : {32767.5, 32768.0, -32768.6, 1e9, std::nan("")}) {
+        try {
+            to_int16(x);
+            FAIL() << x;
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), 6) << x;
+        }
+    }
+    EXPECT_EQ(to_int32(32768.0), 32768);
+    EXPECT_THROW(to_int32(2147483648.0), RuntimeError);
+}
+
+TEST(LegacyNumeric, ValTakesTheNumberTheTextBeginsWith) {
+    struct Case { const char* text; double expected; };
+    const Case cases[] = {{"", 0},        {"abc", 0},      {"12abc", 12},   {"  -3.5", -3.5},
+                          {"1 2 3", 123}, {"+7", 7},       {"1.5.2", 1.5},  {".25", 0.25},
+                          {"2E3", 2000},  {"2D-1", 0.2},   {"3E", 3},       {"&HFF", 255},
+                          {"&O17", 15},   {"-", 0},        {" 05", 5},      {"12:30", 12}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(val(c.text), c.expected) << c.text;
+}
+
+TEST(LegacyNumeric, StrPutsABlankBeforeNonNegativeNumbers) {
+    struct Case { double x; const char* expected; };
+    const Case cases[] = {{0, " 0"},        {5, " 5"},           {-5, "-5"},
+                          {0.5, " .5"},     {-0.5, "-.5"},       {1.25, " 1.25"},
+                          {1e15, " 1E+15"}, {123456789012345.0, " 123456789012345"},
+                          {0.0001, " .0001"}, {0.00001, " 1E-05"}, {1.0 / 3.0, " .333333333333333"}};
+    for (const auto& c : cases) EXPECT_EQ(str(c.x), c.expected) << c.x;
+    EXPECT_EQ(str(3021LL), " 3021");
+    EXPECT_EQ(str(-1LL), "-1");
+}
+
+TEST(LegacyNumeric, PiLiteralAndDerivedConstants) {
+    EXPECT_EQ(kPi, 3.14159265358979);
+    EXPECT_NE(kPi, M_PI);
+    EXPECT_DOUBLE_EQ(kDegToRad, 0.017453292519943278);
+    EXPECT_DOUBLE_EQ(kTwoPi, 6.28318530717958);
+}
+
+TEST(LegacyNumeric, SingleRounding) {
+    EXPECT_EQ(to_single(0.1), 0.1f);
+    EXPECT_NE(static_cast<double>(to_single(0.1)), 0.1);
+    EXPECT_EQ(static_cast<double>(to_single(16777217.0)), 16777216.0);
+}
+
+TEST(LegacyNumeric, CheckedArithmeticRaisesInsteadOfCarryingInfinity) {
+    EXPECT_DOUBLE_EQ(checked_divide(1, 4), 0.25);
+    try {
+        checked_divide(1, 0);
+        FAIL();
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), 11);
+    }
+    EXPECT_THROW(checked_result(INFINITY), RuntimeError);
+    EXPECT_THROW(checked_result(NAN), RuntimeError);
+}
+
+}  // namespace
+}  // namespace velmorak

@@ -1,0 +1,45 @@
+# Shared by run.sh and test.sh: installing what is missing, configuring, building.
+# shellcheck shell=bash
+
+VELMORAK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# Debian packages the program needs to build and run.
+VELMORAK_RUN_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libsqlite3-dev
+  fonts-symbola fonts-liberation2
+  libswe-dev swe-standard-data swe-basic-data iso-codes
+  nodejs python3
+)
+# Further packages for the tests and benchmarks.
+VELMORAK_TEST_PACKAGES=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs the packages of the list that are not installed yet; nothing when all are.
+ensure_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  # npm ships with the nodesource build of nodejs; Debian's nodejs needs the npm package.
+  if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
+  if [ ${#missing[@]} -eq 0 ]; then return 0; fi
+  echo "Installing: ${missing[*]}"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# configure_and_build BUILD_DIR [cmake options...]
+configure_and_build() {
+  local build_dir=$1; shift
+  cmake -S "$VELMORAK_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+  cmake --build "$build_dir" -j "$(nproc)"
+}
