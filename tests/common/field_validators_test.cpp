@@ -1,0 +1,161 @@
+#include "common/field_validators.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velmorak {
+namespace {
+
+using Validator = std::function<bool(std::string_view, bool, Messages&)>;
+
+std::vector<std::string> texts_of(const RecordingMessages& messages) {
+    std::vector<std::string> texts;
+    for (const Message& m : messages.shown()) {
+        EXPECT_EQ(m.title, "VELMORAK");
+        EXPECT_EQ(m.icon, MessageIcon::None);
+        EXPECT_EQ(m.buttons, MessageButtons::Ok);
+        texts.push_back(m.text);
+    }
+    return texts;
+}
+
+const std::string kIllegal = "Illegal character - Re-enter number";
+const std::string kMinus = "Minus sign not allowed - Re-enter number";
+const std::string kBlank = "Entry cannot be left BLANK";
+
+TEST(CheckNumericEntry, EveryOffendingCharacterGivesItsOwnMessageInOrder) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"123", {}},
+        {"-5", {}},
+        {"-", {}},
+        {"05", {}},
+        {"a-b", {kIllegal, kMinus, kIllegal}},
+        {"1-2", {kMinus}},
+        {"--", {kMinus}},
+        {" ", {kIllegal}},
+        {"1.5", {kIllegal}},
+        {"+3", {kIllegal}},
+        {" 7 ", {kIllegal, kIllegal}},
+    };
+    for (const Case& c : cases) {
+        RecordingMessages messages;
+        EXPECT_EQ(check_numeric_entry(c.text, messages), !c.messages.empty()) << c.text;
+        EXPECT_EQ(texts_of(messages), c.messages) << '"' << c.text << '"';
+    }
+}
+
+struct FieldCase {
+    const char* validator;
+    const char* text;
+    bool blank_allowed;
+    std::vector<std::string> messages;  // empty: accepted
+};
+
+Validator validator_named(std::string_view name) {
+    if (name == "day") return check_day_field;
+    if (name == "deg359") return check_degrees_359_field;
+    if (name == "hours12")
+        return [](std::string_view t, bool b, Messages& m) { return check_hours_field(t, b, true, m); };
+    if (name == "hours24")
+        return [](std::string_view t, bool b, Messages& m) { return check_hours_field(t, b, false, m); };
+    if (name == "lat") return check_latitude_degrees_field;
+    if (name == "ns") return check_north_south_field;
+    if (name == "long") return check_longitude_degrees_field;
+    if (name == "ew") return check_east_west_field;
+    if (name == "min") return check_minutes_field;
+    if (name == "month") return check_month_field;
+    if (name == "year") return check_not_blank_field;
+    ADD_FAILURE() << "no validator " << name;
+    return check_minutes_field;
+}
+
+TEST(FieldValidators, AcceptAndRefuseWithTheirMessages) {
+    const FieldCase cases[] = {
+        // day of month: 1..31 whatever the month
+        {"day", "1", true, {}},
+        {"day", "31", true, {}},
+        {"day", "0", true, {"Invalid number of days"}},
+        {"day", "32", true, {"Invalid number of days"}},
+        {"day", "-", true, {"Invalid number of days"}},
+        {"day", "3a", true, {kIllegal}},
+        // degrees 0..359
+        {"deg359", "0", true, {}},
+        {"deg359", "359", true, {}},
+        {"deg359", "360", true, {"Valid Range 0 to 359"}},
+        {"deg359", "-1", true, {"Valid Range 0 to 359"}},
+        // hours by the clock format
+        {"hours12", "0", true, {}},
+        {"hours12", "12", true, {}},
+        {"hours12", "13", true, {"Invalid number of hours"}},
+        {"hours24", "13", true, {}},
+        {"hours24", "23", true, {}},
+        {"hours24", "24", true, {"Invalid number of hours"}},
+        {"hours12", "24", true, {"Invalid number of hours"}},
+        // latitude degrees 0..90
+        {"lat", "90", true, {}},
+        {"lat", "91", true, {"Valid Range 0 to 90"}},
+        // north/south: exactly N or S
+        {"ns", "N", true, {}},
+        {"ns", "S", true, {}},
+        {"ns", "n", true, {"Only N & S valid"}},
+        {"ns", " ", true, {"Only N & S valid"}},
+        {"ns", "NS", true, {"Only N & S valid"}},
+        // longitude degrees 0..180
+        {"long", "180", true, {}},
+        {"long", "181", true, {"Valid Range 0 to 180"}},
+        // east/west
+        {"ew", "E", true, {}},
+        {"ew", "W", true, {}},
+        {"ew", "w", true, {"Only E & W valid"}},
+        {"ew", "N", true, {"Only E & W valid"}},
+        // minutes and seconds 0..59
+        {"min", "05", true, {}},
+        {"min", "59", true, {}},
+        {"min", "-", true, {}},
+        {"min", "60", true, {"Range 0 to 59"}},
+        {"min", "-5", true, {"Range 0 to 59"}},
+        {"min", "1-2", true, {kMinus}},
+        {"min", " ", true, {kIllegal}},
+        {"min", "99999", true, {"Range 0 to 59"}},
+        // month 1..12
+        {"month", "1", true, {}},
+        {"month", "12", true, {}},
+        {"month", "13", true, {"Invalid month"}},
+        {"month", "-", true, {"Invalid month"}},
+        // years: the numeric check only
+        {"year", "-5", true, {}},
+        {"year", "0", true, {}},
+        {"year", "123456", true, {}},
+        {"year", "1.5", true, {kIllegal}},
+    };
+    for (const FieldCase& c : cases) {
+        RecordingMessages messages;
+        const bool error = validator_named(c.validator)(c.text, c.blank_allowed, messages);
+        EXPECT_EQ(error, !c.messages.empty()) << c.validator << " '" << c.text << "'";
+        EXPECT_EQ(texts_of(messages), c.messages) << c.validator << " '" << c.text << "'";
+    }
+}
+
+TEST(FieldValidators, EmptyTextPassesSilentlyOnlyWhenBlankIsAllowed) {
+    for (const char* name : {"day", "deg359", "hours12", "hours24", "lat", "ns", "long", "ew",
+                             "min", "month", "year"}) {
+        RecordingMessages allowed;
+        EXPECT_FALSE(validator_named(name)("", true, allowed)) << name;
+        EXPECT_TRUE(allowed.empty()) << name;
+
+        RecordingMessages refused;
+        EXPECT_TRUE(validator_named(name)("", false, refused)) << name;
+        EXPECT_EQ(texts_of(refused), std::vector<std::string>{kBlank}) << name;
+    }
+}
+
+}  // namespace
+}  // namespace velmorak
