@@ -3,12 +3,27 @@
 // vector, position lists, houses, zodiac offset, nutation and obliquity, aspect
 // matrices. Every calculation writes here; the last one wins.
 
+#include "core/position_lists.h"
 #include "core/time_calendar.h"
+
+#include <array>
 
 namespace velmorak {
 
 struct CalculationState {
     TimeArguments time;
+
+    // Planetary and lunar theory.
+    PositionLists position_lists;
+    CalculationSwitches calculation_switches;
+    double zodiac_offset = 0.0;            // radians, added by every writer of a longitude
+    std::array<double, 3> earth_lbr{};     // Earth's heliocentric L (rad), B (rad), R (AU)
+    std::array<double, 30> lunar_argument_values{};  // [1..29], radians; [0] unused
+    double moon_true_perigee = 0.0;        // radians, zodiac offset included
+    double nutation_longitude = 0.0;       // radians
+    double obliquity = 0.0;                // true obliquity, radians
+    double sin_obliquity = 0.0;
+    double cos_obliquity = 1.0;
 };
 
 }  // namespace velmorak
