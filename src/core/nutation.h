@@ -1,0 +1,14 @@
+#pragma once
+// Nutation in longitude and the true obliquity of the ecliptic.
+
+#include "core/calculation_state.h"
+
+namespace velmorak {
+
+// Nutation in longitude (13 terms of the IAU 1980 series) into nutation_longitude,
+// and the true obliquity (Laskar's mean obliquity plus the nutation in obliquity) into
+// obliquity, sin_obliquity and cos_obliquity. t is Julian centuries of dynamical time;
+// the lunar arguments must have been computed for the same instant.
+void calculate_nutation(CalculationState& state, const double& t);
+
+}  // namespace velmorak
