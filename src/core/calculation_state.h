@@ -4,6 +4,7 @@
 // matrices. Every calculation writes here; the last one wins.
 
 #include "core/position_lists.h"
+#include "core/houses.h"
 #include "core/time_calendar.h"
 
 #include <array>
@@ -12,6 +13,7 @@ namespace velmorak {
 
 struct CalculationState {
     TimeArguments time;
+    Houses houses;
 
     // Planetary and lunar theory.
     PositionLists position_lists;
