@@ -1,0 +1,52 @@
+#pragma once
+// The whole-window checks of the event entry window and of the place window. Each
+// reads the window's boxes, returns one line per fault in the order of its tests (the
+// lines of the shared error window "PLEASE CORRECT THE FOLLOWING ERRORS"; no lines
+// means valid) and fills some empty boxes with placeholders. The window shows the
+// error window modally when a line came back.
+//
+// Blank here means empty or made only of spaces; empty means the empty text. Values
+// are the number a text begins with (0 when none). Letters are compared exactly.
+
+#include <string>
+#include <vector>
+
+namespace velmorak {
+
+inline constexpr const char* kErrorWindowCaption = "PLEASE CORRECT THE FOLLOWING ERRORS";
+
+// The boxes of the event entry window, named as the window names them.
+struct EventEntryBoxes {
+    std::string inp_event, inp_version, inp_title, inp_surname, inp_firstname, inp_place;
+    std::string inp_lat_deg, inp_lat_ns, inp_lat_min, inp_lat_sec;
+    std::string inp_long_deg, inp_long_ew, inp_long_min, inp_long_sec;
+    std::string INP_DAY, INP_MONTH, INP_YEAR, INP_GJ;
+    std::string inp_hours, inp_mins, inp_secs;
+    std::string inp_time_zone, inp_lz, inp_med_deg, inp_med_ew, inp_med_min, inp_dst;
+    std::string inp_epoch_place;
+    std::string inp_epoch_lat_deg, inp_epoch_lat_ns, inp_epoch_lat_min, inp_epoch_lat_sec;
+    std::string inp_epoch_long_deg, inp_epoch_long_ew, inp_epoch_long_min, inp_epoch_long_sec;
+    std::string inp_epoch_day, inp_epoch_month, inp_epoch_year;
+    std::string inp_epoch_hours, inp_epoch_mins, inp_epoch_secs;
+    std::string inp_moon_on_asc, inp_epoch_months, inp_epoch_moon_type;
+    std::string inp_source, inp_group, inp_reference, inp_comments;
+};
+
+// Checks the event in the entry window before it is saved or stored in a chart slot.
+// Fills the empty optional boxes (and edit_epoch_msecs, the epoch's milliseconds that
+// have no box) with their placeholders whatever it finds.
+std::vector<std::string> validate_event_entry(EventEntryBoxes& boxes,
+                                              std::string& edit_epoch_msecs);
+
+// The boxes of the place window.
+struct PlaceEntryBoxes {
+    std::string ll_place_name, ll_region, ll_country;
+    std::string ll_lat_deg, ll_lat_ns, ll_lat_min, ll_lat_sec;
+    std::string ll_long_deg, ll_long_ew, ll_long_min, ll_long_sec;
+};
+
+// Checks the place before it is saved or handed on; every part of the latitude and
+// longitude is range-tested as well as the totals.
+std::vector<std::string> validate_place_entry(PlaceEntryBoxes& boxes);
+
+}  // namespace velmorak

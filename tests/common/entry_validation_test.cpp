@@ -1,0 +1,259 @@
+#include "common/entry_validation.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velmorak {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+EventEntryBoxes complete_event() {
+    EventEntryBoxes b;
+    b.inp_event = "Birth";
+    b.inp_surname = "Smith";
+    b.inp_place = "York";
+    b.inp_lat_deg = "53";
+    b.inp_lat_ns = "N";
+    b.inp_lat_min = "58";
+    b.inp_lat_sec = "0";
+    b.inp_long_deg = "1";
+    b.inp_long_ew = "W";
+    b.inp_long_min = "5";
+    b.inp_long_sec = "0";
+    b.INP_DAY = "12";
+    b.INP_MONTH = "3";
+    b.INP_YEAR = "1950";
+    b.INP_GJ = "G";
+    b.inp_hours = "14";
+    b.inp_mins = "7";
+    b.inp_secs = "0";
+    b.inp_time_zone = "GMT";
+    b.inp_lz = "Z";
+    return b;
+}
+
+const Lines kYearBlank = {"YEAR - Cannot be left blank or with only spaces ",
+                          "       0 and negative years are allowed",
+                          "       NOTE: enter for example year -35 for 36BC"};
+
+TEST(ValidateEventEntry, CompleteEventPassesAndTakesItsPlaceholders) {
+    EventEntryBoxes b = complete_event();
+    std::string msecs;
+    EXPECT_EQ(validate_event_entry(b, msecs), Lines{});
+    EXPECT_EQ(b.inp_version, " ");
+    EXPECT_EQ(b.inp_title, " ");
+    EXPECT_EQ(b.inp_firstname, " ");
+    EXPECT_EQ(b.inp_med_deg, "0");
+    EXPECT_EQ(b.inp_med_ew, "W");
+    EXPECT_EQ(b.inp_med_min, "0");
+    EXPECT_EQ(b.inp_dst, "0");
+    EXPECT_EQ(b.inp_epoch_place, " ");
+    EXPECT_EQ(b.inp_epoch_lat_ns, "N");
+    EXPECT_EQ(b.inp_epoch_long_ew, "W");
+    EXPECT_EQ(b.inp_epoch_long_sec, "0");
+    EXPECT_EQ(b.inp_epoch_day, " ");
+    EXPECT_EQ(b.inp_epoch_secs, " ");
+    EXPECT_EQ(b.inp_comments, " ");
+    EXPECT_EQ(msecs, " ");
+    // A box that holds text keeps it; only empty boxes are filled.
+    EventEntryBoxes kept = complete_event();
+    kept.inp_version = "2";
+    kept.inp_source = "  ";
+    kept.inp_epoch_lat_ns = "S";
+    std::string msecs_kept = "250";
+    validate_event_entry(kept, msecs_kept);
+    EXPECT_EQ(kept.inp_version, "2");
+    EXPECT_EQ(kept.inp_source, "  ");
+    EXPECT_EQ(kept.inp_epoch_lat_ns, "S");
+    EXPECT_EQ(msecs_kept, "250");
+}
+
+TEST(ValidateEventEntry, EachFaultGivesItsLine) {
+    struct Case {
+        const char* what;
+        std::function<void(EventEntryBoxes&)> change;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"event of spaces", [](auto& b) { b.inp_event = "   "; },
+         {"EVENT - Cannot be left blank or with only spaces"}},
+        {"empty version is no fault", [](auto& b) { b.inp_version = ""; }, {}},
+        {"blank surname", [](auto& b) { b.inp_surname = ""; },
+         {"SURNAME - Cannot be left blank or with only spaces"}},
+        {"blank place", [](auto& b) { b.inp_place = " "; },
+         {"PLACE - Cannot be left blank or with only spaces"}},
+        {"latitude 90 0 0", [](auto& b) { b.inp_lat_deg = "90"; b.inp_lat_min = "0"; b.inp_lat_sec = "0"; }, {}},
+        {"latitude 90 0 1", [](auto& b) { b.inp_lat_deg = "90"; b.inp_lat_min = "0"; b.inp_lat_sec = "1"; },
+         {"LATITUDE - Cannot exceed 90 degrees"}},
+        {"latitude 95, blank minutes and seconds",
+         [](auto& b) { b.inp_lat_deg = "95"; b.inp_lat_min = ""; b.inp_lat_sec = " "; },
+         {"MINUTES OF LATITUDE - Invalid entry - Must be a number between 0 and 59",
+          "SECONDS OF LATITUDE - Invalid entry - Must be a number between 0 and 59",
+          "LATITUDE - Cannot exceed 90 degrees"}},
+        {"blank latitude degrees", [](auto& b) { b.inp_lat_deg = ""; },
+         {"DEGREES OF LATITUDE - Invalid entry - Must be a number between 0 and 90"}},
+        {"lower-case n", [](auto& b) { b.inp_lat_ns = "n"; },
+         {"LATITUDE NORTH/SOUTH - 'N' or 'S' are the only valid entries"}},
+        {"longitude", [](auto& b) { b.inp_long_deg = ""; b.inp_long_ew = "X"; b.inp_long_min = ""; b.inp_long_sec = ""; },
+         {"DEGREES OF LONGITUDE - Invalid entry - Must be a number between 0 and 180",
+          "LONGITUDE EAST/WEST - 'E' or 'W' are the only valid entries",
+          "MINUTES OF LONGITUDE - Invalid entry - Must be a number between 0 and 59",
+          "SECONDS OF LONGITUDE - Invalid entry - Must be a number between 0 and 59"}},
+        {"longitude 180 passes", [](auto& b) { b.inp_long_deg = "180"; b.inp_long_min = "0"; }, {}},
+        {"longitude over 180", [](auto& b) { b.inp_long_deg = "180"; b.inp_long_min = "1"; },
+         {"LONGITUDE - Cannot exceed 180 degrees"}},
+        {"blank day", [](auto& b) { b.INP_DAY = ""; }, {"DAY OF THE MONTH - Invalid entry "}},
+        {"blank year", [](auto& b) { b.INP_YEAR = "  "; }, kYearBlank},
+        {"year -35", [](auto& b) { b.INP_YEAR = "-35"; }, {}},
+        {"year too big for the calendar", [](auto& b) { b.INP_YEAR = "40000"; },
+         {"YEAR - Must be a number between -32768 and 32767"}},
+        {"29 Feb 1900 G", [](auto& b) { b.INP_DAY = "29"; b.INP_MONTH = "2"; b.INP_YEAR = "1900"; },
+         {"DATE - Invalid number of days for the month"}},
+        {"29 Feb 1900 J", [](auto& b) { b.INP_DAY = "29"; b.INP_MONTH = "2"; b.INP_YEAR = "1900"; b.INP_GJ = "J"; }, {}},
+        {"29 Feb 2000 G", [](auto& b) { b.INP_DAY = "29"; b.INP_MONTH = "2"; b.INP_YEAR = "2000"; }, {}},
+        {"29 Feb -4 G", [](auto& b) { b.INP_DAY = "29"; b.INP_MONTH = "2"; b.INP_YEAR = "-4"; }, {}},
+        {"31 April G", [](auto& b) { b.INP_DAY = "31"; b.INP_MONTH = "4"; }, {"DATE - Invalid number of days for the month"}},
+        {"31 April J", [](auto& b) { b.INP_DAY = "31"; b.INP_MONTH = "4"; b.INP_GJ = "J"; }, {"DATE - Invalid number of days for the month"}},
+        {"blank month, any day", [](auto& b) { b.INP_DAY = "45"; b.INP_MONTH = ""; }, {}},
+        {"month 13", [](auto& b) { b.INP_MONTH = "13"; },
+         {"MONTH - Invalid entry - Must be a number between 1 and 12"}},
+        {"lower-case g: calendar line, Julian February",
+         [](auto& b) { b.INP_GJ = "g"; b.INP_DAY = "29"; b.INP_MONTH = "2"; b.INP_YEAR = "1900"; },
+         {"GREGORIAN/JULIAN DATE - 'G' or 'J' are the only valid entries"}},
+        {"blank clock", [](auto& b) { b.inp_hours = ""; b.inp_mins = " "; b.inp_secs = ""; },
+         {"HOURS - Cannot be left blank or with only spaces",
+          "MINUTES - Cannot be left blank or with only spaces",
+          "SECONDS - Cannot be left blank or with only spaces"}},
+        {"clock not range-tested", [](auto& b) { b.inp_hours = "25"; b.inp_mins = "99"; }, {}},
+        {"L with zero meridian", [](auto& b) { b.inp_lz = "L"; b.inp_med_deg = "0"; b.inp_med_min = "0"; b.inp_dst = "0"; }, {}},
+        {"L with empty meridian", [](auto& b) { b.inp_lz = "L"; }, {}},
+        {"L with saving 1", [](auto& b) { b.inp_lz = "L"; b.inp_dst = "1"; },
+         {"DAYLIGHT SAVING TIME - Must be 0 or blank with LOACAL TIME"}},
+        {"L with a meridian", [](auto& b) { b.inp_lz = "L"; b.inp_med_deg = "15"; },
+         {"S.T. MERIDIAN - Must be 0 or blank with LOCAL TIME"}},
+        {"Z with GMT among spaces", [](auto& b) { b.inp_time_zone = "  GMT "; }, {}},
+        {"Z with empty zone", [](auto& b) { b.inp_time_zone = ""; },
+         {"Invalid TIME ZONE TRIGRAPH - only standard TRIGRAPHS allowed"}},
+        {"Z with lower-case zone", [](auto& b) { b.inp_time_zone = "est"; },
+         {"Invalid TIME ZONE TRIGRAPH - only standard TRIGRAPHS allowed"}},
+        {"M 180 30", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "180"; b.inp_med_ew = "W"; b.inp_med_min = "30"; },
+         {"MERIDIAN - Cannot exceed 180 degrees"}},
+        {"M with saving -1", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "75"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "-1"; },
+         {"DAYLIGHT SAVING TIME - Must be positive"}},
+        {"M with blank meridian", [](auto& b) { b.inp_lz = "M"; },
+         {"DEGREES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 180",
+          "S.T. MERIDIAN EAST/WEST - 'E' or 'W' are the only valid entries",
+          "MINUTES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 59"}},
+        {"lower-case m", [](auto& b) { b.inp_lz = "m"; b.inp_dst = "-1"; },
+         {"ZONE TIME/LOCAL TIME - 'Z','M' or 'L' are the only valid entries"}},
+    };
+    for (const Case& c : cases) {
+        EventEntryBoxes b = complete_event();
+        c.change(b);
+        std::string msecs;
+        EXPECT_EQ(validate_event_entry(b, msecs), c.lines) << c.what;
+    }
+}
+
+TEST(ValidateEventEntry, ManyFaultsComeInTheOrderOfTheChecks) {
+    EventEntryBoxes b;  // every box empty
+    std::string msecs;
+    const Lines expected = {
+        "EVENT - Cannot be left blank or with only spaces",
+        "SURNAME - Cannot be left blank or with only spaces",
+        "PLACE - Cannot be left blank or with only spaces",
+        "DEGREES OF LATITUDE - Invalid entry - Must be a number between 0 and 90",
+        "LATITUDE NORTH/SOUTH - 'N' or 'S' are the only valid entries",
+        "MINUTES OF LATITUDE - Invalid entry - Must be a number between 0 and 59",
+        "SECONDS OF LATITUDE - Invalid entry - Must be a number between 0 and 59",
+        "DEGREES OF LONGITUDE - Invalid entry - Must be a number between 0 and 180",
+        "LONGITUDE EAST/WEST - 'E' or 'W' are the only valid entries",
+        "MINUTES OF LONGITUDE - Invalid entry - Must be a number between 0 and 59",
+        "SECONDS OF LONGITUDE - Invalid entry - Must be a number between 0 and 59",
+        "DAY OF THE MONTH - Invalid entry ",
+        kYearBlank[0],
+        kYearBlank[1],
+        kYearBlank[2],
+        "GREGORIAN/JULIAN DATE - 'G' or 'J' are the only valid entries",
+        "HOURS - Cannot be left blank or with only spaces",
+        "MINUTES - Cannot be left blank or with only spaces",
+        "SECONDS - Cannot be left blank or with only spaces",
+        "ZONE TIME/LOCAL TIME - 'Z','M' or 'L' are the only valid entries",
+    };
+    EXPECT_EQ(validate_event_entry(b, msecs), expected);
+    EXPECT_EQ(b.inp_time_zone, " ");
+}
+
+PlaceEntryBoxes complete_place() {
+    PlaceEntryBoxes p;
+    p.ll_place_name = "York";
+    p.ll_lat_deg = "53";
+    p.ll_lat_ns = "N";
+    p.ll_lat_min = "58";
+    p.ll_lat_sec = "";
+    p.ll_long_deg = "1";
+    p.ll_long_ew = "W";
+    p.ll_long_min = "5";
+    p.ll_long_sec = "";
+    return p;
+}
+
+TEST(ValidatePlaceEntry, CompletePlacePassesWithItsBlanksFilled) {
+    PlaceEntryBoxes p = complete_place();
+    EXPECT_EQ(validate_place_entry(p), Lines{});
+    EXPECT_EQ(p.ll_region, " ");
+    EXPECT_EQ(p.ll_country, " ");
+    EXPECT_EQ(p.ll_lat_sec, "0");
+    EXPECT_EQ(p.ll_long_sec, "0");
+}
+
+TEST(ValidatePlaceEntry, EveryPartIsRangeTested) {
+    struct Case {
+        const char* what;
+        std::function<void(PlaceEntryBoxes&)> change;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"89 59 59 passes", [](auto& p) { p.ll_lat_deg = "89"; p.ll_lat_min = "59"; p.ll_lat_sec = "59"; }, {}},
+        {"latitude 90", [](auto& p) { p.ll_lat_deg = "90"; p.ll_lat_min = "0"; },
+         {"DEGREES OF LATITUDE - Cannot be greater than 89"}},
+        {"179 59 59 passes", [](auto& p) { p.ll_long_deg = "179"; p.ll_long_min = "59"; p.ll_long_sec = "59"; }, {}},
+        {"longitude 180", [](auto& p) { p.ll_long_deg = "180"; p.ll_long_min = "0"; },
+         {"DEGREES OF LONGITUDE - Cannot be greater than 179"}},
+        {"latitude minutes 75", [](auto& p) { p.ll_lat_deg = "10"; p.ll_lat_min = "75"; },
+         {"MINUTES OF LATITUDE - Cannot be greater than 59"}},
+        {"89 degrees 75 minutes", [](auto& p) { p.ll_lat_deg = "89"; p.ll_lat_min = "75"; },
+         {"MINUTES OF LATITUDE - Cannot be greater than 59", "LATITUDE - Cannot exceed 90 degrees"}},
+        {"latitude -5", [](auto& p) { p.ll_lat_deg = "-5"; }, {"DEGREES OF LATITUDE - Cannot be negative"}},
+        {"lower-case s", [](auto& p) { p.ll_lat_ns = "s"; },
+         {"LATITUDE NORTH/SOUTH - 'N' or 'S' are the only valid entries"}},
+        {"name of spaces", [](auto& p) { p.ll_place_name = "  "; },
+         {"PLACE NAME - Cannot be left blank or with only spaces"}},
+        {"empty latitude degrees", [](auto& p) { p.ll_lat_deg = ""; },
+         {"DEGREES OF LATITUDE - Invalid entry - Must be a number between 0 and 89"}},
+        {"empty longitude degrees", [](auto& p) { p.ll_long_deg = " "; },
+         {"DEGREES OF LONGITUDE - Invalid entry - Must be a number between 0 and 179"}},
+        {"seconds", [](auto& p) { p.ll_lat_sec = "60"; p.ll_long_sec = "-1"; },
+         {"SECONDS OF LATITUDE - Cannot be greater than 59", "SECONDS OF LONGITUDE - Cannot be negative"}},
+        {"longitude minutes", [](auto& p) { p.ll_long_ew = "w"; p.ll_long_min = ""; },
+         {"LONGITUDE EAST/WEST - 'E' or 'W' are the only valid entries",
+          "MINUTES OF LONGITUDE - Invalid entry - Must be a number between 0 and 59"}},
+        {"longitude 179 60 plus", [](auto& p) { p.ll_long_deg = "179"; p.ll_long_min = "61"; p.ll_long_sec = "-2"; },
+         {"MINUTES OF LONGITUDE - Cannot be greater than 59", "SECONDS OF LONGITUDE - Cannot be negative",
+          "LONGITUDE - Cannot exceed 180 degrees"}},
+        {"negative minutes", [](auto& p) { p.ll_lat_min = "-1"; p.ll_long_min = "-1"; },
+         {"MINUTES OF LATITUDE - Cannot be negative", "MINUTES OF LONGITUDE - Cannot be negative"}},
+    };
+    for (const Case& c : cases) {
+        PlaceEntryBoxes p = complete_place();
+        c.change(p);
+        EXPECT_EQ(validate_place_entry(p), c.lines) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace velmorak
