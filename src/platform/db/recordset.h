@@ -7,7 +7,26 @@
 //   3010 table exists, 3011 no such table/index, 3020 update without edit/add,
 //   3021 no current record, 3022 duplicate key, 3024 file not found,
 //   3159 bookmark not valid here, 3163 text too long for its field,
-//   3265 no such field, 3343 not a database.
+//   3265 no such field, 3343 not a database; also 3019 seek without an index,
+//   3027 read-only file, 3058 Null in a primary-index field, 3159 bad bookmark,
+//   3204 database exists, 3260 file locked, 3283/3284 primary key / index exists,
+//   3349 number too large for its field, 3420 database closed, 3421 conversion error,
+//   and 3000 for any other SQLite failure (with SQLite's text).
+//
+// Storage. Every table is an SQLite table of the same name with a hidden first
+// column "velmorak_row_id" (INTEGER PRIMARY KEY AUTOINCREMENT: the row id, never
+// reused, so a bookmark of a deleted row stays invalid). Each field is a column whose
+// declared type encodes the field type: TEXT(n) Text of width n, LONGTEXT Memo,
+// SMALLINT Integer, INTEGER Long, FLOAT Single, DOUBLE Double, BOOLEAN Yes/No (stored
+// -1/0), DATETIME Date (days as a number). Text and Memo columns are COLLATE NOCASE,
+// so keys compare and order without regard to case. Index definitions (name, the
+// field list as given, primary, unique) are kept in the table "velmorak_indexes",
+// and a per-table id for bookmarks in "velmorak_tables"; each index is also an SQLite
+// index (unique for primary and unique ones). Reopening a file gives back the same
+// definitions (table_def). These two tables are never listed as tables.
+//
+// File names: backslashes separate folders too; a name is matched to an existing
+// file ignoring the case of every part of the path.
 
 #include "platform/runtime_error.h"
 
@@ -86,11 +105,19 @@ class Database;
 class Recordset;
 
 // An opaque position of a record in one table. Valid only on a record set of the
-// table it came from, and only while the record exists.
+// table it came from, and only while the record exists. `table_id` tells apart tables
+// of one name in different files, or a table deleted and made again: a bookmark
+// never reaches a row of another table. Row ids are never reused within a table.
 struct Bookmark {
     std::string table;
     std::int64_t row = 0;
+    std::int64_t table_id = 0;
     bool operator==(const Bookmark&) const = default;
+
+    // The bookmark as one text (for the places that keep bookmarks as texts), and back;
+    // from_text gives nullopt for "" or a text that is not a bookmark.
+    std::string text() const;
+    static std::optional<Bookmark> from_text(std::string_view text);
 };
 
 class Database {

@@ -1,0 +1,530 @@
+// Table-type record sets: a current record, navigation in index order, seek, edits
+// and bookmarks.
+//
+// Position is kept as a key: the values of the index fields of the current record
+// followed by its row id (ties in an index are ordered by row id). Every move asks
+// SQLite for the nearest row before or after that key, so the record set stays right
+// when rows are added, changed or deleted through it, another record set, or another
+// connection. Nulls order before every other value, as in SQLite.
+//
+// A step to the neighbour of key (k1..kn, r) tries, from the innermost field outwards,
+// "the same k1..k(j-1) and a field j beyond kj" and takes the first row found; each of
+// those queries is a plain index range with ORDER BY ... LIMIT 1. The statements are
+// prepared on first use and kept for the life of the record set (until the index is
+// changed).
+
+#include "platform/db/sqlite_support.h"
+
+#include <cmath>
+#include <unordered_map>
+
+namespace velmorak::db {
+
+using namespace detail;
+
+namespace {
+
+enum class Cond { Equal = 0, Greater = 1, Less = 2, IsNull = 3, NotNull = 4 };
+
+[[noreturn]] void no_current_record() { fail(error_number::no_current_record, "No current record."); }
+
+// A value in the form its field stores: text fields hold texts, number fields
+// numbers (integers rounded as the runtime rounds), Yes/No fields true/false.
+Value to_stored(const Value& v, const FieldDef& f) {
+    if (v.is_null()) return v;
+    try {
+        switch (f.type) {
+        case FieldType::Text:
+        case FieldType::Memo:
+            return Value(v.as_text());
+        case FieldType::Boolean:
+            return Value(v.as_bool());
+        case FieldType::Integer:
+        case FieldType::Long: {
+            const double r = std::nearbyint(v.as_double());
+            const double limit = f.type == FieldType::Integer ? 32768.0 : 2147483648.0;
+            if (!(r >= -limit && r < limit)) fail(numeric_field_overflow, "Numeric field overflow.");
+            return Value(r);
+        }
+        case FieldType::Single: {
+            const double d = v.as_double();
+            if (std::isfinite(d) && std::fabs(d) > 3.4028234663852886e38)
+                fail(numeric_field_overflow, "Numeric field overflow.");
+            return Value(static_cast<double>(static_cast<float>(d)));
+        }
+        case FieldType::Double:
+        case FieldType::Date:
+            return Value(v.as_double());
+        }
+    } catch (const RuntimeError& e) {
+        if (e.number() == error_number::type_mismatch)
+            fail(data_type_conversion, "Data type conversion error.");
+        throw;
+    }
+    return v;
+}
+
+}  // namespace
+
+struct Recordset::Impl {
+    std::shared_ptr<Connection> conn;
+    std::shared_ptr<const TableInfo> table;
+    std::string index_name;           // "" for natural order
+    std::vector<int> order_fields;    // field positions of the index, then -1 for the row id
+    std::vector<bool> order_desc;
+    std::string select_list;          // rowid, "f1", "f2", ...
+    std::string quoted_table;
+
+    enum class Pos { BeforeFirst, OnRow, AfterLast };
+    Pos pos = Pos::BeforeFirst;
+    bool bof_flag = true, eof_flag = true;
+    bool row_deleted = false;         // the current row is gone; its key still marks the place
+    std::int64_t rowid = 0;
+    std::vector<Value> values;
+    std::vector<Value> key;
+    std::uint64_t loaded_generation = 0;
+    bool no_match_flag = false;
+
+    enum class Mode { None, Edit, Add };
+    Mode mode = Mode::None;
+    std::vector<Value> buffer;
+    std::int64_t edit_rowid = 0;
+    std::optional<std::int64_t> last_modified_row;
+
+    std::unique_ptr<Statement> by_rowid, insert, update, remove, count;
+    std::unordered_map<int, Statement> nav;
+
+    sqlite3* h() const { return conn->handle(); }
+    std::size_t field_count() const { return table->fields.size(); }
+    std::size_t key_length() const { return order_fields.size(); }
+
+    int field_or_fail(std::string_view name) const {
+        const int i = table->field_position(name);
+        if (i < 0) fail(error_number::item_not_found, "Item not found in this collection.");
+        return i;
+    }
+
+    std::string column(std::size_t k) const {
+        return order_fields[k] < 0 ? std::string("rowid")
+                                   : quote(table->fields[static_cast<std::size_t>(order_fields[k])].name);
+    }
+    FieldType column_type(std::size_t k) const {
+        return order_fields[k] < 0 ? FieldType::Long : table->fields[static_cast<std::size_t>(order_fields[k])].type;
+    }
+
+    void set_order(const IndexInfo* ix) {
+        order_fields.clear();
+        order_desc.clear();
+        if (ix) {
+            order_fields = ix->columns;
+            order_desc = ix->descending;
+            index_name = ix->def.name;
+        } else {
+            index_name.clear();
+        }
+        order_fields.push_back(-1);
+        order_desc.push_back(false);
+        nav.clear();
+        if (pos == Pos::OnRow && !row_deleted) key = key_of(values, rowid);
+    }
+
+    std::vector<Value> key_of(const std::vector<Value>& row, std::int64_t id) const {
+        std::vector<Value> k;
+        k.reserve(key_length());
+        for (int f : order_fields)
+            k.push_back(f < 0 ? Value(static_cast<double>(id)) : row[static_cast<std::size_t>(f)]);
+        return k;
+    }
+
+    // The rows after "m key values equal, then column m beyond key[m]" in the given
+    // direction; Cond::Equal: all rows whose first m columns equal the key.
+    Statement& nav_statement(std::size_t m, Cond cond, bool forward) {
+        const int id = (static_cast<int>(m) * 5 + static_cast<int>(cond)) * 2 + (forward ? 1 : 0);
+        auto it = nav.find(id);
+        if (it != nav.end()) return it->second;
+        std::string sql = "SELECT " + select_list + " FROM " + quoted_table;
+        std::string where;
+        int param = 1;
+        for (std::size_t k = 0; k < m; ++k) {
+            where += (where.empty() ? "" : " AND ") + column(k) + " IS ?" + std::to_string(param++);
+        }
+        std::size_t order_from = m;
+        if (cond != Cond::Equal) {
+            std::string c = column(m);
+            switch (cond) {
+            case Cond::Greater: c += " > ?" + std::to_string(param++); break;
+            case Cond::Less: c += " < ?" + std::to_string(param++); break;
+            case Cond::IsNull: c += " IS NULL"; break;
+            case Cond::NotNull: c += " IS NOT NULL"; break;
+            case Cond::Equal: break;
+            }
+            where += (where.empty() ? "" : " AND ") + c;
+        }
+        if (!where.empty()) sql += " WHERE " + where;
+        std::string order;
+        for (std::size_t k = order_from; k < key_length(); ++k) {
+            const bool desc = order_desc[k] == forward;  // forward: the index's own direction
+            order += (order.empty() ? "" : ", ") + column(k) + (desc ? " DESC" : " ASC");
+        }
+        if (!order.empty()) sql += " ORDER BY " + order;
+        sql += " LIMIT 1";
+        return nav.emplace(id, Statement(h(), sql)).first->second;
+    }
+
+    void bind_key(Statement& s, const std::vector<Value>& k, std::size_t count, int first_param = 1) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (order_fields[i] < 0) s.bind(first_param + static_cast<int>(i), static_cast<std::int64_t>(k[i].as_double()));
+            else s.bind_value(first_param + static_cast<int>(i), k[i], column_type(i));
+        }
+    }
+
+    void take_row(Statement& s) {
+        rowid = s.column_int(0);
+        values.resize(field_count());
+        for (std::size_t i = 0; i < field_count(); ++i) values[i] = s.column_value(static_cast<int>(i) + 1, table->fields[i].type);
+        key = key_of(values, rowid);
+        pos = Pos::OnRow;
+        row_deleted = false;
+        bof_flag = eof_flag = false;
+        loaded_generation = conn->generation;
+    }
+
+    bool run_nav(std::size_t m, Cond cond, bool forward, const std::vector<Value>& k) {
+        Statement& s = nav_statement(m, cond, forward);
+        s.reset();
+        bind_key(s, k, m);
+        if (cond == Cond::Greater || cond == Cond::Less) {
+            const int p = static_cast<int>(m) + 1;
+            if (order_fields[m] < 0) s.bind(p, static_cast<std::int64_t>(k[m].as_double()));
+            else s.bind_value(p, k[m], column_type(m));
+        }
+        const bool found = s.step();
+        if (found) take_row(s);
+        s.reset();
+        return found;
+    }
+
+    // The first row (in the direction) whose first m columns equal the key.
+    bool first_equal(const std::vector<Value>& k, std::size_t m, bool forward) {
+        return run_nav(m, Cond::Equal, forward, k);
+    }
+
+    // The nearest row beyond every row whose first m columns equal the key.
+    bool beyond(const std::vector<Value>& k, std::size_t m, bool forward) {
+        for (std::size_t j = m; j-- > 0;) {
+            const bool larger = forward != static_cast<bool>(order_desc[j]);
+            if (larger) {
+                if (run_nav(j, k[j].is_null() ? Cond::NotNull : Cond::Greater, forward, k)) return true;
+            } else if (!k[j].is_null()) {
+                if (run_nav(j, Cond::Less, forward, k)) return true;
+                if (run_nav(j, Cond::IsNull, forward, k)) return true;
+            }
+        }
+        return false;
+    }
+
+    // No row found in a direction: off that end (and off both when the table is empty).
+    void off_end(bool forward) {
+        const bool empty = !first_equal({}, 0, true);  // (may load the first row; the state is reset below)
+        pos = forward ? Pos::AfterLast : Pos::BeforeFirst;
+        row_deleted = false;
+        eof_flag = forward || empty;
+        bof_flag = !forward || empty;
+    }
+
+    // Brings the current row up to date after changes made elsewhere.
+    void refresh() {
+        if (pos != Pos::OnRow || row_deleted || loaded_generation == conn->generation) return;
+        Statement& s = row_statement();
+        s.reset();
+        s.bind(1, rowid);
+        if (s.step()) {
+            take_row(s);
+        } else {
+            row_deleted = true;
+            loaded_generation = conn->generation;
+        }
+        s.reset();
+    }
+
+    Statement& row_statement() {
+        if (!by_rowid)
+            by_rowid = std::make_unique<Statement>(h(), "SELECT " + select_list + " FROM " + quoted_table + " WHERE rowid = ?1");
+        return *by_rowid;
+    }
+
+    bool on_live_row() const { return pos == Pos::OnRow && !row_deleted; }
+
+    void begin_move() {
+        h();
+        mode = Mode::None;
+        conn->poll_external_changes();
+        refresh();
+    }
+};
+
+Recordset::Recordset(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Recordset::~Recordset() = default;
+
+std::unique_ptr<Recordset> Database::open_table(std::string_view name) {
+    auto conn = connection_of(*this);
+    conn->handle();
+    auto info = conn->table(name);
+    if (!info)
+        fail(error_number::object_not_found,
+             "The database engine could not find the object '" + std::string(name) +
+                 "'. Make sure the object exists and that you spell its name and the path name correctly.");
+    auto impl = std::make_unique<Recordset::Impl>();
+    impl->conn = conn;
+    impl->table = info;
+    impl->quoted_table = quote(info->name);
+    impl->select_list = "rowid";
+    for (const auto& f : info->fields) impl->select_list += ", " + quote(f.name);
+    impl->set_order(nullptr);
+    std::unique_ptr<Recordset> rs(new Recordset(std::move(impl)));
+    rs->move_first();
+    return rs;
+}
+
+const std::string& Recordset::table_name() const { return impl_->table->name; }
+
+void Recordset::set_index(std::string_view index_name) {
+    Impl& d = *impl_;
+    d.h();
+    d.mode = Impl::Mode::None;
+    if (index_name.empty()) {
+        d.set_order(nullptr);
+        return;
+    }
+    auto fresh = d.conn->table(d.table->name);
+    if (fresh) d.table = fresh;
+    const IndexInfo* ix = d.table->find_index(index_name);
+    if (!ix) fail(error_number::object_not_found, "'" + std::string(index_name) + "' isn't an index in this table.");
+    d.set_order(ix);
+}
+
+const std::string& Recordset::index() const { return impl_->index_name; }
+
+void Recordset::seek(SeekOp op, const std::vector<Value>& keys) {
+    Impl& d = *impl_;
+    d.h();
+    if (d.index_name.empty()) fail(no_current_index, "Operation invalid without a current index.");
+    const std::size_t fields = d.key_length() - 1;
+    if (keys.empty() || keys.size() > fields) fail(invalid_argument, "Invalid argument.");
+    d.begin_move();
+    std::vector<Value> k;
+    k.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        k.push_back(to_stored(keys[i], d.table->fields[static_cast<std::size_t>(d.order_fields[i])]));
+    const std::size_t m = k.size();
+    bool found = false;
+    switch (op) {
+    case SeekOp::Equal: found = d.first_equal(k, m, true); break;
+    case SeekOp::GreaterEqual: found = d.first_equal(k, m, true) || d.beyond(k, m, true); break;
+    case SeekOp::Greater: found = d.beyond(k, m, true); break;
+    case SeekOp::LessEqual: found = d.first_equal(k, m, false) || d.beyond(k, m, false); break;
+    case SeekOp::Less: found = d.beyond(k, m, false); break;
+    }
+    d.no_match_flag = !found;
+    if (!found) {
+        d.pos = Impl::Pos::AfterLast;
+        d.row_deleted = false;
+        d.eof_flag = true;
+        d.bof_flag = false;
+    }
+}
+
+bool Recordset::no_match() const { return impl_->no_match_flag; }
+
+void Recordset::move_first() {
+    Impl& d = *impl_;
+    d.begin_move();
+    if (!d.first_equal({}, 0, true)) d.off_end(true);
+}
+
+void Recordset::move_last() {
+    Impl& d = *impl_;
+    d.begin_move();
+    if (!d.first_equal({}, 0, false)) d.off_end(false);
+}
+
+void Recordset::move_next() {
+    Impl& d = *impl_;
+    d.begin_move();
+    if (d.pos == Impl::Pos::AfterLast) no_current_record();
+    bool found = false;
+    if (d.pos == Impl::Pos::BeforeFirst) found = d.first_equal({}, 0, true);
+    else found = d.beyond(std::vector<Value>(d.key), d.key_length(), true);
+    if (!found) d.off_end(true);
+}
+
+void Recordset::move_previous() {
+    Impl& d = *impl_;
+    d.begin_move();
+    if (d.pos == Impl::Pos::BeforeFirst) no_current_record();
+    bool found = false;
+    if (d.pos == Impl::Pos::AfterLast) found = d.first_equal({}, 0, false);
+    else found = d.beyond(std::vector<Value>(d.key), d.key_length(), false);
+    if (!found) d.off_end(false);
+}
+
+bool Recordset::bof() const { return impl_->bof_flag; }
+bool Recordset::eof() const { return impl_->eof_flag; }
+
+long Recordset::record_count() const {
+    Impl& d = *impl_;
+    if (!d.count) d.count = std::make_unique<Statement>(d.h(), "SELECT count(*) FROM " + d.quoted_table);
+    d.h();
+    d.count->reset();
+    d.count->step();
+    const long n = static_cast<long>(d.count->column_int(0));
+    d.count->reset();
+    return n;
+}
+
+Value Recordset::get(std::string_view field) const {
+    Impl& d = *impl_;
+    d.h();
+    const int i = d.field_or_fail(field);
+    if (d.mode != Impl::Mode::None) return d.buffer[static_cast<std::size_t>(i)];
+    d.refresh();
+    if (!d.on_live_row()) no_current_record();
+    return d.values[static_cast<std::size_t>(i)];
+}
+
+void Recordset::set(std::string_view field, const Value& value) {
+    Impl& d = *impl_;
+    d.h();
+    if (d.mode == Impl::Mode::None)
+        fail(error_number::update_without_edit, "Update or CancelUpdate without AddNew or Edit.");
+    const int i = d.field_or_fail(field);
+    d.buffer[static_cast<std::size_t>(i)] = to_stored(value, d.table->fields[static_cast<std::size_t>(i)]);
+}
+
+void Recordset::edit() {
+    Impl& d = *impl_;
+    d.begin_move();
+    if (!d.on_live_row()) no_current_record();
+    d.buffer = d.values;
+    d.edit_rowid = d.rowid;
+    d.mode = Impl::Mode::Edit;
+}
+
+void Recordset::add_new() {
+    Impl& d = *impl_;
+    d.h();
+    d.buffer.assign(d.field_count(), Value());
+    d.mode = Impl::Mode::Add;
+}
+
+void Recordset::update() {
+    Impl& d = *impl_;
+    sqlite3* h = d.h();
+    if (d.mode == Impl::Mode::None)
+        fail(error_number::update_without_edit, "Update or CancelUpdate without AddNew or Edit.");
+    const auto& fields = d.table->fields;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const Value& v = d.buffer[i];
+        if (fields[i].type == FieldType::Text && v.is_text() &&
+            char_count(v.as_text()) > static_cast<std::size_t>(fields[i].size))
+            fail(error_number::field_too_small,
+                 "The field is too small to accept the amount of data you attempted to add. "
+                 "Try inserting or pasting less data.");
+    }
+    for (const auto& ix : d.table->indexes)
+        if (ix.def.primary)
+            for (int c : ix.columns)
+                if (d.buffer[static_cast<std::size_t>(c)].is_null())
+                    fail(index_null, "Index or primary key cannot contain a Null value.");
+    const int n = static_cast<int>(fields.size());
+    if (d.mode == Impl::Mode::Add) {
+        if (!d.insert) {
+            std::string cols, params;
+            for (int i = 0; i < n; ++i) {
+                cols += (i ? ", " : "") + quote(fields[static_cast<std::size_t>(i)].name);
+                params += (i ? ", ?" : "?") + std::to_string(i + 1);
+            }
+            d.insert = std::make_unique<Statement>(h, "INSERT INTO " + d.quoted_table + " (" + cols + ") VALUES (" + params + ")");
+        }
+        Statement& s = *d.insert;
+        s.reset();
+        for (int i = 0; i < n; ++i) s.bind_value(i + 1, d.buffer[static_cast<std::size_t>(i)], fields[static_cast<std::size_t>(i)].type);
+        s.run();
+        s.reset();
+        d.last_modified_row = sqlite3_last_insert_rowid(h);
+        d.mode = Impl::Mode::None;
+        d.conn->changed();
+    } else {
+        if (!d.update) {
+            std::string sets;
+            for (int i = 0; i < n; ++i)
+                sets += (i ? ", " : "") + quote(fields[static_cast<std::size_t>(i)].name) + " = ?" + std::to_string(i + 1);
+            d.update = std::make_unique<Statement>(
+                h, "UPDATE " + d.quoted_table + " SET " + sets + " WHERE rowid = ?" + std::to_string(n + 1));
+        }
+        Statement& s = *d.update;
+        s.reset();
+        for (int i = 0; i < n; ++i) s.bind_value(i + 1, d.buffer[static_cast<std::size_t>(i)], fields[static_cast<std::size_t>(i)].type);
+        s.bind(n + 1, d.edit_rowid);
+        s.run();
+        s.reset();
+        if (sqlite3_changes(h) == 0) {
+            d.mode = Impl::Mode::None;
+            d.conn->changed();
+            no_current_record();  // the row was deleted meanwhile
+        }
+        d.last_modified_row = d.edit_rowid;
+        d.mode = Impl::Mode::None;
+        d.conn->changed();
+        d.refresh();
+    }
+}
+
+void Recordset::cancel_update() { impl_->mode = Impl::Mode::None; }
+
+void Recordset::delete_record() {
+    Impl& d = *impl_;
+    d.begin_move();
+    if (!d.on_live_row()) no_current_record();
+    if (!d.remove) d.remove = std::make_unique<Statement>(d.h(), "DELETE FROM " + d.quoted_table + " WHERE rowid = ?1");
+    d.remove->reset();
+    d.remove->bind(1, d.rowid);
+    d.remove->run();
+    d.remove->reset();
+    d.conn->changed();
+    d.row_deleted = true;
+    d.loaded_generation = d.conn->generation;
+}
+
+bool Recordset::editing() const { return impl_->mode != Impl::Mode::None; }
+
+Bookmark Recordset::bookmark() const {
+    Impl& d = *impl_;
+    d.h();
+    d.conn->poll_external_changes();
+    d.refresh();
+    if (!d.on_live_row()) no_current_record();
+    return Bookmark{d.table->name, d.rowid, d.table->table_id};
+}
+
+void Recordset::go_to(const Bookmark& mark) {
+    Impl& d = *impl_;
+    d.begin_move();
+    if (!iequals(mark.table, d.table->name) || mark.table_id != d.table->table_id)
+        fail(error_number::invalid_bookmark, "Not a valid bookmark.");
+    Statement& s = d.row_statement();
+    s.reset();
+    s.bind(1, mark.row);
+    const bool found = s.step();
+    if (found) d.take_row(s);
+    s.reset();
+    if (!found) fail(error_number::invalid_bookmark, "Not a valid bookmark.");
+}
+
+Bookmark Recordset::last_modified() const {
+    const Impl& d = *impl_;
+    if (!d.last_modified_row) no_current_record();
+    return Bookmark{d.table->name, *d.last_modified_row, d.table->table_id};
+}
+
+}  // namespace velmorak::db

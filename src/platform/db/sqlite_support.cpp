@@ -1,0 +1,208 @@
+// Prepared statements, error mapping and the shared connection of the record-set layer.
+
+#include "platform/db/sqlite_support.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace velmorak::db::detail {
+
+void fail(int number, const std::string& description) { throw RuntimeError(number, description); }
+
+std::string quote(std::string_view identifier) {
+    std::string out;
+    out.reserve(identifier.size() + 2);
+    out += '"';
+    for (char c : identifier) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::size_t char_count(std::string_view text) {
+    std::size_t n = 0;
+    for (char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
+    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const int primary = rc & 0xFF;
+    switch (primary) {
+    case SQLITE_CONSTRAINT:
+        if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+            fail(error_number::duplicate_key,
+                 "The changes you requested to the table were not successful because they would create "
+                 "duplicate values in the index, primary key, or relationship. Change the data in the field "
+                 "or fields that contain duplicate data, remove the index, or redefine the index to permit "
+                 "duplicate entries and try again.");
+        break;
+    case SQLITE_NOTADB:
+        fail(error_number::unrecognized_database_format, "Unrecognized database format '" + std::string(context) + "'.");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        fail(record_locked, "Couldn't update; currently locked by another user (" + message + ").");
+    case SQLITE_READONLY:
+        fail(read_only, "Cannot update. Database or object is read-only.");
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CORRUPT:
+        fail(disk_or_io_error, "Disk or input/output error (" + message + ").");
+    default:
+        break;
+    }
+    fail(error_number::database_error, std::string(context) + ": " + message);
+}
+
+void exec(sqlite3* db, const std::string& sql) {
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    if (error) sqlite3_free(error);
+    if (rc != SQLITE_OK) raise_sqlite(db, sqlite3_extended_errcode(db), sql);
+}
+
+Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
+    const int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        raise_sqlite(db, sqlite3_extended_errcode(db), sql);
+    }
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(stmt_);
+        db_ = other.db_;
+        stmt_ = other.stmt_;
+        other.stmt_ = nullptr;
+    }
+    return *this;
+}
+
+Statement& Statement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    return *this;
+}
+
+Statement& Statement::bind_null(int i) {
+    sqlite3_bind_null(stmt_, i);
+    return *this;
+}
+Statement& Statement::bind(int i, std::int64_t v) {
+    sqlite3_bind_int64(stmt_, i, v);
+    return *this;
+}
+Statement& Statement::bind(int i, double v) {
+    sqlite3_bind_double(stmt_, i, v);
+    return *this;
+}
+Statement& Statement::bind(int i, std::string_view v) {
+    sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Statement& Statement::bind_value(int i, const Value& v, FieldType type) {
+    if (v.is_null()) return bind_null(i);
+    if (v.is_text()) return bind(i, std::string_view(v.as_text()));
+    if (v.is_bool()) return bind(i, static_cast<std::int64_t>(v.as_bool() ? -1 : 0));
+    const double d = v.as_double();
+    if (type == FieldType::Integer || type == FieldType::Long) return bind(i, static_cast<std::int64_t>(d));
+    return bind(i, d);
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    const int extended = sqlite3_extended_errcode(db_);
+    sqlite3_reset(stmt_);
+    raise_sqlite(db_, extended, sqlite3_sql(stmt_) ? sqlite3_sql(stmt_) : "statement");
+}
+
+std::string Statement::column_text(int c) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
+    const int n = sqlite3_column_bytes(stmt_, c);
+    return p ? std::string(p, static_cast<std::size_t>(n)) : std::string();
+}
+
+Value Statement::column_value(int c, FieldType type) const {
+    switch (sqlite3_column_type(stmt_, c)) {
+    case SQLITE_NULL:
+        return Value();
+    case SQLITE_INTEGER:
+        if (type == FieldType::Boolean) return Value(sqlite3_column_int64(stmt_, c) != 0);
+        return Value(static_cast<double>(sqlite3_column_int64(stmt_, c)));
+    case SQLITE_FLOAT:
+        if (type == FieldType::Boolean) return Value(sqlite3_column_double(stmt_, c) != 0.0);
+        return Value(sqlite3_column_double(stmt_, c));
+    default:
+        return Value(column_text(c));
+    }
+}
+
+int TableInfo::field_position(std::string_view field) const {
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (iequals(fields[i].name, field)) return static_cast<int>(i);
+    return -1;
+}
+
+const IndexInfo* TableInfo::find_index(std::string_view index) const {
+    for (const auto& ix : indexes)
+        if (iequals(ix.def.name, index)) return &ix;
+    return nullptr;
+}
+
+TableDef TableInfo::def() const {
+    TableDef d;
+    d.name = name;
+    d.fields = fields;
+    for (const auto& ix : indexes) d.indexes.push_back(ix.def);
+    return d;
+}
+
+Connection::~Connection() {
+    data_version_stmt.reset();
+    if (db) sqlite3_close_v2(db);
+}
+
+sqlite3* Connection::handle() const {
+    if (closed || !db) fail(object_invalid, "Object invalid or no longer set.");
+    return db;
+}
+
+void Connection::poll_external_changes() {
+    if (!data_version_stmt) data_version_stmt = std::make_unique<Statement>(handle(), "PRAGMA data_version");
+    data_version_stmt->reset();
+    if (data_version_stmt->step()) {
+        const std::int64_t v = data_version_stmt->column_int(0);
+        if (v != last_data_version) {
+            if (last_data_version != -1) schema_cache.clear();
+            last_data_version = v;
+            changed();
+        }
+    }
+    data_version_stmt->reset();
+}
+
+}  // namespace velmorak::db::detail

@@ -1,0 +1,215 @@
+// Database files, table definitions kept in the file, and transactions.
+
+#include "db_fixture.h"
+
+#include <fstream>
+
+namespace velmorak::db {
+namespace {
+
+using testing::error_of;
+using testing::TempFolder;
+
+TableDef events_like(const std::string& name) {
+    TableDef def;
+    def.name = name;
+    def.fields = {{"F_Event", FieldType::Text, 30},     {"F_Version", FieldType::Text, 3},
+                  {"F_Surname", FieldType::Text, 40},   {"F_Firstname", FieldType::Text, 40},
+                  {"F_Place", FieldType::Text, 40},     {"F_search_date", FieldType::Text, 30},
+                  {"F_comments", FieldType::Text, 255}};
+    def.indexes = {{"Name_Event", "F_surname;F_firstname;F_event;[f_version]", true, true},
+                   {"Event_Name", "f_event;f_version;f_surname;f_firstname", false, true},
+                   {"Place_Name", "f_place;f_surname;f_firstname", false, false},
+                   {"Date_Name", "F_search_date;f_surname;f_firstname", false, false}};
+    return def;
+}
+
+TEST(DatabaseFiles, OpenAndCreateErrors) {
+    TempFolder dir;
+    EXPECT_EQ(error_of([&] { Database::open(dir.file("missing.zod.mdb")); }), 3024);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing.zod.mdb"))) << "opening must never create";
+
+    {
+        std::ofstream junk(dir.file("notes.mdb"));
+        junk << "This is a text file and not a database at all, long enough to have a header.\n";
+    }
+    EXPECT_EQ(error_of([&] { Database::open(dir.file("notes.mdb")); }), 3343);
+
+    Database::create(dir.file("Velmorak.zod.mdb"));
+    EXPECT_EQ(error_of([&] { Database::create(dir.file("VELMORAK.ZOD.MDB")); }), 3204);
+    EXPECT_EQ(error_of([&] { Database::create(dir.file("no_such_folder/x.mdb")); }), 3044);
+}
+
+TEST(DatabaseFiles, NamesMatchIgnoringCaseAndBackslashes) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir.path() / "Charts");
+    auto db = Database::create((dir.path() / "Charts" / "My Charts.zod.mdb").string());
+    db->create_table(events_like("Events"));
+    db->close();
+
+    for (const std::string name : {"Charts/My Charts.zod.mdb", "CHARTS/MY CHARTS.ZOD.MDB", "charts\\my charts.zod.mdb"}) {
+        SCOPED_TRACE(name);
+        const auto resolved = Database::resolve_path(dir.file(name));
+        ASSERT_TRUE(resolved);
+        EXPECT_EQ(*resolved, (dir.path() / "Charts" / "My Charts.zod.mdb").string());
+        auto again = Database::open(dir.file(name));
+        EXPECT_TRUE(again->has_table("EVENTS"));
+    }
+    EXPECT_FALSE(Database::resolve_path(dir.file("Charts/Other.zod.mdb")));
+}
+
+TEST(TableDefinitions, SurviveReopeningTheFile) {
+    TempFolder dir;
+    TableDef def = events_like("Events");
+    def.fields.push_back({"Count", FieldType::Integer});
+    def.fields.push_back({"Day_number", FieldType::Long});
+    def.fields.push_back({"Ratio", FieldType::Single});
+    def.fields.push_back({"Longitude", FieldType::Double});
+    def.fields.push_back({"Shown", FieldType::Boolean});
+    def.fields.push_back({"Made", FieldType::Date});
+    def.fields.push_back({"Notes", FieldType::Memo});
+    {
+        auto db = Database::create(dir.file("a.mdb"));
+        db->create_table(def);
+    }
+    auto db = Database::open(dir.file("A.MDB"));
+    const auto back = db->table_def("events");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->name, "Events");
+    ASSERT_EQ(back->fields.size(), def.fields.size());
+    for (std::size_t i = 0; i < def.fields.size(); ++i) {
+        SCOPED_TRACE(def.fields[i].name);
+        EXPECT_EQ(back->fields[i].name, def.fields[i].name);
+        EXPECT_EQ(back->fields[i].type, def.fields[i].type);
+        if (def.fields[i].type == FieldType::Text) {
+            EXPECT_EQ(back->fields[i].size, def.fields[i].size);
+        }
+    }
+    ASSERT_EQ(back->indexes.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(back->indexes[i].name, def.indexes[i].name);
+        EXPECT_EQ(back->indexes[i].fields, def.indexes[i].fields);
+        EXPECT_EQ(back->indexes[i].primary, def.indexes[i].primary);
+        EXPECT_EQ(back->indexes[i].unique, def.indexes[i].unique);
+    }
+}
+
+TEST(TableDefinitions, ExistingMissingAndListedTables) {
+    TempFolder dir;
+    auto db = Database::create(dir.file("a.mdb"));
+    db->create_table(events_like("Events"));
+    db->create_table(events_like("archive"));
+    EXPECT_EQ(error_of([&] { db->create_table(events_like("EVENTS")); }), 3010);
+    EXPECT_EQ(db->table_names(), (std::vector<std::string>{"archive", "Events"}));
+    EXPECT_TRUE(db->has_table("Archive"));
+    EXPECT_FALSE(db->has_table("Other"));
+    EXPECT_EQ(error_of([&] { db->open_table("Other"); }), 3011);
+    EXPECT_EQ(error_of([&] { db->delete_table("Other"); }), 3011);
+    db->delete_table("ARCHIVE");
+    EXPECT_EQ(db->table_names(), (std::vector<std::string>{"Events"}));
+}
+
+TEST(TableDefinitions, RejectsBadIndexes) {
+    TempFolder dir;
+    auto db = Database::create(dir.file("a.mdb"));
+    db->create_table(events_like("Events"));
+    struct Case {
+        IndexDef index;
+        int error;
+    } cases[] = {
+        {{"Name_Event", "f_place", false, false}, 3284},        // the name is taken
+        {{"Other", "f_place;f_nothing", false, false}, 3265},   // no such field
+        {{"Second_primary", "f_place", true, true}, 3283},      // one primary index per table
+        {{"Empty", " ; ", false, false}, 3264},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index.name);
+        EXPECT_EQ(error_of([&] { db->create_index("Events", c.index); }), c.error);
+    }
+    EXPECT_EQ(db->table_def("Events")->indexes.size(), 4u);
+
+    // A unique index over rows that already repeat a key cannot be made.
+    auto rs = db->open_table("Events");
+    for (int i = 0; i < 2; ++i) {
+        rs->add_new();
+        rs->set("F_Surname", "Same");
+        rs->set("F_Firstname", std::to_string(i));
+        rs->set("F_Event", "Birth");
+        rs->set("F_Version", "1");
+        rs->set("F_Place", "Leeds");
+        rs->update();
+    }
+    EXPECT_EQ(error_of([&] { db->create_index("Events", {"Unique_place", "F_place", false, true}); }), 3022);
+    EXPECT_FALSE(db->table_def("Events")->indexes.back().name == "Unique_place");
+}
+
+TEST(TableDefinitions, IdentifiersAreQuotedNeverPasted) {
+    TempFolder dir;
+    auto db = Database::create(dir.file("a.mdb"));
+    const std::string name = "Robert\"); DROP TABLE x; --";
+    TableDef def;
+    def.name = name;
+    def.fields = {{"it's \"quoted\"", FieldType::Text, 20}};
+    def.indexes = {{"by it", "[it's \"quoted\"]", false, false}};
+    db->create_table(def);
+    auto rs = db->open_table(name);
+    rs->add_new();
+    rs->set("IT'S \"QUOTED\"", "x'); DELETE FROM \"a");
+    rs->update();
+    rs->set_index("by it");
+    rs->seek("=", {"x'); DELETE FROM \"a"});
+    ASSERT_FALSE(rs->no_match());
+    EXPECT_EQ(rs->get("it's \"quoted\"").as_text(), "x'); DELETE FROM \"a");
+    EXPECT_EQ(db->table_names(), std::vector<std::string>{name});
+}
+
+TEST(Transactions, RollbackUndoesAndCommitKeeps) {
+    TempFolder dir;
+    auto db = Database::create(dir.file("a.mdb"));
+    db->create_table(events_like("Events"));
+    auto rs = db->open_table("Events");
+    auto add = [&](const std::string& surname) {
+        rs->add_new();
+        rs->set("F_Surname", surname);
+        rs->set("F_Firstname", "A");
+        rs->set("F_Event", "Birth");
+        rs->set("F_Version", "1");
+        rs->update();
+    };
+    {
+        Transaction tx(*db);
+        add("One");
+        add("Two");
+        EXPECT_EQ(rs->record_count(), 2);
+    }  // not committed
+    EXPECT_EQ(rs->record_count(), 0);
+    EXPECT_EQ(error_of([&] { rs->get("F_Surname"); }), 3021);
+
+    // A failure in the middle of a bulk write: the caller rolls the whole of it back.
+    EXPECT_EQ(error_of([&] {
+                  Transaction tx(*db);
+                  add("One");
+                  add("One");  // duplicate: 3022
+                  tx.commit();
+              }),
+              3022);
+    EXPECT_EQ(rs->record_count(), 0);
+
+    {
+        Transaction tx(*db);
+        add("One");
+        db->begin_transaction();  // nested
+        add("Two");
+        db->rollback_transaction();
+        tx.commit();
+    }
+    EXPECT_EQ(rs->record_count(), 1);
+    rs->move_first();
+    EXPECT_EQ(rs->get("F_Surname").as_text(), "One");
+    db->close();
+    EXPECT_EQ(Database::open(dir.file("a.mdb"))->open_table("Events")->record_count(), 1);
+    EXPECT_EQ(error_of([&] { rs->move_first(); }), 3420);
+}
+
+}  // namespace
+}  // namespace velmorak::db

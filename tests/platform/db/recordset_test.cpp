@@ -1,0 +1,501 @@
+// Table-type record sets: seek, navigation, edits, errors and bookmarks.
+
+#include "db_fixture.h"
+
+#include <algorithm>
+#include <optional>
+#include <random>
+
+namespace velmorak::db {
+namespace {
+
+using testing::error_of;
+using testing::TempFolder;
+
+// People: surname (width 12), first name, a number; indexes by name (unique), by
+// number, and by surname descending.
+class PeopleTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = Database::create(dir.file("people.mdb"));
+        TableDef def;
+        def.name = "People";
+        def.fields = {{"Surname", FieldType::Text, 12}, {"Firstname", FieldType::Text, 12}, {"Number", FieldType::Long}};
+        def.indexes = {{"Name", "surname;[FIRSTNAME]", true, true},
+                       {"By_number", "Number", false, false},
+                       {"Reverse", "-Surname;firstname", false, false}};
+        db->create_table(def);
+        rs = db->open_table("people");
+    }
+    void add(const Value& surname, const Value& firstname, const Value& number) {
+        rs->add_new();
+        rs->set("Surname", surname);
+        rs->set("Firstname", firstname);
+        rs->set("Number", number);
+        rs->update();
+    }
+    void add_sample() {
+        add("Clark", "Ann", 3);
+        add("adams", "Zoe", 1);
+        add("BROWN", "bob", 2);
+        add("Brown", "Al", 2);
+        add("Davis", "Eve", 5);
+    }
+    std::string here() const { return rs->get("surname").as_text() + " " + rs->get("FIRSTNAME").as_text(); }
+    std::vector<std::string> forward() {
+        std::vector<std::string> out;
+        for (rs->move_first(); !rs->eof(); rs->move_next()) out.push_back(here());
+        return out;
+    }
+    std::vector<std::string> backward() {
+        std::vector<std::string> out;
+        for (rs->move_last(); !rs->bof(); rs->move_previous()) out.push_back(here());
+        return out;
+    }
+
+    TempFolder dir;
+    std::shared_ptr<Database> db;
+    std::unique_ptr<Recordset> rs;
+};
+
+TEST_F(PeopleTable, IndexOrderIgnoresCaseBothWays) {
+    add_sample();
+    rs->set_index("NAME");
+    const std::vector<std::string> expected = {"adams Zoe", "Brown Al", "BROWN bob", "Clark Ann", "Davis Eve"};
+    EXPECT_EQ(forward(), expected);
+    EXPECT_EQ(backward(), std::vector<std::string>(expected.rbegin(), expected.rend()));
+    rs->set_index("Reverse");
+    EXPECT_EQ(forward(), (std::vector<std::string>{"Davis Eve", "Clark Ann", "Brown Al", "BROWN bob", "adams Zoe"}));
+    rs->set_index("");
+    EXPECT_EQ(forward(), (std::vector<std::string>{"Clark Ann", "adams Zoe", "BROWN bob", "Brown Al", "Davis Eve"}));
+}
+
+TEST_F(PeopleTable, SeekComparisons) {
+    add_sample();
+    rs->set_index("Name");
+    struct Case {
+        const char* op;
+        std::vector<Value> keys;
+        std::optional<std::string> found;  // nullopt: no match
+    } cases[] = {
+        {"=", {"brown"}, "Brown Al"},  // fewer keys: the first on the leading field
+        {"=", {"BROWN", "BOB"}, "BROWN bob"},
+        {"=", {"Brow"}, std::nullopt},
+        {">=", {"brown"}, "Brown Al"},
+        {">=", {"Brown", "B"}, "BROWN bob"},
+        {">", {"brown"}, "Clark Ann"},
+        {">", {"Brown", "Al"}, "BROWN bob"},
+        {"<=", {"brown"}, "BROWN bob"},
+        {"<", {"brown"}, "adams Zoe"},
+        {"<", {"Brown", "bob"}, "Brown Al"},
+        {"<=", {"Brown", "Bz"}, "BROWN bob"},
+        // before the first record and after the last
+        {"<", {"Adams"}, std::nullopt},
+        {"<=", {"A"}, std::nullopt},
+        {">=", {"A"}, "adams Zoe"},
+        {">", {"Davis", "Eve"}, std::nullopt},
+        {">=", {"Zz"}, std::nullopt},
+        {"<=", {"Zz"}, "Davis Eve"},
+        {"<", {"Zz"}, "Davis Eve"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + " " + c.keys[0].as_text() + (c.keys.size() > 1 ? " " + c.keys[1].as_text() : ""));
+        rs->move_first();
+        rs->seek(c.op, c.keys);
+        EXPECT_EQ(rs->no_match(), !c.found);
+        if (c.found) {
+            EXPECT_EQ(here(), *c.found);
+        } else {
+            EXPECT_EQ(error_of([&] { rs->get("Surname"); }), 3021);
+        }
+    }
+    // A seek then steps on in index order.
+    rs->seek(">=", {"b"});
+    rs->move_next();
+    EXPECT_EQ(here(), "BROWN bob");
+    rs->seek("<=", {"b"});
+    rs->move_next();
+    EXPECT_EQ(here(), "Brown Al");
+}
+
+TEST_F(PeopleTable, SeekOnEqualKeysAndNumbers) {
+    add_sample();
+    rs->set_index("By_number");
+    rs->seek("=", {2});
+    EXPECT_EQ(here(), "BROWN bob");  // equal keys: the first added first
+    rs->move_next();
+    EXPECT_EQ(here(), "Brown Al");
+    rs->seek("<=", {2});
+    EXPECT_EQ(here(), "Brown Al");
+    rs->seek(">", {2.5});
+    EXPECT_EQ(here(), "Clark Ann");
+    rs->seek("=", {"5"});  // a numeric text is converted for a number field
+    EXPECT_EQ(here(), "Davis Eve");
+    EXPECT_EQ(error_of([&] { rs->seek("=", {"five"}); }), 3421);
+    rs->set_index("");
+    EXPECT_EQ(error_of([&] { rs->seek("=", {5}); }), 3019);
+}
+
+TEST_F(PeopleTable, NavigationAtBothEnds) {
+    EXPECT_TRUE(rs->bof());
+    EXPECT_TRUE(rs->eof());
+    EXPECT_EQ(rs->record_count(), 0);
+    EXPECT_EQ(error_of([&] { rs->get("Surname"); }), 3021);
+    EXPECT_EQ(error_of([&] { rs->move_next(); }), 3021);
+
+    add("Solo", "One", 1);
+    add("Zed", "Two", 2);
+    rs->set_index("Name");
+    rs->move_first();
+    EXPECT_FALSE(rs->bof());
+    EXPECT_FALSE(rs->eof());
+    rs->move_previous();
+    EXPECT_TRUE(rs->bof());
+    EXPECT_FALSE(rs->eof());
+    EXPECT_EQ(error_of([&] { rs->get("Surname"); }), 3021);
+    EXPECT_EQ(error_of([&] { rs->move_previous(); }), 3021);
+    rs->move_next();
+    EXPECT_EQ(here(), "Solo One");
+    rs->move_last();
+    EXPECT_EQ(here(), "Zed Two");
+    rs->move_next();
+    EXPECT_TRUE(rs->eof());
+    EXPECT_FALSE(rs->bof());
+    EXPECT_EQ(error_of([&] { rs->move_next(); }), 3021);
+    rs->move_previous();
+    EXPECT_EQ(here(), "Zed Two");
+    EXPECT_EQ(rs->record_count(), 2);
+}
+
+TEST_F(PeopleTable, ErrorsChangeNothing) {
+    add("Smith", "John", 1);
+    rs->set_index("Name");
+    rs->move_first();
+
+    // duplicate key (ignoring case), on add and on edit
+    rs->add_new();
+    rs->set("Surname", "SMITH");
+    rs->set("Firstname", "john");
+    EXPECT_EQ(error_of([&] { rs->update(); }), 3022);
+    rs->cancel_update();
+    add("Smith", "Jane", 2);
+    rs->seek("=", {"Smith", "Jane"});
+    rs->edit();
+    rs->set("Firstname", "John");
+    EXPECT_EQ(error_of([&] { rs->update(); }), 3022);
+    rs->cancel_update();
+    EXPECT_EQ(here(), "Smith Jane");
+
+    // too long for its field: 12 characters fit, 13 do not (characters, not bytes)
+    rs->edit();
+    rs->set("Firstname", "Abcdefghijkl");
+    rs->update();
+    rs->edit();
+    rs->set("Firstname", "Ëëëëëëëëëëëë");
+    rs->update();
+    EXPECT_EQ(rs->get("Firstname").as_text(), "Ëëëëëëëëëëëë");
+    rs->edit();
+    rs->set("Firstname", "Abcdefghijklm");
+    EXPECT_EQ(error_of([&] { rs->update(); }), 3163);
+    rs->cancel_update();
+    EXPECT_EQ(rs->get("Firstname").as_text(), "Ëëëëëëëëëëëë");
+
+    EXPECT_EQ(error_of([&] { rs->update(); }), 3020);
+    EXPECT_EQ(error_of([&] { rs->set("Surname", "x"); }), 3020);
+    EXPECT_EQ(error_of([&] { rs->get("No_such_field"); }), 3265);
+    rs->add_new();
+    rs->set("Surname", "Nobody");
+    EXPECT_EQ(error_of([&] { rs->update(); }), 3058);  // primary key field without a value
+    EXPECT_EQ(error_of([&] { rs->set("Number", "not a number"); }), 3421);
+    EXPECT_EQ(error_of([&] { rs->set("Number", 3e9); }), 3349);
+    rs->cancel_update();
+    EXPECT_EQ(error_of([&] { rs->set_index("Nothing"); }), 3011);
+    EXPECT_EQ(rs->record_count(), 2);
+}
+
+TEST_F(PeopleTable, NullIsNotEmptyText) {
+    add("Null", "One", Value());
+    add("Empty", "", 1);
+    rs->set_index("Name");
+    rs->seek("=", {"Empty", ""});
+    ASSERT_FALSE(rs->no_match());
+    EXPECT_TRUE(rs->get("Firstname").is_text());
+    EXPECT_EQ(rs->get("Firstname").as_text(), "");
+    rs->seek("=", {"Null"});
+    EXPECT_TRUE(rs->get("Number").is_null());
+    EXPECT_EQ(rs->get("Number").text_or_empty(), "");
+    EXPECT_EQ(error_of([&] { rs->get("Number").as_double(); }), 94);
+
+    // Nulls order before every value and are found by seek.
+    rs->set_index("By_number");
+    rs->move_first();
+    EXPECT_TRUE(rs->get("Number").is_null());
+    rs->seek("=", {Value()});
+    EXPECT_EQ(here(), "Null One");
+    rs->seek("<", {1});
+    EXPECT_EQ(here(), "Null One");
+    rs->seek(">", {Value()});
+    EXPECT_EQ(here(), "Empty ");
+}
+
+TEST_F(PeopleTable, AddKeepsThePlaceAndLastModifiedFindsTheNewRecord) {
+    add_sample();
+    rs->set_index("Name");
+    rs->seek("=", {"Clark"});
+    add("Aaron", "New", 9);
+    EXPECT_EQ(here(), "Clark Ann");
+    rs->go_to(rs->last_modified());
+    EXPECT_EQ(here(), "Aaron New");
+    rs->move_next();
+    EXPECT_EQ(here(), "adams Zoe");
+
+    // Editing a key moves the record to its new place; the record stays current.
+    rs->edit();
+    rs->set("Surname", "Zimmer");
+    rs->update();
+    EXPECT_EQ(here(), "Zimmer Zoe");
+    rs->move_previous();
+    EXPECT_EQ(here(), "Davis Eve");
+}
+
+TEST_F(PeopleTable, ChangesThroughAnotherRecordSetKeepNavigationRight) {
+    add_sample();
+    rs->set_index("Name");
+    auto other = db->open_table("People");
+    other->set_index("Name");
+
+    rs->seek("=", {"Brown", "Al"});
+    other->seek("=", {"Brown", "Bob"});
+    other->delete_record();
+    EXPECT_EQ(error_of([&] { other->get("Surname"); }), 3021);
+    other->move_next();  // from the place of the deleted record
+    EXPECT_EQ(other->get("Surname").as_text(), "Clark");
+    rs->move_next();
+    EXPECT_EQ(here(), "Clark Ann");
+
+    // The current record deleted elsewhere: no current record, but moves go on from its place.
+    other->seek("=", {"Clark"});
+    other->delete_record();
+    EXPECT_EQ(error_of([&] { rs->get("Surname"); }), 3021);
+    rs->move_previous();
+    EXPECT_EQ(here(), "Brown Al");
+
+    // A record added elsewhere between this one and the next is visited.
+    other->add_new();
+    other->set("Surname", "Brown");
+    other->set("Firstname", "Cy");
+    other->update();
+    rs->move_next();
+    EXPECT_EQ(here(), "Brown Cy");
+
+    // A record changed elsewhere is read afresh.
+    other->go_to(rs->bookmark());
+    other->edit();
+    other->set("Number", 42);
+    other->update();
+    EXPECT_EQ(rs->get("Number").as_long(), 42);
+
+    // Deleting with the same record set, then stepping on, over every record.
+    rs->move_first();
+    while (!rs->eof()) {
+        rs->delete_record();
+        rs->move_next();
+    }
+    EXPECT_EQ(rs->record_count(), 0);
+    rs->move_first();
+    EXPECT_TRUE(rs->bof() && rs->eof());
+}
+
+TEST_F(PeopleTable, BookmarksBelongToTheirTable) {
+    add_sample();
+    rs->set_index("Name");
+    rs->seek("=", {"Clark"});
+    const Bookmark clark = rs->bookmark();
+    rs->move_first();
+    rs->go_to(clark);
+    EXPECT_EQ(here(), "Clark Ann");
+    EXPECT_EQ(Bookmark::from_text(clark.text()), clark);
+    EXPECT_FALSE(Bookmark::from_text(""));
+
+    // A table of another name in this file, and a table of the same name in another file.
+    TableDef def = *db->table_def("People");
+    def.name = "Others";
+    db->create_table(def);
+    auto others = db->open_table("Others");
+    auto copy = Database::create(dir.file("copy.mdb"));
+    def.name = "People";
+    copy->create_table(def);
+    auto same_name = copy->open_table("People");
+    for (int i = 0; i < 6; ++i) {
+        for (auto* r : {others.get(), same_name.get()}) {
+            r->add_new();
+            r->set("Surname", std::string(1, 'S').append(std::to_string(i)));
+            r->set("Firstname", "F");
+            r->update();
+        }
+    }
+    EXPECT_EQ(error_of([&] { others->go_to(clark); }), 3159);
+    EXPECT_EQ(error_of([&] { same_name->go_to(clark); }), 3159);
+
+    // A deleted record's bookmark stays invalid, even when a record is added after it.
+    rs->move_last();
+    const Bookmark last = rs->bookmark();
+    rs->delete_record();
+    add("Zulu", "New", 1);
+    EXPECT_EQ(error_of([&] { rs->go_to(last); }), 3159);
+    EXPECT_EQ(error_of([&] { rs->go_to(Bookmark{}); }), 3159);
+}
+
+TEST_F(PeopleTable, DefinitionsAndDataSurviveReopening) {
+    add_sample();
+    rs.reset();
+    db->close();
+    db = Database::open(dir.file("PEOPLE.MDB"));
+    rs = db->open_table("PEOPLE");
+    rs->set_index("name");
+    EXPECT_EQ(forward(), (std::vector<std::string>{"adams Zoe", "Brown Al", "BROWN bob", "Clark Ann", "Davis Eve"}));
+    rs->add_new();
+    rs->set("surname", "clark");
+    rs->set("firstname", "ANN");
+    EXPECT_EQ(error_of([&] { rs->update(); }), 3022);
+}
+
+// Field types keep their values; conversions follow the runtime's rules.
+TEST(RecordsetFields, TypedValuesRoundTrip) {
+    TempFolder dir;
+    auto db = Database::create(dir.file("t.mdb"));
+    db->create_table({"T",
+                      {{"I", FieldType::Integer}, {"L", FieldType::Long}, {"S", FieldType::Single},
+                       {"D", FieldType::Double}, {"B", FieldType::Boolean}, {"Dt", FieldType::Date},
+                       {"M", FieldType::Memo}, {"Tx", FieldType::Text, 5}},
+                      {}});
+    auto rs = db->open_table("t");
+    rs->add_new();
+    rs->set("i", 2.5);  // halves round to even
+    rs->set("l", "-7");
+    rs->set("s", 0.1);
+    rs->set("d", 0.1);
+    rs->set("b", "True");
+    rs->set("dt", 36526.75);
+    rs->set("m", std::string(1000, 'x'));
+    rs->set("tx", 12.5);
+    rs->update();
+    rs->move_first();
+    EXPECT_EQ(rs->get("I"), Value(2));
+    EXPECT_EQ(rs->get("L"), Value(-7));
+    EXPECT_EQ(rs->get("S").as_double(), static_cast<double>(0.1f));
+    EXPECT_EQ(rs->get("D").as_double(), 0.1);
+    EXPECT_EQ(rs->get("B"), Value(true));
+    EXPECT_EQ(rs->get("Dt").as_double(), 36526.75);
+    EXPECT_EQ(rs->get("M").as_text().size(), 1000u);
+    EXPECT_EQ(rs->get("Tx"), Value("12.5"));
+    EXPECT_EQ(error_of([&] { rs->edit(); rs->set("I", 40000); }), 3349);
+}
+
+// A model check of navigation and seek: random keys with Nulls, case variants and
+// repeats against a sorted copy.
+TEST(RecordsetModel, MatchesASortedCopy) {
+    TempFolder dir;
+    auto db = Database::create(dir.file("m.mdb"));
+    db->create_table({"M",
+                      {{"A", FieldType::Text, 5}, {"B", FieldType::Long}},
+                      {{"AB", "A;B", false, false}, {"BdescA", "-B;A", false, false}}});
+    auto rs = db->open_table("M");
+    struct Row {
+        std::optional<std::string> a;
+        std::optional<int> b;
+        std::int64_t id;
+    };
+    std::mt19937 random(7);
+    const char* texts[] = {"a", "A", "b", "", "bb", "B", "c"};
+    std::vector<Row> rows;
+    {
+        Transaction tx(*db);
+        for (int i = 0; i < 120; ++i) {
+            Row r;
+            if (random() % 6) r.a = texts[random() % 7];
+            if (random() % 5) r.b = static_cast<int>(random() % 4);
+            rs->add_new();
+            rs->set("A", r.a ? Value(*r.a) : Value());
+            rs->set("B", r.b ? Value(*r.b) : Value());
+            rs->update();
+            r.id = rs->last_modified().row;
+            rows.push_back(r);
+        }
+        tx.commit();
+    }
+    auto fold = [](const std::optional<std::string>& s) {
+        std::optional<std::string> f = s;
+        if (f) std::transform(f->begin(), f->end(), f->begin(), ::tolower);
+        return f;
+    };
+    // null < any value; returns -1/0/1
+    auto cmp_a = [&](const Row& x, const Row& y) {
+        auto fx = fold(x.a), fy = fold(y.a);
+        return fx == fy ? 0 : (fx < fy ? -1 : 1);
+    };
+    auto cmp_b = [](const Row& x, const Row& y) { return x.b == y.b ? 0 : (x.b < y.b ? -1 : 1); };
+    auto by_ab = [&](const Row& x, const Row& y) {
+        if (int c = cmp_a(x, y)) return c < 0;
+        if (int c = cmp_b(x, y)) return c < 0;
+        return x.id < y.id;
+    };
+    auto by_bdesc_a = [&](const Row& x, const Row& y) {
+        if (int c = cmp_b(x, y)) return c > 0;
+        if (int c = cmp_a(x, y)) return c < 0;
+        return x.id < y.id;
+    };
+    for (const auto& [index, less] : {std::pair<const char*, std::function<bool(const Row&, const Row&)>>{"AB", by_ab},
+                                      {"BdescA", by_bdesc_a}}) {
+        SCOPED_TRACE(index);
+        std::vector<Row> sorted = rows;
+        std::sort(sorted.begin(), sorted.end(), less);
+        rs->set_index(index);
+        std::vector<std::int64_t> expected, got;
+        for (const auto& r : sorted) expected.push_back(r.id);
+        for (rs->move_first(); !rs->eof(); rs->move_next()) got.push_back(rs->bookmark().row);
+        EXPECT_EQ(got, expected);
+        got.clear();
+        for (rs->move_last(); !rs->bof(); rs->move_previous()) got.push_back(rs->bookmark().row);
+        std::reverse(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+    }
+    // Seeks on index AB with one key against the sorted copy.
+    std::vector<Row> sorted = rows;
+    std::sort(sorted.begin(), sorted.end(), by_ab);
+    rs->set_index("AB");
+    std::vector<std::optional<std::string>> keys = {std::nullopt, "", "a", "B", "bA", "c", "d"};
+    for (const auto& key : keys) {
+        Row probe{key, std::nullopt, 0};
+        for (const char* op : {"<", "<=", "=", ">=", ">"}) {
+            SCOPED_TRACE(std::string(op) + " " + (key ? "'" + *key + "'" : "Null"));
+            std::optional<std::int64_t> want;
+            const std::string o = op;
+            if (o == "=" || o == ">=" || o == ">") {
+                for (const auto& r : sorted) {
+                    const int c = cmp_a(r, probe);
+                    if ((o == "=" && c == 0) || (o == ">=" && c >= 0) || (o == ">" && c > 0)) {
+                        want = r.id;
+                        break;
+                    }
+                }
+            } else {
+                for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+                    const int c = cmp_a(*it, probe);
+                    if ((o == "<" && c < 0) || (o == "<=" && c <= 0)) {
+                        want = it->id;
+                        break;
+                    }
+                }
+            }
+            rs->seek(op, {key ? Value(*key) : Value()});
+            EXPECT_EQ(rs->no_match(), !want);
+            if (want && !rs->no_match()) {
+                EXPECT_EQ(rs->bookmark().row, *want);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmorak::db
