@@ -1,0 +1,45 @@
+#pragma once
+// Dates, clock times and hour values as text in the user's chosen formats.
+
+#include <string>
+#include <string_view>
+
+namespace velmorak {
+
+// The three program preferences the texts follow, read by the caller from the option
+// record at each call (a Null field counts as false).
+struct DateClockTextOptions {
+    bool option_date_format = false;       // true: day before month
+    bool option_clock_format = false;      // true: 12-hour clock with am and pm
+    bool option_time_output_secs = false;  // true: seconds shown
+};
+
+// "15/JAN/2000" or "JAN 15, 2000" from the day, month and year texts of an event. The
+// day and a year above 0 are written as given; a year y of 0 or less as "1-y B.C.".
+// A month that does not round to 1..12 raises the subscript-out-of-range error.
+std::string format_date_text(std::string_view day, std::string_view month, std::string_view year,
+                             const DateClockTextOptions& options);
+
+// " 1/ 1/2000" (day and month blank-filled to two characters) from a Julian day;
+// calendar "J" is Julian, anything else Gregorian.
+std::string format_date_from_julian_day(double julian_day, std::string_view calendar,
+                                        const DateClockTextOptions& options);
+
+// "14:07:09", "05:07" or " 2:07 pm". Without seconds the minutes are rounded with the
+// seconds, and a minute rounded up to 60 carries into the hour (and am/pm).
+std::string format_clock_time(std::string_view hours, std::string_view minutes,
+                              std::string_view seconds, const DateClockTextOptions& options);
+
+// "14:07:09.005": always with seconds, milliseconds zero-filled to three digits.
+std::string format_clock_time_ms(std::string_view hours, std::string_view minutes,
+                                 std::string_view seconds, std::string_view milliseconds,
+                                 const DateClockTextOptions& options);
+
+// Sign (blank or "-"), hours, minutes and seconds, each two characters: " 13:15:45".
+std::string format_signed_hms(double hours);
+
+// The part before the first colon when that colon stands at position 3 or later;
+// otherwise the text unchanged ("12:30" -> "12", "1:30" stays).
+std::string text_before_colon(std::string_view text);
+
+}  // namespace velmorak
