@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/angles.h"
+#include "core/calculation_state.h"
 #include "core/legacy_numeric.h"
 
 namespace velmorak {
@@ -240,6 +241,12 @@ void calculate_houses(Houses& houses, double sidereal_time, double latitude,
 
     if (options.house_type == 0 && moon_on_asc == "Des")
         for (int k = 1; k <= 12; ++k) c[k] += kPi;
+}
+
+void calculate_houses(CalculationState& state, double sidereal_time, double latitude,
+                      const HouseOptions& options, std::string_view moon_on_asc) {
+    const EclipticObliquity obliquity{state.obliquity, state.sin_obliquity, state.cos_obliquity};
+    calculate_houses(state.houses, sidereal_time, latitude, options, obliquity, state.zodiac_offset, moon_on_asc);
 }
 
 double chart_rotation_angle(const Houses& houses) {

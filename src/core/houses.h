@@ -11,6 +11,8 @@
 
 namespace velmorak {
 
+struct CalculationState;
+
 // House system names as the option set stores them (compared exactly).
 namespace house_system_name {
 inline constexpr std::string_view none = "None";
@@ -61,6 +63,11 @@ struct Houses {
 void calculate_houses(Houses& houses, double sidereal_time, double latitude,
                       const HouseOptions& options, const EclipticObliquity& obliquity,
                       double zodiac_offset, std::string_view moon_on_asc);
+
+// The same for the chart being calculated: reads the obliquity and the zodiac offset
+// of the instant from the state and writes state.houses.
+void calculate_houses(CalculationState& state, double sidereal_time, double latitude,
+                      const HouseOptions& options, std::string_view moon_on_asc);
 
 // Rotation of the chart wheel: 0 with "None", otherwise π - ascendant (not reduced).
 double chart_rotation_angle(const Houses& houses);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/angles.h"
+#include "core/calculation_state.h"
 #include "core/legacy_numeric.h"
 
 #ifdef VELMORAK_HAVE_SWE
@@ -53,6 +54,21 @@ TEST(Houses, WorkedExampleAtSiderealTimeSixLatitude51_5) {
             EXPECT_NEAR(std::fabs(signed_difference_deg(cusp_degrees(h, k + 6), cusp_degrees(h, k))), 180.0, 1e-9)
                 << c.system << " " << k;
     }
+}
+
+TEST(Houses, ChartStateSuppliesObliquityAndZodiacOffset) {
+    CalculationState state;
+    const EclipticObliquity e = obliquity_degrees(23.44);
+    state.obliquity = e.obliquity;
+    state.sin_obliquity = e.sin_obliquity;
+    state.cos_obliquity = e.cos_obliquity;
+    state.zodiac_offset = -24.0 * kDegToRad;  // a sidereal zodiac
+    calculate_houses(state, 6.0, 51.5, HouseOptions{}, "Asc");
+    const Houses tropical = houses_for("Placidus", 6.0, 51.5);
+    EXPECT_NEAR(state.houses.midheaven * kRadToDeg, 66.0, 1e-9);
+    EXPECT_NEAR(state.houses.ascendant * kRadToDeg, 156.0, 1e-9);
+    for (int k = 1; k <= 12; ++k)
+        EXPECT_NEAR(signed_difference_deg(cusp_degrees(state.houses, k), cusp_degrees(tropical, k)), -24.0, 1e-9) << k;
 }
 
 TEST(Houses, OnTheEquatorTheQuadrantSystemsCoincide) {
