@@ -1,21 +1,8 @@
 #pragma once
 // The option records and the option sets loaded from them.
 
-namespace velmorak {
-
-struct ProgramOptions {
-};
-
-struct ChartOptions {
-};
-
-struct CurrentOptionSet {
-};
-
-struct AspectSet {
-};
-
-struct ColourSet {
-};
-
-}  // namespace velmorak
+#include "data/aspect_set.h"
+#include "data/chart_options.h"
+#include "data/colour_set.h"
+#include "data/option_database.h"
+#include "data/program_options.h"

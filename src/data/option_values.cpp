@@ -1,0 +1,101 @@
+#include "data/option_values.h"
+
+#include "core/legacy_numeric.h"
+#include "platform/runtime_error.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace velmorak {
+
+namespace {
+
+constexpr int kInvalidUseOfNull = 94;
+
+[[noreturn]] void raise_null() { throw RuntimeError(kInvalidUseOfNull, "Invalid use of Null"); }
+
+[[noreturn]] void raise_type_mismatch() {
+    throw RuntimeError(error_number::type_mismatch, "Type mismatch");
+}
+
+std::string trimmed(const std::string& text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+    return text.substr(b, e - b);
+}
+
+bool equals_ignoring_case(const std::string& a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// A text that reads wholly as a number, or nullopt.
+bool parse_number(const std::string& text, double& out) {
+    const std::string t = trimmed(text);
+    if (t.empty()) return false;
+    if (equals_ignoring_case(t, "true")) { out = -1.0; return true; }
+    if (equals_ignoring_case(t, "false")) { out = 0.0; return true; }
+    char* end = nullptr;
+    out = std::strtod(t.c_str(), &end);
+    return end == t.c_str() + t.size();
+}
+
+}  // namespace
+
+double option_number(const db::Value& value) {
+    if (value.is_null()) raise_null();
+    if (value.is_bool()) return value.as_bool() ? -1.0 : 0.0;
+    if (value.is_text()) {
+        double number = 0.0;
+        if (!parse_number(value.as_text(), number)) raise_type_mismatch();
+        return number;
+    }
+    return value.as_double();
+}
+
+std::int16_t option_int16(const db::Value& value) { return to_int16(option_number(value)); }
+
+std::string option_text(const db::Value& value) {
+    if (value.is_null()) raise_null();
+    if (value.is_bool()) return value.as_bool() ? "True" : "False";
+    return value.as_text();
+}
+
+bool option_flag(const db::Value& value) {
+    if (value.is_null()) return false;
+    if (value.is_bool()) return value.as_bool();
+    if (value.is_text()) {
+        double number = 0.0;
+        return parse_number(value.as_text(), number) && number != 0.0;
+    }
+    return value.as_double() != 0.0;
+}
+
+bool option_is_false(const db::Value& value) {
+    if (value.is_null()) return false;
+    if (value.is_bool()) return !value.as_bool();
+    if (value.is_text()) {
+        double number = 0.0;
+        return parse_number(value.as_text(), number) && number == 0.0;
+    }
+    return value.as_double() == 0.0;
+}
+
+void move_to_only_record(db::Recordset& recordset) {
+    recordset.move_first();
+    if (recordset.eof() || recordset.bof())
+        throw RuntimeError(error_number::no_current_record, "No current record.");
+}
+
+void store_option_field(db::Recordset& recordset, std::string_view field, const db::Value& value) {
+    move_to_only_record(recordset);
+    recordset.edit();
+    recordset.set(field, value);
+    recordset.update();
+}
+
+}  // namespace velmorak
