@@ -163,6 +163,9 @@ std::shared_ptr<Connection> connect(const std::string& path, int flags) {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
+    // Index pages stay in memory between record-set operations (reads then cost no
+    // system calls beyond the file lock); memory mapping avoids copying pages.
+    sqlite3_exec(db, "PRAGMA cache_size = -32768; PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
     // Any file that is not an SQLite database fails here with SQLITE_NOTADB.
     try {
         exec(db, "SELECT count(*) FROM sqlite_master");
@@ -257,7 +260,7 @@ std::shared_ptr<Database> Database::open(const std::string& path) {
     if (!resolved || !fs::is_regular_file(*resolved, ec))
         fail(error_number::could_not_find_file, "Could not find file '" + path + "'.");
     auto impl = std::make_unique<Impl>();
-    impl->conn = connect(*resolved, SQLITE_OPEN_READWRITE);
+    impl->conn = connect(*resolved, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     return std::shared_ptr<Database>(new Database(std::move(impl)));
 }
 
@@ -274,7 +277,7 @@ std::shared_ptr<Database> Database::create(const std::string& path) {
     }
     const fs::path target = parent.empty() ? p.filename() : parent / p.filename();
     auto impl = std::make_unique<Impl>();
-    impl->conn = connect(target.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    impl->conn = connect(target.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
     ensure_meta(impl->conn->db);
     return std::shared_ptr<Database>(new Database(std::move(impl)));
 }
@@ -467,6 +470,8 @@ void Database::close() {
     Connection& c = *impl_->conn;
     if (c.closed) return;
     c.data_version_stmt.reset();
+    c.begin_read.reset();
+    c.end_read.reset();
     c.closed = true;
     c.schema_cache.clear();
     sqlite3_close_v2(c.db);  // finishes once the record sets' statements are gone

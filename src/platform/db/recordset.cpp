@@ -24,7 +24,12 @@ using namespace detail;
 
 namespace {
 
-enum class Cond { Equal = 0, Greater = 1, Less = 2, IsNull = 3, NotNull = 4 };
+// Equal: the first m columns equal the key. Greater ... NotNull: the first m columns
+// equal, column m compared. RowGreater(Equal): the first m columns as one row value
+// compared with the key, a single index range when those columns ascend and the key
+// has no Null (a row value with a Null compares as unknown).
+enum class Cond { Equal = 0, Greater = 1, Less = 2, IsNull = 3, NotNull = 4, RowGreater = 5, RowGreaterEqual = 6 };
+constexpr int kConds = 7;
 
 [[noreturn]] void no_current_record() { fail(error_number::no_current_record, "No current record."); }
 
@@ -139,24 +144,33 @@ struct Recordset::Impl {
     // The rows after "m key values equal, then column m beyond key[m]" in the given
     // direction; Cond::Equal: all rows whose first m columns equal the key.
     Statement& nav_statement(std::size_t m, Cond cond, bool forward) {
-        const int id = (static_cast<int>(m) * 5 + static_cast<int>(cond)) * 2 + (forward ? 1 : 0);
+        const int id = (static_cast<int>(m) * kConds + static_cast<int>(cond)) * 2 + (forward ? 1 : 0);
         auto it = nav.find(id);
         if (it != nav.end()) return it->second;
         std::string sql = "SELECT " + select_list + " FROM " + quoted_table;
         std::string where;
         int param = 1;
-        for (std::size_t k = 0; k < m; ++k) {
-            where += (where.empty() ? "" : " AND ") + column(k) + " IS ?" + std::to_string(param++);
-        }
         std::size_t order_from = m;
-        if (cond != Cond::Equal) {
+        if (cond == Cond::RowGreater || cond == Cond::RowGreaterEqual) {
+            std::string columns, params;
+            for (std::size_t k = 0; k < m; ++k) {
+                columns += (k ? ", " : "") + column(k);
+                params += (k ? ", ?" : "?") + std::to_string(param++);
+            }
+            where = "(" + columns + ")" + (cond == Cond::RowGreater ? " > " : " >= ") + "(" + params + ")";
+            order_from = 0;
+        } else {
+            for (std::size_t k = 0; k < m; ++k)
+                where += (where.empty() ? "" : " AND ") + column(k) + " IS ?" + std::to_string(param++);
+        }
+        if (cond != Cond::Equal && cond != Cond::RowGreater && cond != Cond::RowGreaterEqual) {
             std::string c = column(m);
             switch (cond) {
             case Cond::Greater: c += " > ?" + std::to_string(param++); break;
             case Cond::Less: c += " < ?" + std::to_string(param++); break;
             case Cond::IsNull: c += " IS NULL"; break;
             case Cond::NotNull: c += " IS NOT NULL"; break;
-            case Cond::Equal: break;
+            default: break;
             }
             where += (where.empty() ? "" : " AND ") + c;
         }
@@ -209,8 +223,16 @@ struct Recordset::Impl {
         return run_nav(m, Cond::Equal, forward, k);
     }
 
+    // Whether the first m columns can be compared as one row value (see Cond).
+    bool row_value_ok(const std::vector<Value>& k, std::size_t m) const {
+        for (std::size_t j = 0; j < m; ++j)
+            if (order_desc[j] || k[j].is_null()) return false;
+        return true;
+    }
+
     // The nearest row beyond every row whose first m columns equal the key.
     bool beyond(const std::vector<Value>& k, std::size_t m, bool forward) {
+        if (forward && row_value_ok(k, m)) return run_nav(m, Cond::RowGreater, true, k);
         for (std::size_t j = m; j-- > 0;) {
             const bool larger = forward != static_cast<bool>(order_desc[j]);
             if (larger) {
@@ -307,6 +329,7 @@ const std::string& Recordset::index() const { return impl_->index_name; }
 
 void Recordset::seek(SeekOp op, const std::vector<Value>& keys) {
     Impl& d = *impl_;
+    ReadScope read(*d.conn);
     d.h();
     if (d.index_name.empty()) fail(no_current_index, "Operation invalid without a current index.");
     const std::size_t fields = d.key_length() - 1;
@@ -320,7 +343,10 @@ void Recordset::seek(SeekOp op, const std::vector<Value>& keys) {
     bool found = false;
     switch (op) {
     case SeekOp::Equal: found = d.first_equal(k, m, true); break;
-    case SeekOp::GreaterEqual: found = d.first_equal(k, m, true) || d.beyond(k, m, true); break;
+    case SeekOp::GreaterEqual:
+        found = d.row_value_ok(k, m) ? d.run_nav(m, Cond::RowGreaterEqual, true, k)
+                                     : d.first_equal(k, m, true) || d.beyond(k, m, true);
+        break;
     case SeekOp::Greater: found = d.beyond(k, m, true); break;
     case SeekOp::LessEqual: found = d.first_equal(k, m, false) || d.beyond(k, m, false); break;
     case SeekOp::Less: found = d.beyond(k, m, false); break;
@@ -338,18 +364,21 @@ bool Recordset::no_match() const { return impl_->no_match_flag; }
 
 void Recordset::move_first() {
     Impl& d = *impl_;
+    ReadScope read(*d.conn);
     d.begin_move();
     if (!d.first_equal({}, 0, true)) d.off_end(true);
 }
 
 void Recordset::move_last() {
     Impl& d = *impl_;
+    ReadScope read(*d.conn);
     d.begin_move();
     if (!d.first_equal({}, 0, false)) d.off_end(false);
 }
 
 void Recordset::move_next() {
     Impl& d = *impl_;
+    ReadScope read(*d.conn);
     d.begin_move();
     if (d.pos == Impl::Pos::AfterLast) no_current_record();
     bool found = false;
@@ -360,6 +389,7 @@ void Recordset::move_next() {
 
 void Recordset::move_previous() {
     Impl& d = *impl_;
+    ReadScope read(*d.conn);
     d.begin_move();
     if (d.pos == Impl::Pos::BeforeFirst) no_current_record();
     bool found = false;
@@ -500,6 +530,7 @@ bool Recordset::editing() const { return impl_->mode != Impl::Mode::None; }
 
 Bookmark Recordset::bookmark() const {
     Impl& d = *impl_;
+    ReadScope read(*d.conn);
     d.h();
     d.conn->poll_external_changes();
     d.refresh();
@@ -509,6 +540,7 @@ Bookmark Recordset::bookmark() const {
 
 void Recordset::go_to(const Bookmark& mark) {
     Impl& d = *impl_;
+    ReadScope read(*d.conn);
     d.begin_move();
     if (!iequals(mark.table, d.table->name) || mark.table_id != d.table->table_id)
         fail(error_number::invalid_bookmark, "Not a valid bookmark.");

@@ -181,7 +181,32 @@ TableDef TableInfo::def() const {
     return d;
 }
 
+ReadScope::ReadScope(Connection& c) : c_(c) {
+    sqlite3* h = c.handle();
+    if (c.in_read || !sqlite3_get_autocommit(h)) return;
+    if (!c.begin_read) {
+        c.begin_read = std::make_unique<Statement>(h, "BEGIN");
+        c.end_read = std::make_unique<Statement>(h, "COMMIT");
+    }
+    c.begin_read->reset();
+    c.begin_read->step();
+    c.in_read = owner_ = true;
+}
+
+ReadScope::~ReadScope() {
+    if (!owner_) return;
+    c_.in_read = false;
+    if (c_.db && !sqlite3_get_autocommit(c_.db)) {
+        sqlite3_reset(c_.end_read->get());
+        if (sqlite3_step(c_.end_read->get()) != SQLITE_DONE)
+            sqlite3_exec(c_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_reset(c_.end_read->get());
+    }
+}
+
 Connection::~Connection() {
+    begin_read.reset();
+    end_read.reset();
     data_version_stmt.reset();
     if (db) sqlite3_close_v2(db);
 }

@@ -129,6 +129,23 @@ struct Connection {
     void poll_external_changes();
     std::shared_ptr<const TableInfo> table(std::string_view name);  // nullptr if none
     void schema_changed() { schema_cache.clear(); changed(); }
+
+    // Outside a caller's transaction, the reads of one record-set operation run as one
+    // read transaction: one file lock instead of one per statement.
+    std::unique_ptr<Statement> begin_read, end_read;
+    bool in_read = false;
+};
+
+class ReadScope {
+public:
+    explicit ReadScope(Connection& c);
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+private:
+    Connection& c_;
+    bool owner_ = false;
 };
 
 // The connection a database shares with its record sets.
