@@ -276,3 +276,24 @@ TEST(PlanetaryNodes, MeanElementsAtTheWorkedInstants) {
 
 }  // namespace
 }  // namespace velmorak
+
+namespace velmorak {
+namespace {
+
+TEST(LightTime, UniversalTimeArgumentsAreRestoredAfterThePass) {
+    CalculationState state;
+    state.calculation_switches.series_level = 1;
+    double jd = 2447000.25;  // UT
+    set_time_arguments_ut(state, jd);
+    const TimeArguments before = state.time;
+    earth_position(state, -1, false);
+    venus_position(state, jd, false, set_time_arguments_ut);
+    EXPECT_EQ(jd, 2447000.25);
+    EXPECT_EQ(state.time.jde, before.jde);
+    EXPECT_EQ(state.time.delta_t, before.delta_t);
+    EXPECT_EQ(state.time.time_tau, before.time_tau);
+    EXPECT_GT(state.time.jde, jd);  // Delta T applied
+}
+
+}  // namespace
+}  // namespace velmorak
