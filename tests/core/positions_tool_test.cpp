@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace velmorak {
 namespace {
 
@@ -88,7 +90,7 @@ TEST(PositionsTool, LevelApparentAndStandardInput) {
     const auto piped = run("--level 3 < /dev/null");
     EXPECT_EQ(piped.status, 0);
     EXPECT_EQ(piped.rows.size(), 1u);
-    const std::string file = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/velmorak_jdes.txt";
+    const std::string file = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/velmorak_jdes_" + std::to_string(::getpid()) + ".txt";
     FILE* f = fopen(file.c_str(), "w");
     ASSERT_NE(f, nullptr);
     fputs("2448724.5\n\n2451545\n", f);

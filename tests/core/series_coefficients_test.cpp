@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace velmorak {
 namespace {
 
@@ -24,7 +26,8 @@ TEST(SeriesCoefficients, CommittedTablesMatchTheGenerator) {
         GTEST_SKIP() << "published series data not present";
     }
     const std::filesystem::path source = VELMORAK_SOURCE_DIR;
-    const auto out = std::filesystem::temp_directory_path() / "velmorak_series_coefficients.cpp";
+    const auto out = std::filesystem::temp_directory_path() /
+                     ("velmorak_series_coefficients_" + std::to_string(::getpid()) + ".cpp");
     const std::string command = "python3 \"" + (source / "tools/gen_series/gen_series.py").string() + "\" \"" +
                                 data.string() + "\" \"" + out.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
