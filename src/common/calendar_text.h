@@ -8,14 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/date_text.h"
+
 namespace velmorak {
 
 // The three preferences the date and clock texts follow (a Null field reads False).
-struct DateTextOptions {
-    bool option_date_format = false;       // true: day before month
-    bool option_clock_format = false;      // true: 12-hour clock
-    bool option_time_output_secs = false;  // true: seconds shown
-};
+using DateTextOptions = DateClockTextOptions;
 
 struct DaysHms {
     std::int16_t days = 0;

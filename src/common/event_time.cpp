@@ -155,4 +155,54 @@ void convert_event_to_zone(EventTimeFields& event, std::string_view trigraph) {
     write_parts(event, parts);
 }
 
+namespace {
+
+// Each event field with its slot column.
+template <typename Fields, typename Slot, typename Copy>
+void for_each_time_field(Fields& e, Slot& slot, Copy copy) {
+    namespace c = slot_column;
+    copy(e.F_long_deg, slot[c::F_long_deg]);
+    copy(e.F_long_ew, slot[c::F_long_ew]);
+    copy(e.F_long_min, slot[c::F_long_min]);
+    copy(e.F_long_sec, slot[c::F_long_sec]);
+    copy(e.F_day, slot[c::F_day]);
+    copy(e.F_month, slot[c::F_month]);
+    copy(e.F_year, slot[c::F_year]);
+    copy(e.F_gj, slot[c::F_gj]);
+    copy(e.F_hours, slot[c::F_hours]);
+    copy(e.F_mins, slot[c::F_mins]);
+    copy(e.F_secs, slot[c::F_secs]);
+    copy(e.F_msecs, slot[c::F_msecs]);
+    copy(e.F_lz, slot[c::F_lz]);
+    copy(e.F_med_deg, slot[c::F_med_deg]);
+    copy(e.F_med_ew, slot[c::F_med_ew]);
+    copy(e.F_med_min, slot[c::F_med_min]);
+    copy(e.F_dst, slot[c::F_dst]);
+}
+
+}  // namespace
+
+EventTimeFields event_time_fields(const SlotColumns& slot) {
+    EventTimeFields e;
+    for_each_time_field(e, slot, [](std::string& field, const std::string& column) { field = column; });
+    return e;
+}
+
+void store_event_time_fields(const EventTimeFields& event, SlotColumns& slot) {
+    for_each_time_field(event, slot,
+                        [](const std::string& field, std::string& column) { column = field; });
+}
+
+void add_to_event_time(SlotColumns& slot, const DateTimeParts& step) {
+    EventTimeFields e = event_time_fields(slot);
+    add_to_event_time(e, step);
+    store_event_time_fields(e, slot);
+}
+
+void convert_event_to_zone(SlotColumns& slot, std::string_view trigraph) {
+    EventTimeFields e = event_time_fields(slot);
+    convert_event_to_zone(e, trigraph);
+    store_event_time_fields(e, slot);
+}
+
 }  // namespace velmorak

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/slot_columns.h"
 #include "core/time_calendar.h"
 
 namespace velmorak {
@@ -42,5 +43,11 @@ void add_to_event_time(EventTimeFields& event, const DateTimeParts& step);
 // meridian fields. The zone field itself and the calendar letter are not written.
 // A trigraph the zone table does not know leaves the meridian fields as they were.
 void convert_event_to_zone(EventTimeFields& event, std::string_view trigraph);
+
+// The same two on a chart slot's columns, in place.
+EventTimeFields event_time_fields(const SlotColumns& slot);
+void store_event_time_fields(const EventTimeFields& event, SlotColumns& slot);
+void add_to_event_time(SlotColumns& slot, const DateTimeParts& step);
+void convert_event_to_zone(SlotColumns& slot, std::string_view trigraph);
 
 }  // namespace velmorak

@@ -149,5 +149,34 @@ TEST(ConvertEventToZone, NeverStoresAThousandMilliseconds) {
     }
 }
 
+TEST(EventTimeOnSlots, WorksOnTheSlotColumnsInPlace) {
+    namespace c = slot_column;
+    SlotColumns slot{};
+    slot[c::F_Event] = "Birth";
+    slot[c::F_day] = "1";
+    slot[c::F_month] = "6";
+    slot[c::F_year] = "2000";
+    slot[c::F_gj] = "G";
+    slot[c::F_hours] = "12";
+    slot[c::F_mins] = "0";
+    slot[c::F_secs] = "0";
+    slot[c::F_msecs] = "0";
+    slot[c::F_time_zone] = "GMT";
+    slot[c::F_lz] = "Z";
+    slot[c::F_med_deg] = "0";
+    slot[c::F_med_ew] = "W";
+    slot[c::F_med_min] = "0";
+    slot[c::F_dst] = "0";
+    convert_event_to_zone(slot, "EDT");
+    EXPECT_EQ(slot[c::F_hours], "8");
+    EXPECT_EQ(slot[c::F_med_deg], "75");
+    EXPECT_EQ(slot[c::F_dst], "1");
+    EXPECT_EQ(slot[c::F_time_zone], "GMT");  // the zone field keeps the old trigraph
+    add_to_event_time(slot, DateTimeParts{0, 0, 0, 16, 0, 0, 0});
+    EXPECT_EQ(slot[c::F_day], "2");
+    EXPECT_EQ(slot[c::F_hours], "0");
+    EXPECT_EQ(slot[c::F_Event], "Birth");
+}
+
 }  // namespace
 }  // namespace velmorak
