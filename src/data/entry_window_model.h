@@ -1,0 +1,102 @@
+#pragma once
+// The event entry window as plain data: the texts of its boxes and the edit state
+// of the one event being edited. The window binds its controls to this model; the
+// event store moves events between it, the chart slots and the event table by one
+// field map (entry_column / set_entry_column).
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace velmorak {
+
+// The boxes of the entry window that hold event data, in field order; inp_am_pm
+// stands between the calendar letter and the hours.
+enum class EntryControl {
+    inp_event, inp_version, inp_title, inp_surname, inp_firstname, inp_place,
+    inp_lat_deg, inp_lat_ns, inp_lat_min, inp_lat_sec,
+    inp_long_deg, inp_long_ew, inp_long_min, inp_long_sec,
+    INP_DAY, INP_MONTH, INP_YEAR, INP_GJ, inp_am_pm, inp_hours, inp_mins, inp_secs,
+    inp_time_zone, inp_lz, inp_med_deg, inp_med_ew, inp_med_min, inp_dst,
+    inp_epoch_place, inp_epoch_lat_deg, inp_epoch_lat_ns, inp_epoch_lat_min, inp_epoch_lat_sec,
+    inp_epoch_long_deg, inp_epoch_long_ew, inp_epoch_long_min, inp_epoch_long_sec,
+    inp_epoch_day, inp_epoch_month, inp_epoch_year,
+    inp_epoch_hours, inp_epoch_mins, inp_epoch_secs,
+    inp_moon_on_asc, inp_source, inp_group, inp_reference, inp_comments,
+    inp_epoch_months, inp_epoch_moon_type,
+    count
+};
+
+inline constexpr std::size_t kEntryControlCount = static_cast<std::size_t>(EntryControl::count);
+
+// True for the boxes whose change sets event_changed: every box except inp_med_ew
+// and the boxes of the epoch frame.
+bool has_change_handler(EntryControl control);
+
+struct EntryWindowModel {
+    const std::string& text(EntryControl control) const {
+        return texts[static_cast<std::size_t>(control)];
+    }
+    // Sets a box's text as the window would: a change of the text of a box with a
+    // change handler sets event_changed, also when the program sets it.
+    void set_text(EntryControl control, std::string value);
+
+    std::array<std::string, kEntryControlCount> texts{};
+
+    // Edit state: values without a box.
+    std::string event_bookmark;   // the stored record's bookmark; empty for a new event
+    std::string event_msecs;      // F_msecs
+    std::string epoch_msecs;      // F_epoch_msecs
+    std::string epoch_exists;     // F_epoch_exists, "Y" or "N"
+    std::string search_date_text; // F_search_date
+    bool event_changed = false;
+    bool focus_first_field = false;
+    bool new_event_mode = false;
+    // On while the results of the aspect-figure search are browsed.
+    bool aspect_pattern_mode = false;
+    bool shown = false;           // the window is on show
+};
+
+// The field map: column k (1 to 53) of a chart slot, field k of an event record, and
+// the box or edit value of the window that holds it. Columns 22, 44, 50 and 51 are
+// the edit values event_msecs, epoch_msecs, epoch_exists and search_date_text. A
+// column outside 1 to 53 raises error 9.
+std::string entry_column(const EntryWindowModel& model, int column);
+void set_entry_column(EntryWindowModel& model, int column, std::string value);
+
+// The hour to store from the window (24-hour clock): the hours box plus 12 when the
+// am/pm box holds exactly "pm" (the box's leading number, 0 when none, written as a
+// plain number), otherwise the hours box unchanged.
+std::string hours_to_store(const EntryWindowModel& model);
+
+// The window's own clock rules. On activation with the 12-hour clock and an empty
+// am/pm box, an hour above 11 becomes the hour minus 12 with "pm" and any other hour
+// stays with "am"; with the 24-hour clock the am/pm box is emptied. event_changed
+// keeps the value it had.
+void apply_clock_on_activation(EntryWindowModel& model, bool twelve_hour_clock);
+// Leaving the hours box with the 12-hour clock: an hour of exactly 12 becomes "0".
+void apply_clock_on_hours_left(EntryWindowModel& model, bool twelve_hour_clock);
+
+// The search key of the date: "001985/03/07 G 14:05:09" from the year, month, day,
+// calendar, hours, minutes and seconds boxes (the hours box as it is).
+std::string build_search_date(const EntryWindowModel& model);
+
+// The computer's local date and time.
+struct LocalDateTime {
+    int year = 2000;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+LocalDateTime local_date_time_now();
+
+// The event kind that stands for the present moment.
+inline constexpr std::string_view kNowEvent = "NOW";
+
+// Puts the present moment into the date and time boxes (plain numbers, no leading
+// zero) and "0" into event_msecs.
+void fill_present_moment(EntryWindowModel& model, const LocalDateTime& now);
+
+}  // namespace velmorak

@@ -1,0 +1,113 @@
+// Moving events between the event table, the chart slots and the entry window.
+
+#include "data/event_record.h"
+#include "data/event_store.h"
+
+namespace velmorak {
+
+void EventStore::load_event_into_slot(int slot) {
+    const db::Recordset& rs = recordset();
+    for (int k = 1; k <= event_column::last_event_field; ++k) {
+        const EventFieldInfo& field = event_field(k);
+        const db::Value value = rs.get(field.name);
+        std::string text = value.is_null() ? std::string(field.if_null) : value.as_text();
+        slots_.at(k, slot) = std::move(text);
+    }
+    slots_.at(event_column::options, slot) = std::string(kNotUsed);
+}
+
+void EventStore::show_slot_in_input_form(int slot) {
+    check_slot_number(slot);
+    entry_.event_bookmark = slots_.at(0, slot);
+    for (int k = 1; k <= event_column::last_event_field; ++k) {
+        if (k == event_column::hours) entry_.set_text(EntryControl::inp_am_pm, "");
+        set_entry_column(entry_, k, slots_.at(k, slot));
+    }
+    hooks_.set_chart_menus();
+    hooks_.apply_display_options();
+}
+
+void EventStore::show_current_event_record() {
+    go_to_bookmark(entry_.event_bookmark);
+    const db::Recordset& rs = recordset();
+    for (int k = 1; k <= event_column::last_event_field; ++k) {
+        const db::Value value = rs.get(event_field(k).name);
+        // A field without a value shows as an empty box, as it was entered.
+        std::string text = value.is_null() ? std::string() : value.as_text();
+        if (k == event_column::hours) entry_.set_text(EntryControl::inp_am_pm, "");
+        set_entry_column(entry_, k, std::move(text));
+        if (k == event_column::msecs && entry_.text(EntryControl::inp_event) == kNowEvent) {
+            // "NOW" stands for the present moment of the computer's clock.
+            fill_present_moment(entry_, hooks_.local_now());
+        }
+    }
+    entry_.event_changed = false;
+}
+
+void EventStore::store_event_in_slot(int slot) {
+    hooks_.hide_entry_window();
+    entry_.shown = false;
+    bool ok = true;
+    save_changed_event_prompt(false, ok);  // the store goes on whatever the outcome
+
+    slots_.at(0, slot) = entry_.event_bookmark;
+    for (int k = 1; k <= event_column::last_event_field; ++k) {
+        slots_.at(k, slot) = k == event_column::hours ? hours_to_store(entry_) : entry_column(entry_, k);
+    }
+
+    if (!entry_.aspect_pattern_mode) hooks_.build_event_description(slot);
+    hooks_.set_chart_menus();
+    if (slot == slots_.active_slot) hooks_.apply_display_options();
+    if (slots_.at(event_column::epoch_exists, slot) == "Y") {
+        make_epoch_slot(slots_, static_cast<std::int16_t>(slot),
+                        static_cast<std::int16_t>(slot + ChartSlots::kEpochOffset));
+    }
+}
+
+void EventStore::clear_input_form() {
+    using C = EntryControl;
+    entry_.event_bookmark.clear();
+    entry_.epoch_exists = std::string("N");
+
+    auto set = [this](std::initializer_list<C> controls, const char* value) {
+        for (C control : controls) entry_.set_text(control, value);
+    };
+    set({C::inp_event}, "Birth");
+    set({C::inp_surname, C::inp_firstname, C::inp_place}, "");
+    set({C::INP_DAY, C::INP_MONTH, C::INP_YEAR}, "");
+    set({C::inp_am_pm}, "");
+    set({C::inp_hours, C::inp_mins, C::inp_secs}, "0");
+    entry_.event_msecs = std::string("0");
+    set({C::inp_lz}, "Z");
+    set({C::INP_GJ}, "G");
+    set({C::inp_med_deg}, "0");
+    set({C::inp_med_ew}, "W");
+    set({C::inp_med_min, C::inp_dst}, "0");
+    set({C::inp_time_zone}, "");
+    set({C::inp_lat_deg}, "0");
+    set({C::inp_lat_ns}, "N");
+    set({C::inp_lat_min, C::inp_lat_sec, C::inp_long_deg}, "0");
+    set({C::inp_long_ew}, "W");
+    set({C::inp_long_min, C::inp_long_sec}, "0");
+    set({C::inp_version, C::inp_title}, "");
+    set({C::inp_epoch_day, C::inp_epoch_month, C::inp_epoch_year, C::inp_epoch_hours,
+         C::inp_epoch_mins, C::inp_epoch_secs},
+        "");
+    entry_.epoch_msecs = std::string("0");
+    set({C::inp_epoch_place, C::inp_epoch_lat_deg, C::inp_epoch_lat_ns, C::inp_epoch_lat_min,
+         C::inp_epoch_lat_sec, C::inp_epoch_long_deg, C::inp_epoch_long_ew, C::inp_epoch_long_min,
+         C::inp_epoch_long_sec},
+        "");
+    set({C::inp_moon_on_asc, C::inp_source, C::inp_group, C::inp_reference, C::inp_comments,
+         C::inp_epoch_months, C::inp_epoch_moon_type},
+        "");
+
+    hooks_.set_chart_menus();
+    entry_.focus_first_field = true;
+    entry_.new_event_mode = true;
+    entry_.shown = true;
+    hooks_.show_entry_window();
+    entry_.event_changed = false;
+}
+
+}  // namespace velmorak

@@ -1,0 +1,157 @@
+#pragma once
+// The event store: the active events database and event table, saving the entry
+// window into it, loading records into chart slots, stepping through the listing
+// tables, and moving events between the entry window and the chart slots.
+//
+// One events database and one event table are active at a time (EventsLocation).
+// The window side effects (captions, menus, the whole-window check, the hourglass)
+// go through EventStoreHooks, messages through Messages, and the remembered
+// location and save mode through EventOptions.
+
+#include "core/messages.h"
+#include "data/chart_slots.h"
+#include "data/entry_window_model.h"
+#include "data/event_options.h"
+#include "platform/db/recordset.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmorak {
+
+// Separator between a folder and a file name; db_path ends in it.
+inline constexpr char kFolderSeparator = '/';
+inline constexpr std::string_view kEventsFileEnding = ".zod.mdb";
+inline constexpr std::string_view kDefaultEventsDatabase = "Velmorak";
+inline constexpr std::string_view kDefaultEventsTable = "Events";
+
+// The active events location.
+struct EventsLocation {
+    std::shared_ptr<db::Database> events_database;
+    std::unique_ptr<db::Recordset> events_recordset;
+    // The database the table above belongs to: a newly opened database does not
+    // close the table of the previous one until another table is opened.
+    std::shared_ptr<db::Database> recordset_database;
+    std::string db_path;   // folder, ending in kFolderSeparator
+    std::string db_name;   // file name with ".zod.mdb"
+    std::string db_table;
+    std::string events_index;
+    // Bookmarks of the event search window's list.
+    std::vector<std::string> event_bookmarks;
+};
+
+// What the event store asks of the windows. Every hook does nothing by default.
+class EventStoreHooks {
+public:
+    virtual ~EventStoreHooks() = default;
+    // Captions of the main window's labels Ac_db and Ac_table.
+    virtual void show_events_database_caption(const std::string& /*caption*/) {}
+    virtual void show_events_table_caption(const std::string& /*caption*/) {}
+    // The text of the event search window's index list.
+    virtual void show_index_name(const std::string& /*index*/) {}
+    virtual void set_chart_menus() {}
+    virtual void apply_display_options() {}
+    virtual void build_event_description(int /*slot*/) {}
+    // The whole-window check of the entry window; lists the faults itself.
+    virtual bool validate_event_entry() { return true; }
+    // The hourglass pointer on or off.
+    virtual void set_busy(bool /*busy*/) {}
+    virtual void show_entry_window() {}
+    virtual void hide_entry_window() {}
+    // The computer's local clock.
+    virtual LocalDateTime local_now() { return local_date_time_now(); }
+};
+
+// True when a name typed by the user is only a name: no folder separator, no drive
+// colon, not "." or "..". Used for database and table names.
+bool is_plain_name(std::string_view name);
+
+class EventStore {
+public:
+    EventStore(EventsLocation& location, ChartSlots& chart_slots, EntryWindowModel& entry,
+               EventOptions& options, EventStoreHooks& hooks, Messages& messages,
+               std::string app_folder)
+        : location_(location), slots_(chart_slots), entry_(entry), options_(options),
+          hooks_(hooks), messages_(messages), app_folder_(std::move(app_folder)) {}
+
+    // --- The events database and event table ---
+
+    // Creates `path` + the trimmed name + ".zod.mdb" and makes it the active database
+    // (no table yet). When that fails (the file exists, the folder cannot be written)
+    // `path` becomes the data folder and the file of that name there is opened; a
+    // failure of that opening goes to the caller. A name that is not a plain name is
+    // refused with a message; returns false then.
+    bool create_events_database(std::string& path, std::string_view name);
+    // Creates the event table `name` (trimmed) with its fields and indexes and makes
+    // it the active table; an existing table of that name is opened instead. A name
+    // that is not a plain name is refused with a message; returns false then.
+    bool create_events_table(std::string_view name);
+    // Opens db_path + db_name; on failure empties db_name and db_table.
+    void open_events_database();
+    // Opens db_table of the active database; on failure empties db_table.
+    void open_events_table();
+    // Start-up: the remembered database and table, or the default ones.
+    void open_events_database_at_start();
+
+    // --- Saving ---
+
+    // Writes the window into the record being edited or added (fields 1 to 53).
+    void write_event_record_from_form();
+    // Edits the record named by event_bookmark, or adds a new one when it is empty.
+    // A refused save is shown to the user and leaves the table as it was.
+    void save_event();
+    // Applies the save mode before the window moves on; ok false means the whole-
+    // window check failed and the caller should stay where it is.
+    void save_changed_event_prompt(bool force, bool& ok);
+
+    // --- Chart slots ---
+
+    // Columns 1 to 54 of the slot from the current record, defaults for Null fields.
+    void load_event_into_slot(int slot);
+
+    // --- The listing tables ---
+
+    void next_event_in_tables(bool& restart, bool& done, std::int16_t& table_no);
+
+    // --- The entry window ---
+
+    void show_slot_in_input_form(int slot);
+    void show_current_event_record();
+    void store_event_in_slot(int slot);
+    void clear_input_form();
+
+    // --- Bookmarks ---
+
+    // The bookmark text of the current record of the active table.
+    std::string current_bookmark() const;
+    // Moves the active table to the record a bookmark text names. A bookmark of
+    // another database or table, or an empty one, raises error 3159.
+    void go_to_bookmark(const std::string& bookmark);
+
+    const std::string& app_folder() const { return app_folder_; }
+
+private:
+    db::Database& database() const;
+    db::Recordset& recordset() const;
+    void replace_recordset(std::unique_ptr<db::Recordset> recordset);
+    void show_location_captions();
+    bool refuse_unless_plain(std::string_view name);
+    void open_default_location();
+
+    EventsLocation& location_;
+    ChartSlots& slots_;
+    EntryWindowModel& entry_;
+    EventOptions& options_;
+    EventStoreHooks& hooks_;
+    Messages& messages_;
+    std::string app_folder_;
+};
+
+// The bookmark of a record as the text kept in chart slots and the entry window:
+// it names the database file, the table and the row.
+std::string bookmark_text(const db::Database& database, const db::Bookmark& bookmark);
+
+}  // namespace velmorak

@@ -1,0 +1,321 @@
+// The events database and event table: create, open, and the start-up rule.
+
+#include "data/event_record.h"
+#include "data/event_store.h"
+#include "data/event_store_internal.h"
+
+#include "core/legacy_numeric.h"
+#include "platform/runtime_error.h"
+
+#include <charconv>
+
+namespace velmorak {
+
+using event_store_detail::parse_bookmark;
+using event_store_detail::same_name;
+using event_store_detail::trim_blanks;
+
+namespace {
+
+constexpr char kBookmarkSeparator = '\x1f';
+
+// The caption of a database: its file name without ".zod.mdb", in capitals.
+std::string database_caption(const std::string& file_name) {
+    const std::size_t ending = kEventsFileEnding.size();
+    return upper_case(file_name.size() > ending ? file_name.substr(0, file_name.size() - ending)
+                                                : std::string());
+}
+
+// The hourglass for as long as the object lives.
+class BusyPointer {
+public:
+    explicit BusyPointer(EventStoreHooks& hooks) : hooks_(hooks) { hooks_.set_busy(true); }
+    ~BusyPointer() { hooks_.set_busy(false); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    EventStoreHooks& hooks_;
+};
+
+[[noreturn]] void invalid_bookmark() {
+    throw RuntimeError(error_number::invalid_bookmark, "Not a valid bookmark.");
+}
+
+}  // namespace
+
+namespace event_store_detail {
+
+BookmarkParts parse_bookmark(std::string_view text) {
+    BookmarkParts parts;
+    const auto first = text.find(kBookmarkSeparator);
+    if (first == std::string_view::npos) return parts;
+    const auto second = text.find(kBookmarkSeparator, first + 1);
+    if (second == std::string_view::npos) return parts;
+    const auto row_text = text.substr(0, first);
+    const auto [end, error] = std::from_chars(row_text.data(), row_text.data() + row_text.size(), parts.row);
+    if (error != std::errc() || end != row_text.data() + row_text.size()) return parts;
+    parts.table = std::string(text.substr(first + 1, second - first - 1));
+    parts.database = std::string(text.substr(second + 1));
+    parts.valid = true;
+    return parts;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    return upper_case(a) == upper_case(b);
+}
+
+}  // namespace event_store_detail
+
+std::string bookmark_text(const db::Database& database, const db::Bookmark& bookmark) {
+    std::string text = std::to_string(bookmark.row);
+    text += kBookmarkSeparator;
+    text += bookmark.table;
+    text += kBookmarkSeparator;
+    text += database.path();
+    return text;
+}
+
+bool is_plain_name(std::string_view name) {
+    const std::string trimmed = trim_blanks(name);
+    if (trimmed == "." || trimmed == "..") return false;
+    for (char c : trimmed) {
+        if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
+    }
+    return true;
+}
+
+db::Database& EventStore::database() const {
+    if (!location_.events_database) {
+        throw RuntimeError(91, "Object variable or With block variable not set");
+    }
+    return *location_.events_database;
+}
+
+db::Recordset& EventStore::recordset() const {
+    if (!location_.events_recordset) {
+        throw RuntimeError(91, "Object variable or With block variable not set");
+    }
+    return *location_.events_recordset;
+}
+
+std::string EventStore::current_bookmark() const {
+    const db::Recordset& rs = recordset();
+    return bookmark_text(*location_.recordset_database, rs.bookmark());
+}
+
+void EventStore::go_to_bookmark(const std::string& bookmark) {
+    db::Recordset& rs = recordset();
+    const auto parts = parse_bookmark(bookmark);
+    // A bookmark names one table of one file: on any other it is an error, never
+    // another record.
+    if (!parts.valid || !same_name(parts.database, location_.recordset_database->path()) ||
+        !same_name(parts.table, rs.table_name())) {
+        invalid_bookmark();
+    }
+    rs.go_to(db::Bookmark{parts.table, parts.row});
+}
+
+// Makes a newly opened table the active one. The entry window's bookmark belongs to
+// the table it was taken from: it is dropped when the active table changes.
+void EventStore::replace_recordset(std::unique_ptr<db::Recordset> recordset) {
+    location_.events_recordset = std::move(recordset);
+    location_.recordset_database = location_.events_database;
+    if (!entry_.event_bookmark.empty()) {
+        const auto parts = parse_bookmark(entry_.event_bookmark);
+        if (!parts.valid || !same_name(parts.database, location_.recordset_database->path()) ||
+            !same_name(parts.table, location_.events_recordset->table_name())) {
+            entry_.event_bookmark.clear();
+        }
+    }
+}
+
+void EventStore::show_location_captions() {
+    hooks_.show_events_database_caption(database_caption(location_.db_name));
+    hooks_.show_events_table_caption(upper_case(location_.db_table));
+}
+
+bool EventStore::refuse_unless_plain(std::string_view name) {
+    if (is_plain_name(name)) return false;
+    messages_.show("VELMORAK",
+                   "The name cannot contain \\, / or : and cannot be . or ..",
+                   MessageIcon::Exclamation, MessageButtons::Ok);
+    return true;
+}
+
+bool EventStore::create_events_database(std::string& path, std::string_view name) {
+    if (refuse_unless_plain(name)) return false;
+    const std::string full = trim_blanks(name) + std::string(kEventsFileEnding);
+    try {
+        location_.events_database = db::Database::create(path + full);
+        hooks_.show_events_database_caption(database_caption(full));
+        hooks_.show_events_table_caption("");
+        location_.db_table.clear();
+        hooks_.set_chart_menus();
+        options_.remember_events_database(path, full);
+        return true;
+    } catch (const FatalError&) {
+        throw;
+    } catch (const std::exception&) {
+        // The file exists already or the folder cannot be written: open the file of
+        // that name in the data folder. A failure here goes to the caller.
+    }
+    path = app_folder_ + kFolderSeparator;
+    location_.events_database = db::Database::open(path + full);
+    hooks_.set_chart_menus();
+    options_.remember_events_database(path, full);
+    return true;
+}
+
+bool EventStore::create_events_table(std::string_view name) {
+    if (refuse_unless_plain(name)) return false;
+    // Trimmed throughout, so that the table opened, the caption and the remembered
+    // name are the one created.
+    const std::string table = trim_blanks(name);
+    BusyPointer busy(hooks_);
+    int failure = 0;
+    std::string description;
+    try {
+        db::Database& db = database();
+        db.create_table(event_table_definition(table));
+        for (const auto& index : event_table_indexes()) db.create_index(table, index);
+        db.open_table(table).reset();
+
+        auto rs = db.open_table(table);
+        rs->set_index(kNameEventIndex);
+        replace_recordset(std::move(rs));
+        location_.events_index = std::string(kNameEventIndex);
+
+        location_.db_table = table;
+        hooks_.show_events_table_caption(upper_case(table));
+
+        // Bookmarks of the former table no longer name records.
+        entry_.event_bookmark.clear();
+        for (auto& mark : location_.event_bookmarks) mark.clear();
+        for (int slot = 1; slot <= 20; ++slot) slots_.at(0, slot).clear();
+
+        hooks_.set_chart_menus();
+        options_.remember_events_table(table);
+        return true;
+    } catch (const FatalError&) {
+        throw;
+    } catch (const RuntimeError& e) {
+        failure = e.number();
+        description = e.description();
+    } catch (const std::exception& e) {
+        failure = error_number::database_error + 1000;  // not one of the engine's numbers
+        description = e.what();
+    }
+
+    if (failure <= error_number::object_not_found) {
+        // A table of that name is there already: it becomes the active table.
+        auto rs = database().open_table(table);
+        rs->set_index(kNameEventIndex);
+        replace_recordset(std::move(rs));
+        location_.events_index = std::string(kNameEventIndex);
+        hooks_.show_index_name(location_.events_index);
+        options_.remember_events_table(table);
+    } else {
+        messages_.show("CANNOT CREATE NEW TABLE TO THIS DB",
+                       "Cannot add a new table to what is probably an old TARVIK database",
+                       MessageIcon::None, MessageButtons::Ok);
+    }
+    return true;
+}
+
+void EventStore::open_events_database() {
+    if (location_.db_path.empty() || location_.db_name.empty()) return;
+    try {
+        location_.events_database = db::Database::open(location_.db_path + location_.db_name);
+        hooks_.show_events_database_caption(database_caption(location_.db_name));
+    } catch (const FatalError&) {
+        throw;
+    } catch (const std::exception&) {
+        location_.db_name.clear();
+        location_.db_table.clear();
+        return;
+    }
+    options_.remember_events_database(location_.db_path, location_.db_name);
+}
+
+void EventStore::open_events_table() {
+    if (location_.db_table.empty()) return;
+    try {
+        auto rs = database().open_table(location_.db_table);
+        rs->set_index(kNameEventIndex);
+        replace_recordset(std::move(rs));
+        hooks_.show_events_table_caption(upper_case(location_.db_table));
+        location_.events_index = std::string(kNameEventIndex);
+        hooks_.show_index_name(location_.events_index);
+    } catch (const FatalError&) {
+        throw;
+    } catch (const std::exception&) {
+        location_.db_table.clear();
+        return;
+    }
+    options_.remember_events_table(location_.db_table);
+}
+
+// The default database and table in the data folder, created or reopened. A failure
+// here ends the start-up.
+void EventStore::open_default_location() {
+    std::string path = app_folder_ + kFolderSeparator;
+    create_events_database(path, kDefaultEventsDatabase);
+    location_.db_path = app_folder_ + kFolderSeparator;
+    location_.db_name = upper_case(std::string(kDefaultEventsDatabase) + std::string(kEventsFileEnding));
+    create_events_table(kDefaultEventsTable);
+    location_.db_table = upper_case(kDefaultEventsTable);
+    show_location_captions();
+}
+
+void EventStore::open_events_database_at_start() {
+    const auto remembered_path = options_.db_path();
+    location_.db_path = remembered_path ? *remembered_path : app_folder_ + kFolderSeparator;
+
+    bool remembered_table_open = false;
+    try {
+        if (const auto remembered_name = options_.db_name(); !remembered_name) {
+            create_events_database(location_.db_path, kDefaultEventsDatabase);
+            location_.db_name =
+                upper_case(std::string(kDefaultEventsDatabase) + std::string(kEventsFileEnding));
+            create_events_table(kDefaultEventsTable);
+            location_.db_table = upper_case(kDefaultEventsTable);
+        } else {
+            location_.db_name = *remembered_name;
+            location_.events_database = db::Database::open(location_.db_path + location_.db_name);
+        }
+
+        // Read now: the create operations above have just written it.
+        if (const auto remembered_table = options_.db_table(); !remembered_table) {
+            create_events_table(kDefaultEventsTable);
+            location_.db_table = upper_case(kDefaultEventsTable);
+        } else {
+            location_.db_table = *remembered_table;
+            remembered_table_open = true;
+            auto rs = database().open_table(location_.db_table);
+            rs->set_index(kNameEventIndex);
+            replace_recordset(std::move(rs));
+            location_.events_index = std::string(kNameEventIndex);
+            hooks_.show_index_name(location_.events_index);
+        }
+
+        if (!location_.db_path.empty() && !location_.db_name.empty()) {
+            hooks_.set_chart_menus();
+            show_location_captions();
+        }
+    } catch (const FatalError&) {
+        throw;
+    } catch (const std::exception&) {
+        if (!remembered_table_open) {
+            // The remembered database cannot be used: the default one in the data folder.
+            open_default_location();
+        } else {
+            // The remembered table cannot be opened: the table "Events" of this database.
+            create_events_table(kDefaultEventsTable);
+            location_.db_table = upper_case(kDefaultEventsTable);
+            show_location_captions();
+        }
+    }
+}
+
+}  // namespace velmorak

@@ -1,0 +1,319 @@
+// Events databases and event tables: creating, opening and the start-up rule.
+
+#include "data/event_record.h"
+#include "data/event_store.h"
+#include "events_fixture.h"
+#include "core/legacy_numeric.h"
+#include "platform/runtime_error.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace velmorak {
+namespace {
+
+using test::EventWorld;
+using test::TempFolder;
+
+namespace fs = std::filesystem;
+
+bool same_name_for_test(std::string_view a, std::string_view b) {
+    return upper_case(a) == upper_case(b);
+}
+
+int error_of(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+TEST(EventsStartUp, FirstRunMakesTheDefaultDatabaseAndTheNextRunReopensIt) {
+    TempFolder data;
+    MemoryEventOptions remembered;
+    {
+        EventWorld world(data.str());
+        world.store.open_events_database_at_start();
+
+        EXPECT_TRUE(fs::exists(fs::path(data.str()) / "Velmorak.zod.mdb"));
+        EXPECT_EQ(world.hooks.ac_db, "VELMORAK");
+        EXPECT_EQ(world.hooks.ac_table, "EVENTS");
+        EXPECT_EQ(world.location.db_path, data.folder());
+        EXPECT_EQ(world.location.db_name, "VELMORAK.ZOD.MDB");
+        EXPECT_EQ(world.location.db_table, "EVENTS");
+        EXPECT_EQ(world.location.events_index, "Name_Event");
+        EXPECT_EQ(world.options.path, data.folder());
+        EXPECT_EQ(world.options.name, "Velmorak.zod.mdb");
+        EXPECT_EQ(world.options.table, "Events");
+        EXPECT_TRUE(world.messages.empty());
+
+        // The table has the 54 text fields in order, with their widths, and four indexes.
+        const auto def = world.location.events_database->table_def("Events");
+        ASSERT_TRUE(def.has_value());
+        ASSERT_EQ(def->fields.size(), 54u);
+        for (int k = 1; k <= 54; ++k) {
+            EXPECT_TRUE(same_name_for_test(def->fields[k - 1].name, event_field(k).name)) << k;
+            EXPECT_EQ(def->fields[k - 1].type, db::FieldType::Text) << k;
+            EXPECT_EQ(def->fields[k - 1].size, event_field(k).width) << k;
+        }
+        ASSERT_EQ(def->indexes.size(), 4u);
+
+        test::add_event(*world.location.events_database, "Events", "Adams", "Ann");
+        remembered = world.options;
+    }
+
+    EventWorld again(data.str());
+    again.options = remembered;
+    again.options.writes = 0;
+    again.store.open_events_database_at_start();
+    EXPECT_EQ(again.options.writes, 0) << "nothing is created on the second run";
+    EXPECT_EQ(again.location.events_recordset->record_count(), 1);
+    EXPECT_EQ(again.hooks.ac_db, "VELMORAK");
+    EXPECT_EQ(again.hooks.ac_table, "EVENTS");
+}
+
+TEST(EventsStartUp, AMissingRememberedDatabaseFallsBackToTheDefaultInTheDataFolder) {
+    TempFolder data;
+    TempFolder elsewhere;
+    EventWorld world(data.str());
+    world.options.path = elsewhere.folder();
+    world.options.name = "Gone.zod.mdb";
+    world.options.table = "Mine";
+    world.store.open_events_database_at_start();
+
+    EXPECT_EQ(world.location.db_path, data.folder());
+    EXPECT_EQ(world.location.db_name, "VELMORAK.ZOD.MDB");
+    EXPECT_EQ(world.location.db_table, "EVENTS");
+    EXPECT_TRUE(fs::exists(fs::path(data.str()) / "Velmorak.zod.mdb"));
+    EXPECT_EQ(world.options.path, data.folder());
+    EXPECT_EQ(world.options.name, "Velmorak.zod.mdb");
+    EXPECT_EQ(world.options.table, "Events");
+    EXPECT_EQ(world.hooks.ac_db, "VELMORAK");
+    EXPECT_EQ(world.hooks.ac_table, "EVENTS");
+    EXPECT_TRUE(same_name_for_test(world.location.events_recordset->table_name(), "Events"));
+}
+
+TEST(EventsStartUp, AMissingRememberedTableIsReplacedByEventsInThatDatabase) {
+    TempFolder data;
+    TempFolder elsewhere;
+    test::make_events_database(elsewhere.folder() + "Mine.zod.mdb", {"Family"});
+    EventWorld world(data.str());
+    world.options.path = elsewhere.folder();
+    world.options.name = "Mine.zod.mdb";
+    world.options.table = "Friends";
+    world.store.open_events_database_at_start();
+
+    EXPECT_EQ(world.location.db_path, elsewhere.folder());
+    EXPECT_EQ(world.location.db_name, "Mine.zod.mdb");
+    EXPECT_EQ(world.location.db_table, "EVENTS");
+    EXPECT_EQ(world.options.table, "Events");
+    EXPECT_TRUE(world.location.events_database->has_table("Events"));
+    EXPECT_FALSE(fs::exists(fs::path(data.str()) / "Velmorak.zod.mdb"));
+    EXPECT_EQ(world.hooks.ac_db, "MINE");
+    EXPECT_EQ(world.hooks.ac_table, "EVENTS");
+}
+
+TEST(EventsStartUp, ARememberedFolderThatCannotBeWrittenStillEndsInTheDefaultDatabase) {
+    TempFolder data;
+    EventWorld world(data.str());
+    world.options.path = data.folder() + "no such folder" + kFolderSeparator;  // no name remembered
+    world.store.open_events_database_at_start();
+
+    EXPECT_EQ(world.location.db_path, data.folder());
+    EXPECT_TRUE(fs::exists(fs::path(data.str()) / "Velmorak.zod.mdb"));
+    EXPECT_EQ(world.location.db_table, "EVENTS");
+    ASSERT_TRUE(world.location.events_recordset);
+}
+
+TEST(EventsDatabase, CreatingTrimsTheNameAndLeavesNoTableActive) {
+    TempFolder data;
+    TempFolder folder;
+    EventWorld world(data.str());
+    world.location.db_table = "Old";
+    std::string path = folder.folder();
+    EXPECT_TRUE(world.store.create_events_database(path, " My Charts "));
+
+    EXPECT_TRUE(fs::exists(fs::path(folder.str()) / "My Charts.zod.mdb"));
+    EXPECT_EQ(path, folder.folder());
+    EXPECT_EQ(world.hooks.ac_db, "MY CHARTS");
+    EXPECT_EQ(world.hooks.ac_table, "");
+    EXPECT_EQ(world.location.db_table, "");
+    EXPECT_EQ(world.options.path, folder.folder());
+    EXPECT_EQ(world.options.name, "My Charts.zod.mdb");
+    EXPECT_TRUE(world.hooks.called("set_chart_menus"));
+}
+
+TEST(EventsDatabase, CreatingAnExistingFileOpensTheFileOfThatNameInTheDataFolder) {
+    TempFolder data;
+    TempFolder folder;
+    test::make_events_database(folder.folder() + "Both.zod.mdb", {"Events"});
+    test::make_events_database(data.folder() + "Both.zod.mdb", {"DataTable"});
+    EventWorld world(data.str());
+    world.location.db_table = "Kept";
+    std::string path = folder.folder();
+    world.store.create_events_database(path, "Both");
+
+    EXPECT_EQ(path, data.folder());
+    EXPECT_TRUE(world.location.events_database->has_table("DataTable"));
+    EXPECT_EQ(world.options.path, data.folder());
+    EXPECT_EQ(world.location.db_table, "Kept");
+    EXPECT_EQ(world.hooks.ac_db, "unset");
+}
+
+TEST(EventsDatabase, TypedNamesAreNamesOnly) {
+    TempFolder data;
+    TempFolder folder;
+    const char* refused[] = {"../escape", "a/b", "a\\b", "..", " .. ", ".", "C:x"};
+    for (const char* name : refused) {
+        EventWorld world(data.str());
+        std::string path = folder.folder();
+        EXPECT_FALSE(world.store.create_events_database(path, name)) << name;
+        ASSERT_EQ(world.messages.shown().size(), 1u) << name;
+        EXPECT_EQ(world.messages.last().title, "VELMORAK");
+        EXPECT_FALSE(world.location.events_database);
+        EXPECT_EQ(world.options.writes, 0);
+    }
+    EXPECT_FALSE(fs::exists(fs::path(data.str()).parent_path() / "escape.zod.mdb"));
+    EXPECT_TRUE(fs::is_empty(folder.str()));
+
+    EventWorld world(data.str());
+    std::string path = folder.folder();
+    ASSERT_TRUE(world.store.create_events_database(path, "Plain.Name"));
+    for (const char* name : refused) {
+        EXPECT_FALSE(world.store.create_events_table(name)) << name;
+    }
+    EXPECT_TRUE(world.location.events_database->table_names().empty());
+    EXPECT_TRUE(world.store.create_events_table("Plain.Name"));
+}
+
+TEST(EventsTable, CreatingMakesTheTableActiveAndForgetsTheOldBookmarks) {
+    TempFolder data;
+    EventWorld world(data.str());
+    std::string path = data.folder();
+    world.store.create_events_database(path, "Book");
+    world.entry.event_bookmark = "something";
+    world.location.event_bookmarks = {"a", "b"};
+    for (int slot = 0; slot <= 21; ++slot) world.slots.at(0, slot) = "mark";
+
+    EXPECT_TRUE(world.store.create_events_table(" Friends "));
+    EXPECT_EQ(world.location.db_table, "Friends");
+    EXPECT_EQ(world.hooks.ac_table, "FRIENDS");
+    EXPECT_EQ(world.options.table, "Friends");
+    EXPECT_EQ(world.location.events_index, "Name_Event");
+    EXPECT_EQ(world.location.events_recordset->index(), "Name_Event");
+    EXPECT_EQ(world.entry.event_bookmark, "");
+    EXPECT_EQ(world.location.event_bookmarks, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(world.slots.at(0, 0), "mark");
+    for (int slot = 1; slot <= 20; ++slot) EXPECT_EQ(world.slots.at(0, slot), "") << slot;
+    EXPECT_EQ(world.slots.at(0, 21), "mark");
+    EXPECT_TRUE(world.messages.empty());
+}
+
+TEST(EventsTable, CreatingAnExistingTableOpensItSilently) {
+    TempFolder data;
+    EventWorld world(data.str());
+    std::string path = data.folder();
+    world.store.create_events_database(path, "Book");
+    world.store.create_events_table("Family");
+    test::add_event(*world.location.events_database, "Family", "Adams", "Ann");
+    world.store.create_events_table("Friends");
+
+    world.store.create_events_table("family");
+    EXPECT_TRUE(world.messages.empty());
+    EXPECT_EQ(world.location.events_recordset->record_count(), 1);
+    EXPECT_EQ(world.location.events_recordset->index(), "Name_Event");
+    EXPECT_EQ(world.options.table, "family");
+    EXPECT_EQ(world.location.db_table, "Friends");
+    EXPECT_EQ(world.hooks.ac_table, "FRIENDS");
+    EXPECT_EQ(world.hooks.index_name, "Name_Event");
+}
+
+TEST(EventsTable, TheKeyIsSurnameFirstNameEventAndVersion) {
+    TempFolder data;
+    auto database = test::make_events_database(data.folder() + "Keys.zod.mdb", {"Events"});
+    test::add_event(*database, "Events", "Adams", "Ann", "Birth", "1");
+    test::add_event(*database, "Events", "Adams", "Ann", "Birth", "2");
+    test::add_event(*database, "Events", "Adams", "Ann", "Marriage", "1");
+    EXPECT_EQ(error_of([&] { test::add_event(*database, "Events", "Adams", "Ann", "Birth", "1"); }),
+              error_number::duplicate_key);
+    EXPECT_EQ(database->open_table("Events")->record_count(), 3);
+}
+
+TEST(EventsDatabase, AFailedOpenEmptiesTheNamesAndKeepsTheActivePair) {
+    TempFolder data;
+    EventWorld world(data.str());
+    world.store.open_events_database_at_start();
+    auto* table_before = world.location.events_recordset.get();
+    auto database_before = world.location.events_database;
+    const int writes = world.options.writes;
+
+    world.location.db_name = "Missing.zod.mdb";
+    world.location.db_table = "Events";
+    world.store.open_events_database();
+    EXPECT_EQ(world.location.db_name, "");
+    EXPECT_EQ(world.location.db_table, "");
+    EXPECT_EQ(world.location.events_database, database_before);
+    EXPECT_EQ(world.options.writes, writes);
+
+    world.store.open_events_table();  // nothing to open
+    EXPECT_EQ(world.location.events_recordset.get(), table_before);
+    EXPECT_EQ(world.options.writes, writes);
+
+    world.location.db_name = "VELMORAK.ZOD.MDB";
+    world.store.open_events_database();
+    world.location.db_table = "NoSuchTable";
+    world.store.open_events_table();
+    EXPECT_EQ(world.location.db_table, "");
+    EXPECT_EQ(world.location.events_recordset.get(), table_before);
+    EXPECT_EQ(world.options.name, "VELMORAK.ZOD.MDB");
+    EXPECT_EQ(world.options.table, "Events");
+}
+
+TEST(EventsBookmarks, ABookmarkNamesOneTableOfOneFileAndIsDroppedWhenTheTableChanges) {
+    TempFolder data;
+    TempFolder other;
+    auto first = test::make_events_database(data.folder() + "First.zod.mdb", {"Events", "More"});
+    auto second = test::make_events_database(other.folder() + "First.zod.mdb", {"Events"});
+    test::add_event(*first, "Events", "Adams", "Ann");
+    test::add_event(*second, "Events", "Brown", "Bob");
+
+    EventWorld world(data.str());
+    world.location.db_path = data.folder();
+    world.location.db_name = "First.zod.mdb";
+    world.location.db_table = "Events";
+    world.store.open_events_database();
+    world.store.open_events_table();
+    const std::string adams = world.store.current_bookmark();
+
+    // The same table name in another file: an error, never Bob's record.
+    world.location.db_path = other.folder();
+    world.store.open_events_database();
+    world.location.db_table = "Events";
+    world.entry.event_bookmark = adams;
+    world.store.open_events_table();
+    EXPECT_EQ(world.entry.event_bookmark, "") << "the table changed";
+    EXPECT_EQ(error_of([&] { world.store.go_to_bookmark(adams); }), error_number::invalid_bookmark);
+    EXPECT_EQ(error_of([&] { world.store.go_to_bookmark(""); }), error_number::invalid_bookmark);
+
+    // Back in the first file, the bookmark finds Ann again; reopening the same table
+    // keeps the entry window's bookmark.
+    world.location.db_path = data.folder();
+    world.store.open_events_database();
+    world.location.db_table = "Events";
+    world.store.open_events_table();
+    world.store.go_to_bookmark(adams);
+    EXPECT_EQ(world.location.events_recordset->get("F_Firstname").as_text(), "Ann");
+    world.entry.event_bookmark = adams;
+    world.store.open_events_table();
+    EXPECT_EQ(world.entry.event_bookmark, adams);
+    world.location.db_table = "More";
+    world.store.open_events_table();
+    EXPECT_EQ(world.entry.event_bookmark, "");
+    EXPECT_EQ(error_of([&] { world.store.go_to_bookmark(adams); }), error_number::invalid_bookmark);
+}
+
+}  // namespace
+}  // namespace velmorak

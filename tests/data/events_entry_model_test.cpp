@@ -1,0 +1,185 @@
+// The entry-window model: its clock rules, the search-date key, the change flag and
+// the present moment.
+
+#include "data/entry_window_model.h"
+
+#include <gtest/gtest.h>
+
+namespace velmorak {
+namespace {
+
+using C = EntryControl;
+
+struct StoreCase {
+    const char* hours;
+    const char* am_pm;
+    const char* stored;
+};
+
+TEST(EntryClock, TheWayBackAddsTwelveOnlyForExactlyPm) {
+    const StoreCase cases[] = {
+        {"3", "pm", "15"},  {"0", "pm", "12"}, {"12", "pm", "24"}, {"", "pm", "12"},
+        {"3x", "pm", "15"}, {"3", "PM", "3"},  {"3", "am", "3"},   {"0", "am", "0"},
+        {"7", "", "7"},     {"07", "", "07"},  {"3", "pm ", "3"},
+    };
+    for (const auto& c : cases) {
+        EntryWindowModel model;
+        model.set_text(C::inp_hours, c.hours);
+        model.set_text(C::inp_am_pm, c.am_pm);
+        EXPECT_EQ(hours_to_store(model), c.stored) << c.hours << " " << c.am_pm;
+    }
+}
+
+struct ShowCase {
+    const char* stored;
+    const char* shown_hours;
+    const char* shown_am_pm;
+};
+
+TEST(EntryClock, ActivationShowsTheTwelveHourClockAndStoringGivesTheHourBack) {
+    const ShowCase cases[] = {
+        {"15", "3", "pm"}, {"0", "0", "am"}, {"12", "0", "pm"},
+        {"11", "11", "am"}, {"23", "11", "pm"}, {"", "", "am"},
+    };
+    for (const auto& c : cases) {
+        EntryWindowModel model;
+        model.set_text(C::inp_hours, c.stored);
+        model.event_changed = false;
+        apply_clock_on_activation(model, true);
+        EXPECT_EQ(model.text(C::inp_hours), c.shown_hours) << c.stored;
+        EXPECT_EQ(model.text(C::inp_am_pm), c.shown_am_pm) << c.stored;
+        EXPECT_FALSE(model.event_changed) << "activation keeps the change flag";
+        if (*c.stored != '\0') {
+            EXPECT_EQ(hours_to_store(model), c.stored);
+        }
+    }
+}
+
+TEST(EntryClock, ActivationLeavesAChosenHalfAloneAndTheTwentyFourHourClockEmptiesIt) {
+    EntryWindowModel model;
+    model.set_text(C::inp_hours, "3");
+    model.set_text(C::inp_am_pm, "pm");
+    apply_clock_on_activation(model, true);
+    EXPECT_EQ(model.text(C::inp_hours), "3");
+    EXPECT_EQ(model.text(C::inp_am_pm), "pm");
+    EXPECT_TRUE(model.event_changed);  // set before, kept
+
+    apply_clock_on_activation(model, false);
+    EXPECT_EQ(model.text(C::inp_hours), "3");
+    EXPECT_EQ(model.text(C::inp_am_pm), "");
+}
+
+TEST(EntryClock, LeavingTheHoursBoxTurnsTwelveIntoZeroOnTheTwelveHourClockOnly) {
+    EntryWindowModel model;
+    model.set_text(C::inp_hours, "12");
+    apply_clock_on_hours_left(model, false);
+    EXPECT_EQ(model.text(C::inp_hours), "12");
+    apply_clock_on_hours_left(model, true);
+    EXPECT_EQ(model.text(C::inp_hours), "0");
+    model.set_text(C::inp_hours, "11");
+    apply_clock_on_hours_left(model, true);
+    EXPECT_EQ(model.text(C::inp_hours), "11");
+}
+
+struct SearchDateCase {
+    const char* year;
+    const char* month;
+    const char* day;
+    const char* gj;
+    const char* hours;
+    const char* mins;
+    const char* secs;
+    const char* key;
+};
+
+TEST(SearchDate, IsBuiltFromTheDateAndTimeBoxes) {
+    const SearchDateCase cases[] = {
+        {"1985", "3", "7", "G", "14", "5", "9", "001985/03/07 G 14:05:09"},
+        {"-35", "3", "7", "J", "9", "05", "00", "-000035/03/07 J 09:05:00"},
+        {"1985", "12", "25", "G", "0", "0", "0", "001985/12/25 G 00:00:00"},
+        {"1985", "", "", "G", "", "", "", "001985// G ::"},
+        {"1985", "003", "07", "G", "3", "0", "0", "001985/003/07 G 03:00:00"},
+        {"1234567", "1", "1", "G", "0", "0", "0", "234567/01/01 G 00:00:00"},
+        {"-1234567", "1", "1", "J", "0", "0", "0", "-234567/01/01 J 00:00:00"},
+        {"", "1", "1", "G", "0", "0", "0", "000000/01/01 G 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        EntryWindowModel model;
+        model.set_text(C::INP_YEAR, c.year);
+        model.set_text(C::INP_MONTH, c.month);
+        model.set_text(C::INP_DAY, c.day);
+        model.set_text(C::INP_GJ, c.gj);
+        model.set_text(C::inp_hours, c.hours);
+        model.set_text(C::inp_mins, c.mins);
+        model.set_text(C::inp_secs, c.secs);
+        EXPECT_EQ(build_search_date(model), c.key) << c.year;
+    }
+}
+
+TEST(SearchDate, TakesTheHoursBoxAsItIsWhateverTheHalfOfTheDay) {
+    EntryWindowModel model;
+    model.set_text(C::INP_YEAR, "2001");
+    model.set_text(C::INP_MONTH, "6");
+    model.set_text(C::INP_DAY, "1");
+    model.set_text(C::INP_GJ, "G");
+    model.set_text(C::inp_hours, "3");
+    model.set_text(C::inp_am_pm, "pm");
+    model.set_text(C::inp_mins, "0");
+    model.set_text(C::inp_secs, "0");
+    EXPECT_EQ(build_search_date(model), "002001/06/01 G 03:00:00");
+}
+
+TEST(EntryModel, OnlyBoxesWithAChangeHandlerMarkTheEventChanged) {
+    struct Case {
+        C control;
+        bool marks;
+    };
+    const Case cases[] = {
+        {C::inp_surname, true},         {C::inp_hours, true},          {C::inp_am_pm, true},
+        {C::inp_comments, true},        {C::inp_med_ew, false},        {C::inp_epoch_place, false},
+        {C::inp_epoch_hours, false},    {C::inp_moon_on_asc, false},   {C::inp_epoch_moon_type, false},
+    };
+    for (const auto& c : cases) {
+        EntryWindowModel model;
+        model.set_text(c.control, "x");
+        EXPECT_EQ(model.event_changed, c.marks) << static_cast<int>(c.control);
+        model.event_changed = false;
+        model.set_text(c.control, "x");  // the same text again is no change
+        EXPECT_FALSE(model.event_changed);
+    }
+}
+
+TEST(EntryModel, TheFieldMapPutsEachColumnInItsOwnPlace) {
+    EntryWindowModel model;
+    for (int column = 1; column <= 53; ++column) set_entry_column(model, column, "v" + std::to_string(column));
+    for (int column = 1; column <= 53; ++column) {
+        EXPECT_EQ(entry_column(model, column), "v" + std::to_string(column));
+    }
+    EXPECT_EQ(model.text(C::inp_event), "v1");
+    EXPECT_EQ(model.text(C::INP_GJ), "v18");
+    EXPECT_EQ(model.text(C::inp_hours), "v19");
+    EXPECT_EQ(model.event_msecs, "v22");
+    EXPECT_EQ(model.text(C::inp_time_zone), "v23");
+    EXPECT_EQ(model.epoch_msecs, "v44");
+    EXPECT_EQ(model.text(C::inp_moon_on_asc), "v45");
+    EXPECT_EQ(model.epoch_exists, "v50");
+    EXPECT_EQ(model.search_date_text, "v51");
+    EXPECT_EQ(model.text(C::inp_epoch_moon_type), "v53");
+    EXPECT_EQ(model.text(C::inp_am_pm), "");  // no column of its own
+}
+
+TEST(EntryModel, ThePresentMomentIsWrittenAsPlainNumbers) {
+    EntryWindowModel model;
+    model.event_msecs = "250";
+    fill_present_moment(model, LocalDateTime{2026, 3, 7, 9, 5, 4});
+    EXPECT_EQ(model.text(C::INP_DAY), "7");
+    EXPECT_EQ(model.text(C::INP_MONTH), "3");
+    EXPECT_EQ(model.text(C::INP_YEAR), "2026");
+    EXPECT_EQ(model.text(C::inp_hours), "9");
+    EXPECT_EQ(model.text(C::inp_mins), "5");
+    EXPECT_EQ(model.text(C::inp_secs), "4");
+    EXPECT_EQ(model.event_msecs, "0");
+}
+
+}  // namespace
+}  // namespace velmorak

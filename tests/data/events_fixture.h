@@ -1,0 +1,111 @@
+#pragma once
+// A small world for the event store tests: a temporary data folder, an in-memory
+// option record, recording window hooks and messages.
+
+#include "core/messages.h"
+#include "data/event_record.h"
+#include "data/event_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace velmorak::test {
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::random_device random;
+        path_ = std::filesystem::temp_directory_path() /
+                ("velmorak_events_" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    std::string str() const { return path_.string(); }
+    // The folder as db_path holds it, ending in the separator.
+    std::string folder() const { return path_.string() + kFolderSeparator; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class RecordingHooks : public EventStoreHooks {
+public:
+    void show_events_database_caption(const std::string& caption) override { ac_db = caption; }
+    void show_events_table_caption(const std::string& caption) override { ac_table = caption; }
+    void show_index_name(const std::string& index) override { index_name = index; }
+    void set_chart_menus() override { calls.push_back("set_chart_menus"); }
+    void apply_display_options() override { calls.push_back("apply_display_options"); }
+    void build_event_description(int slot) override {
+        calls.push_back("build_event_description " + std::to_string(slot));
+    }
+    bool validate_event_entry() override {
+        calls.push_back("validate_event_entry");
+        return valid;
+    }
+    void show_entry_window() override { calls.push_back("show_entry_window"); }
+    void hide_entry_window() override { calls.push_back("hide_entry_window"); }
+    LocalDateTime local_now() override { return fixed_now ? *fixed_now : local_date_time_now(); }
+
+    bool called(const std::string& name) const {
+        return std::find(calls.begin(), calls.end(), name) != calls.end();
+    }
+
+    std::string ac_db = "unset";
+    std::string ac_table = "unset";
+    std::string index_name = "unset";
+    std::vector<std::string> calls;
+    bool valid = true;
+    std::optional<LocalDateTime> fixed_now;
+};
+
+// Everything an EventStore works on, owned together.
+struct EventWorld {
+    explicit EventWorld(std::string data_folder)
+        : store(location, slots, entry, options, hooks, messages, std::move(data_folder)) {}
+
+    EventsLocation location;
+    ChartSlots slots;
+    EntryWindowModel entry;
+    MemoryEventOptions options;
+    RecordingHooks hooks;
+    RecordingMessages messages;
+    EventStore store;
+};
+
+// Adds a record with the given names to an event table of an open database.
+inline void add_event(db::Database& database, const std::string& table, const std::string& surname,
+                      const std::string& firstname, const std::string& event = "Birth",
+                      const std::string& version = "1") {
+    auto rs = database.open_table(table);
+    rs->add_new();
+    rs->set("F_Surname", surname);
+    rs->set("F_Firstname", firstname);
+    rs->set("F_Event", event);
+    rs->set("F_Version", version);
+    rs->update();
+}
+
+// Creates `folder/name` as an events database with the given event tables.
+inline std::shared_ptr<db::Database> make_events_database(const std::string& file,
+                                                          const std::vector<std::string>& tables) {
+    auto database = db::Database::create(file);
+    for (const auto& table : tables) {
+        database->create_table(event_table_definition(table));
+        for (const auto& index : event_table_indexes()) database->create_index(table, index);
+    }
+    return database;
+}
+
+}  // namespace velmorak::test

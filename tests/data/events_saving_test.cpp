@@ -1,0 +1,301 @@
+// Saving the entry window into the event table, and the save mode.
+
+#include "data/event_record.h"
+#include "data/event_store.h"
+#include "events_fixture.h"
+#include "platform/runtime_error.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace velmorak {
+namespace {
+
+using C = EntryControl;
+using test::EventWorld;
+using test::TempFolder;
+
+// A world with the default database and its empty table "Events" active.
+struct SavingWorld {
+    SavingWorld() : world(data.str()) {
+        world.store.open_events_database_at_start();
+        world.hooks.calls.clear();
+    }
+    long records() const { return world.location.events_recordset->record_count(); }
+
+    TempFolder data;
+    EventWorld world;
+};
+
+// A new event in the window: a birth at 3 pm on 7 March 1985, with several boxes left
+// empty.
+void type_event(EntryWindowModel& entry, const std::string& surname = "Adams") {
+    entry.set_text(C::inp_event, "Birth");
+    entry.set_text(C::inp_version, "1");
+    entry.set_text(C::inp_surname, surname);
+    entry.set_text(C::inp_firstname, "Ann");
+    entry.set_text(C::inp_place, " Leeds ");
+    entry.set_text(C::inp_lat_deg, "53");
+    entry.set_text(C::inp_lat_ns, "N");
+    entry.set_text(C::inp_lat_min, "48");
+    entry.set_text(C::inp_long_deg, "1");
+    entry.set_text(C::inp_long_ew, "W");
+    entry.set_text(C::inp_long_min, "33");
+    entry.set_text(C::INP_DAY, "7");
+    entry.set_text(C::INP_MONTH, "3");
+    entry.set_text(C::INP_YEAR, "1985");
+    entry.set_text(C::INP_GJ, "G");
+    entry.set_text(C::inp_am_pm, "pm");
+    entry.set_text(C::inp_hours, "3");
+    entry.set_text(C::inp_mins, "5");
+    entry.set_text(C::inp_secs, "9");
+    entry.event_msecs = "0";
+    entry.set_text(C::inp_time_zone, "GMT");
+    entry.set_text(C::inp_lz, "Z");
+    entry.epoch_exists = "N";
+}
+
+TEST(EventSaving, RoundTripFromTheWindowToASlotGivesTheDefaultsForEmptyBoxes) {
+    SavingWorld s;
+    auto& world = s.world;
+    type_event(world.entry);
+    world.store.save_event();
+    ASSERT_TRUE(world.messages.empty()) << world.messages.last().text;
+    ASSERT_EQ(s.records(), 1);
+
+    world.slots.at(0, 10) = "kept";
+    world.store.go_to_bookmark(world.entry.event_bookmark);
+    world.store.load_event_into_slot(10);
+
+    // The boxes that were typed, moved unchanged except the hour.
+    const std::pair<int, const char*> typed[] = {
+        {1, "Birth"}, {2, "1"},  {4, "Adams"}, {5, "Ann"}, {6, " Leeds "}, {7, "53"}, {8, "N"},
+        {9, "48"},    {11, "1"}, {12, "W"},    {13, "33"}, {15, "7"},      {16, "3"}, {17, "1985"},
+        {18, "G"},    {19, "15"}, {20, "5"},   {21, "9"},  {22, "0"},      {23, "GMT"}, {24, "Z"},
+        {50, "N"},    {51, "001985/03/07 G 03:05:09"},
+    };
+    std::array<bool, 54> checked{};
+    for (const auto& [column, text] : typed) {
+        EXPECT_EQ(world.slots.at(column, 10), text) << "column " << column;
+        checked[column] = true;
+    }
+    // Every box left empty comes back as the field's default.
+    for (int column = 1; column <= 53; ++column) {
+        if (checked[column]) continue;
+        EXPECT_EQ(world.slots.at(column, 10), event_field(column).if_null) << "column " << column;
+    }
+    EXPECT_EQ(world.slots.at(54, 10), "NOTUSED");
+    EXPECT_EQ(world.slots.at(0, 10), "kept");
+    EXPECT_EQ(world.entry.search_date_text, "001985/03/07 G 03:05:09");
+    EXPECT_TRUE(world.location.events_recordset->get("F_options").is_null());
+}
+
+TEST(EventSaving, AnEmptyKeyBoxStaysAnEmptyTextSoTheKeyHoldsIt) {
+    SavingWorld s;
+    auto& world = s.world;
+    type_event(world.entry);
+    world.entry.set_text(C::inp_version, "");
+    world.entry.set_text(C::inp_firstname, "");
+    world.store.save_event();
+    ASSERT_TRUE(world.messages.empty());
+    world.store.load_event_into_slot(3);
+    EXPECT_EQ(world.slots.at(2, 3), "");
+    EXPECT_EQ(world.slots.at(5, 3), "");
+
+    // A second event with the same empty version is the same key.
+    world.entry.event_bookmark.clear();
+    world.store.save_event();
+    ASSERT_EQ(world.messages.shown().size(), 1u);
+    EXPECT_EQ(world.messages.last().text.substr(0, 15), "DUPLICATE EVENT");
+    EXPECT_EQ(s.records(), 1);
+}
+
+TEST(EventSaving, SavingTwiceAddsOnceThenEditsAndKeepsTheIndexInUse) {
+    SavingWorld s;
+    auto& world = s.world;
+    type_event(world.entry, "Zeller");
+    world.store.save_event();
+    type_event(world.entry, "Brown");
+    world.entry.event_bookmark.clear();
+    world.location.events_index = "Place_Name";
+    world.location.events_recordset->set_index("Place_Name");
+
+    world.store.save_event();
+    EXPECT_EQ(s.records(), 2);
+    ASSERT_FALSE(world.entry.event_bookmark.empty());
+    EXPECT_EQ(world.location.events_recordset->index(), "Place_Name");
+    EXPECT_EQ(world.location.events_recordset->get("F_Surname").as_text(), "Brown");
+
+    world.entry.set_text(C::inp_place, "York");
+    world.store.save_event();
+    EXPECT_EQ(s.records(), 2);
+    world.store.go_to_bookmark(world.entry.event_bookmark);
+    EXPECT_EQ(world.location.events_recordset->get("F_Place").as_text(), "York");
+    EXPECT_TRUE(world.messages.empty());
+}
+
+TEST(EventSaving, ADuplicateIsRefusedWithItsMessageAndNothingWritten) {
+    SavingWorld s;
+    auto& world = s.world;
+    type_event(world.entry);
+    world.store.save_event();
+    world.entry.event_bookmark.clear();
+    world.entry.set_text(C::inp_place, "Hull");
+    world.store.save_event();
+
+    EXPECT_EQ(s.records(), 1);
+    EXPECT_EQ(world.entry.event_bookmark, "");
+    ASSERT_EQ(world.messages.shown().size(), 1u);
+    const Message& m = world.messages.last();
+    EXPECT_EQ(m.title, "VELMORAK");
+    EXPECT_EQ(m.buttons, MessageButtons::Ok);
+    EXPECT_EQ(m.text,
+              "DUPLICATE EVENT\n"
+              "\n"
+              "Event already exists for:-\n"
+              "      SURNAME   = Adams\n"
+              "      FIRSTNAME = Ann\n"
+              "      EVENT     = Birth\n"
+              "      VERSION   = 1\n"
+              "\n"
+              "This event will not be saved\n"
+              "To save it you must first change one of the four fields above");
+    world.location.events_recordset->move_first();
+    EXPECT_EQ(world.location.events_recordset->get("F_Place").as_text(), " Leeds ");
+    EXPECT_EQ(world.location.events_recordset->index(), "Name_Event");
+}
+
+TEST(EventSaving, AnyOtherRefusalShowsTheErrorsOwnDescription) {
+    SavingWorld s;
+    auto& world = s.world;
+    type_event(world.entry);
+    world.store.save_event();
+    const std::string bookmark = world.entry.event_bookmark;
+
+    world.entry.set_text(C::inp_lat_deg, "123");  // wider than F_Lat_deg
+    world.store.save_event();
+    ASSERT_EQ(world.messages.shown().size(), 1u);
+    EXPECT_EQ(world.messages.last().title, "VELMORAK");
+    EXPECT_FALSE(world.messages.last().text.empty());
+    world.store.go_to_bookmark(bookmark);
+    EXPECT_EQ(world.location.events_recordset->get("F_Lat_deg").as_text(), "53");
+    EXPECT_EQ(world.entry.event_bookmark, bookmark);
+
+    // A bookmark of another table fails the positioning; nothing is written.
+    world.messages.clear();
+    world.store.create_events_table("Other");
+    world.entry.event_bookmark = bookmark;
+    world.store.save_event();
+    ASSERT_EQ(world.messages.shown().size(), 1u);
+    EXPECT_EQ(s.records(), 0);
+}
+
+struct SaveModeCase {
+    std::optional<long long> mode;
+    bool force;
+    MessageAnswer answer;  // the answer to the question, when it is asked
+    bool asked;
+    bool saved;
+};
+
+TEST(EventSaving, TheSaveModeDecidesWhetherAChangedEventIsSavedOrAskedAbout) {
+    using A = MessageAnswer;
+    const std::optional<long long> none;
+    const SaveModeCase cases[] = {
+        // 0 "After Every Change": saved at once, forced or not.
+        {0, false, A::No, false, true},
+        {0, true, A::No, false, true},
+        // 1 "Prompt before saving": the question, then the answer decides.
+        {1, false, A::Yes, true, true},
+        {1, false, A::No, true, false},
+        {1, true, A::Yes, true, true},
+        {1, true, A::No, true, false},
+        // 2 "User Saves": nothing saved unasked; the move asks first.
+        {2, false, A::Yes, true, true},
+        {2, false, A::No, true, false},
+        {2, true, A::Yes, true, true},
+        {2, true, A::No, true, false},
+        // No value: as "Prompt before saving"; other numbers: as "User Saves".
+        {none, false, A::Yes, true, true},
+        {none, false, A::No, true, false},
+        {none, true, A::No, true, false},
+        {7, false, A::No, true, false},
+        {-1, true, A::Yes, true, true},
+    };
+    for (const auto& c : cases) {
+        SavingWorld s;
+        auto& world = s.world;
+        const std::string label = (c.mode ? std::to_string(*c.mode) : std::string("none")) +
+                                  (c.force ? " forced" : " not forced");
+        world.options.save_chart = c.mode;
+        type_event(world.entry);
+        ASSERT_TRUE(world.entry.event_changed);
+        world.messages.answer_next(c.answer);
+
+        bool ok = false;
+        world.store.save_changed_event_prompt(c.force, ok);
+
+        EXPECT_TRUE(ok) << label;
+        ASSERT_EQ(world.messages.shown().size(), c.asked ? 1u : 0u) << label;
+        if (c.asked) {
+            const Message& q = world.messages.last();
+            EXPECT_EQ(q.title, "UPDATE EVENT?");
+            EXPECT_EQ(q.text, "The Event has changed - do you want to save it");
+            EXPECT_EQ(q.icon, MessageIcon::Question);
+            EXPECT_EQ(q.buttons, MessageButtons::YesNo);
+        }
+        EXPECT_EQ(s.records(), c.saved ? 1 : 0) << label;
+        EXPECT_EQ(world.entry.event_changed, !c.saved) << label;
+        EXPECT_EQ(world.hooks.called("validate_event_entry"), c.saved) << label;
+    }
+}
+
+TEST(EventSaving, AnUnchangedEventIsNeitherAskedAboutNorSaved) {
+    for (long long mode : {0, 1, 2}) {
+        SavingWorld s;
+        s.world.options.save_chart = mode;
+        type_event(s.world.entry);
+        s.world.entry.event_changed = false;
+        bool ok = false;
+        s.world.store.save_changed_event_prompt(true, ok);
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(s.world.messages.empty());
+        EXPECT_EQ(s.records(), 0);
+    }
+}
+
+TEST(EventSaving, AFailedWholeWindowCheckKeepsTheCallerOnTheEvent) {
+    for (long long mode : {0, 1, 2}) {
+        SavingWorld s;
+        s.world.options.save_chart = mode;
+        s.world.hooks.valid = false;
+        type_event(s.world.entry);
+        bool ok = true;
+        s.world.store.save_changed_event_prompt(false, ok);
+        EXPECT_FALSE(ok) << mode;
+        EXPECT_EQ(s.records(), 0);
+        EXPECT_TRUE(s.world.entry.event_changed);
+    }
+}
+
+TEST(EventSaving, ARefusedSaveAfterThePromptStillClearsTheChangeFlag) {
+    SavingWorld s;
+    auto& world = s.world;
+    world.options.save_chart = 0;
+    type_event(world.entry);
+    world.store.save_event();
+    world.entry.event_bookmark.clear();
+    world.entry.event_changed = true;
+
+    bool ok = false;
+    world.store.save_changed_event_prompt(false, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(world.entry.event_changed);
+    ASSERT_EQ(world.messages.shown().size(), 1u);
+    EXPECT_EQ(world.messages.last().text.substr(0, 15), "DUPLICATE EVENT");
+    EXPECT_EQ(s.records(), 1);
+}
+
+}  // namespace
+}  // namespace velmorak

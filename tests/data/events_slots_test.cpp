@@ -1,0 +1,317 @@
+// Loading records into chart slots, and moving events between the slots, the event
+// table and the entry window.
+
+#include "data/event_record.h"
+#include "data/event_store.h"
+#include "events_fixture.h"
+#include "platform/runtime_error.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace velmorak {
+namespace {
+
+using C = EntryControl;
+using test::EventWorld;
+using test::TempFolder;
+
+int error_of(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+// A text for field k that fits its width: "f<k>", cut to the width.
+std::string sample(int k) {
+    return ("f" + std::to_string(k)).substr(0, static_cast<std::size_t>(event_field(k).width));
+}
+
+// A world whose active table is `table` of a database made for the test.
+struct SlotWorld {
+    explicit SlotWorld(bool with_indexes = true) : world(data.str()) {
+        auto database = db::Database::create(data.folder() + "Slots.zod.mdb");
+        database->create_table(event_table_definition("Events"));
+        if (with_indexes) {
+            for (const auto& index : event_table_indexes()) database->create_index("Events", index);
+        }
+        database.reset();
+        world.location.db_path = data.folder();
+        world.location.db_name = "Slots.zod.mdb";
+        world.location.db_table = "Events";
+        world.store.open_events_database();
+        world.store.open_events_table();
+        world.hooks.calls.clear();
+    }
+    db::Recordset& rs() { return *world.location.events_recordset; }
+
+    // Adds a record with every field k set to sample(k) unless overridden, and leaves
+    // the record set on it.
+    void add_record(const std::vector<std::pair<int, db::Value>>& values = {}) {
+        rs().add_new();
+        for (int k = 1; k <= 54; ++k) rs().set(event_field(k).name, sample(k));
+        for (const auto& [k, value] : values) rs().set(event_field(k).name, value);
+        rs().update();
+        rs().go_to(rs().last_modified());
+    }
+
+    TempFolder data;
+    EventWorld world;
+};
+
+TEST(SlotLoad, NullFieldsTakeTheirDefaultsAndTextsMoveUnchanged) {
+    SlotWorld s(false);
+    std::vector<std::pair<int, db::Value>> all_null;
+    for (int k = 1; k <= 54; ++k) all_null.emplace_back(k, db::Value());
+    s.add_record(all_null);
+    s.world.slots.at(0, 10) = "old bookmark";
+    s.world.store.load_event_into_slot(10);
+
+    const char* expected[54] = {
+        "",       "Faulty", " ",  " ",    "Faulty ", " ",   "NONE ", "0",   "N",     "0",   "0",
+        "0",      "W",      "0",  "0",    "1",       "1",   "2000",  "G",   "0",     "0",   "0",
+        "0",      "GMT",    "Z",  "0",    "W",       "0",   "0",     " ",   "0",     "N",   "0",
+        "0",      "0",      "W",  "0",    "0",       "1",   "1",     "2000", "0",    "0",   "0",
+        "0",      " ",      " ",  " ",    " ",       " ",   "N",     " ",   "10",    " "};
+    for (int column = 1; column <= 53; ++column) {
+        EXPECT_EQ(s.world.slots.at(column, 10), expected[column]) << "column " << column;
+    }
+    EXPECT_EQ(s.world.slots.at(54, 10), "NOTUSED");
+    EXPECT_EQ(s.world.slots.at(0, 10), "old bookmark");
+}
+
+TEST(SlotLoad, EmptyTextsStayEmptyAndBlanksAreKept) {
+    SlotWorld s;
+    s.add_record({{6, db::Value("")}, {46, db::Value("  spaced  ")}, {54, db::Value("whatever")}});
+    s.world.store.load_event_into_slot(11);
+    EXPECT_EQ(s.world.slots.at(6, 11), "");
+    EXPECT_EQ(s.world.slots.at(46, 11), "  spaced  ");
+    EXPECT_EQ(s.world.slots.at(53, 11), sample(53));
+    EXPECT_EQ(s.world.slots.at(54, 11), "NOTUSED");
+    const auto first = s.world.slots.slots[11];
+    s.world.store.load_event_into_slot(11);
+    EXPECT_EQ(s.world.slots.slots[11], first);
+}
+
+TEST(SlotLoad, FailuresWriteNothing) {
+    SlotWorld s;
+    s.add_record();
+    const auto before = s.world.slots.slots;
+    EXPECT_EQ(error_of([&] { s.world.store.load_event_into_slot(22); }), error_number::subscript_out_of_range);
+    s.rs().move_last();
+    s.rs().move_next();
+    EXPECT_EQ(error_of([&] { s.world.store.load_event_into_slot(10); }), error_number::no_current_record);
+    EXPECT_EQ(s.world.slots.slots, before);
+}
+
+TEST(EntryWindow, ASlotAndItsRecordShowTheSameInTheWindow) {
+    SlotWorld s;
+    s.add_record({{19, db::Value("15")}});
+    const std::string bookmark = s.world.store.current_bookmark();
+    s.world.store.load_event_into_slot(3);
+    s.world.slots.at(0, 3) = bookmark;
+
+    auto& entry = s.world.entry;
+    entry.set_text(C::inp_am_pm, "pm");
+    s.world.store.show_slot_in_input_form(3);
+    const EntryWindowModel from_slot = entry;
+    EXPECT_EQ(entry.event_bookmark, bookmark);
+    EXPECT_EQ(entry.text(C::inp_am_pm), "");
+    EXPECT_EQ(entry.text(C::inp_hours), "15");
+    EXPECT_TRUE(entry.event_changed);
+    EXPECT_TRUE(s.world.hooks.called("set_chart_menus"));
+    EXPECT_TRUE(s.world.hooks.called("apply_display_options"));
+
+    entry = EntryWindowModel{};
+    entry.event_bookmark = bookmark;
+    s.world.store.show_current_event_record();
+    EXPECT_EQ(entry.texts, from_slot.texts);
+    EXPECT_EQ(entry.event_msecs, from_slot.event_msecs);
+    EXPECT_EQ(entry.epoch_msecs, sample(44));
+    EXPECT_EQ(entry.epoch_exists, sample(50));
+    EXPECT_EQ(entry.search_date_text, sample(51));
+    EXPECT_FALSE(entry.event_changed);
+    EXPECT_EQ(s.world.store.current_bookmark(), bookmark);
+}
+
+TEST(EntryWindow, OnlyEpochBoxesChangingLeavesTheChangeFlagAlone) {
+    SlotWorld s;
+    s.add_record();
+    s.world.store.load_event_into_slot(4);
+    s.world.store.show_slot_in_input_form(4);
+    s.world.entry.event_changed = false;
+    s.world.slots.at(29, 4) = "Epoch place";
+    s.world.slots.at(26, 4) = "E";
+    s.world.store.show_slot_in_input_form(4);
+    EXPECT_FALSE(s.world.entry.event_changed);
+    s.world.slots.at(6, 4) = "Other place";
+    s.world.store.show_slot_in_input_form(4);
+    EXPECT_TRUE(s.world.entry.event_changed);
+}
+
+TEST(EntryWindow, NowShowsThePresentMomentAndKeepsEverythingElse) {
+    SlotWorld s;
+    s.add_record({{1, db::Value("NOW")}, {15, db::Value("25")}, {19, db::Value("23")},
+                  {22, db::Value("999")}, {18, db::Value("J")}});
+    const std::string now_mark = s.world.store.current_bookmark();
+    s.add_record({{1, db::Value("now")}, {4, db::Value("Second")}});
+    const std::string lower_mark = s.world.store.current_bookmark();
+    s.add_record({{1, db::Value("NOW ")}, {4, db::Value("Third")}});
+    const std::string blank_mark = s.world.store.current_bookmark();
+
+    auto& entry = s.world.entry;
+    s.world.hooks.fixed_now = LocalDateTime{2026, 12, 13, 8, 4, 7};
+    entry.event_bookmark = now_mark;
+    s.world.store.show_current_event_record();
+    EXPECT_EQ(entry.text(C::INP_DAY), "13");
+    EXPECT_EQ(entry.text(C::INP_MONTH), "12");
+    EXPECT_EQ(entry.text(C::INP_YEAR), "2026");
+    EXPECT_EQ(entry.text(C::inp_hours), "8");
+    EXPECT_EQ(entry.text(C::inp_mins), "4");
+    EXPECT_EQ(entry.text(C::inp_secs), "7");
+    EXPECT_EQ(entry.event_msecs, "0");
+    EXPECT_EQ(entry.text(C::INP_GJ), "J");
+    EXPECT_EQ(entry.text(C::inp_time_zone), sample(23));
+    EXPECT_FALSE(entry.event_changed);
+    s.world.store.go_to_bookmark(now_mark);
+    EXPECT_EQ(s.rs().get("F_day").as_text(), "25") << "the stored record is not changed";
+
+    for (const std::string& mark : {lower_mark, blank_mark}) {
+        entry.event_bookmark = mark;
+        s.world.store.show_current_event_record();
+        EXPECT_EQ(entry.text(C::INP_DAY), sample(15));
+        EXPECT_EQ(entry.event_msecs, sample(22));
+    }
+
+    // Showing a slot never applies the rule.
+    s.world.store.go_to_bookmark(now_mark);
+    s.world.store.load_event_into_slot(1);
+    s.world.store.show_slot_in_input_form(1);
+    EXPECT_EQ(entry.text(C::INP_DAY), "25");
+}
+
+TEST(EntryWindow, NowTakesTheComputersClock) {
+    SlotWorld s;
+    s.add_record({{1, db::Value("NOW")}});
+    s.world.entry.event_bookmark = s.world.store.current_bookmark();
+    const auto before = std::chrono::system_clock::now();
+    s.world.store.show_current_event_record();
+    const auto after = std::chrono::system_clock::now();
+
+    const auto& entry = s.world.entry;
+    std::tm shown{};
+    shown.tm_year = std::stoi(entry.text(C::INP_YEAR)) - 1900;
+    shown.tm_mon = std::stoi(entry.text(C::INP_MONTH)) - 1;
+    shown.tm_mday = std::stoi(entry.text(C::INP_DAY));
+    shown.tm_hour = std::stoi(entry.text(C::inp_hours));
+    shown.tm_min = std::stoi(entry.text(C::inp_mins));
+    shown.tm_sec = std::stoi(entry.text(C::inp_secs));
+    shown.tm_isdst = -1;
+    const auto moment = std::chrono::system_clock::from_time_t(std::mktime(&shown));
+    EXPECT_GE(moment, std::chrono::floor<std::chrono::seconds>(before));
+    EXPECT_LE(moment, after);
+}
+
+TEST(EntryWindow, StoringCopiesTheWindowAndMakesTheEpochSlotWhenThereIsAnEpoch) {
+    SlotWorld s;
+    auto& world = s.world;
+    auto& entry = world.entry;
+    for (int column = 1; column <= 53; ++column) set_entry_column(entry, column, "w" + std::to_string(column));
+    entry.set_text(C::inp_hours, "3");
+    entry.set_text(C::inp_am_pm, "pm");
+    entry.epoch_exists = "Y";
+    entry.event_bookmark = "";
+    entry.event_changed = false;
+    world.slots.at(54, 2) = "NOTUSED";
+    world.slots.at(1, 18) = "old epoch";
+
+    world.store.store_event_in_slot(2);
+    EXPECT_EQ(world.slots.at(0, 2), "");
+    EXPECT_EQ(world.slots.at(1, 2), "w1");
+    EXPECT_EQ(world.slots.at(19, 2), "15");
+    EXPECT_EQ(world.slots.at(22, 2), "w22");
+    EXPECT_EQ(world.slots.at(51, 2), "w51");
+    EXPECT_EQ(world.slots.at(54, 2), "NOTUSED");
+    EXPECT_EQ(world.slots.at(1, 18), "Epoch");
+    EXPECT_EQ(world.slots.at(6, 18), "w29");
+    EXPECT_EQ(world.slots.at(19, 18), "w41");
+    EXPECT_EQ(world.slots.at(23, 18), "GMT");
+    EXPECT_EQ(world.slots.at(18, 18), "w18");
+    EXPECT_EQ(world.hooks.calls, (std::vector<std::string>{"hide_entry_window", "build_event_description 2",
+                                                           "set_chart_menus"}));
+    EXPECT_TRUE(world.messages.empty());
+
+    // Without an epoch the epoch slot keeps its content; the active slot also
+    // reloads the display options; browsing the aspect figures leaves the main
+    // window's description alone.
+    world.hooks.calls.clear();
+    entry.epoch_exists = "N";
+    entry.set_text(C::inp_surname, "Other");
+    entry.event_changed = false;
+    entry.aspect_pattern_mode = true;
+    world.store.store_event_in_slot(1);
+    EXPECT_EQ(world.slots.at(4, 1), "Other");
+    EXPECT_EQ(world.slots.at(1, 17), "");
+    EXPECT_EQ(world.hooks.calls, (std::vector<std::string>{"hide_entry_window", "set_chart_menus",
+                                                           "apply_display_options"}));
+}
+
+TEST(EntryWindow, StoringAChangedEventAsksFirstAndStoresWhateverTheAnswer) {
+    SlotWorld s;
+    auto& world = s.world;
+    s.add_record();
+    const std::string mark = world.store.current_bookmark();
+    world.entry.event_bookmark = mark;
+    world.store.show_current_event_record();
+    world.entry.set_text(C::inp_place, "Changed");
+    world.options.save_chart = 1;
+    world.messages.answer_next(MessageAnswer::No);
+
+    world.store.store_event_in_slot(3);
+    ASSERT_EQ(world.messages.shown().size(), 1u);
+    EXPECT_EQ(world.messages.last().title, "UPDATE EVENT?");
+    EXPECT_EQ(world.hooks.calls.front(), "hide_entry_window");
+    EXPECT_EQ(world.slots.at(0, 3), mark);
+    EXPECT_EQ(world.slots.at(6, 3), "Changed");
+    world.store.go_to_bookmark(mark);
+    EXPECT_EQ(s.rs().get("F_Place").as_text(), sample(6));
+    EXPECT_EQ(error_of([&] { world.store.store_event_in_slot(22); }), error_number::subscript_out_of_range);
+}
+
+TEST(EntryWindow, ClearingGivesANewBirthEvent) {
+    SlotWorld s;
+    auto& entry = s.world.entry;
+    for (int column = 1; column <= 53; ++column) set_entry_column(entry, column, "x");
+    entry.set_text(C::inp_am_pm, "pm");
+    entry.event_bookmark = "mark";
+    entry.search_date_text = "kept";
+
+    s.world.store.clear_input_form();
+    const std::pair<C, const char*> expected[] = {
+        {C::inp_event, "Birth"},   {C::inp_surname, ""},  {C::INP_DAY, ""},    {C::inp_am_pm, ""},
+        {C::inp_hours, "0"},       {C::inp_secs, "0"},    {C::inp_lz, "Z"},    {C::INP_GJ, "G"},
+        {C::inp_med_ew, "W"},      {C::inp_dst, "0"},     {C::inp_time_zone, ""}, {C::inp_lat_ns, "N"},
+        {C::inp_long_deg, "0"},    {C::inp_long_ew, "W"}, {C::inp_version, ""}, {C::inp_epoch_year, ""},
+        {C::inp_epoch_lat_ns, ""}, {C::inp_comments, ""}, {C::inp_epoch_months, ""},
+    };
+    for (const auto& [control, text] : expected) {
+        EXPECT_EQ(entry.text(control), text) << static_cast<int>(control);
+    }
+    EXPECT_EQ(entry.event_bookmark, "");
+    EXPECT_EQ(entry.epoch_exists, "N");
+    EXPECT_EQ(entry.event_msecs, "0");
+    EXPECT_EQ(entry.epoch_msecs, "0");
+    EXPECT_EQ(entry.search_date_text, "kept");
+    EXPECT_FALSE(entry.event_changed);
+    EXPECT_TRUE(entry.focus_first_field);
+    EXPECT_TRUE(entry.new_event_mode);
+    EXPECT_TRUE(entry.shown);
+    EXPECT_EQ(s.world.hooks.calls, (std::vector<std::string>{"set_chart_menus", "show_entry_window"}));
+}
+
+}  // namespace
+}  // namespace velmorak
