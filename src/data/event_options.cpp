@@ -19,35 +19,33 @@ ListingTableEntry MemoryEventOptions::listing_table(int entry) const {
     return listing_tables[static_cast<std::size_t>(entry - 1)];
 }
 
-std::optional<std::string> OptionRecordEventOptions::text(std::string_view field) const {
-    const db::Value value = record_.get(field);
+std::optional<std::string> ProgramOptionsEventOptions::text(std::string_view field) const {
+    const db::Value value = options_.field(field);
     if (value.is_null()) return std::nullopt;
     return value.as_text();
 }
 
-void OptionRecordEventOptions::remember_events_database(const std::string& path,
-                                                        const std::string& name) {
-    record_.move_first();
-    record_.edit();
-    record_.set("db_path", path);
-    record_.set("db_name", name);
-    record_.update();
+void ProgramOptionsEventOptions::remember_events_database(const std::string& path,
+                                                          const std::string& name) {
+    db::Recordset& record = *options_.recordset;
+    record.move_first();
+    record.edit();
+    record.set("db_path", path);
+    record.set("db_name", name);
+    record.update();
 }
 
-void OptionRecordEventOptions::remember_events_table(const std::string& table) {
-    record_.move_first();
-    record_.edit();
-    record_.set("DB_TABLE", table);
-    record_.update();
+void ProgramOptionsEventOptions::remember_events_table(const std::string& table) {
+    options_.store("DB_TABLE", table);
 }
 
-std::optional<long long> OptionRecordEventOptions::option_save_chart() const {
-    const db::Value value = record_.get("option_save_chart");
+std::optional<long long> ProgramOptionsEventOptions::option_save_chart() const {
+    const db::Value value = options_.field("option_save_chart");
     if (value.is_null()) return std::nullopt;
     return value.as_long();
 }
 
-ListingTableEntry OptionRecordEventOptions::listing_table(int entry) const {
+ListingTableEntry ProgramOptionsEventOptions::listing_table(int entry) const {
     check_entry(entry);
     const std::string prefix = "table_" + std::to_string(entry) + "_";
     return ListingTableEntry{text(prefix + "path"), text(prefix + "db"), text(prefix + "name")};

@@ -4,6 +4,7 @@
 // tables. The record itself belongs to the option database; the event store reaches
 // it through this interface, so it is tested with an in-memory record.
 
+#include "data/program_options.h"
 #include "platform/db/recordset.h"
 
 #include <array>
@@ -64,12 +65,12 @@ public:
     ListingTableEntry listing_table(int entry) const override;
 };
 
-// The option record as stored: the one record of table "option_name", on which the
-// record set stands. Reads take the fields in place; every write moves to the first
-// record, edits, sets the fields and updates.
-class OptionRecordEventOptions : public EventOptions {
+// The program options record: the one record of table "option_name". Reads take the
+// fields in place; every write moves to the first record, edits, sets the fields and
+// updates.
+class ProgramOptionsEventOptions : public EventOptions {
 public:
-    explicit OptionRecordEventOptions(db::Recordset& program_options) : record_(program_options) {}
+    explicit ProgramOptionsEventOptions(ProgramOptions& program_options) : options_(program_options) {}
 
     std::optional<std::string> db_path() const override { return text("db_path"); }
     std::optional<std::string> db_name() const override { return text("db_name"); }
@@ -81,7 +82,7 @@ public:
 
 private:
     std::optional<std::string> text(std::string_view field) const;
-    db::Recordset& record_;
+    ProgramOptions& options_;
 };
 
 }  // namespace velmorak

@@ -128,7 +128,7 @@ public:
     // The bookmark text of the current record of the active table.
     std::string current_bookmark() const;
     // Moves the active table to the record a bookmark text names. A bookmark of
-    // another database or table, or an empty one, raises error 3159.
+    // another table (of this file or another), or an empty one, raises error 3159.
     void go_to_bookmark(const std::string& bookmark);
 
     const std::string& app_folder() const { return app_folder_; }
@@ -149,9 +149,5 @@ private:
     Messages& messages_;
     std::string app_folder_;
 };
-
-// The bookmark of a record as the text kept in chart slots and the entry window:
-// it names the database file, the table and the row.
-std::string bookmark_text(const db::Database& database, const db::Bookmark& bookmark);
 
 }  // namespace velmorak

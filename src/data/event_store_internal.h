@@ -14,15 +14,6 @@ inline std::string trim_blanks(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-// The parts of a bookmark text; empty parts when it is not one.
-struct BookmarkParts {
-    bool valid = false;
-    long long row = 0;
-    std::string table;
-    std::string database;
-};
-BookmarkParts parse_bookmark(std::string_view text);
-
 // Letter case ignored, as the database engine compares names.
 bool same_name(std::string_view a, std::string_view b);
 

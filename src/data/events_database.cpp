@@ -7,17 +7,13 @@
 #include "core/legacy_numeric.h"
 #include "platform/runtime_error.h"
 
-#include <charconv>
 
 namespace velmorak {
 
-using event_store_detail::parse_bookmark;
 using event_store_detail::same_name;
 using event_store_detail::trim_blanks;
 
 namespace {
-
-constexpr char kBookmarkSeparator = '\x1f';
 
 // The caption of a database: its file name without ".zod.mdb", in capitals.
 std::string database_caption(const std::string& file_name) {
@@ -46,35 +42,11 @@ private:
 
 namespace event_store_detail {
 
-BookmarkParts parse_bookmark(std::string_view text) {
-    BookmarkParts parts;
-    const auto first = text.find(kBookmarkSeparator);
-    if (first == std::string_view::npos) return parts;
-    const auto second = text.find(kBookmarkSeparator, first + 1);
-    if (second == std::string_view::npos) return parts;
-    const auto row_text = text.substr(0, first);
-    const auto [end, error] = std::from_chars(row_text.data(), row_text.data() + row_text.size(), parts.row);
-    if (error != std::errc() || end != row_text.data() + row_text.size()) return parts;
-    parts.table = std::string(text.substr(first + 1, second - first - 1));
-    parts.database = std::string(text.substr(second + 1));
-    parts.valid = true;
-    return parts;
-}
-
 bool same_name(std::string_view a, std::string_view b) {
     return upper_case(a) == upper_case(b);
 }
 
 }  // namespace event_store_detail
-
-std::string bookmark_text(const db::Database& database, const db::Bookmark& bookmark) {
-    std::string text = std::to_string(bookmark.row);
-    text += kBookmarkSeparator;
-    text += bookmark.table;
-    text += kBookmarkSeparator;
-    text += database.path();
-    return text;
-}
 
 bool is_plain_name(std::string_view name) {
     const std::string trimmed = trim_blanks(name);
@@ -100,34 +72,26 @@ db::Recordset& EventStore::recordset() const {
 }
 
 std::string EventStore::current_bookmark() const {
-    const db::Recordset& rs = recordset();
-    return bookmark_text(*location_.recordset_database, rs.bookmark());
+    return recordset().bookmark().text();
 }
 
 void EventStore::go_to_bookmark(const std::string& bookmark) {
     db::Recordset& rs = recordset();
-    const auto parts = parse_bookmark(bookmark);
-    // A bookmark names one table of one file: on any other it is an error, never
-    // another record.
-    if (!parts.valid || !same_name(parts.database, location_.recordset_database->path()) ||
-        !same_name(parts.table, rs.table_name())) {
-        invalid_bookmark();
-    }
-    rs.go_to(db::Bookmark{parts.table, parts.row});
+    const auto mark = db::Bookmark::from_text(bookmark);
+    if (!mark) invalid_bookmark();
+    rs.go_to(*mark);  // a bookmark of another table is an error, never another record
 }
 
 // Makes a newly opened table the active one. The entry window's bookmark belongs to
 // the table it was taken from: it is dropped when the active table changes.
 void EventStore::replace_recordset(std::unique_ptr<db::Recordset> recordset) {
+    const bool same_table =
+        location_.events_recordset && location_.recordset_database && location_.events_database &&
+        same_name(location_.recordset_database->path(), location_.events_database->path()) &&
+        same_name(location_.events_recordset->table_name(), recordset->table_name());
     location_.events_recordset = std::move(recordset);
     location_.recordset_database = location_.events_database;
-    if (!entry_.event_bookmark.empty()) {
-        const auto parts = parse_bookmark(entry_.event_bookmark);
-        if (!parts.valid || !same_name(parts.database, location_.recordset_database->path()) ||
-            !same_name(parts.table, location_.events_recordset->table_name())) {
-            entry_.event_bookmark.clear();
-        }
-    }
+    if (!same_table) entry_.event_bookmark.clear();
 }
 
 void EventStore::show_location_captions() {

@@ -5,6 +5,8 @@
 #include "core/calculation_state.h"
 #include "core/messages.h"
 #include "data/chart_slots.h"
+#include "data/entry_window_model.h"
+#include "data/event_store.h"
 #include "data/options_state.h"
 #include "data/star_catalogue.h"
 #include "display/display_state.h"
@@ -25,6 +27,8 @@ public:
 
     CalculationState calculation;
     ChartSlots chart_slots;
+    EventsLocation events;
+    EntryWindowModel entry_window;
     ProgramOptions program_options;
     ChartOptions chart_options;
     CurrentOptionSet current_option_set;

@@ -43,7 +43,8 @@ TEST(EventsStartUp, FirstRunMakesTheDefaultDatabaseAndTheNextRunReopensIt) {
         EXPECT_EQ(world.hooks.ac_table, "EVENTS");
         EXPECT_EQ(world.location.db_path, data.folder());
         EXPECT_EQ(world.location.db_name, "VELMORAK.ZOD.MDB");
-        EXPECT_EQ(world.location.db_table, "EVENTS");
+        // The table is then opened under the name the option record was just given.
+        EXPECT_EQ(world.location.db_table, "Events");
         EXPECT_EQ(world.location.events_index, "Name_Event");
         EXPECT_EQ(world.options.path, data.folder());
         EXPECT_EQ(world.options.name, "Velmorak.zod.mdb");

@@ -33,18 +33,24 @@ std::string sample(int k) {
 
 // A world whose active table is `table` of a database made for the test.
 struct SlotWorld {
+    // Without indexes the table takes records whose key fields have no value; it is
+    // then made active directly, as no index can be chosen on it.
     explicit SlotWorld(bool with_indexes = true) : world(data.str()) {
         auto database = db::Database::create(data.folder() + "Slots.zod.mdb");
         database->create_table(event_table_definition("Events"));
         if (with_indexes) {
             for (const auto& index : event_table_indexes()) database->create_index("Events", index);
+            database.reset();
+            world.location.db_path = data.folder();
+            world.location.db_name = "Slots.zod.mdb";
+            world.location.db_table = "Events";
+            world.store.open_events_database();
+            world.store.open_events_table();
+        } else {
+            world.location.events_recordset = database->open_table("Events");
+            world.location.events_database = database;
+            world.location.recordset_database = database;
         }
-        database.reset();
-        world.location.db_path = data.folder();
-        world.location.db_name = "Slots.zod.mdb";
-        world.location.db_table = "Events";
-        world.store.open_events_database();
-        world.store.open_events_table();
         world.hooks.calls.clear();
     }
     db::Recordset& rs() { return *world.location.events_recordset; }
