@@ -232,6 +232,29 @@ TEST(EventsTable, CreatingAnExistingTableOpensItSilently) {
     EXPECT_EQ(world.hooks.index_name, "Name_Event");
 }
 
+TEST(EventsTable, ATableTheEngineRefusesIsReportedAndNothingChanges) {
+    TempFolder data;
+    EventWorld world(data.str());
+    world.store.open_events_database_at_start();
+    auto* before = world.location.events_recordset.get();
+    world.entry.event_bookmark = "kept";
+    world.slots.at(0, 1) = "kept";
+    world.hooks.ac_table = "EVENTS";
+
+    world.store.create_events_table("sqlite_private");  // a name the engine keeps for itself
+    ASSERT_EQ(world.messages.shown().size(), 1u);
+    EXPECT_EQ(world.messages.last().title, "CANNOT CREATE NEW TABLE TO THIS DB");
+    EXPECT_EQ(world.messages.last().text, "Cannot add a new table to what is probably an old TARVIK database");
+    EXPECT_EQ(world.messages.last().icon, MessageIcon::None);
+    EXPECT_EQ(world.messages.last().buttons, MessageButtons::Ok);
+    EXPECT_EQ(world.location.events_recordset.get(), before);
+    EXPECT_EQ(world.location.db_table, "Events");
+    EXPECT_EQ(world.options.table, "Events");
+    EXPECT_EQ(world.hooks.ac_table, "EVENTS");
+    EXPECT_EQ(world.entry.event_bookmark, "kept");
+    EXPECT_EQ(world.slots.at(0, 1), "kept");
+}
+
 TEST(EventsTable, TheKeyIsSurnameFirstNameEventAndVersion) {
     TempFolder data;
     auto database = test::make_events_database(data.folder() + "Keys.zod.mdb", {"Events"});

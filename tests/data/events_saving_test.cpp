@@ -91,6 +91,30 @@ TEST(EventSaving, RoundTripFromTheWindowToASlotGivesTheDefaultsForEmptyBoxes) {
     EXPECT_TRUE(world.location.events_recordset->get("F_options").is_null());
 }
 
+TEST(EventSaving, AStoredEventShowsItsEmptyBoxesEmptyAndSavesBackUnchanged) {
+    SavingWorld s;
+    auto& world = s.world;
+    type_event(world.entry);
+    world.store.save_event();
+    const EntryWindowModel typed = world.entry;
+
+    world.entry = EntryWindowModel{};
+    world.entry.event_bookmark = typed.event_bookmark;
+    world.store.show_current_event_record();
+    for (int column = 1; column <= 53; ++column) {
+        if (column == 19) continue;  // shown on the 24-hour clock
+        EXPECT_EQ(entry_column(world.entry, column), entry_column(typed, column)) << "column " << column;
+    }
+    EXPECT_EQ(world.entry.text(C::inp_hours), "15");
+
+    world.store.save_event();
+    world.store.load_event_into_slot(1);
+    EXPECT_EQ(world.slots.at(3, 1), " ") << "still without a value";
+    EXPECT_EQ(world.slots.at(29, 1), " ");
+    EXPECT_EQ(world.slots.at(19, 1), "15");
+    EXPECT_EQ(s.records(), 1);
+}
+
 TEST(EventSaving, AnEmptyKeyBoxStaysAnEmptyTextSoTheKeyHoldsIt) {
     SavingWorld s;
     auto& world = s.world;
