@@ -34,6 +34,16 @@ const std::string& ChartSlots::at(int column, int slot) const {
     return slots[static_cast<std::size_t>(slot)][static_cast<std::size_t>(column)];
 }
 
+std::array<std::string, ChartSlots::kColumnCount>& ChartSlots::columns(int slot) {
+    check_slot_number(slot);
+    return slots[static_cast<std::size_t>(slot)];
+}
+
+const std::array<std::string, ChartSlots::kColumnCount>& ChartSlots::columns(int slot) const {
+    check_slot_number(slot);
+    return slots[static_cast<std::size_t>(slot)];
+}
+
 void make_epoch_slot(ChartSlots& chart_slots, std::int16_t from_slot, std::int16_t to_slot) {
     check_slot_number(to_slot);
     check_slot_number(from_slot);

@@ -28,6 +28,11 @@ struct ChartSlots {
     std::string& at(int column, int slot);
     const std::string& at(int column, int slot) const;
 
+    // All 55 texts of one slot (error 9 outside 0 to 21), for the procedures that
+    // work on a whole slot.
+    std::array<std::string, kColumnCount>& columns(int slot);
+    const std::array<std::string, kColumnCount>& columns(int slot) const;
+
     // All 55 texts of each slot; every text is empty at start.
     std::array<std::array<std::string, kColumnCount>, kSlotCount> slots{};
 

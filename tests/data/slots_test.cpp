@@ -30,6 +30,9 @@ TEST(SlotsTable, StartsEmptyWithActiveSlotOneAndRefusesOutsideIndexes) {
     EXPECT_EQ(slots.active_slot, 1);
     EXPECT_EQ(slots.epoch_slot, 17);
 
+    EXPECT_EQ(&slots.columns(21), &slots.slots[21]);
+    EXPECT_EQ(error_of([&] { slots.columns(22); }), error_number::subscript_out_of_range);
+
     const std::pair<int, int> outside[] = {{0, -1}, {0, 22}, {-1, 0}, {55, 0}};
     for (const auto& [column, slot] : outside) {
         EXPECT_EQ(error_of([&] { slots.at(column, slot) = "x"; }), error_number::subscript_out_of_range)
