@@ -1,0 +1,40 @@
+#pragma once
+// The chart glyph font: the program addresses its symbols by character codes (161
+// the Sun ... 209 Aries ... 192 the conjunction). Each code is drawn either as a
+// Unicode symbol of the symbol font or, where Unicode has none, as a small drawing
+// of our own. Codes not listed are ordinary characters (digits, letters, the
+// retrograde mark) drawn in the text font.
+
+#include <span>
+#include <string_view>
+
+namespace velmorak {
+
+// Own drawings for codes with no Unicode symbol.
+enum class GlyphDrawing {
+    None,
+    ExtraPoint,      // ring with a cross
+    LunarPerigee,    // the apogee crescent turned upside down
+    Quaoar,
+    Sedna,
+    Label,           // letters of the text font, optionally with a small symbol
+};
+
+struct ChartGlyph {
+    unsigned char code;
+    char32_t unicode;       // 0 when drawn by us
+    GlyphDrawing drawing;
+    std::string_view label;  // Label: the letters; may end with a small symbol (UTF-8)
+    std::string_view name;
+};
+
+// Every code the glyph tables and the colour table name, in code order.
+std::span<const ChartGlyph> chart_glyphs();
+// The entry of one code; nullptr when the code is an ordinary character.
+const ChartGlyph* chart_glyph(unsigned char code);
+
+// Greek star letters: the Latin letter a font of Greek symbols puts the Greek letter
+// on (a alpha, b beta, g gamma ...); other characters unchanged.
+char32_t greek_letter(char latin);
+
+}  // namespace velmorak

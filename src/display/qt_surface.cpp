@@ -1,0 +1,278 @@
+#include "display/qt_surface.h"
+
+#include "platform/runtime_error.h"
+
+#include <QPageLayout>
+#include <QPainterPath>
+#include <QPrintDialog>
+
+#include <cmath>
+
+namespace velmorak {
+namespace {
+
+constexpr int kPrinterError = 482;
+constexpr double kPrinterPixelsPerInch = 300.0;  // what a pen width in pixels means on paper
+
+Qt::PenStyle pen_style(LineStyle style) {
+    switch (style) {
+        case LineStyle::Solid: return Qt::SolidLine;
+        case LineStyle::Dash: return Qt::DashLine;
+        case LineStyle::Dot: return Qt::DotLine;
+        case LineStyle::DashDot: return Qt::DashDotLine;
+        case LineStyle::DashDotDot: return Qt::DashDotDotLine;
+        case LineStyle::Invisible: return Qt::NoPen;
+    }
+    return Qt::SolidLine;
+}
+
+}  // namespace
+
+// ---- PainterSurface ----------------------------------------------------------------
+
+QColor PainterSurface::qt_colour(Colour colour) {
+    return QColor(colour_red(colour), colour_green(colour), colour_blue(colour));
+}
+
+const QtFonts& PainterSurface::fonts() const { return QtFonts::instance(); }
+
+QPen PainterSurface::pen(Colour colour, LineStyle style) const {
+    // Width 0 draws as 1: the thinnest line of the device, dashes included.
+    const double width = (line_width_ < 1 ? 1 : line_width_) * twips_per_pixel();
+    return QPen(qt_colour(colour), width, pen_style(style), Qt::FlatCap, Qt::MiterJoin);
+}
+
+void PainterSurface::print_text(float x, float y, const std::string& text) {
+    QPainter* painter = painter_for_drawing();
+    if (painter == nullptr) return;
+    painter->setPen(qt_colour(fore_));
+    fonts().draw(*painter, font_, text, x, y, em(), bold_);
+    drawn();
+}
+
+void PainterSurface::print_turned_text(float x, float y, int angle, const std::string& text) {
+    QPainter* painter = painter_for_drawing();
+    if (painter == nullptr) return;
+    painter->save();
+    painter->translate(x, y);
+    painter->rotate(-angle);
+    painter->setPen(qt_colour(fore_));
+    fonts().draw(*painter, font_, text, 0, 0, em(), bold_);
+    painter->restore();
+    drawn();
+}
+
+void PainterSurface::print_rotated_text(float x, float y, const std::string& text, int angle,
+                                        int alignment) {
+    QPainter* painter = painter_for_drawing();
+    if (painter == nullptr) return;
+    const double w = fonts().width(font_, text, em());
+    const double h = fonts().height(font_, em());
+    double dx = 0.0;
+    double dy = 0.0;
+    if (alignment == 1) {
+        dx = -w;
+    } else if (alignment == 2) {
+        dx = -w / 2.0;
+        dy = -h / 2.0;
+    }
+    painter->save();
+    painter->translate(x, y);
+    painter->rotate(-angle);
+    painter->setPen(qt_colour(fore_));
+    fonts().draw(*painter, font_, text, dx, dy, em(), bold_);
+    painter->restore();
+    drawn();
+}
+
+float PainterSurface::text_width(const std::string& text) {
+    return static_cast<float>(fonts().width(font_, text, em()));
+}
+
+float PainterSurface::text_height(const std::string&) {
+    return static_cast<float>(fonts().height(font_, em()));
+}
+
+void PainterSurface::line(float x1, float y1, float x2, float y2, Colour colour, LineStyle style) {
+    QPainter* painter = painter_for_drawing();
+    if (painter == nullptr) return;
+    if (style != LineStyle::Invisible) {
+        painter->setPen(pen(colour, style));
+        painter->drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    }
+    drawn();
+}
+
+void PainterSurface::circle(float x, float y, float radius, std::optional<Colour> outline,
+                            std::optional<Colour> fill) {
+    QPainter* painter = painter_for_drawing();
+    if (painter == nullptr) return;
+    painter->setPen(pen(outline.value_or(fore_), LineStyle::Solid));
+    painter->setBrush(fill ? QBrush(qt_colour(*fill)) : QBrush(Qt::NoBrush));
+    painter->drawEllipse(QPointF(x, y), radius, radius);
+    painter->setBrush(Qt::NoBrush);
+    drawn();
+}
+
+void PainterSurface::pie(float x, float y, float radius, double start_degrees, double end_degrees,
+                         Colour fill, std::optional<Colour> outline) {
+    QPainter* painter = painter_for_drawing();
+    if (painter == nullptr) return;
+    double span = end_degrees - start_degrees;
+    while (span < 0.0) span += 360.0;
+    QPainterPath path;
+    path.moveTo(x, y);
+    path.arcTo(QRectF(x - radius, y - radius, 2.0 * radius, 2.0 * radius), start_degrees, span);
+    path.closeSubpath();
+    painter->setPen(pen(outline.value_or(fore_), LineStyle::Solid));
+    painter->setBrush(QBrush(qt_colour(fill)));
+    painter->drawPath(path);
+    painter->setBrush(Qt::NoBrush);
+    drawn();
+}
+
+// ---- WindowSurface -----------------------------------------------------------------
+
+WindowSurface::WindowSurface(QSize size, double dpi) : pixmap_(size), dpi_(dpi) {
+    pixmap_.fill(qt_colour(background_));
+}
+
+WindowSurface::~WindowSurface() { end_painting(); }
+
+void WindowSurface::end_painting() {
+    if (painter_) {
+        painter_->end();
+        painter_.reset();
+    }
+}
+
+QPainter* WindowSurface::painter_for_drawing() {
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(&pixmap_);
+        painter_->setRenderHint(QPainter::Antialiasing);
+        painter_->setRenderHint(QPainter::TextAntialiasing);
+        painter_->scale(1.0 / twips_per_pixel(), 1.0 / twips_per_pixel());
+    }
+    return painter_.get();
+}
+
+void WindowSurface::drawn() {
+    if (on_change) on_change();
+}
+
+void WindowSurface::show_and_clear() {
+    if (on_show) on_show();
+    end_painting();
+    pixmap_.fill(qt_colour(background_));
+    drawn();
+}
+
+float WindowSurface::scale_width() const {
+    return static_cast<float>(pixmap_.width() * twips_per_pixel());
+}
+
+float WindowSurface::scale_height() const {
+    return static_cast<float>(pixmap_.height() * twips_per_pixel());
+}
+
+void WindowSurface::set_background(Colour colour) {
+    // As on the windows the drawings were made for, a new background clears the window.
+    background_ = colour;
+    end_painting();
+    pixmap_.fill(qt_colour(background_));
+    drawn();
+}
+
+void WindowSurface::resize(QSize size) {
+    end_painting();
+    pixmap_ = QPixmap(size);
+    pixmap_.fill(qt_colour(background_));
+}
+
+const QPixmap& WindowSurface::pixmap() {
+    end_painting();
+    return pixmap_;
+}
+
+// ---- PrinterSurface ----------------------------------------------------------------
+
+PrinterSurface::PrinterSurface() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    printer_->setFullPage(true);
+    printer_->setPageSize(QPageSize(QPageSize::A4));
+}
+
+PrinterSurface::~PrinterSurface() { end_document(); }
+
+void PrinterSurface::set_pdf_file(const std::string& file_name) {
+    pdf_file_ = file_name;
+    if (file_name.empty()) {
+        printer_->setOutputFormat(QPrinter::NativeFormat);
+        return;
+    }
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(QString::fromStdString(file_name));
+    // A PDF page has no unprintable edge; keep the margin a printer would have.
+    printer_->setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
+}
+
+QRectF PrinterSurface::printable_twips() const {
+    // The painter's origin is the paper's corner; the margins are the unprintable edge.
+    const QPageLayout layout = printer_->pageLayout();
+    const QRectF points = layout.fullRect(QPageLayout::Point).marginsRemoved(layout.margins(QPageLayout::Point));
+    return QRectF(points.left() * 20.0, points.top() * 20.0, points.width() * 20.0,
+                  points.height() * 20.0);
+}
+
+float PrinterSurface::scale_width() const { return static_cast<float>(printable_twips().width()); }
+float PrinterSurface::scale_height() const { return static_cast<float>(printable_twips().height()); }
+float PrinterSurface::left_offset() const { return static_cast<float>(printable_twips().left()); }
+float PrinterSurface::top_offset() const { return static_cast<float>(printable_twips().top()); }
+
+double PrinterSurface::twips_per_pixel() const { return 1440.0 / kPrinterPixelsPerInch; }
+
+void PrinterSurface::print_dialog() {
+    bool accepted = true;
+    if (pdf_file_.empty()) {
+        if (dialog) {
+            accepted = dialog(*printer_);
+        } else {
+            QPrintDialog box(printer_.get());
+            accepted = box.exec() == QDialog::Accepted;
+        }
+    }
+    status_ = accepted ? 0 : kPrintDialogCancelled;
+}
+
+void PrinterSurface::begin_document() { pages_.begin_document(); }
+
+void PrinterSurface::end_page() { pages_.end_page(); }
+
+void PrinterSurface::end_document() {
+    if (painter_) {
+        painter_->end();
+        painter_.reset();
+    }
+    pages_.end_document();
+}
+
+QPainter* PrinterSurface::painter_for_drawing() {
+    const PageTracker::Step step = pages_.before_drawing();
+    if (step == PageTracker::Step::StartDocument) {
+        painter_ = std::make_unique<QPainter>();
+        if (!painter_->begin(printer_.get())) {
+            painter_.reset();
+            pages_.end_document();
+            throw RuntimeError(kPrinterError, "Printer error");
+        }
+    } else if (step == PageTracker::Step::NewPage && painter_) {
+        printer_->newPage();
+    }
+    if (!painter_) return nullptr;
+    painter_->resetTransform();
+    const double scale = printer_->resolution() / 1440.0;
+    painter_->scale(scale, scale);
+    painter_->setRenderHint(QPainter::Antialiasing);
+    return painter_.get();
+}
+
+}  // namespace velmorak

@@ -1,0 +1,142 @@
+#pragma once
+// The Qt surfaces: a window surface drawing on a persistent backing pixmap, and the
+// printer surface drawing on a QPrinter (a printer chosen in the print dialog, or a
+// PDF file). Both draw in twips through one painter transform per device.
+
+#include "display/print_control.h"
+#include "display/qt_fonts.h"
+#include "display/surface.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QPrinter>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace velmorak {
+
+// The drawing operations on a QPainter whose transform maps twips to the device.
+class PainterSurface : public Surface {
+public:
+    void set_font(FontKind font) override { font_ = font; }
+    void set_font_size(float points) override { font_size_ = points; }
+    void set_bold(bool bold) override { bold_ = bold; }
+    void set_fore_colour(Colour colour) override { fore_ = colour; }
+    void print_text(float x, float y, const std::string& text) override;
+    void print_turned_text(float x, float y, int angle, const std::string& text) override;
+    void print_rotated_text(float x, float y, const std::string& text, int angle,
+                            int alignment) override;
+    float text_width(const std::string& text) override;
+    float text_height(const std::string& text) override;
+    void set_line_width(int width) override { line_width_ = width < 0 ? 0 : width; }
+    void line(float x1, float y1, float x2, float y2, Colour colour, LineStyle style) override;
+    void circle(float x, float y, float radius, std::optional<Colour> outline,
+                std::optional<Colour> fill) override;
+    void pie(float x, float y, float radius, double start_degrees, double end_degrees,
+             Colour fill, std::optional<Colour> outline) override;
+
+    static QColor qt_colour(Colour colour);
+
+protected:
+    // The painter to draw on, ready with its twips transform; nullptr when drawing
+    // is not possible.
+    virtual QPainter* painter_for_drawing() = 0;
+    // Twips per device pixel, for pen widths given in pixels.
+    virtual double twips_per_pixel() const = 0;
+    virtual void drawn() {}
+
+    QPen pen(Colour colour, LineStyle style) const;
+    double em() const { return font_size_ * 20.0; }
+
+    const QtFonts& fonts() const;
+    FontKind font_ = FontKind::Text;
+    float font_size_ = 12.0f;
+    bool bold_ = false;
+    Colour fore_ = kBlack;
+    int line_width_ = 1;
+};
+
+// A display window's surface. The pixmap keeps the drawing until it is cleared; the
+// widget showing it repaints from it.
+class WindowSurface : public PainterSurface {
+public:
+    // size in device pixels; dpi the logical dots per inch of the screen.
+    explicit WindowSurface(QSize size = QSize(800, 600), double dpi = 96.0);
+    ~WindowSurface() override;
+
+    SurfaceKind kind() const override { return SurfaceKind::Window; }
+    void show_and_clear() override;
+    float scale_width() const override;
+    float scale_height() const override;
+    void set_background(Colour colour) override;
+
+    // A new pixel size (the drawing is lost; the owner redraws).
+    void resize(QSize size);
+    const QPixmap& pixmap();
+    Colour background() const { return background_; }
+
+    // Called when the window is to be shown, and after each drawing (to repaint).
+    std::function<void()> on_show;
+    std::function<void()> on_change;
+
+protected:
+    QPainter* painter_for_drawing() override;
+    double twips_per_pixel() const override { return 1440.0 / dpi_; }
+    void drawn() override;
+
+private:
+    void end_painting();
+    QPixmap pixmap_;
+    double dpi_;
+    Colour background_ = kWhite;
+    std::unique_ptr<QPainter> painter_;
+};
+
+// The printer: one document per printing command; a page is started by the first
+// drawing after the previous page ended, so no blank sheet is ever emitted.
+class PrinterSurface : public PainterSurface, public PrintControl {
+public:
+    PrinterSurface();
+    ~PrinterSurface() override;
+
+    // Print to this PDF file instead of asking for a printer; empty asks again.
+    void set_pdf_file(const std::string& file_name);
+    // Replaces the print dialog (tests): returns false for a cancelled dialog.
+    std::function<bool(QPrinter&)> dialog;
+
+    // Surface
+    SurfaceKind kind() const override { return SurfaceKind::Paper; }
+    void show_and_clear() override {}
+    float scale_width() const override;
+    float scale_height() const override;
+    float left_offset() const override;
+    float top_offset() const override;
+    void set_background(Colour) override {}
+
+    // PrintControl
+    Surface& surface() override { return *this; }
+    void print_dialog() override;
+    int status() const override { return status_; }
+    void begin_document() override;
+    void end_page() override;
+    void end_document() override;
+
+    QPrinter& printer() { return *printer_; }
+    int pages_started() const { return pages_.pages(); }
+
+protected:
+    QPainter* painter_for_drawing() override;
+    double twips_per_pixel() const override;
+
+private:
+    QRectF printable_twips() const;
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPainter> painter_;
+    PageTracker pages_;
+    std::string pdf_file_;
+    int status_ = 0;
+};
+
+}  // namespace velmorak
