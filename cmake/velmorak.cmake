@@ -33,5 +33,7 @@ function(velmorak_tests)
   endif()
   gtest_discover_tests(${A_NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORAK_TEST_DATA=${CMAKE_BINARY_DIR}/testdata")
+    # One value per property: a ";" list would be split into separate arguments here.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "VELMORAK_TEST_DATA=set:${CMAKE_BINARY_DIR}/testdata")
 endfunction()

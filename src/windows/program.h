@@ -8,6 +8,7 @@
 #include "data/entry_window_model.h"
 #include "data/event_store.h"
 #include "data/options_state.h"
+#include "data/reference_databases.h"
 #include "data/star_catalogue.h"
 #include "display/display_state.h"
 
@@ -35,6 +36,7 @@ public:
     AspectSet aspect_set;
     ColourSet colour_set;
     StarCatalogue star_catalogue;
+    ReferenceDatabases reference_databases;
     DisplayState display;
 };
 

@@ -1,0 +1,59 @@
+#pragma once
+// The place records of the place database and the search of the place window.
+
+#include "platform/db/recordset.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmorak {
+
+class Messages;
+
+// The eleven texts of the place window's boxes, in the order of the record's fields.
+struct PlaceEntry {
+    std::string ll_place_name;
+    std::string ll_region;
+    std::string ll_country;
+    std::string ll_lat_deg;
+    std::string ll_lat_ns;
+    std::string ll_lat_min;
+    std::string ll_lat_sec;
+    std::string ll_long_deg;
+    std::string ll_long_ew;
+    std::string ll_long_min;
+    std::string ll_long_sec;
+};
+
+// The field names of a place record, in the order of PlaceEntry.
+inline constexpr std::array<std::string_view, 11> kPlaceFields = {
+    "tpl_place", "tpl_region", "tpl_country", "tpl_lat_deg", "tpl_lat_ns", "tpl_lat_min",
+    "tpl_lat_sec", "tpl_long_deg", "tpl_long_ew", "tpl_long_min", "tpl_long_sec"};
+
+// Sets the eleven fields of the current record (being edited or added) to the texts,
+// unchanged. Neither starts nor commits the change.
+void write_place_record(db::Recordset& places_recordset, const PlaceEntry& entry);
+
+inline constexpr int kPlaceSearchEntries = 21;
+
+// The search list of the place window: ll_search_name is the text searched for,
+// ll_search_list the entries found, place_search_bookmarks the record of each entry.
+struct PlaceSearch {
+    std::string ll_search_name;
+    std::vector<std::string> ll_search_list;
+    std::array<db::Bookmark, kPlaceSearchEntries> place_search_bookmarks{};
+};
+
+// The text of one search list entry: the place, then ", " and the region and ", " and
+// the country, each only when it holds more than blanks.
+std::string place_list_text(const db::Recordset& places_recordset);
+
+// Lists the first place at or after the search text on the selected index of the places
+// record set, with the places that follow, up to 21 entries. An empty search text shows
+// "No Search Name Entered" and changes nothing; an empty table shows "Search Failed to
+// find Name" (both titled "SEARCH NAME INPUT ERROR").
+void search_place_name(PlaceSearch& search, db::Recordset& places_recordset, Messages& messages);
+
+}  // namespace velmorak

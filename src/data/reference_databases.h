@@ -1,0 +1,69 @@
+#pragma once
+// The reference databases delivered with the program: the place database, the
+// tabulated outer planets and asteroids, and the star catalogue with the fixed points.
+// Each is opened once at start-up from the data folder and its record sets are kept
+// open for the whole run (a backup closes and reopens them).
+
+#include "platform/db/recordset.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace velmorak {
+
+class Messages;
+
+inline constexpr std::string_view kPlaceDatabaseFile = "place.mdb";
+inline constexpr std::string_view kOuter3DatabaseFile = "outer3.mdb";
+inline constexpr std::string_view kAsteroidDatabaseFile = "asteroid.mdb";
+inline constexpr std::string_view kStarsDatabaseFile = "stars.mdb";
+
+struct ReferenceDatabases {
+    std::shared_ptr<db::Database> place_database;
+    std::unique_ptr<db::Recordset> places_recordset;
+    std::unique_ptr<db::Recordset> countries_recordset;
+    std::unique_ptr<db::Recordset> time_changes_recordset;
+    std::unique_ptr<db::Recordset> number_of_countries_recordset;
+    // The index in use on places_recordset as the place window names it.
+    std::string places_index;
+
+    std::shared_ptr<db::Database> outer3_database;
+    std::unique_ptr<db::Recordset> outer3_recordset;
+
+    std::shared_ptr<db::Database> asteroid_database;
+    std::unique_ptr<db::Recordset> asteroids_recordset;
+    std::unique_ptr<db::Recordset> chiron_recordset;
+
+    std::shared_ptr<db::Database> stars_database;
+    std::unique_ptr<db::Recordset> stars_recordset;
+    std::unique_ptr<db::Recordset> fixed_points_recordset;
+
+    // Closes every record set and database (before a backup copies the files).
+    void close();
+};
+
+// The data folder file path of a reference database.
+std::string data_file_path(std::string_view data_folder, std::string_view file_name);
+
+// Opens "place.mdb" with its four tables. Any failure shows the QZ5 fatal message
+// ("Fatal Error in OPEN TIME CHANGE") and ends the program.
+void open_time_change(ReferenceDatabases& databases, Messages& messages,
+                      std::string_view data_folder);
+
+// Open "outer3.mdb", "asteroid.mdb" and "stars.mdb". A file missing from the data folder
+// shows a message naming the file and the command that builds it and ends the program;
+// any other failure (a missing table or index, a damaged file) passes to the caller as
+// a RuntimeError.
+void open_outer3_database(ReferenceDatabases& databases, Messages& messages,
+                          std::string_view data_folder);
+void open_asteroid_database(ReferenceDatabases& databases, Messages& messages,
+                            std::string_view data_folder);
+void open_stars_database(ReferenceDatabases& databases, Messages& messages,
+                         std::string_view data_folder);
+
+// The text of the message shown when a reference database is missing.
+std::string missing_database_text(std::string_view file_name, std::string_view data_folder);
+inline constexpr std::string_view kMissingDatabaseTitle = "VELMORAK - DATABASE MISSING";
+
+}  // namespace velmorak

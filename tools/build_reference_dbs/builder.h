@@ -1,0 +1,142 @@
+#pragma once
+// The builder of the reference databases delivered with the program. Each database is
+// written to a temporary file beside its target and renamed when complete, so an
+// interrupted build never leaves a file that looks finished.
+
+#include "platform/db/recordset.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmorak::builder {
+
+// ---- The option field table (tools/option_fields.tsv) ----
+
+struct OptionField {
+    std::string table;
+    std::string name;
+    db::FieldType type = db::FieldType::Text;
+    int width = 0;
+    db::Value default_value;  // Null when the table says "-"
+    std::string users;
+};
+
+// Reads the field table; throws std::runtime_error naming the line of a malformed entry.
+std::vector<OptionField> read_option_fields(const std::string& path);
+std::vector<OptionField> parse_option_fields(std::string_view text);
+db::FieldType field_type_from_name(std::string_view name);
+// "-" Null, "\"text\"" text, True/False, or a number.
+db::Value parse_default(std::string_view text);
+
+// The table definition of one option table from the field table.
+db::TableDef option_table_def(const std::vector<OptionField>& fields, std::string_view table);
+
+void build_option_database(const std::vector<OptionField>& fields, const std::string& out_path);
+
+// ---- Stars ----
+
+// One line of the Bright Star Catalogue as the star table keeps it.
+struct BrightStar {
+    int hr = 0;
+    int flamsteed = 0;          // 0: none
+    std::string bayer;          // three-letter Greek abbreviation ("Alp"), or ""
+    int bayer_index = 0;        // the superscript digit, 0 for none
+    std::string constellation;  // IAU abbreviation ("Tau")
+    long hd = 0;
+    int ra_hours = 0, ra_mins = 0;
+    double ra_secs = 0;
+    char dec_sign = '+';
+    int dec_degs = 0, dec_mins = 0, dec_secs = 0;
+    double magnitude = 0;
+    std::string spectrum;       // MK type with luminosity class, as catalogued
+    double pm_ra = 0;           // arc seconds per year, great circle (times cos dec)
+    double pm_dec = 0;
+    char parallax_flag = ' ';   // 'D' dynamical, otherwise trigonometric
+    double parallax = 0;        // arc seconds; 0 none
+    bool has_parallax = false;
+};
+
+// Parses one fixed-width catalogue line; false for a line without a constellation in
+// its name (the catalogue then gives no way to place the star) or without a position.
+bool parse_bsc_line(std::string_view line, BrightStar& star);
+// The committed star table: one tab-separated line per star, with a header line.
+std::string star_table_line(const BrightStar& star);
+std::string star_table_header();
+bool parse_star_table_line(std::string_view line, BrightStar& star);
+std::vector<BrightStar> read_star_table(const std::string& path);
+void write_star_table(const std::string& catalog_path, const std::string& out_path);
+
+// The constellation's name as the program spells it ("Scorpio", "Antila", ...); "" for
+// an unknown abbreviation.
+std::string constellation_name(std::string_view abbreviation);
+
+struct GreekLetter {
+    std::string_view abbreviation;  // catalogue form, "Alp"
+    std::string_view symbol;        // the Latin letter the Symbol font draws as the Greek one
+    std::string_view text;          // "Alpha"
+};
+const GreekLetter* greek_letter(std::string_view abbreviation);
+
+// Splits an MK spectrum into spectral type ("K0", "B9.5") and luminosity class
+// ("III", "IV-V"), each at most 5 characters.
+void split_spectrum(std::string_view spectrum, std::string& spectral_type, std::string& luminosity_class);
+
+// Proper names from the fixed-star list, keyed "Alp-0-Tau" (letter, superscript, constellation).
+std::map<std::string, std::string> read_star_names(const std::string& sefstars_path);
+std::string bayer_key(std::string_view letter, int index, std::string_view constellation);
+
+struct StarRecordSeed {
+    BrightStar star;
+    int group = 14;
+    int number = 0;
+    std::string name;
+};
+
+// Chooses the stars and numbers them: by brightness within each group of the in-memory
+// catalogue (the twelve zodiac constellations, Ophiuchus, all others), at most 800 a group.
+std::vector<StarRecordSeed> number_stars(const std::vector<BrightStar>& stars,
+                                         const std::map<std::string, std::string>& names);
+
+void build_star_database(const std::vector<BrightStar>& stars,
+                         const std::map<std::string, std::string>& names, const std::string& out_path);
+
+// ---- Places ----
+
+struct PlaceSeed {
+    std::string place, region, country, time_zone;
+    double latitude = 0, longitude = 0;
+    long long population = 0;
+    long long geonames_id = 0;
+};
+
+// Degrees, minutes and seconds of an angle, rounded to the second.
+void split_degrees(double angle, int& degrees, int& minutes, int& seconds);
+
+// Case-insensitive key of place, region and country, as the unique index compares them.
+std::string place_key(const PlaceSeed& place);
+
+// Keeps the most populous of places that share place, region and country.
+std::vector<PlaceSeed> unique_places(std::vector<PlaceSeed> places);
+
+struct IsoNames {
+    std::map<std::string, std::string> countries;  // "GB" -> "United Kingdom"
+    std::map<std::string, std::string> regions;    // "GB-ENG" -> "England"
+};
+IsoNames read_iso_names(const std::string& iso_json_folder);
+
+// Reads cities1000.txt (GeoNames) with the names of countries and regions.
+std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const IsoNames& names);
+
+void build_place_database(const std::vector<PlaceSeed>& places, const IsoNames& names,
+                          const std::string& out_path);
+
+// ---- Files ----
+
+// Creates a new database at a temporary name beside out_path; finish_database renames
+// it into place.
+std::string temporary_path(const std::string& out_path);
+void finish_database(const std::string& temporary, const std::string& out_path);
+
+}  // namespace velmorak::builder
