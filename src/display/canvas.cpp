@@ -1,5 +1,6 @@
 #include "display/canvas.h"
 
+#include "core/angles.h"
 #include "core/legacy_numeric.h"
 #include "display/print_control.h"
 #include "platform/runtime_error.h"
@@ -17,26 +18,6 @@ constexpr int kInvalidPropertyValue = 380;
 constexpr double kDegPerRad = 57.29577951308238;
 constexpr double kRadPerDeg = 0.017453292519943278;
 constexpr Colour kChartBackground = 4194304;  // dark blue
-
-// Angle reductions in single precision, as the sector routine defines them.
-float modulo_two_pi_single(float x) {
-    return static_cast<float>(x - vb_int(x / kTwoPi) * kTwoPi);
-}
-float modulo_360_single(float x) {
-    return static_cast<float>(x - vb_int(x / 360.0f) * 360.0f);
-}
-float signed_difference_rad_single(float a, float b) {
-    double d = static_cast<double>(a) - b;
-    d = d - vb_int(d / kTwoPi) * kTwoPi;
-    if (d > kPi) d -= kTwoPi;
-    return static_cast<float>(d);
-}
-double signed_difference_deg_from_single(float a, float b) {
-    double d = static_cast<double>(a) - b;
-    d = d - vb_int(d / 360.0) * 360.0;
-    if (d > 180.0) d -= 360.0;
-    return d;
-}
 
 [[noreturn]] void fatal(Canvas& canvas, std::string_view routine, std::string_view code) {
     fatal_error(canvas.messages, routine, fatal_code_text(code));
@@ -488,7 +469,7 @@ void set_effective_display_options(Canvas& canvas, int detail, int centre) {
 bool monochrome(const Canvas& canvas) {
     const std::optional<bool> print_colour = canvas.sources.option_print_colour();
     return (print_colour.has_value() && !*print_colour) ||
-           canvas.display.active_colour_set == "None";
+           canvas.sources.active_colour_set() == "None";
 }
 
 Colour monochrome_colour(const Canvas& canvas) {
@@ -500,12 +481,8 @@ void load_colour_sets(Canvas& canvas) {
     d.display_colour_set = canvas.sources.display_colour_set();
     d.print_colour_set = canvas.sources.print_colour_set();
     const std::string& name = d.print_to_printer ? d.print_colour_set : d.display_colour_set;
-    if (name == d.active_colour_set) return;
-    if (name == "None") {
-        d.active_colour_set = "None";
-    } else {
-        d.active_colour_set = canvas.sources.read_colour_set(name);
-    }
+    if (name == canvas.sources.active_colour_set()) return;
+    canvas.sources.read_colour_set(name);
     if (monochrome(canvas)) {
         d.display_background = monochrome_colour(canvas);
         d.print_background = monochrome_colour(canvas);

@@ -4,14 +4,18 @@
 
 namespace velmorak {
 
-std::string SimpleCanvasSources::read_colour_set(const std::string& name) {
+void SimpleCanvasSources::read_colour_set(const std::string& name) {
+    if (name == "None") {
+        active = "None";
+        return;
+    }
     ++reads;
     const auto found = colour_sets.find(name);
     if (found == colour_sets.end()) {
         throw RuntimeError(error_number::no_current_record, "No current record.");
     }
     loaded = found->second;
-    return found->first;
+    active = found->first;
 }
 
 Colour SimpleCanvasSources::colour(std::string_view field) const {

@@ -35,9 +35,11 @@ public:
     virtual int display_plan_degs() const = 0;
     virtual int display_keldra() const = 0;
 
-    // Loads the named set (never "None") into the colour fields and returns the
-    // name of the record read, which becomes the active set.
-    virtual std::string read_colour_set(const std::string& name) = 0;
+    // Loads the named set into the colour fields and makes it the active set;
+    // "None" makes no set active (monochrome) and keeps the fields.
+    virtual void read_colour_set(const std::string& name) = 0;
+    // The name of the loaded set; "None" means monochrome.
+    virtual std::string active_colour_set() const = 0;
     // Current value of a field of the loaded colour set, by its name ("sun",
     // "Lines_inside", "aries_g" ...).
     virtual Colour colour(std::string_view field) const = 0;
@@ -62,7 +64,8 @@ public:
     int keldra = 1;
     std::map<std::string, std::map<std::string, Colour, std::less<>>, std::less<>> colour_sets;
     std::map<std::string, Colour, std::less<>> loaded;  // fields of the loaded set
-    int reads = 0;                                       // read_colour_set calls
+    std::string active = "None";
+    int reads = 0;                                       // sets read from the table
     std::array<std::string, 8> star_glyphs;
     std::array<std::string, 12> sigils;
     OwnerFields owner_fields;
@@ -74,7 +77,8 @@ public:
     std::string print_colour_set() const override { return print_set; }
     int display_plan_degs() const override { return plan_degs; }
     int display_keldra() const override { return keldra; }
-    std::string read_colour_set(const std::string& name) override;
+    void read_colour_set(const std::string& name) override;
+    std::string active_colour_set() const override { return active; }
     Colour colour(std::string_view field) const override;
     std::array<std::string, 8> chart_star_glyphs() const override { return star_glyphs; }
     std::array<std::string, 12> fixed_point_sigils() const override { return sigils; }

@@ -64,7 +64,6 @@ struct DisplayState {
     // Colour rule.
     std::string display_colour_set;
     std::string print_colour_set;
-    std::string active_colour_set;
     DisplayColour display_background = 0;  // lines and circles inside charts
     DisplayColour print_background = 0;    // lines in tables and lists
     DisplayColour glyph_colour = 0;        // colour of the last glyph drawn

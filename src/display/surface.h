@@ -6,6 +6,8 @@
 // downwards; a glyph or text at font size f (points) is 20·f twips high. Colours
 // are the runtime's Long values in blue-green-red order (255 is pure red).
 
+#include "data/colour_set.h"  // kWhite, kBlack
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,9 +15,6 @@
 namespace velmorak {
 
 using Colour = std::int32_t;
-
-inline constexpr Colour kWhite = 16777215;
-inline constexpr Colour kBlack = 0;
 
 constexpr int colour_red(Colour c) { return c & 0xFF; }
 constexpr int colour_green(Colour c) { return (c >> 8) & 0xFF; }

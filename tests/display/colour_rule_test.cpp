@@ -11,13 +11,13 @@ using ColourRule = CanvasFixture;
 
 TEST_F(ColourRule, LoadsTheSetOfTheDeviceOnlyWhenItsNameChanges) {
     use_colours();
-    EXPECT_EQ(display.active_colour_set, "Screen");
+    EXPECT_EQ(sources.active_colour_set(), "Screen");
     EXPECT_EQ(display.display_background, field("Lines_inside"));
     EXPECT_EQ(display.print_background, field("lines_outside"));
     load_colour_sets(canvas);
     EXPECT_EQ(sources.reads, 1);
     on_paper();
-    EXPECT_EQ(display.active_colour_set, "Paper");
+    EXPECT_EQ(sources.active_colour_set(), "Paper");
     EXPECT_EQ(sources.reads, 2);
     use_colours();
     EXPECT_EQ(sources.reads, 3);
@@ -34,7 +34,7 @@ TEST_F(ColourRule, NoneIsMonochromeAndKeepsTheFieldsOfTheLastSet) {
     use_colours();
     sources.display_set = "None";
     load_colour_sets(canvas);
-    EXPECT_EQ(display.active_colour_set, "None");
+    EXPECT_EQ(sources.active_colour_set(), "None");
     EXPECT_EQ(sources.reads, 1);
     EXPECT_TRUE(monochrome(canvas));
     EXPECT_EQ(display.display_background, kWhite);
@@ -60,7 +60,7 @@ TEST_F(ColourRule, PrintColourOptionOffMakesBothDevicesMonochromeWithTheSetStill
     EXPECT_EQ(monochrome_colour(canvas), kWhite);
     display.print_to_printer = true;
     EXPECT_EQ(monochrome_colour(canvas), kBlack);
-    EXPECT_EQ(display.active_colour_set, "Screen");
+    EXPECT_EQ(sources.active_colour_set(), "Screen");
     Colour c = 0;
     get_glyph_colour(canvas, glyph(161), c);
     EXPECT_EQ(c, kBlack);
