@@ -4,6 +4,8 @@
 #include "data/option_values.h"
 #include "platform/runtime_error.h"
 
+#include <cctype>
+
 namespace velmorak {
 
 const std::vector<ColourField>& colour_set_fields() {
@@ -15,6 +17,18 @@ const std::vector<ColourField>& colour_set_fields() {
 #undef VELMORAK_FLAG_ENTRY
     };
     return fields;
+}
+
+std::optional<std::int32_t> colour_field_value(const Colours& colours, std::string_view name) {
+    for (const ColourField& f : colour_set_fields()) {
+        if (f.name.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < name.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(f.name[i])) ==
+                   std::tolower(static_cast<unsigned char>(name[i]));
+        if (same) return f.colour ? colours.*f.colour : colours.*f.flag;
+    }
+    return std::nullopt;
 }
 
 bool read_colour_set(ColourSet& colour_set, const std::string& name) {

@@ -71,6 +71,10 @@ struct ColourField {
 // The 138 fields in the order they are read.
 const std::vector<ColourField>& colour_set_fields();
 
+// The value of a colour or flag of `colours` by its field name, ignoring letter case
+// as the record does ("Lines_inside", "lines_inside"); nullopt for another name.
+std::optional<std::int32_t> colour_field_value(const Colours& colours, std::string_view name);
+
 // Device of a colour set (field display_or_printer, colour_set_mode).
 inline constexpr std::int16_t kPrinterColourSet = 0;
 inline constexpr std::int16_t kScreenColourSet = 1;

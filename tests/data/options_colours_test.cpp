@@ -32,6 +32,17 @@ TEST(ColourSetFields, AreTheStoredSetsFields) {
     EXPECT_EQ(colour_set_fields().back().name, "stars_as_planets");
 }
 
+TEST(ColourSetFields, FoundByNameIgnoringCase) {
+    Colours c;
+    c.Lines_inside = 255;
+    c.stars_as_glyphs = 1;
+    EXPECT_EQ(colour_field_value(c, "Lines_inside"), 255);
+    EXPECT_EQ(colour_field_value(c, "LINES_INSIDE"), 255);
+    EXPECT_EQ(colour_field_value(c, "stars_as_glyphs"), 1);
+    EXPECT_EQ(colour_field_value(c, "Name"), std::nullopt);
+    EXPECT_EQ(colour_field_value(c, "display_or_printer"), std::nullopt);
+}
+
 TEST(ColourSets, DefaultsAreWhiteBackgroundsBlackGlyphsBoundaryLinesOn) {
     ColourSet set;
     set.active_colour_set = "Screen";
