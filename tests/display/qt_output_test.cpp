@@ -22,8 +22,10 @@ QApplication& application() {
     static int argc = 1;
     static char name[] = "tests_display";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Made once and never destroyed: tearing Qt down in the exit handlers crashes
+    // once a widget has been shown.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 // Pages of a PDF file as pdfinfo reports them; -1 when it cannot tell.
@@ -179,6 +181,29 @@ TEST_F(QtOutput, TestPageOnScreenAndOnPaper) {
     print_new_page(canvas);
     finish_printing(canvas);
     EXPECT_EQ(pdf_pages(pdf), 1);
+}
+
+}  // namespace
+}  // namespace velmorak::testing
+
+#include "display/surface_view.h"
+
+namespace velmorak::testing {
+namespace {
+
+TEST(SurfaceViewTest, ShowsTheSurfaceAndFollowsTheWidgetSize) {
+    application();
+    SurfaceView view;
+    int redraws = 0;
+    view.on_resize = [&] { ++redraws; };
+    view.resize(400, 300);
+    view.show();
+    QApplication::processEvents();
+    EXPECT_GE(redraws, 1);
+    EXPECT_EQ(view.surface().pixmap().size(), QSize(400, 300));
+    view.surface().set_background(255);
+    QImage shown = view.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(10, 10), QColor(255, 0, 0));
 }
 
 }  // namespace
