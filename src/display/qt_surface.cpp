@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPrintDialog>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmorak {
@@ -37,9 +38,25 @@ QColor PainterSurface::qt_colour(Colour colour) {
 const QtFonts& PainterSurface::fonts() const { return QtFonts::instance(); }
 
 QPen PainterSurface::pen(Colour colour, LineStyle style) const {
-    // Width 0 draws as 1: the thinnest line of the device, dashes included.
+    // Width 0 draws as 1: the thinnest line of the device.
     const double width = (line_width_ < 1 ? 1 : line_width_) * twips_per_pixel();
-    return QPen(qt_colour(colour), width, pen_style(style), Qt::FlatCap, Qt::MiterJoin);
+    QPen p(qt_colour(colour), width, pen_style(style), Qt::FlatCap, Qt::MiterJoin);
+    if (style != LineStyle::Solid && style != LineStyle::Invisible) {
+        // Dashes of a readable length however thin the pen: the pattern is laid out
+        // in units of at least 1.2 points and given in pen widths, as Qt takes it.
+        const double unit = std::max(width, 24.0) / width;
+        const double dash = 6 * unit, dot = 1.5 * unit, gap = 3 * unit;
+        QList<qreal> pattern;
+        switch (style) {
+            case LineStyle::Dash: pattern = {dash, gap}; break;
+            case LineStyle::Dot: pattern = {dot, gap}; break;
+            case LineStyle::DashDot: pattern = {dash, gap, dot, gap}; break;
+            case LineStyle::DashDotDot: pattern = {dash, gap, dot, gap, dot, gap}; break;
+            default: break;
+        }
+        p.setDashPattern(pattern);
+    }
+    return p;
 }
 
 void PainterSurface::print_text(float x, float y, const std::string& text) {

@@ -14,6 +14,7 @@ VELMORAK_RUN_PACKAGES=(
 # Further packages for the tests and benchmarks.
 VELMORAK_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
+  poppler-utils
 )
 
 as_root() {
