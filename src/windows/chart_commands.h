@@ -1,0 +1,111 @@
+#pragma once
+// The chart commands of the main window: the items of the "Display charts" menu and
+// "Display Planetary Motion". A command draws nothing itself; it fills in the chart
+// request (which drawing, of which slots, in which world view, what the chart window
+// may offer) and hands it to the chart display dispatcher.
+//
+// The 86 commands differ only in their values, so they are one table of data and one
+// routine that runs a row.
+
+#include "data/chart_slots.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace velmorak {
+
+// The request globals of a chart besides the slot numbers, which live in ChartSlots
+// (display_slot, first_chart_slot, second_chart_slot).
+struct ChartRequest {
+    std::string chart_key;
+    std::string world_view;
+    std::string double_chart_kind;                 // "C": the outer chart is a comparison
+    std::array<bool, 2> double_chart_flags{};      // draw the inner / outer chart of a bi-wheel
+    bool tychonic_view = false;                    // outer chart of a "geo_double" in the Tychonic view
+    bool print_to_printer = false;
+    bool star_analysis_mode = false;               // star details (true) or longitudes (false)
+    bool prenatal_chart = false;                   // a rectangular prenatal chart asked for here
+    std::string return_window;                     // the window the chart window's Exit shows
+};
+
+// What the chart window offers and shows; read and cleared by the chart window.
+struct ChartWindowFlags {
+    bool adjust_time_allowed = false;
+    bool adjust_time_active = false;
+    bool chart_popup_allowed = false;
+    bool motion_mode = false;
+    bool aspect_pattern_mode = false;
+    bool chart_window_activated = false;
+    std::int16_t adjusted_slot = 0;  // the slot the time adjustment writes back to
+};
+
+enum class CommandKind {
+    single,            // one chart of one slot
+    double_chart,      // a bi-wheel of two slots
+    prenatal,          // a prenatal chart of the active event
+    partial_prenatal,  // opens the prenatal day-range window; draws nothing itself
+    planetary_motion,  // the bare wheel of the planetary-motion display
+};
+
+// The slot a command charts (single charts) or puts inside (double charts).
+enum class FirstSlot { none, active, epoch };
+// The slot of the outer chart of a double chart.
+enum class SecondSlot { none, compare, compare_epoch, epoch, reference };
+// A request flag a command either sets or leaves as the last request left it.
+enum class FlagSetting : std::int8_t { leave, off, on };
+
+inline constexpr std::int16_t kReferenceEventSlot = 21;
+
+struct ChartCommand {
+    std::string_view name;     // the menu item's control name
+    std::string_view menu;     // submenu path below the command's top menu, parts joined by '>'
+    std::string_view caption;  // the menu text
+    CommandKind kind;
+    std::string_view chart_key;
+    std::string_view world_view;
+    FirstSlot first;
+    SecondSlot second;
+    bool adjust_time_allowed;
+    FlagSetting tychonic_view = FlagSetting::leave;
+    bool sets_double_chart_flags = false;  // both flags on (key "geo_double")
+    FlagSetting star_analysis_mode = FlagSetting::leave;
+    bool prenatal_chart = false;  // sets prenatal_chart on
+};
+
+// Every chart command, in menu order: the "Display charts" menu (chart_chart) from top
+// to bottom, each submenu's items in place, then "Display Planetary Motion" of the
+// "Planetary phenomena" menu.
+std::span<const ChartCommand> chart_commands();
+
+// The command of that control name, or nullptr.
+const ChartCommand* find_chart_command(std::string_view name);
+
+// A submenu of "Display charts" with its control name, in menu order; a path names
+// its parents, joined by '>'.
+struct ChartSubmenu {
+    std::string_view path;
+    std::string_view name;
+};
+std::span<const ChartSubmenu> chart_submenus();
+
+// The steps of a command that reach other parts of the program. Each may be empty.
+struct ChartCommandSteps {
+    std::function<void()> load_chart_options;
+    std::function<void()> load_planetary_motion_options;
+    std::function<void()> load_colour_sets;  // the device named by print_to_printer
+    std::function<void()> read_aspect_set;   // the set named by current_aspect_set
+    std::function<void()> hide_main_window;
+    std::function<void()> show_prenatal_selected;
+    std::function<void()> screen_display;
+};
+
+// Runs a command: fills in the request in the command's order and calls the steps.
+// Slot numbers come from the slots' active_slot, epoch_slot and compare_slot.
+void run_chart_command(const ChartCommand& command, ChartSlots& slots, ChartRequest& request,
+                       ChartWindowFlags& flags, const ChartCommandSteps& steps);
+
+}  // namespace velmorak

@@ -1,0 +1,211 @@
+#include "windows/chart_window_model.h"
+
+#include "common/slot_columns.h"
+
+namespace velmorak {
+
+namespace {
+
+constexpr DateTimeParts years(int n) { return DateTimeParts{.years = static_cast<std::int16_t>(n)}; }
+constexpr DateTimeParts months(int n) { return DateTimeParts{.months = static_cast<std::int16_t>(n)}; }
+constexpr DateTimeParts days(int n) { return DateTimeParts{.days = static_cast<std::int16_t>(n)}; }
+constexpr DateTimeParts hours(int n) { return DateTimeParts{.hours = static_cast<std::int16_t>(n)}; }
+constexpr DateTimeParts minutes(int n) { return DateTimeParts{.minutes = static_cast<std::int16_t>(n)}; }
+constexpr DateTimeParts seconds(int n) { return DateTimeParts{.seconds = static_cast<std::int16_t>(n)}; }
+
+const std::array<TimeStep, 28> kTimeSteps = {{
+    {"minus100years", "-100 yrs", years(-100)},
+    {"minus10years", "-10 yrs", years(-10)},
+    {"minus1year", "-1 yr", years(-1)},
+    {"minus4months", "- 4 mnths", months(-4)},
+    {"minus1month", "-1 mnth", months(-1)},
+    {"minus1week", "-1 week", days(-7)},
+    {"minus1day", "-1 day", days(-1)},
+    {"minus6hours", "-6 hrs", hours(-6)},
+    {"minus2hours", "-2 hrs", hours(-2)},
+    {"minus1hour", "-1 hr", hours(-1)},
+    {"minus10mins", "-10mins", minutes(-10)},
+    {"minus1min", "-1 min", minutes(-1)},
+    {"minus10secs", "-10 secs", seconds(-10)},
+    {"minus1sec", "-1 sec", seconds(-1)},
+    {"plus1sec", "+1sec", seconds(1)},
+    {"plus10secs", "+10secs", seconds(10)},
+    {"plus1min", "+1min", minutes(1)},
+    {"plus10mins", "+10mins", minutes(10)},
+    {"plus1hour", "+1hr", hours(1)},
+    {"plus2hours", "+2 hours", hours(2)},
+    {"plus6hours", "+6 hours", hours(6)},
+    {"plus1day", "+1 day", days(1)},
+    {"plus1week", "+1 week", days(7)},
+    {"plus1month", "+1 mnth", months(1)},
+    {"plus4months", "+4 mnths", months(4)},
+    {"plus1year", "+1yr", years(1)},
+    {"plus10years", "+10yrs", years(10)},
+    {"plus100years", "+100yrs", years(100)},
+}};
+
+// The epoch columns a copy without its epoch leaves blank.
+constexpr int kEpochColumns[] = {38, 39, 40, 41, 42, 43, 44, 45, 52, 53};
+
+bool is_double_chart(const std::string& key) {
+    return key == "geo_double" || key == "lemni_double" || key == "helio_double";
+}
+
+}  // namespace
+
+ReturnTarget return_target(std::string_view return_window) {
+    if (return_window == "epoch_dates") return ReturnTarget::epoch_dates;
+    if (return_window == "ab_events") return ReturnTarget::ab_events;
+    if (return_window == "predictive_print") return ReturnTarget::predictive_print;
+    if (return_window == "monthly") return ReturnTarget::monthly;
+    if (return_window == "prenatal_selected") return ReturnTarget::prenatal_selected;
+    return ReturnTarget::main_window;
+}
+
+DateFieldOrder date_field_order(bool day_first) {
+    if (day_first) return {true, "Day   Month    Year", "Day Month Year"};
+    return {false, "Month  Day     Year", "Month Day  Year"};
+}
+
+AdjustTimeLabels adjust_time_labels(const ChartSlots& slots) {
+    const int s = slots.display_slot;
+    return {slots.at(slot_column::F_day, s),   slots.at(slot_column::F_month, s),
+            slots.at(slot_column::F_year, s),  slots.at(slot_column::F_hours, s),
+            slots.at(slot_column::F_mins, s),  slots.at(slot_column::F_secs, s)};
+}
+
+const std::array<TimeStep, 28>& time_steps() { return kTimeSteps; }
+
+void copy_event_columns(ChartSlots& slots, int from_slot, int to_slot) {
+    check_slot_number(from_slot);
+    check_slot_number(to_slot);
+    const auto from = slots.slots[static_cast<std::size_t>(from_slot)];
+    auto& to = slots.slots[static_cast<std::size_t>(to_slot)];
+    for (int c = 1; c < ChartSlots::kColumnCount; ++c) to[c] = from[c];
+}
+
+void ChartWindowModel::activate() {
+    flags_.chart_window_activated = true;
+    hooks_.show_adjust_frame(false);
+    hooks_.show_motion_frame(false);
+    hooks_.show_pattern_frame(false);
+    if (flags_.adjust_time_allowed) {
+        start_or_resume_adjustment();
+        hooks_.order_date_fields(date_field_order(hooks_.option_date_format()), false);
+    }
+    if (flags_.motion_mode) {
+        hooks_.show_motion_frame(true);
+        hooks_.order_date_fields(date_field_order(hooks_.option_date_format()), true);
+        hooks_.focus_motion_start_day();
+    }
+    if (flags_.aspect_pattern_mode) {
+        hooks_.display_ap();
+        hooks_.show_pattern_frame(true);
+    }
+    request_.print_to_printer = false;
+    hooks_.load_colour_sets();
+}
+
+void ChartWindowModel::start_or_resume_adjustment() {
+    if (!flags_.adjust_time_active) {
+        flags_.adjust_time_active = true;
+        hooks_.show_adjust_frame(true);
+        // The inner chart of a bi-wheel is the one adjusted.
+        if (is_double_chart(request_.chart_key)) slots_.display_slot = slots_.first_chart_slot;
+        copy_event_columns(slots_, slots_.display_slot, kWorkingSlot);
+        if (slots_.at(slot_column::F_epoch_exists, slots_.display_slot) == "Y") {
+            slots_.at(slot_column::F_epoch_exists, kWorkingSlot) = "N";
+            for (int c : kEpochColumns) slots_.at(c, kWorkingSlot) = " ";
+        }
+        flags_.adjusted_slot = slots_.display_slot;
+        slots_.display_slot = kWorkingSlot;
+        slots_.first_chart_slot = kWorkingSlot;
+        display_new_event_time();
+    } else {
+        slots_.display_slot = kWorkingSlot;
+        slots_.first_chart_slot = kWorkingSlot;
+    }
+}
+
+void ChartWindowModel::display_new_event_time() { hooks_.show_adjust_time(adjust_time_labels(slots_)); }
+
+void ChartWindowModel::clear_modes() {
+    flags_.motion_mode = false;
+    flags_.aspect_pattern_mode = false;
+    flags_.adjust_time_allowed = false;
+    flags_.chart_popup_allowed = false;
+}
+
+void ChartWindowModel::hide_frames_and_window() {
+    hooks_.show_motion_frame(false);
+    hooks_.show_adjust_frame(false);
+    hooks_.show_pattern_frame(false);
+    hooks_.hide_chart_window();
+}
+
+void ChartWindowModel::exit() {
+    hide_frames_and_window();
+    clear_modes();
+    hooks_.show_window(return_target(request_.return_window));
+}
+
+void ChartWindowModel::print_chart() {
+    request_.print_to_printer = true;
+    hooks_.load_colour_sets();
+    hooks_.screen_display();
+    hooks_.print_new_page();
+    clear_modes();
+    request_.print_to_printer = false;
+    hooks_.load_colour_sets();
+    hooks_.screen_display();
+}
+
+void ChartWindowModel::redraw() {
+    request_.print_to_printer = false;
+    hooks_.load_colour_sets();
+    hooks_.screen_display();
+}
+
+void ChartWindowModel::mouse_down(bool right_button) {
+    if (right_button && flags_.chart_popup_allowed) hooks_.popup_chart_menu();
+}
+
+void ChartWindowModel::step_time(const TimeStep& step) {
+    slots_.display_slot = kWorkingSlot;
+    slots_.first_chart_slot = kWorkingSlot;
+    add_to_event_time(slots_.slots[kWorkingSlot], step.step);
+    display_new_event_time();
+    hooks_.screen_display();
+}
+
+bool ChartWindowModel::save_time() {
+    // The entry window is about to be refilled with the active event: unsaved edits
+    // there are saved or let go by the user first, never dropped unasked.
+    if (!hooks_.settle_entry_edits()) return false;
+    slots_.display_slot = flags_.adjusted_slot;
+    copy_event_columns(slots_, kWorkingSlot, slots_.display_slot);
+    const std::int16_t active = slots_.active_slot;
+    hooks_.show_slot_in_input_form(active);
+    hooks_.save_event();
+    slots_.at(0, active) = hooks_.event_bookmark();
+    hooks_.build_event_description(active);
+    hide_frames_and_window();
+    clear_modes();
+    return true;
+}
+
+void ChartWindowModel::before_drawing() {
+    if (!flags_.adjust_time_allowed) flags_.adjust_time_active = false;
+    if (flags_.adjust_time_active) {
+        slots_.display_slot = kWorkingSlot;
+        slots_.first_chart_slot = kWorkingSlot;
+    }
+    hooks_.show_adjust_frame(flags_.adjust_time_allowed && flags_.chart_window_activated);
+}
+
+void ChartWindowModel::leave_adjust_frame() {
+    hide_frames_and_window();
+    clear_modes();
+}
+
+}  // namespace velmorak

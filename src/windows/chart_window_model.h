@@ -1,0 +1,133 @@
+#pragma once
+// The rules of the chart window: which frames it shows, where its Exit returns to,
+// printing the chart on show, the right-click menu, and the time adjustment that
+// steps a copy of the displayed event (working slot 5) and redraws.
+//
+// The window itself only forwards its events here and carries out the hooks.
+
+#include "common/event_time.h"
+#include "windows/chart_commands.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace velmorak {
+
+// The working slot of the time adjustment.
+inline constexpr std::int16_t kWorkingSlot = 5;
+
+// The windows the chart window's Exit can show.
+enum class ReturnTarget { main_window, epoch_dates, ab_events, predictive_print, monthly, prenatal_selected };
+
+// "epoch_dates", "ab_events", "predictive_print", "monthly" and "prenatal_selected"
+// name their windows (exactly, case-sensitive); "chart" and anything else the main
+// window.
+ReturnTarget return_target(std::string_view return_window);
+
+// The date labels of a frame in the order of the date format.
+struct DateFieldOrder {
+    bool day_first = false;
+    std::string_view adjust_header;  // ad_header
+    std::string_view motion_header;  // date_header
+};
+// day_first: the program option option_date_format (Null counts as false).
+DateFieldOrder date_field_order(bool day_first);
+
+// The labels of the adjust frame: columns 15, 16, 17, 19, 20, 21 of the displayed slot.
+struct AdjustTimeLabels {
+    std::string ad_day, ad_month, ad_year, ad_hours, ad_mins, ad_secs;
+};
+AdjustTimeLabels adjust_time_labels(const ChartSlots& slots);
+
+// One of the 28 step buttons of the adjust frame.
+struct TimeStep {
+    std::string_view name;
+    std::string_view caption;
+    DateTimeParts step;
+};
+const std::array<TimeStep, 28>& time_steps();
+
+// What the chart window asks of the rest of the program. Every hook does nothing by
+// default.
+class ChartWindowHooks {
+public:
+    virtual ~ChartWindowHooks() = default;
+    virtual void show_chart_window() {}
+    virtual void hide_chart_window() {}
+    virtual void show_window(ReturnTarget /*target*/) {}
+    // The frames on the window.
+    virtual void show_adjust_frame(bool /*visible*/) {}
+    virtual void show_motion_frame(bool /*visible*/) {}
+    virtual void show_pattern_frame(bool /*visible*/) {}
+    virtual void show_adjust_time(const AdjustTimeLabels& /*labels*/) {}
+    virtual void order_date_fields(const DateFieldOrder& /*order*/, bool /*motion_frame*/) {}
+    virtual void focus_motion_start_day() {}
+    // The aspect-figure search shows its current figure.
+    virtual void display_ap() {}
+    virtual void popup_chart_menu() {}
+    // Output.
+    virtual void load_colour_sets() {}
+    virtual void screen_display() {}
+    virtual void print_new_page() {}
+    // The event store, for saving the adjusted time.
+    // Gives the entry window's unsaved edits their chance before the window is
+    // refilled; false when the user must stay where they are.
+    virtual bool settle_entry_edits() { return true; }
+    virtual void show_slot_in_input_form(int /*slot*/) {}
+    virtual void save_event() {}
+    virtual std::string event_bookmark() { return {}; }
+    virtual void build_event_description(int /*slot*/) {}
+    virtual bool option_date_format() { return false; }
+};
+
+class ChartWindowModel {
+public:
+    ChartWindowModel(ChartSlots& slots, ChartRequest& request, ChartWindowFlags& flags,
+                     ChartWindowHooks& hooks)
+        : slots_(slots), request_(request), flags_(flags), hooks_(hooks) {}
+
+    // The window became the active window.
+    void activate();
+    // Exit (screen_cancel).
+    void exit();
+    // Print Chart (Print_chart).
+    void print_chart();
+    // A click on the drawing: redraw on the screen.
+    void redraw();
+    // A mouse button pressed on the window.
+    void mouse_down(bool right_button);
+
+    // The adjust frame.
+    void step_time(const TimeStep& step);
+    // "SAVE NEW EVENT TIME AND EXIT (WITH NO EPOCH)". Returns false when it stayed,
+    // because unsaved edits in the entry window were neither saved nor let go.
+    bool save_time();
+    // "EXIT" of the adjust frame.
+    void leave_adjust_frame();
+
+    // Refreshes the adjust frame's labels from the displayed slot.
+    void display_new_event_time();
+
+    // The chart window's share of every drawing on it, run just before the chart is
+    // drawn: a drawing without the time adjustment ends one under way, one during an
+    // adjustment shows the working copy, and the adjust frame is shown only while the
+    // adjustment is allowed and the window has been activated.
+    void before_drawing();
+
+private:
+    void start_or_resume_adjustment();
+    void clear_modes();
+    void hide_frames_and_window();
+
+    ChartSlots& slots_;
+    ChartRequest& request_;
+    ChartWindowFlags& flags_;
+    ChartWindowHooks& hooks_;
+};
+
+// Copies columns 1 to 54 of one slot into another; column 0 (the stored record's
+// bookmark) stays the target's.
+void copy_event_columns(ChartSlots& slots, int from_slot, int to_slot);
+
+}  // namespace velmorak

@@ -1,0 +1,54 @@
+#include "windows/startup.h"
+
+#include "core/constant_tables.h"
+
+namespace velmorak {
+
+namespace {
+
+void call(const std::function<void()>& step) {
+    if (step) step();
+}
+
+}  // namespace
+
+void initialise_chart_slots(ChartSlots& slots) {
+    slots.active_slot = start_active_slot;
+    slots.epoch_slot = static_cast<std::int16_t>(start_active_slot + ChartSlots::kEpochOffset);
+    for (int c = 1; c <= reference_event_columns; ++c)
+        slots.at(c, reference_event_slot) = std::string(reference_event[static_cast<std::size_t>(c)]);
+}
+
+void run_startup_sequence(const StartupSteps& steps, ChartSlots& slots, bool& print_to_printer,
+                          const std::filesystem::path& data_folder) {
+    initialise_chart_slots(slots);
+    call(steps.open_option_database);
+    call(steps.open_events_database_at_start);
+    print_to_printer = true;
+    call(steps.open_time_change);
+    call(steps.load_colour_sets);
+    call(steps.open_outer3_database);
+    call(steps.open_asteroid_database);
+    call(steps.open_stars_database);
+    call(steps.load_star_catalogue);
+    call(steps.read_fixed_point_sigils);
+    call(steps.show_main_window);
+    // The file may have been written under another letter case.
+    const std::string temporary = (data_folder / kTemporaryBiographyFile).string();
+    remove_file_quietly(db::Database::resolve_path(temporary).value_or(temporary));
+}
+
+void read_fixed_point_sigils(db::Recordset& fixed_points, FixedPointSigils& sigils) {
+    fixed_points.move_first();
+    for (std::size_t k = 1; !fixed_points.eof() && k < sigils.size(); ++k) {
+        sigils[k] = fixed_points.get("sigil").text_or_empty();
+        fixed_points.move_next();
+    }
+}
+
+void remove_file_quietly(const std::filesystem::path& file) {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+}
+
+}  // namespace velmorak

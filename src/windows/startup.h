@@ -1,0 +1,55 @@
+#pragma once
+// The start-up sequence: the constant tables, the option, events, place, outer-planet,
+// asteroid and star databases opened in a fixed order, the printer's colour set, the
+// star catalogue and the fixed-point symbols, then the main window. The same sequence
+// runs again after a backup has closed and copied the data files.
+
+#include "data/chart_slots.h"
+#include "platform/db/recordset.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace velmorak {
+
+// The symbols of the twelve fixed points; entries 1..12 (entry 0 unused).
+using FixedPointSigils = std::array<std::string, 13>;
+
+// The steps of the sequence that belong to other parts of the program, in the order
+// they run. Each may be empty.
+struct StartupSteps {
+    std::function<void()> open_option_database;
+    std::function<void()> open_events_database_at_start;
+    std::function<void()> open_time_change;
+    std::function<void()> load_colour_sets;  // the printer's set: the printer flag is on
+    std::function<void()> open_outer3_database;
+    std::function<void()> open_asteroid_database;
+    std::function<void()> open_stars_database;
+    std::function<void()> load_star_catalogue;
+    std::function<void()> read_fixed_point_sigils;
+    std::function<void()> show_main_window;
+};
+
+// The constant part of the tables: the active event is the first panel's and chart
+// slot 21 holds the built-in reference event.
+void initialise_chart_slots(ChartSlots& slots);
+
+// Runs the sequence: the chart slots' start values, the steps above in order with the
+// printer flag turned on before the place database is opened, then the temporary
+// file "bio3.zod.mdb" of the data folder is removed (quietly when there is none).
+void run_startup_sequence(const StartupSteps& steps, ChartSlots& slots, bool& print_to_printer,
+                          const std::filesystem::path& data_folder);
+
+// Reads the field "sigil" of the fixed-points table record by record in stored order
+// into entries 1, 2, ...; entries past the last record keep their text. The table
+// holds twelve records; further records are not read, and a Null symbol reads as "".
+void read_fixed_point_sigils(db::Recordset& fixed_points, FixedPointSigils& sigils);
+
+// Removes a file of the data folder, passing over any failure.
+void remove_file_quietly(const std::filesystem::path& file);
+
+inline constexpr const char* kTemporaryBiographyFile = "bio3.zod.mdb";
+
+}  // namespace velmorak

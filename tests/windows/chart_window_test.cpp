@@ -1,0 +1,307 @@
+#include "windows/chart_window_model.h"
+
+#include "common/slot_columns.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velmorak {
+namespace {
+
+using namespace slot_column;
+
+class LoggingHooks : public ChartWindowHooks {
+public:
+    void show_chart_window() override { log.push_back("show chart"); }
+    void hide_chart_window() override { log.push_back("hide chart"); }
+    void show_window(ReturnTarget target) override { shown = target; log.push_back("show return"); }
+    void show_adjust_frame(bool v) override { adjust_frame = v; }
+    void show_motion_frame(bool v) override { motion_frame = v; }
+    void show_pattern_frame(bool v) override { pattern_frame = v; }
+    void show_adjust_time(const AdjustTimeLabels& l) override { labels = l; }
+    void order_date_fields(const DateFieldOrder& order, bool motion) override {
+        log.push_back(std::string(motion ? "order motion " : "order adjust ") + std::string(order.adjust_header));
+    }
+    void display_ap() override { log.push_back("display_ap"); }
+    void popup_chart_menu() override { log.push_back("popup"); }
+    void load_colour_sets() override { log.push_back(std::string("colours ") + (request->print_to_printer ? "printer" : "screen")); }
+    void screen_display() override { log.push_back(std::string("draw ") + (request->print_to_printer ? "printer" : "screen")); }
+    void print_new_page() override { log.push_back("new page"); }
+    bool settle_entry_edits() override { log.push_back("settle entry"); return settle; }
+    void show_slot_in_input_form(int slot) override { log.push_back("entry from slot " + std::to_string(slot)); }
+    void save_event() override { log.push_back("save_event"); }
+    std::string event_bookmark() override { return "bookmark-7"; }
+    void build_event_description(int slot) override { log.push_back("describe " + std::to_string(slot)); }
+    bool option_date_format() override { return day_first; }
+
+    const ChartRequest* request = nullptr;
+    std::vector<std::string> log;
+    ReturnTarget shown = ReturnTarget::main_window;
+    bool adjust_frame = false, motion_frame = false, pattern_frame = false;
+    AdjustTimeLabels labels;
+    bool settle = true;
+    bool day_first = true;
+};
+
+struct ChartWindow {
+    ChartWindow() { hooks.request = &request; }
+    ChartSlots slots;
+    ChartRequest request;
+    ChartWindowFlags flags;
+    LoggingHooks hooks;
+    ChartWindowModel model{slots, request, flags, hooks};
+};
+
+// Event 1 with a stored epoch: 31 January 2001 (Gregorian) 23:59:30.
+void put_event(ChartSlots& slots, int slot) {
+    auto& s = slots.slots[static_cast<std::size_t>(slot)];
+    for (int c = 1; c < 55; ++c) s[c] = "c" + std::to_string(c);
+    s[0] = "record-bookmark";
+    s[F_day] = "31"; s[F_month] = "1"; s[F_year] = "2001"; s[F_gj] = "G";
+    s[F_hours] = "23"; s[F_mins] = "59"; s[F_secs] = "30"; s[F_msecs] = "0";
+    s[F_epoch_exists] = "Y";
+}
+
+TEST(ChartWindowRouting, ExitShowsTheWindowThatAsked) {
+    struct Case {
+        const char* value;
+        ReturnTarget target;
+    };
+    const Case cases[] = {
+        {"chart", ReturnTarget::main_window},           {"epoch_dates", ReturnTarget::epoch_dates},
+        {"ab_events", ReturnTarget::ab_events},         {"predictive_print", ReturnTarget::predictive_print},
+        {"monthly", ReturnTarget::monthly},             {"prenatal_selected", ReturnTarget::prenatal_selected},
+        {"Monthly", ReturnTarget::main_window},         {"", ReturnTarget::main_window},
+        {"something else", ReturnTarget::main_window},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ChartWindow w;
+        w.request.return_window = c.value;
+        w.flags = {true, true, true, true, true, true, 1};
+        w.hooks.adjust_frame = w.hooks.motion_frame = w.hooks.pattern_frame = true;
+        w.model.exit();
+        EXPECT_EQ(w.hooks.shown, c.target);
+        EXPECT_FALSE(w.hooks.adjust_frame || w.hooks.motion_frame || w.hooks.pattern_frame);
+        EXPECT_FALSE(w.flags.motion_mode || w.flags.aspect_pattern_mode || w.flags.adjust_time_allowed ||
+                     w.flags.chart_popup_allowed);
+        EXPECT_TRUE(w.flags.adjust_time_active) << "the main window's activation ends the adjustment";
+        EXPECT_EQ(w.hooks.log, (std::vector<std::string>{"hide chart", "show return"}));
+    }
+}
+
+TEST(ChartWindow, PrintDrawsOnThePrinterThenRedrawsWithoutThePopUpMenu) {
+    ChartWindow w;
+    w.flags.adjust_time_allowed = w.flags.chart_popup_allowed = true;
+    w.model.print_chart();
+    EXPECT_EQ(w.hooks.log, (std::vector<std::string>{"colours printer", "draw printer", "new page",
+                                                     "colours screen", "draw screen"}));
+    EXPECT_FALSE(w.flags.adjust_time_allowed);
+    EXPECT_FALSE(w.request.print_to_printer);
+    w.hooks.log.clear();
+    w.model.mouse_down(true);
+    EXPECT_TRUE(w.hooks.log.empty()) << "no pop-up menu after printing";
+    w.flags.chart_popup_allowed = true;
+    w.model.mouse_down(false);
+    EXPECT_TRUE(w.hooks.log.empty()) << "left button";
+    w.model.mouse_down(true);
+    EXPECT_EQ(w.hooks.log, std::vector<std::string>{"popup"});
+}
+
+TEST(ChartWindow, ActivationShowsTheFramesOfItsModes) {
+    ChartWindow w;
+    w.flags.motion_mode = true;
+    w.flags.aspect_pattern_mode = true;
+    w.request.print_to_printer = true;
+    w.hooks.day_first = false;
+    w.model.activate();
+    EXPECT_TRUE(w.flags.chart_window_activated);
+    EXPECT_TRUE(w.hooks.motion_frame);
+    EXPECT_TRUE(w.hooks.pattern_frame);
+    EXPECT_FALSE(w.hooks.adjust_frame);
+    EXPECT_FALSE(w.request.print_to_printer);
+    EXPECT_EQ(w.hooks.log, (std::vector<std::string>{"order motion Month  Day     Year", "display_ap",
+                                                     "colours screen"}));
+}
+
+TEST(ChartWindow, DateFormatOrdersHeaders) {
+    EXPECT_EQ(date_field_order(true).adjust_header, "Day   Month    Year");
+    EXPECT_EQ(date_field_order(true).motion_header, "Day Month Year");
+    EXPECT_EQ(date_field_order(false).adjust_header, "Month  Day     Year");
+    EXPECT_EQ(date_field_order(false).motion_header, "Month Day  Year");
+}
+
+TEST(TimeAdjustment, FirstActivationCopiesTheEventWithoutItsEpoch) {
+    ChartWindow w;
+    put_event(w.slots, 1);
+    w.slots.display_slot = 1;
+    w.request.chart_key = "geo1";
+    w.flags.adjust_time_allowed = true;
+    w.model.activate();
+
+    EXPECT_TRUE(w.flags.adjust_time_active);
+    EXPECT_TRUE(w.hooks.adjust_frame);
+    EXPECT_EQ(w.flags.adjusted_slot, 1);
+    EXPECT_EQ(w.slots.display_slot, kWorkingSlot);
+    EXPECT_EQ(w.slots.first_chart_slot, kWorkingSlot);
+    const auto& copy = w.slots.slots[kWorkingSlot];
+    EXPECT_EQ(copy[0], "") << "the copy names no stored record";
+    EXPECT_EQ(copy[F_epoch_exists], "N");
+    for (int c : {38, 39, 40, 41, 42, 43, 44, 45, 52, 53}) EXPECT_EQ(copy[c], " ") << c;
+    for (int c : {29, 37, 46, 51, 54}) EXPECT_EQ(copy[c], "c" + std::to_string(c)) << c;
+    EXPECT_EQ(w.slots.slots[1][F_epoch_exists], "Y") << "the event itself keeps its epoch";
+    EXPECT_EQ(w.hooks.labels.ad_day, "31");
+    EXPECT_EQ(w.hooks.labels.ad_secs, "30");
+
+    // A later activation (a chart from the pop-up menu) goes on with the same copy.
+    w.slots.slots[kWorkingSlot][F_year] = "1999";
+    w.slots.display_slot = 1;
+    w.model.activate();
+    EXPECT_EQ(w.slots.slots[kWorkingSlot][F_year], "1999");
+    EXPECT_EQ(w.slots.display_slot, kWorkingSlot);
+    EXPECT_EQ(w.flags.adjusted_slot, 1);
+}
+
+TEST(TimeAdjustment, BiWheelAdjustsItsInnerChart) {
+    ChartWindow w;
+    put_event(w.slots, 3);
+    w.slots.display_slot = 1;
+    w.slots.first_chart_slot = 3;
+    w.slots.second_chart_slot = 21;
+    w.request.chart_key = "lemni_double";
+    w.flags.adjust_time_allowed = true;
+    w.model.activate();
+    EXPECT_EQ(w.flags.adjusted_slot, 3);
+    EXPECT_EQ(w.slots.slots[kWorkingSlot][F_year], "2001");
+}
+
+TEST(TimeAdjustment, StepsCarryAndRedraw) {
+    struct Case {
+        const char* button;
+        const char* day;
+        const char* month;
+        const char* year;
+        const char* hours;
+        const char* mins;
+        const char* secs;
+    };
+    // From 31 January 2001 23:59:30.
+    const Case cases[] = {
+        {"plus1month", "3", "3", "2001", "23", "59", "30"},
+        {"plus10secs", "31", "1", "2001", "23", "59", "40"},
+        {"plus1min", "1", "2", "2001", "0", "0", "30"},
+        {"minus1week", "24", "1", "2001", "23", "59", "30"},
+        {"minus100years", "31", "1", "1901", "23", "59", "30"},
+        {"plus6hours", "1", "2", "2001", "5", "59", "30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ChartWindow w;
+        put_event(w.slots, 1);
+        w.slots.display_slot = 1;
+        w.flags.adjust_time_allowed = true;
+        w.model.activate();
+        w.hooks.log.clear();
+        const TimeStep* step = nullptr;
+        for (const TimeStep& s : time_steps())
+            if (s.name == c.button) step = &s;
+        ASSERT_NE(step, nullptr);
+        w.model.step_time(*step);
+        const auto& copy = w.slots.slots[kWorkingSlot];
+        EXPECT_EQ(copy[F_day], c.day);
+        EXPECT_EQ(copy[F_month], c.month);
+        EXPECT_EQ(copy[F_year], c.year);
+        EXPECT_EQ(copy[F_hours], c.hours);
+        EXPECT_EQ(copy[F_mins], c.mins);
+        EXPECT_EQ(copy[F_secs], c.secs);
+        EXPECT_EQ(w.hooks.labels.ad_day, c.day);
+        EXPECT_EQ(w.hooks.log, std::vector<std::string>{"draw screen"});
+        EXPECT_EQ(w.slots.slots[1][F_year], "2001") << "the event itself is untouched";
+    }
+}
+
+TEST(TimeAdjustment, StepButtonsAreSymmetric) {
+    const auto& steps = time_steps();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const DateTimeParts& a = steps[i].step;
+        const DateTimeParts& b = steps[steps.size() - 1 - i].step;
+        EXPECT_EQ(a.years + b.years + a.months + b.months + a.days + b.days + a.hours + b.hours + a.minutes +
+                      b.minutes + a.seconds + b.seconds,
+                  0)
+            << steps[i].name;
+        EXPECT_EQ(a.milliseconds, 0);
+    }
+}
+
+TEST(TimeAdjustment, SaveWritesTheCopyBackAndStoresIt) {
+    ChartWindow w;
+    put_event(w.slots, 1);
+    w.slots.active_slot = 1;
+    w.slots.display_slot = 1;
+    w.flags.adjust_time_allowed = w.flags.chart_popup_allowed = true;
+    w.model.activate();
+    w.model.step_time(time_steps()[0]);  // -100 years
+    w.hooks.log.clear();
+
+    EXPECT_TRUE(w.model.save_time());
+    const auto& event = w.slots.slots[1];
+    EXPECT_EQ(event[F_year], "1901");
+    EXPECT_EQ(event[F_epoch_exists], "N") << "saved without its epoch";
+    EXPECT_EQ(event[0], "bookmark-7");
+    EXPECT_EQ(w.slots.display_slot, 1);
+    EXPECT_EQ(w.hooks.log, (std::vector<std::string>{"settle entry", "entry from slot 1", "save_event",
+                                                     "describe 1", "hide chart"}));
+    EXPECT_FALSE(w.flags.adjust_time_allowed || w.flags.chart_popup_allowed);
+    EXPECT_FALSE(w.hooks.adjust_frame);
+}
+
+TEST(TimeAdjustment, SaveLeavesUnsettledEntryEditsAlone) {
+    ChartWindow w;
+    put_event(w.slots, 1);
+    w.slots.display_slot = 1;
+    w.flags.adjust_time_allowed = true;
+    w.model.activate();
+    w.model.step_time(time_steps()[0]);
+    w.hooks.settle = false;  // the entry window's edits failed their check
+    w.hooks.log.clear();
+    EXPECT_FALSE(w.model.save_time());
+    EXPECT_EQ(w.hooks.log, std::vector<std::string>{"settle entry"});
+    EXPECT_EQ(w.slots.slots[1][F_year], "2001");
+    EXPECT_TRUE(w.flags.adjust_time_allowed) << "the chart window stays";
+}
+
+TEST(TimeAdjustment, ExitDropsTheCopy) {
+    ChartWindow w;
+    put_event(w.slots, 1);
+    w.slots.display_slot = 1;
+    w.flags.adjust_time_allowed = true;
+    w.model.activate();
+    w.model.step_time(time_steps()[27]);
+    w.model.leave_adjust_frame();
+    EXPECT_EQ(w.slots.slots[1][F_year], "2001");
+    EXPECT_EQ(w.slots.slots[1][F_epoch_exists], "Y");
+    EXPECT_FALSE(w.flags.adjust_time_allowed);
+}
+
+TEST(TimeAdjustment, DrawingWithoutAdjustmentEndsIt) {
+    ChartWindow w;
+    w.flags.adjust_time_active = true;
+    w.flags.adjust_time_allowed = true;
+    w.flags.chart_window_activated = true;
+    w.slots.display_slot = 2;
+    w.model.before_drawing();
+    EXPECT_EQ(w.slots.display_slot, kWorkingSlot);
+    EXPECT_TRUE(w.hooks.adjust_frame);
+
+    w.flags.adjust_time_allowed = false;
+    w.slots.display_slot = 2;
+    w.model.before_drawing();
+    EXPECT_FALSE(w.flags.adjust_time_active);
+    EXPECT_EQ(w.slots.display_slot, 2);
+    EXPECT_FALSE(w.hooks.adjust_frame);
+}
+
+}  // namespace
+}  // namespace velmorak
