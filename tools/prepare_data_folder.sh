@@ -55,3 +55,7 @@ run_builder "option.mdb" "$reference_builder" option --fields "$root/tools/optio
 run_builder "stars.mdb" "$reference_builder" stars --table "$root/data/bright_stars.tsv" \
   --names /usr/share/libswe/ephe/sefstars.txt --out "$data/stars.mdb"
 run_builder "place.mdb" build_place_database
+
+# The tabulated outer planets, Chiron and asteroids (tools/build_tabulated, from the
+# reference ephemeris).
+run_builder "outer3.mdb asteroid.mdb" "$build/tools/build_tabulated/build_tabulated" --out "$data"

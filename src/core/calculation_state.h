@@ -8,6 +8,7 @@
 #include "core/time_calendar.h"
 
 #include <array>
+#include <cstdint>
 
 namespace velmorak {
 
@@ -26,6 +27,11 @@ struct CalculationState {
     double obliquity = 0.0;                // true obliquity, radians
     double sin_obliquity = 0.0;
     double cos_obliquity = 1.0;
+
+    // True (-1) when the last Chiron / asteroid table interpolation served its instant,
+    // False (0) when it failed.
+    std::int16_t chiron_table_ok = 0;
+    std::int16_t asteroid_table_ok = 0;
 };
 
 }  // namespace velmorak

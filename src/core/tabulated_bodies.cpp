@@ -1,0 +1,283 @@
+#include "core/tabulated_bodies.h"
+
+#include "core/angles.h"
+#include "core/messages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace velmorak {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kPlanetNames = {"uranus", "neptune", "pluto", ""};
+constexpr std::array<std::string_view, 4> kAsteroidNames = {"juno", "vesta", "ceres", "pallas"};
+constexpr std::array<std::string_view, 3> kAxes = {"x", "y", "z"};
+
+[[noreturn]] void no_current_record() {
+    throw RuntimeError(error_number::no_current_record, "No current record.");
+}
+
+// Field names of one table, built once per table kind.
+struct FieldNames {
+    std::array<std::array<std::string, 3>, 5> names;
+};
+
+const FieldNames& field_names(TabulatedTableKind kind) {
+    static const auto make = [](TabulatedTableKind k) {
+        FieldNames f;
+        for (int c = 1; c <= tabulated_column_count(k); ++c)
+            for (int a = 0; a < 3; ++a) f.names[c][a] = tabulated_field_name(k, c, a);
+        return f;
+    };
+    static const FieldNames planets = make(TabulatedTableKind::Planets);
+    static const FieldNames asteroids = make(TabulatedTableKind::Asteroids);
+    static const FieldNames chiron = make(TabulatedTableKind::Chiron);
+    switch (kind) {
+    case TabulatedTableKind::Planets: return planets;
+    case TabulatedTableKind::Asteroids: return asteroids;
+    case TabulatedTableKind::Chiron: break;
+    }
+    return chiron;
+}
+
+void read_record(TabulatedTableKind kind, const db::Recordset& recordset, TabulatedRecords& records, int i) {
+    const FieldNames& f = field_names(kind);
+    records.days[i] = recordset.get(kDayNumberField).as_double();
+    for (int c = 1; c <= tabulated_column_count(kind); ++c)
+        for (int a = 0; a < 3; ++a) records.positions[i][a][c] = recordset.get(f.names[c][a]).as_double();
+}
+
+// Index of the last record whose day is below jde (the seek "<"), or -1. Records with
+// an unreadable day sort first and never match.
+std::ptrdiff_t last_before(const TabulatedTable& table, double jde) {
+    const auto begin = table.days.begin();
+    const auto first_day = std::find_if(begin, table.days.end(), [](double d) { return !std::isnan(d); });
+    const auto it = std::lower_bound(first_day, table.days.end(), jde);
+    if (it == first_day) return -1;
+    return (it - begin) - 1;
+}
+
+const RuntimeError* unreadable_error(const TabulatedTable& table, std::size_t record) {
+    const auto it = std::lower_bound(table.unreadable.begin(), table.unreadable.end(), record,
+                                     [](const auto& entry, std::size_t r) { return entry.first < r; });
+    if (it != table.unreadable.end() && it->first == record) return &it->second;
+    return nullptr;
+}
+
+// Outer planets: any failure of the table is fatal, with the error that caused it.
+void interpolate_outer_planet(CalculationState& state, TabulatedTables& tables, Messages& messages,
+                              int column) {
+    Vector3 value{};
+    bool matched = false;
+    try {
+        matched = interpolate_table(loaded_table(tables.planets), column, state.time.jde, value);
+        if (matched) store_heliocentric_from_vector(state, value[0], value[1], value[2], column + 6);
+    } catch (const RuntimeError& error) {
+        fatal_error(messages, "OUTER3", fatal_error_number_text("QZ14-Error ", error.number(), error.description()));
+    }
+    // The seek found nothing: no run-time error is pending, so the message carries 0.
+    if (!matched) fatal_error(messages, "OUTER3", fatal_error_number_text("QZ14-Error ", 0, ""));
+}
+
+// Chiron and the asteroids: a failure clears the flag and writes nothing.
+void interpolate_optional(CalculationState& state, TabulatedTable& table, int column, std::int16_t& flag) {
+    flag = -1;
+    try {
+        Vector3 value{};
+        if (!interpolate_table(loaded_table(table), column, state.time.jde, value)) no_current_record();
+        store_heliocentric_from_vector(state, value[0], value[1], value[2], state.position_lists.helio_count + 1);
+    } catch (const RuntimeError&) {
+        flag = 0;
+    }
+}
+
+}  // namespace
+
+std::string_view tabulated_table_name(TabulatedTableKind kind) {
+    switch (kind) {
+    case TabulatedTableKind::Planets: return "planets";
+    case TabulatedTableKind::Asteroids: return "asteroids";
+    case TabulatedTableKind::Chiron: break;
+    }
+    return "chiron";
+}
+
+int tabulated_column_count(TabulatedTableKind kind) {
+    switch (kind) {
+    case TabulatedTableKind::Planets: return 3;
+    case TabulatedTableKind::Asteroids: return 4;
+    case TabulatedTableKind::Chiron: break;
+    }
+    return 1;
+}
+
+std::string tabulated_field_name(TabulatedTableKind kind, int column, int coordinate) {
+    std::string_view body = "chiron";
+    if (kind == TabulatedTableKind::Planets) body = kPlanetNames.at(static_cast<std::size_t>(column - 1));
+    if (kind == TabulatedTableKind::Asteroids) body = kAsteroidNames.at(static_cast<std::size_t>(column - 1));
+    std::string name(body);
+    name += '_';
+    name += kAxes.at(static_cast<std::size_t>(coordinate));
+    name += "_position";
+    return name;
+}
+
+void read_planets_record(const db::Recordset& recordset, TabulatedRecords& records, int i) {
+    read_record(TabulatedTableKind::Planets, recordset, records, i);
+}
+void read_asteroids_record(const db::Recordset& recordset, TabulatedRecords& records, int i) {
+    read_record(TabulatedTableKind::Asteroids, recordset, records, i);
+}
+void read_chiron_record(const db::Recordset& recordset, TabulatedRecords& records, int i) {
+    read_record(TabulatedTableKind::Chiron, recordset, records, i);
+}
+void read_tabulated_record(TabulatedTableKind kind, const db::Recordset& recordset, TabulatedRecords& records,
+                           int i) {
+    read_record(kind, recordset, records, i);
+}
+
+TabulatedTable load_tabulated_table(db::Recordset& recordset, TabulatedTableKind kind) {
+    TabulatedTable table;
+    table.kind = kind;
+    table.columns = tabulated_column_count(kind);
+    const std::size_t width = static_cast<std::size_t>(table.columns) * 3;
+    const long count = recordset.record_count();
+    table.days.reserve(static_cast<std::size_t>(count));
+    table.positions.reserve(static_cast<std::size_t>(count) * width);
+    TabulatedRecords one;
+    table.loaded = true;
+    table.source = &recordset;
+    recordset.move_first();
+    while (!recordset.eof()) {
+        const std::size_t record = table.days.size();
+        try {
+            read_record(kind, recordset, one, 1);
+            table.days.push_back(one.days[1]);
+            for (int c = 1; c <= table.columns; ++c)
+                for (int a = 0; a < 3; ++a) table.positions.push_back(one.positions[1][a][c]);
+        } catch (const RuntimeError& error) {
+            // Kept in place so that the windows that reach it fail as the reads would.
+            table.unreadable.emplace_back(record, error);
+            double day = std::numeric_limits<double>::quiet_NaN();
+            try {
+                day = recordset.get(kDayNumberField).as_double();
+            } catch (const RuntimeError&) {
+            }
+            table.days.push_back(day);
+            table.positions.resize(table.days.size() * width, 0.0);
+        }
+        recordset.move_next();
+    }
+    return table;
+}
+
+void attach_tabulated_tables(TabulatedTables& tables, db::Recordset* planets, db::Recordset* asteroids,
+                             db::Recordset* chiron) {
+    tables = TabulatedTables{};
+    tables.planets.source = planets;
+    tables.asteroids.source = asteroids;
+    tables.chiron.source = chiron;
+}
+
+const TabulatedTable& loaded_table(TabulatedTable& table) {
+    if (!table.loaded) {
+        if (table.source != nullptr) table = load_tabulated_table(*table.source, table.kind);
+        table.loaded = true;
+    }
+    return table;
+}
+
+void interpolate_records(const TabulatedRecords& records, int column, double jde, Vector3& value) {
+    const double step = records.days[4] - records.days[3];
+    double n = (jde - records.days[3]) / step;
+    int start = 0;
+    if (n > 0.5) {
+        start = 1;
+        n = -(records.days[4] - jde) / step;
+    }
+    for (int a = 0; a < 3; ++a) {
+        const auto& p = records.positions;
+        value[static_cast<std::size_t>(a)] =
+            interpolate_five_points(n, p[start + 1][a][column], p[start + 2][a][column], p[start + 3][a][column],
+                                    p[start + 4][a][column], p[start + 5][a][column]);
+    }
+}
+
+bool interpolate_table(const TabulatedTable& table, int column, double jde, Vector3& value) {
+    const std::ptrdiff_t r = last_before(table, jde);
+    if (r < 0) return false;
+    const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(table.size());
+    const std::size_t width = static_cast<std::size_t>(table.columns) * 3;
+    TabulatedRecords records;
+    for (int i = 1; i <= 6; ++i) {
+        const std::ptrdiff_t record = r - 3 + i;
+        if (record < 0 || record >= size) no_current_record();
+        const auto index = static_cast<std::size_t>(record);
+        if (!table.unreadable.empty()) {
+            if (const RuntimeError* error = unreadable_error(table, index)) throw *error;
+        }
+        records.days[i] = table.days[index];
+        const double* p = table.positions.data() + index * width + static_cast<std::size_t>(column - 1) * 3;
+        for (int a = 0; a < 3; ++a) records.positions[i][a][column] = p[a];
+    }
+    interpolate_records(records, column, jde, value);
+    return true;
+}
+
+bool interpolate_record_set(db::Recordset& recordset, TabulatedTableKind kind, int column, double jde,
+                            Vector3& value) {
+    recordset.seek("<", {db::Value(jde)});
+    if (recordset.no_match()) return false;
+    recordset.move_previous();
+    recordset.move_previous();
+    TabulatedRecords records;
+    for (int i = 1; i <= 6; ++i) {
+        read_record(kind, recordset, records, i);
+        recordset.move_next();
+    }
+    interpolate_records(records, column, jde, value);
+    return true;
+}
+
+void store_heliocentric_from_vector(CalculationState& state, double x, double y, double z, int k) {
+    check_list_entry(k, kHelioSize);
+    check_list_entry(k + 1, kGeoSize);
+    auto& lists = state.position_lists;
+    const double distance = std::sqrt(x * x + y * y + z * z);
+    if (distance == 0.0) throw RuntimeError(error_number::overflow, "Overflow");
+    lists.helio_distances[k] = distance;
+    lists.helio_longitudes[k] = arc_tangent_2(y, x) + state.zodiac_offset;
+    lists.helio_latitudes[k] = arc_sine(z / distance);
+    geocentric_from_heliocentric(state, k);
+}
+
+void interpolate_uranus(CalculationState& state, TabulatedTables& tables, Messages& messages) {
+    interpolate_outer_planet(state, tables, messages, planets_column::uranus);
+}
+void interpolate_neptune(CalculationState& state, TabulatedTables& tables, Messages& messages) {
+    interpolate_outer_planet(state, tables, messages, planets_column::neptune);
+}
+void interpolate_pluto(CalculationState& state, TabulatedTables& tables, Messages& messages) {
+    interpolate_outer_planet(state, tables, messages, planets_column::pluto);
+}
+
+void interpolate_chiron(CalculationState& state, TabulatedTables& tables) {
+    interpolate_optional(state, tables.chiron, kChironColumn, state.chiron_table_ok);
+}
+void interpolate_juno(CalculationState& state, TabulatedTables& tables) {
+    interpolate_optional(state, tables.asteroids, asteroids_column::juno, state.asteroid_table_ok);
+}
+void interpolate_vesta(CalculationState& state, TabulatedTables& tables) {
+    interpolate_optional(state, tables.asteroids, asteroids_column::vesta, state.asteroid_table_ok);
+}
+void interpolate_ceres(CalculationState& state, TabulatedTables& tables) {
+    interpolate_optional(state, tables.asteroids, asteroids_column::ceres, state.asteroid_table_ok);
+}
+void interpolate_pallas(CalculationState& state, TabulatedTables& tables) {
+    interpolate_optional(state, tables.asteroids, asteroids_column::pallas, state.asteroid_table_ok);
+}
+
+}  // namespace velmorak

@@ -1,0 +1,115 @@
+#include "core/tabulated_positions.h"
+
+#include "core/angles.h"
+#include "core/constant_tables.h"
+#include "core/legacy_numeric.h"
+#include "core/planetary_series.h"
+
+namespace velmorak {
+
+namespace {
+
+using OuterInterpolator = void (*)(CalculationState&, TabulatedTables&, Messages&);
+using OptionalInterpolator = void (*)(CalculationState&, TabulatedTables&);
+using NodeRoutine = NodePerihelion (*)(double);
+
+void outer_position(CalculationState& state, TabulatedTables& tables, Messages& messages, double& jd,
+                    bool actual_position, SetTimeArguments set_time_arguments, OuterInterpolator interpolate,
+                    int geo) {
+    interpolate(state, tables, messages);
+    if (actual_position) return;
+    const double kept = jd;
+    jd = jd - kLightTimePerAu * state.position_lists.geo_distances[geo];
+    set_time_arguments(state, jd);
+    earth_position(state, 0, actual_position);
+    interpolate(state, tables, messages);
+    jd = kept;
+    set_time_arguments(state, jd);
+}
+
+void optional_position(CalculationState& state, TabulatedTables& tables, double& jd, bool actual_position,
+                       SetTimeArguments set_time_arguments, OptionalInterpolator interpolate,
+                       const std::int16_t& flag, GlyphCode glyph, NodeRoutine node_perihelion) {
+    interpolate(state, tables);
+    if (flag == 0) return;
+    auto& lists = state.position_lists;
+    if (!actual_position) {
+        const double kept = jd;
+        jd = jd - kLightTimePerAu * lists.geo_distances[lists.geo_count + 1];
+        set_time_arguments(state, jd);
+        earth_position(state, 0, actual_position);
+        interpolate(state, tables);  // on failure the entries keep the geometric position
+        jd = kept;
+        set_time_arguments(state, jd);
+    }
+    check_list_entry(lists.geo_count + 1, kGeoSize);
+    check_list_entry(lists.helio_count + 1, kHelioSize);
+    check_list_entry(lists.lemni_count + 1, kLemniSize);
+    lists.geo_count = static_cast<std::int16_t>(lists.geo_count + 1);
+    lists.helio_count = static_cast<std::int16_t>(lists.helio_count + 1);
+    lists.lemni_count = static_cast<std::int16_t>(lists.lemni_count + 1);
+    lists.geo_glyphs[lists.geo_count] = glyph_text(glyph);
+    lists.helio_glyphs[lists.helio_count] = glyph_text(glyph);
+    lists.lemni_glyphs[lists.lemni_count] = glyph_text(glyph);
+    const NodePerihelion np = node_perihelion(state.time.time_te[0]);
+    lists.helio_nodes[lists.helio_count] = modulo_two_pi(np.node * kPi / 180.0 + state.zodiac_offset);
+    lists.helio_perihelia[lists.helio_count] = modulo_two_pi(np.perihelion * kPi / 180.0 + state.zodiac_offset);
+}
+
+}  // namespace
+
+NodePerihelion chiron_node_perihelion(double t) {
+    return {208.1482658 + 1.2447724355 * t, 337.407213 + 2.163306646 * t};
+}
+NodePerihelion juno_node_perihelion(double t) {
+    return {103.2197222 + 1.396011111 * t + 0.000308333 * t * t, 149.6386111};
+}
+NodePerihelion vesta_node_perihelion(double t) {
+    return {170.137777 + 1.396011111 * t + 0.0003083333 * t * t, 245.3752778};
+}
+NodePerihelion ceres_node_perihelion(double t) { return {80.23555556 + 1.3960111 * t, 71.079444}; }
+NodePerihelion pallas_node_perihelion(double t) { return {172.497222 + 1.39601111 * t, 310.166111}; }
+
+void uranus_position(CalculationState& state, TabulatedTables& tables, Messages& messages, double& jd,
+                     bool actual_position, SetTimeArguments set_time_arguments) {
+    outer_position(state, tables, messages, jd, actual_position, set_time_arguments, interpolate_uranus,
+                   geo_entry::uranus);
+}
+void neptune_position(CalculationState& state, TabulatedTables& tables, Messages& messages, double& jd,
+                      bool actual_position, SetTimeArguments set_time_arguments) {
+    outer_position(state, tables, messages, jd, actual_position, set_time_arguments, interpolate_neptune,
+                   geo_entry::neptune);
+}
+void pluto_position(CalculationState& state, TabulatedTables& tables, Messages& messages, double& jd,
+                    bool actual_position, SetTimeArguments set_time_arguments) {
+    outer_position(state, tables, messages, jd, actual_position, set_time_arguments, interpolate_pluto,
+                   geo_entry::pluto);
+}
+
+void chiron_position(CalculationState& state, TabulatedTables& tables, double& jd, bool actual_position,
+                     SetTimeArguments set_time_arguments) {
+    optional_position(state, tables, jd, actual_position, set_time_arguments, interpolate_chiron,
+                      state.chiron_table_ok, glyph_chiron, chiron_node_perihelion);
+}
+void juno_position(CalculationState& state, TabulatedTables& tables, double& jd, bool actual_position,
+                   SetTimeArguments set_time_arguments) {
+    optional_position(state, tables, jd, actual_position, set_time_arguments, interpolate_juno,
+                      state.asteroid_table_ok, glyph_asteroids[3], juno_node_perihelion);
+}
+void vesta_position(CalculationState& state, TabulatedTables& tables, double& jd, bool actual_position,
+                    SetTimeArguments set_time_arguments) {
+    optional_position(state, tables, jd, actual_position, set_time_arguments, interpolate_vesta,
+                      state.asteroid_table_ok, glyph_asteroids[2], vesta_node_perihelion);
+}
+void ceres_position(CalculationState& state, TabulatedTables& tables, double& jd, bool actual_position,
+                    SetTimeArguments set_time_arguments) {
+    optional_position(state, tables, jd, actual_position, set_time_arguments, interpolate_ceres,
+                      state.asteroid_table_ok, glyph_asteroids[0], ceres_node_perihelion);
+}
+void pallas_position(CalculationState& state, TabulatedTables& tables, double& jd, bool actual_position,
+                     SetTimeArguments set_time_arguments) {
+    optional_position(state, tables, jd, actual_position, set_time_arguments, interpolate_pallas,
+                      state.asteroid_table_ok, glyph_asteroids[1], pallas_node_perihelion);
+}
+
+}  // namespace velmorak

@@ -1,0 +1,182 @@
+// The tabulated bodies of the built databases against the reference ephemeris: the
+// heliocentric directions over the whole tables, and the geometric geocentric ones
+// (through the program's own Earth) over 1800-2200. Needs the files in the test data
+// folder (./test.sh builds them) and the reference ephemeris.
+
+#include "core/tabulated_bodies.h"
+
+#include "core/legacy_numeric.h"
+#include "core/messages.h"
+#include "core/planetary_series.h"
+#include "core/series_time.h"
+
+#include <gtest/gtest.h>
+
+#ifdef VELMORAK_HAVE_SWE
+#include <swephexp.h>
+#endif
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+
+namespace velmorak {
+namespace {
+
+#ifdef VELMORAK_HAVE_SWE
+
+constexpr double kArcsecond = 4.84813681109536e-6;
+
+struct Loaded {
+    TabulatedTables tables;
+    bool ok = false;
+};
+
+const Loaded& loaded() {
+    static const Loaded l = [] {
+        Loaded result;
+        const char* folder = std::getenv("VELMORAK_TEST_DATA");
+        if (folder == nullptr) return result;
+        const std::filesystem::path outer = std::filesystem::path(folder) / "outer3.mdb";
+        const std::filesystem::path asteroid = std::filesystem::path(folder) / "asteroid.mdb";
+        if (!std::filesystem::exists(outer) || !std::filesystem::exists(asteroid)) return result;
+        auto outer_db = db::Database::open(outer.string());
+        auto planets = outer_db->open_table("planets");
+        planets->set_index("day_number");
+        result.tables.planets = load_tabulated_table(*planets, TabulatedTableKind::Planets);
+        auto asteroid_db = db::Database::open(asteroid.string());
+        auto asteroids = asteroid_db->open_table("asteroids");
+        asteroids->set_index("day_number");
+        result.tables.asteroids = load_tabulated_table(*asteroids, TabulatedTableKind::Asteroids);
+        auto chiron = asteroid_db->open_table("chiron");
+        chiron->set_index("day_number");
+        result.tables.chiron = load_tabulated_table(*chiron, TabulatedTableKind::Chiron);
+        swe_set_ephe_path(const_cast<char*>(VELMORAK_SWE_EPHE_PATH));
+        result.ok = true;
+        return result;
+    }();
+    return l;
+}
+
+struct Body {
+    const char* name;
+    int reference;
+    const TabulatedTable& (*table)(const TabulatedTables&);
+    int column;
+};
+
+const TabulatedTable& planets(const TabulatedTables& t) { return t.planets; }
+const TabulatedTable& asteroids(const TabulatedTables& t) { return t.asteroids; }
+const TabulatedTable& chiron(const TabulatedTables& t) { return t.chiron; }
+
+const Body kBodies[] = {
+    {"Uranus", SE_URANUS, planets, planets_column::uranus},
+    {"Neptune", SE_NEPTUNE, planets, planets_column::neptune},
+    {"Pluto", SE_PLUTO, planets, planets_column::pluto},
+    {"Chiron", SE_CHIRON, chiron, kChironColumn},
+    {"Juno", SE_JUNO, asteroids, asteroids_column::juno},
+    {"Vesta", SE_VESTA, asteroids, asteroids_column::vesta},
+    {"Ceres", SE_CERES, asteroids, asteroids_column::ceres},
+    {"Pallas", SE_PALLAS, asteroids, asteroids_column::pallas},
+};
+
+// Angle between two directions given by longitude and latitude (radians).
+double separation(double l1, double b1, double l2, double b2) {
+    const double x = std::cos(b1) * std::cos(l1) - std::cos(b2) * std::cos(l2);
+    const double y = std::cos(b1) * std::sin(l1) - std::cos(b2) * std::sin(l2);
+    const double z = std::sin(b1) - std::sin(b2);
+    return 2.0 * std::asin(std::sqrt(x * x + y * y + z * z) / 2.0);
+}
+
+void reference(int body, double jde, int flags, double& longitude, double& latitude) {
+    double xx[6];
+    char error[AS_MAXCH];
+    ASSERT_GE(swe_calc(jde, body, flags | SEFLG_SWIEPH | SEFLG_TRUEPOS | SEFLG_NONUT | SEFLG_NOABERR | SEFLG_NOGDEFL,
+                       xx, error),
+              0)
+        << error;
+    longitude = xx[0] * kDegToRad;
+    latitude = xx[1] * kDegToRad;
+}
+
+TEST(TabulatedAccuracy, HeliocentricWithinATenthOfAnArcsecondOverTheTables) {
+    if (!loaded().ok) GTEST_SKIP() << "outer3.mdb and asteroid.mdb not in VELMORAK_TEST_DATA";
+    std::mt19937_64 random(1234);
+    for (const Body& body : kBodies) {
+        const TabulatedTable& table = body.table(loaded().tables);
+        ASSERT_GT(table.size(), 6u);
+        // Random instants over the usable range, and the halfway points of a stretch of
+        // records, where the five-point formula is weakest.
+        std::uniform_real_distribution<double> instant(table.days[2] + 1e-3, table.days[table.size() - 3]);
+        std::uniform_int_distribution<std::size_t> record(2, table.size() - 4);
+        double worst = 0.0;
+        for (int i = 0; i < 800; ++i) {
+            const std::size_t r = record(random);
+            const double jde = i % 2 ? instant(random) : (table.days[r] + table.days[r + 1]) / 2.0;
+            CalculationState state;
+            state.time.jde = jde;
+            state.earth_lbr = {0.0, 0.0, 1.0};
+            Vector3 v{};
+            ASSERT_TRUE(interpolate_table(table, body.column, jde, v));
+            store_heliocentric_from_vector(state, v[0], v[1], v[2], 20);
+            double l = 0.0, b = 0.0;
+            reference(body.reference, jde, SEFLG_HELCTR, l, b);
+            worst = std::max(worst, separation(state.position_lists.helio_longitudes[20],
+                                               state.position_lists.helio_latitudes[20], l, b));
+        }
+        RecordProperty(std::string(body.name) + "_max_arcsec", std::to_string(worst / kArcsecond));
+        EXPECT_LT(worst / kArcsecond, 0.1) << body.name;
+    }
+}
+
+TEST(TabulatedAccuracy, TablesCoverTheirRange) {
+    if (!loaded().ok) GTEST_SKIP() << "outer3.mdb and asteroid.mdb not in VELMORAK_TEST_DATA";
+    // 3000 BC (year -2999) to AD 3000, in dynamical time, with a day's margin for the
+    // light-time; Chiron over the reference ephemeris' own span.
+    const auto& t = loaded().tables;
+    for (const TabulatedTable* table : {&t.planets, &t.asteroids}) {
+        EXPECT_LT(table->days[2], 625673.5 - 1.0);
+        EXPECT_GE(table->days[table->size() - 3], 2817152.5 + 1.0);
+    }
+    EXPECT_LT(t.chiron.days[2], 1967601.5 + 100.0);
+    EXPECT_GT(t.chiron.days[t.chiron.size() - 3], 3419437.5 - 100.0);
+    // One step per table.
+    for (const TabulatedTable* table : {&t.planets, &t.asteroids, &t.chiron}) {
+        const double step = table->days[1] - table->days[0];
+        for (std::size_t i = 1; i < table->size(); ++i) ASSERT_EQ(table->days[i] - table->days[i - 1], step);
+        EXPECT_TRUE(table->unreadable.empty());
+    }
+}
+
+TEST(TabulatedAccuracy, GeometricGeocentricThroughTheProgramsEarthWithinFiveArcseconds) {
+    if (!loaded().ok) GTEST_SKIP() << "outer3.mdb and asteroid.mdb not in VELMORAK_TEST_DATA";
+    std::mt19937_64 random(5678);
+    std::uniform_real_distribution<double> instant(2378496.5, 2524593.5);  // 1800 to 2200
+    RecordingMessages messages;
+    for (const Body& body : kBodies) {
+        double worst = 0.0;
+        for (int i = 0; i < 300; ++i) {
+            const double jde = instant(random);
+            CalculationState state;
+            set_time_arguments_from_jde(state, jde);
+            earth_position(state, -1, true);
+            Vector3 v{};
+            ASSERT_TRUE(interpolate_table(body.table(loaded().tables), body.column, jde, v));
+            store_heliocentric_from_vector(state, v[0], v[1], v[2], 20);
+            double l = 0.0, b = 0.0;
+            reference(body.reference, jde, 0, l, b);
+            worst = std::max(worst, separation(state.position_lists.geo_longitudes[21],
+                                               state.position_lists.geo_latitudes[21], l, b));
+        }
+        RecordProperty(std::string(body.name) + "_geo_max_arcsec", std::to_string(worst / kArcsecond));
+        EXPECT_LT(worst / kArcsecond, 5.0) << body.name;
+    }
+}
+
+#endif
+
+}  // namespace
+}  // namespace velmorak

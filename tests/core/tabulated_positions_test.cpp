@@ -1,0 +1,219 @@
+#include "core/tabulated_positions.h"
+
+#include "core/angles.h"
+#include "core/constant_tables.h"
+#include "core/legacy_numeric.h"
+#include "core/messages.h"
+#include "core/planetary_series.h"
+#include "core/series_time.h"
+#include "core/tabulated_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmorak {
+namespace {
+
+using db::testing::TempFolder;
+using testing::make_tabulated_table;
+using testing::tabulated_days;
+
+constexpr double kFirst = 2451500.5;
+constexpr double kStep = 2.0;
+
+// Bodies moving uniformly in y at distances 2 (asteroids), 15 (Chiron) and 20, 30, 40
+// (the outer planets), so that five-point interpolation is exact and the retarded
+// instant shows in the result: y = 0.01 * (day - kFirst).
+double moving(double distance, int a, double day) {
+    if (a == 0) return distance;
+    if (a == 1) return 0.01 * (day - kFirst);
+    return 0.1;
+}
+
+struct Tables {
+    TempFolder folder;
+    TabulatedTables tables;
+    Tables() {
+        tables.planets = make_tabulated_table(folder.file("outer3.mdb"), TabulatedTableKind::Planets,
+                                              tabulated_days(kFirst, kStep, 50),
+                                              [](int, int c, int a, double d) { return moving(10.0 + 10.0 * c, a, d); })
+                             .table;
+        // The asteroids end earlier than Chiron.
+        tables.asteroids = make_tabulated_table(folder.file("asteroid.mdb"), TabulatedTableKind::Asteroids,
+                                                tabulated_days(kFirst, kStep, 31),
+                                                [](int, int c, int a, double d) { return moving(2.0 + 0.1 * c, a, d); })
+                               .table;
+        tables.chiron = make_tabulated_table(folder.file("asteroid.mdb"), TabulatedTableKind::Chiron,
+                                             tabulated_days(kFirst, kStep, 50),
+                                             [](int, int, int a, double d) { return moving(15.0, a, d); })
+                            .table;
+    }
+};
+
+Tables& tables() {
+    static Tables t;
+    return t;
+}
+
+// The state the chart calculation leaves before the planets: time arguments, Earth and
+// Sun of the instant, counts at the fixed entries.
+CalculationState state_at(double jde) {
+    CalculationState state;
+    set_time_arguments_from_jde(state, jde);
+    earth_position(state, -1, true);
+    return state;
+}
+
+using OuterPosition = void (*)(CalculationState&, TabulatedTables&, Messages&, double&, bool, SetTimeArguments);
+
+TEST(TabulatedPositions, ActualPositionsInterpolateOnceAndLeaveTheInstantAlone) {
+    const double jde = kFirst + 51.0;
+    CalculationState state = state_at(jde);
+    const auto earth = state.earth_lbr;
+    RecordingMessages messages;
+    double jd = jde;
+    pluto_position(state, tables().tables, messages, jd, true, set_time_arguments_from_jde);
+    chiron_position(state, tables().tables, jd, true, set_time_arguments_from_jde);
+    EXPECT_EQ(jd, jde);
+    EXPECT_EQ(state.time.jde, jde);
+    EXPECT_EQ(state.earth_lbr, earth);
+    // Geometric: y of the instant itself.
+    const auto& lists = state.position_lists;
+    EXPECT_NEAR(std::tan(lists.helio_longitudes[9]) * 40.0, 0.01 * (jde - kFirst), 1e-9);
+    EXPECT_NEAR(std::tan(lists.helio_longitudes[10]) * 15.0, 0.01 * (jde - kFirst), 1e-9);
+}
+
+TEST(TabulatedPositions, LightTimeUsesTheRetardedInstantAndRestoresJd) {
+    struct Case {
+        const char* name;
+        OuterPosition position;
+        int helio;
+        double x;
+    };
+    const Case cases[] = {{"uranus", uranus_position, 7, 20.0},
+                          {"neptune", neptune_position, 8, 30.0},
+                          {"pluto", pluto_position, 9, 40.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double jde = kFirst + 51.3;
+        CalculationState state = state_at(jde);
+        RecordingMessages messages;
+        // The first pass: the geometric distance that sets the light-time.
+        CalculationState geometric = state;
+        double jd_geometric = jde;
+        c.position(geometric, tables().tables, messages, jd_geometric, true, set_time_arguments_from_jde);
+        const double retarded = jde - kLightTimePerAu * geometric.position_lists.geo_distances[c.helio + 1];
+
+        double jd = jde;
+        c.position(state, tables().tables, messages, jd, false, set_time_arguments_from_jde);
+        EXPECT_EQ(jd, jde);
+        EXPECT_EQ(state.time.jde, jde);
+        const auto& lists = state.position_lists;
+        EXPECT_NEAR(std::tan(lists.helio_longitudes[c.helio]) * c.x, 0.01 * (retarded - kFirst), 1e-9);
+        // The Earth stays at the retarded instant; the geocentric entry is seen from it.
+        CalculationState earth = state_at(retarded);
+        earth_position(earth, 0, true);
+        EXPECT_EQ(state.earth_lbr, earth.earth_lbr);
+        EXPECT_GT(jde - retarded, 0.1);  // 20 AU and more: over a tenth of a day
+    }
+}
+
+TEST(TabulatedPositions, OptionalBodiesAreAppendedInOrderWithGlyphsNodesAndPerihelia) {
+    const double jde = 2451545.0;
+    CalculationState state = state_at(jde);
+    state.zodiac_offset = 0.0;
+    double jd = jde;
+    chiron_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
+    juno_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
+    vesta_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
+    ceres_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
+    pallas_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
+    const auto& lists = state.position_lists;
+    EXPECT_EQ(lists.geo_count, 15);
+    EXPECT_EQ(lists.helio_count, 14);
+    EXPECT_EQ(lists.lemni_count, 15);
+    const GlyphCode glyphs[] = {172, 229, 228, 226, 227};
+    const double distances[] = {15.0, 2.1, 2.2, 2.3, 2.4};  // columns: Juno 1, Vesta 2, Ceres 3, Pallas 4
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lists.geo_glyphs[11 + i], glyph_text(glyphs[i]));
+        EXPECT_EQ(lists.helio_glyphs[10 + i], glyph_text(glyphs[i]));
+        EXPECT_EQ(lists.lemni_glyphs[11 + i], glyph_text(glyphs[i]));
+        EXPECT_NEAR(lists.helio_distances[10 + i] * std::cos(lists.helio_longitudes[10 + i]) *
+                        std::cos(lists.helio_latitudes[10 + i]),
+                    distances[i], 1e-12);
+    }
+    EXPECT_EQ(state.chiron_table_ok, -1);
+    EXPECT_EQ(state.asteroid_table_ok, -1);
+    // Ceres at T = 0.
+    EXPECT_NEAR(lists.helio_nodes[13], 80.23555556 * kPi / 180.0, 1e-15);
+    EXPECT_NEAR(lists.helio_perihelia[13], 71.079444 * kPi / 180.0, 1e-15);
+}
+
+TEST(TabulatedPositions, NodesAndPerihelia) {
+    struct Case {
+        const char* name;
+        NodePerihelion (*routine)(double);
+        double t;
+        double node;
+        double perihelion;
+    };
+    const Case cases[] = {
+        {"chiron", chiron_node_perihelion, 1.0, 208.1482658 + 1.2447724355, 337.407213 + 2.163306646},
+        {"juno", juno_node_perihelion, 2.0, 103.2197222 + 2.0 * 1.396011111 + 4.0 * 0.000308333, 149.6386111},
+        {"vesta", vesta_node_perihelion, -1.0, 170.137777 - 1.396011111 + 0.0003083333, 245.3752778},
+        {"ceres", ceres_node_perihelion, 0.0, 80.23555556, 71.079444},
+        {"pallas", pallas_node_perihelion, 3.0, 172.497222 + 3.0 * 1.39601111, 310.166111},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NodePerihelion np = c.routine(c.t);
+        EXPECT_DOUBLE_EQ(np.node, c.node);
+        EXPECT_DOUBLE_EQ(np.perihelion, c.perihelion);
+    }
+    // Stored with the zodiac offset, reduced to one turn.
+    const double jde = 2451545.0;
+    CalculationState state = state_at(jde);
+    state.zodiac_offset = 5.0;
+    double jd = jde;
+    ceres_position(state, tables().tables, jd, true, set_time_arguments_from_jde);
+    EXPECT_NEAR(state.position_lists.helio_nodes[10], modulo_two_pi(80.23555556 * kPi / 180.0 + 5.0), 1e-15);
+    EXPECT_NEAR(state.position_lists.helio_perihelia[10], modulo_two_pi(71.079444 * kPi / 180.0 + 5.0), 1e-15);
+}
+
+TEST(TabulatedPositions, AsteroidsOutsideTheirTableAreLeftOut) {
+    const double jde = kFirst + 70.0;  // inside Chiron's table, past the asteroids'
+    CalculationState state = state_at(jde);
+    double jd = jde;
+    chiron_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
+    juno_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
+    vesta_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
+    ceres_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
+    pallas_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
+    EXPECT_EQ(state.position_lists.geo_count, 11);
+    EXPECT_EQ(state.position_lists.helio_count, 10);
+    EXPECT_EQ(state.position_lists.lemni_count, 11);
+    EXPECT_EQ(state.chiron_table_ok, -1);
+    EXPECT_EQ(state.asteroid_table_ok, 0);
+    EXPECT_EQ(jd, jde);
+}
+
+TEST(TabulatedPositions, RetardedInstantBeforeTheTableKeepsTheGeometricPosition) {
+    // Just inside the usable range; the light-time of about 1.2 AU takes the retarded
+    // instant back over the third record.
+    const double jde = kFirst + 2.0 * kStep + 0.001;
+    CalculationState state = state_at(jde);
+    double jd = jde;
+    juno_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
+    const auto& lists = state.position_lists;
+    EXPECT_EQ(lists.helio_count, 10);
+    EXPECT_EQ(lists.geo_glyphs[11], glyph_text(229));
+    EXPECT_EQ(state.asteroid_table_ok, 0);
+    EXPECT_NEAR(std::tan(lists.helio_longitudes[10]) * 2.1, 0.01 * (jde - kFirst), 1e-9);
+    EXPECT_EQ(jd, jde);
+    EXPECT_EQ(state.time.jde, jde);
+}
+
+}  // namespace
+}  // namespace velmorak
