@@ -176,10 +176,17 @@ TabulatedTable load_tabulated_table(db::Recordset& recordset, TabulatedTableKind
 
 void attach_tabulated_tables(TabulatedTables& tables, db::Recordset* planets, db::Recordset* asteroids,
                              db::Recordset* chiron) {
-    tables = TabulatedTables{};
-    tables.planets.source = planets;
-    tables.asteroids.source = asteroids;
-    tables.chiron.source = chiron;
+    attach_tabulated_table(tables.planets, planets);
+    attach_tabulated_table(tables.asteroids, asteroids);
+    attach_tabulated_table(tables.chiron, chiron);
+}
+
+void attach_tabulated_table(TabulatedTable& table, db::Recordset* source) {
+    const TabulatedTableKind kind = table.kind;
+    table = TabulatedTable{};
+    table.kind = kind;
+    table.columns = tabulated_column_count(kind);
+    table.source = source;
 }
 
 const TabulatedTable& loaded_table(TabulatedTable& table) {

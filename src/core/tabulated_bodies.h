@@ -97,6 +97,9 @@ struct TabulatedTables {
 void attach_tabulated_tables(TabulatedTables& tables, db::Recordset* planets, db::Recordset* asteroids,
                              db::Recordset* chiron);
 
+// The same for one table.
+void attach_tabulated_table(TabulatedTable& table, db::Recordset* source);
+
 // The table with its records read (from its source, the first time).
 const TabulatedTable& loaded_table(TabulatedTable& table);
 

@@ -36,6 +36,7 @@ std::shared_ptr<db::Database> open_required(Messages& messages, std::string_view
 }  // namespace
 
 void ReferenceDatabases::close() {
+    tabulated_tables = TabulatedTables{};
     places_recordset.reset();
     countries_recordset.reset();
     time_changes_recordset.reset();
@@ -111,6 +112,7 @@ void open_outer3_database(ReferenceDatabases& databases, Messages& messages,
     databases.outer3_database = open_required(messages, data_folder, kOuter3DatabaseFile);
     databases.outer3_recordset = databases.outer3_database->open_table("planets");
     databases.outer3_recordset->set_index("day_number");
+    attach_tabulated_table(databases.tabulated_tables.planets, databases.outer3_recordset.get());
 }
 
 void open_asteroid_database(ReferenceDatabases& databases, Messages& messages,
@@ -120,6 +122,8 @@ void open_asteroid_database(ReferenceDatabases& databases, Messages& messages,
     databases.asteroids_recordset->set_index("day_number");
     databases.chiron_recordset = databases.asteroid_database->open_table("chiron");
     databases.chiron_recordset->set_index("day_number");
+    attach_tabulated_table(databases.tabulated_tables.asteroids, databases.asteroids_recordset.get());
+    attach_tabulated_table(databases.tabulated_tables.chiron, databases.chiron_recordset.get());
 }
 
 void open_stars_database(ReferenceDatabases& databases, Messages& messages,

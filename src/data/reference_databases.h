@@ -4,6 +4,7 @@
 // Each is opened once at start-up from the data folder and its record sets are kept
 // open for the whole run (a backup closes and reopens them).
 
+#include "core/tabulated_bodies.h"
 #include "platform/db/recordset.h"
 
 #include <memory>
@@ -34,6 +35,9 @@ struct ReferenceDatabases {
     std::shared_ptr<db::Database> asteroid_database;
     std::unique_ptr<db::Recordset> asteroids_recordset;
     std::unique_ptr<db::Recordset> chiron_recordset;
+    // The three tables the interpolations read, tied to the record sets above and read
+    // into memory on first use.
+    TabulatedTables tabulated_tables;
 
     std::shared_ptr<db::Database> stars_database;
     std::unique_ptr<db::Recordset> stars_recordset;

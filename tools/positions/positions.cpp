@@ -1,22 +1,31 @@
 // Prints the positions the series give for Julian Ephemeris Days.
 //
-//   positions [--level N] [--apparent] [JDE ...]
+//   positions [--level N] [--apparent] [--data FOLDER] [JDE ...]
 //
 // Without JDE arguments the days are read one a line from standard input. Output is
 // tab-separated: a header line, then one line per instant and body with the
 // heliocentric and geocentric longitude, latitude (degrees) and distance (AU); a
 // column that does not apply is empty. Values are geometric, mean equinox of date,
 // without nutation, unless --apparent asks for light-time and the Sun's aberration.
+// With --data, the tabulated bodies (Uranus, Neptune, Pluto, Chiron and the four
+// asteroids) follow from "outer3.mdb" and "asteroid.mdb" in that folder; Chiron and the
+// asteroids only where their tables reach.
 
 #include "core/calculation_state.h"
 #include "core/legacy_numeric.h"
 #include "core/moon.h"
+#include "core/messages.h"
 #include "core/series_positions.h"
+#include "core/series_time.h"
+#include "core/tabulated_positions.h"
+#include "platform/db/recordset.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,7 +69,24 @@ struct Row {
     std::string helio_lon, helio_lat, helio_dist, geo_lon, geo_lat, geo_dist;
 };
 
-void print_instant(CalculationState& state, double jde, bool apparent) {
+// The tabulated-body databases of a data folder, open for the whole run.
+struct Tabulated {
+    std::shared_ptr<velmorak::db::Database> outer3, asteroid;
+    std::unique_ptr<velmorak::db::Recordset> planets, asteroids, chiron;
+    velmorak::TabulatedTables tables;
+
+    explicit Tabulated(const std::string& folder) {
+        outer3 = velmorak::db::Database::open(folder + "/outer3.mdb");
+        asteroid = velmorak::db::Database::open(folder + "/asteroid.mdb");
+        planets = outer3->open_table("planets");
+        asteroids = asteroid->open_table("asteroids");
+        chiron = asteroid->open_table("chiron");
+        for (auto* rs : {planets.get(), asteroids.get(), chiron.get()}) rs->set_index("day_number");
+        velmorak::attach_tabulated_tables(tables, planets.get(), asteroids.get(), chiron.get());
+    }
+};
+
+void print_instant(CalculationState& state, double jde, bool apparent, Tabulated* tabulated) {
     velmorak::evaluate_series_bodies(state, jde, !apparent);
     const auto& p = state.position_lists;
     const auto geo = [&](int e) { return std::vector<std::string>{degrees(p.geo_longitudes[e]), signed_degrees(p.geo_latitudes[e]), au(p.geo_distances[e])}; };
@@ -89,16 +115,39 @@ void print_instant(CalculationState& state, double jde, bool apparent) {
         {"mean_perigee", "", "", "", degrees(mean_perigee), "", ""},
         {"nutation", "", "", "", signed_degrees(state.nutation_longitude), signed_degrees(state.obliquity), ""},
     };
+    std::vector<Row> all(std::begin(rows), std::end(rows));
+    if (tabulated != nullptr) {
+        using velmorak::set_time_arguments_from_jde;
+        velmorak::RecordingMessages messages;
+        double jd = jde;
+        velmorak::uranus_position(state, tabulated->tables, messages, jd, !apparent, set_time_arguments_from_jde);
+        velmorak::neptune_position(state, tabulated->tables, messages, jd, !apparent, set_time_arguments_from_jde);
+        velmorak::pluto_position(state, tabulated->tables, messages, jd, !apparent, set_time_arguments_from_jde);
+        all.push_back(planet("uranus", 7));
+        all.push_back(planet("neptune", 8));
+        all.push_back(planet("pluto", 9));
+        using Optional = void (*)(CalculationState&, velmorak::TabulatedTables&, double&, bool,
+                                  velmorak::SetTimeArguments);
+        const std::pair<const char*, Optional> optional[] = {
+            {"chiron", velmorak::chiron_position}, {"juno", velmorak::juno_position},
+            {"vesta", velmorak::vesta_position},   {"ceres", velmorak::ceres_position},
+            {"pallas", velmorak::pallas_position}};
+        for (const auto& [name, position] : optional) {
+            const int before = p.helio_count;
+            position(state, tabulated->tables, jd, !apparent, set_time_arguments_from_jde);
+            if (p.helio_count > before) all.push_back(planet(name, p.helio_count));
+        }
+    }
     char jde_text[40];
     std::snprintf(jde_text, sizeof jde_text, "%.6f", jde);
-    for (const auto& r : rows) {
+    for (const auto& r : all) {
         std::cout << jde_text << '\t' << r.body << '\t' << r.helio_lon << '\t' << r.helio_lat << '\t'
                   << r.helio_dist << '\t' << r.geo_lon << '\t' << r.geo_lat << '\t' << r.geo_dist << '\n';
     }
 }
 
 int usage() {
-    std::cerr << "usage: positions [--level N] [--apparent] [JDE ...]\n"
+    std::cerr << "usage: positions [--level N] [--apparent] [--data FOLDER] [JDE ...]\n"
                  "       (without JDE arguments, one Julian Ephemeris Day a line on standard input)\n";
     return 2;
 }
@@ -109,11 +158,15 @@ int main(int argc, char** argv) {
     CalculationState state;
     state.calculation_switches.series_level = 1;
     bool apparent = false;
+    std::string data_folder;
     std::vector<double> instants;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--apparent") {
             apparent = true;
+        } else if (arg == "--data") {
+            if (i + 1 >= argc) return usage();
+            data_folder = argv[++i];
         } else if (arg == "--level") {
             if (i + 1 >= argc) return usage();
             const auto level = parse_number(argv[++i]);
@@ -131,9 +184,23 @@ int main(int argc, char** argv) {
             instants.push_back(*jde);
         }
     }
+    std::unique_ptr<Tabulated> tabulated;
+    try {
+        if (!data_folder.empty()) tabulated = std::make_unique<Tabulated>(data_folder);
+    } catch (const velmorak::RuntimeError& error) {
+        std::cerr << "positions: " << data_folder << ": " << error.description() << '\n';
+        return 1;
+    }
     std::cout << "jde\tbody\thelio_lon\thelio_lat\thelio_dist\tgeo_lon\tgeo_lat\tgeo_dist\n";
     if (!instants.empty()) {
-        for (double jde : instants) print_instant(state, jde, apparent);
+        for (double jde : instants) {
+            try {
+                print_instant(state, jde, apparent, tabulated.get());
+            } catch (const velmorak::FatalError& error) {
+                std::cerr << "positions: " << error.text() << '\n';
+                return 1;
+            }
+        }
         return 0;
     }
     std::string line;
@@ -146,7 +213,12 @@ int main(int argc, char** argv) {
             std::cerr << "positions: line " << line_number << ": not a Julian Ephemeris Day: " << line << '\n';
             return 2;
         }
-        print_instant(state, *jde, apparent);
+        try {
+            print_instant(state, *jde, apparent, tabulated.get());
+        } catch (const velmorak::FatalError& error) {
+            std::cerr << "positions: " << error.text() << '\n';
+            return 1;
+        }
     }
     return 0;
 }
