@@ -3,6 +3,8 @@
 // vector, position lists, houses, zodiac offset, nutation and obliquity, aspect
 // matrices. Every calculation writes here; the last one wins.
 
+#include "core/aspect_matrix.h"
+#include "core/chart_values.h"
 #include "core/position_lists.h"
 #include "core/houses.h"
 #include "core/time_calendar.h"
@@ -15,6 +17,8 @@ namespace velmorak {
 struct CalculationState {
     TimeArguments time;
     Houses houses;
+    ChartValues chart;
+    AspectMatrices aspect_matrices;
 
     // Planetary and lunar theory.
     PositionLists position_lists;

@@ -1,0 +1,65 @@
+#pragma once
+// The chart calculation: an event's instant, place, sidereal time, zodiac offset and
+// houses, every body of the lists, the chart stars, fixed points, the Moon's node and
+// perigee and the chart points; and the positions alone for any instant.
+//
+// Everything the calculation reads besides the state comes in ChartInputs; the data
+// layer fills them from the option records, the star catalogue and the fixed table.
+
+#include "core/calculation_state.h"
+#include "core/chart_points.h"
+#include "core/chart_stars.h"
+#include "core/houses.h"
+#include "core/zodiac_offset.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace velmorak {
+
+class Messages;
+
+// The 55 text columns of one chart slot (column k holds field k of the event record).
+using ChartSlotColumns = std::array<std::string, 55>;
+
+struct ChartInputs {
+    ZodiacOffsetInputs zodiac;
+    HouseOptions house_options;
+    std::string_view world_view = "Geocentric";
+    // Option set.
+    std::int16_t moon_node = 0;
+    std::int16_t moon_peri = 0;
+    std::int16_t chiron = 0;
+    std::int16_t asteroids = 0;
+    std::int16_t quaoar = 0;
+    std::int16_t sedna = 0;
+    std::int16_t stars_in_charts = 0;
+    std::int16_t show_part_of_fortune = 0;
+    std::int16_t extra_point = 0;
+    // Program options: geometric planets (no light-time, no aberration of the Sun)
+    // unless the field holds False; the stars skip aberration only when it holds True.
+    bool actual_position = false;
+    bool stars_actual_position = false;
+    bool exclude_ascendant = true;
+    bool exclude_midheaven = true;
+    ChartStarsView chart_stars;
+    std::span<const FixedPointRecord> fixed_points;
+    Messages* messages = nullptr;
+};
+
+// The whole chart of the event in the slot. with_motion exactly True (-1) also runs
+// the motion pass one minute later and sets the retrograde marks.
+void calculate_chart(CalculationState& state, const ChartSlotColumns& slot, std::int16_t with_motion,
+                     const ChartInputs& inputs);
+
+// Positions alone for the Universal Time Julian day jd; jd holds its value on return.
+void calculate_positions(CalculationState& state, double& jd, const ChartInputs& inputs);
+
+// The latitude (degrees, north positive) and longitude (degrees, west positive) of a slot.
+double slot_latitude_degrees(const ChartSlotColumns& slot);
+double slot_longitude_degrees(const ChartSlotColumns& slot);
+
+}  // namespace velmorak
