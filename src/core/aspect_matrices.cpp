@@ -5,6 +5,7 @@
 #include "core/legacy_numeric.h"
 #include "platform/runtime_error.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmorak {
@@ -251,6 +252,32 @@ void aspect_matrix_helio_perihelia(CalculationState& state, const AspectDefiniti
                                    ChartStarGlyphs stars) {
     element_matrix(state, state.aspect_matrices.helio_perihelia, state.position_lists.helio_perihelia, 1, aspects,
                    stars);
+}
+
+}  // namespace velmorak
+
+namespace velmorak {
+
+void two_chart_matrix(AspectMatrix& m, const AspectListView& columns, int column_count, const AspectListView& rows,
+                      const AspectDefinitions& aspects, ChartStarGlyphs stars, FigureRule rule,
+                      bool skip_first_pair) {
+    m.dimension(rows.count, column_count);
+    const int stored = std::min(columns.count, column_count);
+    for (int c = 1; c <= stored; ++c) {
+        m.angle(0, c) = header_longitude(columns.longitudes[c]);
+        m.angle(-1, c) = static_cast<float>(orb_class(columns.glyphs[c], stars));
+    }
+    for (int r = 1; r <= rows.count; ++r) {
+        m.angle(r, 0) = header_longitude(rows.longitudes[r]);
+        m.angle(r, -1) = static_cast<float>(orb_class(rows.glyphs[r], stars));
+    }
+    for (int c = 1; c <= stored; ++c) {
+        for (int r = 1; r <= rows.count; ++r) {
+            if (skip_first_pair && r == 1 && c == 1) continue;
+            const int pair = pair_orb_class(static_cast<int>(m.angle(-1, c)), static_cast<int>(m.angle(r, -1)));
+            fill_aspect_cell(m, r, c, pair, aspects, rule);
+        }
+    }
 }
 
 }  // namespace velmorak

@@ -60,3 +60,22 @@ void aspect_matrix_helio_perihelia(CalculationState& state, const AspectDefiniti
                                    ChartStarGlyphs stars);
 
 }  // namespace velmorak
+
+namespace velmorak {
+
+// One list of a chart as the two-chart matrices read it: entries 1..count.
+struct AspectListView {
+    int count = 0;
+    const double* longitudes = nullptr;   // element 0 unused
+    const std::string* glyphs = nullptr;  // element 0 unused
+};
+
+// A matrix between two charts: columns from the first list, rows from the second,
+// every pair compared. The matrix has column_count columns; columns past the first
+// list's own entries get no longitude, orb class 0 and no aspect. skip_first_pair
+// leaves cell (1, 1) empty.
+void two_chart_matrix(AspectMatrix& matrix, const AspectListView& columns, int column_count,
+                      const AspectListView& rows, const AspectDefinitions& aspects, ChartStarGlyphs stars,
+                      FigureRule figure_rule, bool skip_first_pair);
+
+}  // namespace velmorak

@@ -160,6 +160,12 @@ void append_display(PositionLists& p, double longitude, GlyphCode glyph) {
 
 }  // namespace
 
+void set_start_glyphs(PositionLists& lists) {
+    for (int i = 1; i <= kGeoFixedCount; ++i) lists.geo_glyphs[i] = glyph_text(geo_glyphs_start[i]);
+    for (int i = 1; i <= kHelioFixedCount; ++i) lists.helio_glyphs[i] = glyph_text(helio_glyphs_start[i]);
+    for (int i = 1; i <= kLemniFixedCount; ++i) lists.lemni_glyphs[i] = glyph_text(lemni_glyphs_start[i]);
+}
+
 double slot_latitude_degrees(const ChartSlotColumns& slot) {
     double latitude = val(slot[column::F_Lat_deg]) + val(slot[column::F_lat_min]) / 60.0 +
                       val(slot[column::F_lat_sec]) / 3600.0;

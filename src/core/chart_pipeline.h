@@ -58,6 +58,11 @@ void calculate_chart(CalculationState& state, const ChartSlotColumns& slot, std:
 // Positions alone for the Universal Time Julian day jd; jd holds its value on return.
 void calculate_positions(CalculationState& state, double& jd, const ChartInputs& inputs);
 
+// Writes the glyphs the geocentric, heliocentric and lemnicentric lists begin with
+// (the Sun, the Moon or the Earth, Mercury to Pluto); done once at start-up, the
+// calculations overwrite only the coordinates of these entries.
+void set_start_glyphs(PositionLists& lists);
+
 // The latitude (degrees, north positive) and longitude (degrees, west positive) of a slot.
 double slot_latitude_degrees(const ChartSlotColumns& slot);
 double slot_longitude_degrees(const ChartSlotColumns& slot);

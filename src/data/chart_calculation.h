@@ -1,0 +1,107 @@
+#pragma once
+// The chart calculation as the program calls it: the options, the chart stars and
+// the fixed points gathered from the program's state, then the chart of a slot, the
+// positions of an instant, progressions and directions, and the aspect matrices
+// between two charts.
+
+#include "common/zodiac_setup.h"
+#include "core/aspect_matrices.h"
+#include "core/chart_pipeline.h"
+#include "data/chart_slots.h"
+#include "platform/db/recordset.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace velmorak {
+
+struct AspectSet;
+struct CurrentOptionSet;
+struct ProgramOptions;
+struct StarCatalogue;
+
+inline constexpr int kFixedPointRecords = 12;
+
+// What a calculation reads besides the chart slots.
+struct ChartCalculationContext {
+    CalculationState& state;
+    const ProgramOptions& program_options;
+    const CurrentOptionSet& current_option_set;
+    const ZodiacState& zodiac;
+    const StarCatalogue& star_catalogue;
+    // The table "fixed" of the star database; null when there is none.
+    db::Recordset* fixed_points_recordset;
+    Messages& messages;
+    // "Geocentric", "Tychonic", "Heliocentric", "Lemnicentric" or "Geo/Helio".
+    std::string world_view = "Geocentric";
+    // "Secondary", "Solar Arc" or "OD".
+    std::string progression_method = "Secondary";
+
+    // The fixed records read for the calculation under way.
+    std::array<FixedPointRecord, kFixedPointRecords> fixed_points{};
+};
+
+// The chart slots the calculation reads: slots 0..21.
+using ChartSlotTable = std::span<const ChartSlotColumns>;
+
+// The options, stars and fixed points as they stand now (the option records and the
+// fixed table are read afresh).
+ChartInputs chart_inputs(ChartCalculationContext& context);
+
+// Reads up to twelve records of the fixed table into the context; returns how many.
+// Records past the twelfth are left out.
+int read_fixed_points(db::Recordset& recordset, std::array<FixedPointRecord, kFixedPointRecords>& records);
+
+// The chart of the event in slot (0..21, else run-time error 9).
+void calculate_chart(ChartCalculationContext& context, ChartSlotTable slots, std::int16_t slot,
+                     std::int16_t with_motion);
+
+// The positions of the Universal Time Julian day jd.
+void calculate_positions(ChartCalculationContext& context, double& jd);
+
+// The chart of the radix progressed or directed to the target slot's moment by the
+// context's progression_method; any other method ends the program (QZ12).
+void calculate_progressed_event(ChartCalculationContext& context, ChartSlotTable slots, std::int16_t radix_slot,
+                                std::int16_t target_slot);
+
+// The loaded aspect set as the matrices read it.
+AspectDefinitions aspect_definitions(const AspectSet& aspect_set);
+// The eight chart-star glyphs (elements 1..8).
+ChartStarGlyphs chart_star_glyphs(const StarCatalogue& star_catalogue);
+
+// The slots of a double chart.
+struct TwoChartSlots {
+    std::int16_t first_chart_slot = -1;
+    std::int16_t second_chart_slot = 0;
+    std::int16_t predictive_slot = 0;
+};
+
+// Aspects between the first chart (columns) and the second chart (rows). Each
+// calculates both charts, the second last, and leaves it in the lists.
+void aspect_matrix_geo_progressed(ChartCalculationContext& context, ChartSlotTable slots,
+                                  const TwoChartSlots& two, const AspectSet& aspect_set);
+void aspect_matrix_helio_two_events(ChartCalculationContext& context, ChartSlotTable slots,
+                                    const TwoChartSlots& two, const AspectSet& aspect_set);
+void aspect_matrix_lemni_two_events(ChartCalculationContext& context, ChartSlotTable slots,
+                                    const TwoChartSlots& two, const AspectSet& aspect_set);
+// swap 0: the first chart gives the display list (columns) and the second the
+// heliocentric list (rows); any other value the reverse.
+void aspect_matrix_geo_helio_two_events(ChartCalculationContext& context, ChartSlotTable slots,
+                                        const TwoChartSlots& two, const AspectSet& aspect_set,
+                                        std::int16_t swap);
+
+// The same on the program's chart slots; the two-chart matrices take their slots from
+// first_chart_slot, second_chart_slot and predictive_slot.
+inline ChartSlotTable slot_table(const ChartSlots& chart_slots) { return chart_slots.slots; }
+inline TwoChartSlots two_chart_slots(const ChartSlots& chart_slots) {
+    return {chart_slots.first_chart_slot, chart_slots.second_chart_slot, chart_slots.predictive_slot};
+}
+inline void calculate_chart(ChartCalculationContext& context, const ChartSlots& chart_slots, std::int16_t slot,
+                            std::int16_t with_motion) {
+    calculate_chart(context, slot_table(chart_slots), slot, with_motion);
+}
+
+}  // namespace velmorak

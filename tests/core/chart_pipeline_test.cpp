@@ -1,0 +1,228 @@
+// The chart and position pipelines: instant and weekday, motion pass and retrograde
+// marks, the Tychonic view, the chart points and what each pipeline leaves alone.
+
+#include "chart_fixture.h"
+#include "core/angles.h"
+#include "core/constant_tables.h"
+#include "core/legacy_numeric.h"
+#include "core/time_calendar.h"
+#include "platform/runtime_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmorak {
+namespace {
+
+using testing::ChartFixture;
+using testing::EventSpec;
+using testing::slot_of;
+
+TEST(ChartPipeline, InstantAndWeekdayOfTheLocalDate) {
+    ChartFixture f;
+    // Monday 1 January 2024, 23:30 in a zone five hours west.
+    const auto slot = slot_of({1, 1, 2024, 23, 30, 40.0, -75.0, "Z", -75.0});
+    calculate_chart(f.state, slot, 0, f.inputs);
+    EXPECT_NEAR(f.state.time.chart_julian_day, julian_day(2, 1, 2024, "G", 4.5 / 24.0), 1e-9);
+    EXPECT_EQ(f.state.time.event_day_of_week, 1.0);
+    EXPECT_NEAR(f.state.chart.place_latitude, 40.0 * kDegToRad, 1e-12);
+    EXPECT_NEAR(f.state.time.local_sidereal_time,
+                greenwich_sidereal_time(f.state.time.time_tu) + (-75.0) / 15.0 * -1.0 * -1.0, 1e-9);
+
+    // Local mean time: the place's own longitude sets the zone.
+    const auto lmt = slot_of({1, 1, 2024, 12, 0, 40.0, 15.0, "L"});
+    calculate_chart(f.state, lmt, 0, f.inputs);
+    EXPECT_NEAR(f.state.time.chart_julian_day, julian_day(1, 1, 2024, "G", 11.0 / 24.0), 1e-9);
+}
+
+TEST(ChartPipeline, RetrogradeMarksOnlyWithAMotionPassAskedForExactly) {
+    ChartFixture f;
+    // Mercury retrograde in April 2024; the Moon's longitude always grows.
+    const auto slot = slot_of({10, 4, 2024, 12, 0, 51.5, 0.0});
+    calculate_chart(f.state, slot, 1, f.inputs);
+    for (int i = 0; i <= kGeoSize; ++i) EXPECT_TRUE(f.state.position_lists.geo_retrograde[i].empty());
+
+    calculate_chart(f.state, slot, -1, f.inputs);
+    const auto& p = f.state.position_lists;
+    EXPECT_EQ(p.geo_retrograde[3], "R");
+    EXPECT_TRUE(p.geo_retrograde[1].empty());
+    EXPECT_TRUE(p.geo_retrograde[2].empty());
+    EXPECT_TRUE(p.geo_retrograde[5].empty());  // Mars direct
+    EXPECT_EQ(p.lemni_retrograde[1], "");
+    // One minute later, without nutation.
+    EXPECT_LT(signed_difference_rad(p.geo_motion[3], p.geo_longitudes[3] - f.state.nutation_longitude), 0.0);
+    EXPECT_GT(signed_difference_rad(p.geo_motion[5], p.geo_longitudes[5] - f.state.nutation_longitude), 0.0);
+    // The instant is the event's again after the motion pass.
+    EXPECT_NEAR(f.state.time.chart_julian_day, julian_day(10, 4, 2024, "G", 0.5), 1e-9);
+    EXPECT_NEAR(f.state.time.jde - f.state.time.chart_julian_day, f.state.time.delta_t / 86400.0, 1e-9);
+}
+
+TEST(ChartPipeline, TychonicViewPutsThePlanetsAtTheirHeliocentricPlaces) {
+    ChartFixture f;
+    f.inputs.world_view = "Tychonic";
+    const auto slot = slot_of({10, 4, 2024, 12, 0, 51.5, 0.0});
+    calculate_chart(f.state, slot, -1, f.inputs);
+    const auto& p = f.state.position_lists;
+    EXPECT_EQ(p.geo_longitudes[5], p.helio_longitudes[4]);
+    EXPECT_EQ(p.display_longitudes[5], p.helio_longitudes[4]);
+    EXPECT_EQ(p.geo_latitudes[5], p.helio_latitudes[4]);
+    EXPECT_EQ(p.geo_distances[5], p.helio_distances[4]);
+    for (int i = 3; i <= p.geo_base_count; ++i) EXPECT_TRUE(p.geo_retrograde[i].empty()) << i;
+    EXPECT_NE(p.geo_longitudes[1], p.helio_longitudes[1] - kPi);  // the Sun stays geocentric
+}
+
+TEST(ChartPipeline, AppendOrderOfTheChartPoints) {
+    ChartFixture f;
+    f.inputs.moon_node = 1;
+    f.inputs.moon_peri = 1;
+    f.inputs.quaoar = -1;
+    f.inputs.sedna = -1;
+    f.inputs.show_part_of_fortune = 1;
+    f.inputs.exclude_ascendant = false;
+    f.inputs.exclude_midheaven = false;
+    const auto slot = slot_of({14, 3, 1987, 9, 40, 51.5, -0.1167});
+    calculate_chart(f.state, slot, 0, f.inputs);
+    const auto& p = f.state.position_lists;
+    EXPECT_EQ(p.geo_base_count, 12);
+    EXPECT_EQ(p.geo_glyphs[11], glyph_text(glyph_quaoar));
+    EXPECT_EQ(p.helio_glyphs[10], glyph_text(glyph_quaoar));
+    EXPECT_EQ(p.lemni_glyphs[12], glyph_text(glyph_sedna));
+    EXPECT_EQ(p.geo_count, 12 + 4 + 1);  // node pair, perigee pair, part of fortune
+    EXPECT_EQ(p.geo_glyphs[17], glyph_text(glyph_part_of_fortune));
+    EXPECT_EQ(p.display_count, 12 + 2 + 1 + 2);
+    EXPECT_EQ(p.display_glyphs[13], glyph_text(glyph_moon_nodes[0]));
+    EXPECT_EQ(p.display_glyphs[14], glyph_text(glyph_moon_apsides[0]));
+    EXPECT_EQ(p.display_glyphs[16], glyph_text(glyph_ascendant));
+    EXPECT_EQ(p.display_longitudes[16], f.state.houses.ascendant);
+    EXPECT_EQ(p.display_glyphs[17], glyph_text(glyph_midheaven));
+    EXPECT_EQ(p.display_longitudes[17], f.state.houses.midheaven);
+    // The display list carries the geocentric entries with nutation up to the node.
+    for (int i = 1; i <= 12; ++i) EXPECT_EQ(p.display_longitudes[i], p.geo_longitudes[i]);
+
+    f.inputs.exclude_ascendant = true;
+    calculate_chart(f.state, slot, 0, f.inputs);
+    EXPECT_EQ(p.display_count, 12 + 2 + 1 + 1);
+    EXPECT_EQ(p.display_glyphs[16], glyph_text(glyph_midheaven));
+
+    // Without houses there is no part of fortune, ascendant or midheaven.
+    f.inputs.house_options.house_system = "None";
+    f.inputs.exclude_ascendant = false;
+    calculate_chart(f.state, slot, 0, f.inputs);
+    EXPECT_EQ(p.geo_count, 16);
+    EXPECT_EQ(p.display_count, 14);
+}
+
+TEST(ChartPipeline, ChartStarsInEveryListAfterTheBodies) {
+    ChartFixture f;
+    std::array<std::array<double, 3>, 9> coordinates{};
+    std::array<std::array<float, 6>, 9> data{};
+    std::array<std::string, 9> glyphs{};
+    for (int i = 1; i <= 3; ++i) {
+        coordinates[i] = {0.0, 1.0 + i * 0.5, 0.1 * i};
+        data[i] = {0, 0, 0, 1e-7f, -2e-7f, 1.0f};
+        glyphs[i] = "s" + std::to_string(i);
+    }
+    f.inputs.chart_stars = {3, &coordinates, &data, &glyphs};
+    f.inputs.stars_in_charts = -1;
+    f.inputs.stars_actual_position = true;
+    const auto slot = slot_of({14, 3, 1987, 9, 40, 51.5, -0.1167});
+    calculate_chart(f.state, slot, 0, f.inputs);
+    const auto& p = f.state.position_lists;
+    EXPECT_EQ(p.geo_base_count, 10);
+    EXPECT_EQ(p.helio_base_count, 9);
+    EXPECT_EQ(p.geo_count, 13);
+    EXPECT_EQ(p.display_count, 13);
+    EXPECT_EQ(p.helio_count, 12);
+    EXPECT_EQ(p.lemni_count, 13);
+    EXPECT_EQ(p.geo_glyphs[11], "s1");
+    EXPECT_EQ(p.helio_glyphs[12], "s3");
+    EXPECT_EQ(p.lemni_glyphs[13], "s3");
+    // Without aberration: the precessed longitude plus nutation and zodiac offset.
+    EXPECT_DOUBLE_EQ(p.geo_longitudes[13], p.helio_longitudes[12] + f.state.nutation_longitude);
+    EXPECT_EQ(p.display_longitudes[13], p.geo_longitudes[13]);
+
+    f.inputs.stars_actual_position = false;
+    calculate_chart(f.state, slot, 0, f.inputs);
+    const double aberration = p.geo_longitudes[13] - p.helio_longitudes[12] - f.state.nutation_longitude;
+    EXPECT_GT(std::fabs(aberration), 1e-6);
+    EXPECT_LT(std::fabs(aberration), 25.0 * 4.85e-6 / std::cos(0.3));
+}
+
+TEST(ChartPipeline, EveryOptionOnWithTooManyFixedPointsStillGivesTheChart) {
+    ChartFixture f;
+    std::array<std::array<double, 3>, 9> coordinates{};
+    std::array<std::array<float, 6>, 9> data{};
+    std::array<std::string, 9> glyphs{};
+    for (int i = 1; i <= 8; ++i) {
+        coordinates[i] = {0.0, 0.3 * i, 0.0};
+        glyphs[i] = "s" + std::to_string(i);
+    }
+    std::vector<FixedPointRecord> points;
+    for (int i = 0; i < 12; ++i) points.push_back({1.0, "Tropical", 10.0 * i, 0.0, "Geocentric", "p"});
+    f.inputs.chart_stars = {8, &coordinates, &data, &glyphs};
+    f.inputs.fixed_points = points;
+    f.inputs.stars_in_charts = -1;
+    f.inputs.moon_node = 1;
+    f.inputs.moon_peri = 1;
+    f.inputs.quaoar = f.inputs.sedna = -1;
+    f.inputs.show_part_of_fortune = 1;
+    f.inputs.exclude_ascendant = f.inputs.exclude_midheaven = false;
+    const auto slot = slot_of({14, 3, 1987, 9, 40, 51.5, -0.1167});
+    ASSERT_NO_THROW(calculate_chart(f.state, slot, -1, f.inputs));
+    const auto& p = f.state.position_lists;
+    EXPECT_EQ(p.geo_glyphs[p.geo_count], glyph_text(glyph_part_of_fortune));
+    EXPECT_EQ(p.display_glyphs[p.display_count], glyph_text(glyph_midheaven));
+    EXPECT_LE(p.geo_count, kGeoSize);
+    EXPECT_LE(p.display_count, kDisplaySize);
+    EXPECT_EQ(p.geo_glyphs[20], "s8");
+    EXPECT_EQ(p.geo_glyphs[21], "p");
+}
+
+TEST(ChartPipeline, PositionsForAnInstantLeaveTheChartValuesAlone) {
+    ChartFixture f;
+    const auto slot = slot_of({14, 3, 1987, 9, 40, 51.5, -0.1167});
+    calculate_chart(f.state, slot, -1, f.inputs);
+    const double chart_jd = f.state.time.chart_julian_day;
+    const double ascendant = f.state.houses.ascendant;
+    const auto motion = f.state.position_lists.geo_motion;
+
+    f.state.calculation_switches.planets = 0;
+    f.state.position_lists.lemni_longitudes[5] = 42.0;
+    calculate_chart(f.state, slot, 0, f.inputs);
+    EXPECT_EQ(f.state.position_lists.lemni_count, 10);
+    EXPECT_EQ(f.state.position_lists.lemni_longitudes[5], 42.0);  // not recomputed without planets
+    f.state.calculation_switches.planets = -1;
+
+    double jd = 2447000.25;
+    calculate_positions(f.state, jd, f.inputs);
+    EXPECT_EQ(jd, 2447000.25);
+    const auto first = f.state.position_lists;
+    calculate_positions(f.state, jd, f.inputs);
+    for (int i = 1; i <= 7; ++i) EXPECT_EQ(f.state.position_lists.geo_longitudes[i], first.geo_longitudes[i]) << i;
+    for (int i = 1; i <= 8; ++i) EXPECT_EQ(f.state.position_lists.lemni_longitudes[i], first.lemni_longitudes[i]) << i;
+    EXPECT_EQ(f.state.time.chart_julian_day, chart_jd);
+    EXPECT_EQ(f.state.houses.ascendant, ascendant);
+    EXPECT_EQ(f.state.position_lists.geo_motion, motion);
+    EXPECT_NE(f.state.position_lists.lemni_longitudes[5], 42.0);
+
+    f.state.calculation_switches.planets = 0;
+    f.state.position_lists.lemni_longitudes[5] = 42.0;
+    calculate_positions(f.state, jd, f.inputs);
+    EXPECT_NE(f.state.position_lists.lemni_longitudes[5], 42.0);  // always recomputed here
+}
+
+TEST(ChartPipeline, BadSlotFieldsRaiseRunTimeErrors) {
+    ChartFixture f;
+    auto slot = slot_of({14, 3, 1987, 9, 40, 51.5, -0.1167});
+    slot[17] = "40000";
+    try {
+        calculate_chart(f.state, slot, 0, f.inputs);
+        FAIL() << "no error";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), error_number::overflow);
+    }
+}
+
+}  // namespace
+}  // namespace velmorak
