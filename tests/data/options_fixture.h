@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -26,7 +27,8 @@ inline std::filesystem::path fresh_test_folder() {
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
         if (c == '/') c = '_';
-    const auto folder = std::filesystem::temp_directory_path() / "velmorak_options_tests" / name;
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("velmorak_options_tests_" + std::to_string(::getpid())) / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -58,7 +59,8 @@ TEST(SeededOptionDatabase, StartsUpAndLoadsTheSetsItNames) {
     if (!data || !std::filesystem::exists(std::filesystem::path(data) / "option.mdb"))
         GTEST_SKIP() << "no built option.mdb in the test data folder";
     // A copy, so the shared data folder is never touched.
-    const auto folder = std::filesystem::temp_directory_path() / "velmorak_options_tests" / "seeded";
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("velmorak_options_tests_" + std::to_string(::getpid())) / "seeded";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(std::filesystem::path(data) / "option.mdb", folder / "option.mdb");
