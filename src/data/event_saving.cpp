@@ -55,7 +55,7 @@ void EventStore::write_event_record_from_form() {
     }
 }
 
-void EventStore::save_event() {
+bool EventStore::save_event() {
     db::Recordset* rs = nullptr;
     std::string failure;
     try {
@@ -65,7 +65,7 @@ void EventStore::save_event() {
             rs->edit();
             write_event_record_from_form();
             rs->update();
-            return;
+            return true;
         }
         rs->set_index("");
         rs->add_new();
@@ -76,7 +76,7 @@ void EventStore::save_event() {
         const db::Bookmark added = rs->bookmark();
         rs->set_index(location_.events_index);
         rs->go_to(added);
-        return;
+        return true;
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& e) {
@@ -100,6 +100,7 @@ void EventStore::save_event() {
         } catch (const RuntimeError&) {
         }
     }
+    return false;
 }
 
 void EventStore::save_changed_event_prompt(bool /*force*/, bool& ok) {

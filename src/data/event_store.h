@@ -101,8 +101,9 @@ public:
     // Writes the window into the record being edited or added (fields 1 to 53).
     void write_event_record_from_form();
     // Edits the record named by event_bookmark, or adds a new one when it is empty.
-    // A refused save is shown to the user and leaves the table as it was.
-    void save_event();
+    // A refused save is shown to the user and leaves the table as it was. Returns
+    // true when the record was written.
+    bool save_event();
     // Applies the save mode before the window moves on; ok false means the whole-
     // window check failed and the caller should stay where it is.
     void save_changed_event_prompt(bool force, bool& ok);

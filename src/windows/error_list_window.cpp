@@ -1,0 +1,68 @@
+#include "windows/error_list_window.h"
+
+#include "common/entry_validation.h"
+
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QPalette>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmorak {
+
+void set_window_background(QWidget& window, const std::string& file) {
+    QPixmap picture;
+    if (!picture.load(QString::fromStdString(file))) return;
+    QPalette palette = window.palette();
+    palette.setBrush(QPalette::Window, QBrush(picture));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+}
+
+void refuse_user_close(Messages& messages, const QWidget& window) {
+    messages.show(window.windowTitle().toStdString(), "You can't close windows in VELMORAK",
+                  MessageIcon::Exclamation, MessageButtons::Ok);
+}
+
+ErrorListWindow::ErrorListWindow(Messages& messages, std::string data_folder, QWidget* parent)
+    : QDialog(parent), messages_(messages), data_folder_(std::move(data_folder)) {
+    setObjectName("input_errors");
+    setWindowTitle(kErrorWindowCaption);
+    setModal(true);
+    list_of_errors_ = new QListWidget(this);
+    list_of_errors_->setObjectName("list_of_errors");
+    list_of_errors_->setMinimumSize(560, 220);
+    event_errors_ok_ = new QPushButton("OK", this);
+    event_errors_ok_->setObjectName("event_errors_ok");
+    event_errors_ok_->setDefault(true);
+    connect(event_errors_ok_, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(list_of_errors_);
+    layout->addWidget(event_errors_ok_, 0, Qt::AlignHCenter);
+}
+
+void ErrorListWindow::show_errors(const std::vector<std::string>& lines) {
+    list_of_errors_->clear();
+    for (const std::string& line : lines) list_of_errors_->addItem(QString::fromStdString(line));
+    if (lines.empty()) return;
+    event_errors_ok_->setFocus();
+    exec();
+}
+
+void ErrorListWindow::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous()) {
+        refuse_user_close(messages_, *this);
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void ErrorListWindow::showEvent(QShowEvent* event) {
+    set_window_background(*this, data_folder_ + "/sun_moon.jpg");
+    QDialog::showEvent(event);
+}
+
+}  // namespace velmorak

@@ -1,0 +1,832 @@
+// The program's headers come before Qt's: their members named "slots" must not meet
+// Qt's keyword macro.
+#include "windows/program.h"
+#include "common/entry_validation.h"
+#include "common/menu_state.h"
+#include "data/event_options.h"
+#include "data/event_store.h"
+#include "data/option_values.h"
+#include "windows/event_entry_window.h"
+#include "windows/error_list_window.h"
+#include "windows/zone_table_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace velmorak {
+
+namespace {
+
+using C = EntryControl;
+
+constexpr std::array<const char*, 29> kEventKinds = {
+    "Birth", "Death", "Epoch", "Test", "Today", "Historic Event", "Battle", "War",
+    "Coronation", "Earthquake", "Tornado", "Accident", "Baptism", "Conception", "Ordenation",
+    "Storm", "Marriage", "Divorce", "Engagement", "Separation", "Trial", "Kindergarten",
+    "School", "University", "Job", "Retired", "Move", "House", "Imprisoned"};
+
+constexpr std::array<const char*, 16> kTitles = {
+    "", "Mr", "Ms", "Dr", "Professor", "King", "Queen", "Pope", "Prince", "Princess",
+    "Emperor", "Empress", "Bishop", "Archbishop", "Cardinal", "Sultan"};
+
+// The zone list: no zone, then standard, daylight and war-time names of each zone.
+constexpr std::array<const char*, 97> kZoneItems = {
+    "",
+    "GMT", "GMD", "GMW", "WAT", "WAD", "WAW", "AZT", "AZD", "AZW", "BZT", "BZD", "BZW",
+    "AST", "ADT", "AWT", "EST", "EDT", "EWT", "CST", "CDT", "CWT", "MST", "MDT", "MWT",
+    "PST", "PDT", "PWT", "YST", "YDT", "YWT", "AHT", "AHD", "AHW", "NAT", "NAD", "NAW",
+    "NZT", "NZD", "NZW", "Z11", "11D", "11W", "GST", "GSD", "GSW", "JST", "JSD", "JSW",
+    "CCT", "CCD", "CCW", "SST", "SSD", "SSW", "R5T", "R5D", "R5W", "R4T", "R4D", "R4W",
+    "R3T", "R3D", "R3W", "BGT", "BGD", "BGW", "EET", "EED", "EEW", "CET", "CED", "CEW",
+    "NFT", "NFD", "NFW", "HST", "HSD", "HSW", "KET", "KED", "KEW", "IRT", "IRD", "IRW",
+    "INT", "IND", "INW", "NST", "NSD", "NSW", "SAT", "SAD", "SAW", "OZT", "OZD", "OZW"};
+
+// The fields in the order Tab walks them (day before month).
+constexpr std::array<C, 32> kTabOrder = {
+    C::inp_event, C::inp_version, C::inp_title, C::inp_firstname, C::inp_surname, C::inp_place,
+    C::INP_DAY, C::INP_MONTH, C::INP_YEAR, C::INP_GJ, C::inp_hours, C::inp_mins, C::inp_secs,
+    C::inp_am_pm, C::inp_lz, C::inp_med_deg, C::inp_med_ew, C::inp_med_min, C::inp_time_zone,
+    C::inp_dst, C::inp_lat_deg, C::inp_lat_ns, C::inp_lat_min, C::inp_lat_sec, C::inp_long_deg,
+    C::inp_long_ew, C::inp_long_min, C::inp_long_sec, C::inp_source, C::inp_group,
+    C::inp_reference, C::inp_comments};
+
+// The boxes of the whole-window check and the entry model's boxes that feed them.
+struct CheckedBox {
+    std::string EventEntryBoxes::*member;
+    C control;
+};
+constexpr std::array<CheckedBox, 48> kCheckedBoxes = {{
+    {&EventEntryBoxes::inp_event, C::inp_event}, {&EventEntryBoxes::inp_version, C::inp_version},
+    {&EventEntryBoxes::inp_title, C::inp_title}, {&EventEntryBoxes::inp_surname, C::inp_surname},
+    {&EventEntryBoxes::inp_firstname, C::inp_firstname}, {&EventEntryBoxes::inp_place, C::inp_place},
+    {&EventEntryBoxes::inp_lat_deg, C::inp_lat_deg}, {&EventEntryBoxes::inp_lat_ns, C::inp_lat_ns},
+    {&EventEntryBoxes::inp_lat_min, C::inp_lat_min}, {&EventEntryBoxes::inp_lat_sec, C::inp_lat_sec},
+    {&EventEntryBoxes::inp_long_deg, C::inp_long_deg}, {&EventEntryBoxes::inp_long_ew, C::inp_long_ew},
+    {&EventEntryBoxes::inp_long_min, C::inp_long_min}, {&EventEntryBoxes::inp_long_sec, C::inp_long_sec},
+    {&EventEntryBoxes::INP_DAY, C::INP_DAY}, {&EventEntryBoxes::INP_MONTH, C::INP_MONTH},
+    {&EventEntryBoxes::INP_YEAR, C::INP_YEAR}, {&EventEntryBoxes::INP_GJ, C::INP_GJ},
+    {&EventEntryBoxes::inp_hours, C::inp_hours}, {&EventEntryBoxes::inp_mins, C::inp_mins},
+    {&EventEntryBoxes::inp_secs, C::inp_secs}, {&EventEntryBoxes::inp_time_zone, C::inp_time_zone},
+    {&EventEntryBoxes::inp_lz, C::inp_lz}, {&EventEntryBoxes::inp_med_deg, C::inp_med_deg},
+    {&EventEntryBoxes::inp_med_ew, C::inp_med_ew}, {&EventEntryBoxes::inp_med_min, C::inp_med_min},
+    {&EventEntryBoxes::inp_dst, C::inp_dst}, {&EventEntryBoxes::inp_epoch_place, C::inp_epoch_place},
+    {&EventEntryBoxes::inp_epoch_lat_deg, C::inp_epoch_lat_deg},
+    {&EventEntryBoxes::inp_epoch_lat_ns, C::inp_epoch_lat_ns},
+    {&EventEntryBoxes::inp_epoch_lat_min, C::inp_epoch_lat_min},
+    {&EventEntryBoxes::inp_epoch_lat_sec, C::inp_epoch_lat_sec},
+    {&EventEntryBoxes::inp_epoch_long_deg, C::inp_epoch_long_deg},
+    {&EventEntryBoxes::inp_epoch_long_ew, C::inp_epoch_long_ew},
+    {&EventEntryBoxes::inp_epoch_long_min, C::inp_epoch_long_min},
+    {&EventEntryBoxes::inp_epoch_long_sec, C::inp_epoch_long_sec},
+    {&EventEntryBoxes::inp_epoch_day, C::inp_epoch_day},
+    {&EventEntryBoxes::inp_epoch_month, C::inp_epoch_month},
+    {&EventEntryBoxes::inp_epoch_year, C::inp_epoch_year},
+    {&EventEntryBoxes::inp_epoch_hours, C::inp_epoch_hours},
+    {&EventEntryBoxes::inp_epoch_mins, C::inp_epoch_mins},
+    {&EventEntryBoxes::inp_epoch_secs, C::inp_epoch_secs},
+    {&EventEntryBoxes::inp_moon_on_asc, C::inp_moon_on_asc},
+    {&EventEntryBoxes::inp_epoch_months, C::inp_epoch_months},
+    {&EventEntryBoxes::inp_epoch_moon_type, C::inp_epoch_moon_type},
+    {&EventEntryBoxes::inp_source, C::inp_source}, {&EventEntryBoxes::inp_group, C::inp_group},
+    {&EventEntryBoxes::inp_reference, C::inp_reference},
+}};
+
+void set_box_text(QWidget* box, const QString& text) {
+    if (auto* line = qobject_cast<QLineEdit*>(box)) {
+        if (line->text() != text) line->setText(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(box)) {
+        if (combo->currentText() != text) combo->setEditText(text);
+    }
+}
+
+QLineEdit* line_edit_of(QWidget* box) {
+    if (auto* line = qobject_cast<QLineEdit*>(box)) return line;
+    if (auto* combo = qobject_cast<QComboBox*>(box)) return combo->lineEdit();
+    return nullptr;
+}
+
+}  // namespace
+
+// What the event store asks of the windows: the entry window's own parts here, the
+// rest passed on to the main window.
+class EventEntryWindow::Hooks : public EventStoreHooks {
+public:
+    Hooks(EventEntryWindow& window, EventStoreHooks* main) : window_(window), main_(main) {}
+    void show_events_database_caption(const std::string& c) override {
+        if (main_) main_->show_events_database_caption(c);
+    }
+    void show_events_table_caption(const std::string& c) override {
+        if (main_) main_->show_events_table_caption(c);
+    }
+    void show_index_name(const std::string& index) override {
+        if (main_) main_->show_index_name(index);
+    }
+    void set_chart_menus() override {
+        if (main_) main_->set_chart_menus();
+        window_.refresh_menu_state();
+    }
+    void apply_display_options() override {
+        if (main_) main_->apply_display_options();
+    }
+    void build_event_description(int slot) override {
+        if (main_) main_->build_event_description(slot);
+    }
+    bool validate_event_entry() override { return window_.validate_event_entry(); }
+    void set_busy(bool busy) override {
+        if (main_) main_->set_busy(busy);
+    }
+    void show_entry_window() override { window_.show_window(); }
+    void hide_entry_window() override { window_.hide(); }
+    LocalDateTime local_now() override { return main_ ? main_->local_now() : local_date_time_now(); }
+
+private:
+    EventEntryWindow& window_;
+    EventStoreHooks* main_;
+};
+
+EventEntryWindow::EventEntryWindow(Program& program, ErrorReport& errors,
+                                   EventStoreHooks* main_hooks, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      program_(program),
+      model_(program.entry_window),
+      errors_(errors),
+      options_(std::make_unique<ProgramOptionsEventOptions>(program.program_options)),
+      hooks_(std::make_unique<Hooks>(*this, main_hooks)),
+      menu_state_(std::make_unique<MenuState>()) {
+    store_ = std::make_unique<EventStore>(program.events, program.chart_slots, model_, *options_,
+                                          *hooks_, program.messages, program.data_folder);
+    setObjectName("INPUT_CHART");
+    setWindowTitle(kCaption);
+    build();
+    refresh_menu_state();
+    refresh_boxes();
+}
+
+EventEntryWindow::~EventEntryWindow() = default;
+
+// ---------------------------------------------------------------- building
+
+QLineEdit* EventEntryWindow::line_box(C control, const char* name, int max_length,
+                                      const char* tooltip) {
+    auto* line = new QLineEdit(this);
+    line->setObjectName(name);
+    if (max_length > 0) line->setMaxLength(max_length);
+    if (tooltip) line->setToolTip(QString::fromUtf8(tooltip));
+    boxes_[index(control)] = line;
+    connect(line, &QLineEdit::textChanged, this,
+            [this, control](const QString& text) { box_text_changed(control, text); });
+    line->installEventFilter(this);
+    return line;
+}
+
+QComboBox* EventEntryWindow::combo_box(C control, const char* name, const char* tooltip) {
+    auto* combo = new QComboBox(this);
+    combo->setObjectName(name);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    if (tooltip) combo->setToolTip(QString::fromUtf8(tooltip));
+    boxes_[index(control)] = combo;
+    connect(combo, &QComboBox::editTextChanged, this,
+            [this, control](const QString& text) { box_text_changed(control, text); });
+    combo->installEventFilter(this);
+    return combo;
+}
+
+QToolButton* EventEntryWindow::info_button(const char* name, const char* file) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoRaise(true);
+    const QString text_file = QString::fromUtf8(file);
+    connect(button, &QToolButton::clicked, this,
+            [this, text_file] { emit information_requested(text_file); });
+    return button;
+}
+
+void EventEntryWindow::build() {
+    auto label = [](const char* text, QWidget* parent) {
+        return new QLabel(QString::fromUtf8(text), parent);
+    };
+
+    // Person or historical event.
+    auto* person = new QGroupBox("Person or Historical Event", this);
+    auto* pg = new QGridLayout(person);
+    auto* event = combo_box(C::inp_event, "inp_event",
+                            "Enter or select event type. It must be \"Birth\" if you want to "
+                            "calculate the prenatal epoch");
+    for (const char* kind : kEventKinds) event->addItem(kind);
+    auto* title = combo_box(C::inp_title, "inp_title",
+                            "Enter or select a title for the person - optional");
+    for (const char* t : kTitles) title->addItem(t);
+    line_box(C::inp_version, "inp_version", 3,
+             "If you want to calculate a chart for the same person using different dates or "
+             "times you can enter a version number or letter");
+    line_box(C::inp_surname, "inp_surname", 40, "Enter the Surname or name for the event");
+    line_box(C::inp_firstname, "inp_firstname", 40, "Enter the first name - optional");
+    pg->addWidget(label("Event", person), 0, 0);
+    pg->addWidget(event, 0, 1);
+    pg->addWidget(label("Version", person), 0, 2);
+    pg->addWidget(box(C::inp_version), 0, 3);
+    pg->addWidget(info_button("des_version", "I version.rtf"), 0, 4);
+    pg->addWidget(label("Title", person), 0, 5);
+    pg->addWidget(title, 0, 6);
+    pg->addWidget(label("First Name", person), 1, 0);
+    pg->addWidget(box(C::inp_firstname), 1, 1);
+    pg->addWidget(label("Surname", person), 1, 2);
+    pg->addWidget(box(C::inp_surname), 1, 3, 1, 4);
+
+    // Place, latitude and longitude.
+    auto* where = new QGroupBox(this);
+    auto* wg = new QGridLayout(where);
+    line_box(C::inp_place, "inp_place", 40,
+             "Enter the place name or the first few characters and then click on the world "
+             "symbol to access the atlas");
+    place_ = new QToolButton(where);
+    place_->setObjectName("place");
+    place_->setText(QString::fromUtf8("\xF0\x9F\x8C\x90"));  // globe with meridians
+    place_->setFont(QFont("Symbola", 14));
+    place_->setToolTip("Click to access the built in atlas of places with longitudes and latitudes");
+    connect(place_, &QToolButton::clicked, this, &EventEntryWindow::place_lookup);
+    line_box(C::inp_lat_deg, "inp_lat_deg", 2, "Place latitude in degrees");
+    line_box(C::inp_lat_ns, "inp_lat_ns", 1, "Enter \"N\" or \"S\" for north or south");
+    line_box(C::inp_lat_min, "inp_lat_min", 2, "Place latitude minutes");
+    line_box(C::inp_lat_sec, "inp_lat_sec", 0, "Place latitude seconds");
+    line_box(C::inp_long_deg, "inp_long_deg", 3, "Place longitude in degrees - 0 to 180");
+    line_box(C::inp_long_ew, "inp_long_ew", 1, "Enter \"W\" or \"E\" for west or east");
+    line_box(C::inp_long_min, "inp_long_min", 2, "Place longitude minutes");
+    line_box(C::inp_long_sec, "inp_long_sec", 0, "place longitude seconds");
+    label_lat_long_ = label("Degs           Mins Secs", where);
+    label_lat_long_->setObjectName("label_lat_long");
+    wg->addWidget(label("Place Name", where), 0, 0);
+    wg->addWidget(box(C::inp_place), 0, 1, 1, 4);
+    wg->addWidget(place_, 0, 5);
+    wg->addWidget(label_lat_long_, 1, 1, 1, 4);
+    wg->addWidget(label("Latitude:", where), 2, 0);
+    wg->addWidget(label("Longitude", where), 3, 0);
+    const std::array<C, 4> lat = {C::inp_lat_deg, C::inp_lat_ns, C::inp_lat_min, C::inp_lat_sec};
+    const std::array<C, 4> lon = {C::inp_long_deg, C::inp_long_ew, C::inp_long_min, C::inp_long_sec};
+    for (int i = 0; i < 4; ++i) {
+        box(lat[i])->setMaximumWidth(56);
+        box(lon[i])->setMaximumWidth(56);
+        wg->addWidget(box(lat[i]), 2, 1 + i);
+        wg->addWidget(box(lon[i]), 3, 1 + i);
+    }
+
+    // Date, clock time and its kind.
+    auto* when = new QGroupBox(this);
+    date_layout_ = new QGridLayout(when);
+    line_box(C::INP_DAY, "INP_DAY", 2, "Event day");
+    line_box(C::INP_MONTH, "INP_MONTH", 2, "Event month");
+    line_box(C::INP_YEAR, "INP_YEAR", 6,
+             "Enter the year. Dates BC are counted with a year 0: 1 BC = 0, 2 BC = -1, "
+             "3 BC = -2");
+    line_box(C::INP_GJ, "INP_GJ", 1, "Enter \"G\" for Gregorian dates and \"J\" for Julian dates");
+    line_box(C::inp_hours, "inp_hours", 2, "Event hour");
+    line_box(C::inp_mins, "inp_mins", 2, "Event minutes");
+    line_box(C::inp_secs, "inp_secs", 2, "Event seconds");
+    line_box(C::inp_am_pm, "inp_am_pm", 0, "Enter am or pm");
+    line_box(C::inp_lz, "inp_lz", 1,
+             "Enter \"Z\" for zone time, \"M\" for meridian time - used for non standard zones "
+             "and DST times or \"L\" for local time");
+    auto* zone = combo_box(C::inp_time_zone, "inp_time_zone", "Zone time");
+    for (const char* z : kZoneItems) zone->addItem(z);
+    line_box(C::inp_med_deg, "inp_med_deg", 3, "Enter time meridian in degrees - 0 to 180");
+    line_box(C::inp_med_ew, "inp_med_ew", 0, "Enter \"W\" or \"E\" for west or east");
+    line_box(C::inp_med_min, "inp_med_min", 0, "Time meridian minutes");
+    line_box(C::inp_dst, "inp_dst", 3, "Enter daylight saving time in hours and decimal hours");
+    for (C c : {C::INP_DAY, C::INP_MONTH, C::INP_GJ, C::inp_hours, C::inp_mins, C::inp_secs,
+                C::inp_am_pm, C::inp_lz, C::inp_med_deg, C::inp_med_ew, C::inp_med_min, C::inp_dst})
+        box(c)->setMaximumWidth(56);
+    box(C::INP_YEAR)->setMaximumWidth(80);
+    label_dmy_ = label("Day  Month Year ", when);
+    label_dmy_->setObjectName("label_dmy");
+    auto* label_hm = label("Hour Mins", when);
+    label_hm->setObjectName("label_hm");
+    label_secs_ = label("Secs", when);
+    label_secs_->setObjectName("label_secs");
+    label_am_pm_ = label("am/pm", when);
+    label_am_pm_->setObjectName("label_am_pm");
+    auto* label_lz = label("L/M/Z", when);
+    label_lz->setObjectName("label_lz");
+    label_time_zone_ = label("Time Zone", when);
+    label_time_zone_->setObjectName("label_time_zone");
+    label_med_ = label("S.T. Meridian", when);
+    label_med_->setObjectName("label_med");
+    label_dst_ = label("DST", when);
+    label_dst_->setObjectName("label_dst");
+    time_zones_ = info_button("time_zones", "I time_zones.rtf");
+    zone_table_opener_ = new QToolButton(when);
+    zone_table_opener_->setObjectName("zone_table");
+    zone_table_opener_->setText("Zones...");
+    zone_table_opener_->setToolTip("Show the table of world time zones");
+    connect(zone_table_opener_, &QToolButton::clicked, this, &EventEntryWindow::show_zone_table);
+
+    date_layout_->addWidget(label_dmy_, 0, 1, 1, 3);
+    date_layout_->addWidget(box(C::INP_DAY), 1, 1);
+    date_layout_->addWidget(box(C::INP_MONTH), 1, 2);
+    date_layout_->addWidget(box(C::INP_YEAR), 1, 3);
+    date_layout_->addWidget(label("G/J", when), 0, 4);
+    date_layout_->addWidget(box(C::INP_GJ), 1, 4);
+    date_layout_->addWidget(label("Date", when), 1, 0);
+    date_layout_->addWidget(label_hm, 2, 1, 1, 2);
+    date_layout_->addWidget(label_secs_, 2, 3);
+    date_layout_->addWidget(label_am_pm_, 2, 4);
+    date_layout_->addWidget(label("Time", when), 3, 0);
+    date_layout_->addWidget(box(C::inp_hours), 3, 1);
+    date_layout_->addWidget(box(C::inp_mins), 3, 2);
+    date_layout_->addWidget(box(C::inp_secs), 3, 3);
+    date_layout_->addWidget(box(C::inp_am_pm), 3, 4);
+    date_layout_->addWidget(label_lz, 4, 0);
+    date_layout_->addWidget(box(C::inp_lz), 4, 1);
+    date_layout_->addWidget(info_button("LMZ", "I lmz.rtf"), 4, 2);
+    date_layout_->addWidget(label_time_zone_, 5, 0);
+    date_layout_->addWidget(box(C::inp_time_zone), 5, 1, 1, 2);
+    date_layout_->addWidget(time_zones_, 5, 3);
+    date_layout_->addWidget(zone_table_opener_, 5, 4);
+    date_layout_->addWidget(label_med_, 6, 0);
+    date_layout_->addWidget(box(C::inp_med_deg), 6, 1);
+    date_layout_->addWidget(box(C::inp_med_ew), 6, 2);
+    date_layout_->addWidget(box(C::inp_med_min), 6, 3);
+    date_layout_->addWidget(label_dst_, 7, 0);
+    date_layout_->addWidget(box(C::inp_dst), 7, 1);
+
+    // Source, group, reference and comments.
+    auto* notes = new QGroupBox("Comments", this);
+    auto* ng = new QGridLayout(notes);
+    line_box(C::inp_source, "inp_source", 40, "Enter the sourse for the event - optional");
+    combo_box(C::inp_group, "inp_group", "Select or enter a group name for the event - optional");
+    line_box(C::inp_reference, "inp_reference", 0, "Enter a reference for the event  - optional");
+    line_box(C::inp_comments, "inp_comments", 255, "Enter any comments for the event  - optional");
+    ng->addWidget(label("Source", notes), 0, 0);
+    ng->addWidget(box(C::inp_source), 0, 1);
+    ng->addWidget(info_button("sources", "I sources.rtf"), 0, 2);
+    ng->addWidget(label("Group", notes), 1, 0);
+    ng->addWidget(box(C::inp_group), 1, 1);
+    ng->addWidget(info_button("groups", "I groups.rtf"), 1, 2);
+    ng->addWidget(label("Reference", notes), 2, 0);
+    ng->addWidget(box(C::inp_reference), 2, 1);
+    ng->addWidget(label("Comments", notes), 3, 0);
+    ng->addWidget(box(C::inp_comments), 3, 1, 1, 2);
+
+    // The stored prenatal epoch.
+    epoch_ = new QGroupBox("Epoch (GMT)", this);
+    epoch_->setObjectName("epoch");
+    auto* eg = new QGridLayout(epoch_);
+    struct EpochBox { C control; const char* name; int max; int row; int column; };
+    const std::array<EpochBox, 18> epoch_boxes = {{
+        {C::inp_epoch_place, "inp_epoch_place", 40, 0, 1},
+        {C::inp_epoch_lat_deg, "inp_epoch_lat_deg", 2, 1, 1},
+        {C::inp_epoch_lat_ns, "inp_epoch_lat_ns", 1, 1, 2},
+        {C::inp_epoch_lat_min, "inp_epoch_lat_min", 2, 1, 3},
+        {C::inp_epoch_lat_sec, "inp_epoch_lat_sec", 2, 1, 4},
+        {C::inp_epoch_long_deg, "inp_epoch_long_deg", 3, 2, 1},
+        {C::inp_epoch_long_ew, "inp_epoch_long_ew", 1, 2, 2},
+        {C::inp_epoch_long_min, "inp_epoch_long_min", 2, 2, 3},
+        {C::inp_epoch_long_sec, "inp_epoch_long_sec", 2, 2, 4},
+        {C::inp_epoch_day, "inp_epoch_day", 2, 3, 1},
+        {C::inp_epoch_month, "inp_epoch_month", 2, 3, 2},
+        {C::inp_epoch_year, "inp_epoch_year", 6, 3, 3},
+        {C::inp_epoch_hours, "inp_epoch_hours", 2, 4, 1},
+        {C::inp_epoch_mins, "inp_epoch_mins", 2, 4, 2},
+        {C::inp_epoch_secs, "inp_epoch_secs", 2, 4, 3},
+        {C::inp_moon_on_asc, "inp_moon_on_asc", 3, 5, 1},
+        {C::inp_epoch_months, "inp_epoch_months", 0, 6, 1},
+        {C::inp_epoch_moon_type, "inp_epoch_moon_type", 0, 7, 1},
+    }};
+    for (const EpochBox& e : epoch_boxes) {
+        QLineEdit* line = line_box(e.control, e.name, e.max, nullptr);
+        line->setParent(epoch_);
+        eg->addWidget(line, e.row, e.column, 1, e.control == C::inp_epoch_place ? 4 : 1);
+    }
+    const std::array<const char*, 8> epoch_labels = {"Place", "Latitude", "Longitude", "Date",
+                                                     "Time", "Epoch Moon on", "No. Months",
+                                                     "Month"};
+    for (int row = 0; row < 8; ++row) eg->addWidget(label(epoch_labels[row], epoch_), row, 0);
+
+    // The record buttons.
+    input_db_options_ = new QGroupBox("Database", this);
+    input_db_options_->setObjectName("input_db_options");
+    auto* dg = new QGridLayout(input_db_options_);
+    struct RecordButton { const char* name; const char* caption; const char* tip; void (EventEntryWindow::*command)(); };
+    const std::array<RecordButton, 6> record_buttons = {{
+        {"delete_event", "DELETE EVENT", "Delete the currently selected event.", &EventEntryWindow::delete_event},
+        {"add_event", "ADD EVENT", "Add the event to the current event table", &EventEntryWindow::add_event},
+        {"save_event", "SAVE EVENT", "save the event to the current event table", &EventEntryWindow::save_event},
+        {"search_record", "SEARCH FOR EVENT", "Search for an event in the current event table", &EventEntryWindow::search_record},
+        {"next_event", "NEXT EVENT", "display the next event from current event table", &EventEntryWindow::next_event},
+        {"previous_event", "PREVIOUS EVENT", "Display the previous event in the current event table", &EventEntryWindow::previous_event},
+    }};
+    for (std::size_t i = 0; i < record_buttons.size(); ++i) {
+        const RecordButton& b = record_buttons[i];
+        auto* button = new QPushButton(b.caption, input_db_options_);
+        button->setObjectName(b.name);
+        button->setToolTip(b.tip);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, b.command);
+        dg->addWidget(button, static_cast<int>(i / 2), static_cast<int>(i % 2));
+        if (i == 0) delete_event_ = button;
+    }
+
+    auto* copy = new QGroupBox("Copy to Event Number ", this);
+    auto* cg = new QHBoxLayout(copy);
+    for (int slot = 1; slot <= 4; ++slot) {
+        auto* button = new QPushButton(QString::number(slot), copy);
+        button->setObjectName(QString("store%1").arg(slot));
+        button->setToolTip(QString("copy the current event to Event %1 and exit to the main chart "
+                                   "window for calculating charts etc. ").arg(slot));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, slot] { store(slot); });
+        cg->addWidget(button);
+    }
+    auto* exit = new QPushButton("EXIT", this);
+    exit->setObjectName("inp_exit");
+    exit->setToolTip("Exit to main chart window");
+    exit->setAutoDefault(false);
+    connect(exit, &QPushButton::clicked, this, &EventEntryWindow::exit_window);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(person);
+    left->addWidget(where);
+    left->addWidget(notes);
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(when);
+    middle->addWidget(epoch_);
+    middle->addStretch();
+    auto* right = new QVBoxLayout;
+    right->addWidget(input_db_options_);
+    right->addWidget(copy);
+    right->addWidget(exit);
+    right->addStretch();
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(left, 3);
+    top->addLayout(middle, 2);
+    top->addLayout(right, 2);
+
+    set_tab_order(true);
+}
+
+void EventEntryWindow::set_tab_order(bool day_first) {
+    std::vector<QWidget*> chain;
+    for (C c : kTabOrder) {
+        if (!day_first && c == C::INP_DAY) c = C::INP_MONTH;
+        else if (!day_first && c == C::INP_MONTH) c = C::INP_DAY;
+        chain.push_back(box(c));
+    }
+    chain.push_back(place_);
+    chain.push_back(zone_table_opener_);
+    for (const char* name : {"delete_event", "add_event", "save_event", "search_record",
+                             "next_event", "previous_event", "store1", "store2", "store3",
+                             "store4", "inp_exit"})
+        chain.push_back(button(name));
+    for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+QPushButton* EventEntryWindow::button(const char* object_name) const {
+    return findChild<QPushButton*>(QString::fromUtf8(object_name));
+}
+
+QWidget* EventEntryWindow::place_button() const { return place_; }
+QWidget* EventEntryWindow::zone_table_button() const { return zone_table_opener_; }
+
+// ---------------------------------------------------------------- model and boxes
+
+bool EventEntryWindow::option(bool (ProgramOptions::*flag)() const) const {
+    if (!program_.program_options.recordset) return false;
+    try {
+        return (program_.program_options.*flag)();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+EntryRuleOptions EventEntryWindow::rule_options() const {
+    EntryRuleOptions options;
+    options.twelve_hour_clock = option(&ProgramOptions::option_clock_format);
+    if (program_.chart_options.recordset) {
+        try {
+            options.pc_atlas = option_flag(program_.chart_options.field("pc_atlas"));
+        } catch (const std::exception&) {
+            options.pc_atlas = false;
+        }
+    }
+    return options;
+}
+
+void EventEntryWindow::box_text_changed(C control, const QString& text) {
+    if (syncing_) return;
+    model_.set_text(control, text.toStdString());
+    if (control == C::inp_time_zone) {
+        const FieldRuleOutcome outcome = time_zone_changed(model_, rule_options(), program_.messages);
+        refresh_boxes();
+        if (outcome.return_focus) focus_box(C::inp_time_zone);
+    }
+}
+
+void EventEntryWindow::refresh_boxes() {
+    syncing_ = true;
+    for (std::size_t i = 0; i < kEntryControlCount; ++i) {
+        if (boxes_[i]) set_box_text(boxes_[i], QString::fromStdString(model_.texts[i]));
+    }
+    syncing_ = false;
+}
+
+void EventEntryWindow::refresh_menu_state() {
+    MenuInputs inputs;
+    inputs.db_name = program_.events.db_name;
+    inputs.db_table = program_.events.db_table;
+    inputs.event_bookmark = model_.event_bookmark;
+    inputs.entry_epoch_exists = model_.epoch_exists;
+    inputs.active_slot = program_.chart_slots.active_slot;
+    set_chart_menus(inputs, *menu_state_);
+    input_db_options_->setVisible(menu_state_->input_db_options.visible);
+    delete_event_->setVisible(menu_state_->delete_event.visible);
+    epoch_->setVisible(menu_state_->epoch.visible);
+}
+
+void EventEntryWindow::apply_layout(const LmzLayout& layout) {
+    for (QWidget* w : {static_cast<QWidget*>(label_time_zone_), box(C::inp_time_zone),
+                       static_cast<QWidget*>(time_zones_), static_cast<QWidget*>(zone_table_opener_)})
+        w->setVisible(layout.zone);
+    for (QWidget* w : {static_cast<QWidget*>(label_med_), box(C::inp_med_deg), box(C::inp_med_ew),
+                       box(C::inp_med_min)})
+        w->setVisible(layout.meridian);
+    label_dst_->setVisible(layout.dst);
+    box(C::inp_dst)->setVisible(layout.dst);
+}
+
+void EventEntryWindow::focus_box(C control) {
+    QWidget* target = box(control);
+    if (!target) return;
+    // After the current focus change has finished.
+    QTimer::singleShot(0, target, [target] { target->setFocus(Qt::OtherFocusReason); });
+}
+
+void EventEntryWindow::apply_outcome(C field, const FieldRuleOutcome& outcome) {
+    refresh_boxes();
+    if (outcome.layout) apply_layout(*outcome.layout);
+    if (outcome.return_focus) {
+        focus_box(field);
+    } else if (outcome.next_focus) {
+        focus_box(*outcome.next_focus);
+    }
+}
+
+bool EventEntryWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+        return QWidget::eventFilter(watched, event);
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    // Focus taken by another window (a message box, the error list) is no leaving.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return QWidget::eventFilter(watched, event);
+    for (std::size_t i = 0; i < kEntryControlCount; ++i) {
+        if (boxes_[i] != watched) continue;
+        const auto control = static_cast<C>(i);
+        if (event->type() == QEvent::FocusIn) {
+            if (selects_text_on_focus(control)) {
+                if (QLineEdit* line = line_edit_of(boxes_[i]))
+                    QTimer::singleShot(0, line, [line] { line->selectAll(); });
+            }
+        } else if (!in_rule_ && !syncing_) {
+            in_rule_ = true;
+            const FieldRuleOutcome outcome =
+                leave_entry_field(model_, control, rule_options(), program_.messages);
+            in_rule_ = false;
+            apply_outcome(control, outcome);
+        }
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- showing
+
+void EventEntryWindow::show_window() {
+    refresh_boxes();
+    refresh_menu_state();
+    show();
+    raise();
+    activateWindow();
+    activate();
+}
+
+bool EventEntryWindow::event(QEvent* e) {
+    if (e->type() == QEvent::WindowDeactivate) {
+        left_for_dialog_ = qobject_cast<QDialog*>(QApplication::activeWindow()) != nullptr;
+    } else if (e->type() == QEvent::WindowActivate) {
+        // Coming back from a message box or the error list is no new activation.
+        if (!left_for_dialog_) activate();
+        left_for_dialog_ = false;
+    }
+    return QWidget::event(e);
+}
+
+void EventEntryWindow::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    activate();
+}
+
+void EventEntryWindow::activate() {
+    set_window_background(*this, "back_colour.jpg");
+    const bool changed = model_.event_changed;
+
+    const bool seconds = option(&ProgramOptions::option_lat_long_secs);
+    box(C::inp_lat_sec)->setVisible(seconds);
+    box(C::inp_long_sec)->setVisible(seconds);
+    label_lat_long_->setText(seconds ? "Degs           Mins Secs" : "Degs           Mins");
+
+    const bool day_first = option(&ProgramOptions::option_date_format);
+    label_dmy_->setText(day_first ? "Day  Month Year" : "Month Day  Year");
+    date_layout_->removeWidget(box(C::INP_DAY));
+    date_layout_->removeWidget(box(C::INP_MONTH));
+    date_layout_->addWidget(box(C::INP_DAY), 1, day_first ? 1 : 2);
+    date_layout_->addWidget(box(C::INP_MONTH), 1, day_first ? 2 : 1);
+    set_tab_order(day_first);
+
+    const bool twelve_hour = option(&ProgramOptions::option_clock_format);
+    apply_clock_on_activation(model_, twelve_hour);
+    label_am_pm_->setVisible(twelve_hour);
+    box(C::inp_am_pm)->setVisible(twelve_hour);
+
+    const bool clock_seconds = option(&ProgramOptions::option_time_input_secs);
+    label_secs_->setVisible(clock_seconds);
+    box(C::inp_secs)->setVisible(clock_seconds);
+
+    apply_layout(switch_lmz_fields(model_.text(C::inp_lz)));
+    refresh_boxes();
+    refresh_menu_state();
+    model_.event_changed = changed;
+
+    if (model_.focus_first_field) {
+        focus_box(C::inp_event);
+        model_.focus_first_field = false;
+    }
+}
+
+void EventEntryWindow::closeEvent(QCloseEvent* e) {
+    if (e->spontaneous()) {
+        refuse_user_close(program_.messages, *this);
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
+// ---------------------------------------------------------------- commands
+
+bool EventEntryWindow::validate_event_entry() {
+    EventEntryBoxes boxes;
+    for (const CheckedBox& b : kCheckedBoxes) boxes.*b.member = model_.text(b.control);
+    boxes.inp_comments = model_.text(C::inp_comments);
+    std::vector<std::string> lines = velmorak::validate_event_entry(boxes, model_.epoch_msecs);
+    // The check fills some empty boxes with placeholders.
+    for (const CheckedBox& b : kCheckedBoxes) model_.set_text(b.control, boxes.*b.member);
+    model_.set_text(C::inp_comments, boxes.inp_comments);
+    refresh_boxes();
+    if (lines.empty()) return true;
+    errors_.show_errors(lines);
+    return false;
+}
+
+void EventEntryWindow::add_event() {
+    const bool valid = validate_event_entry();
+    const std::string kept = model_.event_bookmark;
+    model_.event_bookmark.clear();
+    bool written = false;
+    if (valid) written = store_->save_event();
+    if (model_.event_bookmark.empty()) model_.event_bookmark = kept;
+    hooks_->set_chart_menus();
+    // Only a record really written makes the window unchanged.
+    if (written) model_.event_changed = false;
+}
+
+void EventEntryWindow::save_event() {
+    if (!validate_event_entry()) return;
+    if (store_->save_event()) model_.event_changed = false;
+}
+
+void EventEntryWindow::delete_event() {
+    const MessageAnswer answer = program_.messages.show(
+        "DELETE ACTIVE EVENT ?",
+        "Are you sure you want to delete the Active Event both from the Table(Disk) and from "
+        "the screen",
+        MessageIcon::Question, MessageButtons::YesNo);
+    if (answer != MessageAnswer::Yes || model_.event_bookmark.empty()) return;
+    try {
+        store_->go_to_bookmark(model_.event_bookmark);
+        program_.events.events_recordset->delete_record();
+    } catch (const std::exception&) {
+        return;
+    }
+    store_->clear_input_form();
+    focus_box(C::inp_event);
+    model_.event_changed = false;
+}
+
+void EventEntryWindow::step_event(bool forward) {
+    bool ok = true;
+    store_->save_changed_event_prompt(false, ok);
+    if (!ok) {
+        model_.focus_first_field = true;
+        model_.new_event_mode = false;
+        show_window();
+        return;
+    }
+    db::Recordset* rs = program_.events.events_recordset.get();
+    if (!rs) return;
+    try {
+        if (forward) {
+            rs->move_next();
+            if (rs->eof()) rs->move_last();
+        } else {
+            rs->move_previous();
+            if (rs->bof()) rs->move_first();
+        }
+        // An empty table has no record to show: the window stays as it is.
+        if (rs->eof() || rs->bof()) return;
+        model_.event_bookmark = store_->current_bookmark();
+        store_->show_current_event_record();
+    } catch (const std::exception&) {
+        return;
+    }
+    hooks_->set_chart_menus();
+    model_.focus_first_field = true;
+    model_.new_event_mode = false;
+    show_window();
+    model_.event_changed = false;
+}
+
+void EventEntryWindow::next_event() { step_event(true); }
+void EventEntryWindow::previous_event() { step_event(false); }
+
+void EventEntryWindow::search_record() {
+    bool ok = true;
+    store_->save_changed_event_prompt(false, ok);
+    if (ok) {
+        emit search_requested();
+        model_.event_changed = false;
+    } else {
+        model_.focus_first_field = true;
+        model_.new_event_mode = false;
+        show_window();
+    }
+}
+
+void EventEntryWindow::store(int slot) {
+    if (!validate_event_entry()) return;
+    store_->store_event_in_slot(slot);
+    emit event_stored(slot);
+}
+
+void EventEntryWindow::exit_window() {
+    bool ok = true;
+    store_->save_changed_event_prompt(true, ok);
+    if (ok) {
+        hide();
+        model_.shown = false;
+        emit exited();
+    } else {
+        focus_box(C::inp_event);
+    }
+}
+
+void EventEntryWindow::place_lookup() {
+    if (rule_options().pc_atlas) {
+        emit atlas_lookup_requested();
+        return;
+    }
+    emit place_lookup_requested(QString::fromStdString(model_.text(C::inp_place)));
+}
+
+void EventEntryWindow::receive_place(const PlaceHandOver& place, EntryControl focus) {
+    // Written as typed, so each box's change rule runs.
+    set_box_text(box(C::inp_place), QString::fromStdString(place.place));
+    const std::array<C, 8> coordinates = {C::inp_lat_deg, C::inp_lat_ns, C::inp_lat_min,
+                                          C::inp_lat_sec, C::inp_long_deg, C::inp_long_ew,
+                                          C::inp_long_min, C::inp_long_sec};
+    for (std::size_t i = 0; i < coordinates.size(); ++i)
+        set_box_text(box(coordinates[i]), QString::fromStdString(place.coordinates[i]));
+    focus_box(focus);
+}
+
+void EventEntryWindow::show_zone_table() {
+    if (!zone_table_) zone_table_ = new ZoneTableWindow(this);
+    zone_table_->show();
+    zone_table_->raise();
+    zone_table_->activateWindow();
+}
+
+}  // namespace velmorak

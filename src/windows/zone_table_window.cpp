@@ -1,0 +1,31 @@
+#include "windows/zone_table_window.h"
+
+#include "common/zone_table_text.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace velmorak {
+
+ZoneTableWindow::ZoneTableWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName("time_zones");
+    setWindowTitle(kZoneTableCaption);
+    label1_ = new QLabel(this);
+    label1_->setObjectName("Label1");
+    label1_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    label1_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label1_);
+}
+
+void ZoneTableWindow::showEvent(QShowEvent* event) {
+    // Built afresh at each showing; the label is replaced, never appended to.
+    // A label breaks lines at the line feed; the carriage returns are left out.
+    QString text = QString::fromStdString(world_time_zones_text());
+    text.remove(QChar('\r'));
+    label1_->setText(text);
+    QWidget::showEvent(event);
+}
+
+}  // namespace velmorak

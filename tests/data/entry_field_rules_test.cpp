@@ -1,0 +1,218 @@
+#include "data/entry_field_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velmorak {
+namespace {
+
+using C = EntryControl;
+
+struct LeaveCase {
+    const char* name;
+    C field;
+    std::vector<std::pair<C, std::string>> texts;  // the boxes before the rule
+    bool twelve_hour_clock = false;
+    bool new_event = false;
+    // Expected:
+    std::vector<std::string> messages = {};             // message texts in order
+    bool return_focus = false;
+    std::optional<C> next_focus = {};
+    std::vector<std::pair<C, std::string>> after = {};  // boxes after the rule
+    std::optional<LmzLayout> layout = {};
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
+
+const LmzLayout kLocal{false, false, false};
+const LmzLayout kZone{true, false, false};
+const LmzLayout kMeridian{false, true, true};
+
+std::vector<LeaveCase> leave_cases() {
+    return {
+        // Blank boxes pass every field check silently.
+        {"blank day", C::INP_DAY, {{C::INP_DAY, ""}}},
+        {"blank minutes", C::inp_lat_min, {{C::inp_lat_min, ""}}},
+        {"blank year of a stored event", C::INP_YEAR, {{C::INP_YEAR, ""}}},
+        {"blank calendar", C::INP_GJ, {{C::INP_GJ, ""}}, false, false, {}, false, {}, {{C::INP_GJ, ""}}},
+        {"blank time mode", C::inp_lz, {{C::inp_lz, ""}}},
+        {"blank zone", C::inp_time_zone, {{C::inp_time_zone, "   "}, {C::inp_med_deg, "9"}},
+         false, false, {}, false, {}, {{C::inp_med_deg, "9"}}},
+        {"blank daylight saving", C::inp_dst, {{C::inp_dst, ""}}},
+        // Ranges and their messages.
+        {"day 31 in any month", C::INP_DAY, {{C::INP_DAY, "31"}, {C::INP_MONTH, "2"}}},
+        {"day 32", C::INP_DAY, {{C::INP_DAY, "32"}}, false, false, {"Invalid number of days"}, true},
+        {"month 13", C::INP_MONTH, {{C::INP_MONTH, "13"}}, false, false, {"Invalid month"}, true},
+        {"latitude 91", C::inp_lat_deg, {{C::inp_lat_deg, "91"}}, false, false, {"Valid Range 0 to 90"}, true},
+        {"meridian 181", C::inp_med_deg, {{C::inp_med_deg, "181"}}, false, false, {"Valid Range 0 to 180"}, true},
+        {"minus first passes the characters, fails the range", C::inp_mins, {{C::inp_mins, "-5"}},
+         false, false, {"Range 0 to 59"}, true},
+        {"minus later", C::inp_secs, {{C::inp_secs, "5-"}}, false, false,
+         {"Minus sign not allowed - Re-enter number"}, true},
+        // Letters are upper-cased and written back whatever the check says.
+        {"s becomes S", C::inp_lat_ns, {{C::inp_lat_ns, "s"}}, false, false, {}, false, {},
+         {{C::inp_lat_ns, "S"}}},
+        {"x refused, kept upper-cased", C::inp_lat_ns, {{C::inp_lat_ns, "x"}}, false, false,
+         {"Only N & S valid"}, true, {}, {{C::inp_lat_ns, "X"}}},
+        {"meridian side e", C::inp_med_ew, {{C::inp_med_ew, "e"}}, false, false, {}, false, {},
+         {{C::inp_med_ew, "E"}}},
+        {"longitude side q", C::inp_long_ew, {{C::inp_long_ew, "q"}}, false, false,
+         {"Only E & W valid"}, true, {}, {{C::inp_long_ew, "Q"}}},
+        // Hours by clock.
+        {"12-hour clock: 12 becomes 0", C::inp_hours, {{C::inp_hours, "12"}}, true, false, {}, false,
+         {}, {{C::inp_hours, "0"}}},
+        {"12-hour clock: 13 refused", C::inp_hours, {{C::inp_hours, "13"}}, true, false,
+         {"Invalid number of hours"}, true, {}, {{C::inp_hours, "13"}}},
+        {"24-hour clock: 23 passes", C::inp_hours, {{C::inp_hours, "23"}}, false, false, {}, false,
+         {}, {{C::inp_hours, "23"}}},
+        {"24-hour clock: 12 stays", C::inp_hours, {{C::inp_hours, "12"}}, false, false, {}, false,
+         {}, {{C::inp_hours, "12"}}},
+        {"24-hour clock: 24 refused", C::inp_hours, {{C::inp_hours, "24"}}, false, false,
+         {"Invalid number of hours"}, true},
+        // The half-day marker.
+        {"PM lower-cased", C::inp_am_pm, {{C::inp_am_pm, "PM"}}, true, false, {}, false, {},
+         {{C::inp_am_pm, "pm"}}},
+        {"blank am/pm refused", C::inp_am_pm, {{C::inp_am_pm, ""}}, true, false,
+         {"Only 'am' or 'pm' are valid"}, true},
+        // Calendar letter.
+        {"j becomes J", C::INP_GJ, {{C::INP_GJ, "j"}}, false, false, {}, false, {}, {{C::INP_GJ, "J"}}},
+        {"calendar x", C::INP_GJ, {{C::INP_GJ, "x"}}, false, false,
+         {"Enter G for Gregorian or J for Julian date"}, true, {}, {{C::INP_GJ, "X"}}},
+        // Daylight saving: a warning only.
+        {"saving 3 warned, kept", C::inp_dst, {{C::inp_dst, "3"}}, false, false,
+         {"WARNING - Daylight Saving time normally 1 or 2 hours"}, false, {}, {{C::inp_dst, "3"}}},
+        {"saving 0 silent", C::inp_dst, {{C::inp_dst, "0"}}},
+        {"saving 1.5 refused", C::inp_dst, {{C::inp_dst, "1.5"}}, false, false,
+         {"Illegal character - Re-enter number"}, true},
+        {"saving too long for 16 bits warned", C::inp_dst, {{C::inp_dst, "99999"}}, false, false,
+         {"WARNING - Daylight Saving time normally 1 or 2 hours"}},
+        // Zones: exact trigraphs, trimmed.
+        {"EST trimmed", C::inp_time_zone, {{C::inp_time_zone, "  EST "}}, false, false, {}, false, {},
+         {{C::inp_med_deg, "75"}, {C::inp_med_ew, "W"}, {C::inp_med_min, "0"}, {C::inp_dst, "0"}}},
+        {"EDT daylight", C::inp_time_zone, {{C::inp_time_zone, "EDT"}}, false, false, {}, false, {},
+         {{C::inp_med_deg, "75"}, {C::inp_med_ew, "W"}, {C::inp_dst, "1"}}},
+        {"est refused", C::inp_time_zone, {{C::inp_time_zone, "est"}, {C::inp_med_deg, "9"}}, false,
+         false, {"Only a BLANK or a standard TRIGRAPH allowed"}, true, {}, {{C::inp_med_deg, "9"}}},
+        // Time modes.
+        {"z: zone layout, focus to the zone", C::inp_lz, {{C::inp_lz, "z"}}, false, false, {}, false,
+         C::inp_time_zone, {{C::inp_lz, "Z"}}, kZone},
+        {"L: nothing shown, focus to latitude", C::inp_lz, {{C::inp_lz, "L"}}, false, false, {}, false,
+         C::inp_lat_deg, {}, kLocal},
+        {"m: meridian layout", C::inp_lz, {{C::inp_lz, "m"}}, false, false, {}, false, C::inp_med_deg,
+         {{C::inp_lz, "M"}}, kMeridian},
+        {"X: refused, zone layout", C::inp_lz, {{C::inp_lz, "x"}}, false, false,
+         {"Enter 'L'- Local, 'Z'- Zone time or 'M'- Meridian time"}, true, {}, {{C::inp_lz, "X"}}, kZone},
+        // Year defaults of a new event.
+        {"14 Oct 1582: Julian and local time", C::INP_YEAR,
+         {{C::INP_DAY, "14"}, {C::INP_MONTH, "10"}, {C::INP_YEAR, "1582"}, {C::INP_GJ, "G"}, {C::inp_lz, "Z"}},
+         false, true, {}, false, C::INP_GJ, {{C::INP_GJ, "J"}, {C::inp_lz, "L"}}, kLocal},
+        {"15 Oct 1582: local time only", C::INP_YEAR,
+         {{C::INP_DAY, "15"}, {C::INP_MONTH, "10"}, {C::INP_YEAR, "1582"}, {C::INP_GJ, "G"}, {C::inp_lz, "Z"}},
+         false, true, {}, false, C::INP_GJ, {{C::INP_GJ, "G"}, {C::inp_lz, "L"}}, kLocal},
+        {"1847: local time only", C::INP_YEAR,
+         {{C::INP_DAY, "1"}, {C::INP_MONTH, "1"}, {C::INP_YEAR, "1847"}, {C::INP_GJ, "G"}, {C::inp_lz, "Z"}},
+         false, true, {}, false, C::INP_GJ, {{C::INP_GJ, "G"}, {C::inp_lz, "L"}}, kLocal},
+        {"1848: no default", C::INP_YEAR,
+         {{C::INP_DAY, "1"}, {C::INP_MONTH, "1"}, {C::INP_YEAR, "1848"}, {C::INP_GJ, "G"}, {C::inp_lz, "Z"}},
+         false, true, {}, false, {}, {{C::INP_GJ, "G"}, {C::inp_lz, "Z"}}},
+        {"stored event edited to 1500: no default", C::INP_YEAR,
+         {{C::INP_YEAR, "1500"}, {C::INP_GJ, "G"}, {C::inp_lz, "Z"}}, false, false, {}, false, {},
+         {{C::INP_GJ, "G"}, {C::inp_lz, "Z"}}},
+        {"negative year passes", C::INP_YEAR, {{C::INP_YEAR, "-35"}, {C::INP_GJ, "G"}}, false, true,
+         {}, false, C::INP_GJ, {{C::INP_GJ, "J"}}, kLocal},
+        {"year with a letter refused, no default", C::INP_YEAR, {{C::INP_YEAR, "19a"}, {C::INP_GJ, "G"}},
+         false, true, {"Illegal character - Re-enter number"}, true, {}, {{C::INP_GJ, "G"}}},
+        // Boxes without a rule.
+        {"surname has no rule", C::inp_surname, {{C::inp_surname, "!!"}}},
+    };
+}
+
+class LeaveRule : public ::testing::TestWithParam<LeaveCase> {};
+
+TEST_P(LeaveRule, ChecksAndFollowsOn) {
+    const LeaveCase& c = GetParam();
+    EntryWindowModel model;
+    for (const auto& [control, text] : c.texts) model.set_text(control, text);
+    model.new_event_mode = c.new_event;
+    RecordingMessages messages;
+    EntryRuleOptions options;
+    options.twelve_hour_clock = c.twelve_hour_clock;
+
+    const FieldRuleOutcome outcome = leave_entry_field(model, c.field, options, messages);
+
+    std::vector<std::string> shown;
+    for (const Message& m : messages.shown()) shown.push_back(m.text);
+    EXPECT_EQ(shown, c.messages);
+    EXPECT_EQ(outcome.return_focus, c.return_focus);
+    EXPECT_EQ(outcome.next_focus, c.next_focus);
+    EXPECT_EQ(outcome.layout, c.layout);
+    for (const auto& [control, text] : c.after)
+        EXPECT_EQ(model.text(control), text) << "box " << static_cast<int>(control);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, LeaveRule, ::testing::ValuesIn(leave_cases()),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+TEST(LeaveRule, MessagesCarryTheirTitles) {
+    EntryWindowModel model;
+    RecordingMessages messages;
+    model.set_text(C::inp_time_zone, "XYZ");
+    leave_entry_field(model, C::inp_time_zone, {}, messages);
+    model.set_text(C::INP_DAY, "40");
+    leave_entry_field(model, C::INP_DAY, {}, messages);
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[0].title, "INVALID TIME ZONE");
+    EXPECT_EQ(messages.shown()[1].title, "VELMORAK");
+}
+
+TEST(LeaveRule, WrittenBackLettersMarkTheEventChanged) {
+    EntryWindowModel model;
+    model.set_text(C::inp_lat_ns, "n");
+    model.event_changed = false;
+    RecordingMessages messages;
+    leave_entry_field(model, C::inp_lat_ns, {}, messages);
+    EXPECT_TRUE(model.event_changed);
+    // An unchanged text is no change.
+    model.event_changed = false;
+    leave_entry_field(model, C::inp_lat_ns, {}, messages);
+    EXPECT_FALSE(model.event_changed);
+}
+
+TEST(ZoneChange, FillsTheMeridianOnlyWithTheAtlasInZoneMode) {
+    struct Case { bool atlas; const char* mode; const char* expected_meridian; };
+    for (const Case& c : {Case{true, "Z", "120"}, Case{false, "Z", "0"}, Case{true, "M", "0"},
+                          Case{true, "z", "0"}}) {
+        EntryWindowModel model;
+        model.set_text(C::inp_lz, c.mode);
+        model.set_text(C::inp_med_deg, "0");
+        model.set_text(C::inp_time_zone, "PST");
+        RecordingMessages messages;
+        EntryRuleOptions options;
+        options.pc_atlas = c.atlas;
+        time_zone_changed(model, options, messages);
+        EXPECT_EQ(model.text(C::inp_med_deg), c.expected_meridian) << c.atlas << c.mode;
+        EXPECT_TRUE(messages.empty());
+    }
+}
+
+TEST(SwitchLmzFields, LayoutByMode) {
+    EXPECT_EQ(switch_lmz_fields("L"), kLocal);
+    EXPECT_EQ(switch_lmz_fields("Z"), kZone);
+    EXPECT_EQ(switch_lmz_fields("M"), kMeridian);
+    EXPECT_EQ(switch_lmz_fields(""), kZone);
+    EXPECT_EQ(switch_lmz_fields("m"), kZone);  // exact comparison
+}
+
+}  // namespace
+}  // namespace velmorak

@@ -1,0 +1,404 @@
+// The event entry window driven as a user drives it: boxes typed into and left with
+// Tab, buttons pressed. Runs on the offscreen platform.
+
+// The program's headers before Qt's (members named "slots").
+#include "common/event_descriptions.h"
+#include "data/event_record.h"
+#include "data/event_store.h"
+#include "data/events_fixture.h"
+#include "windows/program.h"
+#include "windows/error_list_window.h"
+#include "windows/event_entry_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace velmorak {
+namespace {
+
+using C = EntryControl;
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "entry_window_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = QApplication::instance()
+                                   ? static_cast<QApplication*>(QApplication::instance())
+                                   : new QApplication(argc, argv);
+    return *app;
+}
+
+class RecordingErrors : public ErrorReport {
+public:
+    void show_errors(const std::vector<std::string>& lines) override {
+        if (!lines.empty()) shown.push_back(lines);
+    }
+    std::vector<std::vector<std::string>> shown;
+};
+
+// An option record with the fields the entry window reads.
+std::unique_ptr<db::Recordset> make_option_record(db::Database& database, bool day_first,
+                                                  bool twelve_hour) {
+    db::TableDef t{"option_name", {}, {}};
+    for (const char* f : {"option_date_format", "option_clock_format", "option_time_input_secs",
+                          "option_lat_long_secs"})
+        t.fields.push_back({f, db::FieldType::Boolean});
+    t.fields.push_back({"option_save_chart", db::FieldType::Integer});
+    for (const char* f : {"db_path", "db_name", "DB_TABLE"})
+        t.fields.push_back({f, db::FieldType::Text, 200});
+    database.create_table(t);
+    auto rs = database.open_table("option_name");
+    rs->add_new();
+    rs->set("option_date_format", day_first);
+    rs->set("option_clock_format", twelve_hour);
+    rs->set("option_time_input_secs", true);
+    rs->set("option_lat_long_secs", true);
+    rs->set("option_save_chart", 1);
+    rs->update();
+    rs->move_first();
+    return rs;
+}
+
+struct EntryWorld {
+    explicit EntryWorld(bool day_first = true, bool twelve_hour = false)
+        : program(messages, folder.str()) {
+        application();
+        option_database = db::Database::create(folder.str() + "/option.mdb");
+        program.program_options.option_database = option_database;
+        program.program_options.recordset = make_option_record(*option_database, day_first, twelve_hour);
+
+        auto events = test::make_events_database(folder.str() + "/People.zod.mdb", {"Events"});
+        test::add_event(*events, "Events", "Aaron", "Ann");
+        test::add_event(*events, "Events", "Zeller", "Zoe");
+        events.reset();
+        program.events.db_path = folder.folder();
+        program.events.db_name = "People.zod.mdb";
+        program.events.db_table = "Events";
+        window = std::make_unique<EventEntryWindow>(program, errors);
+        window->event_store().open_events_database();
+        window->event_store().open_events_table();
+    }
+
+    QLineEdit* line(C control) { return qobject_cast<QLineEdit*>(window->box(control)); }
+    QComboBox* combo(C control) { return qobject_cast<QComboBox*>(window->box(control)); }
+    QString text(C control) {
+        if (auto* l = line(control)) return l->text();
+        return combo(control)->currentText();
+    }
+    QWidget* focused() { return QApplication::focusWidget(); }
+
+    void settle() {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    // Puts the focus into a box, types over its text and leaves it with Tab.
+    void type(C control, const QString& typed) {
+        QWidget* box = window->box(control);
+        box->setFocus(Qt::MouseFocusReason);
+        settle();
+        if (auto* l = line(control)) {
+            l->selectAll();
+            QTest::keyClicks(l, typed);
+        } else {
+            combo(control)->lineEdit()->selectAll();
+            QTest::keyClicks(combo(control)->lineEdit(), typed);
+        }
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        settle();
+    }
+    void press(const char* button) {
+        window->button(button)->click();
+        settle();
+    }
+    long event_count() { return program.events.events_recordset->record_count(); }
+
+    test::TempFolder folder;
+    RecordingMessages messages;
+    RecordingErrors errors;
+    Program program;
+    std::shared_ptr<db::Database> option_database;
+    std::unique_ptr<EventEntryWindow> window;
+};
+
+void open_new_event(EntryWorld& w) {
+    w.window->event_store().clear_input_form();
+    QApplication::setActiveWindow(w.window.get());
+    w.settle();
+}
+
+TEST(EventEntryWindow, TypedEventIsSavedFoundAgainAndStoredInEventOne) {
+    EntryWorld w;
+    open_new_event(w);
+    ASSERT_TRUE(w.window->isVisible());
+    EXPECT_EQ(w.focused(), w.window->box(C::inp_event));
+
+    w.type(C::inp_version, "1");
+    w.type(C::inp_title, "Dr");
+    w.type(C::inp_firstname, "Anne");
+    w.type(C::inp_surname, "Smith");
+    w.type(C::inp_place, "York");
+    w.type(C::INP_DAY, "7");
+    w.type(C::INP_MONTH, "3");
+    w.type(C::INP_YEAR, "1985");
+    w.type(C::INP_GJ, "g");
+    w.type(C::inp_hours, "14");
+    w.type(C::inp_mins, "5");
+    w.type(C::inp_secs, "9");
+    w.type(C::inp_lz, "z");
+    EXPECT_EQ(w.focused(), w.window->box(C::inp_time_zone));
+    w.type(C::inp_time_zone, "CET");
+    w.type(C::inp_lat_deg, "53");
+    w.type(C::inp_lat_ns, "n");
+    w.type(C::inp_lat_min, "57");
+    w.type(C::inp_lat_sec, "0");
+    w.type(C::inp_long_deg, "1");
+    w.type(C::inp_long_ew, "w");
+    w.type(C::inp_long_min, "5");
+    w.type(C::inp_long_sec, "0");
+    EXPECT_TRUE(w.messages.empty()) << w.messages.last().text;
+    EXPECT_EQ(w.text(C::INP_GJ), "G");
+    EXPECT_EQ(w.text(C::inp_lat_ns), "N");
+    // The zone's meridian went into the hidden meridian boxes.
+    EXPECT_EQ(w.program.entry_window.text(C::inp_med_deg), "15");
+    EXPECT_EQ(w.program.entry_window.text(C::inp_med_ew), "E");
+    EXPECT_TRUE(w.program.entry_window.event_changed);
+
+    w.press("add_event");
+    EXPECT_TRUE(w.errors.shown.empty());
+    EXPECT_TRUE(w.messages.empty()) << w.messages.last().text;
+    EXPECT_EQ(w.event_count(), 3);
+    EXPECT_FALSE(w.program.entry_window.event_changed);
+    EXPECT_FALSE(w.program.entry_window.event_bookmark.empty());
+    EXPECT_TRUE(w.window->button("delete_event")->isVisible());
+
+    // Another event, then back to the one just stored.
+    w.press("previous_event");
+    EXPECT_EQ(w.text(C::inp_surname), "Aaron");
+    w.press("next_event");
+    EXPECT_EQ(w.text(C::inp_surname), "Smith");
+    EXPECT_EQ(w.text(C::inp_firstname), "Anne");
+    EXPECT_EQ(w.text(C::inp_place), "York");
+    EXPECT_EQ(w.text(C::INP_YEAR), "1985");
+    EXPECT_EQ(w.text(C::inp_time_zone), "CET");
+    EXPECT_EQ(w.text(C::inp_hours), "14");
+    EXPECT_FALSE(w.program.entry_window.event_changed);
+    EXPECT_TRUE(w.messages.empty()) << w.messages.last().text;
+
+    QSignalSpy stored(w.window.get(), &EventEntryWindow::event_stored);
+    w.press("store1");
+    ASSERT_EQ(stored.count(), 1);
+    EXPECT_EQ(stored.takeFirst().at(0).toInt(), 1);
+    EXPECT_FALSE(w.window->isVisible());
+
+    // The panel of event 1 as the main window writes it.
+    DateClockTextOptions options;
+    options.option_date_format = true;
+    options.option_time_output_secs = true;
+    const EventDescription panel = build_event_description(w.program.chart_slots.columns(1), options);
+    EXPECT_EQ(panel.event, "Birth  1");
+    EXPECT_EQ(panel.name, "Smith, Anne");
+    EXPECT_EQ(panel.place, "York");
+    EXPECT_EQ(panel.time, "7/MAR/1985 G   Time 14:5:9");
+    EXPECT_EQ(panel.meridian, "Time Zone CET");
+    EXPECT_EQ(panel.lat_long, "Lat 53N57'0\"   Long 1W5'0\"");
+    EXPECT_TRUE(panel.epoch.empty());
+    EXPECT_FALSE(w.program.chart_slots.at(0, 1).empty());  // the stored record's bookmark
+}
+
+TEST(EventEntryWindow, RefusedDateOrTimeIsToldAndNothingIsSaved) {
+    struct Case { C box; const char* typed; const char* message; };
+    for (const Case& c : {Case{C::INP_DAY, "32", "Invalid number of days"},
+                          Case{C::INP_MONTH, "13", "Invalid month"},
+                          Case{C::inp_hours, "25", "Invalid number of hours"},
+                          Case{C::inp_mins, "60", "Range 0 to 59"},
+                          Case{C::INP_YEAR, "19x5", "Illegal character - Re-enter number"}}) {
+        EntryWorld w;
+        open_new_event(w);
+        w.type(C::inp_surname, "Smith");
+        w.type(C::inp_place, "York");
+        w.type(c.box, c.typed);
+        ASSERT_FALSE(w.messages.empty()) << c.typed;
+        EXPECT_EQ(w.messages.last().text, c.message);
+        EXPECT_EQ(w.messages.last().title, "VELMORAK");
+        // The focus is back on the box, its text left for mending.
+        EXPECT_EQ(w.focused(), w.window->box(c.box)) << c.typed;
+        EXPECT_EQ(w.text(c.box), c.typed);
+
+        w.press("add_event");
+        w.press("save_event");
+        EXPECT_EQ(w.event_count(), 2) << c.typed;
+        EXPECT_EQ(w.errors.shown.size(), 2u);
+        // Nothing was written, so the event is still marked as changed.
+        EXPECT_TRUE(w.program.entry_window.event_changed);
+        EXPECT_TRUE(w.program.entry_window.event_bookmark.empty());
+    }
+}
+
+TEST(EventEntryWindow, WholeWindowCheckListsEveryFaultAndCopiesNothing) {
+    EntryWorld w;
+    open_new_event(w);
+    w.type(C::INP_DAY, "31");
+    w.type(C::INP_MONTH, "2");
+    w.type(C::INP_YEAR, "1990");
+    w.press("store2");
+    ASSERT_EQ(w.errors.shown.size(), 1u);
+    const std::vector<std::string>& lines = w.errors.shown[0];
+    EXPECT_EQ(lines.front(), "SURNAME - Cannot be left blank or with only spaces");
+    EXPECT_GE(lines.size(), 3u);
+    EXPECT_TRUE(w.window->isVisible());
+    EXPECT_TRUE(w.program.chart_slots.at(event_column::surname, 2).empty());
+}
+
+TEST(EventEntryWindow, DuplicateAddKeepsTheShownBookmark) {
+    EntryWorld w;
+    open_new_event(w);
+    w.type(C::inp_surname, "Smith");
+    w.type(C::inp_place, "York");
+    w.type(C::INP_DAY, "7");
+    w.type(C::INP_MONTH, "3");
+    w.type(C::INP_YEAR, "1985");
+    w.type(C::inp_time_zone, "GMT");
+    w.press("add_event");
+    ASSERT_EQ(w.errors.shown.size(), 0u) << w.errors.shown[0][0];
+    ASSERT_EQ(w.event_count(), 3);
+    const std::string shown = w.program.entry_window.event_bookmark;
+    w.type(C::inp_place, "Bern");
+    w.press("add_event");  // same surname, first name, event and version
+    ASSERT_FALSE(w.messages.empty());
+    EXPECT_EQ(w.messages.last().text.substr(0, 15), "DUPLICATE EVENT");
+    EXPECT_EQ(w.program.entry_window.event_bookmark, shown);
+    EXPECT_EQ(w.event_count(), 3);
+    EXPECT_TRUE(w.program.entry_window.event_changed);
+    // SAVE EVENT writes the change into the record shown.
+    w.messages.clear();
+    w.press("save_event");
+    EXPECT_TRUE(w.messages.empty());
+    EXPECT_FALSE(w.program.entry_window.event_changed);
+    EXPECT_EQ(w.event_count(), 3);
+}
+
+std::vector<QString> tab_walk(EntryWorld& w, int steps) {
+    std::vector<QString> names;
+    w.window->box(C::inp_event)->setFocus(Qt::TabFocusReason);
+    w.settle();
+    for (int i = 0; i < steps; ++i) {
+        names.push_back(w.focused()->objectName());
+        QTest::keyClick(w.focused(), Qt::Key_Tab);
+        w.settle();
+    }
+    return names;
+}
+
+TEST(EventEntryWindow, TabWalksTheBoxesInOrderWithTheDateOrderOfTheOptions) {
+    for (bool day_first : {true, false}) {
+        EntryWorld w(day_first);
+        open_new_event(w);
+        w.press("next_event");  // a stored event: the year rule presets nothing
+        std::vector<QString> walked = tab_walk(w, 27);
+        std::vector<QString> expected = {
+            "inp_event", "inp_version", "inp_title", "inp_firstname", "inp_surname", "inp_place",
+            day_first ? "INP_DAY" : "INP_MONTH", day_first ? "INP_MONTH" : "INP_DAY", "INP_YEAR",
+            "INP_GJ", "inp_hours", "inp_mins", "inp_secs", "inp_lz", "inp_time_zone",
+            "inp_lat_deg", "inp_lat_ns", "inp_lat_min", "inp_lat_sec", "inp_long_deg",
+            "inp_long_ew", "inp_long_min", "inp_long_sec", "inp_source", "inp_group",
+            "inp_reference", "inp_comments"};
+        EXPECT_EQ(walked, expected) << day_first;
+        EXPECT_EQ(w.window->label_dmy()->text(), day_first ? "Day  Month Year" : "Month Day  Year");
+    }
+}
+
+TEST(EventEntryWindow, TwelveHourClockAtShowingKeepsTheChangeMark) {
+    EntryWorld w(true, true);
+    w.program.entry_window.set_text(C::inp_hours, "13");
+    w.program.entry_window.set_text(C::inp_am_pm, "");
+    w.program.entry_window.event_changed = false;
+    w.window->show_window();
+    w.settle();
+    EXPECT_EQ(w.text(C::inp_hours), "1");
+    EXPECT_EQ(w.text(C::inp_am_pm), "pm");
+    EXPECT_TRUE(w.window->box(C::inp_am_pm)->isVisible());
+    EXPECT_FALSE(w.program.entry_window.event_changed);
+}
+
+TEST(EventEntryWindow, LocalTimeHidesTheZoneAndTheOpenerShowsTheZoneTable) {
+    EntryWorld w;
+    open_new_event(w);
+    EXPECT_TRUE(w.window->zone_table_button()->isVisible());
+    w.window->zone_table_button()->setFocus();
+    QTest::keyClick(w.window->zone_table_button(), Qt::Key_Space);
+    w.settle();
+    auto* table = w.window->findChild<QWidget*>("time_zones");
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_EQ(table->windowTitle(), "WORLD TIME ZONES");
+    EXPECT_TRUE(table->findChild<QLabel*>("Label1")->text().contains("CET    CED    CEW"));
+    table->hide();
+    QApplication::setActiveWindow(w.window.get());
+    w.settle();
+
+    w.type(C::inp_lz, "l");
+    EXPECT_EQ(w.text(C::inp_lz), "L");
+    EXPECT_FALSE(w.window->box(C::inp_time_zone)->isVisible());
+    EXPECT_FALSE(w.window->zone_table_button()->isVisible());
+    EXPECT_FALSE(w.window->box(C::inp_med_deg)->isVisible());
+    EXPECT_EQ(w.focused(), w.window->box(C::inp_lat_deg));
+    w.type(C::inp_lz, "M");
+    EXPECT_TRUE(w.window->box(C::inp_med_deg)->isVisible());
+    EXPECT_TRUE(w.window->box(C::inp_dst)->isVisible());
+}
+
+TEST(EventEntryWindow, DeleteAskedAndAnsweredYesRemovesTheRecord) {
+    EntryWorld w;
+    open_new_event(w);
+    w.press("next_event");
+    ASSERT_EQ(w.text(C::inp_surname), "Zeller");
+    w.messages.answer_next(MessageAnswer::No);
+    w.press("delete_event");
+    EXPECT_EQ(w.event_count(), 2);
+    w.press("delete_event");  // answered Yes
+    EXPECT_EQ(w.messages.last().title, "DELETE ACTIVE EVENT ?");
+    EXPECT_EQ(w.event_count(), 1);
+    EXPECT_EQ(w.text(C::inp_surname), "");
+    EXPECT_TRUE(w.program.entry_window.event_bookmark.empty());
+    EXPECT_FALSE(w.window->button("delete_event")->isVisible());
+}
+
+TEST(ErrorListWindow, ListsTheLinesModallyUntilOkAndStartsEmptyEachTime) {
+    application();
+    RecordingMessages messages;
+    ErrorListWindow window(messages, "/nonexistent");
+    EXPECT_EQ(window.windowTitle(), "PLEASE CORRECT THE FOLLOWING ERRORS");
+    int seen = -1;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        seen = window.list_of_errors()->count();
+        modal = QApplication::activeModalWidget() == &window;
+        window.ok_button()->click();
+    });
+    window.show_errors({"SURNAME - Cannot be left blank or with only spaces", "DAY - x", "YEAR - y"});
+    EXPECT_EQ(seen, 3);
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(window.isVisible());
+
+    // Escape closes it too; a second check replaces the lines.
+    QTimer::singleShot(0, [&] { QTest::keyClick(&window, Qt::Key_Escape); });
+    window.show_errors({"ONE - z"});
+    EXPECT_EQ(window.list_of_errors()->count(), 1);
+    EXPECT_FALSE(window.isVisible());
+
+    // No lines: nothing shown, the list emptied.
+    window.show_errors({});
+    EXPECT_EQ(window.list_of_errors()->count(), 0);
+    EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace velmorak
