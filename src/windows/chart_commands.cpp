@@ -269,42 +269,42 @@ const ChartCommand* find_chart_command(std::string_view name) {
     return nullptr;
 }
 
-void run_chart_command(const ChartCommand& command, ChartSlots& slots, ChartRequest& request,
-                       ChartWindowFlags& flags, const ChartCommandSteps& steps) {
+void run_chart_command(const ChartCommand& command, ChartSlots& slots, DisplayState& display,
+                       ChartRequest& request, ChartWindowState& window, const ChartCommandSteps& steps) {
     switch (command.kind) {
     case CommandKind::planetary_motion:
         call(steps.load_planetary_motion_options);
-        request.chart_key = std::string(command.chart_key);
-        flags.motion_mode = true;
-        request.world_view = std::string(command.world_view);
-        request.print_to_printer = false;
+        display.chart_key = std::string(command.chart_key);
+        window.motion_mode = true;
+        display.world_view = std::string(command.world_view);
+        display.print_to_printer = false;
         call(steps.load_colour_sets);
         call(steps.read_aspect_set);
-        flags.adjust_time_allowed = false;
-        flags.aspect_pattern_mode = false;
-        flags.chart_popup_allowed = true;
-        request.return_window = "chart";
+        window.flags.adjust_time_allowed = false;
+        window.flags.aspect_pattern_mode = false;
+        window.chart_popup_allowed = true;
+        display.return_window = "chart";
         call(steps.screen_display);
         return;
 
     case CommandKind::partial_prenatal:
         call(steps.load_chart_options);
         call(steps.hide_main_window);
-        request.print_to_printer = false;
+        display.print_to_printer = false;
         call(steps.load_colour_sets);
         slots.display_slot = slots.active_slot;
-        request.chart_key = std::string(command.chart_key);
-        request.world_view = std::string(command.world_view);
+        display.chart_key = std::string(command.chart_key);
+        display.world_view = std::string(command.world_view);
         call(steps.show_prenatal_selected);
         return;
 
     case CommandKind::prenatal:
         call(steps.load_chart_options);
-        request.print_to_printer = false;
+        display.print_to_printer = false;
         call(steps.load_colour_sets);
         slots.display_slot = slots.active_slot;
-        request.chart_key = std::string(command.chart_key);
-        request.world_view = std::string(command.world_view);
+        display.chart_key = std::string(command.chart_key);
+        display.world_view = std::string(command.world_view);
         call(steps.read_aspect_set);
         if (command.prenatal_chart) request.prenatal_chart = true;
         break;
@@ -320,18 +320,18 @@ void run_chart_command(const ChartCommand& command, ChartSlots& slots, ChartRequ
             if (command.sets_double_chart_flags) request.double_chart_flags = {true, true};
             request.double_chart_kind = "C";
         }
-        request.chart_key = std::string(command.chart_key);
-        request.world_view = std::string(command.world_view);
+        display.chart_key = std::string(command.chart_key);
+        display.world_view = std::string(command.world_view);
         apply(command.star_analysis_mode, request.star_analysis_mode);
-        request.print_to_printer = false;
+        display.print_to_printer = false;
         call(steps.load_colour_sets);
         call(steps.read_aspect_set);
         break;
     }
 
-    flags.chart_popup_allowed = true;
-    flags.adjust_time_allowed = command.adjust_time_allowed;
-    request.return_window = "chart";
+    window.chart_popup_allowed = true;
+    window.flags.adjust_time_allowed = command.adjust_time_allowed;
+    display.return_window = "chart";
     apply(command.tychonic_view, request.tychonic_view);
     call(steps.screen_display);
 }

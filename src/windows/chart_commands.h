@@ -8,6 +8,8 @@
 // routine that runs a row.
 
 #include "data/chart_slots.h"
+#include "display/display_state.h"
+#include "display/output_drivers.h"
 
 #include <array>
 #include <cstdint>
@@ -18,28 +20,23 @@
 
 namespace velmorak {
 
-// The request globals of a chart besides the slot numbers, which live in ChartSlots
-// (display_slot, first_chart_slot, second_chart_slot).
+// The request globals of a chart besides those of the display state (chart_key,
+// world_view, print_to_printer, return_window) and the chart slots (display_slot,
+// first_chart_slot, second_chart_slot).
 struct ChartRequest {
-    std::string chart_key;
-    std::string world_view;
-    std::string double_chart_kind;                 // "C": the outer chart is a comparison
-    std::array<bool, 2> double_chart_flags{};      // draw the inner / outer chart of a bi-wheel
-    bool tychonic_view = false;                    // outer chart of a "geo_double" in the Tychonic view
-    bool print_to_printer = false;
-    bool star_analysis_mode = false;               // star details (true) or longitudes (false)
-    bool prenatal_chart = false;                   // a rectangular prenatal chart asked for here
-    std::string return_window;                     // the window the chart window's Exit shows
+    std::string double_chart_kind;             // "C": the outer chart is a comparison
+    std::array<bool, 2> double_chart_flags{};  // draw the inner / outer chart of a bi-wheel
+    bool tychonic_view = false;                // outer chart of a "geo_double" in the Tychonic view
+    bool star_analysis_mode = false;           // star details (true) or longitudes (false)
+    bool prenatal_chart = false;               // a rectangular prenatal chart asked for here
 };
 
-// What the chart window offers and shows; read and cleared by the chart window.
-struct ChartWindowFlags {
-    bool adjust_time_allowed = false;
-    bool adjust_time_active = false;
+// What the chart window offers and shows; read and cleared by the chart window. The
+// flags it shares with the output driver are in `flags`.
+struct ChartWindowState {
+    ChartWindowFlags flags;
     bool chart_popup_allowed = false;
     bool motion_mode = false;
-    bool aspect_pattern_mode = false;
-    bool chart_window_activated = false;
     std::int16_t adjusted_slot = 0;  // the slot the time adjustment writes back to
 };
 
@@ -105,7 +102,7 @@ struct ChartCommandSteps {
 
 // Runs a command: fills in the request in the command's order and calls the steps.
 // Slot numbers come from the slots' active_slot, epoch_slot and compare_slot.
-void run_chart_command(const ChartCommand& command, ChartSlots& slots, ChartRequest& request,
-                       ChartWindowFlags& flags, const ChartCommandSteps& steps);
+void run_chart_command(const ChartCommand& command, ChartSlots& slots, DisplayState& display,
+                       ChartRequest& request, ChartWindowState& window, const ChartCommandSteps& steps);
 
 }  // namespace velmorak

@@ -85,39 +85,39 @@ void copy_event_columns(ChartSlots& slots, int from_slot, int to_slot) {
 }
 
 void ChartWindowModel::activate() {
-    flags_.chart_window_activated = true;
+    window_.flags.chart_display_activated = true;
     hooks_.show_adjust_frame(false);
     hooks_.show_motion_frame(false);
     hooks_.show_pattern_frame(false);
-    if (flags_.adjust_time_allowed) {
+    if (window_.flags.adjust_time_allowed) {
         start_or_resume_adjustment();
         hooks_.order_date_fields(date_field_order(hooks_.option_date_format()), false);
     }
-    if (flags_.motion_mode) {
+    if (window_.motion_mode) {
         hooks_.show_motion_frame(true);
         hooks_.order_date_fields(date_field_order(hooks_.option_date_format()), true);
         hooks_.focus_motion_start_day();
     }
-    if (flags_.aspect_pattern_mode) {
+    if (window_.flags.aspect_pattern_mode) {
         hooks_.display_ap();
         hooks_.show_pattern_frame(true);
     }
-    request_.print_to_printer = false;
+    display_.print_to_printer = false;
     hooks_.load_colour_sets();
 }
 
 void ChartWindowModel::start_or_resume_adjustment() {
-    if (!flags_.adjust_time_active) {
-        flags_.adjust_time_active = true;
+    if (!window_.flags.adjust_time_active) {
+        window_.flags.adjust_time_active = true;
         hooks_.show_adjust_frame(true);
         // The inner chart of a bi-wheel is the one adjusted.
-        if (is_double_chart(request_.chart_key)) slots_.display_slot = slots_.first_chart_slot;
+        if (is_double_chart(display_.chart_key)) slots_.display_slot = slots_.first_chart_slot;
         copy_event_columns(slots_, slots_.display_slot, kWorkingSlot);
         if (slots_.at(slot_column::F_epoch_exists, slots_.display_slot) == "Y") {
             slots_.at(slot_column::F_epoch_exists, kWorkingSlot) = "N";
             for (int c : kEpochColumns) slots_.at(c, kWorkingSlot) = " ";
         }
-        flags_.adjusted_slot = slots_.display_slot;
+        window_.adjusted_slot = slots_.display_slot;
         slots_.display_slot = kWorkingSlot;
         slots_.first_chart_slot = kWorkingSlot;
         display_new_event_time();
@@ -130,10 +130,10 @@ void ChartWindowModel::start_or_resume_adjustment() {
 void ChartWindowModel::display_new_event_time() { hooks_.show_adjust_time(adjust_time_labels(slots_)); }
 
 void ChartWindowModel::clear_modes() {
-    flags_.motion_mode = false;
-    flags_.aspect_pattern_mode = false;
-    flags_.adjust_time_allowed = false;
-    flags_.chart_popup_allowed = false;
+    window_.motion_mode = false;
+    window_.flags.aspect_pattern_mode = false;
+    window_.flags.adjust_time_allowed = false;
+    window_.chart_popup_allowed = false;
 }
 
 void ChartWindowModel::hide_frames_and_window() {
@@ -146,28 +146,28 @@ void ChartWindowModel::hide_frames_and_window() {
 void ChartWindowModel::exit() {
     hide_frames_and_window();
     clear_modes();
-    hooks_.show_window(return_target(request_.return_window));
+    hooks_.show_window(return_target(display_.return_window));
 }
 
 void ChartWindowModel::print_chart() {
-    request_.print_to_printer = true;
+    display_.print_to_printer = true;
     hooks_.load_colour_sets();
     hooks_.screen_display();
     hooks_.print_new_page();
     clear_modes();
-    request_.print_to_printer = false;
+    display_.print_to_printer = false;
     hooks_.load_colour_sets();
     hooks_.screen_display();
 }
 
 void ChartWindowModel::redraw() {
-    request_.print_to_printer = false;
+    display_.print_to_printer = false;
     hooks_.load_colour_sets();
     hooks_.screen_display();
 }
 
 void ChartWindowModel::mouse_down(bool right_button) {
-    if (right_button && flags_.chart_popup_allowed) hooks_.popup_chart_menu();
+    if (right_button && window_.chart_popup_allowed) hooks_.popup_chart_menu();
 }
 
 void ChartWindowModel::step_time(const TimeStep& step) {
@@ -182,7 +182,7 @@ bool ChartWindowModel::save_time() {
     // The entry window is about to be refilled with the active event: unsaved edits
     // there are saved or let go by the user first, never dropped unasked.
     if (!hooks_.settle_entry_edits()) return false;
-    slots_.display_slot = flags_.adjusted_slot;
+    slots_.display_slot = window_.adjusted_slot;
     copy_event_columns(slots_, kWorkingSlot, slots_.display_slot);
     const std::int16_t active = slots_.active_slot;
     hooks_.show_slot_in_input_form(active);
@@ -192,15 +192,6 @@ bool ChartWindowModel::save_time() {
     hide_frames_and_window();
     clear_modes();
     return true;
-}
-
-void ChartWindowModel::before_drawing() {
-    if (!flags_.adjust_time_allowed) flags_.adjust_time_active = false;
-    if (flags_.adjust_time_active) {
-        slots_.display_slot = kWorkingSlot;
-        slots_.first_chart_slot = kWorkingSlot;
-    }
-    hooks_.show_adjust_frame(flags_.adjust_time_allowed && flags_.chart_window_activated);
 }
 
 void ChartWindowModel::leave_adjust_frame() {

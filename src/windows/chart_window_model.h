@@ -83,9 +83,9 @@ public:
 
 class ChartWindowModel {
 public:
-    ChartWindowModel(ChartSlots& slots, ChartRequest& request, ChartWindowFlags& flags,
+    ChartWindowModel(ChartSlots& slots, DisplayState& display, ChartWindowState& window,
                      ChartWindowHooks& hooks)
-        : slots_(slots), request_(request), flags_(flags), hooks_(hooks) {}
+        : slots_(slots), display_(display), window_(window), hooks_(hooks) {}
 
     // The window became the active window.
     void activate();
@@ -109,20 +109,14 @@ public:
     // Refreshes the adjust frame's labels from the displayed slot.
     void display_new_event_time();
 
-    // The chart window's share of every drawing on it, run just before the chart is
-    // drawn: a drawing without the time adjustment ends one under way, one during an
-    // adjustment shows the working copy, and the adjust frame is shown only while the
-    // adjustment is allowed and the window has been activated.
-    void before_drawing();
-
 private:
     void start_or_resume_adjustment();
     void clear_modes();
     void hide_frames_and_window();
 
     ChartSlots& slots_;
-    ChartRequest& request_;
-    ChartWindowFlags& flags_;
+    DisplayState& display_;
+    ChartWindowState& window_;
     ChartWindowHooks& hooks_;
 };
 

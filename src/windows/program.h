@@ -4,6 +4,8 @@
 
 #include "core/calculation_state.h"
 #include "core/messages.h"
+#include "common/menu_state.h"
+#include "common/zodiac_setup.h"
 #include "data/chart_slots.h"
 #include "data/entry_window_model.h"
 #include "data/event_store.h"
@@ -11,6 +13,8 @@
 #include "data/reference_databases.h"
 #include "data/star_catalogue.h"
 #include "display/display_state.h"
+#include "windows/chart_commands.h"
+#include "windows/main_window_model.h"
 
 #include <string>
 
@@ -38,6 +42,17 @@ public:
     StarCatalogue star_catalogue;
     ReferenceDatabases reference_databases;
     DisplayState display;
+    ZodiacState zodiac;
+
+    // The main window: its menu state, the panels' colours, and the colour-set
+    // editor's device (1 screen, 0 printer) as its colour lists set it.
+    MenuState menu_state;
+    PanelColours panel_colours{};
+    std::int16_t colour_set_mode = 1;
+
+    // The chart request and the chart window's flags.
+    ChartRequest chart_request;
+    ChartWindowState chart_window;
 };
 
 }  // namespace velmorak

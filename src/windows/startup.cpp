@@ -40,7 +40,7 @@ void run_startup_sequence(const StartupSteps& steps, ChartSlots& slots, bool& pr
 
 void read_fixed_point_sigils(db::Recordset& fixed_points, FixedPointSigils& sigils) {
     fixed_points.move_first();
-    for (std::size_t k = 1; !fixed_points.eof() && k < sigils.size(); ++k) {
+    for (std::size_t k = 0; !fixed_points.eof() && k < sigils.size(); ++k) {
         sigils[k] = fixed_points.get("sigil").text_or_empty();
         fixed_points.move_next();
     }

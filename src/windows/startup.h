@@ -14,8 +14,8 @@
 
 namespace velmorak {
 
-// The symbols of the twelve fixed points; entries 1..12 (entry 0 unused).
-using FixedPointSigils = std::array<std::string, 13>;
+// The symbols of the twelve fixed points; entry k - 1 holds the k-th record's.
+using FixedPointSigils = std::array<std::string, 12>;
 
 // The steps of the sequence that belong to other parts of the program, in the order
 // they run. Each may be empty.
@@ -43,7 +43,7 @@ void run_startup_sequence(const StartupSteps& steps, ChartSlots& slots, bool& pr
                           const std::filesystem::path& data_folder);
 
 // Reads the field "sigil" of the fixed-points table record by record in stored order
-// into entries 1, 2, ...; entries past the last record keep their text. The table
+// into the entries from the first on; entries past the last record keep their text. The table
 // holds twelve records; further records are not read, and a Null symbol reads as "".
 void read_fixed_point_sigils(db::Recordset& fixed_points, FixedPointSigils& sigils);
 

@@ -125,8 +125,9 @@ ChartSlots event_two_compared_with_three() {
 // Runs a command with every step logged by name.
 struct CommandRun {
     ChartSlots slots = event_two_compared_with_three();
+    DisplayState display;
     ChartRequest request;
-    ChartWindowFlags flags;
+    ChartWindowState window;
     std::vector<std::string> steps;
 
     void run(const ChartCommand& command) {
@@ -135,7 +136,7 @@ struct CommandRun {
                             log("load_colour_sets"),   log("read_aspect_set"),
                             log("hide_main_window"),   log("show_prenatal_selected"),
                             log("screen_display")};
-        run_chart_command(command, slots, request, flags, s);
+        run_chart_command(command, slots, display, request, window, s);
     }
 };
 
@@ -147,11 +148,11 @@ TEST(ChartCommands, EveryCommandFillsItsRequest) {
         const ChartCommand& command = chart_commands()[i];
         ASSERT_EQ(command.name, e.name) << "menu order";
         CommandRun r;
-        r.request.print_to_printer = true;
+        r.display.print_to_printer = true;
         r.run(command);
-        EXPECT_EQ(r.request.chart_key, e.key);
-        EXPECT_EQ(r.request.world_view, e.view);
-        EXPECT_FALSE(r.request.print_to_printer);
+        EXPECT_EQ(r.display.chart_key, e.key);
+        EXPECT_EQ(r.display.world_view, e.view);
+        EXPECT_FALSE(r.display.print_to_printer);
         if (command.kind == CommandKind::double_chart) {
             EXPECT_EQ(r.slots.first_chart_slot, e.first);
             EXPECT_EQ(r.slots.second_chart_slot, e.second);
@@ -163,15 +164,15 @@ TEST(ChartCommands, EveryCommandFillsItsRequest) {
         }
         const bool partial = command.kind == CommandKind::partial_prenatal;
         if (!partial) {
-            EXPECT_EQ(r.flags.adjust_time_allowed, e.adjust);
-            EXPECT_TRUE(r.flags.chart_popup_allowed);
-            EXPECT_EQ(r.request.return_window, "chart");
+            EXPECT_EQ(r.window.flags.adjust_time_allowed, e.adjust);
+            EXPECT_TRUE(r.window.chart_popup_allowed);
+            EXPECT_EQ(r.display.return_window, "chart");
             EXPECT_EQ(r.steps.back(), "screen_display");
         } else {
             // The day-range window draws; this command only opens it.
             EXPECT_EQ(r.steps, (std::vector<std::string>{"load_chart_options", "hide_main_window",
                                                          "load_colour_sets", "show_prenatal_selected"}));
-            EXPECT_FALSE(r.flags.chart_popup_allowed);
+            EXPECT_FALSE(r.window.chart_popup_allowed);
         }
     }
 }
@@ -243,14 +244,14 @@ TEST(ChartCommands, StepsRunInTheRecipesOrder) {
     EXPECT_EQ(single.steps, (std::vector<std::string>{"load_chart_options", "load_colour_sets",
                                                       "read_aspect_set", "screen_display"}));
     CommandRun motion;
-    motion.flags.aspect_pattern_mode = true;
-    motion.flags.adjust_time_allowed = true;
+    motion.window.flags.aspect_pattern_mode = true;
+    motion.window.flags.adjust_time_allowed = true;
     motion.run(*find_chart_command("planetary_motion"));
     EXPECT_EQ(motion.steps, (std::vector<std::string>{"load_planetary_motion_options", "load_colour_sets",
                                                       "read_aspect_set", "screen_display"}));
-    EXPECT_TRUE(motion.flags.motion_mode);
-    EXPECT_FALSE(motion.flags.aspect_pattern_mode);
-    EXPECT_FALSE(motion.flags.adjust_time_allowed);
+    EXPECT_TRUE(motion.window.motion_mode);
+    EXPECT_FALSE(motion.window.flags.aspect_pattern_mode);
+    EXPECT_FALSE(motion.window.flags.adjust_time_allowed);
     EXPECT_EQ(motion.slots.display_slot, 0) << "the motion display sets no slot";
 }
 

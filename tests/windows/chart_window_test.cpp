@@ -36,7 +36,7 @@ public:
     void build_event_description(int slot) override { log.push_back("describe " + std::to_string(slot)); }
     bool option_date_format() override { return day_first; }
 
-    const ChartRequest* request = nullptr;
+    const DisplayState* request = nullptr;
     std::vector<std::string> log;
     ReturnTarget shown = ReturnTarget::main_window;
     bool adjust_frame = false, motion_frame = false, pattern_frame = false;
@@ -48,10 +48,11 @@ public:
 struct ChartWindow {
     ChartWindow() { hooks.request = &request; }
     ChartSlots slots;
-    ChartRequest request;
-    ChartWindowFlags flags;
+    DisplayState request;
+    ChartWindowState window;
+    ChartWindowFlags& flags = window.flags;
     LoggingHooks hooks;
-    ChartWindowModel model{slots, request, flags, hooks};
+    ChartWindowModel model{slots, request, window, hooks};
 };
 
 // Event 1 with a stored epoch: 31 January 2001 (Gregorian) 23:59:30.
@@ -80,13 +81,13 @@ TEST(ChartWindowRouting, ExitShowsTheWindowThatAsked) {
         SCOPED_TRACE(c.value);
         ChartWindow w;
         w.request.return_window = c.value;
-        w.flags = {true, true, true, true, true, true, 1};
+        w.window = {{true, true, true, true}, true, true, 1};
         w.hooks.adjust_frame = w.hooks.motion_frame = w.hooks.pattern_frame = true;
         w.model.exit();
         EXPECT_EQ(w.hooks.shown, c.target);
         EXPECT_FALSE(w.hooks.adjust_frame || w.hooks.motion_frame || w.hooks.pattern_frame);
-        EXPECT_FALSE(w.flags.motion_mode || w.flags.aspect_pattern_mode || w.flags.adjust_time_allowed ||
-                     w.flags.chart_popup_allowed);
+        EXPECT_FALSE(w.window.motion_mode || w.flags.aspect_pattern_mode || w.flags.adjust_time_allowed ||
+                     w.window.chart_popup_allowed);
         EXPECT_TRUE(w.flags.adjust_time_active) << "the main window's activation ends the adjustment";
         EXPECT_EQ(w.hooks.log, (std::vector<std::string>{"hide chart", "show return"}));
     }
@@ -94,7 +95,7 @@ TEST(ChartWindowRouting, ExitShowsTheWindowThatAsked) {
 
 TEST(ChartWindow, PrintDrawsOnThePrinterThenRedrawsWithoutThePopUpMenu) {
     ChartWindow w;
-    w.flags.adjust_time_allowed = w.flags.chart_popup_allowed = true;
+    w.flags.adjust_time_allowed = w.window.chart_popup_allowed = true;
     w.model.print_chart();
     EXPECT_EQ(w.hooks.log, (std::vector<std::string>{"colours printer", "draw printer", "new page",
                                                      "colours screen", "draw screen"}));
@@ -103,7 +104,7 @@ TEST(ChartWindow, PrintDrawsOnThePrinterThenRedrawsWithoutThePopUpMenu) {
     w.hooks.log.clear();
     w.model.mouse_down(true);
     EXPECT_TRUE(w.hooks.log.empty()) << "no pop-up menu after printing";
-    w.flags.chart_popup_allowed = true;
+    w.window.chart_popup_allowed = true;
     w.model.mouse_down(false);
     EXPECT_TRUE(w.hooks.log.empty()) << "left button";
     w.model.mouse_down(true);
@@ -112,12 +113,12 @@ TEST(ChartWindow, PrintDrawsOnThePrinterThenRedrawsWithoutThePopUpMenu) {
 
 TEST(ChartWindow, ActivationShowsTheFramesOfItsModes) {
     ChartWindow w;
-    w.flags.motion_mode = true;
+    w.window.motion_mode = true;
     w.flags.aspect_pattern_mode = true;
     w.request.print_to_printer = true;
     w.hooks.day_first = false;
     w.model.activate();
-    EXPECT_TRUE(w.flags.chart_window_activated);
+    EXPECT_TRUE(w.flags.chart_display_activated);
     EXPECT_TRUE(w.hooks.motion_frame);
     EXPECT_TRUE(w.hooks.pattern_frame);
     EXPECT_FALSE(w.hooks.adjust_frame);
@@ -143,7 +144,7 @@ TEST(TimeAdjustment, FirstActivationCopiesTheEventWithoutItsEpoch) {
 
     EXPECT_TRUE(w.flags.adjust_time_active);
     EXPECT_TRUE(w.hooks.adjust_frame);
-    EXPECT_EQ(w.flags.adjusted_slot, 1);
+    EXPECT_EQ(w.window.adjusted_slot, 1);
     EXPECT_EQ(w.slots.display_slot, kWorkingSlot);
     EXPECT_EQ(w.slots.first_chart_slot, kWorkingSlot);
     const auto& copy = w.slots.slots[kWorkingSlot];
@@ -161,7 +162,7 @@ TEST(TimeAdjustment, FirstActivationCopiesTheEventWithoutItsEpoch) {
     w.model.activate();
     EXPECT_EQ(w.slots.slots[kWorkingSlot][F_year], "1999");
     EXPECT_EQ(w.slots.display_slot, kWorkingSlot);
-    EXPECT_EQ(w.flags.adjusted_slot, 1);
+    EXPECT_EQ(w.window.adjusted_slot, 1);
 }
 
 TEST(TimeAdjustment, BiWheelAdjustsItsInnerChart) {
@@ -173,7 +174,7 @@ TEST(TimeAdjustment, BiWheelAdjustsItsInnerChart) {
     w.request.chart_key = "lemni_double";
     w.flags.adjust_time_allowed = true;
     w.model.activate();
-    EXPECT_EQ(w.flags.adjusted_slot, 3);
+    EXPECT_EQ(w.window.adjusted_slot, 3);
     EXPECT_EQ(w.slots.slots[kWorkingSlot][F_year], "2001");
 }
 
@@ -240,7 +241,7 @@ TEST(TimeAdjustment, SaveWritesTheCopyBackAndStoresIt) {
     put_event(w.slots, 1);
     w.slots.active_slot = 1;
     w.slots.display_slot = 1;
-    w.flags.adjust_time_allowed = w.flags.chart_popup_allowed = true;
+    w.flags.adjust_time_allowed = w.window.chart_popup_allowed = true;
     w.model.activate();
     w.model.step_time(time_steps()[0]);  // -100 years
     w.hooks.log.clear();
@@ -253,7 +254,7 @@ TEST(TimeAdjustment, SaveWritesTheCopyBackAndStoresIt) {
     EXPECT_EQ(w.slots.display_slot, 1);
     EXPECT_EQ(w.hooks.log, (std::vector<std::string>{"settle entry", "entry from slot 1", "save_event",
                                                      "describe 1", "hide chart"}));
-    EXPECT_FALSE(w.flags.adjust_time_allowed || w.flags.chart_popup_allowed);
+    EXPECT_FALSE(w.flags.adjust_time_allowed || w.window.chart_popup_allowed);
     EXPECT_FALSE(w.hooks.adjust_frame);
 }
 
@@ -283,24 +284,6 @@ TEST(TimeAdjustment, ExitDropsTheCopy) {
     EXPECT_EQ(w.slots.slots[1][F_year], "2001");
     EXPECT_EQ(w.slots.slots[1][F_epoch_exists], "Y");
     EXPECT_FALSE(w.flags.adjust_time_allowed);
-}
-
-TEST(TimeAdjustment, DrawingWithoutAdjustmentEndsIt) {
-    ChartWindow w;
-    w.flags.adjust_time_active = true;
-    w.flags.adjust_time_allowed = true;
-    w.flags.chart_window_activated = true;
-    w.slots.display_slot = 2;
-    w.model.before_drawing();
-    EXPECT_EQ(w.slots.display_slot, kWorkingSlot);
-    EXPECT_TRUE(w.hooks.adjust_frame);
-
-    w.flags.adjust_time_allowed = false;
-    w.slots.display_slot = 2;
-    w.model.before_drawing();
-    EXPECT_FALSE(w.flags.adjust_time_active);
-    EXPECT_EQ(w.slots.display_slot, 2);
-    EXPECT_FALSE(w.hooks.adjust_frame);
 }
 
 }  // namespace

@@ -140,17 +140,17 @@ TEST(Startup, FixedPointSymbolsInStoredOrder) {
     add("P2", "a");
     add("P3", db::Value());
     FixedPointSigils sigils;
-    sigils[4] = "kept";
+    sigils[3] = "kept";
     auto rs = f.database->open_table("fixed");
     read_fixed_point_sigils(*rs, sigils);
-    EXPECT_EQ(sigils[1], "z");
-    EXPECT_EQ(sigils[2], "a");
-    EXPECT_EQ(sigils[3], "");
-    EXPECT_EQ(sigils[4], "kept") << "fewer records fill only the first entries";
+    EXPECT_EQ(sigils[0], "z");
+    EXPECT_EQ(sigils[1], "a");
+    EXPECT_EQ(sigils[2], "");
+    EXPECT_EQ(sigils[3], "kept") << "fewer records fill only the first entries";
 
     for (int k = 4; k <= 14; ++k) add("more", std::to_string(k));
     read_fixed_point_sigils(*rs, sigils);
-    EXPECT_EQ(sigils[12], "12") << "twelve entries at most";
+    EXPECT_EQ(sigils[11], "12") << "twelve entries at most";
 }
 
 }  // namespace

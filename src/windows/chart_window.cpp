@@ -1,0 +1,197 @@
+#include "windows/chart_window.h"
+
+#include "windows/shell.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmorak {
+
+namespace {
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+}  // namespace
+
+ChartWindow::ChartWindow(Shell& shell) : shell_(shell) {
+    setObjectName("chart_display");
+    setWindowTitle("");
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0, 0, 128));
+    p.setColor(QPalette::WindowText, Qt::white);
+    setPalette(p);
+    setAutoFillBackground(true);
+
+    view_ = new SurfaceView(this);
+    view_->installEventFilter(this);
+    view_->on_resize = [this] { shell_.guarded([this] { shell_.chart_model().redraw(); }); };
+
+    adjust_ = new QFrame(this);
+    adjust_->setObjectName("adjust_event_time");
+    adjust_->setFrameShape(QFrame::Panel);
+    adjust_->setAutoFillBackground(true);
+    QPalette frame_palette = adjust_->palette();
+    frame_palette.setColor(QPalette::Window, QColor(192, 192, 192));
+    frame_palette.setColor(QPalette::WindowText, Qt::black);
+    adjust_->setPalette(frame_palette);
+    auto* column = new QVBoxLayout(adjust_);
+    auto* title = new QLabel("Adjust Event Time", adjust_);
+    title->setObjectName("Label5");
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    column->addWidget(title);
+    column->addWidget(new QLabel("Event time", adjust_));
+    ad_header_ = new QLabel("Day   Month    Year", adjust_);
+    ad_header_->setObjectName("ad_header");
+    column->addWidget(ad_header_);
+    date_row_ = new QWidget(adjust_);
+    auto* date_layout = new QHBoxLayout(date_row_);
+    date_layout->setContentsMargins(0, 0, 0, 0);
+    const char* names[6] = {"ad_day", "ad_month", "ad_year", "ad_hours", "ad_mins", "ad_secs"};
+    for (int k = 0; k < 6; ++k) {
+        auto* label = new QLabel(adjust_);
+        label->setObjectName(names[k]);
+        label->setMinimumWidth(40);
+        ad_labels_[static_cast<std::size_t>(k)] = label;
+    }
+    for (int k = 0; k < 3; ++k) date_layout->addWidget(ad_labels_[static_cast<std::size_t>(k)]);
+    column->addWidget(date_row_);
+    column->addWidget(new QLabel("Hrs     Mins     Secs", adjust_));
+    auto* time_row = new QHBoxLayout;
+    for (int k = 3; k < 6; ++k) time_row->addWidget(ad_labels_[static_cast<std::size_t>(k)]);
+    column->addLayout(time_row);
+
+    // Backward steps on the left, forward steps on the right, largest at the top.
+    auto* grid = new QGridLayout;
+    const auto& steps = time_steps();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const TimeStep& step = steps[i];
+        auto* button = new QPushButton(q(step.caption), adjust_);
+        button->setObjectName(q(step.name));
+        button->setAutoDefault(false);
+        const int row = i < 14 ? static_cast<int>(i) : static_cast<int>(27 - i);
+        grid->addWidget(button, row, i < 14 ? 0 : 1);
+        connect(button, &QPushButton::clicked, this,
+                [this, &step] { shell_.guarded([&] { shell_.chart_model().step_time(step); }); });
+        steps_[i] = button;
+    }
+    column->addLayout(grid);
+    auto* save = new QPushButton("SAVE NEW EVENT TIME AND EXIT (WITH NO EPOCH)", adjust_);
+    save->setObjectName("save_time");
+    connect(save, &QPushButton::clicked, this, [this] { shell_.guarded([&] { shell_.chart_model().save_time(); }); });
+    column->addWidget(save);
+    auto* leave = new QPushButton("EXIT", adjust_);
+    leave->setObjectName("aet_exit");
+    connect(leave, &QPushButton::clicked, this,
+            [this] { shell_.guarded([&] { shell_.chart_model().leave_adjust_frame(); }); });
+    column->addWidget(leave);
+    adjust_->adjustSize();
+    adjust_->hide();
+
+    // The planetary-motion and aspect-figure frames arrive with their displays.
+    motion_ = new QFrame(this);
+    motion_->setObjectName("pl_motion");
+    motion_->hide();
+    pattern_ = new QFrame(this);
+    pattern_->setObjectName("asp_pattern");
+    pattern_->hide();
+
+    print_ = new QPushButton("Print Chart", this);
+    print_->setObjectName("Print_chart");
+    exit_ = new QPushButton("Exit", this);
+    exit_->setObjectName("screen_cancel");
+    exit_->setShortcut(Qt::Key_Escape);
+    connect(print_, &QPushButton::clicked, this, [this] { shell_.guarded([&] { shell_.chart_model().print_chart(); }); });
+    connect(exit_, &QPushButton::clicked, this, [this] { shell_.guarded([&] { shell_.chart_model().exit(); }); });
+
+    resize(1000, 800);
+}
+
+ChartWindow::~ChartWindow() = default;
+
+QPushButton* ChartWindow::step_button(std::string_view name) {
+    for (QPushButton* b : steps_)
+        if (b->objectName() == q(name)) return b;
+    return nullptr;
+}
+
+void ChartWindow::place_frames() {
+    const int w = width();
+    const int h = height();
+    view_->setGeometry(0, 0, w, h);
+    print_->adjustSize();
+    exit_->adjustSize();
+    exit_->move(w - exit_->width() - 8, h - exit_->height() - 8);
+    print_->move(exit_->x() - print_->width() - 8, exit_->y());
+    // Each frame against the right edge; the motion and search frames at the top.
+    adjust_->move(w - adjust_->width(), std::max(0, (exit_->y() - adjust_->height()) / 2));
+    motion_->move(w - motion_->width(), 0);
+    pattern_->move(w - pattern_->width(), 0);
+}
+
+void ChartWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place_frames();
+}
+
+void ChartWindow::show_adjust_frame(bool visible) {
+    adjust_->setVisible(visible);
+    if (visible) adjust_->raise();
+}
+
+void ChartWindow::show_motion_frame(bool visible) { motion_->setVisible(visible); }
+
+void ChartWindow::show_pattern_frame(bool visible) { pattern_->setVisible(visible); }
+
+void ChartWindow::show_adjust_time(const AdjustTimeLabels& l) {
+    const std::string* texts[6] = {&l.ad_day, &l.ad_month, &l.ad_year, &l.ad_hours, &l.ad_mins, &l.ad_secs};
+    for (int k = 0; k < 6; ++k) ad_labels_[static_cast<std::size_t>(k)]->setText(QString::fromStdString(*texts[k]));
+}
+
+void ChartWindow::order_date_fields(const DateFieldOrder& order) {
+    ad_header_->setText(q(order.adjust_header));
+    auto* layout = static_cast<QHBoxLayout*>(date_row_->layout());
+    QLabel* first = order.day_first ? ad_labels_[0] : ad_labels_[1];
+    QLabel* second = order.day_first ? ad_labels_[1] : ad_labels_[0];
+    layout->removeWidget(first);
+    layout->removeWidget(second);
+    layout->insertWidget(0, first);
+    layout->insertWidget(1, second);
+}
+
+bool ChartWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton)
+            shell_.guarded([&] { shell_.chart_model().mouse_down(true); });
+        else if (mouse->button() == Qt::LeftButton)
+            shell_.guarded([&] { shell_.chart_model().redraw(); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChartWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        shell_.guarded([&] { shell_.chart_model().activate(); });
+    QWidget::changeEvent(event);
+}
+
+void ChartWindow::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous()) {
+        event->ignore();
+        shell_.program().messages.show(windowTitle().toStdString(), "You can't close windows in VELMORAK",
+                                       MessageIcon::Exclamation, MessageButtons::Ok);
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+}  // namespace velmorak

@@ -1,0 +1,58 @@
+#pragma once
+// The chart window: the drawing surface of the destination "Chart", with the time
+// adjustment frame, the planetary-motion and aspect-figure frames over its right-hand
+// edge, "Print Chart" and "Exit".
+
+#include "display/surface_view.h"
+#include "windows/chart_window_model.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace velmorak {
+
+class Shell;
+
+class ChartWindow : public QWidget {
+public:
+    explicit ChartWindow(Shell& shell);
+    ~ChartWindow() override;
+
+    SurfaceView& view() { return *view_; }
+    void show_adjust_frame(bool visible);
+    void show_motion_frame(bool visible);
+    void show_pattern_frame(bool visible);
+    void show_adjust_time(const AdjustTimeLabels& labels);
+    void order_date_fields(const DateFieldOrder& order);
+    QFrame* adjust_frame() { return adjust_; }
+    // The step button of that control name, or nullptr.
+    QPushButton* step_button(std::string_view name);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void place_frames();
+
+    Shell& shell_;
+    SurfaceView* view_ = nullptr;
+    QFrame* adjust_ = nullptr;
+    QFrame* motion_ = nullptr;
+    QFrame* pattern_ = nullptr;
+    QLabel* ad_header_ = nullptr;
+    std::array<QLabel*, 6> ad_labels_{};  // ad_day, ad_month, ad_year, ad_hours, ad_mins, ad_secs
+    QWidget* date_row_ = nullptr;
+    std::array<QPushButton*, 28> steps_{};
+    QPushButton* print_ = nullptr;
+    QPushButton* exit_ = nullptr;
+};
+
+}  // namespace velmorak

@@ -1,0 +1,481 @@
+#include "windows/shell.h"
+
+#include "common/display_options.h"
+#include "common/event_descriptions.h"
+#include "common/slot_columns.h"
+#include "data/option_values.h"
+#include "windows/chart_window.h"
+#include "windows/main_window.h"
+#include "windows/qt_messages.h"
+#include "windows/startup.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+
+#include <filesystem>
+
+namespace velmorak {
+
+namespace {
+
+// Clears a flag however the scope ends.
+struct FlagScope {
+    explicit FlagScope(bool& flag) : flag(flag) { flag = true; }
+    ~FlagScope() { flag = false; }
+    bool& flag;
+};
+
+std::optional<std::string> optional_text(const db::Value& value) {
+    if (value.is_null()) return std::nullopt;
+    return value.text_or_empty();
+}
+
+}  // namespace
+
+Shell::Shell(Program& program, QtMessages& messages)
+    : program_(program),
+      messages_(messages),
+      event_options_(program.program_options),
+      store_(program.events, program.chart_slots, program.entry_window, event_options_, *this, program.messages,
+             program.data_folder),
+      canvas_sources_(program.program_options, program.chart_options, program.current_option_set,
+                      program.colour_set),
+      canvas_{program.display, canvas_sources_, program.messages},
+      chart_model_(program.chart_slots, program.display, program.chart_window, *this) {
+    program_.display.surfaces.printer = &printer_;
+}
+
+Shell::~Shell() {
+    program_.display.surfaces.printer = nullptr;
+    program_.display.surfaces.chart_display = nullptr;
+}
+
+MainWindow& Shell::main_window() {
+    if (!main_) {
+        // The first touch creates the window and runs its Load.
+        main_ = std::make_unique<MainWindow>(*this);
+        messages_.set_parent(main_.get());
+        load_main_window();
+    }
+    return *main_;
+}
+
+ChartWindow& Shell::chart_window() {
+    if (!chart_) {
+        chart_ = std::make_unique<ChartWindow>(*this);
+        WindowSurface& surface = chart_->view().surface();
+        surface.on_show = [this] {
+            chart_->view().show();
+            show_chart_window();
+        };
+        program_.display.surfaces.chart_display = &surface;
+    }
+    return *chart_;
+}
+
+void Shell::end_with_runtime_error(int number, const std::string& description) {
+    const Message message{"VELMORAK", "Run-time error '" + std::to_string(number) + "':\n\n" + description,
+                          MessageIcon::Critical, MessageButtons::Ok};
+    messages_.show(message);
+    messages_.end_program(message);
+}
+
+// ---- Start-up -------------------------------------------------------------------------
+
+void Shell::start() {
+    Program& p = program_;
+    chart_window();  // the destination "Chart" exists before any drawing
+    StartupSteps steps;
+    steps.open_option_database = [&] {
+        OptionStartupSteps option_steps;
+        option_steps.set_zodiac = [this] { set_up_zodiac(); };
+        option_steps.apply_display_options = [this] {
+            main_window();
+            apply_display_options();
+        };
+        velmorak::open_option_database({p.program_options, p.chart_options, p.current_option_set, p.aspect_set,
+                                        p.colour_set},
+                                       p.messages, p.data_folder, option_steps);
+    };
+    steps.open_events_database_at_start = [this] { store_.open_events_database_at_start(); };
+    steps.open_time_change = [&] { velmorak::open_time_change(p.reference_databases, p.messages, p.data_folder); };
+    steps.load_colour_sets = [this] { velmorak::load_colour_sets(canvas_); };
+    steps.open_outer3_database = [&] {
+        velmorak::open_outer3_database(p.reference_databases, p.messages, p.data_folder);
+    };
+    steps.open_asteroid_database = [&] {
+        velmorak::open_asteroid_database(p.reference_databases, p.messages, p.data_folder);
+    };
+    steps.open_stars_database = [&] { velmorak::open_stars_database(p.reference_databases, p.messages, p.data_folder); };
+    steps.load_star_catalogue = [&] {
+        velmorak::load_star_catalogue(p.star_catalogue, *p.reference_databases.stars_recordset,
+                                      *p.chart_options.recordset, p.messages);
+        for (std::size_t k = 0; k < canvas_sources_.star_glyphs.size(); ++k)
+            canvas_sources_.star_glyphs[k] = p.star_catalogue.chart_star_glyphs[k + 1];
+    };
+    steps.read_fixed_point_sigils = [&] {
+        read_fixed_point_sigils(*p.reference_databases.fixed_points_recordset, canvas_sources_.sigils);
+    };
+    steps.show_main_window = [this] {
+        MainWindow& window = main_window();
+        // After a restart the panels follow the active event again.
+        colour_panels(program_.panel_colours, program_.chart_slots.active_slot);
+        window.set_panel_colours(program_.panel_colours);
+        set_chart_menus();
+        window.refresh_chart_commands();
+        window.show();
+        window.raise();
+        window.activateWindow();
+    };
+    guarded([&] { run_startup_sequence(steps, p.chart_slots, p.display.print_to_printer, p.data_folder); });
+}
+
+void Shell::load_main_window() {
+    Program& p = program_;
+    load_chart_options(p.chart_options, p.current_option_set);
+    set_chart_menus();
+    colour_panels(p.panel_colours, p.chart_slots.active_slot);
+    main_->set_panel_colours(p.panel_colours);
+    apply_display_options();
+    main_->fill_house_system_lists(p.current_option_set.polar_house_system);
+}
+
+void Shell::set_up_zodiac() {
+    CurrentOptionSet& current = program_.current_option_set;
+    std::optional<ZodiacRecord> record;
+    if (current.current_zodiac != "Tropical" && current.current_zodiac != "Draconic")
+        record = zodiac_lookup()(current.current_zodiac);
+    set_zodiac(current.current_zodiac, program_.chart_options.sign_mode, record ? &*record : nullptr,
+               program_.zodiac);
+}
+
+ZodiacLookup Shell::zodiac_lookup() const {
+    db::Recordset* zodiacs = program_.chart_options.zodiac_recordset.get();
+    return [zodiacs](std::string_view name) -> std::optional<ZodiacRecord> {
+        if (zodiacs == nullptr) return std::nullopt;
+        zodiacs->seek(db::SeekOp::Equal, {db::Value(name)});
+        if (zodiacs->no_match()) return std::nullopt;
+        auto text = [&](const std::string& field) { return zodiacs->get(field).text_or_empty(); };
+        ZodiacRecord r;
+        r.Name = text("Name");
+        r.star = text("star");
+        r.defined = text("defined");
+        r.constellation = text("constellation");
+        r.day = text("day");
+        r.Month = text("Month");
+        r.year = text("year");
+        r.gj = text("gj");
+        r.deg = text("deg");
+        r.Min = text("Min");
+        r.sec = text("sec");
+        for (std::size_t k = 1; k <= 12; ++k) {
+            r.z_degs[k] = text("z" + std::to_string(k) + "_degs");
+            r.z_mins[k] = text("z" + std::to_string(k) + "_mins");
+        }
+        return r;
+    };
+}
+
+// ---- Menus and option lists -------------------------------------------------------------
+
+MenuInputs Shell::menu_inputs() const {
+    const Program& p = program_;
+    MenuInputs in;
+    for (std::size_t k = 0; k < 5; ++k) {
+        try {
+            in.table_names[k] = optional_text(p.program_options.field("table_" + std::to_string(k + 1) + "_name"));
+        } catch (const RuntimeError&) {
+            in.table_names[k] = std::nullopt;
+        }
+    }
+    in.option_geo_hel = p.program_options.preferences.option_geo_hel != 0;
+    in.option_vav = p.program_options.preferences.option_vav != 0;
+    in.db_name = p.events.db_name;
+    in.db_table = p.events.db_table;
+    in.event_bookmark = p.entry_window.event_bookmark;
+    in.active_slot = p.chart_slots.active_slot;
+    for (int k = 1; k <= 4; ++k) {
+        const auto& slot = p.chart_slots.slots[static_cast<std::size_t>(k)];
+        in.slots[static_cast<std::size_t>(k)] = {slot[slot_column::F_Event], slot[slot_column::F_year],
+                                                 slot[slot_column::F_epoch_exists]};
+    }
+    in.entry_epoch_exists = p.entry_window.epoch_exists;
+    in.current_zodiac = p.current_option_set.current_zodiac;
+    in.panel_colours = p.panel_colours;
+    return in;
+}
+
+void Shell::set_chart_menus() {
+    Program& p = program_;
+    velmorak::set_chart_menus(menu_inputs(), p.menu_state);
+    p.chart_slots.compare_slot = p.menu_state.compare_slot;
+    p.chart_slots.epoch_slot = p.menu_state.epoch_slot;
+    if (main_) main_->apply_menu_state(p.menu_state);
+}
+
+void Shell::apply_display_options() {
+    Program& p = program_;
+    auto field = [](const auto& record, const char* name) { return record.field(name).text_or_empty(); };
+    const DisplayOptionSources sources{p.current_option_set.house_system,
+                                       p.current_option_set.current_aspect_set,
+                                       field(p.chart_options, "display_colour_set"),
+                                       field(p.chart_options, "print_colour_set"),
+                                       field(p.chart_options, "aspect_set_ephemeris"),
+                                       field(p.chart_options, "zodiac_ephemeris"),
+                                       field(p.program_options, "listings_aspect_set"),
+                                       field(p.program_options, "listings_zodiac")};
+    const DisplayOptionLists lists =
+        velmorak::apply_display_options(p.current_option_set.current_zodiac, sources, menu_inputs(), p.menu_state,
+                                        zodiac_lookup(), nullptr, p.zodiac, p.messages);
+    p.chart_slots.compare_slot = p.menu_state.compare_slot;
+    p.chart_slots.epoch_slot = p.menu_state.epoch_slot;
+    if (main_) {
+        main_->apply_menu_state(p.menu_state);
+        main_->set_option_list_texts(lists);
+    }
+}
+
+FilledList Shell::fill_option_list(OptionList list, const std::string& shown_text) {
+    Program& p = program_;
+    if (list == OptionList::selected_display_colour_set) p.colour_set_mode = 1;
+    if (list == OptionList::selected_print_colour_set) p.colour_set_mode = 0;
+    FilledList filled;
+    guarded([&] {
+        filled = velmorak::fill_option_list(
+            list, {p.chart_options.zodiac_recordset.get(), p.aspect_set.aspects_recordset.get(),
+                   p.colour_set.colours_recordset.get()},
+            shown_text, p.current_option_set.current_zodiac, p.messages);
+    });
+    return filled;
+}
+
+void Shell::choose_option(OptionList list, const std::string& text) {
+    Program& p = program_;
+    guarded([&] {
+        velmorak::choose_option(list, text, p.program_options, p.chart_options, p.current_option_set,
+                                {[this] { apply_display_options(); },
+                                 [&p] { load_ephemeris_options(p.chart_options, p.current_option_set); }});
+    });
+}
+
+// ---- Main window commands -----------------------------------------------------------------
+
+bool Shell::chart_command_available(const ChartCommand& command) const {
+    for (const PageKey& key : chart_keys()) {
+        if (key.key != command.chart_key) continue;
+        const auto found = routines_.find(key.routine);
+        return found != routines_.end() && found->second;
+    }
+    return false;
+}
+
+void Shell::run_chart_command(const ChartCommand& command) {
+    Program& p = program_;
+    ChartCommandSteps steps;
+    steps.load_chart_options = [&p] { load_chart_options(p.chart_options, p.current_option_set); };
+    steps.load_planetary_motion_options = [&p] {
+        load_planetary_motion_options(p.chart_options, p.current_option_set);
+    };
+    steps.load_colour_sets = [this] { load_colour_sets(); };
+    steps.read_aspect_set = [&p] { read_aspect_set(p.aspect_set, p.messages, p.current_option_set.current_aspect_set); };
+    steps.hide_main_window = [this] { main_window().hide(); };
+    // The prenatal day-range window arrives with the prenatal charts; until then the
+    // main window comes back.
+    steps.show_prenatal_selected = [this] { show_main_window(); };
+    steps.screen_display = [this] { screen_display(); };
+    guarded([&] { velmorak::run_chart_command(command, p.chart_slots, p.display, p.chart_request, p.chart_window, steps); });
+}
+
+void Shell::select_panel(int n) {
+    guarded([&] {
+        select_event_panel(program_.chart_slots, program_.panel_colours, n);
+        main_window().set_panel_colours(program_.panel_colours);
+        set_chart_menus();
+    });
+}
+
+void Shell::compare_clicked(int n, bool on) {
+    MenuState& s = program_.menu_state;
+    for (std::size_t k = 1; k <= 4; ++k) s.compare_values[k] = on && static_cast<int>(k) == n;
+    guarded([&] { set_chart_menus(); });
+}
+
+void Shell::similar_clicked(int n, bool on) {
+    program_.menu_state.similar_values[static_cast<std::size_t>(n)] = on;
+    guarded([&] { set_chart_menus(); });
+}
+
+bool Shell::settle_entry_edits() {
+    bool ok = true;
+    store_.save_changed_event_prompt(true, ok);
+    return ok;
+}
+
+void Shell::new_event() {
+    guarded([&] {
+        // Unsaved edits in the entry window are saved or let go by the user first.
+        if (!settle_entry_edits()) return;
+        store_.clear_input_form();
+        program_.entry_window.event_changed = false;
+    });
+}
+
+void Shell::search_for_event() {
+    // The event search window arrives with the event database tools.
+    guarded([&] { set_chart_menus(); });
+}
+
+void Shell::edit_active_event() {
+    guarded([&] {
+        if (!settle_entry_edits()) return;
+        store_.show_slot_in_input_form(program_.chart_slots.active_slot);
+        program_.entry_window.focus_first_field = true;
+        program_.entry_window.new_event_mode = false;
+        show_entry_window();
+        program_.entry_window.event_changed = false;
+    });
+}
+
+void Shell::save_active_event() {
+    guarded([&] {
+        if (!settle_entry_edits()) return;
+        const std::int16_t active = program_.chart_slots.active_slot;
+        store_.show_slot_in_input_form(active);
+        store_.save_event();
+        program_.chart_slots.at(0, active) = program_.entry_window.event_bookmark;
+        set_chart_menus();
+    });
+}
+
+void Shell::calculate_epoch() {
+    // The epoch options window arrives with the epoch calculation; its preset is
+    // epoch_options_preset().
+}
+
+void Shell::remove_active_epoch() {
+    guarded([&] {
+        const std::int16_t active = program_.chart_slots.active_slot;
+        remove_epoch(program_.chart_slots, active);
+        set_chart_menus();
+        build_event_description(active);
+    });
+}
+
+bool Shell::exit_program() {
+    bool ok = true;
+    guarded([&] { ok = settle_entry_edits(); });
+    if (!ok) return false;
+    QApplication::quit();
+    return true;
+}
+
+void Shell::main_window_activated() {
+    // Each step passes over its own failures.
+    main_window().reload_background();
+    // The listing rows and the listing progress window arrive with the listings.
+    program_.chart_window.flags.adjust_time_active = false;
+}
+
+void Shell::choose_background(const std::string& file_name) {
+    choose_background_picture(std::filesystem::path(program_.data_folder), file_name);
+    main_window_activated();
+}
+
+// ---- Event store hooks --------------------------------------------------------------------
+
+void Shell::show_events_database_caption(const std::string& caption) { main_window().set_database_caption(caption); }
+
+void Shell::show_events_table_caption(const std::string& caption) { main_window().set_table_caption(caption); }
+
+void Shell::build_event_description(int slot) {
+    if (slot < 1 || slot > 4) return;
+    const ProgramOptions& o = program_.program_options;
+    const DateClockTextOptions options{o.option_date_format(), o.option_clock_format(), o.option_time_output_secs()};
+    main_window().set_panel_description(
+        slot, velmorak::build_event_description(program_.chart_slots.slots[static_cast<std::size_t>(slot)], options));
+}
+
+void Shell::set_busy(bool busy) {
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void Shell::show_slot_in_input_form(int slot) { store_.show_slot_in_input_form(slot); }
+
+void Shell::save_event() { store_.save_event(); }
+
+std::string Shell::event_bookmark() { return program_.entry_window.event_bookmark; }
+
+bool Shell::option_date_format() { return program_.program_options.option_date_format(); }
+
+// ---- Chart window hooks -------------------------------------------------------------------
+
+void Shell::show_chart_window() {
+    ChartWindow& window = chart_window();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void Shell::hide_chart_window() { chart_window().hide(); }
+
+void Shell::show_window(ReturnTarget target) {
+    // The epoch, biography, predictive, monthly and prenatal windows arrive with their
+    // parts; until then their charts cannot be asked for, and Exit shows the main window.
+    (void)target;
+    show_main_window();
+}
+
+void Shell::show_adjust_frame(bool visible) { chart_window().show_adjust_frame(visible); }
+
+void Shell::show_motion_frame(bool visible) { chart_window().show_motion_frame(visible); }
+
+void Shell::show_pattern_frame(bool visible) { chart_window().show_pattern_frame(visible); }
+
+void Shell::show_adjust_time(const AdjustTimeLabels& labels) { chart_window().show_adjust_time(labels); }
+
+void Shell::order_date_fields(const DateFieldOrder& order, bool motion_frame) {
+    if (!motion_frame) chart_window().order_date_fields(order);
+}
+
+void Shell::popup_chart_menu() { main_window().chart_menu()->popup(QCursor::pos()); }
+
+void Shell::load_colour_sets() { velmorak::load_colour_sets(canvas_); }
+
+void Shell::screen_display() {
+    // A resize of the window while it draws asks for a drawing again: one is enough.
+    if (drawing_ || program_.display.chart_key.empty()) return;
+    FlagScope scope(drawing_);
+    Program& p = program_;
+    OutputDriver driver{canvas_,
+                        p.current_option_set.current_zodiac,
+                        p.current_option_set.moon_node,
+                        p.chart_window.flags,
+                        p.chart_slots.display_slot,
+                        p.chart_slots.first_chart_slot,
+                        biography_kind_,
+                        *this,
+                        routines_};
+    velmorak::screen_display(driver);
+}
+
+void Shell::print_new_page() {
+    velmorak::print_new_page(canvas_);
+    finish_printing(canvas_);
+}
+
+void Shell::set_aspect_pattern_frame_visible(bool visible) { show_pattern_frame(visible); }
+
+void Shell::set_adjust_time_frame_visible(bool visible) { show_adjust_frame(visible); }
+
+void Shell::show_main_window() {
+    MainWindow& window = main_window();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+}  // namespace velmorak

@@ -1,0 +1,132 @@
+#pragma once
+// The running program's windows and what ties them to the program state: the start-up
+// sequence, the main window's commands, the chart window and the output driver.
+// The rules live in the window models; this class carries them out on the widgets.
+
+#include "data/event_options.h"
+#include "data/event_store.h"
+#include "display/canvas.h"
+#include "display/output_drivers.h"
+#include "display/program_canvas_sources.h"
+#include "display/qt_surface.h"
+#include "windows/chart_window_model.h"
+#include "windows/option_lists.h"
+#include "windows/program.h"
+
+#include <memory>
+#include <string>
+
+namespace velmorak {
+
+class MainWindow;
+class ChartWindow;
+class QtMessages;
+
+class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
+public:
+    Shell(Program& program, QtMessages& messages);
+    ~Shell() override;
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+
+    // The start-up sequence; ends by showing the main window.
+    void start();
+
+    Program& program() { return program_; }
+    MainWindow& main_window();
+    ChartWindow& chart_window();
+    ChartWindowModel& chart_model() { return chart_model_; }
+    Canvas& canvas() { return canvas_; }
+    // The drawings by routine name; the chart drawings add theirs.
+    PageRoutines& page_routines() { return routines_; }
+
+    // --- Main window ---
+    // True when the drawing the command's key needs exists.
+    bool chart_command_available(const ChartCommand& command) const;
+    void run_chart_command(const ChartCommand& command);
+    void select_panel(int n);
+    void compare_clicked(int n, bool on);
+    void similar_clicked(int n, bool on);
+    void new_event();
+    void search_for_event();
+    void edit_active_event();
+    void save_active_event();
+    void calculate_epoch();
+    void remove_active_epoch();
+    // Exit: unsaved edits of the entry window go through the save prompt first;
+    // returns false when the program stays.
+    bool exit_program();
+    void main_window_activated();
+    void choose_background(const std::string& file_name);
+    FilledList fill_option_list(OptionList list, const std::string& shown_text);
+    void choose_option(OptionList list, const std::string& text);
+    // The main window's Load, run when the option database first refreshes it.
+    void load_main_window();
+
+    // EventStoreHooks and ChartWindowHooks.
+    void show_events_database_caption(const std::string& caption) override;
+    void show_events_table_caption(const std::string& caption) override;
+    void set_chart_menus() override;
+    void apply_display_options() override;
+    void build_event_description(int slot) override;
+    void set_busy(bool busy) override;
+
+    // ChartWindowHooks.
+    void show_chart_window() override;
+    void hide_chart_window() override;
+    void show_window(ReturnTarget target) override;
+    void show_adjust_frame(bool visible) override;
+    void show_motion_frame(bool visible) override;
+    void show_pattern_frame(bool visible) override;
+    void show_adjust_time(const AdjustTimeLabels& labels) override;
+    void order_date_fields(const DateFieldOrder& order, bool motion_frame) override;
+    void popup_chart_menu() override;
+    void load_colour_sets() override;
+    void screen_display() override;
+    void print_new_page() override;
+    bool settle_entry_edits() override;
+    void show_slot_in_input_form(int slot) override;
+    void save_event() override;
+    std::string event_bookmark() override;
+    bool option_date_format() override;
+
+    // OutputDriverWindows.
+    void set_aspect_pattern_frame_visible(bool visible) override;
+    void set_adjust_time_frame_visible(bool visible) override;
+    void show_main_window() override;
+
+    // Runs a handler; a run-time error nobody handled ends the program with its message.
+    template <typename F>
+    void guarded(F&& handler);
+
+private:
+    void end_with_runtime_error(int number, const std::string& description);
+    MenuInputs menu_inputs() const;
+    ZodiacLookup zodiac_lookup() const;
+    void set_up_zodiac();
+
+    Program& program_;
+    QtMessages& messages_;
+    ProgramOptionsEventOptions event_options_;
+    EventStore store_;
+    ProgramCanvasSources canvas_sources_;
+    Canvas canvas_;
+    PrinterSurface printer_;
+    PageRoutines routines_;
+    ChartWindowModel chart_model_;
+    std::string biography_kind_ = "B";
+    bool drawing_ = false;
+    std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<ChartWindow> chart_;
+};
+
+template <typename F>
+void Shell::guarded(F&& handler) {
+    try {
+        handler();
+    } catch (const RuntimeError& e) {
+        end_with_runtime_error(e.number(), e.description());
+    }
+}
+
+}  // namespace velmorak
