@@ -213,7 +213,7 @@ QToolButton* EventEntryWindow::info_button(const char* name, const char* file) {
     button->setAutoRaise(true);
     const QString text_file = QString::fromUtf8(file);
     connect(button, &QToolButton::clicked, this,
-            [this, text_file] { emit information_requested(text_file); });
+            [this, text_file] { Q_EMIT information_requested(text_file); });
     return button;
 }
 
@@ -776,7 +776,7 @@ void EventEntryWindow::search_record() {
     bool ok = true;
     store_->save_changed_event_prompt(false, ok);
     if (ok) {
-        emit search_requested();
+        Q_EMIT search_requested();
         model_.event_changed = false;
     } else {
         model_.focus_first_field = true;
@@ -788,7 +788,7 @@ void EventEntryWindow::search_record() {
 void EventEntryWindow::store(int slot) {
     if (!validate_event_entry()) return;
     store_->store_event_in_slot(slot);
-    emit event_stored(slot);
+    Q_EMIT event_stored(slot);
 }
 
 void EventEntryWindow::exit_window() {
@@ -797,7 +797,7 @@ void EventEntryWindow::exit_window() {
     if (ok) {
         hide();
         model_.shown = false;
-        emit exited();
+        Q_EMIT exited();
     } else {
         focus_box(C::inp_event);
     }
@@ -805,10 +805,10 @@ void EventEntryWindow::exit_window() {
 
 void EventEntryWindow::place_lookup() {
     if (rule_options().pc_atlas) {
-        emit atlas_lookup_requested();
+        Q_EMIT atlas_lookup_requested();
         return;
     }
-    emit place_lookup_requested(QString::fromStdString(model_.text(C::inp_place)));
+    Q_EMIT place_lookup_requested(QString::fromStdString(model_.text(C::inp_place)));
 }
 
 void EventEntryWindow::receive_place(const PlaceHandOver& place, EntryControl focus) {

@@ -91,7 +91,7 @@ public:
     void place_lookup();
     void show_zone_table();
 
-signals:
+Q_SIGNALS:
     // An event was copied into main-window slot 1 to 4.
     void event_stored(int slot);
     // The window was left by EXIT.

@@ -5,6 +5,8 @@
 #include "common/slot_columns.h"
 #include "data/option_values.h"
 #include "windows/chart_window.h"
+#include "windows/error_list_window.h"
+#include "windows/event_entry_window.h"
 #include "windows/main_window.h"
 #include "windows/qt_messages.h"
 #include "windows/startup.h"
@@ -36,15 +38,16 @@ std::optional<std::string> optional_text(const db::Value& value) {
 Shell::Shell(Program& program, QtMessages& messages)
     : program_(program),
       messages_(messages),
-      event_options_(program.program_options),
-      store_(program.events, program.chart_slots, program.entry_window, event_options_, *this, program.messages,
-             program.data_folder),
       canvas_sources_(program.program_options, program.chart_options, program.current_option_set,
                       program.colour_set),
       canvas_{program.display, canvas_sources_, program.messages},
       chart_model_(program.chart_slots, program.display, program.chart_window, *this) {
     program_.display.surfaces.printer = &printer_;
+    errors_ = std::make_unique<ErrorListWindow>(program.messages, program.data_folder);
+    entry_ = std::make_unique<EventEntryWindow>(program, *errors_, this);
 }
+
+EventStore& Shell::store() { return entry_->event_store(); }
 
 Shell::~Shell() {
     program_.display.surfaces.printer = nullptr;
@@ -98,7 +101,7 @@ void Shell::start() {
                                         p.colour_set},
                                        p.messages, p.data_folder, option_steps);
     };
-    steps.open_events_database_at_start = [this] { store_.open_events_database_at_start(); };
+    steps.open_events_database_at_start = [this] { store().open_events_database_at_start(); };
     steps.open_time_change = [&] { velmorak::open_time_change(p.reference_databases, p.messages, p.data_folder); };
     steps.load_colour_sets = [this] { velmorak::load_colour_sets(canvas_); };
     steps.open_outer3_database = [&] {
@@ -308,7 +311,7 @@ void Shell::similar_clicked(int n, bool on) {
 
 bool Shell::settle_entry_edits() {
     bool ok = true;
-    store_.save_changed_event_prompt(true, ok);
+    store().save_changed_event_prompt(true, ok);
     return ok;
 }
 
@@ -316,7 +319,8 @@ void Shell::new_event() {
     guarded([&] {
         // Unsaved edits in the entry window are saved or let go by the user first.
         if (!settle_entry_edits()) return;
-        store_.clear_input_form();
+        store().clear_input_form();
+        entry_->focus_box(EntryControl::inp_event);
         program_.entry_window.event_changed = false;
     });
 }
@@ -329,10 +333,10 @@ void Shell::search_for_event() {
 void Shell::edit_active_event() {
     guarded([&] {
         if (!settle_entry_edits()) return;
-        store_.show_slot_in_input_form(program_.chart_slots.active_slot);
+        store().show_slot_in_input_form(program_.chart_slots.active_slot);
         program_.entry_window.focus_first_field = true;
         program_.entry_window.new_event_mode = false;
-        show_entry_window();
+        entry_->show_window();
         program_.entry_window.event_changed = false;
     });
 }
@@ -341,8 +345,8 @@ void Shell::save_active_event() {
     guarded([&] {
         if (!settle_entry_edits()) return;
         const std::int16_t active = program_.chart_slots.active_slot;
-        store_.show_slot_in_input_form(active);
-        store_.save_event();
+        store().show_slot_in_input_form(active);
+        store().save_event();
         program_.chart_slots.at(0, active) = program_.entry_window.event_bookmark;
         set_chart_menus();
     });
@@ -403,9 +407,9 @@ void Shell::set_busy(bool busy) {
         QApplication::restoreOverrideCursor();
 }
 
-void Shell::show_slot_in_input_form(int slot) { store_.show_slot_in_input_form(slot); }
+void Shell::show_slot_in_input_form(int slot) { store().show_slot_in_input_form(slot); }
 
-void Shell::save_event() { store_.save_event(); }
+void Shell::save_event() { store().save_event(); }
 
 std::string Shell::event_bookmark() { return program_.entry_window.event_bookmark; }
 

@@ -20,6 +20,8 @@ namespace velmorak {
 
 class MainWindow;
 class ChartWindow;
+class ErrorListWindow;
+class EventEntryWindow;
 class QtMessages;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
@@ -36,6 +38,9 @@ public:
     MainWindow& main_window();
     ChartWindow& chart_window();
     ChartWindowModel& chart_model() { return chart_model_; }
+    EventEntryWindow& entry_window() { return *entry_; }
+    // The event store of the active events table, working on the entry window.
+    EventStore& store();
     Canvas& canvas() { return canvas_; }
     // The drawings by routine name; the chart drawings add theirs.
     PageRoutines& page_routines() { return routines_; }
@@ -107,8 +112,6 @@ private:
 
     Program& program_;
     QtMessages& messages_;
-    ProgramOptionsEventOptions event_options_;
-    EventStore store_;
     ProgramCanvasSources canvas_sources_;
     Canvas canvas_;
     PrinterSurface printer_;
@@ -116,6 +119,8 @@ private:
     ChartWindowModel chart_model_;
     std::string biography_kind_ = "B";
     bool drawing_ = false;
+    std::unique_ptr<ErrorListWindow> errors_;
+    std::unique_ptr<EventEntryWindow> entry_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<ChartWindow> chart_;
 };
