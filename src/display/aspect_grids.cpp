@@ -1,0 +1,162 @@
+#include "display/aspect_grids.h"
+
+#include "core/angle_text.h"
+
+namespace velmorak {
+namespace {
+
+bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+struct GridFonts {
+    float label_size;  // headings and row labels
+    float cell_size;   // cell texts
+    float cell_width;
+};
+
+GridFonts grid_fonts(SideTableContext& t, float row_height, float factor) {
+    DisplayState& d = t.canvas.display;
+    GridFonts fonts{};
+    fonts.label_size = 20.0f * row_height / (d.text_line_height * factor);
+    fonts.cell_size = fonts.label_size / 1.8f;
+    d.chart_scale = fonts.cell_size;
+    display_font_size(t.canvas, d.chart_scale);
+    float s = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+    display_symbol_text_w_h(t.canvas, " ", factor, s, h);
+    display_symbol_text_w_h(t.canvas, "00:00", factor, w, h);
+    fonts.cell_width = w + s / 2.0f;
+    return fonts;
+}
+
+void set_size(SideTableContext& t, float size) {
+    t.canvas.display.chart_scale = size;
+    display_font_size(t.canvas, t.canvas.display.chart_scale);
+}
+
+void draw_cell(SideTableContext& t, const GridFonts& fonts, const AspectGridCell& cell, float x, float y,
+               float row_height) {
+    const AspectCellTexts texts = aspect_cell_texts(cell);
+    if (texts.aspect.empty()) return;
+    set_size(t, fonts.cell_size);
+    display_glyph_outside(t.canvas, x, y, texts.aspect);
+    display_glyph_outside(t.canvas, x, y + row_height / 2.0f, texts.orb);
+}
+
+struct ListView {
+    int count;
+    const std::string* glyphs;
+};
+
+void draw_triangle(SideTableContext& t, AspectGridSource& source, AspectGridKind kind, ListView list,
+                   bool last_heading, float x, float top, float bottom, float factor) {
+    source.build(kind);
+    const int n = list.count;
+    const float h = (bottom - top) / static_cast<float>(n);
+    const GridFonts fonts = grid_fonts(t, h, factor);
+    const float c = fonts.cell_width;
+    const float x0 = x + 0.1f * c;
+    const float xl = x + 0.6f * c;
+    auto row_y = [&](int j) { return top + static_cast<float>(j - 1) * h; };
+    for (int i = 1; i <= n - 1; ++i) {
+        set_size(t, fonts.label_size);
+        display_glyph_outside(t.canvas, x0 + static_cast<float>(i - 1) * c + 0.75f * c, row_y(i), list.glyphs[i]);
+        for (int j = i + 1; j <= n; ++j) {
+            if (i == 1) {
+                set_size(t, fonts.label_size);
+                display_glyph_outside(t.canvas, x, row_y(j), list.glyphs[j]);
+            }
+            draw_cell(t, fonts, source.cell(kind, j, i), x0 + static_cast<float>(i - 1) * c + c / 2.0f,
+                      row_y(j), h);
+        }
+    }
+    if (last_heading) {
+        set_size(t, fonts.label_size);
+        display_glyph_outside(t.canvas, x0 + static_cast<float>(n - 1) * c + 0.75f * c, row_y(n), list.glyphs[n]);
+    }
+    set_size(t, fonts.cell_size);
+    for (int k = 1; k <= n; ++k) {
+        const float y = top + static_cast<float>(k) * h;
+        const int cells = k == n ? n - 1 : k;
+        side_table::rule(t, xl, xl + static_cast<float>(cells) * c, y, y);
+    }
+    for (int k = 1; k <= n; ++k) {
+        const float xv = xl + static_cast<float>(k - 1) * c;
+        const float y1 = k <= 2 ? top + h : top + static_cast<float>(k - 1) * h;
+        side_table::rule(t, xv, xv, y1, top + static_cast<float>(n) * h);
+    }
+    t.tables.table_right_edge = xl + static_cast<float>(n - 1) * c;
+}
+
+}  // namespace
+
+AspectCellTexts aspect_cell_texts(const AspectGridCell& cell) {
+    if (cell.digraph.empty()) return {};
+    AspectCellTexts texts;
+    texts.aspect = " " + (blank(cell.glyph) ? cell.digraph : cell.glyph);
+    const std::string orb = format_longitude_deg_min(cell.orb);
+    texts.orb = orb.size() > 6 ? orb.substr(orb.size() - 6) : orb;
+    return texts;
+}
+
+void draw_geo_aspect_grid(SideTableContext& t, AspectGridSource& source, float x, float top,
+                          float bottom, float factor) {
+    const PositionLists& p = t.calculation.position_lists;
+    draw_triangle(t, source, AspectGridKind::Geo, {p.display_count, p.display_glyphs.data()}, false, x, top,
+                  bottom, factor);
+}
+
+void draw_helio_aspect_grid(SideTableContext& t, AspectGridSource& source, float x, float top,
+                            float bottom, float factor) {
+    const PositionLists& p = t.calculation.position_lists;
+    draw_triangle(t, source, AspectGridKind::Helio, {p.helio_count, p.helio_glyphs.data()}, true, x, top,
+                  bottom, factor);
+}
+
+void draw_lemni_aspect_grid(SideTableContext& t, AspectGridSource& source, float x, float top,
+                            float bottom, float factor) {
+    const PositionLists& p = t.calculation.position_lists;
+    draw_triangle(t, source, AspectGridKind::Lemni, {p.lemni_count, p.lemni_glyphs.data()}, true, x, top,
+                  bottom, factor);
+}
+
+void draw_geo_helio_aspect_grid(SideTableContext& t, AspectGridSource& source, float x, float top,
+                                float bottom, float factor) {
+    const PositionLists& p = t.calculation.position_lists;
+    source.build(AspectGridKind::GeoHelio);
+    const int nc = p.display_count;
+    const int nr = p.helio_count;
+    const float h = (bottom - top) / static_cast<float>(nr + 1);
+    const GridFonts fonts = grid_fonts(t, h, factor);
+    const float c = fonts.cell_width;
+    const float xl = x + 0.6f * c;
+    set_size(t, fonts.label_size);
+    for (int i = 1; i <= nc; ++i) {
+        display_glyph_outside(t.canvas, x + 0.1f * c + static_cast<float>(i - 1) * c + 0.75f * c, top,
+                              p.display_glyphs[i]);
+    }
+    for (int j = 1; j <= nr; ++j) {
+        const float y = top + static_cast<float>(j) * h;
+        set_size(t, fonts.label_size);
+        display_glyph_outside(t.canvas, x, y, p.helio_glyphs[j]);
+        for (int i = 1; i <= nc; ++i) {
+            // The texts start on the column's left line, as in the triangular grids,
+            // so the first column's texts stay inside the grid.
+            draw_cell(t, fonts, source.cell(AspectGridKind::GeoHelio, j, i),
+                      x + 0.1f * c + static_cast<float>(i - 1) * c + c / 2.0f, y, h);
+        }
+    }
+    set_size(t, fonts.cell_size);
+    const float right = xl + static_cast<float>(nc) * c;
+    for (int k = 1; k <= nr + 1; ++k) {
+        const float y = top + static_cast<float>(k) * h;
+        side_table::rule(t, xl, right, y, y);
+    }
+    for (int k = 1; k <= nc + 1; ++k) {
+        const float xv = xl + static_cast<float>(k - 1) * c;
+        side_table::rule(t, xv, xv, top + h, top + static_cast<float>(nr + 1) * h);
+    }
+    t.tables.table_right_edge = right;
+}
+
+}  // namespace velmorak

@@ -1,0 +1,47 @@
+#include "display/houses_tables.h"
+
+#include "core/angle_text.h"
+#include "core/houses.h"
+#include "core/legacy_numeric.h"
+
+#include <algorithm>
+
+namespace velmorak {
+
+std::string house_number_text(int house) {
+    const std::string text = str(static_cast<long long>(house));
+    return text.substr(text.size() - 2);
+}
+
+void draw_single_houses_table(SideTableContext& t, float x, float top, float bottom, float factor) {
+    const Houses& houses = t.calculation.houses;
+    if (houses.houses_in_use == house_system_name::none ||
+        houses.houses_in_use == house_system_name::asc_mc_only) {
+        return;
+    }
+    side_table::start_frame(t, top, bottom, factor, 13);
+    const float p = side_table::measured_pitch(t, factor);
+    const float inset = t.tables.table_line_offset;
+    for (int i = 1; i <= 12; ++i) {
+        display_glyph_outside(t.canvas, x + inset, top + static_cast<float>(i) * p, house_number_text(i));
+    }
+    const float w1 = side_table::symbol_width(t, " 12", factor);
+    const float c = x + w1;
+    display_text_outside(t.canvas, c + inset, top, "Houses");
+    float width = 2.0f * inset + side_table::text_width(t, "Houses", factor);
+    for (int i = 1; i <= 12; ++i) {
+        const std::string cusp = format_zodiac_position_dm(houses.house_cusps[i], t.sign_mode);
+        display_glyph_outside(t.canvas, c + inset, top + static_cast<float>(i) * p, cusp);
+        width = std::max(width, side_table::symbol_width(t, " " + cusp, factor));
+    }
+    const float right = c + width;
+    const float ruled_bottom = top + 13.0f * p;
+    for (float edge : {x, c - w1 / 15.0f, right}) side_table::rule(t, edge, edge, top, ruled_bottom);
+    for (int k = 0; k <= 13; ++k) {
+        const float y = top + static_cast<float>(k) * p;
+        side_table::rule(t, x, right, y, y);
+    }
+    t.tables.table_right_edge = right;
+}
+
+}  // namespace velmorak

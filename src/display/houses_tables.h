@@ -1,0 +1,17 @@
+#pragma once
+// The ruled table of the twelve house cusps beside a single chart.
+
+#include "display/side_tables.h"
+
+#include <string>
+
+namespace velmorak {
+
+// " 1" .. " 9", "10", "11", "12".
+std::string house_number_text(int house);
+
+// Draws nothing at all when the chart has no cusps (house system "None" or "Asc. MC
+// only"); table_right_edge then keeps the value of the table drawn before.
+void draw_single_houses_table(SideTableContext& t, float x, float top, float bottom, float factor);
+
+}  // namespace velmorak
