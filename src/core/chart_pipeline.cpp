@@ -9,6 +9,7 @@
 #include "core/planetary_nodes.h"
 #include "core/planetary_series.h"
 #include "core/series_time.h"
+#include "core/tabulated_positions.h"
 #include "core/constant_tables.h"
 
 namespace velmorak {
@@ -60,18 +61,31 @@ void position_step(CalculationState& state, double& jd, const ChartInputs& in, P
         mars_position(state, jd, in.actual_position, set_time_arguments_ut);
         jupiter_position(state, jd, in.actual_position, set_time_arguments_ut);
         saturn_position(state, jd, in.actual_position, set_time_arguments_ut);
-        // TABULATED BODIES: Uranus, Neptune and Pluto (heliocentric 7-9, geocentric
-        // 8-10) are interpolated here once the tabulated tables are in the inputs.
+        TabulatedTables* tables = in.tabulated_tables;
+        if (tables != nullptr) {
+            uranus_position(state, *tables, *in.messages, jd, in.actual_position, set_time_arguments_ut);
+            neptune_position(state, *tables, *in.messages, jd, in.actual_position, set_time_arguments_ut);
+            pluto_position(state, *tables, *in.messages, jd, in.actual_position, set_time_arguments_ut);
+        }
         calculate_nodes_and_perihelia(state);
         add_kepler_bodies(state, in.quaoar, in.sedna);
-        // TABULATED BODIES: Chiron (option chiron) and Juno, Vesta, Ceres, Pallas
-        // (option asteroids) are appended here.
+        if (tables != nullptr) {
+            if (in.chiron != 0) chiron_position(state, *tables, jd, in.actual_position, set_time_arguments_ut);
+            if (in.asteroids != 0) {
+                juno_position(state, *tables, jd, in.actual_position, set_time_arguments_ut);
+                vesta_position(state, *tables, jd, in.actual_position, set_time_arguments_ut);
+                ceres_position(state, *tables, jd, in.actual_position, set_time_arguments_ut);
+                pallas_position(state, *tables, jd, in.actual_position, set_time_arguments_ut);
+            }
+        }
         if (pipeline == Pipeline::Chart) calculate_lemnicentric_positions(state);
     }
 }
 
-// Whether Chiron was computed for this instant (the extra point needs it).
+// Whether Chiron's table served this instant and Chiron stands in the geocentric
+// list (the extra point needs it).
 bool chiron_in_lists(const CalculationState& state) {
+    if (state.chiron_table_ok != -1) return false;
     std::int16_t index = 0;
     find_body_index(state, "Geocentric", glyph_text(glyph_chiron), index);
     return index != 0;

@@ -10,6 +10,7 @@
 #include "core/chart_points.h"
 #include "core/chart_stars.h"
 #include "core/houses.h"
+#include "core/tabulated_bodies.h"
 #include "core/zodiac_offset.h"
 
 #include <array>
@@ -47,6 +48,9 @@ struct ChartInputs {
     bool exclude_midheaven = true;
     ChartStarsView chart_stars;
     std::span<const FixedPointRecord> fixed_points;
+    // Uranus to Pluto, Chiron and the asteroids; without tables (checks that need no
+    // databases) their entries are left as they are.
+    TabulatedTables* tabulated_tables = nullptr;
     Messages* messages = nullptr;
 };
 

@@ -99,8 +99,10 @@ ChartInputs chart_inputs(ChartCalculationContext& context) {
     in.show_part_of_fortune = o.show_part_of_fortune;
     in.extra_point = o.extra_point;
     const ProgramOptions& p = context.program_options;
-    in.actual_position = p.actual_position();
-    in.stars_actual_position = option_flag(p.field("actual_position"));
+    // Null: geometric planets, but the stars' aberration applied.
+    const db::Value actual_position = p.field("actual_position");
+    in.actual_position = !option_is_false(actual_position);
+    in.stars_actual_position = option_flag(actual_position);
     in.exclude_ascendant = p.exclude_ascendant();
     in.exclude_midheaven = p.exclude_midheaven();
     const StarCatalogue& stars = context.star_catalogue;
@@ -113,6 +115,7 @@ ChartInputs chart_inputs(ChartCalculationContext& context) {
         fixed = read_fixed_points(*context.fixed_points_recordset, context.fixed_points);
     }
     in.fixed_points = std::span<const FixedPointRecord>(context.fixed_points.data(), static_cast<std::size_t>(fixed));
+    in.tabulated_tables = context.tabulated_tables;
     in.messages = &context.messages;
     return in;
 }

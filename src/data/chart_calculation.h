@@ -35,6 +35,8 @@ struct ChartCalculationContext {
     // The table "fixed" of the star database; null when there is none.
     db::Recordset* fixed_points_recordset;
     Messages& messages;
+    // The outer-planet and asteroid tables; null when the databases are not open.
+    TabulatedTables* tabulated_tables = nullptr;
     // "Geocentric", "Tychonic", "Heliocentric", "Lemnicentric" or "Geo/Helio".
     std::string world_view = "Geocentric";
     // "Secondary", "Solar Arc" or "OD".
@@ -102,6 +104,27 @@ inline TwoChartSlots two_chart_slots(const ChartSlots& chart_slots) {
 inline void calculate_chart(ChartCalculationContext& context, const ChartSlots& chart_slots, std::int16_t slot,
                             std::int16_t with_motion) {
     calculate_chart(context, slot_table(chart_slots), slot, with_motion);
+}
+inline void calculate_progressed_event(ChartCalculationContext& context, const ChartSlots& chart_slots,
+                                       std::int16_t radix_slot, std::int16_t target_slot) {
+    calculate_progressed_event(context, slot_table(chart_slots), radix_slot, target_slot);
+}
+inline void aspect_matrix_geo_progressed(ChartCalculationContext& context, const ChartSlots& chart_slots,
+                                         const AspectSet& aspect_set) {
+    aspect_matrix_geo_progressed(context, slot_table(chart_slots), two_chart_slots(chart_slots), aspect_set);
+}
+inline void aspect_matrix_helio_two_events(ChartCalculationContext& context, const ChartSlots& chart_slots,
+                                           const AspectSet& aspect_set) {
+    aspect_matrix_helio_two_events(context, slot_table(chart_slots), two_chart_slots(chart_slots), aspect_set);
+}
+inline void aspect_matrix_lemni_two_events(ChartCalculationContext& context, const ChartSlots& chart_slots,
+                                           const AspectSet& aspect_set) {
+    aspect_matrix_lemni_two_events(context, slot_table(chart_slots), two_chart_slots(chart_slots), aspect_set);
+}
+inline void aspect_matrix_geo_helio_two_events(ChartCalculationContext& context, const ChartSlots& chart_slots,
+                                               const AspectSet& aspect_set, std::int16_t swap) {
+    aspect_matrix_geo_helio_two_events(context, slot_table(chart_slots), two_chart_slots(chart_slots), aspect_set,
+                                       swap);
 }
 
 }  // namespace velmorak
