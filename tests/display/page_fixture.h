@@ -28,6 +28,8 @@ public:
 };
 
 struct PageFixture : CanvasFixture {
+    // A letter-sized sheet with the printable area a quarter inch in.
+    RecordingPrintControl printer{11520, 15120, 360, 360};
     CalculationState calculation;
     ChartSlots slots;
     SideTableState tables;
@@ -44,6 +46,7 @@ struct PageFixture : CanvasFixture {
     PageFixture() {
         // Monochrome paper: each text arrives as one call.
         sources.print_set = "None";
+        display.surfaces.printer = &printer;
         on_paper();
         float width = 0.0f, height = 0.0f;
         display.round_page_shape = true;
@@ -61,8 +64,11 @@ struct PageFixture : CanvasFixture {
             // A wheel in the square at the top of the working rectangle.
             const float w = display.drawing_area[area::right] - display.drawing_area[area::left];
             const float h = display.drawing_area[area::bottom] - display.drawing_area[area::top];
-            const float top = display.drawing_area[area::top] + 100.0f;
-            page.chart_centre = {top, top + std::min(w, h - 100.0f)};
+            const float top = display.drawing_area[area::top] + 1000.0f;
+            page.chart_centre = {top, top + std::min(w, h - 1000.0f)};
+            // The wheel leaves its glyph size in force.
+            float size = (display.drawing_area[area::page_right] - display.drawing_area[area::page_left]) / 1100.0f;
+            display_font_size(canvas, size);
         };
     }
 

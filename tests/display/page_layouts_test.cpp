@@ -1,0 +1,226 @@
+// Chart page layouts of each world view, and the all-planets page: where the wheel is
+// asked for and where each table lands, on the recording printer.
+
+#include "page_fixture.h"
+
+#include "display/all_world_views.h"
+#include "display/page_layouts.h"
+
+namespace velmorak::testing {
+namespace {
+
+struct PageLayouts : PageFixture {
+    float L = 0, R = 0, T = 0, B = 0, W = 0, H = 0;
+    void read_page() {
+        L = display.drawing_area[area::page_left];
+        R = display.drawing_area[area::page_right];
+        T = display.drawing_area[area::page_top];
+        B = display.drawing_area[area::page_bottom];
+        W = R - L;
+        H = B - T;
+    }
+    // Horizontal rules that begin at x (or anywhere when x is NaN) at height y.
+    bool rule_at(float x, float y) const {
+        for (const auto& c : lines()) {
+            if (!horizontal(c)) continue;
+            if (std::abs(c.args[1] - y) > 0.05) continue;
+            if (std::isnan(x) || std::abs(c.args[0] - x) < 0.05) return true;
+        }
+        return false;
+    }
+    // The first horizontal rule at height y that begins right of x: its start.
+    double first_rule_start_right_of(double x, float y) const {
+        double best = 1e9;
+        for (const auto& c : lines()) {
+            if (horizontal(c) && std::abs(c.args[1] - y) < 0.05 && c.args[0] > x) best = std::min(best, c.args[0]);
+        }
+        return best;
+    }
+    float tlh() const { return display.text_line_height; }
+};
+
+TEST_F(PageLayouts, GeocentricAndTychonicPagesStackTablesLeftOfTheWheelAndUnderIt) {
+    for (const char* view : {"Geocentric", "Tychonic"}) {
+        SCOPED_TRACE(view);
+        printer.paper.clear();
+        wheel_calls.clear();
+        display.world_view = view;
+        read_page();
+        display_geo_page(page, "Standard");
+        ASSERT_EQ(wheel_calls, std::vector<std::string>{"display_geo_chart"});
+        EXPECT_FLOAT_EQ(wheel_area[area::left], L + 0.15f * W);
+        EXPECT_FLOAT_EQ(wheel_area[area::right], R);
+        EXPECT_FLOAT_EQ(wheel_area[area::top], T);
+        EXPECT_FLOAT_EQ(wheel_area[area::bottom], T + 0.75f * H);
+        EXPECT_EQ(calculation.calculation_switches.moon_distance, 0);
+        EXPECT_EQ(calculation.calculation_switches.series_level, 1);
+
+        const float d = page.chart_centre[1] - page.chart_centre[0];
+        const float s = B - page.chart_centre[1];
+        const float bottom1 = T + d * (0.4f + 0.015f * (calculation.position_lists.geo_count - 11));
+        EXPECT_TRUE(rule_at(L, T));
+        EXPECT_TRUE(rule_at(L, bottom1));
+        const float top2 = bottom1 + tlh() / 2.0f;
+        EXPECT_TRUE(rule_at(L, top2));
+        EXPECT_NEAR(max_line_y(), B, 0.05);
+        const float top3 = std::max(top2 + 0.3f * d + tlh(), B - 1.35f * s);
+        // The grid's first rule is one row under its top; the elements table stands
+        // right of the grid and the latitude table right of that, both down to B.
+        EXPECT_TRUE(rule_at(NAN, B - 0.2f * s));
+        EXPECT_TRUE(rule_at(NAN, B - 0.6f * s));
+        const double elements_x = first_rule_start_right_of(L, B - 0.2f * s);
+        const double latitudes_x = first_rule_start_right_of(elements_x, B - 0.6f * s);
+        EXPECT_GT(latitudes_x, elements_x);
+        EXPECT_GT(top3, page.chart_centre[0]);
+    }
+    printer.paper.clear();
+    wheel_calls.clear();
+    display_geo_page(page, "Star");
+    EXPECT_EQ(wheel_calls, std::vector<std::string>{"display_star_geo_chart"});
+}
+
+TEST_F(PageLayouts, LongListsPushTheGridBelowTheHousesTable) {
+    read_page();
+    fill_lists(30, 9, 10, 32);
+    display.world_view = "Geocentric";
+    display_geo_page(page, "Standard");
+    const float d = page.chart_centre[1] - page.chart_centre[0];
+    const float s = B - page.chart_centre[1];
+    const float bottom1 = T + d * (0.4f + 0.015f * 19);
+    const float bottom2 = bottom1 + tlh() / 2.0f + 0.3f * d;
+    ASSERT_GT(bottom2 + tlh(), B - 1.35f * s);
+    // The grid's first rule: one grid row below bottom2 + tlh.
+    const float top3 = bottom2 + tlh();
+    const float row = (B - top3) / 32.0f;
+    EXPECT_TRUE(rule_at(NAN, top3 + row));
+}
+
+TEST_F(PageLayouts, HeliocentricPageSetsItsTablesSideBySideUnderTheWheel) {
+    read_page();
+    display.world_view = "Heliocentric";
+    for (const char* kind : {"Standard", "Star", "Triple"}) display_helio_page(page, kind);
+    EXPECT_EQ(wheel_calls, (std::vector<std::string>{"display_helio_chart", "display_star_helio_chart",
+                                                     "display_helio_triple_chart"}));
+    EXPECT_FLOAT_EQ(wheel_area[area::left], L);
+    EXPECT_FLOAT_EQ(wheel_area[area::bottom], T + 0.825f * H);
+    EXPECT_FLOAT_EQ(display.drawing_area[area::left], L);
+    EXPECT_EQ(calculation.calculation_switches.moon_distance, -1);
+    const float wb = page.chart_centre[1];
+    // Three tables start at the wheel's bottom, half a line apart.
+    std::vector<double> starts;
+    for (const auto& c : lines()) {
+        if (horizontal(c) && std::abs(c.args[1] - wb) < 0.05) starts.push_back(c.args[0]);
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    EXPECT_EQ(starts.size(), 3u);
+    EXPECT_NEAR(max_line_y(), B, 0.05);
+}
+
+TEST_F(PageLayouts, LemnicentricPagePutsThePositionsBesideTheWheelAndTheGridUnderIt) {
+    read_page();
+    display.world_view = "Lemnicentric";
+    display_lemni_page(page, "Standard");
+    EXPECT_EQ(wheel_calls, std::vector<std::string>{"display_lemni_chart"});
+    const float wt = page.chart_centre[0];
+    const float wb = page.chart_centre[1];
+    const float d = wb - wt;
+    EXPECT_TRUE(rule_at(L, wt));
+    const int n = calculation.position_lists.lemni_count;
+    // Measured pitch: the table ends at the bottom computed from its own list.
+    EXPECT_TRUE(rule_at(L, wt + d * (0.25f + 0.015f * static_cast<float>(n - 9))));
+    EXPECT_NEAR(max_line_y(), B, 0.05);
+    EXPECT_EQ(aspects.built, std::vector<AspectGridKind>{AspectGridKind::Lemni});
+}
+
+TEST_F(PageLayouts, GeoHelioPageCaptionsBothHalvesAndEndsAtTheBottom) {
+    read_page();
+    display.world_view = "Geo/Helio";
+    display_geo_helio_page(page, "Standard");
+    EXPECT_EQ(wheel_calls, std::vector<std::string>{"display_geo_helio_chart"});
+    EXPECT_FLOAT_EQ(display.drawing_area[area::left], L);
+    bool geo = false, helio = false;
+    for (const auto& t : texts()) {
+        if (t.text == "GEOCENTRIC") {
+            geo = true;
+            EXPECT_FLOAT_EQ(static_cast<float>(t.args[0]), L);
+            EXPECT_FLOAT_EQ(static_cast<float>(t.args[1]), page.chart_centre[0]);
+        }
+        if (t.text == "HELIOCENTRIC") helio = true;
+    }
+    EXPECT_TRUE(geo);
+    EXPECT_TRUE(helio);
+    EXPECT_EQ(aspects.built, std::vector<AspectGridKind>{AspectGridKind::GeoHelio});
+    EXPECT_NEAR(max_line_y(), B, 0.05);
+}
+
+TEST_F(PageLayouts, UnknownKindDrawsNoWheel) {
+    read_page();
+    display_geo_page(page, "Compare");
+    display_lemni_page(page, "Triple");
+    EXPECT_TRUE(wheel_calls.empty());
+}
+
+struct AllPlanets : PageLayouts {
+    std::vector<std::pair<int, ChartPointTable>> rings;
+    AllPlanets() {
+        hooks.helio_rectangular_list = [](SpatialView& v) {
+            v.count = 10;
+            for (int j = 0; j < 10; ++j) {
+                v.glyphs[static_cast<std::size_t>(j)] = g(161 + j);
+                for (int k = 0; k < 10; ++k) {
+                    v.longitudes[static_cast<std::size_t>(j)][static_cast<std::size_t>(k)] = rad(j * 30.0 + k);
+                }
+            }
+        };
+        hooks.plot_planets = [this](const ChartPointTable& t, float, float, float r, float, double, int) {
+            rings.emplace_back(static_cast<int>(r), t);
+        };
+    }
+};
+
+TEST_F(AllPlanets, EachRingShowsTheOtherBodiesAsItsBodySeesThem) {
+    PositionLists lists;
+    lists.helio_count = 11;  // one chart star after the ten bodies
+    lists.helio_glyphs[11] = g(200);
+    lists.helio_longitudes[11] = rad(100.0);
+    SpatialView view;
+    hooks.helio_rectangular_list(view);
+    ChartPointTable t;
+    fill_viewpoint_ring(t, view, lists, 3, 0.0, 0);  // the Sun's ring
+    EXPECT_EQ(t.labels[1], g(161));                  // the Earth
+    EXPECT_EQ(t.labels[3], g(163));                  // Venus
+    EXPECT_EQ(t.labels[4], g(165));                  // Mars: the Sun (3) left out
+    EXPECT_NEAR(t.longitudes[4], 4 * 30.0 + 3, 1e-4);
+    EXPECT_TRUE(t.labels[10].empty());
+    EXPECT_EQ(t.labels[12], g(200));
+    EXPECT_NEAR(t.longitudes[12], 100.0, 1e-4);
+    fill_viewpoint_ring(t, view, lists, 6, 0.0, 0);  // Saturn's ring has the Sun
+    EXPECT_EQ(t.labels[4], g(164));
+    fill_viewpoint_ring(t, view, lists, 3, 0.0, 1);  // nodes and apsides in the Sun's ring
+    EXPECT_EQ(t.labels[27], std::string(1, static_cast<char>(244)) + lists.helio_glyphs[2]);
+    EXPECT_FALSE(t.labels[76].empty());
+    EXPECT_TRUE(t.labels[26].empty());  // the Earth has no node
+}
+
+TEST_F(AllPlanets, PagePutsTheWheelInTheUpperPartAndTheTableUnderIt) {
+    read_page();
+    display.world_view = "All Planets";
+    display_all_planets_page(page, 0);
+    EXPECT_FLOAT_EQ(display.drawing_area[area::bottom], T + 0.825f * H);
+    ASSERT_EQ(rings.size(), 7u);  // six viewpoint rings and the geocentric chart
+    const float radius = display.drawing_area[area::radius];
+    EXPECT_FLOAT_EQ(radius, std::min(W, 0.825f * H) / 2.0f);
+    EXPECT_FLOAT_EQ(page.chart_centre[1], T + 2 * radius);
+    int cells = 0;
+    float lowest = 0;
+    for (const auto& t : texts()) {
+        if (t.args[1] > page.chart_centre[1] && t.text.size() > 2) ++cells;
+        lowest = std::max(lowest, static_cast<float>(t.args[1]));
+    }
+    EXPECT_EQ(cells, 90);
+    EXPECT_LE(max_line_y(), B + 0.05);
+}
+
+}  // namespace
+}  // namespace velmorak::testing
