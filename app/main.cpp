@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
 
     velmorak::QtMessages messages;
     velmorak::Program program(messages, QDir::currentPath().toStdString());
-    velmorak::Shell shell(program, messages);
+    velmorak::Shell shell(program, &messages);
     shell.start();
     return app.exec();
 }

@@ -318,9 +318,11 @@ QWidget* MainWindow::build_side() {
     return side;
 }
 
+QDir MainWindow::data_folder() const { return QDir(QString::fromStdString(shell_.program().data_folder)); }
+
 void MainWindow::refresh_picture_list() {
     pictures_->clear();
-    const QStringList files = QDir::current().entryList({"*.jpg", "*.jpeg"}, QDir::Files, QDir::Name);
+    const QStringList files = data_folder().entryList({"*.jpg", "*.jpeg"}, QDir::Files, QDir::Name);
     pictures_->addItems(files);
 }
 
@@ -419,7 +421,7 @@ void MainWindow::fill_house_system_lists(const std::string& polar) {
 
 void MainWindow::reload_background() {
     QPixmap picture;
-    if (picture.load(QDir::current().filePath(kBackgroundPicture))) {
+    if (picture.load(data_folder().filePath(kBackgroundPicture))) {
         background_ = picture;
         update();
     }

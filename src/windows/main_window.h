@@ -9,6 +9,7 @@
 #include "windows/main_window_model.h"
 #include "windows/option_lists.h"
 
+#include <QDir>
 #include <QMainWindow>
 #include <QPixmap>
 
@@ -68,6 +69,7 @@ private:
     QWidget* build_side();
     QAction* add_command(QMenu* menu, const char* name, const char* caption);
     void set_item(const std::string& name, const ItemState& state);
+    QDir data_folder() const;
 
     Shell& shell_;
     QPixmap background_;

@@ -35,9 +35,9 @@ std::optional<std::string> optional_text(const db::Value& value) {
 
 }  // namespace
 
-Shell::Shell(Program& program, QtMessages& messages)
+Shell::Shell(Program& program, QtMessages* desktop_messages)
     : program_(program),
-      messages_(messages),
+      desktop_messages_(desktop_messages),
       canvas_sources_(program.program_options, program.chart_options, program.current_option_set,
                       program.colour_set),
       canvas_{program.display, canvas_sources_, program.messages},
@@ -58,7 +58,7 @@ MainWindow& Shell::main_window() {
     if (!main_) {
         // The first touch creates the window and runs its Load.
         main_ = std::make_unique<MainWindow>(*this);
-        messages_.set_parent(main_.get());
+        if (desktop_messages_) desktop_messages_->set_parent(main_.get());
         load_main_window();
     }
     return *main_;
@@ -80,8 +80,8 @@ ChartWindow& Shell::chart_window() {
 void Shell::end_with_runtime_error(int number, const std::string& description) {
     const Message message{"VELMORAK", "Run-time error '" + std::to_string(number) + "':\n\n" + description,
                           MessageIcon::Critical, MessageButtons::Ok};
-    messages_.show(message);
-    messages_.end_program(message);
+    program_.messages.show(message);
+    program_.messages.end_program(message);
 }
 
 // ---- Start-up -------------------------------------------------------------------------

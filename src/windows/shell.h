@@ -26,7 +26,9 @@ class QtMessages;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
-    Shell(Program& program, QtMessages& messages);
+    // desktop_messages: the message boxes, which take the main window as their parent
+    // once it exists; may be null (tests record the program's messages instead).
+    explicit Shell(Program& program, QtMessages* desktop_messages = nullptr);
     ~Shell() override;
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
@@ -111,7 +113,7 @@ private:
     void set_up_zodiac();
 
     Program& program_;
-    QtMessages& messages_;
+    QtMessages* desktop_messages_;
     ProgramCanvasSources canvas_sources_;
     Canvas canvas_;
     PrinterSurface printer_;

@@ -1,0 +1,204 @@
+// The whole program shell on the offscreen platform: the start-up in a data folder
+// with the built reference databases, a chart command drawing on the chart window,
+// the time adjustment through the window's buttons, and the way out.
+
+#include "windows/shell.h"
+
+#include "common/slot_columns.h"
+#include "core/constant_tables.h"
+#include "windows/chart_window.h"
+#include "windows/event_entry_window.h"
+#include "windows/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include <filesystem>
+#include <random>
+#include <vector>
+
+namespace velmorak {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace slot_column;
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "tests_windows";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = QApplication::instance()
+                                   ? static_cast<QApplication*>(QApplication::instance())
+                                   : new QApplication(argc, argv);
+    return *app;
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+constexpr const char* kReferenceFiles[] = {"option.mdb", "stars.mdb", "place.mdb", "outer3.mdb", "asteroid.mdb"};
+
+// A new data folder: its own option database, the large reference databases linked.
+class DataFolder {
+public:
+    DataFolder() {
+        std::random_device random;
+        path_ = fs::temp_directory_path() / ("velmorak_shell_" + std::to_string(random()));
+        fs::create_directories(path_);
+        const fs::path source = std::getenv("VELMORAK_TEST_DATA");
+        fs::copy_file(source / "option.mdb", path_ / "option.mdb");
+        for (const char* file : kReferenceFiles)
+            if (std::string(file) != "option.mdb") fs::create_symlink(fs::absolute(source / file), path_ / file);
+    }
+    ~DataFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+bool have_test_data() {
+    const char* data = std::getenv("VELMORAK_TEST_DATA");
+    if (!data) return false;
+    for (const char* file : kReferenceFiles)
+        if (!fs::exists(fs::path(data) / file)) return false;
+    return true;
+}
+
+struct Running {
+    Running() {
+        shell.page_routines()["display_geo_chart"] = [this](bool) {
+            drawn.push_back(program.chart_slots.display_slot);
+        };
+        shell.start();
+        settle();
+    }
+    ~Running() {
+        shell.chart_window().hide();
+        shell.main_window().hide();
+    }
+
+    // Event 1: 31 January 2001, 23:59:30 GMT, in London.
+    void put_event_one() {
+        auto& s = program.chart_slots.slots[1];
+        const char* values[][2] = {{"1", "Birth"}, {"2", "1"}, {"4", "Test"}, {"5", "Anne"}, {"6", "London"},
+                                   {"7", "51"},    {"8", "N"}, {"9", "30"},   {"10", "0"},  {"11", "0"},
+                                   {"12", "W"},    {"13", "7"}, {"14", "0"},  {"15", "31"}, {"16", "1"},
+                                   {"17", "2001"}, {"18", "G"}, {"19", "23"}, {"20", "59"}, {"21", "30"},
+                                   {"22", "0"},    {"23", "GMT"}, {"24", "Z"}, {"25", "0"}, {"26", "W"},
+                                   {"27", "0"},    {"28", "0"},  {"50", "N"}};
+        for (const auto& [column, value] : values) s[static_cast<std::size_t>(std::stoi(column))] = value;
+        shell.build_event_description(1);
+        shell.set_chart_menus();
+    }
+
+    QApplication& app = application();  // before the printer the shell owns
+    DataFolder folder;
+    RecordingMessages messages;
+    Program program{messages, folder.path().string()};
+    Shell shell{program};
+    std::vector<int> drawn;
+};
+
+TEST(ProgramShell, StartsInANewDataFolderAndShowsTheMainWindow) {
+    if (!have_test_data()) GTEST_SKIP() << "the test data folder has no reference databases (./test.sh builds them)";
+    Running r;
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().title << ": " << r.messages.last().text;
+    MainWindow& main = r.shell.main_window();
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(main.windowTitle(), "VELMORAK (TARVIK) - Version 2.007");
+    // A new option database names no events database: the default one is made.
+    EXPECT_EQ(QString::fromStdString(r.program.events.db_name).toLower(), "velmorak.zod.mdb");
+    EXPECT_EQ(QString::fromStdString(r.program.events.db_table).toLower(), "events");
+    EXPECT_TRUE(db::Database::resolve_path(r.program.events.db_path + r.program.events.db_name));
+    EXPECT_EQ(main.findChild<QLabel*>("Ac_db")->text(), "VELMORAK");
+    EXPECT_EQ(main.findChild<QLabel*>("Ac_table")->text(), "EVENTS");
+    EXPECT_EQ(r.program.panel_colours,
+              (PanelColours{0, kActivePanelGreen, kPanelWhite, kPanelWhite, kPanelWhite}));
+    EXPECT_EQ(main.panel(1)->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_TRUE(r.program.display.print_to_printer) << "the start-up leaves the printer flag on";
+    EXPECT_EQ(r.program.chart_slots.slots[21][F_year], std::string(reference_event[F_year]));
+    EXPECT_EQ(r.program.chart_slots.epoch_slot, 17);
+    // The option lists show the stored choices.
+    EXPECT_FALSE(main.option_list(OptionList::selected_house_system)->currentText().isEmpty());
+    EXPECT_EQ(main.option_list(OptionList::selected_zodiac)->currentText().toStdString(),
+              r.program.current_option_set.current_zodiac);
+}
+
+TEST(ProgramShell, AChartCommandDrawsOnTheChartWindowWhoseTimeCanBeAdjusted) {
+    if (!have_test_data()) GTEST_SKIP() << "the test data folder has no reference databases (./test.sh builds them)";
+    Running r;
+    r.put_event_one();
+    MainWindow& main = r.shell.main_window();
+    main.refresh_chart_commands();
+    EXPECT_TRUE(main.findChild<QAction*>("chart_geocentric")->isVisible());
+    EXPECT_FALSE(main.findChild<QAction*>("chart_lemniscate")->isVisible()) << "its drawing does not exist yet";
+
+    main.findChild<QAction*>("chart_geocentric")->trigger();
+    settle();
+    ChartWindow& chart = r.shell.chart_window();
+    ASSERT_TRUE(chart.isVisible());
+    ASSERT_FALSE(r.drawn.empty());
+    EXPECT_EQ(r.drawn.front(), 1);
+    EXPECT_EQ(r.program.display.chart_key, "geo1");
+    EXPECT_EQ(r.program.display.world_view, "Geocentric");
+
+    QApplication::setActiveWindow(&chart);
+    settle();
+    EXPECT_TRUE(r.program.chart_window.flags.adjust_time_active);
+    EXPECT_TRUE(chart.adjust_frame()->isVisible());
+    EXPECT_EQ(chart.findChild<QLabel*>("ad_day")->text(), "31");
+
+    chart.step_button("plus1day")->click();
+    EXPECT_EQ(r.drawn.back(), kWorkingSlot);
+    EXPECT_EQ(r.program.chart_slots.slots[kWorkingSlot][F_day], "1");
+    EXPECT_EQ(r.program.chart_slots.slots[kWorkingSlot][F_month], "2");
+    EXPECT_EQ(chart.findChild<QLabel*>("ad_month")->text(), "2");
+    EXPECT_EQ(r.program.chart_slots.slots[1][F_day], "31") << "the event itself waits for SAVE";
+
+    chart.findChild<QPushButton*>("screen_cancel")->click();
+    settle();
+    EXPECT_FALSE(chart.isVisible());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(r.program.chart_window.chart_popup_allowed);
+}
+
+TEST(ProgramShell, NewAndExitAskBeforeDroppingEditsOfTheEntryWindow) {
+    if (!have_test_data()) GTEST_SKIP() << "the test data folder has no reference databases (./test.sh builds them)";
+    Running r;
+    r.program.program_options.store("option_save_chart", db::Value(1));
+    r.program.entry_window.event_changed = true;
+    r.messages.answer_next(MessageAnswer::No);
+    r.shell.new_event();
+    ASSERT_EQ(r.messages.shown().size(), 1u);
+    EXPECT_EQ(r.messages.last().title, "UPDATE EVENT?");
+    EXPECT_EQ(r.messages.last().text, "The Event has changed - do you want to save it");
+    EXPECT_TRUE(r.program.entry_window.new_event_mode) << "after No the window is cleared for a new event";
+    EXPECT_FALSE(r.program.entry_window.event_changed);
+
+    r.messages.clear();
+    r.program.entry_window.event_changed = true;
+    r.messages.answer_next(MessageAnswer::No);
+    EXPECT_TRUE(r.shell.exit_program());
+    EXPECT_EQ(r.messages.last().title, "UPDATE EVENT?");
+
+    r.messages.clear();
+    r.program.entry_window.event_changed = false;
+    EXPECT_TRUE(r.shell.exit_program());
+    EXPECT_TRUE(r.messages.empty()) << "nothing to ask about";
+    r.shell.entry_window().hide();
+}
+
+}  // namespace
+}  // namespace velmorak
