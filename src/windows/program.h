@@ -3,6 +3,7 @@
 // use it. Two Programs are independent of each other.
 
 #include "core/calculation_state.h"
+#include "core/chart_pipeline.h"
 #include "core/messages.h"
 #include "common/menu_state.h"
 #include "common/zodiac_setup.h"
@@ -23,7 +24,9 @@ namespace velmorak {
 class Program {
 public:
     Program(Messages& messages, std::string data_folder)
-        : messages(messages), data_folder(std::move(data_folder)) {}
+        : messages(messages), data_folder(std::move(data_folder)) {
+        set_start_glyphs(calculation.position_lists);
+    }
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 

@@ -1,0 +1,59 @@
+// A chart of the program's own state on the delivered databases: the built-in
+// reference event with the chart options as stored.
+
+#include "core/constant_tables.h"
+#include "core/legacy_numeric.h"
+#include "core/time_calendar.h"
+#include "data/option_database.h"
+#include "windows/chart_calculation_hooks.h"
+#include "windows/program.h"
+#include "windows/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace velmorak {
+namespace {
+
+TEST(ChartCalculationHooks, ReferenceEventOnTheDeliveredDatabases) {
+    const char* folder = std::getenv("VELMORAK_TEST_DATA");
+    if (folder == nullptr) GTEST_SKIP() << "no test data folder";
+    for (const char* file : {"option.mdb", "outer3.mdb", "asteroid.mdb", "stars.mdb"}) {
+        if (!std::filesystem::exists(std::filesystem::path(folder) / file)) GTEST_SKIP() << file << " missing";
+    }
+    RecordingMessages messages;
+    Program program(messages, folder);
+    initialise_chart_slots(program.chart_slots);
+    open_option_database({program.program_options, program.chart_options, program.current_option_set,
+                          program.aspect_set, program.colour_set},
+                         messages, folder);
+    open_outer3_database(program.reference_databases, messages, folder);
+    open_asteroid_database(program.reference_databases, messages, folder);
+    open_stars_database(program.reference_databases, messages, folder);
+    load_chart_options(program.chart_options, program.current_option_set);
+    program.display.world_view = "Geocentric";
+    program.calculation.calculation_switches = {-1, -1, -1, -1, -1, -1, 1};
+
+    ChartCalculationContext context = chart_calculation_context(program);
+    calculate_chart(context, program.chart_slots, reference_event_slot, -1);
+    const auto& p = program.calculation.position_lists;
+    EXPECT_GE(p.geo_count, 10);
+    EXPECT_EQ(p.geo_glyphs[1], glyph_text(glyph_bodies[0]));
+    EXPECT_EQ(p.helio_glyphs[1], glyph_text(glyph_bodies[10]));
+    EXPECT_GT(p.helio_distances[7], 15.0);  // Uranus from its table
+    // 3 April 33 (Julian), 15:00 local mean time at 35°14' east.
+    EXPECT_NEAR(program.calculation.time.chart_julian_day,
+                julian_day(3, 4, 33, "J", 15.0 / 24.0 - (35.0 + 14.0 / 60.0) / 360.0), 1e-9);
+    EXPECT_NEAR(program.calculation.chart.place_latitude, (31.0 + 46.0 / 60.0) * kDegToRad, 1e-12);
+    EXPECT_TRUE(messages.empty());
+
+    double jd = program.calculation.time.chart_julian_day + 100.0;
+    const double kept = jd;
+    calculate_positions(context, jd);
+    EXPECT_EQ(jd, kept);
+}
+
+}  // namespace
+}  // namespace velmorak
