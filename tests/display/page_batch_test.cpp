@@ -1,0 +1,147 @@
+// Batch printing of chart pages: which pages print, in which order and world view,
+// from which slot, and the one document they make.
+
+#include "canvas_fixture.h"
+
+#include "display/batch_printing.h"
+
+namespace velmorak::testing {
+namespace {
+
+struct Windows : OutputDriverWindows {
+    void set_aspect_pattern_frame_visible(bool) override {}
+    void set_adjust_time_frame_visible(bool) override {}
+    void show_main_window() override { ++main_shown; }
+    void set_busy(bool busy) override { busy_calls.push_back(busy); }
+    int main_shown = 0;
+    std::vector<bool> busy_calls;
+};
+
+struct BatchPrinting : CanvasFixture {
+    ChartSlots slots;
+    std::string zodiac = "Tropical";
+    DoubleChartRequest request;
+    Windows windows;
+    BatchPageRoutines routines;
+    BatchPrint batch{canvas, slots, zodiac, 1, request, windows, routines};
+    std::vector<std::string> log;  // "routine kind | world view | display slot"
+    int aspect_reads = 0;
+
+    BatchPrinting() {
+        slots.active_slot = 2;
+        slots.display_slot = 2;
+        slots.compare_slot = 3;
+        auto& s = slots.columns(2);
+        for (int k = 0; k < 55; ++k) s[static_cast<std::size_t>(k)] = "c" + std::to_string(k);
+        s[50] = "Y";
+        routines.read_aspect_set = [this] { ++aspect_reads; };
+        auto kinded = [this](const char* name) {
+            return [this, name](const std::string& kind) { note(std::string(name) + " " + kind); };
+        };
+        auto plain = [this](const char* name) { return [this, name] { note(name); }; };
+        routines.geo_page = kinded("geo");
+        routines.lemni_page = kinded("lemni");
+        routines.helio_page = kinded("helio");
+        routines.geo_helio_page = kinded("geo_helio");
+        routines.geo_harmonics = plain("geo_harmonics");
+        routines.lemni_harmonics = plain("lemni_harmonics");
+        routines.helio_harmonics = plain("helio_harmonics");
+        routines.all_planets_page = plain("all_planets");
+        routines.geo_double = plain("geo_double");
+        routines.lemni_double = plain("lemni_double");
+        routines.helio_double = plain("helio_double");
+    }
+    // Each page routine draws one line, so its page is emitted.
+    void note(const std::string& what) {
+        log.push_back(what + " | " + display.world_view + " | " + std::to_string(slots.display_slot));
+        Colour c = 0;
+        display_line(canvas, 0, 10, 0, 10, c, 0);
+    }
+};
+
+TEST_F(BatchPrinting, TickedPagesPrintInTheFixedOrderAsOneDocument) {
+    ChartPrintChoices c;
+    c.geo_standard = c.geo_harmonics = c.lemni_standard = c.helio_standard = c.helio_harmonics = true;
+    c.helio_triple = c.geo_helio_standard = c.all_planets = c.hermetic_standard = c.hermetic_harmonics = true;
+    print_charts(batch, c);
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "geo Standard | Geocentric | 2", "geo_harmonics | Geocentric | 2",
+                       "lemni Standard | Lemnicentric | 2", "helio Standard | Heliocentric | 2",
+                       "helio Triple | Heliocentric | 2", "helio_harmonics | Heliocentric | 2",
+                       "geo_helio Standard | Geo/Helio | 2", "all_planets | All Planets | 2",
+                       "geo Standard | Tychonic | 2", "geo_harmonics | Tychonic | 2"}));
+    EXPECT_EQ(aspect_reads, 10);
+    EXPECT_EQ(printer.documents, 1);
+    EXPECT_EQ(printer.pages_emitted, 10);
+    EXPECT_FALSE(printer.tracker.open());
+    EXPECT_EQ(windows.busy_calls, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(display.round_page_shape);
+}
+
+TEST_F(BatchPrinting, EpochPagesFollowTheBirthPagesFromAnEpochCopyInSlotSix) {
+    ChartPrintChoices c;
+    c.geo_standard = c.helio_harmonics = c.helio_compare = true;
+    c.epoch = true;
+    print_charts(batch, c);
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "geo Standard | Geocentric | 2", "helio_double | Heliocentric | 2",
+                       "helio_harmonics | Heliocentric | 2", "geo Standard | Geocentric | 6",
+                       "helio_harmonics | Heliocentric | 6", "helio_double | Heliocentric | 6"}));
+    EXPECT_EQ(printer.documents, 1);
+    EXPECT_EQ(printer.pages_emitted, 6);
+    const auto& epoch = slots.columns(6);
+    EXPECT_EQ(epoch[1], "Epoch");
+    EXPECT_EQ(epoch[6], "c29");   // the epoch place
+    EXPECT_EQ(epoch[19], "c41");  // the epoch hour
+    EXPECT_EQ(epoch[23], "GMT");
+    EXPECT_EQ(epoch[24], "Z");
+    EXPECT_EQ(epoch[18], "c18");  // the calendar stays the event's
+    EXPECT_EQ(slots.first_chart_slot, 6);
+    EXPECT_EQ(slots.second_chart_slot, 3);
+    EXPECT_EQ(request.double_chart_kind, "C");
+}
+
+TEST_F(BatchPrinting, OnlyEpochPagesWhenBirthIsUnticked) {
+    ChartPrintChoices c;
+    c.geo_compare = c.hermetic_compare = true;
+    c.birth = false;
+    c.epoch = true;
+    print_charts(batch, c);
+    EXPECT_EQ(log, (std::vector<std::string>{"geo_double | Geocentric | 6", "geo_double | Tychonic | 6"}));
+    EXPECT_EQ(request.double_chart_flags, (std::array<bool, 2>{true, true}));
+}
+
+TEST_F(BatchPrinting, NothingTickedOpensTheDialogButLeavesNoJobAndNoSheet) {
+    print_charts(batch, ChartPrintChoices{});
+    const auto ops = printer.paper.calls;
+    ASSERT_FALSE(ops.empty());
+    EXPECT_EQ(ops.front().op, "print_dialog");
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(printer.documents, 0);
+    EXPECT_EQ(printer.pages_emitted, 0);
+    EXPECT_FALSE(printer.tracker.open());
+}
+
+TEST_F(BatchPrinting, CancelledDialogAndDraconicRefusalPrintNothing) {
+    printer.cancel_dialog = true;
+    ChartPrintChoices c;
+    c.geo_standard = true;
+    print_charts(batch, c);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(windows.main_shown, 1);
+    EXPECT_TRUE(windows.busy_calls.empty());
+
+    printer.cancel_dialog = false;
+    printer.paper.clear();
+    zodiac = "Draconic";
+    BatchPrint draconic{canvas, slots, zodiac, 0, request, windows, routines};
+    print_charts(draconic, c);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(printer.paper.calls.empty());  // not even the dialog
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.last().title, "ERROR USING DRACONIC ZODIAC");
+    EXPECT_TRUE(display.print_to_printer);
+}
+
+}  // namespace
+}  // namespace velmorak::testing
