@@ -143,6 +143,34 @@ TEST(ChartAccuracy, ThreeEventsAgainstTheReferenceEphemeris) {
     swe_close();
 }
 
+TEST(ChartAccuracy, ExtraPointOnlyWhenChironsTableServesTheInstant) {
+    TabulatedTables* tables = test_tables();
+    if (tables == nullptr) GTEST_SKIP() << "outer3.mdb and asteroid.mdb not in VELMORAK_TEST_DATA";
+    ChartFixture f;
+    f.inputs.tabulated_tables = tables;
+    f.inputs.chiron = 1;
+    f.inputs.extra_point = 1;
+    calculate_chart(f.state, slot_of(kEvents[0].spec), 0, f.inputs);
+    const auto& p = f.state.position_lists;
+    std::int16_t chiron = 0;
+    std::int16_t extra = 0;
+    find_body_index(f.state, "Geocentric", glyph_text(glyph_chiron), chiron);
+    find_body_index(f.state, "Geocentric", glyph_text(glyph_extra_point), extra);
+    ASSERT_EQ(chiron, 11);
+    ASSERT_EQ(extra, p.geo_count);
+    const double midpoint = p.geo_longitudes[7] + signed_difference_rad(p.geo_longitudes[8], p.geo_longitudes[7]) / 2;
+    EXPECT_NEAR(p.geo_longitudes[extra], f.state.houses.ascendant + p.geo_longitudes[chiron] - midpoint, 1e-12);
+    EXPECT_EQ(p.display_glyphs[p.display_count], glyph_text(glyph_extra_point));
+
+    // Long before the Chiron table begins: neither Chiron nor the extra point.
+    calculate_chart(f.state, slot_of({3, 4, 33, 15, 0, 31.77, 35.23, "L", 0, 0, "J"}), 0, f.inputs);
+    find_body_index(f.state, "Geocentric", glyph_text(glyph_chiron), chiron);
+    find_body_index(f.state, "Geocentric", glyph_text(glyph_extra_point), extra);
+    EXPECT_EQ(chiron, 0);
+    EXPECT_EQ(extra, 0);
+    EXPECT_EQ(p.geo_count, 10);
+}
+
 #else
 
 TEST(ChartAccuracy, NeedsTheReferenceEphemeris) { GTEST_SKIP() << "Swiss Ephemeris not available"; }
