@@ -18,4 +18,42 @@ ChartCalculationContext chart_calculation_context(Program& program, std::string 
     return context;
 }
 
+void aspect_figure_from_matrix(const AspectMatrix& matrix, AspectFigure& figure) {
+    const int first = matrix.columns();
+    const int second = matrix.rows();
+    figure.dimension(first, second);
+    for (int i = 1; i <= first; ++i) figure.first_longitudes[static_cast<std::size_t>(i)] = matrix.angle(0, i);
+    for (int j = 1; j <= second; ++j) figure.second_longitudes[static_cast<std::size_t>(j)] = matrix.angle(j, 0);
+    for (int j = 1; j <= second; ++j) {
+        for (int i = 1; i <= first; ++i) figure.glyph(j, i) = matrix.code(j, i, 2);
+    }
+}
+
+void one_chart_aspect_figure(Program& program, AspectPairs pairs, AspectFigure& figure) {
+    CalculationState& state = program.calculation;
+    const AspectDefinitions aspects = aspect_definitions(program.aspect_set);
+    const ChartStarGlyphs stars = chart_star_glyphs(program.star_catalogue);
+    AspectMatrices& m = state.aspect_matrices;
+    switch (pairs) {
+        case AspectPairs::Geo:
+            aspect_matrix_geo(state, aspects, stars);
+            return aspect_figure_from_matrix(m.geo, figure);
+        case AspectPairs::GeoHelio:
+            aspect_matrix_geo_helio(state, aspects, stars);
+            return aspect_figure_from_matrix(m.geo_helio, figure);
+        case AspectPairs::Helio:
+            aspect_matrix_helio(state, aspects, stars);
+            return aspect_figure_from_matrix(m.helio, figure);
+        case AspectPairs::Lemni:
+            aspect_matrix_lemni(state, aspects, stars);
+            return aspect_figure_from_matrix(m.lemni, figure);
+        case AspectPairs::HelioNodes:
+            aspect_matrix_helio_nodes(state, aspects, stars);
+            return aspect_figure_from_matrix(m.helio_nodes, figure);
+        case AspectPairs::HelioPerihelia:
+            aspect_matrix_helio_perihelia(state, aspects, stars);
+            return aspect_figure_from_matrix(m.helio_perihelia, figure);
+    }
+}
+
 }  // namespace velmorak

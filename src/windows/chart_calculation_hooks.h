@@ -3,6 +3,7 @@
 // listings and searches hand to calculate_chart and calculate_positions.
 
 #include "data/chart_calculation.h"
+#include "display/chart_context.h"
 
 #include <string>
 
@@ -14,5 +15,13 @@ class Program;
 // tabulated tables, for the world view of the display state.
 ChartCalculationContext chart_calculation_context(Program& program,
                                                   std::string progression_method = "Secondary");
+
+// The figure layer of an aspect matrix as the aspect lines read it: the first list is
+// the matrix's columns, the second its rows.
+void aspect_figure_from_matrix(const AspectMatrix& matrix, AspectFigure& figure);
+
+// The one-chart matrix of the pair of lists, on the chart calculated last and the
+// loaded aspect set, as the aspect lines read it.
+void one_chart_aspect_figure(Program& program, AspectPairs pairs, AspectFigure& figure);
 
 }  // namespace velmorak

@@ -4,6 +4,7 @@
 #include "core/constant_tables.h"
 #include "core/legacy_numeric.h"
 #include "core/time_calendar.h"
+#include "data/aspect_set.h"
 #include "data/option_database.h"
 #include "windows/chart_calculation_hooks.h"
 #include "windows/program.h"
@@ -53,6 +54,39 @@ TEST(ChartCalculationHooks, ReferenceEventOnTheDeliveredDatabases) {
     const double kept = jd;
     calculate_positions(context, jd);
     EXPECT_EQ(jd, kept);
+}
+
+TEST(ChartCalculationHooks, AspectFigureTakesColumnsFirstAndRowsSecond) {
+    RecordingMessages messages;
+    Program program(messages, ".");
+    auto& p = program.calculation.position_lists;
+    p.display_count = 2;
+    p.display_glyphs[1] = glyph_text(glyph_bodies[0]);
+    p.display_glyphs[2] = glyph_text(glyph_bodies[1]);
+    p.display_longitudes[1] = 10.0 * kDegToRad;
+    p.display_longitudes[2] = 100.0 * kDegToRad;
+    p.helio_count = 3;  // Earth, Mercury, Venus at their start glyphs
+    p.helio_longitudes[1] = 190.0 * kDegToRad;
+    p.helio_longitudes[2] = 10.5 * kDegToRad;
+    p.helio_longitudes[3] = 40.0 * kDegToRad;
+    AspectSet& a = program.aspect_set;
+    a.aspect_count = 2;
+    a.aspect_angles = {0, 0, 90};
+    a.aspect_digraphs = {"", "CJ", "SQ"};
+    a.aspect_set_glyphs = {"", glyph_text(192), glyph_text(197)};
+    a.aspect_aspectogram = {0, 1, 1};
+    for (auto* orbs : {&a.orbs_sun, &a.orbs_moon, &a.orbs_planets, &a.orbs_elements, &a.orbs_stars})
+        *orbs = {0, 2, 2};
+    AspectFigure figure;
+    one_chart_aspect_figure(program, AspectPairs::GeoHelio, figure);
+    EXPECT_EQ(figure.first_count, 2);
+    EXPECT_EQ(figure.second_count, 3);
+    EXPECT_FLOAT_EQ(figure.first_longitudes[2], 100.0f);
+    EXPECT_FLOAT_EQ(figure.second_longitudes[3], 40.0f);
+    EXPECT_EQ(figure.glyph(2, 1), glyph_text(192));  // Mercury (row 2) on the Sun (column 1)
+    EXPECT_EQ(figure.glyph(1, 2), glyph_text(197));  // the Earth square the Moon
+    EXPECT_TRUE(figure.glyph(1, 1).empty());         // the Earth against the Sun is never tested
+    EXPECT_TRUE(figure.glyph(3, 1).empty());
 }
 
 }  // namespace
