@@ -88,6 +88,18 @@ void MainWindow::build_menus() {
     add_command(events, "save_active_event", "Save active event");
     events->addSeparator();
     QAction* exit = add_command(events, "chart_exit", "Exit program");
+    // Keyboard: the event commands, and Ctrl+1 .. Ctrl+4 for the panels.
+    items_["chart_new"]->setShortcut(QKeySequence::New);
+    items_["chart_search_db"]->setShortcut(QKeySequence::Find);
+    items_["chart_edit_active_event"]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    items_["save_active_event"]->setShortcut(QKeySequence::Save);
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    for (int n = 1; n <= 4; ++n) {
+        auto* select = new QAction(this);
+        select->setShortcut(QKeySequence(Qt::CTRL | (Qt::Key_0 + n)));
+        connect(select, &QAction::triggered, this, [this, n] { shell_.select_panel(n); });
+        addAction(select);
+    }
     connect(items_["chart_new"], &QAction::triggered, this, [this] { shell_.new_event(); });
     connect(items_["chart_search_db"], &QAction::triggered, this, [this] { shell_.search_for_event(); });
     connect(items_["chart_edit_active_event"], &QAction::triggered, this, [this] { shell_.edit_active_event(); });
@@ -160,7 +172,7 @@ QWidget* MainWindow::build_panels() {
         frame->setFrameShape(QFrame::Box);
         frame->setAutoFillBackground(true);
         frame->setFocusPolicy(Qt::StrongFocus);
-        frame->setToolTip("Click (or press Space) to make this the active event");
+        frame->setToolTip(QString("Click, or press Ctrl+%1, to make this the active event").arg(n));
         frame->installEventFilter(this);
         auto* column = new QVBoxLayout(frame);
         auto* title = new QLabel(QString("Event %1").arg(n), frame);

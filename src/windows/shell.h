@@ -13,6 +13,7 @@
 #include "windows/option_lists.h"
 #include "windows/program.h"
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -133,6 +134,10 @@ void Shell::guarded(F&& handler) {
         handler();
     } catch (const RuntimeError& e) {
         end_with_runtime_error(e.number(), e.description());
+    } catch (const FatalError&) {
+        throw;
+    } catch (const std::exception& e) {
+        end_with_runtime_error(0, e.what());
     }
 }
 
