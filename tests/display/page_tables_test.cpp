@@ -216,3 +216,41 @@ TEST_F(PageTables, GeoHelioGridIsARectangleOfDisplayColumnsAndHelioRows) {
 
 }  // namespace
 }  // namespace velmorak::testing
+
+#include "data/aspect_set.h"
+#include "data/star_catalogue.h"
+#include "display/calculation_aspect_grids.h"
+
+namespace velmorak::testing {
+namespace {
+
+TEST(CalculationAspectGrids, GridCellsComeFromTheMatrixOfThePositionsInMemory) {
+    CalculationState state;
+    PositionLists& p = state.position_lists;
+    p.display_count = 3;
+    const std::string glyphs[] = {"", PageFixture::g(161), PageFixture::g(165), PageFixture::g(166)};
+    const double longitudes[] = {0, 10.0, 103.0, 200.0};
+    for (int i = 1; i <= 3; ++i) {
+        p.display_glyphs[i] = glyphs[i];
+        p.display_longitudes[i] = PageFixture::rad(longitudes[i]);
+    }
+    AspectSet set;
+    set.aspect_count = 1;
+    set.aspect_angles = {0, 90};
+    set.aspect_digraphs = {"", "Sq"};
+    set.aspect_set_glyphs = {"", " "};
+    set.aspect_aspectogram = {0, 1};
+    set.orbs_sun = set.orbs_moon = set.orbs_planets = set.orbs_elements = set.orbs_stars = {0, 8};
+    StarCatalogue stars;
+    CalculationAspectGrids grids(state, set, stars);
+    grids.build(AspectGridKind::Geo);
+    const AspectGridCell square = grids.cell(AspectGridKind::Geo, 2, 1);
+    EXPECT_EQ(square.digraph, "Sq");
+    EXPECT_NEAR(square.orb, 3.0f, 1e-3);
+    EXPECT_TRUE(grids.cell(AspectGridKind::Geo, 3, 1).digraph.empty());
+    EXPECT_TRUE(grids.cell(AspectGridKind::Geo, 9, 1).digraph.empty());  // outside the matrix
+    EXPECT_EQ(aspect_cell_texts(square).aspect, " Sq");
+}
+
+}  // namespace
+}  // namespace velmorak::testing
