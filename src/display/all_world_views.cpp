@@ -16,8 +16,8 @@ float wheel_angle(double rho, double longitude) {
 
 void set_point(ChartPointTable& points, int element, std::string label, float angle) {
     if (element < 1 || element > ChartPointTable::kSize) return;
-    points.labels[static_cast<std::size_t>(element)] = std::move(label);
-    points.longitudes[static_cast<std::size_t>(element)] = angle;
+    points.chart_point_labels[static_cast<std::size_t>(element)] = std::move(label);
+    points.chart_point_longitudes[static_cast<std::size_t>(element)] = angle;
 }
 
 }  // namespace

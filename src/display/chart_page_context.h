@@ -10,6 +10,7 @@
 #include "data/chart_slots.h"
 #include "display/aspect_grids.h"
 #include "display/canvas.h"
+#include "display/chart_points.h"
 #include "display/side_tables.h"
 
 #include <array>
@@ -19,18 +20,6 @@
 #include <string_view>
 
 namespace velmorak {
-
-// The chart point table of the wheels: entries 1..200 of a label and a wheel angle in
-// degrees; an empty label is skipped, " " marks a house cusp.
-struct ChartPointTable {
-    static constexpr int kSize = 200;
-    std::array<std::string, kSize + 1> labels{};
-    std::array<float, kSize + 1> longitudes{};
-    void clear() {
-        labels.fill(std::string());
-        longitudes.fill(0.0f);
-    }
-};
 
 // The bodies seen from one another: numbers 0 Earth, 1 Mercury, 2 Venus, 3 the Sun,
 // 4 Mars, 5 Jupiter, 6 Saturn, then the further heliocentric bodies, up to count - 1.

@@ -36,6 +36,7 @@ inline constexpr int aphelia = 140;
 }  // namespace chart_band
 
 struct ChartPointTable {
+    static constexpr int kSize = kChartPointCount;
     // Entries 1..200; element 0 unused.
     std::array<std::string, kChartPointCount + 1> chart_point_labels{};
     std::array<float, kChartPointCount + 1> chart_point_longitudes{};

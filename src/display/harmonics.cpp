@@ -76,8 +76,8 @@ void display_harmonics(ChartPageContext& page, HarmonicList which) {
         page.chart_points.clear();
         set_effective_display_options(canvas, 0, -1);
         for (int j = 1; j <= n && 40 + j <= ChartPointTable::kSize; ++j) {
-            page.chart_points.labels[static_cast<std::size_t>(40 + j)] = glyphs[j];
-            page.chart_points.longitudes[static_cast<std::size_t>(40 + j)] =
+            page.chart_points.chart_point_labels[static_cast<std::size_t>(40 + j)] = glyphs[j];
+            page.chart_points.chart_point_longitudes[static_cast<std::size_t>(40 + j)] =
                 static_cast<float>(modulo_360(longitudes[j] * 180.0 / kPi));
         }
         if (page.hooks.plot_planets) {

@@ -141,11 +141,11 @@ TEST_F(Harmonics, BodiesAreMultipliedByTheHarmonicAndWheelsFillFiveByFive) {
         EXPECT_EQ(rotation, 0.0);
     };
     hooks.plot_planets = [&](const ChartPointTable& t, float, float, float radius, float font, double, int side) {
-        EXPECT_EQ(t.labels[41], g(161));
-        EXPECT_TRUE(t.labels[43].empty());
+        EXPECT_EQ(t.chart_point_labels[41], g(161));
+        EXPECT_TRUE(t.chart_point_labels[43].empty());
         EXPECT_FLOAT_EQ(font, 0.012f * radius);
         EXPECT_EQ(side, -1);
-        placed.push_back({t.longitudes[41], t.longitudes[42]});
+        placed.push_back({t.chart_point_longitudes[41], t.chart_point_longitudes[42]});
     };
     display.world_view = "Geocentric";
     display_geo_harmonics(page);

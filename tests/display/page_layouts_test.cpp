@@ -188,19 +188,19 @@ TEST_F(AllPlanets, EachRingShowsTheOtherBodiesAsItsBodySeesThem) {
     hooks.helio_rectangular_list(view);
     ChartPointTable t;
     fill_viewpoint_ring(t, view, lists, 3, 0.0, 0);  // the Sun's ring
-    EXPECT_EQ(t.labels[1], g(161));                  // the Earth
-    EXPECT_EQ(t.labels[3], g(163));                  // Venus
-    EXPECT_EQ(t.labels[4], g(165));                  // Mars: the Sun (3) left out
-    EXPECT_NEAR(t.longitudes[4], 4 * 30.0 + 3, 1e-4);
-    EXPECT_TRUE(t.labels[10].empty());
-    EXPECT_EQ(t.labels[12], g(200));
-    EXPECT_NEAR(t.longitudes[12], 100.0, 1e-4);
+    EXPECT_EQ(t.chart_point_labels[1], g(161));                  // the Earth
+    EXPECT_EQ(t.chart_point_labels[3], g(163));                  // Venus
+    EXPECT_EQ(t.chart_point_labels[4], g(165));                  // Mars: the Sun (3) left out
+    EXPECT_NEAR(t.chart_point_longitudes[4], 4 * 30.0 + 3, 1e-4);
+    EXPECT_TRUE(t.chart_point_labels[10].empty());
+    EXPECT_EQ(t.chart_point_labels[12], g(200));
+    EXPECT_NEAR(t.chart_point_longitudes[12], 100.0, 1e-4);
     fill_viewpoint_ring(t, view, lists, 6, 0.0, 0);  // Saturn's ring has the Sun
-    EXPECT_EQ(t.labels[4], g(164));
+    EXPECT_EQ(t.chart_point_labels[4], g(164));
     fill_viewpoint_ring(t, view, lists, 3, 0.0, 1);  // nodes and apsides in the Sun's ring
-    EXPECT_EQ(t.labels[27], std::string(1, static_cast<char>(244)) + lists.helio_glyphs[2]);
-    EXPECT_FALSE(t.labels[76].empty());
-    EXPECT_TRUE(t.labels[26].empty());  // the Earth has no node
+    EXPECT_EQ(t.chart_point_labels[27], std::string(1, static_cast<char>(244)) + lists.helio_glyphs[2]);
+    EXPECT_FALSE(t.chart_point_labels[76].empty());
+    EXPECT_TRUE(t.chart_point_labels[26].empty());  // the Earth has no node
 }
 
 TEST_F(AllPlanets, PagePutsTheWheelInTheUpperPartAndTheTableUnderIt) {
