@@ -8,6 +8,7 @@
 #include "data/option_values.h"
 #include "windows/event_entry_window.h"
 #include "windows/error_list_window.h"
+#include "windows/place_window.h"
 #include "windows/zone_table_window.h"
 
 #include <QApplication>
@@ -808,7 +809,30 @@ void EventEntryWindow::place_lookup() {
         Q_EMIT atlas_lookup_requested();
         return;
     }
-    Q_EMIT place_lookup_requested(QString::fromStdString(model_.text(C::inp_place)));
+    if (place_window_) {
+        place_window_->ask_for_place(place_target::event_entry, model_.text(C::inp_place));
+    } else {
+        Q_EMIT place_lookup_requested(QString::fromStdString(model_.text(C::inp_place)));
+    }
+}
+
+void EventEntryWindow::attach_place_window(PlaceWindow& place_window) {
+    place_window_ = &place_window;
+    place_window.set_receiver(place_target::event_entry, [this](const PlaceAnswer& answer) {
+        C focus = C::inp_place;
+        if (answer.focus == PlaceAnswerFocus::after_copy) focus = C::inp_lz;
+        if (answer.focus == PlaceAnswerFocus::after_double_click) focus = C::INP_DAY;
+        if (!answer.deliver) {
+            activateWindow();
+            focus_box(focus);
+            return;
+        }
+        PlaceHandOver place;
+        place.place = answer.place;
+        place.coordinates = answer.coordinates;
+        activateWindow();
+        receive_place(place, focus);
+    });
 }
 
 void EventEntryWindow::receive_place(const PlaceHandOver& place, EntryControl focus) {

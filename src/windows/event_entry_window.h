@@ -36,6 +36,7 @@ class EventStoreHooks;
 class ProgramOptionsEventOptions;
 struct MenuState;
 struct ProgramOptions;
+class PlaceWindow;
 class ZoneTableWindow;
 
 // The place a look-up window hands back: the text for the place box and the eight
@@ -63,6 +64,8 @@ public:
     // The event store working on this window's model and the active events table.
     EventStore& event_store() { return *store_; }
 
+    // The place window that the place button asks; it answers into this window.
+    void attach_place_window(PlaceWindow& place_window);
     // Writes a place from the place window into the place and coordinate boxes, as
     // typed text, and moves the focus to `focus`.
     void receive_place(const PlaceHandOver& place, EntryControl focus);
@@ -100,7 +103,8 @@ Q_SIGNALS:
     void search_requested();
     // The information window should show this text file of the data folder.
     void information_requested(const QString& file);
-    // A place look-up was asked for: with the atlas (pc_atlas) or the place database.
+    // A place look-up was asked for: with the atlas (pc_atlas), or the place database
+    // while no place window is attached.
     void atlas_lookup_requested();
     void place_lookup_requested(const QString& search_text);
 
@@ -154,6 +158,7 @@ private:
     QGroupBox* input_db_options_ = nullptr;
     QPushButton* delete_event_ = nullptr;
     ZoneTableWindow* zone_table_ = nullptr;
+    PlaceWindow* place_window_ = nullptr;
 
     bool syncing_ = false;          // boxes being written from the model
     bool in_rule_ = false;          // a leave rule is running (its messages take the focus)

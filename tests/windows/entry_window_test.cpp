@@ -9,6 +9,7 @@
 #include "windows/program.h"
 #include "windows/error_list_window.h"
 #include "windows/event_entry_window.h"
+#include "windows/place_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,7 +18,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QCloseEvent>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -83,9 +86,35 @@ struct EntryWorld {
         program.events.db_path = folder.folder();
         program.events.db_name = "People.zod.mdb";
         program.events.db_table = "Events";
+        make_places();
         window = std::make_unique<EventEntryWindow>(program, errors);
+        place_window = std::make_unique<PlaceWindow>(program, errors);
+        window->attach_place_window(*place_window);
         window->event_store().open_events_database();
         window->event_store().open_events_table();
+    }
+
+    // A small places table: Bath, Bern, Berlin, York.
+    void make_places() {
+        auto database = db::Database::create(folder.str() + "/place.mdb");
+        db::TableDef places{"places", {}, {{"place", "tpl_place", false, false},
+                                           {"Country", "tpl_country;tpl_place", false, false},
+                                           {"place_region_country", "tpl_place;tpl_region;tpl_country", false, true}}};
+        for (auto field : kPlaceFields) places.fields.push_back({std::string(field), db::FieldType::Text, 40});
+        database->create_table(places);
+        auto rs = database->open_table("places");
+        for (const PlaceEntry& p : {PlaceEntry{"Bath", "Somerset", "England", "51", "N", "22", "0", "2", "W", "21", "0"},
+                                    PlaceEntry{"Bern", "", "Switzerland", "46", "N", "57", "0", "7", "E", "26", "0"},
+                                    PlaceEntry{"Berlin", "", "Germany", "52", "N", "31", "0", "13", "E", "24", "0"},
+                                    PlaceEntry{"York", "North Yorkshire", "England", "53", "N", "57", "0", "1", "W", "5", "0"}}) {
+            rs->add_new();
+            write_place_record(*rs, p);
+            rs->update();
+        }
+        program.reference_databases.place_database = database;
+        program.reference_databases.places_recordset = database->open_table("places");
+        program.reference_databases.places_recordset->set_index("place");
+        program.reference_databases.places_index = "Place";
     }
 
     QLineEdit* line(C control) { return qobject_cast<QLineEdit*>(window->box(control)); }
@@ -126,6 +155,7 @@ struct EntryWorld {
     Program program;
     std::shared_ptr<db::Database> option_database;
     std::unique_ptr<EventEntryWindow> window;
+    std::unique_ptr<PlaceWindow> place_window;
 };
 
 void open_new_event(EntryWorld& w) {
@@ -369,6 +399,87 @@ TEST(EventEntryWindow, DeleteAskedAndAnsweredYesRemovesTheRecord) {
     EXPECT_EQ(w.text(C::inp_surname), "");
     EXPECT_TRUE(w.program.entry_window.event_bookmark.empty());
     EXPECT_FALSE(w.window->button("delete_event")->isVisible());
+}
+
+TEST(EventEntryWindow, PlaceButtonFindsThePlaceAndADoubleClickFillsTheEvent) {
+    EntryWorld w;
+    open_new_event(w);
+    w.type(C::inp_place, "Be");
+    w.program.entry_window.event_changed = false;
+    w.window->place_button()->setFocus();
+    QTest::keyClick(w.window->place_button(), Qt::Key_Space);
+    w.settle();
+    PlaceWindow& places = *w.place_window;
+    ASSERT_TRUE(places.isVisible());
+    EXPECT_EQ(places.windowTitle(), "TOWN LATITUDE AND LONGITUDE WINDOW");
+    EXPECT_EQ(places.search_name()->text(), "Be");
+    EXPECT_TRUE(places.button("ll_exit")->isVisible());
+    ASSERT_EQ(places.search_list()->count(), 3);
+    EXPECT_EQ(places.search_list()->item(0)->text(), "Berlin, Germany");
+    EXPECT_EQ(places.search_list()->item(1)->text(), "Bern, Switzerland");
+
+    // Enter in the search box searches.
+    QApplication::setActiveWindow(&places);
+    places.search_name()->setFocus();
+    w.settle();
+    places.search_name()->selectAll();
+    QTest::keyClicks(places.search_name(), "Y");
+    QTest::keyClick(places.search_name(), Qt::Key_Return);
+    w.settle();
+    ASSERT_EQ(places.search_list()->count(), 1);
+    EXPECT_EQ(places.search_list()->item(0)->text(), "York, North Yorkshire, England");
+
+    // Enter on the row picks it as a double-click does.
+    places.search_list()->setCurrentRow(0);
+    places.search_list()->setFocus();
+    w.settle();
+    QTest::keyClick(places.search_list(), Qt::Key_Return);
+    w.settle();
+    EXPECT_FALSE(places.isVisible());
+    EXPECT_EQ(w.text(C::inp_place), "York, North Yorkshire");  // the country would pass 28
+    EXPECT_EQ(w.text(C::inp_lat_deg), "53");
+    EXPECT_EQ(w.text(C::inp_lat_min), "57");
+    EXPECT_EQ(w.text(C::inp_long_ew), "W");
+    EXPECT_EQ(w.text(C::inp_long_min), "5");
+    EXPECT_TRUE(w.program.entry_window.event_changed);
+    EXPECT_EQ(w.focused(), w.window->box(C::INP_DAY));
+    EXPECT_TRUE(w.messages.empty());
+}
+
+TEST(EventEntryWindow, CancelledLookUpWritesNothingAndMaintenanceHidesCopy) {
+    EntryWorld w;
+    open_new_event(w);
+    w.window->place_lookup();
+    w.settle();
+    PlaceWindow& places = *w.place_window;
+    EXPECT_EQ(places.search_name()->text(), "A");  // an empty place box searches from "A"
+    EXPECT_EQ(places.search_list()->count(), 4);
+    places.button("ll_cancel")->click();
+    w.settle();
+    EXPECT_FALSE(places.isVisible());
+    EXPECT_EQ(w.text(C::inp_place), "");
+
+    QSignalSpy main_back(&places, &PlaceWindow::main_window_requested);
+    places.open_for_maintenance();
+    w.settle();
+    EXPECT_FALSE(places.button("ll_exit")->isVisible());
+    EXPECT_EQ(places.search_name()->text(), "");
+    places.button("ll_cancel")->click();
+    EXPECT_EQ(main_back.count(), 1);
+}
+
+TEST(EventEntryWindow, UserCloseIsRefusedWithTheWindowsCaption) {
+    EntryWorld w;
+    open_new_event(w);
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    // Delivered as the window system delivers it (sendEvent would mark it as the program's).
+    static_cast<QObject*>(w.window.get())->event(&close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_TRUE(w.window->isVisible());
+    ASSERT_FALSE(w.messages.empty());
+    EXPECT_EQ(w.messages.last().text, "You can't close windows in VELMORAK");
+    EXPECT_EQ(w.messages.last().title, "EVENT DETAILS WINDOW");
 }
 
 TEST(ErrorListWindow, ListsTheLinesModallyUntilOkAndStartsEmptyEachTime) {
