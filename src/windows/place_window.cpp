@@ -39,8 +39,15 @@ PlaceWindow::PlaceWindow(Program& program, ErrorReport& errors, QWidget* parent)
     setObjectName("LAT_LONG");
     setWindowTitle(kPlaceWindowCaption);
     build();
-    run([this] { editor_.load(); });
     refresh();
+}
+
+void PlaceWindow::ensure_loaded() {
+    // The window is made before start-up opens the place database; its Load runs at
+    // its first use.
+    if (loaded_ || !program_.reference_databases.places_recordset) return;
+    loaded_ = true;
+    run([this] { editor_.load(); });
 }
 
 void PlaceWindow::build() {
@@ -278,6 +285,7 @@ void PlaceWindow::set_receiver(double target, std::function<void(const PlaceAnsw
 }
 
 void PlaceWindow::ask_for_place(double target, const std::string& own_place_text) {
+    ensure_loaded();
     run([&] { editor_.ask_for_place(target, own_place_text); }, true);
     refresh();
     show();
@@ -286,6 +294,7 @@ void PlaceWindow::ask_for_place(double target, const std::string& own_place_text
 }
 
 void PlaceWindow::open_for_maintenance() {
+    ensure_loaded();
     show();
     raise();
     activateWindow();
@@ -309,6 +318,7 @@ void PlaceWindow::showEvent(QShowEvent* e) {
 }
 
 void PlaceWindow::activate() {
+    ensure_loaded();
     set_window_background(*this, program_.data_folder + "/sun_moon.jpg");
     bool seconds = false;
     try {

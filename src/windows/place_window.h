@@ -55,6 +55,7 @@ protected:
 
 private:
     void build();
+    void ensure_loaded();
     void refresh();
     void activate();
     // Runs a command; a database failure is told, never thrown into Qt.
@@ -76,6 +77,7 @@ private:
     std::vector<QWidget*> detail_group_;
     std::vector<std::string> shown_rows_;
     QPushButton* ll_exit_ = nullptr;
+    bool loaded_ = false;
     bool syncing_ = false;
     bool in_rule_ = false;
     bool left_for_dialog_ = false;

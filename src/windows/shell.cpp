@@ -7,6 +7,7 @@
 #include "windows/chart_window.h"
 #include "windows/error_list_window.h"
 #include "windows/event_entry_window.h"
+#include "windows/place_window.h"
 #include "windows/main_window.h"
 #include "windows/qt_messages.h"
 #include "windows/startup.h"
@@ -45,6 +46,8 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     program_.display.surfaces.printer = &printer_;
     errors_ = std::make_unique<ErrorListWindow>(program.messages, program.data_folder);
     entry_ = std::make_unique<EventEntryWindow>(program, *errors_, this);
+    places_ = std::make_unique<PlaceWindow>(program, *errors_);
+    entry_->attach_place_window(*places_);
 }
 
 EventStore& Shell::store() { return entry_->event_store(); }

@@ -23,6 +23,7 @@ class MainWindow;
 class ChartWindow;
 class ErrorListWindow;
 class EventEntryWindow;
+class PlaceWindow;
 class QtMessages;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
@@ -42,6 +43,9 @@ public:
     ChartWindow& chart_window();
     ChartWindowModel& chart_model() { return chart_model_; }
     EventEntryWindow& entry_window() { return *entry_; }
+    // The place window: the entry window's place button asks it; the main window's
+    // place command opens it with open_for_maintenance().
+    PlaceWindow& place_window() { return *places_; }
     // The event store of the active events table, working on the entry window.
     EventStore& store();
     Canvas& canvas() { return canvas_; }
@@ -124,6 +128,7 @@ private:
     bool drawing_ = false;
     std::unique_ptr<ErrorListWindow> errors_;
     std::unique_ptr<EventEntryWindow> entry_;
+    std::unique_ptr<PlaceWindow> places_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<ChartWindow> chart_;
 };
