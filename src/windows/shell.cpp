@@ -4,6 +4,7 @@
 #include "common/event_descriptions.h"
 #include "common/slot_columns.h"
 #include "data/option_values.h"
+#include "windows/chart_drawings.h"
 #include "windows/chart_window.h"
 #include "windows/error_list_window.h"
 #include "windows/event_entry_window.h"
@@ -44,6 +45,8 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
       canvas_{program.display, canvas_sources_, program.messages},
       chart_model_(program.chart_slots, program.display, program.chart_window, *this) {
     program_.display.surfaces.printer = &printer_;
+    drawings_ = std::make_unique<ProgramChartDrawings>(program, canvas_);
+    drawings_->add_routines(routines_);
     errors_ = std::make_unique<ErrorListWindow>(program.messages, program.data_folder);
     entry_ = std::make_unique<EventEntryWindow>(program, *errors_, this);
     places_ = std::make_unique<PlaceWindow>(program, *errors_);

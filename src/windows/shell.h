@@ -25,6 +25,7 @@ class ErrorListWindow;
 class EventEntryWindow;
 class PlaceWindow;
 class QtMessages;
+class ProgramChartDrawings;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
@@ -123,6 +124,7 @@ private:
     Canvas canvas_;
     PrinterSurface printer_;
     PageRoutines routines_;
+    std::unique_ptr<ProgramChartDrawings> drawings_;
     ChartWindowModel chart_model_;
     std::string biography_kind_ = "B";
     bool drawing_ = false;

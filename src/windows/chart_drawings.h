@@ -1,0 +1,40 @@
+#pragma once
+// The chart drawings in the running program: the wheels' context over the program's
+// state, the chart calculation and aspect matrices behind it, and the routines the
+// output driver calls by name.
+
+#include "data/chart_calculation.h"
+#include "display/chart_context.h"
+#include "display/output_drivers.h"
+#include "windows/program.h"
+
+namespace velmorak {
+
+class ProgramChartDrawings : public ChartSources {
+public:
+    ProgramChartDrawings(Program& program, Canvas& canvas);
+    ProgramChartDrawings(const ProgramChartDrawings&) = delete;
+    ProgramChartDrawings& operator=(const ProgramChartDrawings&) = delete;
+
+    ChartContext& context() { return context_; }
+    ChartDrawingState& drawing() { return drawing_; }
+    // Adds the single wheels ("display_geo_chart" ...) to the driver's routines.
+    void add_routines(PageRoutines& routines);
+
+    // ChartSources: read from the option records and the loaded colour set.
+    bool option_lat_long_secs() const override;
+    DateClockTextOptions date_clock_options() const override;
+    bool constellation_lines() const override;
+    bool flow_colours() const override;
+
+private:
+    void calculate(std::int16_t slot, std::int16_t with_motion);
+    void aspect_figure(AspectPairs pairs, AspectFigure& figure);
+
+    Program& program_;
+    ChartDrawingState drawing_;
+    ChartCalculationContext calculation_;
+    ChartContext context_;
+};
+
+}  // namespace velmorak
