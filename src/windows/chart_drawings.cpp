@@ -1,34 +1,13 @@
 #include "windows/chart_drawings.h"
 
-#include "core/aspect_matrices.h"
+#include "core/chart_pipeline.h"
 #include "display/wheels.h"
+#include "windows/chart_calculation_hooks.h"
 
 namespace velmorak {
 
-namespace {
-
-// The figure of an aspect matrix: columns the first list, rows the second; the
-// longitudes from the matrix's header cells unless given.
-void copy_figure(const AspectMatrix& matrix, AspectFigure& figure) {
-    figure.dimension(matrix.columns(), matrix.rows());
-    for (int i = 1; i <= matrix.columns(); ++i) figure.first_longitudes[i] = matrix.angle(0, i);
-    for (int j = 1; j <= matrix.rows(); ++j) figure.second_longitudes[j] = matrix.angle(j, 0);
-    for (int j = 1; j <= matrix.rows(); ++j) {
-        for (int i = 1; i <= matrix.columns(); ++i) figure.glyph(j, i) = matrix.code(j, i, 2);
-    }
-}
-
-}  // namespace
-
 ProgramChartDrawings::ProgramChartDrawings(Program& program, Canvas& canvas)
     : program_(program),
-      calculation_{program.calculation,
-                   program.program_options,
-                   program.current_option_set,
-                   program.zodiac,
-                   program.star_catalogue,
-                   nullptr,
-                   program.messages},
       context_{canvas,
                program.calculation,
                program.chart_slots,
@@ -50,43 +29,12 @@ ProgramChartDrawings::ProgramChartDrawings(Program& program, Canvas& canvas)
 }
 
 void ProgramChartDrawings::calculate(std::int16_t slot, std::int16_t with_motion) {
-    calculation_.fixed_points_recordset = program_.reference_databases.fixed_points_recordset.get();
-    calculation_.world_view = program_.display.world_view.empty() ? "Geocentric"
-                                                                  : program_.display.world_view;
-    calculate_chart(calculation_, program_.chart_slots, slot, with_motion);
+    ChartCalculationContext calculation = chart_calculation_context(program_);
+    calculate_chart(calculation, program_.chart_slots, slot, with_motion);
 }
 
 void ProgramChartDrawings::aspect_figure(AspectPairs pairs, AspectFigure& figure) {
-    CalculationState& state = program_.calculation;
-    const AspectDefinitions aspects = aspect_definitions(program_.aspect_set);
-    const ChartStarGlyphs stars = chart_star_glyphs(program_.star_catalogue);
-    AspectMatrices& m = state.aspect_matrices;
-    switch (pairs) {
-        case AspectPairs::Geo:
-            aspect_matrix_geo(state, aspects, stars);
-            copy_figure(m.geo, figure);
-            break;
-        case AspectPairs::GeoHelio:
-            aspect_matrix_geo_helio(state, aspects, stars);
-            copy_figure(m.geo_helio, figure);
-            break;
-        case AspectPairs::Helio:
-            aspect_matrix_helio(state, aspects, stars);
-            copy_figure(m.helio, figure);
-            break;
-        case AspectPairs::Lemni:
-            aspect_matrix_lemni(state, aspects, stars);
-            copy_figure(m.lemni, figure);
-            break;
-        case AspectPairs::HelioNodes:
-            aspect_matrix_helio_nodes(state, aspects, stars);
-            copy_figure(m.helio_nodes, figure);
-            break;
-        case AspectPairs::HelioPerihelia:
-            aspect_matrix_helio_perihelia(state, aspects, stars);
-            copy_figure(m.helio_perihelia, figure);
-            break;
-    }
+    one_chart_aspect_figure(program_, pairs, figure);
 }
 
 void ProgramChartDrawings::add_routines(PageRoutines& routines) {

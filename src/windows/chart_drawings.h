@@ -3,7 +3,6 @@
 // state, the chart calculation and aspect matrices behind it, and the routines the
 // output driver calls by name.
 
-#include "data/chart_calculation.h"
 #include "display/chart_context.h"
 #include "display/output_drivers.h"
 #include "windows/program.h"
@@ -33,7 +32,6 @@ private:
 
     Program& program_;
     ChartDrawingState drawing_;
-    ChartCalculationContext calculation_;
     ChartContext context_;
 };
 

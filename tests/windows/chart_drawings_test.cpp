@@ -3,12 +3,12 @@
 // reference databases (the data folder ./test.sh builds).
 
 #include "common/slot_columns.h"
+#include "core/messages.h"
 #include "core/constant_tables.h"
 #include "display/qt_surface.h"
 #include "windows/chart_commands.h"
 #include "windows/chart_window.h"
 #include "windows/program.h"
-#include "windows/qt_messages.h"
 #include "windows/shell.h"
 
 #include <QApplication>
@@ -74,9 +74,9 @@ TEST(ChartDrawings, SingleWheelCommandsDrawAndPrint) {
     const fs::path previous = fs::current_path();
     fs::current_path(folder);
     {
-        QtMessages messages;
+        RecordingMessages messages;
         Program program(messages, folder.string());
-        Shell shell(program, messages);
+        Shell shell(program);
         shell.start();
         auto& slot = program.chart_slots.columns(1);
         for (int c = 1; c < ChartSlots::kColumnCount; ++c) slot[c] = std::string(reference_event[c]);
@@ -109,6 +109,7 @@ TEST(ChartDrawings, SingleWheelCommandsDrawAndPrint) {
             EXPECT_GT(fs::file_size(pdf), 10000u) << name;
             EXPECT_FALSE(program.display.print_to_printer);
         }
+        EXPECT_TRUE(messages.empty());
     }
     fs::current_path(previous);
     fs::remove_all(folder);

@@ -30,7 +30,7 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     velmorak::QtMessages messages;
     velmorak::Program program(messages, QDir::currentPath().toStdString());
-    velmorak::Shell shell(program, messages);
+    velmorak::Shell shell(program, &messages);
     shell.start();
     QApplication::processEvents();
 
