@@ -99,7 +99,7 @@ void display_all_world_views(ChartPageContext& page, int helio_elem) {
     if (hooks.draw_house_cusps) hooks.draw_house_cusps(page.chart_points, cx, cy, r, 0.55f * r, rho, font);
     if (hooks.plot_planets) hooks.plot_planets(page.chart_points, cx, cy, r, font, rho * kRadToDeg, 1);
     if (d.effective_chart_centre == 1) {
-        if (hooks.draw_aspect_lines_geo) hooks.draw_aspect_lines_geo(rho, cx, cy, 0.55f * r);
+        if (hooks.draw_aspect_lines_geo) hooks.draw_aspect_lines_geo(rho, cx, cy, 0.55f * r, 0.003f * r);
     } else if (d.effective_chart_centre == 2) {
         if (hooks.draw_chart_centre_text) hooks.draw_chart_centre_text(cx, cy, 0.55f * r, "Sa/Ju/Ma/Su/Ve/Me/Ea");
     }

@@ -63,7 +63,7 @@ struct ChartPageHooks {
     std::function<void(const ChartPointTable& points, float cx, float cy, float outer, float inner,
                        double rotation, float font_size)>
         draw_house_cusps;
-    std::function<void(double rotation, float cx, float cy, float radius)> draw_aspect_lines_geo;
+    std::function<void(double rotation, float cx, float cy, float radius, float font_size)> draw_aspect_lines_geo;
     std::function<void(float cx, float cy, float radius, const std::string& caption)> draw_chart_centre_text;
 };
 
@@ -78,12 +78,12 @@ struct ChartPageContext {
     std::string current_zodiac = "Tropical";
     bool sign_mode = true;
     std::array<float, 13> sign_boundaries{};
-    DateClockTextOptions date_options;
+    DateClockTextOptions date_options{};
 
-    ChartPageValues values;
+    ChartPageValues values{};
     // Top and bottom of the square in which the last wheel was drawn.
     std::array<float, 2> chart_centre{};
-    ChartPointTable chart_points;
+    ChartPointTable chart_points{};
 
     SideTableContext side_tables() {
         return SideTableContext{canvas, calculation, tables, sign_mode, sign_boundaries};

@@ -1,0 +1,155 @@
+// A real event's chart pages printed in one batch to a PDF file, through the running
+// program's calculation, aspect matrices and wheels.
+
+#include "windows/chart_pages.h"
+
+#include "core/messages.h"
+#include "display/qt_surface.h"
+#include "windows/chart_calculation_hooks.h"
+#include "windows/chart_window.h"
+#include "windows/main_window.h"
+#include "windows/shell.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace velmorak {
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& pages_application() {
+    static int argc = 1;
+    static char name[] = "tests_windows";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = QApplication::instance()
+                                   ? static_cast<QApplication*>(QApplication::instance())
+                                   : new QApplication(argc, argv);
+    return *app;
+}
+
+constexpr const char* kReferenceFiles[] = {"option.mdb", "stars.mdb", "place.mdb", "outer3.mdb", "asteroid.mdb"};
+
+bool have_reference_data() {
+    const char* data = std::getenv("VELMORAK_TEST_DATA");
+    if (data == nullptr) return false;
+    for (const char* file : kReferenceFiles) {
+        if (!fs::exists(fs::path(data) / file)) return false;
+    }
+    return true;
+}
+
+struct PrintFolder {
+    PrintFolder() {
+        std::random_device random;
+        path = fs::temp_directory_path() / ("velmorak_pages_" + std::to_string(random()));
+        fs::create_directories(path);
+        const fs::path source = std::getenv("VELMORAK_TEST_DATA");
+        fs::copy_file(source / "option.mdb", path / "option.mdb");
+        for (const char* file : kReferenceFiles) {
+            if (std::string(file) != "option.mdb") fs::create_symlink(fs::absolute(source / file), path / file);
+        }
+    }
+    ~PrintFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
+
+// The pages of a PDF file, counted from its page objects.
+int pdf_pages(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+    int pages = 0;
+    for (std::size_t at = s.find("/Type /Page"); at != std::string::npos; at = s.find("/Type /Page", at + 1)) {
+        if (s.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    }
+    return pages;
+}
+
+// Quiet windows for the batch: the hourglass and the main window are not needed.
+struct NoWindows : OutputDriverWindows {
+    void set_aspect_pattern_frame_visible(bool) override {}
+    void set_adjust_time_frame_visible(bool) override {}
+    void show_main_window() override {}
+    void set_busy(bool) override {}
+};
+
+TEST(ChartPagesPrint, EveryOfferedPageOfABirthAndItsEpochPrintsInOnePdf) {
+    if (!have_reference_data()) GTEST_SKIP() << "the test data folder has no reference databases (./test.sh builds them)";
+    pages_application();
+    PrintFolder folder;
+    RecordingMessages messages;
+    Program program{messages, folder.path.string()};
+    Shell shell{program};
+    shell.start();
+
+    // 31 January 2001, 23:59:30 GMT in London, with an epoch on 24 April 2000.
+    auto& s = program.chart_slots.slots[1];
+    const std::pair<int, const char*> fields[] = {
+        {1, "Birth"},  {2, "1"},   {4, "Test"},  {5, "Anne"},  {6, "London"}, {7, "51"},   {8, "N"},
+        {9, "30"},     {10, "0"},  {11, "0"},    {12, "W"},    {13, "7"},     {14, "0"},   {15, "31"},
+        {16, "1"},     {17, "2001"}, {18, "G"},  {19, "23"},   {20, "59"},    {21, "30"},  {22, "0"},
+        {23, "GMT"},   {24, "Z"},  {25, "0"},    {26, "W"},    {27, "0"},     {28, "0"},   {29, "London"},
+        {30, "51"},    {31, "N"},  {32, "30"},   {33, "0"},    {34, "0"},     {35, "W"},   {36, "7"},
+        {37, "0"},     {38, "24"}, {39, "4"},    {40, "2000"}, {41, "6"},     {42, "12"},  {43, "0"},
+        {44, "0"},     {50, "Y"}};
+    for (const auto& [column, value] : fields) s[static_cast<std::size_t>(column)] = value;
+    program.chart_slots.active_slot = 1;
+
+    ChartDrawingState drawing;
+    SimpleChartSources sources;
+    ChartContext wheels{shell.canvas(),
+                        program.calculation,
+                        program.chart_slots,
+                        program.current_option_set,
+                        program.zodiac,
+                        program.aspect_set.aspect_set_name,
+                        sources,
+                        drawing,
+                        [&](std::int16_t slot, std::int16_t with_motion) {
+                            ChartCalculationContext context = chart_calculation_context(program);
+                            calculate_chart(context, program.chart_slots, slot, with_motion);
+                        },
+                        [&](AspectPairs pairs, AspectFigure& figure) {
+                            one_chart_aspect_figure(program, pairs, figure);
+                        }};
+    ProgramChartPages pages(program, shell.canvas(), wheels);
+
+    const char* keep = std::getenv("VELMORAK_CHART_PAGES_PDF");
+    const fs::path pdf = keep != nullptr ? fs::path(keep) : folder.path / "pages.pdf";
+    auto* printer = dynamic_cast<PrinterSurface*>(program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    printer->set_pdf_file(pdf.string());
+
+    ChartPrintChoices all;
+    all.geo_standard = all.geo_harmonics = all.lemni_standard = all.lemni_harmonics = true;
+    all.helio_standard = all.helio_harmonics = all.geo_helio_standard = all.all_planets = true;
+    all.hermetic_standard = all.hermetic_harmonics = true;
+    all.birth = all.epoch = true;
+    NoWindows windows;
+    messages.clear();
+    pages.print_charts(all, windows);
+    EXPECT_TRUE(messages.empty()) << messages.last().title << ": " << messages.last().text;
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(pdf_pages(pdf), 20);
+    EXPECT_EQ(program.chart_slots.slots[6][1], "Epoch");
+    EXPECT_FALSE(program.display.print_to_printer);
+    shell.chart_window().hide();
+    shell.main_window().hide();
+}
+
+}  // namespace
+}  // namespace velmorak
