@@ -52,6 +52,9 @@ public:
     Canvas& canvas() { return canvas_; }
     // The drawings by routine name; the chart drawings add theirs.
     PageRoutines& page_routines() { return routines_; }
+    // The wheels' context and tables (the chart pages place their tables by the
+    // square of the wheel drawn last).
+    ProgramChartDrawings& chart_drawings() { return *drawings_; }
 
     // --- Main window ---
     // True when the drawing the command's key needs exists.

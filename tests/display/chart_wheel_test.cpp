@@ -231,3 +231,114 @@ TEST_F(Wheel, EveryWorldViewDrawsEachOfItsPointsOnce) {
 
 }  // namespace
 }  // namespace velmorak::testing
+
+namespace velmorak::testing {
+namespace {
+
+using WheelParts = ChartFixture;
+
+TEST_F(WheelParts, HouseCuspsBySystemAndDetail) {
+    use_colours();
+    struct Case {
+        const char* system;
+        int detail;
+        bool keep_centre;
+        int wide_lines;   // cusp lines of width 2
+        int thin_lines;
+        int digits;       // house-number characters
+        int cusp_texts;
+        bool disc;
+    } cases[] = {
+        {"None", 1, false, 0, 0, 0, 0, false},
+        {"Asc. MC only", 1, false, 8, 0, 0, 4, true},   // two lines per cusp, all width 1
+        {"Placidus", 0, false, 4, 8, 15, 0, true},
+        {"Placidus", 2, true, 8, 16, 15, 12, false},
+    };
+    for (const Case& c : cases) {
+        set_houses(100.0, c.system);
+        sources.plan_degs = c.detail;
+        set_effective_display_options(canvas, 2, -1);
+        chart.clear();
+        draw_house_cusps(context, 500, 400, 300, 165, 0.0, 1.2f, c.keep_centre);
+        int wide = 0, thin = 0;
+        for (const RecordedCall& line : chart.of("line")) (line.line_width == 2 ? wide : thin)++;
+        // "Asc. MC only": every cusp at width 1.
+        if (std::string(c.system) == "Asc. MC only") {
+            EXPECT_EQ(wide, 0);
+            EXPECT_EQ(thin, c.wide_lines);
+        } else {
+            EXPECT_EQ(wide, c.wide_lines) << c.system << c.detail;
+            EXPECT_EQ(thin, c.thin_lines) << c.system << c.detail;
+        }
+        int digits = 0, cusp_texts = 0;
+        for (const RecordedCall& call : chart.calls) {
+            if (call.op != "text" && call.op != "turned_text") continue;
+            if (call.text.size() == 1 && call.text[0] >= '0' && call.text[0] <= '9') ++digits;
+            else if (call.font == FontKind::Symbol && call.text.size() > 1) ++cusp_texts;
+        }
+        EXPECT_EQ(digits, c.digits) << c.system << c.detail;
+        EXPECT_EQ(cusp_texts, c.cusp_texts) << c.system << c.detail;
+        bool disc = false;
+        for (const RecordedCall& circle : chart.of("circle")) disc |= circle.fill.has_value();
+        EXPECT_EQ(disc, c.disc) << c.system;
+    }
+}
+
+TEST_F(WheelParts, CuspTextInSignModeAndInDegrees) {
+    sources.colour_sets["Screen"]["libra_i"] = 4242;
+    use_colours();
+    sources.plan_degs = 1;
+    set_effective_display_options(canvas, 2, -1);
+    set_houses(195.0, "Asc. MC only");
+    draw_house_cusps(context, 500, 400, 300, 165, 0.0, 1.2f, false);
+    std::vector<RecordedCall> texts = chart.of("turned_text");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0].text, "15" + glyph(215));  // 15 Libra, in Libra's colour
+    EXPECT_EQ(texts[0].fore, 4242);
+
+    chart.clear();
+    zodiac.sign_mode = false;
+    draw_house_cusps(context, 500, 400, 300, 165, 0.0, 1.2f, false);
+    texts = chart.of("turned_text");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0].text, "195" + glyph(248));
+    EXPECT_EQ(texts[0].fore, field("text_inside"));
+}
+
+TEST_F(WheelParts, CentreTextLines) {
+    use_colours();
+    auto lines = [&](const std::string& view, bool houses) {
+        chart.clear();
+        draw_chart_centre_text(context, 500, 400, 170, view, houses);
+        std::string all;
+        for (const RecordedCall& call : chart.calls) {
+            if (call.op == "text") all += call.text + "|";
+        }
+        return all;
+    };
+    slots.at(5, 1) = " ";
+    EXPECT_EQ(lines("Heliocentric", false),
+              "Birth of |Smith|At London|Lat: 51N30', Long: 0W7'|Thursday, " +
+                  format_date_text("15", "3", "1990", chart_sources.date_clock) + "|Time: " +
+                  format_clock_time("14", "5", "0", chart_sources.date_clock) +
+                  "|Time Zone GMT|Heliocentric|Zodiac: Tropical|");
+    slots.at(5, 1) = "Anna";
+    slots.at(3, 1) = "Dr";
+    slots.at(2, 1) = "2";
+    slots.at(18, 1) = "J";
+    slots.at(24, 1) = "M";
+    slots.at(28, 1) = "1";
+    chart_sources.lat_long_secs = true;
+    option_set.current_zodiac = "Fagan";
+    calculation.houses.houses_in_use = "Koch";
+    const std::string all = lines("Geocentric", true);
+    EXPECT_NE(all.find("|Anna|Smith (Dr) | (Version 2)|"), std::string::npos) << all;
+    EXPECT_NE(all.find("Lat: 51N30'10\", Long: 0W7'20\"|"), std::string::npos) << all;
+    EXPECT_NE(all.find(" J|"), std::string::npos) << all;
+    EXPECT_NE(all.find("|Meridian: 0W0, DST: 1|"), std::string::npos) << all;
+    EXPECT_NE(all.find("|Zodiac: Fagan|Vernal Point:|"), std::string::npos) << all;
+    EXPECT_EQ(all.substr(all.size() - 14), "|Houses: Koch|") << all;
+}
+
+}  // namespace
+}  // namespace velmorak::testing
