@@ -342,3 +342,39 @@ TEST_F(WheelParts, CentreTextLines) {
 
 }  // namespace
 }  // namespace velmorak::testing
+
+namespace velmorak::testing {
+namespace {
+
+using AspectLines = ChartFixture;
+
+TEST_F(AspectLines, ConjunctionMarksAndCoincidentPlaces) {
+    use_colours();
+    AspectFigure figure;
+    figure.dimension(2, 2);
+    figure.first_longitudes = figure.second_longitudes = {0, 359, 3};
+    figure.glyph(2, 1) = glyph(192);
+    // Geocentric: a conjunction across the seam is marked one degree short of the
+    // second body, on 0.8 of the radius, without a line.
+    draw_aspect_lines(context, figure, 0.0, 500, 400, 100, 1.0f, false, 2, 2, true);
+    auto texts = chart.of("text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NEAR(texts[0].args[0], 500 + 80 * std::cos(2 * kDegToRad) - 8, 1e-3);
+    EXPECT_NEAR(texts[0].args[1], 400 - 80 * std::sin(2 * kDegToRad) - 10, 1e-3);
+    EXPECT_TRUE(chart.of("line").empty());
+    // Elsewhere the same pair is a short line broken by the glyph.
+    chart.clear();
+    draw_aspect_lines(context, figure, 0.0, 500, 400, 300, 1.0f, false, 2, 2, false);
+    EXPECT_EQ(chart.of("line").size(), 2u);
+    // Two places that coincide: the glyph at the common place and no line.
+    chart.clear();
+    figure.first_longitudes = figure.second_longitudes = {0, 40, 40};
+    draw_aspect_lines(context, figure, 0.0, 500, 400, 300, 1.0f, true, 2, 2, false);
+    texts = chart.of("text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NEAR(texts[0].args[0], 500 + 300 * std::cos(40 * kDegToRad) - 8, 1e-3);
+    EXPECT_TRUE(chart.of("line").empty());
+}
+
+}  // namespace
+}  // namespace velmorak::testing
