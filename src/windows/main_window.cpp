@@ -124,6 +124,7 @@ void MainWindow::build_menus() {
     print_charts->setObjectName("print_event_charts");
     print_charts->setEnabled(false);
     items_["print_event_charts"] = print_charts;
+    connect(print_charts, &QAction::triggered, this, [this] { shell_.open_chart_print(); });
     for (const char* name : {"Searches", "Listings", "Ephemeris"}) bar->addMenu(name)->setEnabled(false);
     QMenu* phenomena = bar->addMenu("Planetary phenomena");
     phenomena->setObjectName("phem");
@@ -375,6 +376,7 @@ void MainWindow::apply_menu_state(const MenuState& s) {
         {"chart_edit_active_event", &s.chart_edit_active_event},
         {"save_active_event", &s.save_active_event},
         {"chart_chart", &s.chart_chart},
+        {"print_event_charts", &s.print_event_charts},
         {"sid_trop_star_chart", &s.sid_trop_star_chart},
         {"Comp_Charts", &s.Comp_Charts},
         {"epoch_charts", &s.epoch_charts},

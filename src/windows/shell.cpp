@@ -5,6 +5,8 @@
 #include "common/slot_columns.h"
 #include "data/option_values.h"
 #include "windows/chart_drawings.h"
+#include "windows/chart_pages.h"
+#include "windows/print_window.h"
 #include "windows/chart_window.h"
 #include "windows/error_list_window.h"
 #include "windows/event_entry_window.h"
@@ -47,6 +49,8 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     program_.display.surfaces.printer = &printer_;
     drawings_ = std::make_unique<ProgramChartDrawings>(program, canvas_);
     drawings_->add_routines(routines_);
+    pages_ = std::make_unique<ProgramChartPages>(program, canvas_, drawings_->context());
+    pages_->add_routines(routines_);
     errors_ = std::make_unique<ErrorListWindow>(program.messages, program.data_folder);
     entry_ = std::make_unique<EventEntryWindow>(program, *errors_, this);
     places_ = std::make_unique<PlaceWindow>(program, *errors_);
@@ -356,6 +360,38 @@ void Shell::save_active_event() {
         program_.chart_slots.at(0, active) = program_.entry_window.event_bookmark;
         set_chart_menus();
     });
+}
+
+void Shell::open_chart_print() {
+    guarded([&] {
+        Program& p = program_;
+        main_window().hide();
+        load_chart_options(p.chart_options, p.current_option_set);
+        ChartPrintWindow& window = chart_print_window();
+        const std::int16_t active = p.chart_slots.active_slot;
+        window.activate(p.chart_slots.at(slot_column::F_epoch_exists, active) == "Y",
+                        p.program_options.preferences.option_geo_hel != 0);
+        window.show();
+        window.raise();
+    });
+}
+
+ChartPrintWindow& Shell::chart_print_window() {
+    if (!print_window_) {
+        print_window_ = std::make_unique<ChartPrintWindow>();
+        print_window_->on_print = [this](const ChartPrintChoices& choices) {
+            guarded([&] {
+                pages_->print_charts(choices, *this);
+                print_window_->hide();
+                main_window().show();
+            });
+        };
+        print_window_->on_cancel = [this] {
+            print_window_->hide();
+            main_window().show();
+        };
+    }
+    return *print_window_;
 }
 
 void Shell::calculate_epoch() {

@@ -26,6 +26,8 @@ class EventEntryWindow;
 class PlaceWindow;
 class QtMessages;
 class ProgramChartDrawings;
+class ProgramChartPages;
+class ChartPrintWindow;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
@@ -68,6 +70,9 @@ public:
     void edit_active_event();
     void save_active_event();
     void calculate_epoch();
+    // The print command for chart pages: the chart print window over the main window.
+    void open_chart_print();
+    ChartPrintWindow& chart_print_window();
     void remove_active_epoch();
     // Exit: unsaved edits of the entry window go through the save prompt first;
     // returns false when the program stays.
@@ -128,6 +133,8 @@ private:
     PrinterSurface printer_;
     PageRoutines routines_;
     std::unique_ptr<ProgramChartDrawings> drawings_;
+    std::unique_ptr<ProgramChartPages> pages_;
+    std::unique_ptr<ChartPrintWindow> print_window_;
     ChartWindowModel chart_model_;
     std::string biography_kind_ = "B";
     bool drawing_ = false;

@@ -7,10 +7,15 @@
 #include "display/qt_surface.h"
 #include "windows/chart_calculation_hooks.h"
 #include "windows/chart_window.h"
+#include "windows/print_window.h"
 #include "windows/main_window.h"
 #include "windows/shell.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -79,14 +84,6 @@ int pdf_pages(const fs::path& file) {
     return pages;
 }
 
-// Quiet windows for the batch: the hourglass and the main window are not needed.
-struct NoWindows : OutputDriverWindows {
-    void set_aspect_pattern_frame_visible(bool) override {}
-    void set_adjust_time_frame_visible(bool) override {}
-    void show_main_window() override {}
-    void set_busy(bool) override {}
-};
-
 TEST(ChartPagesPrint, EveryOfferedPageOfABirthAndItsEpochPrintsInOnePdf) {
     if (!have_reference_data()) GTEST_SKIP() << "the test data folder has no reference databases (./test.sh builds them)";
     pages_application();
@@ -108,40 +105,34 @@ TEST(ChartPagesPrint, EveryOfferedPageOfABirthAndItsEpochPrintsInOnePdf) {
         {44, "0"},     {50, "Y"}};
     for (const auto& [column, value] : fields) s[static_cast<std::size_t>(column)] = value;
     program.chart_slots.active_slot = 1;
-
-    ChartDrawingState drawing;
-    SimpleChartSources sources;
-    ChartContext wheels{shell.canvas(),
-                        program.calculation,
-                        program.chart_slots,
-                        program.current_option_set,
-                        program.zodiac,
-                        program.aspect_set.aspect_set_name,
-                        sources,
-                        drawing,
-                        [&](std::int16_t slot, std::int16_t with_motion) {
-                            ChartCalculationContext context = chart_calculation_context(program);
-                            calculate_chart(context, program.chart_slots, slot, with_motion);
-                        },
-                        [&](AspectPairs pairs, AspectFigure& figure) {
-                            one_chart_aspect_figure(program, pairs, figure);
-                        }};
-    ProgramChartPages pages(program, shell.canvas(), wheels);
-
+    program.program_options.preferences.option_geo_hel = 1;  // the Geo/Helio pages are offered
+    shell.build_event_description(1);
+    shell.set_chart_menus();
     const char* keep = std::getenv("VELMORAK_CHART_PAGES_PDF");
     const fs::path pdf = keep != nullptr ? fs::path(keep) : folder.path / "pages.pdf";
     auto* printer = dynamic_cast<PrinterSurface*>(program.display.surfaces.printer);
     ASSERT_NE(printer, nullptr);
     printer->set_pdf_file(pdf.string());
 
-    ChartPrintChoices all;
-    all.geo_standard = all.geo_harmonics = all.lemni_standard = all.lemni_harmonics = true;
-    all.helio_standard = all.helio_harmonics = all.geo_helio_standard = all.all_planets = true;
-    all.hermetic_standard = all.hermetic_harmonics = true;
-    all.birth = all.epoch = true;
-    NoWindows windows;
+    // The main window's print command opens the window; every offered box is ticked.
+    QAction* command = shell.main_window().findChild<QAction*>("print_event_charts");
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->isEnabled());
     messages.clear();
-    pages.print_charts(all, windows);
+    command->trigger();
+    ChartPrintWindow& window = shell.chart_print_window();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_FALSE(shell.main_window().isVisible());
+    EXPECT_TRUE(window.box("epoch")->isVisible());
+    EXPECT_TRUE(window.frame("geo_helio_frame")->isVisible());
+    for (const char* name : {"Geo_standard", "geo_harmonics", "lemni_standard", "lemni_harmonics", "helio_standard",
+                             "helio_harmonics", "geo_helio_standard", "All_planets", "hermetic_standard",
+                             "hermetic_harmonics", "epoch"}) {
+        window.box(name)->setChecked(true);
+    }
+    window.button("Print_charts")->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(shell.main_window().isVisible());
     EXPECT_TRUE(messages.empty()) << messages.last().title << ": " << messages.last().text;
     ASSERT_TRUE(fs::exists(pdf));
     EXPECT_EQ(pdf_pages(pdf), 20);
