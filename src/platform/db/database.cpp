@@ -181,6 +181,7 @@ std::shared_ptr<Connection> connect(const std::string& path, int flags) {
 }  // namespace
 
 std::shared_ptr<const TableInfo> Connection::table(std::string_view name) {
+    handle();
     const std::string key = lower(name);
     if (auto it = schema_cache.find(key); it != schema_cache.end()) return it->second;
     if (reserved_table_name(name)) return nullptr;
@@ -259,6 +260,9 @@ std::shared_ptr<Database> Database::open(const std::string& path) {
     std::error_code ec;
     if (!resolved || !fs::is_regular_file(*resolved, ec))
         fail(error_number::could_not_find_file, "Could not find file '" + path + "'.");
+    // SQLite takes an empty file for an empty database; it is no database of ours.
+    if (fs::file_size(*resolved, ec) == 0 && !ec)
+        fail(error_number::unrecognized_database_format, "Unrecognized database format '" + *resolved + "'.");
     auto impl = std::make_unique<Impl>();
     impl->conn = connect(*resolved, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     return std::shared_ptr<Database>(new Database(std::move(impl)));
@@ -469,12 +473,13 @@ void Database::rollback_transaction() {
 void Database::close() {
     Connection& c = *impl_->conn;
     if (c.closed) return;
+    for (StatementOwner* o : c.owners) o->release_statements();
     c.data_version_stmt.reset();
     c.begin_read.reset();
     c.end_read.reset();
     c.closed = true;
     c.schema_cache.clear();
-    sqlite3_close_v2(c.db);  // finishes once the record sets' statements are gone
+    sqlite3_close_v2(c.db);
     c.db = nullptr;
 }
 

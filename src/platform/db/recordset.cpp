@@ -71,7 +71,7 @@ Value to_stored(const Value& v, const FieldDef& f) {
 
 }  // namespace
 
-struct Recordset::Impl {
+struct Recordset::Impl : StatementOwner {
     std::shared_ptr<Connection> conn;
     std::shared_ptr<const TableInfo> table;
     std::string index_name;           // "" for natural order
@@ -98,6 +98,18 @@ struct Recordset::Impl {
 
     std::unique_ptr<Statement> by_rowid, insert, update, remove, count;
     std::unordered_map<int, Statement> nav;
+
+    ~Impl() override {
+        if (conn) conn->remove_owner(this);
+    }
+    void release_statements() override {
+        by_rowid.reset();
+        insert.reset();
+        update.reset();
+        remove.reset();
+        count.reset();
+        nav.clear();
+    }
 
     sqlite3* h() const { return conn->handle(); }
     std::size_t field_count() const { return table->fields.size(); }
@@ -298,6 +310,7 @@ std::unique_ptr<Recordset> Database::open_table(std::string_view name) {
                  "'. Make sure the object exists and that you spell its name and the path name correctly.");
     auto impl = std::make_unique<Recordset::Impl>();
     impl->conn = conn;
+    conn->add_owner(impl.get());
     impl->table = info;
     impl->quoted_table = quote(info->name);
     impl->select_list = "rowid";

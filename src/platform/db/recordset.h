@@ -149,9 +149,14 @@ public:
 
     // Bulk writes: everything between begin and commit is one transaction; rollback
     // (or destroying an uncommitted Transaction) undoes it.
+    // Transactions nest (inner ones are savepoints). Commit or rollback without a
+    // transaction: 3034.
     void begin_transaction();
     void commit_transaction();
     void rollback_transaction();
+    // Closes the file at once; the database and its record sets raise 3420 afterwards.
+    // (Destroying the Database object without close() leaves the file open while any
+    // of its record sets lives.)
     void close();
 
     struct Impl;
@@ -188,7 +193,8 @@ public:
 
     const std::string& table_name() const;
 
-    // Chooses the index the record set is ordered by; "" for natural order.
+    // Chooses the index the record set is ordered by; "" for natural order (the order
+    // records were added). The current record stays current.
     // Unknown index: 3011 ("... is not an index in this table").
     void set_index(std::string_view index_name);
     const std::string& index() const;
@@ -196,7 +202,9 @@ public:
     // Seek on the current index with one key value per index field (fewer values match
     // on the leading fields). Leaves the record set on the first record (in index
     // order) that satisfies the comparison for >=, >, =, and the last one for <, <=;
-    // no_match() tells whether one was found.
+    // no_match() tells whether one was found; after a failed seek there is no current
+    // record (eof() is true). Comparisons follow index order, so on a descending field
+    // ">" means "after in the index". Without a current index: 3019.
     void seek(SeekOp op, const std::vector<Value>& keys);
     void seek(std::string_view comparison, const std::vector<Value>& keys) { seek(seek_op(comparison), keys); }
     bool no_match() const;
@@ -214,9 +222,15 @@ public:
     void set(std::string_view field, const Value& value);  // needs edit() or add_new()
     Value operator[](std::string_view field) const { return get(field); }
 
+    // While editing or adding, get() reads the edited values; any move cancels the
+    // edit. After add_new() + update() the current record stays the one it was (use
+    // go_to(last_modified()) to reach the new one); after edit() + update() it stays
+    // the edited record, at its new place in the index.
     void edit();          // 3021 with no current record
     void add_new();
-    void update();        // 3022 duplicate key, 3163 text too long, 3020 not editing
+    // 3022 duplicate key, 3163 text too long, 3058 Null in a primary-index field,
+    // 3020 not editing. A failed update changes nothing and leaves the edit open.
+    void update();
     void cancel_update();
     void delete_record(); // 3021 with no current record; afterwards no current record
     bool editing() const;

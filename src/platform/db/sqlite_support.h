@@ -107,6 +107,13 @@ struct TableInfo {
     TableDef def() const;
 };
 
+// Something that holds prepared statements of a connection (a record set); they are
+// finalized when the database is closed, so that the file is really closed then.
+struct StatementOwner {
+    virtual ~StatementOwner() = default;
+    virtual void release_statements() = 0;
+};
+
 // One open SQLite connection, shared by a Database and its record sets so that a
 // record set never outlives the handle it uses.
 struct Connection {
@@ -134,6 +141,10 @@ struct Connection {
     // read transaction: one file lock instead of one per statement.
     std::unique_ptr<Statement> begin_read, end_read;
     bool in_read = false;
+
+    std::vector<StatementOwner*> owners;
+    void add_owner(StatementOwner* o) { owners.push_back(o); }
+    void remove_owner(StatementOwner* o) { std::erase(owners, o); }
 };
 
 class ReadScope {

@@ -34,6 +34,8 @@ TEST(DatabaseFiles, OpenAndCreateErrors) {
         junk << "This is a text file and not a database at all, long enough to have a header.\n";
     }
     EXPECT_EQ(error_of([&] { Database::open(dir.file("notes.mdb")); }), 3343);
+    std::ofstream(dir.file("empty.mdb")).close();
+    EXPECT_EQ(error_of([&] { Database::open(dir.file("empty.mdb")); }), 3343);
 
     Database::create(dir.file("Velmorak.zod.mdb"));
     EXPECT_EQ(error_of([&] { Database::create(dir.file("VELMORAK.ZOD.MDB")); }), 3204);

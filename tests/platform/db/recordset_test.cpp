@@ -306,6 +306,37 @@ TEST_F(PeopleTable, ChangesThroughAnotherRecordSetKeepNavigationRight) {
     EXPECT_TRUE(rs->bof() && rs->eof());
 }
 
+TEST_F(PeopleTable, ChangesThroughAnotherConnectionAreSeenAtTheNextMove) {
+    add_sample();
+    rs->set_index("Name");
+    rs->seek("=", {"Brown", "Al"});
+    auto second = Database::open(dir.file("People.mdb"));
+    auto other = second->open_table("People");
+    other->set_index("Name");
+    other->seek("=", {"Brown", "Bob"});
+    other->delete_record();
+    other->add_new();
+    other->set("Surname", "Brown");
+    other->set("Firstname", "Cy");
+    other->update();
+    rs->move_next();
+    EXPECT_EQ(here(), "Brown Cy");
+    other->seek("=", {"Brown", "Cy"});
+    other->edit();
+    other->set("Surname", "Zulu");
+    other->update();
+    rs->move_next();  // from the record's new place
+    EXPECT_TRUE(rs->eof());
+    EXPECT_EQ(rs->record_count(), 5);
+
+    // Closing one connection leaves the other working; the closed one refuses.
+    second->close();
+    EXPECT_EQ(error_of([&] { other->move_first(); }), 3420);
+    EXPECT_EQ(error_of([&] { second->table_names(); }), 3420);
+    rs->move_first();
+    EXPECT_EQ(here(), "adams Zoe");
+}
+
 TEST_F(PeopleTable, BookmarksBelongToTheirTable) {
     add_sample();
     rs->set_index("Name");
