@@ -268,8 +268,30 @@ void PrinterSurface::end_document() {
     if (painter_) {
         painter_->end();
         painter_.reset();
+        renew_printer();
     }
     pages_.end_document();
+}
+
+void PrinterSurface::renew_printer() {
+    // Qt's PDF engine keeps the last colours of a finished document and starts the next
+    // document on the same printer with them, so the next text can come out in the
+    // previous page's colour. Each document gets a fresh printer with the same settings.
+    auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    fresh->setFullPage(true);
+    if (printer_->outputFormat() == QPrinter::PdfFormat) {
+        fresh->setOutputFormat(QPrinter::PdfFormat);
+        fresh->setOutputFileName(printer_->outputFileName());
+    } else {
+        fresh->setOutputFormat(QPrinter::NativeFormat);
+        fresh->setPrinterName(printer_->printerName());
+        fresh->setCopyCount(printer_->copyCount());
+        fresh->setDuplex(printer_->duplex());
+        fresh->setColorMode(printer_->colorMode());
+    }
+    fresh->setDocName(printer_->docName());
+    fresh->setPageLayout(printer_->pageLayout());
+    printer_ = std::move(fresh);
 }
 
 QPainter* PrinterSurface::painter_for_drawing() {

@@ -132,6 +132,7 @@ protected:
 
 private:
     QRectF printable_twips() const;
+    void renew_printer();
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     PageTracker pages_;

@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -132,6 +134,55 @@ TEST_F(QtOutput, ThreePrintedPagesWithATrailingNewPageMakeAThreePagePdf) {
     print_new_page(canvas);
     finish_printing(canvas);
     EXPECT_EQ(pdf_pages(file), 3);
+}
+
+// Pixels of the first page of a PDF rendered at 40 dots per inch that are clearly
+// coloured (not black, grey or white); -1 when it cannot be rendered.
+int coloured_pixels(const std::string& pdf) {
+    const std::string png_base = pdf + ".page";
+    const std::string command = "pdftoppm -r 40 -png -singlefile '" + pdf + "' '" + png_base + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return -1;
+    QImage image(QString::fromStdString(png_base + ".png"));
+    if (image.isNull()) return -1;
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int spread = std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+            if (spread > 60) ++coloured;
+        }
+    return coloured;
+}
+
+TEST_F(QtOutput, EachPrintedDocumentStartsWithCleanColours) {
+    // The second of two documents printed in one run draws only black text and
+    // lines; nothing of the first document's colours may carry over into it.
+    const Colour red = rgb_colour(255, 0, 0);
+    const Colour blue = rgb_colour(0, 0, 255);
+    const Colour black = rgb_colour(0, 0, 0);
+    const auto print = [&](const std::string& file, bool coloured) {
+        std::filesystem::remove(file);
+        paper.set_pdf_file(file);
+        paper.print_dialog();
+        ASSERT_EQ(paper.status(), 0);
+        paper.begin_document();
+        paper.set_font(FontKind::Text);
+        paper.set_font_size(28);
+        paper.set_fore_colour(coloured ? blue : black);
+        paper.print_text(1500, 1500, "Heading of the page WWWWWWWW");
+        paper.set_line_width(4);
+        paper.line(1500, 4000, 9000, 4000, coloured ? red : black, LineStyle::Solid);
+        if (coloured) paper.circle(5000, 8000, 1500, red, red);
+        paper.end_document();
+    };
+    const std::string first = output("colours_first.pdf");
+    const std::string second = output("colours_second.pdf");
+    print(first, true);
+    print(second, false);
+    const int in_first = coloured_pixels(first);
+    if (in_first < 0) GTEST_SKIP() << "pdftoppm not available";
+    EXPECT_GT(in_first, 100);
+    EXPECT_EQ(coloured_pixels(second), 0);
 }
 
 TEST_F(QtOutput, CancelledDialogPrintsNothing) {
