@@ -55,6 +55,9 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     entry_ = std::make_unique<EventEntryWindow>(program, *errors_, this);
     places_ = std::make_unique<PlaceWindow>(program, *errors_);
     entry_->attach_place_window(*places_);
+    // Building the entry window's lists fills some of its boxes; that is no edit of the
+    // user's, and New or Exit must not ask about it.
+    program_.entry_window.event_changed = false;
 }
 
 EventStore& Shell::store() { return entry_->event_store(); }
@@ -221,6 +224,9 @@ MenuInputs Shell::menu_inputs() const {
 
 void Shell::set_chart_menus() {
     Program& p = program_;
+    // The menu state leaves the slots as they are where it has nothing to say.
+    p.menu_state.compare_slot = p.chart_slots.compare_slot;
+    p.menu_state.epoch_slot = p.chart_slots.epoch_slot;
     velmorak::set_chart_menus(menu_inputs(), p.menu_state);
     p.chart_slots.compare_slot = p.menu_state.compare_slot;
     p.chart_slots.epoch_slot = p.menu_state.epoch_slot;
@@ -238,6 +244,8 @@ void Shell::apply_display_options() {
                                        field(p.chart_options, "zodiac_ephemeris"),
                                        field(p.program_options, "listings_aspect_set"),
                                        field(p.program_options, "listings_zodiac")};
+    p.menu_state.compare_slot = p.chart_slots.compare_slot;
+    p.menu_state.epoch_slot = p.chart_slots.epoch_slot;
     const DisplayOptionLists lists =
         velmorak::apply_display_options(p.current_option_set.current_zodiac, sources, menu_inputs(), p.menu_state,
                                         zodiac_lookup(), nullptr, p.zodiac, p.messages);

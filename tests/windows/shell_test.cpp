@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 #include <filesystem>
 #include <random>
@@ -128,6 +129,7 @@ TEST(ProgramShell, StartsInANewDataFolderAndShowsTheMainWindow) {
               (PanelColours{0, kActivePanelGreen, kPanelWhite, kPanelWhite, kPanelWhite}));
     EXPECT_EQ(main.panel(1)->palette().color(QPalette::Window), QColor(0, 255, 0));
     EXPECT_TRUE(r.program.display.print_to_printer) << "the start-up leaves the printer flag on";
+    EXPECT_FALSE(r.program.entry_window.event_changed) << "nothing has been edited yet";
     EXPECT_EQ(r.program.chart_slots.slots[21][F_year], std::string(reference_event[F_year]));
     EXPECT_EQ(r.program.chart_slots.epoch_slot, 17);
     // The option lists show the stored choices.
@@ -198,6 +200,87 @@ TEST(ProgramShell, NewAndExitAskBeforeDroppingEditsOfTheEntryWindow) {
     EXPECT_TRUE(r.shell.exit_program());
     EXPECT_TRUE(r.messages.empty()) << "nothing to ask about";
     r.shell.entry_window().hide();
+}
+
+TEST(ProgramShell, SavingTheAdjustedTimeStoresTheEventWithoutItsEpoch) {
+    if (!have_test_data()) GTEST_SKIP() << "the test data folder has no reference databases (./test.sh builds them)";
+    Running r;
+    r.put_event_one();
+    auto& event = r.program.chart_slots.slots[1];
+    event[F_epoch_exists] = "Y";
+    for (int c = 38; c <= 44; ++c) event[static_cast<std::size_t>(c)] = "1";
+    r.shell.main_window().refresh_chart_commands();
+    r.shell.run_chart_command(*find_chart_command("chart_geocentric"));
+    ChartWindow& chart = r.shell.chart_window();
+    QApplication::setActiveWindow(&chart);
+    settle();
+    chart.step_button("minus1year")->click();
+    chart.findChild<QPushButton*>("save_time")->click();
+    settle();
+
+    EXPECT_FALSE(chart.isVisible());
+    EXPECT_EQ(event[F_year], "2000");
+    EXPECT_EQ(event[F_epoch_exists], "N");
+    ASSERT_FALSE(event[0].empty()) << "the slot names its stored record";
+    auto table = r.program.events.events_database->open_table(r.program.events.db_table);
+    table->go_to(*db::Bookmark::from_text(event[0]));
+    EXPECT_EQ(table->get("F_year").as_text(), "2000");
+    EXPECT_EQ(table->get("F_epoch_exists").as_text(), "N");
+    EXPECT_EQ(table->get("F_Surname").as_text(), "Test");
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().title;
+    r.shell.entry_window().hide();
+}
+
+TEST(ProgramShell, PanelsListsAndThePopUpMenu) {
+    if (!have_test_data()) GTEST_SKIP() << "the test data folder has no reference databases (./test.sh builds them)";
+    Running r;
+    r.put_event_one();
+    MainWindow& main = r.shell.main_window();
+
+    // Only the panel's own surface chooses it.
+    QTest::mouseClick(main.panel(3)->findChild<QLabel*>("EVENT3_NAME"), Qt::LeftButton);
+    EXPECT_EQ(r.program.chart_slots.active_slot, 1);
+    QTest::mouseClick(main.panel(3), Qt::LeftButton, {}, QPoint(5, main.panel(3)->height() - 5));
+    EXPECT_EQ(r.program.chart_slots.active_slot, 3);
+    EXPECT_EQ(r.program.chart_slots.epoch_slot, 19);
+    EXPECT_EQ(main.panel(3)->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_EQ(main.panel(1)->palette().color(QPalette::Window), QColor(255, 255, 255));
+    r.shell.select_panel(1);
+
+    // A list of option-database entries fills itself when it gets the focus, keeping its text.
+    QComboBox* zodiacs = main.option_list(OptionList::selected_zodiac);
+    const QString shown = zodiacs->currentText();
+    main.activateWindow();
+    QApplication::setActiveWindow(&main);
+    zodiacs->setFocus(Qt::OtherFocusReason);
+    settle();
+    ASSERT_GE(zodiacs->count(), 2);
+    EXPECT_EQ(zodiacs->itemText(0), "Tropical");
+    EXPECT_EQ(zodiacs->itemText(1), "Draconic");
+    EXPECT_EQ(zodiacs->currentText(), shown);
+    QComboBox* aspects = main.option_list(OptionList::listings_aspect_set);
+    aspects->setFocus(Qt::OtherFocusReason);
+    settle();
+    ASSERT_GE(aspects->count(), 2);
+    EXPECT_EQ(aspects->itemText(0), "None");
+    // Choosing writes the record at once.
+    const QString set = aspects->itemText(1);
+    aspects->setCurrentIndex(1);
+    Q_EMIT aspects->activated(1);
+    EXPECT_EQ(r.program.program_options.field("listings_aspect_set").as_text(), set.toStdString());
+
+    // A right click on the chart pops up the "Display charts" menu while a chart
+    // command allows it.
+    main.refresh_chart_commands();
+    r.shell.run_chart_command(*find_chart_command("chart_geocentric"));
+    settle();
+    ChartWindow& chart = r.shell.chart_window();
+    QTest::mouseClick(&chart.view(), Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(main.chart_menu()->isVisible());
+    main.chart_menu()->hide();
+    r.program.chart_window.chart_popup_allowed = false;
+    QTest::mouseClick(&chart.view(), Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(main.chart_menu()->isVisible());
 }
 
 }  // namespace
