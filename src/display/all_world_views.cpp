@@ -140,14 +140,28 @@ void display_all_planets_table(ChartPageContext& page, float x0, float top, floa
     const int bodies = std::min(view.count, 10);
 
     float size = (bottom - top) / 11.0f * 20.0f / d.text_line_height / f;
-    display_font_size(canvas, size);
-    float w = 0.0f;
-    float h = 0.0f;
-    display_symbol_text_w_h(canvas, " ", f, w, h);
-    const float half_space = w / 2.0f;
-    display_symbol_text_w_h(canvas, "WWWW", f, w, h);
-    const float cw = w + half_space;
-    const float rh = h * f;
+    float half_space = 0.0f;
+    float cw = 0.0f;
+    float rh = 0.0f;
+    auto measure = [&] {
+        display_font_size(canvas, size);
+        float w = 0.0f;
+        float h = 0.0f;
+        display_symbol_text_w_h(canvas, " ", f, w, h);
+        half_space = w / 2.0f;
+        display_symbol_text_w_h(canvas, "WWWW", f, w, h);
+        cw = w + half_space;
+        // The measured height already carries the height factor: the eleven rows
+        // fill the band from top to bottom without overlapping.
+        rh = h;
+    };
+    measure();
+    // Ten columns and the half column before the first rule stay on the page.
+    const float page_right = d.drawing_area[area::page_right];
+    for (int pass = 0; pass < 3 && page_right > x0 && x0 + 10.5f * cw > page_right; ++pass) {
+        size *= (page_right - x0) / (10.5f * cw) * 0.99f;
+        measure();
+    }
     for (int k = 0; k < bodies; ++k) {
         display_glyph_outside(canvas, x0 + static_cast<float>(k) * cw + 0.9f * cw, top,
                               view.glyphs[static_cast<std::size_t>(k)]);

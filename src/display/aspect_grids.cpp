@@ -13,11 +13,8 @@ struct GridFonts {
     float cell_width;
 };
 
-GridFonts grid_fonts(SideTableContext& t, float row_height, float factor) {
+void measure_cells(SideTableContext& t, GridFonts& fonts, float factor) {
     DisplayState& d = t.canvas.display;
-    GridFonts fonts{};
-    fonts.label_size = 20.0f * row_height / (d.text_line_height * factor);
-    fonts.cell_size = fonts.label_size / 1.8f;
     d.chart_scale = fonts.cell_size;
     display_font_size(t.canvas, d.chart_scale);
     float s = 0.0f;
@@ -26,6 +23,24 @@ GridFonts grid_fonts(SideTableContext& t, float row_height, float factor) {
     display_symbol_text_w_h(t.canvas, " ", factor, s, h);
     display_symbol_text_w_h(t.canvas, "00:00", factor, w, h);
     fonts.cell_width = w + s / 2.0f;
+}
+
+// The fonts of a grid whose rows are row_height apart and that is `cells` cell widths
+// wide from x: from the row height, or smaller when the grid would reach past the
+// right limit.
+GridFonts grid_fonts(SideTableContext& t, float row_height, float factor, float x, float cells) {
+    GridFonts fonts{};
+    fonts.label_size = 20.0f * row_height / (t.canvas.display.text_line_height * factor);
+    fonts.cell_size = fonts.label_size / 1.8f;
+    measure_cells(t, fonts, factor);
+    for (int pass = 0; pass < 3 && t.right_limit > x; ++pass) {
+        const float right = x + cells * fonts.cell_width;
+        if (right <= t.right_limit) break;
+        const float shrink = (t.right_limit - x) / (right - x) * 0.99f;
+        fonts.label_size *= shrink;
+        fonts.cell_size *= shrink;
+        measure_cells(t, fonts, factor);
+    }
     return fonts;
 }
 
@@ -53,7 +68,9 @@ void draw_triangle(SideTableContext& t, AspectGridSource& source, AspectGridKind
     source.build(kind);
     const int n = list.count;
     const float h = (bottom - top) / static_cast<float>(n);
-    const GridFonts fonts = grid_fonts(t, h, factor);
+    // The cells, and the last heading beside the last cell where there is one.
+    const float cells = 0.6f + static_cast<float>(n - 1) + (last_heading ? 1.5f : 0.0f);
+    const GridFonts fonts = grid_fonts(t, h, factor, x, cells);
     const float c = fonts.cell_width;
     const float x0 = x + 0.1f * c;
     const float xl = x + 0.6f * c;
@@ -127,7 +144,7 @@ void draw_geo_helio_aspect_grid(SideTableContext& t, AspectGridSource& source, f
     const int nc = p.display_count;
     const int nr = p.helio_count;
     const float h = (bottom - top) / static_cast<float>(nr + 1);
-    const GridFonts fonts = grid_fonts(t, h, factor);
+    const GridFonts fonts = grid_fonts(t, h, factor, x, 0.6f + static_cast<float>(nc));
     const float c = fonts.cell_width;
     const float xl = x + 0.6f * c;
     set_size(t, fonts.label_size);

@@ -86,7 +86,8 @@ struct ChartPageContext {
     ChartPointTable chart_points{};
 
     SideTableContext side_tables() {
-        return SideTableContext{canvas, calculation, tables, sign_mode, sign_boundaries};
+        return SideTableContext{canvas, calculation, tables, sign_mode, sign_boundaries,
+                                canvas.display.drawing_area[area::page_right], false};
     }
     void calculate(std::int16_t slot) {
         if (hooks.calculate_chart) hooks.calculate_chart(slot, true);

@@ -33,30 +33,43 @@ void draw_elements_modes_table(SideTableContext& t, float x, float top, float bo
     side_table::start_frame(t, top, bottom, factor, 5);
     const float p = side_table::measured_pitch(t, factor);
     find_body_signs(t);
-    const float inset = t.tables.table_line_offset;
     static const char* const elements[] = {"", "Fire", "Ear", "Air", "Wat"};
     static const char* const modes[] = {"", "Ca", "Fi", "Mu"};
-
-    float label_width = side_table::symbol_width(t, "ABC", factor);
-    for (int e = 1; e <= 4; ++e) {
-        display_text_outside(t.canvas, x + inset, top + static_cast<float>(e) * p, elements[e]);
-        label_width = std::max(label_width, side_table::text_width(t, elements[e], factor) + inset);
-    }
-    std::vector<float> lines{x};
-    float c = x + label_width + inset;
-    for (int mode = 1; mode <= 3; ++mode) {
-        lines.push_back(c);
-        display_text_outside(t.canvas, c + inset, top, modes[mode]);
-        float width = side_table::text_width(t, modes[mode], factor) + inset;
+    auto count_text = [&](int mode, int e) {
+        return " " + std::to_string(t.tables.element_mode_counts[mode][e]);
+    };
+    // Left edges of the label column and the three mode columns, and the right edge.
+    auto layout = [&] {
+        const float inset = t.tables.table_line_offset;
+        std::array<float, 5> lines{};
+        lines[0] = x;
+        float label_width = side_table::symbol_width(t, "ABC", factor);
         for (int e = 1; e <= 4; ++e) {
-            const std::string text = " " + std::to_string(t.tables.element_mode_counts[mode][e]);
-            display_glyph_outside(t.canvas, c + inset, top + static_cast<float>(e) * p, text);
-            width = std::max(width, side_table::symbol_width(t, text, factor));
+            label_width = std::max(label_width, side_table::text_width(t, elements[e], factor) + inset);
         }
-        c += width + inset;
+        float c = x + label_width + inset;
+        for (int mode = 1; mode <= 3; ++mode) {
+            lines[static_cast<std::size_t>(mode)] = c;
+            float width = side_table::text_width(t, modes[mode], factor) + inset;
+            for (int e = 1; e <= 4; ++e) width = std::max(width, side_table::symbol_width(t, count_text(mode, e), factor));
+            c += width + inset;
+        }
+        lines[4] = c;
+        return lines;
+    };
+    side_table::fit_to_limit(t, x, factor, [&] { return layout()[4]; });
+    const std::array<float, 5> lines = layout();
+    const float inset = t.tables.table_line_offset;
+    for (int e = 1; e <= 4; ++e) side_table::heading(t, x + inset, top + static_cast<float>(e) * p, elements[e]);
+    for (int mode = 1; mode <= 3; ++mode) {
+        const float c = lines[static_cast<std::size_t>(mode)];
+        side_table::heading(t, c + inset, top, modes[mode]);
+        for (int e = 1; e <= 4; ++e) {
+            side_table::cell(t, c + inset, top + static_cast<float>(e) * p, count_text(mode, e));
+        }
     }
+    const float c = lines[4];
     const float right = c;
-    lines.push_back(right);
     const float ruled_bottom = top + 5.0f * p;
     for (float edge : lines) side_table::rule(t, edge, edge, top, ruled_bottom);
     for (int k = 0; k <= 5; ++k) {

@@ -21,19 +21,24 @@ void draw_single_houses_table(SideTableContext& t, float x, float top, float bot
     }
     side_table::start_frame(t, top, bottom, factor, 13);
     const float p = side_table::measured_pitch(t, factor);
+    std::array<std::string, 13> cusps;
+    for (int i = 1; i <= 12; ++i) cusps[i] = format_zodiac_position_dm(houses.house_cusps[i], t.sign_mode);
+    auto cusp_width = [&] {
+        float width = 2.0f * t.tables.table_line_offset + side_table::text_width(t, "Houses", factor);
+        for (int i = 1; i <= 12; ++i) width = std::max(width, side_table::symbol_width(t, " " + cusps[i], factor));
+        return width;
+    };
+    side_table::fit_to_limit(t, x, factor,
+                             [&] { return x + side_table::symbol_width(t, " 12", factor) + cusp_width(); });
     const float inset = t.tables.table_line_offset;
     for (int i = 1; i <= 12; ++i) {
-        display_glyph_outside(t.canvas, x + inset, top + static_cast<float>(i) * p, house_number_text(i));
+        side_table::cell(t, x + inset, top + static_cast<float>(i) * p, house_number_text(i));
     }
     const float w1 = side_table::symbol_width(t, " 12", factor);
     const float c = x + w1;
-    display_text_outside(t.canvas, c + inset, top, "Houses");
-    float width = 2.0f * inset + side_table::text_width(t, "Houses", factor);
-    for (int i = 1; i <= 12; ++i) {
-        const std::string cusp = format_zodiac_position_dm(houses.house_cusps[i], t.sign_mode);
-        display_glyph_outside(t.canvas, c + inset, top + static_cast<float>(i) * p, cusp);
-        width = std::max(width, side_table::symbol_width(t, " " + cusp, factor));
-    }
+    side_table::heading(t, c + inset, top, "Houses");
+    for (int i = 1; i <= 12; ++i) side_table::cell(t, c + inset, top + static_cast<float>(i) * p, cusps[i]);
+    const float width = cusp_width();
     const float right = c + width;
     const float ruled_bottom = top + 13.0f * p;
     for (float edge : {x, c - w1 / 15.0f, right}) side_table::rule(t, edge, edge, top, ruled_bottom);

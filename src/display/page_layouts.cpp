@@ -75,7 +75,16 @@ void display_geo_page(ChartPageContext& page, const std::string& kind) {
     const float bottom2 = top2 + 0.3f * diameter;
     draw_single_houses_table(t, pg.left, top2, bottom2, kFactor);
     const float top3 = std::max(bottom2 + tlh, pg.bottom - 1.35f * below);
-    draw_geo_aspect_grid(t, page.aspects, pg.left, top3, pg.bottom, kFactor);
+    // The grid leaves room on the page for the two tables to its right.
+    const float elements_width = side_table::table_width(t, 0.0f, [&](SideTableContext& m) {
+        draw_elements_modes_table(m, 0.0f, pg.bottom - 0.2f * below, pg.bottom, kFactor);
+    });
+    const float latitudes_width = side_table::table_width(t, 0.0f, [&](SideTableContext& m) {
+        draw_latitudes_declinations_table(m, 0.0f, pg.bottom - 0.6f * below, pg.bottom, kFactor);
+    });
+    SideTableContext grid = t;
+    grid.right_limit = pg.right - elements_width - latitudes_width - tlh / 2.0f;
+    draw_geo_aspect_grid(grid, page.aspects, pg.left, top3, pg.bottom, kFactor);
     draw_elements_modes_table(t, page.tables.table_right_edge + tlh / 4.0f, pg.bottom - 0.2f * below, pg.bottom,
                               kFactor);
     draw_latitudes_declinations_table(t, page.tables.table_right_edge + tlh / 4.0f, pg.bottom - 0.6f * below,
@@ -111,7 +120,18 @@ void display_geo_helio_page(ChartPageContext& page, const std::string& kind) {
     draw_latitudes_declinations_table(t, pg.left, top4, bottom4, kFactor);
     draw_elements_modes_table(t, page.tables.table_right_edge + tlh / 4.0f, bottom4 - 0.1f * diameter, bottom4,
                               kFactor);
-    draw_geo_helio_aspect_grid(t, page.aspects, pg.left, wb + tlh / 1.5f, pg.bottom, kFactor);
+    const float beside = side_table::table_width(t, 0.0f, [&](SideTableContext& m) {
+                             draw_helio_latitudes_table(m, 0.0f, pg.bottom - 0.44f * below, pg.bottom, kFactor);
+                         }) +
+                         side_table::table_width(t, 0.0f, [&](SideTableContext& m) {
+                             draw_helio_positions_table(m, 0.0f, pg.bottom - 0.5f * below, pg.bottom, kFactor);
+                         }) +
+                         side_table::table_width(t, 0.0f, [&](SideTableContext& m) {
+                             draw_nodes_perihelia_table(m, 0.0f, pg.bottom - 0.5f * below, pg.bottom, kFactor);
+                         });
+    SideTableContext grid = t;
+    grid.right_limit = pg.right - beside - 0.75f * tlh;
+    draw_geo_helio_aspect_grid(grid, page.aspects, pg.left, wb + tlh / 1.5f, pg.bottom, kFactor);
     draw_helio_latitudes_table(t, page.tables.table_right_edge + tlh / 4.0f, pg.bottom - 0.44f * below, pg.bottom,
                                kFactor);
     const float x8 = page.tables.table_right_edge + tlh / 4.0f;
@@ -138,7 +158,18 @@ void display_helio_page(ChartPageContext& page, const std::string& kind) {
     const float diameter = wb - wt;
     SideTableContext t = page.side_tables();
 
-    draw_helio_aspect_grid(t, page.aspects, pg.left, wb - 0.1f * diameter, pg.bottom, kFactor);
+    const float beside = side_table::table_width(t, 0.0f, [&](SideTableContext& m) {
+                             draw_helio_latitudes_table(m, 0.0f, wb, pg.bottom, kFactor);
+                         }) +
+                         side_table::table_width(t, 0.0f, [&](SideTableContext& m) {
+                             draw_nodes_perihelia_table(m, 0.0f, wb, pg.bottom, kFactor);
+                         }) +
+                         side_table::table_width(t, 0.0f, [&](SideTableContext& m) {
+                             draw_helio_positions_table(m, 0.0f, wb, pg.bottom, kFactor);
+                         });
+    SideTableContext grid = t;
+    grid.right_limit = pg.right - beside - 1.5f * tlh;
+    draw_helio_aspect_grid(grid, page.aspects, pg.left, wb - 0.1f * diameter, pg.bottom, kFactor);
     draw_helio_latitudes_table(t, page.tables.table_right_edge + tlh / 2.0f, wb, pg.bottom, kFactor);
     draw_nodes_perihelia_table(t, page.tables.table_right_edge + tlh / 2.0f, wb, pg.bottom, kFactor);
     draw_helio_positions_table(t, page.tables.table_right_edge + tlh / 2.0f, wb, pg.bottom, kFactor);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ struct SideTableContext {
     bool sign_mode = true;
     // Entries 1..12: where each sign of the current zodiac begins, in degrees.
     std::array<float, 13> sign_boundaries{};
+    // The x no table reaches past (the right edge of the page); 0 for none. A table
+    // too wide for the room left of it is drawn in a smaller font, in the same rows.
+    float right_limit = 0.0f;
+    // Work out the table's font, columns and right edge without drawing anything.
+    bool measure_only = false;
 };
 
 namespace side_table {
@@ -54,6 +60,18 @@ float symbol_width(SideTableContext& t, const std::string& text, float factor);
 float text_width(SideTableContext& t, const std::string& text, float factor);
 // A ruling line in the colour of lines outside the wheel, width code 0.
 void rule(SideTableContext& t, float x1, float x2, float y1, float y2);
+// Texts of a table: headings in the text font, cells in the symbol font.
+void heading(SideTableContext& t, float x, float y, const std::string& text);
+void cell(SideTableContext& t, float x, float y, const std::string& text);
+
+// When a table measured at the current font would reach past right_limit, sets a
+// smaller font (chart_scale and table_line_offset with it) so that it fits, and
+// returns true; right_at_font gives the table's right edge at the font in force.
+bool fit_to_limit(SideTableContext& t, float x, float factor, const std::function<float()>& right_at_font);
+
+// The width a table would take, from a measuring pass that draws nothing and leaves
+// the shared values (fonts, edges) as they were.
+float table_width(SideTableContext& t, float x, const std::function<void(SideTableContext&)>& draw);
 
 // Draws the columns from x: headings in row 0, cells in rows 1 and down, pitch p;
 // rules `ruled_rows` rows from top. Each column is as wide as its widest text with an

@@ -154,6 +154,31 @@ TEST_F(PageLayouts, GeoHelioPageCaptionsBothHalvesAndEndsAtTheBottom) {
     EXPECT_NEAR(max_line_y(), B, 0.05);
 }
 
+TEST_F(PageLayouts, LongListsKeepEveryPageInsideThePage) {
+    fill_lists(20, 14, 16, 24);
+    read_page();
+    struct Case {
+        const char* view;
+        void (*draw)(ChartPageContext&, const std::string&);
+    };
+    const Case cases[] = {{"Geocentric", display_geo_page},
+                          {"Geo/Helio", display_geo_helio_page},
+                          {"Heliocentric", display_helio_page},
+                          {"Lemnicentric", display_lemni_page}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        printer.paper.clear();
+        display.world_view = c.view;
+        c.draw(page, "Standard");
+        EXPECT_LE(max_line_x(), R + 0.05);
+        EXPECT_LE(max_line_y(), B + 0.05);
+        for (const auto& t : texts()) {
+            if (t.text == "HELIOCENTRIC" || t.text == "GEOCENTRIC") continue;
+            EXPECT_LE(text_right(t), R + 0.05) << t.text;
+        }
+    }
+}
+
 TEST_F(PageLayouts, UnknownKindDrawsNoWheel) {
     read_page();
     display_geo_page(page, "Compare");
@@ -219,7 +244,20 @@ TEST_F(AllPlanets, PagePutsTheWheelInTheUpperPartAndTheTableUnderIt) {
         lowest = std::max(lowest, static_cast<float>(t.args[1]));
     }
     EXPECT_EQ(cells, 90);
+    // Rows are one measured line of the cells' font apart (the height factor taken
+    // once), and the table stays on the page.
+    std::vector<double> ys;
+    for (const auto& c : lines()) {
+        if (horizontal(c) && c.args[1] > page.chart_centre[1]) ys.push_back(c.args[1]);
+    }
+    ASSERT_EQ(ys.size(), 11u);
+    double cell_size = 0;
+    for (const auto& t : texts()) {
+        if (t.args[1] > page.chart_centre[1] && t.text.size() > 2) cell_size = t.font_size;
+    }
+    EXPECT_NEAR(ys[1] - ys[0], 0.75 * RecordingSurface::kSymbolHeight * 20.0 * cell_size, 0.01);
     EXPECT_LE(max_line_y(), B + 0.05);
+    EXPECT_LE(max_line_x(), R + 0.05);
 }
 
 }  // namespace

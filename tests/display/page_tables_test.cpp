@@ -65,6 +65,44 @@ TEST_F(PageTables, EverySingleTableRulesItsListsRowsDownToTheBottomAndKeepsItsTe
     }
 }
 
+TEST_F(PageTables, ATableTooWideForTheRoomLeftShrinksItsFontAndKeepsItsRows) {
+    struct Case {
+        const char* name;
+        void (*draw)(SideTableContext&, float, float, float, float);
+    };
+    const Case cases[] = {{"positions", draw_positions_table},
+                          {"houses", draw_single_houses_table},
+                          {"elements", draw_elements_modes_table},
+                          {"nodes", draw_nodes_perihelia_table}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        printer.paper.clear();
+        SideTableContext free = side();
+        free.right_limit = 0.0f;
+        c.draw(free, 1000.0f, 1000.0f, 4000.0f, 0.75f);
+        const float natural = tables.table_right_edge;
+        const auto natural_rows = rule_rows(lines());
+        printer.paper.clear();
+        SideTableContext tight = side();
+        tight.right_limit = 1000.0f + 0.6f * (natural - 1000.0f);
+        c.draw(tight, 1000.0f, 1000.0f, 4000.0f, 0.75f);
+        EXPECT_LE(tables.table_right_edge, tight.right_limit);
+        EXPECT_GT(tables.table_right_edge, 1000.0f + 0.5f * (natural - 1000.0f));
+        EXPECT_EQ(rule_rows(lines()), natural_rows);
+        for (const auto& text : texts()) EXPECT_LE(PageFixture::text_right(text), tight.right_limit + 0.01);
+
+        // A measuring pass draws nothing and leaves the shared values alone.
+        printer.paper.clear();
+        tables.table_right_edge = 5.0f;
+        const float width = side_table::table_width(tight, 1000.0f, [&](SideTableContext& m) {
+            c.draw(m, 1000.0f, 1000.0f, 4000.0f, 0.75f);
+        });
+        EXPECT_NEAR(width, natural - 1000.0f, 0.01);
+        EXPECT_TRUE(printer.paper.drawings().empty());
+        EXPECT_EQ(tables.table_right_edge, 5.0f);
+    }
+}
+
 TEST_F(PageTables, PositionsTableShowsRetrogradeMarksFromMercuryOnAndGrowsWithTheList) {
     calculation.position_lists.geo_retrograde[1] = "R";  // never shown for the Sun
     SideTableContext t = side();
