@@ -58,14 +58,16 @@ ChartWindow::ChartWindow(Shell& shell) : shell_(shell) {
     for (int k = 0; k < 6; ++k) {
         auto* label = new QLabel(adjust_);
         label->setObjectName(names[k]);
-        label->setMinimumWidth(40);
+        label->setFixedWidth(48);
         ad_labels_[static_cast<std::size_t>(k)] = label;
     }
     for (int k = 0; k < 3; ++k) date_layout->addWidget(ad_labels_[static_cast<std::size_t>(k)]);
+    date_layout->addStretch();
     column->addWidget(date_row_);
     column->addWidget(new QLabel("Hrs     Mins     Secs", adjust_));
     auto* time_row = new QHBoxLayout;
     for (int k = 3; k < 6; ++k) time_row->addWidget(ad_labels_[static_cast<std::size_t>(k)]);
+    time_row->addStretch();
     column->addLayout(time_row);
 
     // Backward steps on the left, forward steps on the right, largest at the top.
