@@ -110,6 +110,7 @@ ChartWindow::ChartWindow(Shell& shell) : shell_(shell) {
     exit_ = new QPushButton("Exit", this);
     exit_->setObjectName("screen_cancel");
     exit_->setShortcut(Qt::Key_Escape);
+    print_->setShortcut(QKeySequence::Print);
     connect(print_, &QPushButton::clicked, this, [this] { shell_.guarded([&] { shell_.chart_model().print_chart(); }); });
     connect(exit_, &QPushButton::clicked, this, [this] { shell_.guarded([&] { shell_.chart_model().exit(); }); });
 

@@ -477,10 +477,11 @@ void Shell::show_chart_window() {
 void Shell::hide_chart_window() { chart_window().hide(); }
 
 void Shell::show_window(ReturnTarget target) {
-    // The epoch, biography, predictive, monthly and prenatal windows arrive with their
-    // parts; until then their charts cannot be asked for, and Exit shows the main window.
-    (void)target;
-    show_main_window();
+    const auto found = return_windows_.find(target);
+    if (target != ReturnTarget::main_window && found != return_windows_.end() && found->second)
+        found->second();
+    else
+        show_main_window();
 }
 
 void Shell::show_adjust_frame(bool visible) { chart_window().show_adjust_frame(visible); }

@@ -14,6 +14,8 @@
 #include "windows/program.h"
 
 #include <exception>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -54,6 +56,12 @@ public:
     Canvas& canvas() { return canvas_; }
     // The drawings by routine name; the chart drawings add theirs.
     PageRoutines& page_routines() { return routines_; }
+    // How the chart window's Exit shows a window that asked for a chart (the epoch,
+    // biography, predictive, monthly and prenatal windows register theirs); a target
+    // without one shows the main window.
+    void set_return_window(ReturnTarget target, std::function<void()> show) {
+        return_windows_[target] = std::move(show);
+    }
     // The wheels' context and tables (the chart pages place their tables by the
     // square of the wheel drawn last).
     ProgramChartDrawings& chart_drawings() { return *drawings_; }
@@ -136,6 +144,7 @@ private:
     std::unique_ptr<ProgramChartPages> pages_;
     std::unique_ptr<ChartPrintWindow> print_window_;
     ChartWindowModel chart_model_;
+    std::map<ReturnTarget, std::function<void()>> return_windows_;
     std::string biography_kind_ = "B";
     bool drawing_ = false;
     std::unique_ptr<ErrorListWindow> errors_;

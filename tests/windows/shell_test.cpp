@@ -174,6 +174,14 @@ TEST(ProgramShell, AChartCommandDrawsOnTheChartWindowWhoseTimeCanBeAdjusted) {
     EXPECT_FALSE(chart.isVisible());
     EXPECT_TRUE(main.isVisible());
     EXPECT_FALSE(r.program.chart_window.chart_popup_allowed);
+
+    // A chart asked for by another window returns there.
+    bool monthly_shown = false;
+    r.shell.set_return_window(ReturnTarget::monthly, [&] { monthly_shown = true; });
+    main.findChild<QAction*>("chart_geocentric")->trigger();
+    r.program.display.return_window = "monthly";
+    chart.findChild<QPushButton*>("screen_cancel")->click();
+    EXPECT_TRUE(monthly_shown);
 }
 
 TEST(ProgramShell, NewAndExitAskBeforeDroppingEditsOfTheEntryWindow) {
