@@ -2,6 +2,8 @@
 
 #include "core/angle_text.h"
 
+#include <functional>
+
 namespace velmorak {
 namespace {
 
@@ -137,30 +139,46 @@ void draw_lemni_aspect_grid(SideTableContext& t, AspectGridSource& source, float
                   bottom, factor);
 }
 
-void draw_geo_helio_aspect_grid(SideTableContext& t, AspectGridSource& source, float x, float top,
-                                float bottom, float factor) {
-    const PositionLists& p = t.calculation.position_lists;
-    source.build(AspectGridKind::GeoHelio);
-    const int nc = p.display_count;
-    const int nr = p.helio_count;
+namespace {
+
+struct RectangleGrid {
+    AspectGridKind kind;
+    int columns;
+    int rows;
+    std::function<std::string(int)> column_glyph;
+    const std::string* row_glyphs;
+    const char* title;  // nullptr: none
+};
+
+void draw_rectangle(SideTableContext& t, AspectGridSource& source, const RectangleGrid& g, float x, float top,
+                    float bottom, float factor) {
+    const int nc = g.columns;
+    const int nr = g.rows;
     const float h = (bottom - top) / static_cast<float>(nr + 1);
     const GridFonts fonts = grid_fonts(t, h, factor, x, 0.6f + static_cast<float>(nc));
     const float c = fonts.cell_width;
     const float xl = x + 0.6f * c;
+    if (g.title != nullptr) {
+        set_size(t, fonts.cell_size);
+        float w = 0.0f;
+        float e = 0.0f;
+        display_symbol_text_w_h(t.canvas, "00:00", factor, w, e);
+        display_text_outside(t.canvas, x, top - e, g.title);
+    }
     set_size(t, fonts.label_size);
     for (int i = 1; i <= nc; ++i) {
         display_glyph_outside(t.canvas, x + 0.1f * c + static_cast<float>(i - 1) * c + 0.75f * c, top,
-                              p.display_glyphs[i]);
+                              g.column_glyph(i));
     }
     for (int j = 1; j <= nr; ++j) {
         const float y = top + static_cast<float>(j) * h;
         set_size(t, fonts.label_size);
-        display_glyph_outside(t.canvas, x, y, p.helio_glyphs[j]);
+        display_glyph_outside(t.canvas, x, y, g.row_glyphs[j]);
         for (int i = 1; i <= nc; ++i) {
             // The texts start on the column's left line, as in the triangular grids,
             // so the first column's texts stay inside the grid.
-            draw_cell(t, fonts, source.cell(AspectGridKind::GeoHelio, j, i),
-                      x + 0.1f * c + static_cast<float>(i - 1) * c + c / 2.0f, y, h);
+            draw_cell(t, fonts, source.cell(g.kind, j, i), x + 0.1f * c + static_cast<float>(i - 1) * c + c / 2.0f,
+                      y, h);
         }
     }
     set_size(t, fonts.cell_size);
@@ -174,6 +192,43 @@ void draw_geo_helio_aspect_grid(SideTableContext& t, AspectGridSource& source, f
         side_table::rule(t, xv, xv, top + h, top + static_cast<float>(nr + 1) * h);
     }
     t.tables.table_right_edge = right;
+}
+
+}  // namespace
+
+void draw_geo_helio_aspect_grid(SideTableContext& t, AspectGridSource& source, float x, float top,
+                                float bottom, float factor) {
+    const PositionLists& p = t.calculation.position_lists;
+    source.build(AspectGridKind::GeoHelio);
+    draw_rectangle(t, source,
+                   {AspectGridKind::GeoHelio, p.display_count, p.helio_count,
+                    [&p](int i) { return p.display_glyphs[static_cast<std::size_t>(i)]; }, p.helio_glyphs.data(),
+                    nullptr},
+                   x, top, bottom, factor);
+}
+
+void draw_geo_cross_aspect_grid(SideTableContext& t, AspectGridSource& source, float x, float top,
+                                float bottom, float factor) {
+    source.build(AspectGridKind::GeoCross);
+    const PositionLists& p = t.calculation.position_lists;
+    const auto sizes = source.matrix_sizes();
+    draw_rectangle(t, source,
+                   {AspectGridKind::GeoCross, sizes[0], sizes[1],
+                    [&source](int i) { return source.first_chart_glyph(i); }, p.display_glyphs.data(),
+                    "Cross Aspects             INNER PLANETS"},
+                   x, top, bottom, factor);
+}
+
+void draw_helio_cross_aspect_grid(SideTableContext& t, AspectGridSource& source, float x, float top,
+                                  float bottom, float factor) {
+    source.build(AspectGridKind::HelioCross);
+    const PositionLists& p = t.calculation.position_lists;
+    const auto sizes = source.matrix_sizes();
+    draw_rectangle(t, source,
+                   {AspectGridKind::HelioCross, sizes[0], sizes[1],
+                    [&source](int i) { return source.first_chart_glyph(i); }, p.helio_glyphs.data(),
+                    "Cross Aspects      INNER PLANETS"},
+                   x, top, bottom, factor);
 }
 
 }  // namespace velmorak

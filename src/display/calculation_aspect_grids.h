@@ -5,6 +5,8 @@
 #include "core/calculation_state.h"
 #include "display/aspect_grids.h"
 
+#include <functional>
+
 namespace velmorak {
 
 struct AspectSet;
@@ -16,8 +18,14 @@ public:
                            const StarCatalogue& star_catalogue)
         : state_(state), aspect_set_(aspect_set), star_catalogue_(star_catalogue) {}
 
+    // The cross grids' builders calculate both charts of a bi-wheel themselves.
+    std::function<void()> build_geo_cross;
+    std::function<void()> build_helio_cross;
+
     void build(AspectGridKind kind) override;
     AspectGridCell cell(AspectGridKind kind, int row, int column) const override;
+    std::array<std::int16_t, 2> matrix_sizes() const override;
+    std::string first_chart_glyph(int i) const override;
 
 private:
     CalculationState& state_;

@@ -49,4 +49,47 @@ void draw_single_houses_table(SideTableContext& t, float x, float top, float bot
     t.tables.table_right_edge = right;
 }
 
+void draw_houses_table(SideTableContext& t, TwoCharts& charts, float x, float top, float bottom, float factor) {
+    side_table::start_frame(t, top, bottom, factor, 13);
+    const float p = side_table::measured_pitch(t, factor);
+    const float inset = t.tables.table_line_offset;
+    float w = side_table::symbol_width(t, "ABC", factor);
+    for (int i = 1; i <= 12; ++i) {
+        side_table::cell(t, x + inset, top + static_cast<float>(i) * p, house_number_text(i));
+    }
+    std::vector<float> lines{x};
+    float c = x;
+    // Outer chart first, then the inner one.
+    const std::pair<int, std::int16_t> columns[] = {{1, charts.chart_slots.second_chart_slot},
+                                                    {0, charts.chart_slots.first_chart_slot}};
+    for (const auto& [flag, slot] : columns) {
+        if (!charts.double_chart_flags[static_cast<std::size_t>(flag)]) continue;
+        calculate_bi_wheel_chart(charts, slot);
+        const bool inner = flag == 0;
+        c += w;
+        lines.push_back(c - w / 15.0f + (inner ? inset : 0.0f));
+        side_table::heading(t, c + inset, top, "Houses");
+        // The column is at least as wide as its heading.
+        w = side_table::symbol_width(t, "Houses ", factor);
+        const Houses& houses = t.calculation.houses;
+        if (houses.houses_in_use != house_system_name::none &&
+            houses.houses_in_use != house_system_name::asc_mc_only) {
+            for (int i = 1; i <= 12; ++i) {
+                const std::string cusp = format_zodiac_position_dm(houses.house_cusps[i], t.sign_mode);
+                side_table::cell(t, c + inset, top + static_cast<float>(i) * p, cusp);
+                w = std::max(w, side_table::symbol_width(t, " " + cusp, factor));
+            }
+        }
+    }
+    const float right = c + (c == x ? side_table::symbol_width(t, " 12", factor) : w);
+    lines.push_back(right);
+    const float ruled_bottom = top + 13.0f * p;
+    for (float edge : lines) side_table::rule(t, edge, edge, top, ruled_bottom);
+    for (int k = 0; k <= 13; ++k) {
+        const float y = top + static_cast<float>(k) * p;
+        side_table::rule(t, x, right, y, y);
+    }
+    t.tables.table_right_edge = right;
+}
+
 }  // namespace velmorak

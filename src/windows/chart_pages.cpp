@@ -59,6 +59,17 @@ ProgramChartPages::ProgramChartPages(Program& program, Canvas& canvas, ChartCont
         draw_chart_centre_text(wheels_, cx, cy, radius, caption, true);
     };
 
+    aspects_.build_geo_cross = [this] {
+        ChartCalculationContext context = chart_calculation_context(program_);
+        aspect_matrix_geo_progressed(context, slot_table(program_.chart_slots), two_chart_slots(program_.chart_slots),
+                                     program_.aspect_set);
+    };
+    aspects_.build_helio_cross = [this] {
+        ChartCalculationContext context = chart_calculation_context(program_);
+        aspect_matrix_helio_two_events(context, slot_table(program_.chart_slots),
+                                       two_chart_slots(program_.chart_slots), program_.aspect_set);
+    };
+
     routines_.read_aspect_set = [this] {
         read_aspect_set(program_.aspect_set, program_.messages, program_.current_option_set.current_aspect_set);
     };
@@ -129,6 +140,16 @@ void ProgramChartPages::print_charts(const ChartPrintChoices& choices, OutputDri
                      windows,
                      routines_};
     velmorak::print_charts(batch, choices);
+}
+
+TwoCharts ProgramChartPages::two_charts() {
+    TwoCharts charts{program_.chart_slots, {}, {}, double_chart_.double_chart_flags};
+    charts.calculate_chart = [this](std::int16_t slot) { calculate(slot, true); };
+    charts.calculate_progressed_event = [this](std::int16_t radix, std::int16_t target) {
+        ChartCalculationContext context = chart_calculation_context(program_);
+        calculate_progressed_event(context, slot_table(program_.chart_slots), radix, target);
+    };
+    return charts;
 }
 
 void ProgramChartPages::calculate(std::int16_t slot, bool with_motion) {

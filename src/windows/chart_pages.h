@@ -9,6 +9,7 @@
 #include "display/chart_context.h"
 #include "display/chart_page_context.h"
 #include "display/output_drivers.h"
+#include "display/position_tables.h"
 #include "windows/program.h"
 
 namespace velmorak {
@@ -33,6 +34,11 @@ public:
 
     // Takes the zodiac, sign boundaries and date formats in force.
     void refresh_settings();
+
+    // The two charts of a bi-wheel as its tables calculate them.
+    TwoCharts two_charts();
+    SideTableContext side_tables() { return page_.side_tables(); }
+    AspectGridSource& aspect_grids() { return aspects_; }
 
 private:
     void calculate(std::int16_t slot, bool with_motion);
