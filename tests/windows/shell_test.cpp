@@ -78,10 +78,12 @@ bool have_test_data() {
 }
 
 struct Running {
-    Running() {
-        shell.page_routines()["display_geo_chart"] = [this](bool) {
-            drawn.push_back(program.chart_slots.display_slot);
-        };
+    // recording: the geocentric wheel only notes the slot it was asked to draw.
+    explicit Running(bool recording = true) {
+        if (recording)
+            shell.page_routines()["display_geo_chart"] = [this](bool) {
+                drawn.push_back(program.chart_slots.display_slot);
+            };
         shell.start();
         settle();
     }
@@ -91,8 +93,10 @@ struct Running {
     }
 
     // Event 1: 31 January 2001, 23:59:30 GMT, in London.
-    void put_event_one() {
-        auto& s = program.chart_slots.slots[1];
+    void put_event_one() { put_event(1, "2001"); }
+
+    void put_event(int slot, const char* year) {
+        auto& s = program.chart_slots.slots[static_cast<std::size_t>(slot)];
         const char* values[][2] = {{"1", "Birth"}, {"2", "1"}, {"4", "Test"}, {"5", "Anne"}, {"6", "London"},
                                    {"7", "51"},    {"8", "N"}, {"9", "30"},   {"10", "0"},  {"11", "0"},
                                    {"12", "W"},    {"13", "7"}, {"14", "0"},  {"15", "31"}, {"16", "1"},
@@ -100,7 +104,8 @@ struct Running {
                                    {"22", "0"},    {"23", "GMT"}, {"24", "Z"}, {"25", "0"}, {"26", "W"},
                                    {"27", "0"},    {"28", "0"},  {"50", "N"}};
         for (const auto& [column, value] : values) s[static_cast<std::size_t>(std::stoi(column))] = value;
-        shell.build_event_description(1);
+        s[F_year] = year;
+        shell.build_event_description(slot);
         shell.set_chart_menus();
     }
 
@@ -237,6 +242,36 @@ TEST(ProgramShell, SavingTheAdjustedTimeStoresTheEventWithoutItsEpoch) {
     EXPECT_EQ(table->get("F_Surname").as_text(), "Test");
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().title;
     r.shell.entry_window().hide();
+}
+
+TEST(ProgramShell, EveryChartCommandOnShowDrawsWithoutAComplaint) {
+    if (!have_test_data()) GTEST_SKIP() << "the test data folder has no reference databases (./test.sh builds them)";
+    Running r(false);
+    r.put_event(1, "2001");
+    r.put_event(2, "1980");
+    for (int slot : {1, 2}) {
+        auto& s = r.program.chart_slots.slots[static_cast<std::size_t>(slot)];
+        const char* epoch[] = {"1", "5", s[F_year] == "2001" ? "2000" : "1979", "3", "0", "0", "0"};
+        for (int c = 38; c <= 44; ++c) s[static_cast<std::size_t>(c)] = epoch[c - 38];
+        s[F_epoch_exists] = "Y";
+        make_epoch_slot(r.program.chart_slots, static_cast<std::int16_t>(slot), static_cast<std::int16_t>(slot + 16));
+    }
+    r.program.menu_state.compare_values[2] = true;
+    r.shell.set_chart_menus();
+    ASSERT_EQ(r.program.chart_slots.compare_slot, 2);
+    r.shell.main_window().refresh_chart_commands();
+
+    for (const ChartCommand& command : chart_commands()) {
+        if (!r.shell.chart_command_available(command)) continue;
+        SCOPED_TRACE(command.name);
+        r.messages.clear();
+        r.shell.run_chart_command(command);
+        settle();
+        EXPECT_TRUE(r.messages.empty()) << r.messages.last().title << ": " << r.messages.last().text;
+        EXPECT_TRUE(r.shell.main_window().findChild<QAction*>(QString::fromUtf8(command.name.data(),
+                                                                                static_cast<int>(command.name.size())))
+                        ->isVisible());
+    }
 }
 
 TEST(ProgramShell, PanelsListsAndThePopUpMenu) {
