@@ -8,7 +8,9 @@
 #include "core/legacy_numeric.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace velmorak {
 namespace {
@@ -24,12 +26,62 @@ struct Page {
     float width = 0.0f;
     float row = 0.0f;
     float y = 0.0f;
+    float font_size = 0.0f;
+
+    // The body table is gathered first and drawn by draw_table.
+    struct Item {
+        double fraction;
+        float y;
+        std::string text;
+        bool symbol;
+    };
+    std::vector<Item> table{};
 
     Canvas& canvas() { return page.canvas; }
     float at(double fraction) const { return x0 + static_cast<float>(fraction) * width; }
-    void text(double fraction, const std::string& s) { display_text_outside(canvas(), at(fraction), y, s); }
-    void glyphs(double fraction, const std::string& s) { display_glyph_outside(canvas(), at(fraction), y, s); }
+    void text(double fraction, const std::string& s) { table.push_back({fraction, y, s, false}); }
+    void glyphs(double fraction, const std::string& s) { table.push_back({fraction, y, s, true}); }
     void step(int rows = 1) { y += static_cast<float>(rows) * row; }
+
+    // Draws the table in the page's font, or in a smaller one where a text would
+    // run into the next column or past the page's right edge.
+    void draw_table() {
+        std::vector<double> columns;
+        for (const Item& item : table) columns.push_back(item.fraction);
+        std::sort(columns.begin(), columns.end());
+        columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+        const DisplayState& d = canvas().display;
+        const float page_right = d.drawing_area[area::page_right];
+        float w = 0.0f;
+        float h = 0.0f;
+        display_symbol_text_w_h(canvas(), " ", 1.0f, w, h);
+        const float gap = w / 2.0f;
+        float shrink = 1.0f;
+        for (const Item& item : table) {
+            if (item.text.empty()) continue;
+            auto next = std::upper_bound(columns.begin(), columns.end(), item.fraction);
+            const float limit = next == columns.end() ? page_right : at(*next) - gap;
+            if (item.symbol) {
+                display_symbol_text_w_h(canvas(), item.text, 1.0f, w, h);
+            } else {
+                display_text_w_h(canvas(), item.text, 1.0f, w, h);
+            }
+            const float room = limit - at(item.fraction);
+            if (w > 0.0f && room > 0.0f && w > room) shrink = std::min(shrink, room / w);
+        }
+        if (shrink < 1.0f) {
+            float size = font_size * shrink;
+            display_font_size(canvas(), size);
+        }
+        for (const Item& item : table) {
+            if (item.symbol) {
+                display_glyph_outside(canvas(), at(item.fraction), item.y, item.text);
+            } else {
+                display_text_outside(canvas(), at(item.fraction), item.y, item.text);
+            }
+        }
+        table.clear();
+    }
 };
 
 std::string event_title(const SlotColumns& slot, const std::string& world_view) {
@@ -62,18 +114,18 @@ void event_block(Page& p, const SlotColumns& s) {
     const CalculationState& c = page.calculation;
     display_name_outside(p.canvas(), p.x0, p.y, event_title(s, page.canvas.display.world_view));
     p.step();
-    p.text(0, "At " + s[F_Place] + ", Latitude " + s[F_Lat_deg] + s[F_Lat_ns] + s[F_lat_min] + "'" +
+    display_text_outside(p.canvas(), p.x0, p.y, "At " + s[F_Place] + ", Latitude " + s[F_Lat_deg] + s[F_Lat_ns] + s[F_lat_min] + "'" +
                   s[F_lat_sec] + "\", Longitude " + s[F_long_deg] + s[F_long_ew] + s[F_long_min] + "'" +
                   s[F_long_sec] + "\"");
     p.step();
     const int day = static_cast<int>(c.time.event_day_of_week);
-    p.text(0, "Date: " + std::string(day_names[static_cast<std::size_t>(day >= 0 && day <= 7 ? day : 0)]) +
+    display_text_outside(p.canvas(), p.x0, p.y, "Date: " + std::string(day_names[static_cast<std::size_t>(day >= 0 && day <= 7 ? day : 0)]) +
                   ", " + format_date_text(s[F_day], s[F_month], s[F_year], page.date_options) + ", " +
                   (s[F_gj] == "G" ? "Gregorian" : "Julian"));
     p.step();
-    p.text(0, time_line(s, page.date_options));
+    display_text_outside(p.canvas(), p.x0, p.y, time_line(s, page.date_options));
     p.step();
-    p.text(0, "Sidereal Time " + format_signed_hms(c.time.local_sidereal_time) + ", Julian Day " +
+    display_text_outside(p.canvas(), p.x0, p.y, "Sidereal Time " + format_signed_hms(c.time.local_sidereal_time) + ", Julian Day " +
                   str(c.time.jde) + ", T2000 " + str(c.time.time_te[0]));
     p.step();
     float w = 0.0f;
@@ -206,7 +258,15 @@ std::string distance_text(double distance) {
 void display_planetary_data(ChartPageContext& page) {
     Canvas& canvas = page.canvas;
     DisplayState& d = canvas.display;
+    // The chart window is shown and cleared when printing too. Showing it makes it the
+    // active window, which hands the output back to the screen: a printed page keeps
+    // the printer and its colours.
+    const bool printing = d.print_to_printer;
     if (d.surfaces.chart_display != nullptr) d.surfaces.chart_display->show_and_clear();
+    if (printing && !d.print_to_printer) {
+        d.print_to_printer = true;
+        load_colour_sets(canvas);
+    }
     set_chart_switches(page.calculation, true);
     measure_text_line_height(canvas);
     const int lines_per_page = d.print_to_printer ? 80 : 44;
@@ -219,6 +279,7 @@ void display_planetary_data(ChartPageContext& page) {
             static_cast<float>(lines_per_page);
     float size = p.row * 20.0f / d.text_line_height / 0.75f;
     display_font_size(canvas, size);
+    p.font_size = size;
     p.width = (d.drawing_area[area::page_right] - d.drawing_area[area::page_left]) - 2.0f * p.x0;
     page.calculate(page.chart_slots.display_slot);
 
@@ -231,6 +292,7 @@ void display_planetary_data(ChartPageContext& page) {
     } else {
         heliocentric_rows(p);
     }
+    p.draw_table();
 }
 
 void set_chart_switches(CalculationState& calculation, bool moon_distance) {

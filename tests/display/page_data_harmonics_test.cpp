@@ -181,3 +181,49 @@ TEST_F(Harmonics, BodiesAreMultipliedByTheHarmonicAndWheelsFillFiveByFive) {
 
 }  // namespace
 }  // namespace velmorak::testing
+
+namespace velmorak::testing {
+namespace {
+
+// A chart window that, like the program's, takes the output back to the screen when
+// it is shown.
+struct ActivatingWindow : RecordingSurface {
+    ActivatingWindow(DisplayState& d) : RecordingSurface(SurfaceKind::Window, 1000, 800), display(d) {}
+    void show_and_clear() override {
+        RecordingSurface::show_and_clear();
+        display.print_to_printer = false;
+    }
+    DisplayState& display;
+};
+
+TEST_F(DataPage, PrintedPageKeepsThePrinterAndNoTextRunsIntoTheNextColumn) {
+    fill_event(slots);
+    ActivatingWindow window(display);
+    display.surfaces.chart_display = &window;
+    for (const char* view : {"Geocentric", "Heliocentric", "Lemnicentric"}) {
+        SCOPED_TRACE(view);
+        printer.paper.clear();
+        display.print_to_printer = true;
+        display.world_view = view;
+        display_planetary_data(page);
+        EXPECT_TRUE(display.print_to_printer);
+        EXPECT_EQ(window.of("text").size(), 0u);
+        const float row = (display.drawing_area[area::page_bottom] - display.drawing_area[area::page_top]) / 80.0f;
+        const float table_top = display.drawing_area[area::page_top] + 7 * row;
+        std::map<long, std::vector<RecordedCall>> rows;
+        for (const auto& t : texts()) {
+            if (t.args[1] >= table_top - 0.5) rows[std::lround(t.args[1])].push_back(t);
+        }
+        ASSERT_GT(rows.size(), 5u);
+        for (auto& [y, in_row] : rows) {
+            std::sort(in_row.begin(), in_row.end(), [](const auto& a, const auto& b) { return a.args[0] < b.args[0]; });
+            for (std::size_t k = 0; k + 1 < in_row.size(); ++k) {
+                EXPECT_LE(text_right(in_row[k]), in_row[k + 1].args[0] + 0.01) << in_row[k].text;
+            }
+            EXPECT_LE(text_right(in_row.back()), display.drawing_area[area::page_right] + 0.01);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmorak::testing

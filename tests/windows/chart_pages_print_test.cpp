@@ -84,15 +84,7 @@ int pdf_pages(const fs::path& file) {
     return pages;
 }
 
-TEST(ChartPagesPrint, EveryOfferedPageOfABirthAndItsEpochPrintsInOnePdf) {
-    if (!have_reference_data()) GTEST_SKIP() << "the test data folder has no reference databases (./test.sh builds them)";
-    pages_application();
-    PrintFolder folder;
-    RecordingMessages messages;
-    Program program{messages, folder.path.string()};
-    Shell shell{program};
-    shell.start();
-
+void put_event(Program& program) {
     // 31 January 2001, 23:59:30 GMT in London, with an epoch on 24 April 2000.
     auto& s = program.chart_slots.slots[1];
     const std::pair<int, const char*> fields[] = {
@@ -104,6 +96,18 @@ TEST(ChartPagesPrint, EveryOfferedPageOfABirthAndItsEpochPrintsInOnePdf) {
         {37, "0"},     {38, "24"}, {39, "4"},    {40, "2000"}, {41, "6"},     {42, "12"},  {43, "0"},
         {44, "0"},     {50, "Y"}};
     for (const auto& [column, value] : fields) s[static_cast<std::size_t>(column)] = value;
+}
+
+TEST(ChartPagesPrint, EveryOfferedPageOfABirthAndItsEpochPrintsInOnePdf) {
+    if (!have_reference_data()) GTEST_SKIP() << "the test data folder has no reference databases (./test.sh builds them)";
+    pages_application();
+    PrintFolder folder;
+    RecordingMessages messages;
+    Program program{messages, folder.path.string()};
+    Shell shell{program};
+    shell.start();
+
+    put_event(program);
     program.chart_slots.active_slot = 1;
     program.program_options.preferences.option_geo_hel = 1;  // the Geo/Helio pages are offered
     shell.build_event_description(1);
@@ -138,6 +142,45 @@ TEST(ChartPagesPrint, EveryOfferedPageOfABirthAndItsEpochPrintsInOnePdf) {
     EXPECT_EQ(pdf_pages(pdf), 20);
     EXPECT_EQ(program.chart_slots.slots[6][1], "Epoch");
     EXPECT_FALSE(program.display.print_to_printer);
+    shell.chart_window().hide();
+    shell.main_window().hide();
+}
+
+}  // namespace
+}  // namespace velmorak
+
+namespace velmorak {
+namespace {
+
+TEST(ChartPagesPrint, PlanetaryDataPagePrintsFromThePrintChartKey) {
+    if (!have_reference_data()) GTEST_SKIP() << "the test data folder has no reference databases (./test.sh builds them)";
+    pages_application();
+    PrintFolder folder;
+    RecordingMessages messages;
+    Program program{messages, folder.path.string()};
+    Shell shell{program};
+    shell.start();
+    put_event(program);
+    program.chart_slots.active_slot = 1;
+    program.chart_slots.display_slot = 1;
+    const char* keep = std::getenv("VELMORAK_DATA_PAGE_PDF");
+    const fs::path pdf = keep != nullptr ? fs::path(keep) : folder.path / "data.pdf";
+    auto* printer = dynamic_cast<PrinterSurface*>(program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    printer->set_pdf_file(pdf.string());
+    for (const char* view : {"Geocentric", "Heliocentric"}) {
+        messages.clear();
+        program.display.chart_key = "data1";
+        program.display.world_view = view;
+        program.display.print_to_printer = true;
+        shell.load_colour_sets();
+        shell.screen_display();
+        shell.print_new_page();
+        EXPECT_TRUE(messages.empty()) << messages.last().title << ": " << messages.last().text;
+        ASSERT_TRUE(fs::exists(pdf));
+        EXPECT_EQ(pdf_pages(pdf), 1);
+        if (keep != nullptr) fs::copy_file(pdf, pdf.string() + "." + view + ".pdf", fs::copy_options::overwrite_existing);
+    }
     shell.chart_window().hide();
     shell.main_window().hide();
 }
