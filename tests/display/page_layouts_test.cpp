@@ -262,3 +262,40 @@ TEST_F(AllPlanets, PagePutsTheWheelInTheUpperPartAndTheTableUnderIt) {
 
 }  // namespace
 }  // namespace velmorak::testing
+
+namespace velmorak::testing {
+namespace {
+
+TEST_F(PageLayouts, PlanDisplayPutsABareRingInTheAreasTopLeftSquare) {
+    struct Case {
+        float left, right, top, bottom;
+        float cx, cy, r;
+    };
+    const Case cases[] = {
+        {100, 2100, 50, 1050, 600, 550, 500},    // landscape: the left part
+        {100, 1100, 50, 2050, 600, 550, 500},    // portrait: the top
+    };
+    for (const Case& c : cases) {
+        std::vector<std::array<double, 5>> rings;
+        hooks.draw_zodiac_ring = [&](float cx, float cy, float outer, float inner, double rotation) {
+            rings.push_back({cx, cy, outer, inner, rotation});
+        };
+        display.drawing_area[area::left] = c.left;
+        display.drawing_area[area::right] = c.right;
+        display.drawing_area[area::top] = c.top;
+        display.drawing_area[area::bottom] = c.bottom;
+        printer.paper.clear();
+        display_plan(page);
+        ASSERT_EQ(rings.size(), 1u);
+        EXPECT_FLOAT_EQ(rings[0][0], c.cx);
+        EXPECT_FLOAT_EQ(rings[0][1], c.cy);
+        EXPECT_FLOAT_EQ(rings[0][2], c.r);
+        EXPECT_FLOAT_EQ(rings[0][3], 0.86f * c.r);
+        EXPECT_EQ(rings[0][4], 0.0);
+        EXPECT_FLOAT_EQ(display.drawing_area[area::radius], c.r);
+        EXPECT_TRUE(printer.paper.drawings().empty());
+    }
+}
+
+}  // namespace
+}  // namespace velmorak::testing
