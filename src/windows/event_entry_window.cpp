@@ -166,7 +166,8 @@ EventEntryWindow::EventEntryWindow(Program& program, ErrorReport& errors,
       errors_(errors),
       options_(std::make_unique<ProgramOptionsEventOptions>(program.program_options)),
       hooks_(std::make_unique<Hooks>(*this, main_hooks)),
-      menu_state_(std::make_unique<MenuState>()) {
+      menu_state_(std::make_unique<MenuState>()),
+      shared_menus_(main_hooks != nullptr) {
     store_ = std::make_unique<EventStore>(program.events, program.chart_slots, model_, *options_,
                                           *hooks_, program.messages, program.data_folder);
     setObjectName("INPUT_CHART");
@@ -219,6 +220,8 @@ QToolButton* EventEntryWindow::info_button(const char* name, const char* file) {
 }
 
 void EventEntryWindow::build() {
+    // Filling the lists sets the combos' texts; that is no edit of the event.
+    syncing_ = true;
     auto label = [](const char* text, QWidget* parent) {
         return new QLabel(QString::fromUtf8(text), parent);
     };
@@ -478,6 +481,7 @@ void EventEntryWindow::build() {
     top->addLayout(right, 2);
 
     set_tab_order(true);
+    syncing_ = false;
 }
 
 void EventEntryWindow::set_tab_order(bool day_first) {
@@ -546,16 +550,22 @@ void EventEntryWindow::refresh_boxes() {
 }
 
 void EventEntryWindow::refresh_menu_state() {
-    MenuInputs inputs;
-    inputs.db_name = program_.events.db_name;
-    inputs.db_table = program_.events.db_table;
-    inputs.event_bookmark = model_.event_bookmark;
-    inputs.entry_epoch_exists = model_.epoch_exists;
-    inputs.active_slot = program_.chart_slots.active_slot;
-    set_chart_menus(inputs, *menu_state_);
-    input_db_options_->setVisible(menu_state_->input_db_options.visible);
-    delete_event_->setVisible(menu_state_->delete_event.visible);
-    epoch_->setVisible(menu_state_->epoch.visible);
+    // With a main window its menu run (program.menu_state) decides; alone, the window
+    // works out its own three controls from the same rule.
+    const MenuState* state = &program_.menu_state;
+    if (!shared_menus_) {
+        MenuInputs inputs;
+        inputs.db_name = program_.events.db_name;
+        inputs.db_table = program_.events.db_table;
+        inputs.event_bookmark = model_.event_bookmark;
+        inputs.entry_epoch_exists = model_.epoch_exists;
+        inputs.active_slot = program_.chart_slots.active_slot;
+        set_chart_menus(inputs, *menu_state_);
+        state = menu_state_.get();
+    }
+    input_db_options_->setVisible(state->input_db_options.visible);
+    delete_event_->setVisible(state->delete_event.visible);
+    epoch_->setVisible(state->epoch.visible);
 }
 
 void EventEntryWindow::apply_layout(const LmzLayout& layout) {

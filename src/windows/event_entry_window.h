@@ -141,6 +141,7 @@ private:
     std::unique_ptr<Hooks> hooks_;
     std::unique_ptr<EventStore> store_;
     std::unique_ptr<MenuState> menu_state_;
+    bool shared_menus_ = false;  // the main window's menu state rules the three controls
 
     std::array<QWidget*, kEntryControlCount> boxes_{};
     QGridLayout* date_layout_ = nullptr;

@@ -1,0 +1,142 @@
+// The entry window inside the running program: an event entered after the main
+// window's New, copied into event 1, shows on the main window's first panel; the
+// place button searches the delivered place database.
+
+#include "windows/shell.h"
+
+#include "windows/error_list_window.h"
+#include "windows/event_entry_window.h"
+#include "windows/main_window.h"
+#include "windows/place_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <filesystem>
+#include <random>
+
+namespace velmorak {
+namespace {
+
+namespace fs = std::filesystem;
+using C = EntryControl;
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "tests_windows";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = QApplication::instance()
+                                   ? static_cast<QApplication*>(QApplication::instance())
+                                   : new QApplication(argc, argv);
+    return *app;
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+constexpr const char* kReferenceFiles[] = {"option.mdb", "stars.mdb", "place.mdb", "outer3.mdb", "asteroid.mdb"};
+
+bool have_test_data() {
+    const char* data = std::getenv("VELMORAK_TEST_DATA");
+    if (!data) return false;
+    for (const char* file : kReferenceFiles)
+        if (!fs::exists(fs::path(data) / file)) return false;
+    return true;
+}
+
+// A data folder of its own: a copy of the option database, the others linked.
+struct EntryDataFolder {
+    EntryDataFolder() {
+        std::random_device random;
+        path = fs::temp_directory_path() / ("velmorak_entry_shell_" + std::to_string(random()));
+        fs::create_directories(path);
+        const fs::path source = std::getenv("VELMORAK_TEST_DATA");
+        fs::copy_file(source / "option.mdb", path / "option.mdb");
+        for (const char* file : kReferenceFiles)
+            if (std::string(file) != "option.mdb") fs::create_symlink(fs::absolute(source / file), path / file);
+    }
+    ~EntryDataFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
+
+void set_box(EventEntryWindow& window, C control, const char* text) {
+    QWidget* box = window.box(control);
+    if (auto* line = qobject_cast<QLineEdit*>(box)) line->setText(text);
+    if (auto* combo = qobject_cast<QComboBox*>(box)) combo->setEditText(text);
+}
+
+TEST(EntryInTheProgram, StoredEventShowsOnTheFirstPanelAndThePlaceButtonSearchesTheAtlasDatabase) {
+    if (!have_test_data()) GTEST_SKIP() << "the test data folder has no reference databases (./test.sh builds them)";
+    application();
+    EntryDataFolder folder;
+    RecordingMessages messages;
+    Program program{messages, folder.path.string()};
+    Shell shell{program};
+    // The shared error list is modal: anything it shows is read and answered.
+    std::vector<std::string> listed;
+    QTimer answer_errors;
+    QObject::connect(&answer_errors, &QTimer::timeout, [&listed] {
+        if (auto* errors = qobject_cast<ErrorListWindow*>(QApplication::activeModalWidget())) {
+            for (int i = 0; i < errors->list_of_errors()->count(); ++i)
+                listed.push_back(errors->list_of_errors()->item(i)->text().toStdString());
+            errors->ok_button()->click();
+        }
+    });
+    answer_errors.start(20);
+    shell.start();
+    settle();
+
+    shell.new_event();
+    settle();
+    EventEntryWindow& entry = shell.entry_window();
+    // A window that nobody has edited asks nothing on New.
+    ASSERT_TRUE(entry.isVisible()) << (messages.empty() ? std::string() : messages.last().text);
+    EXPECT_TRUE(messages.empty());
+
+    set_box(entry, C::inp_place, "York");
+    entry.place_lookup();
+    settle();
+    PlaceWindow& places = shell.place_window();
+    ASSERT_TRUE(places.isVisible());
+    ASSERT_GT(places.search_list()->count(), 0);
+    EXPECT_TRUE(places.search_list()->item(0)->text().startsWith("York")) << places.search_list()->item(0)->text().toStdString();
+    places.button("ll_cancel")->click();
+    settle();
+
+    set_box(entry, C::inp_surname, "Smith");
+    set_box(entry, C::inp_firstname, "Anne");
+    set_box(entry, C::INP_DAY, "7");
+    set_box(entry, C::INP_MONTH, "3");
+    set_box(entry, C::INP_YEAR, "1985");
+    set_box(entry, C::inp_time_zone, "GMT");
+    set_box(entry, C::inp_lat_deg, "53");
+    set_box(entry, C::inp_lat_min, "57");
+    set_box(entry, C::inp_long_deg, "1");
+    set_box(entry, C::inp_long_min, "5");
+    entry.button("store1")->click();
+    settle();
+    EXPECT_TRUE(listed.empty()) << listed.front();
+    EXPECT_FALSE(entry.isVisible());
+
+    MainWindow& main = shell.main_window();
+    EXPECT_EQ(main.findChild<QLabel*>("EVENT1_NAME")->text(), "Smith, Anne");
+    EXPECT_EQ(main.findChild<QLabel*>("EVENT1_PLACE")->text(), "York");
+    EXPECT_EQ(main.findChild<QLabel*>("EVENT1_MERIDIAN")->text(), "Time Zone GMT");
+    EXPECT_TRUE(main.findChild<QLabel*>("EVENT1_TIME")->text().startsWith("7/MAR/1985 G   Time "))
+        << main.findChild<QLabel*>("EVENT1_TIME")->text().toStdString();
+    main.hide();
+}
+
+}  // namespace
+}  // namespace velmorak
