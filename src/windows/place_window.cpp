@@ -95,12 +95,13 @@ void PlaceWindow::build() {
         return button;
     };
     auto* ll_search = make_button("ll_search", "SEARCH", [this] { search(); });
+    // Paging an empty list does nothing, without the hourglass.
     auto* down = make_button("ll_scroll_down", "SCROLL DOWN", [this] {
-        run([this] { editor_.scroll_down(); }, true);
+        run([this] { editor_.scroll_down(); }, !model_.search.ll_search_list.empty());
         refresh();
     });
     auto* up = make_button("ll_scroll_up", "SCROLLUP", [this] {
-        run([this] { editor_.scroll_up(); }, true);
+        run([this] { editor_.scroll_up(); }, !model_.search.ll_search_list.empty());
         refresh();
     });
     auto* previous = make_button("ll_previous", "PREVIOUS", [this] {

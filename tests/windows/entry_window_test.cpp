@@ -471,15 +471,27 @@ TEST(EventEntryWindow, CancelledLookUpWritesNothingAndMaintenanceHidesCopy) {
 TEST(EventEntryWindow, UserCloseIsRefusedWithTheWindowsCaption) {
     EntryWorld w;
     open_new_event(w);
-    QCloseEvent close;
-    QSpontaneKeyEvent::setSpontaneous(&close);
-    // Delivered as the window system delivers it (sendEvent would mark it as the program's).
-    static_cast<QObject*>(w.window.get())->event(&close);
-    EXPECT_FALSE(close.isAccepted());
-    EXPECT_TRUE(w.window->isVisible());
-    ASSERT_FALSE(w.messages.empty());
-    EXPECT_EQ(w.messages.last().text, "You can't close windows in VELMORAK");
-    EXPECT_EQ(w.messages.last().title, "EVENT DETAILS WINDOW");
+    ErrorListWindow error_list(w.messages, w.folder.str());
+    error_list.show();
+    w.place_window->show();
+    struct Case { QWidget* window; const char* title; };
+    for (const Case& c : {Case{w.window.get(), "EVENT DETAILS WINDOW"},
+                          Case{&error_list, "PLEASE CORRECT THE FOLLOWING ERRORS"},
+                          Case{w.place_window.get(), "TOWN LATITUDE AND LONGITUDE WINDOW"}}) {
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        // Delivered as the window system delivers it (sendEvent would mark it as the program's).
+        static_cast<QObject*>(c.window)->event(&close);
+        EXPECT_FALSE(close.isAccepted()) << c.title;
+        EXPECT_TRUE(c.window->isVisible()) << c.title;
+        ASSERT_FALSE(w.messages.empty());
+        EXPECT_EQ(w.messages.last().text, "You can't close windows in VELMORAK");
+        EXPECT_EQ(w.messages.last().title, c.title);
+    }
+    // A close asked by the program goes ahead.
+    w.place_window->close();
+    EXPECT_FALSE(w.place_window->isVisible());
+    error_list.hide();
 }
 
 TEST(ErrorListWindow, ListsTheLinesModallyUntilOkAndStartsEmptyEachTime) {
