@@ -218,7 +218,9 @@ TEST(EntryWindow, NowTakesTheComputersClock) {
     shown.tm_sec = std::stoi(entry.text(C::inp_secs));
     shown.tm_isdst = -1;
     const auto moment = std::chrono::system_clock::from_time_t(std::mktime(&shown));
-    EXPECT_GE(moment, std::chrono::floor<std::chrono::seconds>(before));
+    // The clock the window reads (time()) may trail the precise clock by a tick, so a
+    // reading taken just after a second boundary can still show the second before.
+    EXPECT_GE(moment, std::chrono::floor<std::chrono::seconds>(before) - std::chrono::seconds(1));
     EXPECT_LE(moment, after);
 }
 
