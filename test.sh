@@ -9,7 +9,14 @@ source tools/setup/common.sh
 ensure_packages "${VELMORAK_RUN_PACKAGES[@]}" "${VELMORAK_TEST_PACKAGES[@]}"
 build_dir=${BUILD_DIR:-build}
 configure_and_build "$build_dir"
-tools/prepare_data_folder.sh "$build_dir/testdata" "$build_dir"
+# The test data folder is made again whenever a data builder changed since it was made.
+testdata="$build_dir/testdata"
+if [ -e "$testdata/option.mdb" ] && \
+   [ -n "$(find "$build_dir/tools" -name 'build_*' -type f -perm -u+x -newer "$testdata/option.mdb" 2>/dev/null)" ]; then
+  echo "Data builders changed: making the test data folder again"
+  rm -rf "$testdata"
+fi
+tools/prepare_data_folder.sh "$testdata" "$build_dir"
 
 cd "$build_dir"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 1500
