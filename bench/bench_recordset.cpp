@@ -114,4 +114,34 @@ void BM_MoveNextThroughIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveNextThroughIndex)->Unit(benchmark::kMicrosecond);
 
+// A bulk write: add_new + 8 fields + update inside one transaction, into a table with
+// the four event indexes.
+void BM_AddInOneTransaction(benchmark::State& state) {
+    auto& f = fixture();
+    if (!f.db->has_table("Added")) {
+        TableDef def = event_table();
+        def.name = "Added";
+        f.db->create_table(def);
+    }
+    auto rs = f.db->open_table("Added");
+    static int i = 0;  // the benchmark body runs several times: keys stay unique
+    f.db->begin_transaction();
+    for (auto _ : state) {
+        rs->add_new();
+        rs->set("F_Surname", surname_of(i));
+        rs->set("F_Firstname", firstname_of(i) + "x" + std::to_string(i));
+        rs->set("F_Event", "Birth");
+        rs->set("F_Version", "1");
+        rs->set("F_Place", "Place");
+        rs->set("F_year", "1950");
+        rs->set("F_day", "1");
+        rs->set("F_search_date", "19500101");
+        rs->update();
+        ++i;
+    }
+    f.db->commit_transaction();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AddInOneTransaction)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -322,6 +322,7 @@ std::unique_ptr<Recordset> Database::open_table(std::string_view name) {
 }
 
 const std::string& Recordset::table_name() const { return impl_->table->name; }
+const std::vector<FieldDef>& Recordset::fields() const { return impl_->table->fields; }
 
 void Recordset::set_index(std::string_view index_name) {
     Impl& d = *impl_;

@@ -192,6 +192,8 @@ public:
     Recordset& operator=(const Recordset&) = delete;
 
     const std::string& table_name() const;
+    // The table's fields in their order (names as defined).
+    const std::vector<FieldDef>& fields() const;
 
     // Chooses the index the record set is ordered by; "" for natural order (the order
     // records were added). The current record stays current.

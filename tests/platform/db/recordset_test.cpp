@@ -401,6 +401,8 @@ TEST(RecordsetFields, TypedValuesRoundTrip) {
                        {"M", FieldType::Memo}, {"Tx", FieldType::Text, 5}},
                       {}});
     auto rs = db->open_table("t");
+    ASSERT_EQ(rs->fields().size(), 8u);
+    EXPECT_EQ(rs->fields()[5].name, "Dt");
     rs->add_new();
     rs->set("i", 2.5);  // halves round to even
     rs->set("l", "-7");
