@@ -64,7 +64,10 @@ struct TableDef {
 };
 
 // A field value: Null, a number, a text or a Yes/No. Dates are numbers (days, as the
-// original engine stores them).
+// original engine stores them). Reading a field gives the value in its field's form:
+// Text/Memo a text, Yes/No a bool, every number type a double (a Single field reads as
+// the exact double of its 4-byte value, as the runtime widens a Single; where the
+// program shows such a value as text it formats it with 7 significant digits).
 class Value {
 public:
     Value() = default;  // Null

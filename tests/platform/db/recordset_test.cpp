@@ -249,6 +249,15 @@ TEST_F(PeopleTable, AddKeepsThePlaceAndLastModifiedFindsTheNewRecord) {
     rs->move_next();
     EXPECT_EQ(here(), "adams Zoe");
 
+    // A move abandons an open edit.
+    rs->edit();
+    rs->set("Number", 77);
+    EXPECT_EQ(rs->get("Number").as_long(), 77);
+    rs->move_previous();
+    rs->move_next();
+    EXPECT_FALSE(rs->editing());
+    EXPECT_EQ(rs->get("Number").as_long(), 1);
+
     // Editing a key moves the record to its new place; the record stays current.
     rs->edit();
     rs->set("Surname", "Zimmer");
