@@ -114,6 +114,19 @@ void BM_MoveNextThroughIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveNextThroughIndex)->Unit(benchmark::kMicrosecond);
 
+void BM_MovePreviousThroughIndex(benchmark::State& state) {
+    auto rs = fixture().db->open_table("Events");
+    rs->set_index("Name_Event");
+    rs->move_last();
+    for (auto _ : state) {
+        rs->move_previous();
+        if (rs->bof()) rs->move_last();
+        benchmark::DoNotOptimize(rs->get("F_Surname"));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MovePreviousThroughIndex)->Unit(benchmark::kMicrosecond);
+
 // A bulk write: add_new + 8 fields + update inside one transaction, into a table with
 // the four event indexes.
 void BM_AddInOneTransaction(benchmark::State& state) {

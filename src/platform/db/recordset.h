@@ -7,11 +7,20 @@
 //   3010 table exists, 3011 no such table/index, 3020 update without edit/add,
 //   3021 no current record, 3022 duplicate key, 3024 file not found,
 //   3159 bookmark not valid here, 3163 text too long for its field,
-//   3265 no such field, 3343 not a database; also 3019 seek without an index,
-//   3027 read-only file, 3058 Null in a primary-index field, 3159 bad bookmark,
-//   3204 database exists, 3260 file locked, 3283/3284 primary key / index exists,
-//   3349 number too large for its field, 3420 database closed, 3421 conversion error,
-//   and 3000 for any other SQLite failure (with SQLite's text).
+//   3265 no such field, 3343 not a database; also 3001 bad argument, 3019 seek
+//   without an index, 3027 read-only file, 3034 commit/rollback without a
+//   transaction, 3043 disk or I/O error, 3044 no such folder, 3058 Null in a
+//   primary-index field, 3125 invalid table or field name, 3191 field defined twice,
+//   3204 database exists, 3260 file locked, 3264 no fields, 3283/3284 primary key /
+//   index exists, 3349 number too large for its field, 3420 database closed, 3421
+//   conversion error, and 3000 for any other SQLite failure (with SQLite's text).
+//
+// Navigation. A record set remembers its place as the current record's index key
+// and row id, and every move asks for the nearest row beyond that key; so adding,
+// changing or deleting records through this or another record set (of this or
+// another Database object on the same file) never makes it skip or repeat a record.
+// Changes through another Database object are seen at the next move. Each operation
+// runs as one read transaction and its statements are prepared once per record set.
 //
 // Storage. Every table is an SQLite table of the same name with a hidden first
 // column "velmorak_row_id" (INTEGER PRIMARY KEY AUTOINCREMENT: the row id, never
