@@ -181,7 +181,7 @@ std::shared_ptr<Connection> connect(const std::string& path, int flags) {
 }  // namespace
 
 std::shared_ptr<const TableInfo> Connection::table(std::string_view name) {
-    handle();
+    poll_external_changes();  // another connection may have changed the tables
     const std::string key = lower(name);
     if (auto it = schema_cache.find(key); it != schema_cache.end()) return it->second;
     if (reserved_table_name(name)) return nullptr;

@@ -109,6 +109,15 @@ TEST(TableDefinitions, ExistingMissingAndListedTables) {
     EXPECT_EQ(error_of([&] { db->delete_table("Other"); }), 3011);
     db->delete_table("ARCHIVE");
     EXPECT_EQ(db->table_names(), (std::vector<std::string>{"Events"}));
+
+    // Tables made or deleted through another Database object on the same file.
+    auto second = Database::open(dir.file("a.mdb"));
+    EXPECT_TRUE(second->has_table("events"));
+    db->delete_table("Events");
+    EXPECT_FALSE(second->has_table("events"));
+    second->create_table(events_like("Events"));
+    EXPECT_EQ(db->table_def("EVENTS")->indexes.size(), 4u);
+    EXPECT_EQ(error_of([&] { db->create_table(events_like("Events")); }), 3010);
 }
 
 TEST(TableDefinitions, RejectsBadIndexes) {
