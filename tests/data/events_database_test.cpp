@@ -3,6 +3,7 @@
 #include "data/event_record.h"
 #include "data/event_store.h"
 #include "events_fixture.h"
+#include "runtime_error_fixture.h"
 #include "core/legacy_numeric.h"
 #include "platform/runtime_error.h"
 
@@ -14,21 +15,13 @@ namespace velmorak {
 namespace {
 
 using test::EventWorld;
+using test::error_of;
 using test::TempFolder;
 
 namespace fs = std::filesystem;
 
 bool same_name_for_test(std::string_view a, std::string_view b) {
     return upper_case(a) == upper_case(b);
-}
-
-int error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 TEST(EventsStartUp, FirstRunMakesTheDefaultDatabaseAndTheNextRunReopensIt) {

@@ -4,6 +4,7 @@
 #include "data/event_record.h"
 #include "data/event_store.h"
 #include "events_fixture.h"
+#include "runtime_error_fixture.h"
 #include "platform/runtime_error.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,8 @@ namespace {
 
 using C = EntryControl;
 using test::EventWorld;
+using test::error_of;
 using test::TempFolder;
-
-int error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // A text for field k that fits its width: "f<k>", cut to the width.
 std::string sample(int k) {

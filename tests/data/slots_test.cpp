@@ -2,6 +2,7 @@
 
 #include "data/chart_slots.h"
 #include "platform/runtime_error.h"
+#include "runtime_error_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,7 @@
 namespace velmorak {
 namespace {
 
-int error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using test::error_of;
 
 TEST(SlotsTable, StartsEmptyWithActiveSlotOneAndRefusesOutsideIndexes) {
     ChartSlots slots;

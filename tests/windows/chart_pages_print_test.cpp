@@ -10,6 +10,7 @@
 #include "windows/print_window.h"
 #include "windows/main_window.h"
 #include "windows/shell.h"
+#include "windows/shell_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,52 +25,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace velmorak {
 namespace {
 
 namespace fs = std::filesystem;
-
-QApplication& pages_application() {
-    static int argc = 1;
-    static char name[] = "tests_windows";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance()
-                                   ? static_cast<QApplication*>(QApplication::instance())
-                                   : new QApplication(argc, argv);
-    return *app;
-}
-
-constexpr const char* kReferenceFiles[] = {"option.mdb", "stars.mdb", "place.mdb", "outer3.mdb", "asteroid.mdb"};
-
-bool have_reference_data() {
-    const char* data = std::getenv("VELMORAK_TEST_DATA");
-    if (data == nullptr) return false;
-    for (const char* file : kReferenceFiles) {
-        if (!fs::exists(fs::path(data) / file)) return false;
-    }
-    return true;
-}
-
-struct PrintFolder {
-    PrintFolder() {
-        std::random_device random;
-        path = fs::temp_directory_path() / ("velmorak_pages_" + std::to_string(random()));
-        fs::create_directories(path);
-        const fs::path source = std::getenv("VELMORAK_TEST_DATA");
-        fs::copy_file(source / "option.mdb", path / "option.mdb");
-        for (const char* file : kReferenceFiles) {
-            if (std::string(file) != "option.mdb") fs::create_symlink(fs::absolute(source / file), path / file);
-        }
-    }
-    ~PrintFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
+using test::have_test_data;
+using test::kNoTestData;
 
 // The pages of a PDF file, counted from its page objects.
 int pdf_pages(const fs::path& file) {
@@ -99,12 +62,11 @@ void put_event(Program& program) {
 }
 
 TEST(ChartPagesPrint, EveryOfferedPageOfABirthAndItsEpochPrintsInOnePdf) {
-    if (!have_reference_data()) GTEST_SKIP() << "the test data folder has no reference databases (./test.sh builds them)";
-    pages_application();
-    PrintFolder folder;
-    RecordingMessages messages;
-    Program program{messages, folder.path.string()};
-    Shell shell{program};
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    test::ShellInDataFolder running("velmorak_pages_");
+    RecordingMessages& messages = running.messages;
+    Program& program = running.program;
+    Shell& shell = running.shell;
     shell.start();
 
     put_event(program);
@@ -113,7 +75,7 @@ TEST(ChartPagesPrint, EveryOfferedPageOfABirthAndItsEpochPrintsInOnePdf) {
     shell.build_event_description(1);
     shell.set_chart_menus();
     const char* keep = std::getenv("VELMORAK_CHART_PAGES_PDF");
-    const fs::path pdf = keep != nullptr ? fs::path(keep) : folder.path / "pages.pdf";
+    const fs::path pdf = keep != nullptr ? fs::path(keep) : running.folder.path() / "pages.pdf";
     auto* printer = dynamic_cast<PrinterSurface*>(program.display.surfaces.printer);
     ASSERT_NE(printer, nullptr);
     printer->set_pdf_file(pdf.string());
@@ -153,18 +115,17 @@ namespace velmorak {
 namespace {
 
 TEST(ChartPagesPrint, PlanetaryDataPagePrintsFromThePrintChartKey) {
-    if (!have_reference_data()) GTEST_SKIP() << "the test data folder has no reference databases (./test.sh builds them)";
-    pages_application();
-    PrintFolder folder;
-    RecordingMessages messages;
-    Program program{messages, folder.path.string()};
-    Shell shell{program};
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    test::ShellInDataFolder running("velmorak_pages_");
+    RecordingMessages& messages = running.messages;
+    Program& program = running.program;
+    Shell& shell = running.shell;
     shell.start();
     put_event(program);
     program.chart_slots.active_slot = 1;
     program.chart_slots.display_slot = 1;
     const char* keep = std::getenv("VELMORAK_DATA_PAGE_PDF");
-    const fs::path pdf = keep != nullptr ? fs::path(keep) : folder.path / "data.pdf";
+    const fs::path pdf = keep != nullptr ? fs::path(keep) : running.folder.path() / "data.pdf";
     auto* printer = dynamic_cast<PrinterSurface*>(program.display.surfaces.printer);
     ASSERT_NE(printer, nullptr);
     printer->set_pdf_file(pdf.string());

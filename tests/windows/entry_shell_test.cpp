@@ -8,6 +8,7 @@
 #include "windows/event_entry_window.h"
 #include "windows/main_window.h"
 #include "windows/place_window.h"
+#include "windows/shell_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,56 +20,16 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <filesystem>
-#include <random>
+#include <string>
+#include <vector>
 
 namespace velmorak {
 namespace {
 
-namespace fs = std::filesystem;
 using C = EntryControl;
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tests_windows";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance()
-                                   ? static_cast<QApplication*>(QApplication::instance())
-                                   : new QApplication(argc, argv);
-    return *app;
-}
-
-void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-constexpr const char* kReferenceFiles[] = {"option.mdb", "stars.mdb", "place.mdb", "outer3.mdb", "asteroid.mdb"};
-
-bool have_test_data() {
-    const char* data = std::getenv("VELMORAK_TEST_DATA");
-    if (!data) return false;
-    for (const char* file : kReferenceFiles)
-        if (!fs::exists(fs::path(data) / file)) return false;
-    return true;
-}
-
-// A data folder of its own: a copy of the option database, the others linked.
-struct EntryDataFolder {
-    EntryDataFolder() {
-        std::random_device random;
-        path = fs::temp_directory_path() / ("velmorak_entry_shell_" + std::to_string(random()));
-        fs::create_directories(path);
-        const fs::path source = std::getenv("VELMORAK_TEST_DATA");
-        fs::copy_file(source / "option.mdb", path / "option.mdb");
-        for (const char* file : kReferenceFiles)
-            if (std::string(file) != "option.mdb") fs::create_symlink(fs::absolute(source / file), path / file);
-    }
-    ~EntryDataFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
+using test::have_test_data;
+using test::kNoTestData;
+using test::settle;
 
 void set_box(EventEntryWindow& window, C control, const char* text) {
     QWidget* box = window.box(control);
@@ -77,12 +38,10 @@ void set_box(EventEntryWindow& window, C control, const char* text) {
 }
 
 TEST(EntryInTheProgram, StoredEventShowsOnTheFirstPanelAndThePlaceButtonSearchesTheAtlasDatabase) {
-    if (!have_test_data()) GTEST_SKIP() << "the test data folder has no reference databases (./test.sh builds them)";
-    application();
-    EntryDataFolder folder;
-    RecordingMessages messages;
-    Program program{messages, folder.path.string()};
-    Shell shell{program};
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    test::ShellInDataFolder running("velmorak_entry_shell_");
+    RecordingMessages& messages = running.messages;
+    Shell& shell = running.shell;
     // The shared error list is modal: anything it shows is read and answered.
     std::vector<std::string> listed;
     QTimer answer_errors;

@@ -10,6 +10,7 @@
 #include "windows/error_list_window.h"
 #include "windows/event_entry_window.h"
 #include "windows/place_window.h"
+#include "windows/shell_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,15 +31,7 @@ namespace {
 
 using C = EntryControl;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "entry_window_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance()
-                                   ? static_cast<QApplication*>(QApplication::instance())
-                                   : new QApplication(argc, argv);
-    return *app;
-}
+using test::test_application;
 
 class RecordingErrors : public ErrorReport {
 public:
@@ -74,7 +67,7 @@ std::unique_ptr<db::Recordset> make_option_record(db::Database& database, bool d
 struct EntryWorld {
     explicit EntryWorld(bool day_first = true, bool twelve_hour = false)
         : program(messages, folder.str()) {
-        application();
+        test_application();
         option_database = db::Database::create(folder.str() + "/option.mdb");
         program.program_options.option_database = option_database;
         program.program_options.recordset = make_option_record(*option_database, day_first, twelve_hour);
@@ -495,7 +488,7 @@ TEST(EventEntryWindow, UserCloseIsRefusedWithTheWindowsCaption) {
 }
 
 TEST(ErrorListWindow, ListsTheLinesModallyUntilOkAndStartsEmptyEachTime) {
-    application();
+    test_application();
     RecordingMessages messages;
     ErrorListWindow window(messages, "/nonexistent");
     EXPECT_EQ(window.windowTitle(), "PLEASE CORRECT THE FOLLOWING ERRORS");

@@ -3,6 +3,8 @@
 
 #include "windows/print_window.h"
 
+#include "windows/shell_fixture.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -13,18 +15,10 @@
 namespace velmorak {
 namespace {
 
-QApplication& print_window_application() {
-    static int argc = 1;
-    static char name[] = "tests_windows";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance()
-                                   ? static_cast<QApplication*>(QApplication::instance())
-                                   : new QApplication(argc, argv);
-    return *app;
-}
+using test::test_application;
 
 TEST(ChartPrintWindow, OffersThePagesWhoseDrawingsExistUnderTheirCaptions) {
-    print_window_application();
+    test_application();
     ChartPrintWindow window;
     EXPECT_EQ(window.windowTitle().toStdString(), "CHART PRINT OPTIONS");
     const std::pair<const char*, const char*> boxes[] = {
@@ -51,7 +45,7 @@ TEST(ChartPrintWindow, OffersThePagesWhoseDrawingsExistUnderTheirCaptions) {
 }
 
 TEST(ChartPrintWindow, ActivationUnticksEveryPageAndShowsTheSectionsOnlyWithAnEpoch) {
-    print_window_application();
+    test_application();
     ChartPrintWindow window;
     window.show();
     window.box("Geo_standard")->setChecked(true);
@@ -77,7 +71,7 @@ TEST(ChartPrintWindow, ActivationUnticksEveryPageAndShowsTheSectionsOnlyWithAnEp
 }
 
 TEST(ChartPrintWindow, PrintChartsHandsOverTheTickedBoxesAndCancelAsksToClose) {
-    print_window_application();
+    test_application();
     ChartPrintWindow window;
     window.activate(true, true);
     std::vector<ChartPrintChoices> printed;

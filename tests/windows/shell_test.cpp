@@ -9,6 +9,7 @@
 #include "windows/chart_window.h"
 #include "windows/event_entry_window.h"
 #include "windows/main_window.h"
+#include "windows/shell_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,65 +22,19 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <filesystem>
-#include <random>
 #include <vector>
 
 namespace velmorak {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace slot_column;
+using test::have_test_data;
+using test::kNoTestData;
+using test::settle;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tests_windows";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance()
-                                   ? static_cast<QApplication*>(QApplication::instance())
-                                   : new QApplication(argc, argv);
-    return *app;
-}
-
-void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-constexpr const char* kReferenceFiles[] = {"option.mdb", "stars.mdb", "place.mdb", "outer3.mdb", "asteroid.mdb"};
-
-// A new data folder: its own option database, the large reference databases linked.
-class DataFolder {
-public:
-    DataFolder() {
-        std::random_device random;
-        path_ = fs::temp_directory_path() / ("velmorak_shell_" + std::to_string(random()));
-        fs::create_directories(path_);
-        const fs::path source = std::getenv("VELMORAK_TEST_DATA");
-        fs::copy_file(source / "option.mdb", path_ / "option.mdb");
-        for (const char* file : kReferenceFiles)
-            if (std::string(file) != "option.mdb") fs::create_symlink(fs::absolute(source / file), path_ / file);
-    }
-    ~DataFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-bool have_test_data() {
-    const char* data = std::getenv("VELMORAK_TEST_DATA");
-    if (!data) return false;
-    for (const char* file : kReferenceFiles)
-        if (!fs::exists(fs::path(data) / file)) return false;
-    return true;
-}
-
-struct Running {
+struct Running : test::ShellInDataFolder {
     // recording: the geocentric wheel only notes the slot it was asked to draw.
-    explicit Running(bool recording = true) {
+    explicit Running(bool recording = true) : ShellInDataFolder("velmorak_shell_") {
         if (recording)
             shell.page_routines()["display_geo_chart"] = [this](bool) {
                 drawn.push_back(program.chart_slots.display_slot);
@@ -109,16 +64,11 @@ struct Running {
         shell.set_chart_menus();
     }
 
-    QApplication& app = application();  // before the printer the shell owns
-    DataFolder folder;
-    RecordingMessages messages;
-    Program program{messages, folder.path().string()};
-    Shell shell{program};
     std::vector<int> drawn;
 };
 
 TEST(ProgramShell, StartsInANewDataFolderAndShowsTheMainWindow) {
-    if (!have_test_data()) GTEST_SKIP() << "the test data folder has no reference databases (./test.sh builds them)";
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     Running r;
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().title << ": " << r.messages.last().text;
     MainWindow& main = r.shell.main_window();
@@ -144,7 +94,7 @@ TEST(ProgramShell, StartsInANewDataFolderAndShowsTheMainWindow) {
 }
 
 TEST(ProgramShell, AChartCommandDrawsOnTheChartWindowWhoseTimeCanBeAdjusted) {
-    if (!have_test_data()) GTEST_SKIP() << "the test data folder has no reference databases (./test.sh builds them)";
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     Running r;
     r.put_event_one();
     MainWindow& main = r.shell.main_window();
@@ -190,7 +140,7 @@ TEST(ProgramShell, AChartCommandDrawsOnTheChartWindowWhoseTimeCanBeAdjusted) {
 }
 
 TEST(ProgramShell, NewAndExitAskBeforeDroppingEditsOfTheEntryWindow) {
-    if (!have_test_data()) GTEST_SKIP() << "the test data folder has no reference databases (./test.sh builds them)";
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     Running r;
     r.program.program_options.store("option_save_chart", db::Value(1));
     r.program.entry_window.event_changed = true;
@@ -216,7 +166,7 @@ TEST(ProgramShell, NewAndExitAskBeforeDroppingEditsOfTheEntryWindow) {
 }
 
 TEST(ProgramShell, SavingTheAdjustedTimeStoresTheEventWithoutItsEpoch) {
-    if (!have_test_data()) GTEST_SKIP() << "the test data folder has no reference databases (./test.sh builds them)";
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     Running r;
     r.put_event_one();
     auto& event = r.program.chart_slots.slots[1];
@@ -245,7 +195,7 @@ TEST(ProgramShell, SavingTheAdjustedTimeStoresTheEventWithoutItsEpoch) {
 }
 
 TEST(ProgramShell, EveryChartCommandOnShowDrawsWithoutAComplaint) {
-    if (!have_test_data()) GTEST_SKIP() << "the test data folder has no reference databases (./test.sh builds them)";
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     Running r(false);
     r.put_event(1, "2001");
     r.put_event(2, "1980");
@@ -275,7 +225,7 @@ TEST(ProgramShell, EveryChartCommandOnShowDrawsWithoutAComplaint) {
 }
 
 TEST(ProgramShell, PanelsListsAndThePopUpMenu) {
-    if (!have_test_data()) GTEST_SKIP() << "the test data folder has no reference databases (./test.sh builds them)";
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     Running r;
     r.put_event_one();
     MainWindow& main = r.shell.main_window();

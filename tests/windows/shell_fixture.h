@@ -1,0 +1,91 @@
+#pragma once
+// What the tests of the running program share: the one QApplication of the test
+// program, a data folder of a test's own over the reference databases that
+// ./test.sh builds, and the program with its shell over that folder.
+
+#include "core/messages.h"
+#include "windows/program.h"
+#include "windows/shell.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
+
+namespace velmorak::test {
+
+// Made on first use; every window test of this program shares it.
+inline QApplication& test_application() {
+    static int argc = 1;
+    static char name[] = "tests_windows";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = QApplication::instance()
+                                   ? static_cast<QApplication*>(QApplication::instance())
+                                   : new QApplication(argc, argv);
+    return *app;
+}
+
+// Lets queued events (shows, activations, timers due) run.
+inline void settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+inline constexpr const char* kReferenceFiles[] = {"option.mdb", "stars.mdb", "place.mdb", "outer3.mdb",
+                                                  "asteroid.mdb"};
+
+inline constexpr const char* kNoTestData =
+    "the test data folder has no reference databases (./test.sh builds them)";
+
+// Whether the test data folder (VELMORAK_TEST_DATA) holds every reference database.
+inline bool have_test_data() {
+    const char* data = std::getenv("VELMORAK_TEST_DATA");
+    if (data == nullptr) return false;
+    for (const char* file : kReferenceFiles) {
+        if (!std::filesystem::exists(std::filesystem::path(data) / file)) return false;
+    }
+    return true;
+}
+
+// A new data folder, removed again at the end: a copy of the option database (the
+// program writes to it), the large reference databases linked.
+class TestDataFolder {
+public:
+    explicit TestDataFolder(const std::string& prefix) {
+        namespace fs = std::filesystem;
+        std::random_device random;
+        path_ = fs::temp_directory_path() / (prefix + std::to_string(random()));
+        fs::create_directories(path_);
+        const fs::path source = std::getenv("VELMORAK_TEST_DATA");
+        fs::copy_file(source / "option.mdb", path_ / "option.mdb");
+        for (const char* file : kReferenceFiles) {
+            if (std::string(file) != "option.mdb") fs::create_symlink(fs::absolute(source / file), path_ / file);
+        }
+    }
+    ~TestDataFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TestDataFolder(const TestDataFolder&) = delete;
+    TestDataFolder& operator=(const TestDataFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The program and its shell over a data folder of their own, not yet started.
+struct ShellInDataFolder {
+    explicit ShellInDataFolder(const std::string& folder_prefix) : folder(folder_prefix) {}
+
+    QApplication& app = test_application();  // before the printer the shell owns
+    TestDataFolder folder;
+    RecordingMessages messages;
+    Program program{messages, folder.path().string()};
+    Shell shell{program};
+};
+
+}  // namespace velmorak::test
