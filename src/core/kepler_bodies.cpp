@@ -15,15 +15,7 @@ namespace {
 
 void append_body(CalculationState& state, const OrbitalElements& elements, GlyphCode glyph) {
     auto& lists = state.position_lists;
-    check_list_entry(lists.geo_count + 1, kGeoSize);
-    check_list_entry(lists.helio_count + 1, kHelioSize);
-    check_list_entry(lists.lemni_count + 1, kLemniSize);
-    lists.geo_count = static_cast<std::int16_t>(lists.geo_count + 1);
-    lists.helio_count = static_cast<std::int16_t>(lists.helio_count + 1);
-    lists.lemni_count = static_cast<std::int16_t>(lists.lemni_count + 1);
-    lists.geo_glyphs[lists.geo_count] = glyph_text(glyph);
-    lists.helio_glyphs[lists.helio_count] = glyph_text(glyph);
-    lists.lemni_glyphs[lists.lemni_count] = glyph_text(glyph);
+    add_body_entry(lists, glyph_text(glyph));
 
     double x = 0.0, y = 0.0, z = 0.0;
     kepler_position(elements, state.time.time_te[0], x, y, z);

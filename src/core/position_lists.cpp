@@ -10,4 +10,16 @@ void check_list_entry(int entry, int size) {
     }
 }
 
+void add_body_entry(PositionLists& lists, const std::string& glyph) {
+    check_list_entry(lists.geo_count + 1, kGeoSize);
+    check_list_entry(lists.helio_count + 1, kHelioSize);
+    check_list_entry(lists.lemni_count + 1, kLemniSize);
+    lists.geo_count = static_cast<std::int16_t>(lists.geo_count + 1);
+    lists.helio_count = static_cast<std::int16_t>(lists.helio_count + 1);
+    lists.lemni_count = static_cast<std::int16_t>(lists.lemni_count + 1);
+    lists.geo_glyphs[lists.geo_count] = glyph;
+    lists.helio_glyphs[lists.helio_count] = glyph;
+    lists.lemni_glyphs[lists.lemni_count] = glyph;
+}
+
 }  // namespace velmorak

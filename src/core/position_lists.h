@@ -81,4 +81,9 @@ struct CalculationSwitches {
 // Raises "Subscript out of range" unless 1 <= entry <= size.
 void check_list_entry(int entry, int size);
 
+// Gives a further body the next entry of the geocentric, heliocentric and lemnicentric
+// lists at once, under its glyph text; its positions are the caller's to fill. Raises
+// "Subscript out of range" when any list is full, before anything changes.
+void add_body_entry(PositionLists& lists, const std::string& glyph);
+
 }  // namespace velmorak

@@ -42,15 +42,7 @@ void optional_position(CalculationState& state, TabulatedTables& tables, double&
         jd = kept;
         set_time_arguments(state, jd);
     }
-    check_list_entry(lists.geo_count + 1, kGeoSize);
-    check_list_entry(lists.helio_count + 1, kHelioSize);
-    check_list_entry(lists.lemni_count + 1, kLemniSize);
-    lists.geo_count = static_cast<std::int16_t>(lists.geo_count + 1);
-    lists.helio_count = static_cast<std::int16_t>(lists.helio_count + 1);
-    lists.lemni_count = static_cast<std::int16_t>(lists.lemni_count + 1);
-    lists.geo_glyphs[lists.geo_count] = glyph_text(glyph);
-    lists.helio_glyphs[lists.helio_count] = glyph_text(glyph);
-    lists.lemni_glyphs[lists.lemni_count] = glyph_text(glyph);
+    add_body_entry(lists, glyph_text(glyph));
     const NodePerihelion np = node_perihelion(state.time.time_te[0]);
     lists.helio_nodes[lists.helio_count] = modulo_two_pi(np.node * kPi / 180.0 + state.zodiac_offset);
     lists.helio_perihelia[lists.helio_count] = modulo_two_pi(np.perihelion * kPi / 180.0 + state.zodiac_offset);

@@ -193,20 +193,30 @@ void geocentric_rows(Page& p) {
     }
 }
 
-void lemnicentric_rows(Page& p) {
-    ChartPageContext& page = p.page;
-    const CalculationState& c = page.calculation;
-    const PositionLists& l = c.position_lists;
+// The headings of the columns the lemnicentric and heliocentric lists share.
+void sidereal_tropical_headings(Page& p) {
     p.text(0.025, "  SIDEREAL");
     p.text(0.125, " TROPICAL");
     p.text(0.21, "   LATITUDE");
     p.text(0.32, "DISTANCE");
+}
+
+// A body's glyph, its longitude as computed and less the zodiac offset, and its latitude.
+void sidereal_tropical_columns(Page& p, const std::string& glyph, double longitude, double latitude) {
+    const ChartPageContext& page = p.page;
+    p.glyphs(0, glyph);
+    p.glyphs(0.025, format_zodiac_position_dms(longitude, page.sign_mode));
+    p.glyphs(0.125, format_zodiac_position_dms(longitude - page.calculation.zodiac_offset, page.sign_mode));
+    p.glyphs(0.21, format_latitude_dms(latitude));
+}
+
+void lemnicentric_rows(Page& p) {
+    ChartPageContext& page = p.page;
+    const PositionLists& l = page.calculation.position_lists;
+    sidereal_tropical_headings(p);
     p.step();
     for (int i = 1; i <= l.lemni_count; ++i) {
-        p.glyphs(0, l.lemni_glyphs[i]);
-        p.glyphs(0.025, format_zodiac_position_dms(l.lemni_longitudes[i], page.sign_mode));
-        p.glyphs(0.125, format_zodiac_position_dms(l.lemni_longitudes[i] - c.zodiac_offset, page.sign_mode));
-        p.glyphs(0.21, format_latitude_dms(l.lemni_latitudes[i]));
+        sidereal_tropical_columns(p, l.lemni_glyphs[i], l.lemni_longitudes[i], l.lemni_latitudes[i]);
         if (i <= l.lemni_count - page.values.chart_star_count) p.text(0.32, distance_text(l.lemni_distances[i]));
         p.step();
     }
@@ -214,21 +224,14 @@ void lemnicentric_rows(Page& p) {
 
 void heliocentric_rows(Page& p) {
     ChartPageContext& page = p.page;
-    const CalculationState& c = page.calculation;
-    const PositionLists& l = c.position_lists;
-    p.text(0.025, "  SIDEREAL");
-    p.text(0.125, " TROPICAL");
-    p.text(0.21, "   LATITUDE");
-    p.text(0.32, "DISTANCE");
+    const PositionLists& l = page.calculation.position_lists;
+    sidereal_tropical_headings(p);
     p.text(0.42, "   NODES");
     p.text(0.52, "PERIHELIONS");
     p.step();
     const int bodies = l.helio_count - page.values.chart_star_count;
     for (int i = 1; i <= l.helio_count; ++i) {
-        p.glyphs(0, l.helio_glyphs[i]);
-        p.glyphs(0.025, format_zodiac_position_dms(l.helio_longitudes[i], page.sign_mode));
-        p.glyphs(0.125, format_zodiac_position_dms(l.helio_longitudes[i] - c.zodiac_offset, page.sign_mode));
-        p.glyphs(0.21, format_latitude_dms(l.helio_latitudes[i]));
+        sidereal_tropical_columns(p, l.helio_glyphs[i], l.helio_longitudes[i], l.helio_latitudes[i]);
         if (i <= bodies) {
             p.text(0.32, distance_text(l.helio_distances[i]));
             if (i >= 2) p.glyphs(0.42, format_zodiac_position_dms(l.helio_nodes[i], page.sign_mode));
