@@ -1,5 +1,6 @@
 #include "windows/chart_window.h"
 
+#include "windows/error_list_window.h"
 #include "windows/shell.h"
 
 #include <QCloseEvent>
@@ -188,12 +189,7 @@ void ChartWindow::changeEvent(QEvent* event) {
 }
 
 void ChartWindow::closeEvent(QCloseEvent* event) {
-    if (event->spontaneous()) {
-        event->ignore();
-        shell_.program().messages.show(windowTitle().toStdString(), "You can't close windows in VELMORAK",
-                                       MessageIcon::Exclamation, MessageButtons::Ok);
-        return;
-    }
+    if (refuse_user_close(shell_.program().messages, *this, *event)) return;
     QWidget::closeEvent(event);
 }
 

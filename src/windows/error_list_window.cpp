@@ -20,9 +20,12 @@ void set_window_background(QWidget& window, const std::string& file) {
     window.setAutoFillBackground(true);
 }
 
-void refuse_user_close(Messages& messages, const QWidget& window) {
+bool refuse_user_close(Messages& messages, const QWidget& window, QCloseEvent& event) {
+    if (!event.spontaneous()) return false;
     messages.show(window.windowTitle().toStdString(), "You can't close windows in VELMORAK",
                   MessageIcon::Exclamation, MessageButtons::Ok);
+    event.ignore();
+    return true;
 }
 
 ErrorListWindow::ErrorListWindow(Messages& messages, std::string data_folder, QWidget* parent)
@@ -52,11 +55,7 @@ void ErrorListWindow::show_errors(const std::vector<std::string>& lines) {
 }
 
 void ErrorListWindow::closeEvent(QCloseEvent* event) {
-    if (event->spontaneous()) {
-        refuse_user_close(messages_, *this);
-        event->ignore();
-        return;
-    }
+    if (refuse_user_close(messages_, *this, *event)) return;
     QDialog::closeEvent(event);
 }
 

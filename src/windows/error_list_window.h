@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class QCloseEvent;
 class QListWidget;
 class QPushButton;
 
@@ -49,7 +50,8 @@ private:
 // leaves the window as it is.
 void set_window_background(QWidget& window, const std::string& file);
 
-// The refusal of a close the user asked through the window system.
-void refuse_user_close(Messages& messages, const QWidget& window);
+// A close the user asks through the window system is refused with a message and
+// ignored; true when the event was such a close. A close the program asks passes.
+bool refuse_user_close(Messages& messages, const QWidget& window, QCloseEvent& event);
 
 }  // namespace velmorak

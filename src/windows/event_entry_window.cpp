@@ -635,13 +635,8 @@ void EventEntryWindow::show_window() {
 }
 
 bool EventEntryWindow::event(QEvent* e) {
-    if (e->type() == QEvent::WindowDeactivate) {
-        left_for_dialog_ = qobject_cast<QDialog*>(QApplication::activeWindow()) != nullptr;
-    } else if (e->type() == QEvent::WindowActivate) {
-        // Coming back from a message box or the error list is no new activation.
-        if (!left_for_dialog_) activate();
-        left_for_dialog_ = false;
-    }
+    // Coming back from a message box or the error list is no new activation.
+    if (activations_.is_new_activation(*e)) activate();
     return QWidget::event(e);
 }
 
@@ -688,11 +683,7 @@ void EventEntryWindow::activate() {
 }
 
 void EventEntryWindow::closeEvent(QCloseEvent* e) {
-    if (e->spontaneous()) {
-        refuse_user_close(program_.messages, *this);
-        e->ignore();
-        return;
-    }
+    if (refuse_user_close(program_.messages, *this, *e)) return;
     QWidget::closeEvent(e);
 }
 

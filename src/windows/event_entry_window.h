@@ -12,6 +12,7 @@
 // this one: Qt's keyword macro of that name would meet them in the moc build.
 #include "data/entry_field_rules.h"
 #include "data/entry_window_model.h"
+#include "windows/activation_watch.h"
 
 #include <QWidget>
 
@@ -163,7 +164,7 @@ private:
 
     bool syncing_ = false;          // boxes being written from the model
     bool in_rule_ = false;          // a leave rule is running (its messages take the focus)
-    bool left_for_dialog_ = false;  // deactivated by a message box or the error list
+    ActivationWatch activations_;
 };
 
 }  // namespace velmorak

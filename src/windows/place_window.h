@@ -4,6 +4,7 @@
 // that asked for it. The rules are PlaceEditor's; this class shows its model.
 
 #include "data/place_editor.h"
+#include "windows/activation_watch.h"
 
 #include <QWidget>
 
@@ -80,7 +81,7 @@ private:
     bool loaded_ = false;
     bool syncing_ = false;
     bool in_rule_ = false;
-    bool left_for_dialog_ = false;
+    ActivationWatch activations_;
 };
 
 }  // namespace velmorak

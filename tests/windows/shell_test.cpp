@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <vector>
 
@@ -137,6 +139,27 @@ TEST(ProgramShell, AChartCommandDrawsOnTheChartWindowWhoseTimeCanBeAdjusted) {
     r.program.display.return_window = "monthly";
     chart.findChild<QPushButton*>("screen_cancel")->click();
     EXPECT_TRUE(monthly_shown);
+}
+
+TEST(ProgramShell, AUserCloseOfTheChartWindowIsRefusedUnderItsCaption) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    Running r;
+    r.put_event_one();
+    r.shell.main_window().refresh_chart_commands();
+    r.shell.main_window().findChild<QAction*>("chart_geocentric")->trigger();
+    settle();
+    ChartWindow& chart = r.shell.chart_window();
+    ASSERT_TRUE(chart.isVisible());
+    r.messages.clear();
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    // Delivered as the window system delivers it (sendEvent would mark it as the program's).
+    static_cast<QObject&>(chart).event(&close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_TRUE(chart.isVisible());
+    ASSERT_EQ(r.messages.shown().size(), 1u);
+    EXPECT_EQ(r.messages.last().text, "You can't close windows in VELMORAK");
+    EXPECT_EQ(r.messages.last().title, chart.windowTitle().toStdString());
 }
 
 TEST(ProgramShell, NewAndExitAskBeforeDroppingEditsOfTheEntryWindow) {
