@@ -1,5 +1,6 @@
 #include "data/place_editor.h"
 
+#include "data/places_fixture.h"
 #include "data/reference_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,7 @@ using B = PlaceBox;
 class PlaceWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        database = db::Database::create(folder.file("place.mdb"));
-        db::TableDef places{"places", {}, {{"place", "tpl_place", false, false},
-                                           {"Country", "tpl_country;tpl_place", false, false},
-                                           {"place_region_country", "tpl_place;tpl_region;tpl_country", false, true}}};
-        for (auto field : kPlaceFields) places.fields.push_back({std::string(field), db::FieldType::Text, 40});
-        database->create_table(places);
+        database = test::create_places_database(folder.file("place.mdb"));
         auto rs = database->open_table("places");
         db::Transaction filling(*database);
         for (int i = 1; i <= 30; ++i) {
@@ -35,10 +31,7 @@ protected:
             rs->update();
         }
         filling.commit();
-        refs.place_database = database;
-        refs.places_recordset = database->open_table("places");
-        refs.places_recordset->set_index("place");
-        refs.places_index = "Place";
+        test::use_places_database(refs, database);
         editor.load();
     }
 

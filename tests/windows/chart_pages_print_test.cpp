@@ -61,24 +61,37 @@ void put_event(Program& program) {
     for (const auto& [column, value] : fields) s[static_cast<std::size_t>(column)] = value;
 }
 
+// The program started in a data folder of its own with the event in slot 1 active,
+// its printer writing a PDF file: the one keep_variable names (to keep it), else
+// `file` in the data folder.
+struct PrintingProgram : test::ShellInDataFolder {
+    PrintingProgram(const char* keep_variable, const char* file)
+        : ShellInDataFolder("velmorak_pages_"), keep(std::getenv(keep_variable)) {
+        shell.start();
+        put_event(program);
+        program.chart_slots.active_slot = 1;
+        pdf = keep != nullptr ? fs::path(keep) : folder.path() / file;
+        printer = dynamic_cast<PrinterSurface*>(program.display.surfaces.printer);
+        if (printer != nullptr) printer->set_pdf_file(pdf.string());
+    }
+
+    const char* keep;
+    fs::path pdf;
+    PrinterSurface* printer = nullptr;
+};
+
 TEST(ChartPagesPrint, EveryOfferedPageOfABirthAndItsEpochPrintsInOnePdf) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
-    test::ShellInDataFolder running("velmorak_pages_");
+    PrintingProgram running("VELMORAK_CHART_PAGES_PDF", "pages.pdf");
+    ASSERT_NE(running.printer, nullptr);
     RecordingMessages& messages = running.messages;
     Program& program = running.program;
     Shell& shell = running.shell;
-    shell.start();
+    const fs::path& pdf = running.pdf;
 
-    put_event(program);
-    program.chart_slots.active_slot = 1;
     program.program_options.preferences.option_geo_hel = 1;  // the Geo/Helio pages are offered
     shell.build_event_description(1);
     shell.set_chart_menus();
-    const char* keep = std::getenv("VELMORAK_CHART_PAGES_PDF");
-    const fs::path pdf = keep != nullptr ? fs::path(keep) : running.folder.path() / "pages.pdf";
-    auto* printer = dynamic_cast<PrinterSurface*>(program.display.surfaces.printer);
-    ASSERT_NE(printer, nullptr);
-    printer->set_pdf_file(pdf.string());
 
     // The main window's print command opens the window; every offered box is ticked.
     QAction* command = shell.main_window().findChild<QAction*>("print_event_charts");
@@ -108,27 +121,15 @@ TEST(ChartPagesPrint, EveryOfferedPageOfABirthAndItsEpochPrintsInOnePdf) {
     shell.main_window().hide();
 }
 
-}  // namespace
-}  // namespace velmorak
-
-namespace velmorak {
-namespace {
-
 TEST(ChartPagesPrint, PlanetaryDataPagePrintsFromThePrintChartKey) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
-    test::ShellInDataFolder running("velmorak_pages_");
+    PrintingProgram running("VELMORAK_DATA_PAGE_PDF", "data.pdf");
+    ASSERT_NE(running.printer, nullptr);
     RecordingMessages& messages = running.messages;
     Program& program = running.program;
     Shell& shell = running.shell;
-    shell.start();
-    put_event(program);
-    program.chart_slots.active_slot = 1;
+    const fs::path& pdf = running.pdf;
     program.chart_slots.display_slot = 1;
-    const char* keep = std::getenv("VELMORAK_DATA_PAGE_PDF");
-    const fs::path pdf = keep != nullptr ? fs::path(keep) : running.folder.path() / "data.pdf";
-    auto* printer = dynamic_cast<PrinterSurface*>(program.display.surfaces.printer);
-    ASSERT_NE(printer, nullptr);
-    printer->set_pdf_file(pdf.string());
     for (const char* view : {"Geocentric", "Heliocentric"}) {
         messages.clear();
         program.display.chart_key = "data1";
@@ -140,7 +141,7 @@ TEST(ChartPagesPrint, PlanetaryDataPagePrintsFromThePrintChartKey) {
         EXPECT_TRUE(messages.empty()) << messages.last().title << ": " << messages.last().text;
         ASSERT_TRUE(fs::exists(pdf));
         EXPECT_EQ(pdf_pages(pdf), 1);
-        if (keep != nullptr) fs::copy_file(pdf, pdf.string() + "." + view + ".pdf", fs::copy_options::overwrite_existing);
+        if (running.keep != nullptr) fs::copy_file(pdf, pdf.string() + "." + view + ".pdf", fs::copy_options::overwrite_existing);
     }
     shell.chart_window().hide();
     shell.main_window().hide();

@@ -6,6 +6,7 @@
 #include "data/event_record.h"
 #include "data/event_store.h"
 #include "data/events_fixture.h"
+#include "data/places_fixture.h"
 #include "windows/program.h"
 #include "windows/error_list_window.h"
 #include "windows/event_entry_window.h"
@@ -89,12 +90,7 @@ struct EntryWorld {
 
     // A small places table: Bath, Bern, Berlin, York.
     void make_places() {
-        auto database = db::Database::create(folder.str() + "/place.mdb");
-        db::TableDef places{"places", {}, {{"place", "tpl_place", false, false},
-                                           {"Country", "tpl_country;tpl_place", false, false},
-                                           {"place_region_country", "tpl_place;tpl_region;tpl_country", false, true}}};
-        for (auto field : kPlaceFields) places.fields.push_back({std::string(field), db::FieldType::Text, 40});
-        database->create_table(places);
+        auto database = test::create_places_database(folder.str() + "/place.mdb");
         auto rs = database->open_table("places");
         for (const PlaceEntry& p : {PlaceEntry{"Bath", "Somerset", "England", "51", "N", "22", "0", "2", "W", "21", "0"},
                                     PlaceEntry{"Bern", "", "Switzerland", "46", "N", "57", "0", "7", "E", "26", "0"},
@@ -104,10 +100,7 @@ struct EntryWorld {
             write_place_record(*rs, p);
             rs->update();
         }
-        program.reference_databases.place_database = database;
-        program.reference_databases.places_recordset = database->open_table("places");
-        program.reference_databases.places_recordset->set_index("place");
-        program.reference_databases.places_index = "Place";
+        test::use_places_database(program.reference_databases, database);
     }
 
     QLineEdit* line(C control) { return qobject_cast<QLineEdit*>(window->box(control)); }
