@@ -67,6 +67,15 @@ CalculationState state_at(double jde) {
 
 using OuterPosition = void (*)(CalculationState&, TabulatedTables&, Messages&, double&, bool, SetTimeArguments);
 
+// Chiron and the four asteroids in the order the calculation adds them, apparent positions.
+void add_optional_bodies(CalculationState& state, double& jd) {
+    chiron_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
+    juno_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
+    vesta_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
+    ceres_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
+    pallas_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
+}
+
 TEST(TabulatedPositions, ActualPositionsInterpolateOnceAndLeaveTheInstantAlone) {
     const double jde = kFirst + 51.0;
     CalculationState state = state_at(jde);
@@ -124,11 +133,7 @@ TEST(TabulatedPositions, OptionalBodiesAreAppendedInOrderWithGlyphsNodesAndPerih
     CalculationState state = state_at(jde);
     state.zodiac_offset = 0.0;
     double jd = jde;
-    chiron_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
-    juno_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
-    vesta_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
-    ceres_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
-    pallas_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
+    add_optional_bodies(state, jd);
     const auto& lists = state.position_lists;
     EXPECT_EQ(lists.geo_count, 15);
     EXPECT_EQ(lists.helio_count, 14);
@@ -186,11 +191,7 @@ TEST(TabulatedPositions, AsteroidsOutsideTheirTableAreLeftOut) {
     const double jde = kFirst + 70.0;  // inside Chiron's table, past the asteroids'
     CalculationState state = state_at(jde);
     double jd = jde;
-    chiron_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
-    juno_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
-    vesta_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
-    ceres_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
-    pallas_position(state, tables().tables, jd, false, set_time_arguments_from_jde);
+    add_optional_bodies(state, jd);
     EXPECT_EQ(state.position_lists.geo_count, 11);
     EXPECT_EQ(state.position_lists.helio_count, 10);
     EXPECT_EQ(state.position_lists.lemni_count, 11);

@@ -13,15 +13,7 @@ namespace {
 
 using testing::Fields;
 using testing::OptionDatabaseFixture;
-
-struct Options {
-    ProgramOptions program_options;
-    ChartOptions chart_options;
-    CurrentOptionSet current;
-    AspectSet aspect_set;
-    ColourSet colour_set;
-    OptionState state() { return {program_options, chart_options, current, aspect_set, colour_set}; }
-};
+using testing::Options;
 
 // The two one-record tables with the values a start-up needs.
 void add_records(OptionDatabaseFixture& f, const std::string& zodiac = "Tropical") {

@@ -3,6 +3,7 @@
 // "option.mdb" with the fields and indexes the option code reads.
 
 #include "data/colour_set.h"
+#include "data/options_state.h"
 #include "data/program_options.h"
 #include "platform/db/recordset.h"
 
@@ -105,6 +106,16 @@ inline db::TableDef colour_table() {
     t.fields.push_back({"display_or_printer", db::FieldType::Integer});
     return t;
 }
+
+// The option state a start-up fills, owned together.
+struct Options {
+    ProgramOptions program_options;
+    ChartOptions chart_options;
+    CurrentOptionSet current;
+    AspectSet aspect_set;
+    ColourSet colour_set;
+    OptionState state() { return {program_options, chart_options, current, aspect_set, colour_set}; }
+};
 
 // An option database in a fresh folder. Tables not named in `skip` are created.
 class OptionDatabaseFixture {

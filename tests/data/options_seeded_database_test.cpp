@@ -4,6 +4,7 @@
 
 #include "core/messages.h"
 #include "data/options_state.h"
+#include "options_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -65,37 +66,32 @@ TEST(SeededOptionDatabase, StartsUpAndLoadsTheSetsItNames) {
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(std::filesystem::path(data) / "option.mdb", folder / "option.mdb");
 
-    ProgramOptions program_options;
-    ChartOptions chart_options;
-    CurrentOptionSet current;
-    AspectSet aspect_set;
-    ColourSet colour_set;
+    testing::Options o;
     RecordingMessages messages;
-    open_option_database({program_options, chart_options, current, aspect_set, colour_set}, messages,
-                         folder.string());
+    open_option_database(o.state(), messages, folder.string());
     EXPECT_TRUE(messages.empty());
-    EXPECT_TRUE(current.zodiac_direction == 1 || current.zodiac_direction == -1);
+    EXPECT_TRUE(o.current.zodiac_direction == 1 || o.current.zodiac_direction == -1);
 
     for (const std::string& name :
-         {current.current_aspect_set, chart_options.field("aspect_set_ephemeris").text_or_empty(),
-          program_options.field("listings_aspect_set").text_or_empty()}) {
+         {o.current.current_aspect_set, o.chart_options.field("aspect_set_ephemeris").text_or_empty(),
+          o.program_options.field("listings_aspect_set").text_or_empty()}) {
         SCOPED_TRACE(name);
-        read_aspect_set(aspect_set, messages, name);
+        read_aspect_set(o.aspect_set, messages, name);
         EXPECT_TRUE(messages.empty());
-        EXPECT_EQ(aspect_set.aspect_set_name, name);
+        EXPECT_EQ(o.aspect_set.aspect_set_name, name);
         if (name != "None") {
-            EXPECT_GT(aspect_set.aspect_count, 0);
+            EXPECT_GT(o.aspect_set.aspect_count, 0);
         }
     }
 
-    const std::pair<std::string, std::int16_t> devices[] = {{current.display_colour_set, kScreenColourSet},
-                                                            {current.print_colour_set, kPrinterColourSet}};
+    const std::pair<std::string, std::int16_t> devices[] = {{o.current.display_colour_set, kScreenColourSet},
+                                                            {o.current.print_colour_set, kPrinterColourSet}};
     for (const auto& [name, device] : devices) {
         SCOPED_TRACE(name);
         if (name == "None") continue;
-        ASSERT_TRUE(read_colour_set(colour_set, name));
-        EXPECT_EQ(colour_set.colour_set_mode, device);
-        const auto offered = colour_set_names(colour_set, device);
+        ASSERT_TRUE(read_colour_set(o.colour_set, name));
+        EXPECT_EQ(o.colour_set.colour_set_mode, device);
+        const auto offered = colour_set_names(o.colour_set, device);
         EXPECT_NE(std::find(offered.begin(), offered.end(), name), offered.end());
     }
 }
