@@ -162,6 +162,7 @@ std::shared_ptr<Connection> connect(const std::string& path, int flags) {
         raise_sqlite(db, rc, path);
     }
     sqlite3_extended_result_codes(db, 1);
+    register_text_collation(db);
     sqlite3_busy_timeout(db, 5000);
     // Index pages stay in memory between record-set operations (reads then cost no
     // system calls beyond the file lock); memory mapping avoids copying pages.
@@ -331,7 +332,10 @@ void Database::create_table(const TableDef& def) {
             sql += std::to_string(f.size);
             sql += ')';
         }
-        if (f.type == FieldType::Text || f.type == FieldType::Memo) sql += " COLLATE NOCASE";
+        if (f.type == FieldType::Text || f.type == FieldType::Memo) {
+            sql += " COLLATE ";
+            sql += kTextCollation;
+        }
     }
     sql += ")";
     Atomic atomic(h);

@@ -27,8 +27,14 @@
 // reused, so a bookmark of a deleted row stays invalid). Each field is a column whose
 // declared type encodes the field type: TEXT(n) Text of width n, LONGTEXT Memo,
 // SMALLINT Integer, INTEGER Long, FLOAT Single, DOUBLE Double, BOOLEAN Yes/No (stored
-// -1/0), DATETIME Date (days as a number). Text and Memo columns are COLLATE NOCASE,
-// so keys compare and order without regard to case. Index definitions (name, the
+// -1/0), DATETIME Date (days as a number). Text and Memo columns are COLLATE
+// VELMORAK_TEXT, the English word sort registered on every connection: case never
+// counts ("Müller" and "MÜLLER" are one key), letters with diacritics of Latin-1 and
+// Latin Extended-A sort beside their plain letters with the accent deciding only
+// between otherwise equal texts ("Muller" < "Müller" < "Mullers"; ß as "ss", æ as
+// "ae", œ as "oe"), and hyphens and apostrophes count only when all else is equal
+// ("coop" < "co-op" < "cooper"). Bytes that are not UTF-8 sort after every character.
+// Files whose columns were made COLLATE NOCASE (ASCII case only) keep that order. Index definitions (name, the
 // field list as given, primary, unique) are kept in the table "velmorak_indexes",
 // and a per-table id for bookmarks in "velmorak_tables"; each index is also an SQLite
 // index (unique for primary and unique ones). Reopening a file gives back the same

@@ -44,6 +44,12 @@ std::string lower(std::string_view text);
 // Number of characters (UTF-8 code points) of a text.
 std::size_t char_count(std::string_view text);
 
+// The collation of Text and Memo columns (see collation.cpp), registered on every
+// connection; compare_text is its comparison (<0, 0, >0).
+inline constexpr const char* kTextCollation = "VELMORAK_TEXT";
+int compare_text(std::string_view a, std::string_view b);
+void register_text_collation(sqlite3* db);
+
 // Names of the bookkeeping objects this layer keeps in every file it writes.
 inline constexpr const char* kTablesMeta = "velmorak_tables";
 inline constexpr const char* kIndexesMeta = "velmorak_indexes";

@@ -1,0 +1,202 @@
+// The order of text keys: case ignored, accented letters beside their plain ones,
+// hyphens and apostrophes counting last.
+
+#include "db_fixture.h"
+#include "platform/db/sqlite_support.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace velmorak::db {
+namespace {
+
+using testing::error_of;
+using testing::TempFolder;
+
+int sign(int c) { return (c > 0) - (c < 0); }
+
+TEST(TextCollation, OrdersAndEqualities) {
+    const struct {
+        const char* a;
+        const char* b;
+        int expected;  // sign of compare(a, b)
+    } cases[] = {
+        // case never counts, in ASCII, Latin-1 and Latin Extended-A (where the capitals
+        // sit on odd code points too)
+        {"Müller", "MÜLLER", 0},
+        {"müller", "MÜLLER", 0},
+        {"abc", "ABD", -1},
+        {"ČAPEK", "čapek", 0},
+        {"ĽUBOŠ", "ľuboš", 0},
+        {"ŹRÓDŁO", "źródło", 0},
+        {"ŸVES", "ÿves", 0},
+        {"ÆRØ", "ærø", 0},
+        {"", "", 0},
+        {"", "a", -1},
+        // an accented letter sorts beside its plain one; the accent decides only between
+        // otherwise equal texts
+        {"Muller", "Müller", -1},
+        {"Müller", "Mullers", -1},
+        {"Sao Paulo", "São Paulo", -1},
+        {"São Paulo", "Sausalito", -1},
+        {"São Paulo", "Zagreb", -1},
+        {"Zug", "Zürich", -1},
+        {"Zürich", "Zurna", -1},
+        {"Capek", "Čapek", -1},
+        {"Čapek", "Cerny", -1},
+        {"Lodz", "Łódź", -1},
+        {"Łódź", "Lodzia", -1},
+        {"Oslo", "Øslo", -1},
+        // letters that stand for two
+        {"Strasse", "Straße", -1},
+        {"Straße", "Strasses", -1},
+        {"Straße", "Strasbourg", 1},
+        {"Aero", "Ærø", -1},
+        {"Ærø", "Aeroa", -1},
+        {"oeuvre", "Œuvre", -1},
+        {"Œuvre", "oeuvres", -1},
+        {"Thor", "Þór", -1},
+        // hyphens and apostrophes count only when all else is equal, the text without
+        // them first
+        {"coop", "co-op", -1},
+        {"co-op", "coops", -1},
+        {"co-op", "cop", -1},
+        {"co'op", "co-op", -1},
+        {"coop", "coop-", -1},
+        {"co-op", "CO-OP", 0},
+        {"Jeanne", "Jean-Paul", -1},
+        {"OBrien", "O'Brien", -1},
+        {"O'Brien", "Ochs", -1},
+        {"O’Brien", "O'Brien", 1},
+        // other characters keep their plain order
+        {"New York", "Newark", -1},
+        {"A1", "A2", -1},
+        // bytes that are not UTF-8 sort after every character, by their value
+        {"M\xFCller", "M\xFCLLER", 0},
+        {"Müller", "M\xFCller", -1},
+        {"Mz", "M\xC3", -1},
+        {"M\xC3", "M\xC4", -1},
+        {"\xF0\x9F\x98", "\xF0\x9F\x98\x80", 1},
+        {"\xED\xA0\x80", "\xED\xA0\x81", -1},
+        {"a\xC3", "a\xC3\xA9", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(sign(detail::compare_text(c.a, c.b)), c.expected);
+        EXPECT_EQ(sign(detail::compare_text(c.b, c.a)), -c.expected);
+    }
+}
+
+class NamesTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = Database::create(dir.file("names.mdb"));
+        db->create_table({"Names", {{"Name", FieldType::Text, 40}, {"N", FieldType::Long}}, {{"Name", "Name", true, true}}});
+        rs = db->open_table("Names");
+        rs->set_index("Name");
+    }
+    void add(const char* name) {
+        rs->add_new();
+        rs->set("Name", name);
+        rs->update();
+    }
+    std::string here() const { return rs->eof() ? "(eof)" : rs->get("Name").as_text(); }
+
+    TempFolder dir;
+    std::shared_ptr<Database> db;
+    std::unique_ptr<Recordset> rs;
+};
+
+TEST_F(NamesTable, KeysDifferingInCaseAreOneKey) {
+    add("Müller");
+    EXPECT_EQ(error_of([&] { add("MÜLLER"); }), 3022);
+    rs->cancel_update();
+    EXPECT_EQ(error_of([&] { add("ČAPEK"); }), 0);
+    EXPECT_EQ(error_of([&] { add("čapek"); }), 3022);
+    rs->cancel_update();
+    add("Muller");  // a different key: the accent counts
+    for (const char* key : {"MÜLLER", "müller"}) {
+        rs->seek("=", {key});
+        ASSERT_FALSE(rs->no_match()) << key;
+        EXPECT_EQ(here(), "Müller");
+    }
+    rs->seek("=", {"Mueller"});
+    EXPECT_TRUE(rs->no_match());
+    EXPECT_EQ(rs->record_count(), 3);
+}
+
+TEST_F(NamesTable, IndexAndSeekFollowTheWordOrder) {
+    std::vector<std::string> expected = {"Coop",      "Co-op",     "Cooper", "Jeanne",    "Jean-Paul", "Łódź",
+                                         "Sao Paulo", "São Paulo", "Sausalito", "Straße", "Zagreb",    "Zug",
+                                         "Zurich",    "Zürich",    "Zurna"};
+    std::vector<std::string> shuffled = expected;
+    std::reverse(shuffled.begin(), shuffled.end());
+    std::rotate(shuffled.begin(), shuffled.begin() + 5, shuffled.end());
+    {
+        Transaction tx(*db);
+        for (const auto& name : shuffled) add(name.c_str());
+        tx.commit();
+    }
+    std::vector<std::string> got;
+    for (rs->move_first(); !rs->eof(); rs->move_next()) got.push_back(here());
+    EXPECT_EQ(got, expected);
+    got.clear();
+    for (rs->move_last(); !rs->bof(); rs->move_previous()) got.push_back(here());
+    EXPECT_EQ(got, std::vector<std::string>(expected.rbegin(), expected.rend()));
+
+    const struct {
+        const char* op;
+        const char* key;
+        const char* found;
+    } seeks[] = {
+        {">=", "zu", "Zug"},           {">", "ZURICH", "Zürich"},       {"<", "Sausalito", "São Paulo"},
+        {"=", "SÃO PAULO", "São Paulo"}, {"=", "coop", "Coop"},         {"=", "CO-OP", "Co-op"},
+        {">=", "lodz", "Łódź"},        {"<=", "strasse", "Sausalito"}, {">=", "Straße", "Straße"},
+    };
+    for (const auto& s : seeks) {
+        SCOPED_TRACE(std::string(s.op) + " " + s.key);
+        rs->seek(s.op, {s.key});
+        ASSERT_FALSE(rs->no_match());
+        EXPECT_EQ(here(), s.found);
+    }
+}
+
+// A file whose text columns were made with SQLite's ASCII-only NOCASE keeps its order
+// and its keys.
+TEST(TextCollation, EarlierFilesKeepTheirOrder) {
+    TempFolder dir;
+    const std::string path = dir.file("old.mdb");
+    Database::create(path)->close();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    const char* sql =
+        "CREATE TABLE \"Old\" (velmorak_row_id INTEGER PRIMARY KEY AUTOINCREMENT, \"Name\" TEXT(20) COLLATE NOCASE);"
+        "CREATE UNIQUE INDEX velmorak_ix_old ON \"Old\" (\"Name\" ASC);"
+        "INSERT INTO velmorak_tables (name, table_id) VALUES ('Old', 17);"
+        "INSERT INTO velmorak_indexes (table_name, position, name, fields, is_primary, is_unique, sqlite_index)"
+        " VALUES ('Old', 0, 'Name', 'Name', 1, 1, 'velmorak_ix_old');";
+    ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+
+    auto db = Database::open(path);
+    auto rs = db->open_table("Old");
+    rs->set_index("Name");
+    auto add = [&](const char* name) {
+        rs->add_new();
+        rs->set("Name", name);
+        rs->update();
+    };
+    for (const char* name : {"Zürich", "Zurich", "Müller", "MÜLLER", "adams"}) add(name);
+    EXPECT_EQ(error_of([&] { add("ADAMS"); }), 3022);
+    rs->cancel_update();
+    std::vector<std::string> got;
+    for (rs->move_first(); !rs->eof(); rs->move_next()) got.push_back(rs->get("Name").as_text());
+    EXPECT_EQ(got, (std::vector<std::string>{"adams", "MÜLLER", "Müller", "Zurich", "Zürich"}));
+    rs->seek("=", {"mÜller"});
+    ASSERT_FALSE(rs->no_match());
+    EXPECT_EQ(rs->get("Name").as_text(), "MÜLLER");
+}
+
+}  // namespace
+}  // namespace velmorak::db
