@@ -2,6 +2,7 @@
 // lists and searches. Reports seeks (each with 6 move_next and field reads) per second.
 
 #include "platform/db/recordset.h"
+#include "platform/db/sqlite_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -156,5 +157,21 @@ void BM_AddInOneTransaction(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_AddInOneTransaction)->Unit(benchmark::kMicrosecond);
+
+// The text key comparison alone, on pairs of place and person names as an index
+// descent meets them: plain ASCII, accented, and with hyphens and apostrophes.
+void BM_CompareTextKeys(benchmark::State& state) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"Surname12345", "Surname12399"}, {"Sao Paulo", "São Paulo"},   {"Zürich", "Zurna"},
+        {"Müller", "MÜLLER"},             {"Jean-Paul", "Jeanne"},      {"O'Brien", "OBrien"},
+        {"Straße", "Strasse"},            {"Łódź", "Lodz"}};
+    int sum = 0;
+    for (auto _ : state)
+        for (const auto& [a, b] : pairs) sum += velmorak::db::detail::compare_text(a, b);
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::size(pairs)));
+    state.SetLabel("items: comparisons");
+}
+BENCHMARK(BM_CompareTextKeys);
 
 }  // namespace

@@ -13,10 +13,12 @@
 // character of its own, after every valid one, compared by its value.
 //
 // The comparison walks both texts once (a second time only when they are equal up to
-// their hyphens and apostrophes) and allocates nothing.
+// their hyphens and apostrophes), goes byte by byte over a common ASCII start, and
+// allocates nothing.
 
 #include "platform/db/sqlite_support.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -197,6 +199,20 @@ int collate(void*, int size_a, const void* a, int size_b, const void* b) {
 }  // namespace
 
 int compare_text(std::string_view a, std::string_view b) {
+    // Most keys are plain ASCII: while both texts have letters, digits or spaces, the
+    // first difference of their lower-case forms decides. The general walk takes over
+    // at the first other character, past the common part.
+    std::size_t i = 0;
+    for (const std::size_t n = std::min(a.size(), b.size()); i < n; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x >= 0x80 || y >= 0x80 || ignorable(x) || ignorable(y)) break;
+        if (x == y) continue;
+        const std::uint16_t fx = kFoldings[x].folded, fy = kFoldings[y].folded;
+        if (fx != fy) return fx < fy ? -1 : 1;
+    }
+    a.remove_prefix(i);
+    b.remove_prefix(i);
     const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
     const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
     Letters la(pa, pa + a.size()), lb(pb, pb + b.size());
