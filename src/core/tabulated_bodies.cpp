@@ -4,8 +4,10 @@
 #include "core/messages.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 
 namespace velmorak {
@@ -139,22 +141,30 @@ void read_tabulated_record(TabulatedTableKind kind, const db::Recordset& records
     read_record(kind, recordset, records, i);
 }
 
-TabulatedTable load_tabulated_table(db::Recordset& recordset, TabulatedTableKind kind) {
+namespace {
+
+TabulatedTable empty_table(TabulatedTableKind kind, db::Recordset& recordset) {
     TabulatedTable table;
     table.kind = kind;
     table.columns = tabulated_column_count(kind);
-    const std::size_t width = static_cast<std::size_t>(table.columns) * 3;
-    const long count = recordset.record_count();
-    table.days.reserve(static_cast<std::size_t>(count));
-    table.positions.reserve(static_cast<std::size_t>(count) * width);
-    TabulatedRecords one;
     table.loaded = true;
     table.source = &recordset;
+    const long count = recordset.record_count();
+    table.days.reserve(static_cast<std::size_t>(count));
+    table.positions.reserve(static_cast<std::size_t>(count) * static_cast<std::size_t>(table.columns) * 3);
+    return table;
+}
+
+// Moving through the record set and reading each record as an interpolation reads it.
+// Used for a table that lacks one of the fields, where every read fails on that field.
+void load_record_by_record(db::Recordset& recordset, TabulatedTable& table) {
+    const std::size_t width = static_cast<std::size_t>(table.columns) * 3;
+    TabulatedRecords one;
     recordset.move_first();
     while (!recordset.eof()) {
         const std::size_t record = table.days.size();
         try {
-            read_record(kind, recordset, one, 1);
+            read_record(table.kind, recordset, one, 1);
             table.days.push_back(one.days[1]);
             for (int c = 1; c <= table.columns; ++c)
                 for (int a = 0; a < 3; ++a) table.positions.push_back(one.positions[1][a][c]);
@@ -171,6 +181,51 @@ TabulatedTable load_tabulated_table(db::Recordset& recordset, TabulatedTableKind
         }
         recordset.move_next();
     }
+}
+
+bool has_field(const db::Recordset& recordset, std::string_view name) {
+    const auto same = [name](const db::FieldDef& f) {
+        return std::equal(f.name.begin(), f.name.end(), name.begin(), name.end(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
+    };
+    return std::any_of(recordset.fields().begin(), recordset.fields().end(), same);
+}
+
+}  // namespace
+
+TabulatedTable load_tabulated_table(db::Recordset& recordset, TabulatedTableKind kind) {
+    TabulatedTable table = empty_table(kind, recordset);
+    // The fields in the order read_record reads them: the day, then x, y, z of each column.
+    const FieldNames& f = field_names(kind);
+    std::vector<std::string> names{std::string(kDayNumberField)};
+    for (int c = 1; c <= table.columns; ++c)
+        for (int a = 0; a < 3; ++a) names.push_back(f.names[c][a]);
+    if (!std::all_of(names.begin(), names.end(), [&](const std::string& n) { return has_field(recordset, n); })) {
+        load_record_by_record(recordset, table);
+        return table;
+    }
+    const std::size_t width = static_cast<std::size_t>(table.columns) * 3;
+    std::array<double, 13> numbers{};
+    recordset.read_all(recordset.index(), names, [&](std::span<const db::Value> values) {
+        const std::size_t record = table.days.size();
+        try {
+            for (std::size_t i = 0; i < values.size(); ++i) numbers[i] = values[i].as_double();
+        } catch (const RuntimeError& error) {
+            // Kept in place so that the windows that reach it fail as the reads would.
+            table.unreadable.emplace_back(record, error);
+            double day = std::numeric_limits<double>::quiet_NaN();
+            try {
+                day = values[0].as_double();
+            } catch (const RuntimeError&) {
+            }
+            table.days.push_back(day);
+            table.positions.resize(table.days.size() * width, 0.0);
+            return;
+        }
+        table.days.push_back(numbers[0]);
+        table.positions.insert(table.positions.end(), numbers.begin() + 1, numbers.begin() + 1 + width);
+    });
     return table;
 }
 

@@ -8,10 +8,11 @@
 // record before jde, steps back two records and reads six (records r-2 .. r+3), then
 // interpolates in the five around the tabulated day nearest the instant.
 //
-// Each table is read into memory from its record set on its first interpolation (a few
-// seconds for the asteroids, so charts without them never wait for it) and served from
-// there; interpolate_record_set is the same seek-and-read straight on a record set, and
-// both give the same result, or raise the same error, for every instant.
+// Each table is read into memory from its record set on its first interpolation (in one
+// pass over the table, about a tenth of a second for the asteroids, which charts without
+// them never spend) and served from there; interpolate_record_set is the same
+// seek-and-read straight on a record set, and both give the same result, or raise the
+// same error, for every instant.
 
 #include "core/calculation_state.h"
 #include "core/planet_vectors.h"
@@ -103,9 +104,10 @@ void attach_tabulated_table(TabulatedTable& table, db::Recordset* source);
 // The table with its records read (from its source, the first time).
 const TabulatedTable& loaded_table(TabulatedTable& table);
 
-// Reads every record of the record set (which has the index day_number selected) with
-// the table's reader, from the first in index order to the last. Leaves the record set
-// at its end.
+// Reads every record of the record set (which has the index day_number selected), from
+// the first in index order to the last, in one pass over the table (a tenth of a second
+// for the asteroids), keeping for each the values, or the error, the table's reader
+// would give on it. The record set's current record stays as it was.
 TabulatedTable load_tabulated_table(db::Recordset& recordset, TabulatedTableKind kind);
 
 // The seek and six reads on the table in memory. Returns false when no record lies

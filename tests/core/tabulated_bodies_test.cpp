@@ -89,44 +89,61 @@ TEST(TabulatedInterpolation, OutsideTheUsableRangeTheSeekOrAReadFails) {
 // The table in memory gives what the seek and six reads on the record set give, for
 // every instant: the same value, the same no-match, the same error.
 TEST(TabulatedInterpolation, MemoryTableMatchesSeekAndReadEverywhere) {
-    TempFolder folder;
-    // Uneven steps in places, a record with an empty field, days written out of order.
+    // Uneven steps in places, days written out of order.
     std::vector<double> days = tabulated_days(kFirst, kStep, 16);
     days[12] += 0.5;
     std::swap(days[3], days[9]);
-    const SyntheticTable t = make_tabulated_table(folder.file("asteroid.mdb"), TabulatedTableKind::Asteroids, days,
-                                                  wavy, {7, "vesta_y_position"});
-    ASSERT_EQ(t.table.unreadable.size(), 1u);
-    int values = 0, failures = 0;
-    for (double jde = kFirst - 1.0; jde <= kFirst + 33.0; jde += 0.25) {
-        for (int column = 1; column <= 4; ++column) {
-            SCOPED_TRACE(::testing::Message() << "jde " << jde << " column " << column);
-            Vector3 memory{}, record_set{};
-            int memory_error = 0, record_set_error = 0;
-            bool memory_match = false, record_set_match = false;
-            try {
-                memory_match = interpolate_table(t.table, column, jde, memory);
-            } catch (const RuntimeError& e) {
-                memory_error = e.number();
-            }
-            try {
-                record_set_match = interpolate_record_set(*t.recordset, TabulatedTableKind::Asteroids, column, jde,
-                                                          record_set);
-            } catch (const RuntimeError& e) {
-                record_set_error = e.number();
-            }
-            ASSERT_EQ(memory_error, record_set_error);
-            ASSERT_EQ(memory_match, record_set_match);
-            if (memory_error == 0 && memory_match) {
-                ++values;
-                for (int a = 0; a < 3; ++a) EXPECT_EQ(memory[static_cast<std::size_t>(a)], record_set[static_cast<std::size_t>(a)]);
-            } else {
-                ++failures;
+    struct Case {
+        const char* what;
+        int null_record;         // record with an empty field (-1 for none)
+        const char* null_field;
+        const char* missing_field;
+        std::size_t unreadable;  // records the table keeps as unreadable
+        bool values;             // whether some instant gives a value
+    };
+    const Case cases[] = {
+        {"a record with an empty field", 7, "vesta_y_position", "", 1, true},
+        // Every read fails on the missing field; before the first day the seek fails first.
+        {"a table without one of its fields", -1, "", "ceres_z_position", 16, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const SyntheticTable t = make_tabulated_table(folder.file("asteroid.mdb"), TabulatedTableKind::Asteroids,
+                                                      days, wavy, {c.null_record, c.null_field}, c.missing_field);
+        ASSERT_EQ(t.table.unreadable.size(), c.unreadable);
+        int values = 0, failures = 0;
+        for (double jde = kFirst - 1.0; jde <= kFirst + 33.0; jde += 0.25) {
+            for (int column = 1; column <= 4; ++column) {
+                SCOPED_TRACE(::testing::Message() << "jde " << jde << " column " << column);
+                Vector3 memory{}, record_set{};
+                int memory_error = 0, record_set_error = 0;
+                bool memory_match = false, record_set_match = false;
+                try {
+                    memory_match = interpolate_table(t.table, column, jde, memory);
+                } catch (const RuntimeError& e) {
+                    memory_error = e.number();
+                }
+                try {
+                    record_set_match = interpolate_record_set(*t.recordset, TabulatedTableKind::Asteroids, column,
+                                                              jde, record_set);
+                } catch (const RuntimeError& e) {
+                    record_set_error = e.number();
+                }
+                ASSERT_EQ(memory_error, record_set_error);
+                ASSERT_EQ(memory_match, record_set_match);
+                if (memory_error == 0 && memory_match) {
+                    ++values;
+                    for (int a = 0; a < 3; ++a)
+                        EXPECT_EQ(memory[static_cast<std::size_t>(a)], record_set[static_cast<std::size_t>(a)]);
+                } else {
+                    ++failures;
+                }
             }
         }
+        EXPECT_EQ(values > 0, c.values);
+        EXPECT_GT(failures, 0);
     }
-    EXPECT_GT(values, 0);
-    EXPECT_GT(failures, 0);
 }
 
 CalculationState state_at(double jde) {

@@ -28,10 +28,12 @@ struct SyntheticTable {
 };
 
 // Writes table `kind` with the given days (in an order of our choosing: the index puts
-// them in order) into `file`, then opens it with its index and loads it.
+// them in order) into `file`, then opens it with its index and loads it. A
+// missing_field is left out of the table's definition.
 inline SyntheticTable make_tabulated_table(const std::string& file, TabulatedTableKind kind,
                                            const std::vector<double>& days, const TabulatedValue& value,
-                                           const NullField& null_field = {}) {
+                                           const NullField& null_field = {},
+                                           const std::string& missing_field = {}) {
     auto resolved = db::Database::resolve_path(file);
     SyntheticTable result;
     result.database = resolved ? db::Database::open(*resolved) : db::Database::create(file);
@@ -40,7 +42,9 @@ inline SyntheticTable make_tabulated_table(const std::string& file, TabulatedTab
     def.fields.push_back({std::string(kDayNumberField), db::FieldType::Double, 0});
     const int columns = tabulated_column_count(kind);
     for (int c = 1; c <= columns; ++c)
-        for (int a = 0; a < 3; ++a) def.fields.push_back({tabulated_field_name(kind, c, a), db::FieldType::Double, 0});
+        for (int a = 0; a < 3; ++a)
+            if (tabulated_field_name(kind, c, a) != missing_field)
+                def.fields.push_back({tabulated_field_name(kind, c, a), db::FieldType::Double, 0});
     def.indexes.push_back({std::string(kDayNumberIndex), std::string(kDayNumberField), true, true});
     result.database->create_table(def);
     auto writer = result.database->open_table(def.name);
@@ -50,7 +54,8 @@ inline SyntheticTable make_tabulated_table(const std::string& file, TabulatedTab
         writer->set(kDayNumberField, days[i]);
         for (int c = 1; c <= columns; ++c)
             for (int a = 0; a < 3; ++a)
-                writer->set(tabulated_field_name(kind, c, a), value(static_cast<int>(i), c, a, days[i]));
+                if (tabulated_field_name(kind, c, a) != missing_field)
+                    writer->set(tabulated_field_name(kind, c, a), value(static_cast<int>(i), c, a, days[i]));
         if (static_cast<int>(i) == null_field.record) writer->set(null_field.field, db::Value());
         writer->update();
     }

@@ -573,4 +573,40 @@ Bookmark Recordset::last_modified() const {
     return Bookmark{d.table->name, *d.last_modified_row, d.table->table_id};
 }
 
+void Recordset::read_all(std::string_view index_name, std::span<const std::string> fields,
+                         const std::function<void(std::span<const Value>)>& visit) {
+    Impl& d = *impl_;
+    ReadScope read(*d.conn);
+    d.h();
+    // The table as it is now, as set_index sees it.
+    std::shared_ptr<const TableInfo> info = d.conn->table(d.table->name);
+    if (!info) info = d.table;
+    std::string order;
+    if (!index_name.empty()) {
+        const IndexInfo* ix = info->find_index(index_name);
+        if (!ix) fail(error_number::object_not_found, "'" + std::string(index_name) + "' isn't an index in this table.");
+        // The order a move through the record set takes: the index fields, then the row id.
+        for (std::size_t k = 0; k < ix->columns.size(); ++k)
+            order += quote(info->fields[static_cast<std::size_t>(ix->columns[k])].name) +
+                     (ix->descending[k] ? " DESC, " : " ASC, ");
+    }
+    order += "rowid ASC";
+    std::vector<FieldType> types;
+    std::string select_list;
+    types.reserve(fields.size());
+    for (const std::string& name : fields) {
+        const int i = info->field_position(name);
+        if (i < 0) fail(error_number::item_not_found, "Item not found in this collection.");
+        types.push_back(info->fields[static_cast<std::size_t>(i)].type);
+        select_list += (select_list.empty() ? "" : ", ") + quote(info->fields[static_cast<std::size_t>(i)].name);
+    }
+    if (select_list.empty()) select_list = "rowid";
+    Statement s(d.h(), "SELECT " + select_list + " FROM " + d.quoted_table + " ORDER BY " + order);
+    std::vector<Value> row(fields.size());
+    while (s.step()) {
+        for (std::size_t i = 0; i < row.size(); ++i) row[i] = s.column_value(static_cast<int>(i), types[i]);
+        visit(row);
+    }
+}
+
 }  // namespace velmorak::db

@@ -46,8 +46,10 @@
 #include "platform/runtime_error.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -259,6 +261,17 @@ public:
     void go_to(const Bookmark& mark); // 3159 if the bookmark is of another table or gone
     // The bookmark of the record last added or changed by update().
     Bookmark last_modified() const;
+
+    // Reads the given fields of every record, in the order of the index (ties by the
+    // order records were added; "" for natural order), and hands each record's values
+    // to visit in the order of `fields`: the values get() would give on that record,
+    // Null as Null. One statement and one read transaction for the whole table, so a
+    // whole table loads at a small fraction of the cost of moving through it. The
+    // stored records are read: the current record and an edit in progress stay as they
+    // are. Unknown index: 3011, as set_index; unknown field: 3265, as get. An error
+    // raised by visit ends the reading and passes through.
+    void read_all(std::string_view index_name, std::span<const std::string> fields,
+                  const std::function<void(std::span<const Value>)>& visit);
 
     struct Impl;
 

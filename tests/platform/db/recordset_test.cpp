@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <random>
+#include <span>
 
 namespace velmorak::db {
 namespace {
@@ -236,6 +237,71 @@ TEST_F(PeopleTable, NullIsNotEmptyText) {
     EXPECT_EQ(here(), "Null One");
     rs->seek(">", {Value()});
     EXPECT_EQ(here(), "Empty ");
+}
+
+// A whole-table read gives, record by record, what moving through the index and get()
+// give: the same order (descending fields, ties, Nulls first) and the same values.
+TEST_F(PeopleTable, ReadAllGivesWhatMovingThroughTheIndexGives) {
+    using Rows = std::vector<std::vector<Value>>;
+    const std::vector<std::string> fields = {"NUMBER", "surname", "Firstname"};
+    const auto read_all = [&](std::string_view index) {
+        Rows rows;
+        rs->read_all(index, fields, [&](std::span<const Value> v) { rows.emplace_back(v.begin(), v.end()); });
+        return rows;
+    };
+    const auto moved = [&](std::string_view index) {
+        rs->set_index(index);
+        Rows rows;
+        for (rs->move_first(); !rs->eof(); rs->move_next()) {
+            rows.emplace_back();
+            for (const auto& f : fields) rows.back().push_back(rs->get(f));
+        }
+        return rows;
+    };
+
+    EXPECT_TRUE(read_all("Name").empty());
+    EXPECT_EQ(error_of([&] { read_all("Nothing"); }), error_of([&] { rs->set_index("Nothing"); }));
+    EXPECT_EQ(error_of([&] { read_all("Nothing"); }), 3011);
+
+    add_sample();
+    add("Null", "One", Value());
+    add("brown", "Cy", 2);
+    for (const char* index : {"Name", "By_number", "Reverse", ""}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(read_all(index), moved(index));
+    }
+    const Rows by_number = read_all("by_number");
+    ASSERT_EQ(by_number.size(), 7u);
+    EXPECT_TRUE(by_number[0][0].is_null());
+    EXPECT_EQ(by_number[0][1], Value("Null"));
+    std::vector<std::string> ties;
+    for (std::size_t i = 2; i < 5; ++i) ties.push_back(by_number[i][2].as_text());
+    EXPECT_EQ(ties, (std::vector<std::string>{"bob", "Al", "Cy"}));  // in the order added
+
+    // The current record and an edit in progress stay as they were.
+    rs->set_index("Name");
+    rs->seek("=", {"Clark"});
+    rs->edit();
+    rs->set("Firstname", "Changed");
+    EXPECT_EQ(read_all("Reverse")[2][2], Value("Ann"));  // Null, Davis, Clark, ...
+    EXPECT_TRUE(rs->editing());
+    EXPECT_EQ(rs->get("Firstname"), Value("Changed"));
+    rs->cancel_update();
+    EXPECT_EQ(here(), "Clark Ann");
+
+    EXPECT_EQ(error_of([&] { rs->read_all("Name", std::vector<std::string>{"Surname", "Nothing"}, [](auto) {}); }),
+              3265);
+    // An error of the visitor ends the reading; the file stays usable.
+    int visited = 0;
+    EXPECT_EQ(error_of([&] {
+                  rs->read_all("Name", fields, [&](auto) {
+                      if (++visited == 2) throw RuntimeError(5, "Invalid procedure call or argument");
+                  });
+              }),
+              5);
+    EXPECT_EQ(visited, 2);
+    add("Evans", "Ida", 9);
+    EXPECT_EQ(read_all("").size(), 8u);
 }
 
 TEST_F(PeopleTable, AddKeepsThePlaceAndLastModifiedFindsTheNewRecord) {
