@@ -2,6 +2,7 @@
 # Installs what is missing, builds, and runs every test. Exits non-zero on any failure.
 # Usage: ./test.sh            (build directory: build/)
 #        BUILD_DIR=dir ./test.sh
+#        VELMORAK_JOBS=n ./test.sh   (at most n compile and test jobs at once; default: all cores)
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup/common.sh
@@ -19,4 +20,4 @@ fi
 tools/prepare_data_folder.sh "$testdata" "$build_dir"
 
 cd "$build_dir"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 1500
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "${VELMORAK_JOBS:-$(nproc)}" --timeout 1500

@@ -42,5 +42,5 @@ ensure_packages() {
 configure_and_build() {
   local build_dir=$1; shift
   cmake -S "$VELMORAK_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
-  cmake --build "$build_dir" -j "$(nproc)"
+  cmake --build "$build_dir" -j "${VELMORAK_JOBS:-$(nproc)}"
 }

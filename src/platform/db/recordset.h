@@ -80,8 +80,8 @@ struct TableDef {
     std::vector<IndexDef> indexes;
 };
 
-// A field value: Null, a number, a text or a Yes/No. Dates are numbers (days, as the
-// original engine stores them). Reading a field gives the value in its field's form:
+// A field value: Null, a number, a text or a Yes/No. Dates are numbers (a count of
+// days). Reading a field gives the value in its field's form:
 // Text/Memo a text, Yes/No a bool, every number type a double (a Single field reads as
 // the exact double of its 4-byte value, as the runtime widens a Single; where the
 // program shows such a value as text it formats it with 7 significant digits).
@@ -109,7 +109,7 @@ public:
     long long as_long() const;
     bool as_bool() const;          // a number: non-zero; a text "True"/"False" or a number
     std::string as_text() const;   // a number as the runtime writes it (no leading blank)
-    // The text, or "" for Null (the "& \"\"" idiom of the original code).
+    // The text, or "" for Null: the form the program reads every optional text field in.
     std::string text_or_empty() const;
 
     bool operator==(const Value& other) const { return v_ == other.v_; }
