@@ -41,6 +41,13 @@ ensure_packages() {
 # configure_and_build BUILD_DIR [cmake options...]
 configure_and_build() {
   local build_dir=$1; shift
-  cmake -S "$VELMORAK_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+  local launcher=()
+  # Where ccache is installed, compiles are cached; paths below the checkout count as
+  # relative, so several checkouts of the project share the cache.
+  if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR="$VELMORAK_ROOT"
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S "$VELMORAK_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "$@"
   cmake --build "$build_dir" -j "${VELMORAK_JOBS:-$(nproc)}"
 }
