@@ -115,6 +115,14 @@ std::string_view Atlas::name(std::size_t index) const {
     return std::string_view(names_).substr(p.name_offset, p.name_length);
 }
 
+std::vector<std::uint32_t> Atlas::countries_in_order() const {
+    std::vector<std::uint32_t> result;
+    for (std::uint32_t c = 1; c < countries_.size(); ++c) result.push_back(c);
+    std::sort(result.begin(), result.end(),
+              [this](std::uint32_t a, std::uint32_t b) { return name_before(countries_[a], countries_[b]); });
+    return result;
+}
+
 std::vector<std::uint32_t> Atlas::regions_of(std::uint32_t country) const {
     std::vector<bool> seen(regions_.size(), false);
     for (const AtlasPlace& p : places_) {

@@ -43,6 +43,8 @@ public:
     // The country and region names in the place index's order; entry 0 is "".
     const std::vector<std::string>& countries() const { return countries_; }
     const std::vector<std::string>& regions() const { return regions_; }
+    // The countries in name order (without "").
+    std::vector<std::uint32_t> countries_in_order() const;
     // The regions that places of a country lie in, in name order (without "").
     std::vector<std::uint32_t> regions_of(std::uint32_t country) const;
     // The index of a country or region name, or kAny when there is none of that name.

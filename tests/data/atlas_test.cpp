@@ -88,6 +88,10 @@ TEST_F(AtlasFixture, FindsPlacesByTheBeginningOfTheirNameMostPopulousFirst) {
     EXPECT_EQ(atlas.search("").size(), atlas.size());
     EXPECT_EQ(atlas.search("lon", Atlas::kAny, Atlas::kAny, 1).size(), 1u);
 
+    std::vector<std::string> countries;
+    for (auto c : atlas.countries_in_order()) countries.push_back(atlas.countries()[c]);
+    EXPECT_EQ(countries, (V{"Atlantis", "Australia", "Bavaria", "Canada", "Netherlands", "Switzerland",
+                            "United Kingdom", "United States"}));
     const std::uint32_t uk = atlas.find_country("United Kingdom");
     ASSERT_NE(uk, Atlas::kAny);
     EXPECT_EQ(names(atlas.search("lon", uk)), (V{"London", "Londonderry County Borough"}));
