@@ -1,5 +1,6 @@
 #include "data/atlas_lookup.h"
 
+#include "common/plain_text.h"
 #include "common/time_zones.h"
 #include "core/legacy_numeric.h"
 
@@ -13,39 +14,18 @@ namespace {
 
 using C = EntryControl;
 
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
-
-std::size_t characters(std::string_view text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-// The first `width` characters of a UTF-8 text, never cutting one in two.
-std::string first_characters(std::string text, std::size_t width) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (count == width) {
-                text.resize(i);
-                break;
-            }
-            ++count;
-        }
-    }
-    return text;
-}
-
 long whole_value(std::string_view text) {
     const double v = round_half_even(val(text));
     return static_cast<long>(std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 int as_int(long v) { return static_cast<int>(std::clamp(v, static_cast<long>(INT_MIN), static_cast<long>(INT_MAX))); }
+
+// The date and clock time the control reads the zone for.
+LocalClock clock_of(const AtlasControl& c) {
+    return {as_int(c.Year), as_int(c.Month), as_int(c.Day), as_int(c.Hour), as_int(c.Minute), as_int(c.Second),
+            c.julian};
+}
 
 void refuse(Messages& messages, const char* title, const char* text) {
     messages.show(title, text, MessageIcon::None, MessageButtons::Ok);
@@ -57,7 +37,7 @@ std::string atlas_place_text(const AtlasControl& control) {
     std::string text = control.City;
     if (!control.County.empty()) text += ", " + control.County;
     if (!control.State.empty()) text += ", " + control.State;
-    return first_characters(std::move(text), 40);
+    return first_characters(text, 40);
 }
 
 ArcSplit split_arc_seconds(long value, std::string_view positive, std::string_view negative) {
@@ -116,9 +96,9 @@ void apply_entry_writes(EntryWindowModel& model, const std::vector<EntryWrite>& 
 std::optional<EntryControl> hand_event_to_atlas(const EntryWindowModel& model, bool twelve_hour_clock,
                                                 bool time_input_secs, AtlasControl& control,
                                                 Messages& messages) {
-    std::string search = trimmed(model.text(C::inp_place));
-    if (characters(search) > 1) {
-        if (const auto comma = search.find(','); comma != std::string::npos) search = trimmed(search.substr(0, comma));
+    std::string search = trim_blanks(model.text(C::inp_place));
+    if (character_count(search) > 1) {
+        if (const auto comma = search.find(','); comma != std::string::npos) search = trim_blanks(search.substr(0, comma));
         control.City = search;
     }
     control.julian = model.text(C::INP_GJ) == "J";
@@ -134,12 +114,12 @@ std::optional<EntryControl> hand_event_to_atlas(const EntryWindowModel& model, b
         return C::INP_MONTH;
     }
     control.Month = month;
-    if (trimmed(model.text(C::INP_YEAR)).empty()) {
+    if (trim_blanks(model.text(C::INP_YEAR)).empty()) {
         refuse(messages, "ERROR IN YEAR ENTRY", "Year cannot be blank");
         return C::INP_YEAR;
     }
     control.Year = whole_value(model.text(C::INP_YEAR));
-    if (trimmed(model.text(C::inp_hours)).empty()) {
+    if (trim_blanks(model.text(C::inp_hours)).empty()) {
         refuse(messages, "ERROR IN HOURS ENTRY", "Hours cannot be blank");
         return C::inp_hours;
     }
@@ -157,14 +137,14 @@ std::optional<EntryControl> hand_event_to_atlas(const EntryWindowModel& model, b
     } else {
         control.Hour = hours;
     }
-    if (trimmed(model.text(C::inp_mins)).empty()) {
+    if (trim_blanks(model.text(C::inp_mins)).empty()) {
         refuse(messages, "ERROR IN MINUTES ENTRY", "Minutes cannot be blank");
         return C::inp_mins;
     }
     control.Minute = whole_value(model.text(C::inp_mins));
     control.UseSeconds = time_input_secs;
     if (time_input_secs) {
-        if (trimmed(model.text(C::inp_secs)).empty()) {
+        if (trim_blanks(model.text(C::inp_secs)).empty()) {
             refuse(messages, "ERROR IN SECONDS ENTRY", "Seconds cannot be blank");
             return C::inp_secs;
         }
@@ -183,7 +163,7 @@ void AtlasLookup::begin() {
 }
 
 void AtlasLookup::search() {
-    matches = atlas_.search(trimmed(search_text), country, region);
+    matches = atlas_.search(trim_blanks(search_text), country, region);
     chosen.reset();
     if (matches.empty()) {
         control.Latitude = kAtlasNoPlace;
@@ -227,15 +207,7 @@ std::string AtlasLookup::row_text(std::size_t row) const {
 
 void AtlasLookup::read_zone_now() {
     if (!chosen) return;
-    LocalClock clock;
-    clock.year = as_int(control.Year);
-    clock.month = as_int(control.Month);
-    clock.day = as_int(control.Day);
-    clock.hour = as_int(control.Hour);
-    clock.minute = as_int(control.Minute);
-    clock.second = as_int(control.Second);
-    clock.julian = control.julian;
-    control.reading = read_zone(control.time_zone, clock);
+    control.reading = read_zone(control.time_zone, clock_of(control));
     control.TimeType = control.reading.time_type;
     control.ZoneOffset = control.reading.zone_offset;
 }
@@ -253,9 +225,7 @@ AtlasOutcome AtlasLookup::update_event(bool twelve_hour_clock, Messages& message
         return outcome;
     }
     read_zone_now();
-    LocalClock clock{as_int(control.Year), as_int(control.Month), as_int(control.Day),
-                     as_int(control.Hour), as_int(control.Minute), as_int(control.Second), control.julian};
-    const std::string note = zone_reading_message(control.reading, control.time_zone, clock);
+    const std::string note = zone_reading_message(control.reading, control.time_zone, clock_of(control));
     if (control.reading.status == ZoneReadingStatus::skipped) {
         messages.show(kAtlasCaption, note, MessageIcon::Exclamation, MessageButtons::Ok);
         outcome.focus_atlas = true;

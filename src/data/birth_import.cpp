@@ -2,6 +2,7 @@
 
 #include "common/entry_validation.h"
 #include "common/import_zones.h"
+#include "common/plain_text.h"
 #include "core/legacy_numeric.h"
 #include "data/entry_window_model.h"
 #include "platform/runtime_error.h"
@@ -12,30 +13,11 @@ namespace velmorak {
 
 namespace {
 
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
-
-// The first `width` characters of a UTF-8 text.
-std::string first_characters(const std::string& text, std::size_t width) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (count == width) return text.substr(0, i);
-            ++count;
-        }
-    }
-    return text;
-}
-
 // Characters `from` to `to` (1-based, inclusive; to 0: to the end) of a text, trimmed.
 std::string part(const std::string& text, std::size_t from, std::size_t to) {
     if (text.size() < from) return {};
     const std::size_t length = to == 0 ? std::string::npos : to - from + 1;
-    return trimmed(text.substr(from - 1, length));
+    return trim_blanks(text.substr(from - 1, length));
 }
 
 // A day, month, hour, minute or second text: a leading "0" is dropped ('07' is '7', '00' is '0').
@@ -123,7 +105,7 @@ MappedBirth map_birth_record(const db::JetTable& table, std::size_t row, const s
     std::string date = text(c.date).value_or("");
     std::string time = text(c.time).value_or("");
     birth.label = name.value_or("record " + std::to_string(row + 1));
-    if (!date.empty()) birth.label += " (" + trimmed(date) + ")";
+    if (!date.empty()) birth.label += " (" + trim_blanks(date) + ")";
     const auto pass_over = [&birth](std::string reason) {
         birth.passed_over = std::move(reason);
         return birth;
@@ -143,11 +125,11 @@ MappedBirth map_birth_record(const db::JetTable& table, std::size_t row, const s
     std::string firstnames = " ";
     const auto comma = name->find(',');
     if (comma != std::string::npos && comma >= 1) {
-        surname = trimmed(name->substr(0, comma));
-        firstnames = trimmed(name->substr(comma + 1));
+        surname = trim_blanks(name->substr(0, comma));
+        firstnames = trim_blanks(name->substr(comma + 1));
         if (firstnames.empty()) firstnames = " ";
     }
-    if (trimmed(surname).empty()) return pass_over("no surname");
+    if (trim_blanks(surname).empty()) return pass_over("no surname");
 
     const db::JetValue zone_text = text(c.zone);
     if (!zone_text) return pass_over("no time zone");
@@ -157,7 +139,7 @@ MappedBirth map_birth_record(const db::JetTable& table, std::size_t row, const s
     if (!long_sign || !long_deg || !long_min) return pass_over("no longitude");
     if (*lat_sign != "+" && *lat_sign != "-") return pass_over("latitude sign \"" + *lat_sign + "\"");
     if (*long_sign != "+" && *long_sign != "-") return pass_over("longitude sign \"" + *long_sign + "\"");
-    const std::string abbreviation = trimmed(*zone_text);
+    const std::string abbreviation = trim_blanks(*zone_text);
     const ImportZone zone = map_import_zone(abbreviation);
     if (!zone.usable) {
         return pass_over(abbreviation.empty() ? "no time zone" : "unknown time zone \"" + abbreviation + "\"");
@@ -223,7 +205,7 @@ MappedBirth map_birth_record(const db::JetTable& table, std::size_t row, const s
     if (!place) boxes.inp_place = "?";
     std::string epoch_msecs = " ";
     const std::vector<std::string> faults = validate_event_entry(boxes, epoch_msecs);
-    if (!faults.empty()) return pass_over(trimmed(faults.front()));
+    if (!faults.empty()) return pass_over(trim_blanks(faults.front()));
     for (std::size_t k = 0; k < kBoxOfField.size(); ++k) {
         if (kBoxOfField[k]) birth.fields[k] = boxes.*kBoxOfField[k];
     }

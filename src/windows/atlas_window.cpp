@@ -352,6 +352,15 @@ bool AtlasWindowBase::event(QEvent* e) {
     return QWidget::event(e);
 }
 
+void AtlasWindowBase::show_for_lookup() {
+    lookup_->begin();
+    control_->refresh();
+    show();
+    raise();
+    activateWindow();
+    control_->take_focus();
+}
+
 void AtlasWindowBase::activate() { set_window_background(*this, program_.data_folder + "/sun_moon.jpg"); }
 
 namespace {
@@ -442,12 +451,7 @@ void AtlasWindow::ask_for_event() {
         entry_.focus_box(*focus);
         return;
     }
-    lookup()->begin();
-    control()->refresh();
-    show();
-    raise();
-    activateWindow();
-    control()->take_focus();
+    show_for_lookup();
 }
 
 void AtlasWindow::update_event() {
@@ -509,12 +513,7 @@ void PlaceAtlasWindow::ask_for_place(double target, const std::string& own_place
     if (const auto comma = search.find(','); comma != std::string::npos) search = search.substr(0, comma);
     while (!search.empty() && search.back() == ' ') search.pop_back();
     if (search.size() > 1) lookup()->control.City = search;
-    lookup()->begin();
-    control()->refresh();
-    show();
-    raise();
-    activateWindow();
-    control()->take_focus();
+    show_for_lookup();
 }
 
 void PlaceAtlasWindow::set_receiver(double target, std::function<void(const PlaceAnswer&)> receiver) {

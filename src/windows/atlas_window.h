@@ -103,6 +103,9 @@ protected:
     // Builds the control once the atlas is there; the window adds it to its layout.
     virtual void place_control(AtlasControlWidget& control) = 0;
     virtual bool with_clock() const = 0;
+    // A new look-up with the control's search name, shown in front with the focus in
+    // the search box.
+    void show_for_lookup();
     void activate();
 
     Program& program_;

@@ -22,20 +22,9 @@ namespace {
 using C = EntryControl;
 using test::have_test_data;
 using test::kNoTestData;
+using test::box_text;
+using test::set_box;
 using test::settle;
-
-void set_box(EventEntryWindow& window, C control, const char* text) {
-    QWidget* box = window.box(control);
-    if (auto* line = qobject_cast<QLineEdit*>(box)) line->setText(text);
-    if (auto* combo = qobject_cast<QComboBox*>(box)) combo->setEditText(text);
-}
-
-QString box_text(EventEntryWindow& window, C control) {
-    QWidget* box = window.box(control);
-    if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
-    if (auto* combo = qobject_cast<QComboBox*>(box)) return combo->currentText();
-    return {};
-}
 
 class AtlasInTheProgram : public ::testing::Test {
 protected:

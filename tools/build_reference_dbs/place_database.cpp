@@ -1,5 +1,7 @@
 #include "builder.h"
 
+#include "common/plain_text.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QJsonArray>
@@ -39,21 +41,6 @@ std::vector<std::string_view> split_tabs(std::string_view line) {
         start = tab + 1;
     }
     return parts;
-}
-
-// UTF-8 texts cut to at most `width` characters, never inside a character.
-std::string fit(std::string text, std::size_t width) {
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (chars == width) {
-                text.resize(i);
-                break;
-            }
-            ++chars;
-        }
-    }
-    return text;
 }
 
 constexpr std::size_t kPlaceWidth = 120;
@@ -152,17 +139,17 @@ std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const Place
             continue;
         }
         if (std::fabs(place.latitude) > 90.0 || std::fabs(place.longitude) > 180.0) continue;
-        place.place = fit(std::string(p[1]), kPlaceWidth);
+        place.place = first_characters(std::string(p[1]), kPlaceWidth);
         const std::string country_code(p[8]);
         if (auto it = names.countries.find(country_code); it != names.countries.end()) {
-            place.country = fit(it->second, kCountryWidth);
+            place.country = first_characters(it->second, kCountryWidth);
         }
         if (!p[10].empty()) {
             if (auto it = names.regions.find(country_code + "." + std::string(p[10])); it != names.regions.end()) {
-                place.region = fit(it->second, kRegionWidth);
+                place.region = first_characters(it->second, kRegionWidth);
             }
         }
-        place.time_zone = fit(std::string(p[17]), 40);
+        place.time_zone = first_characters(std::string(p[17]), 40);
         places.push_back(std::move(place));
     }
     return places;
@@ -296,7 +283,7 @@ void build_place_database(const std::vector<PlaceSeed>& all_places, const PlaceN
         for (const auto& [code, name] : names.countries) {
             country_rs->add_new();
             country_rs->set("country_code", code);
-            country_rs->set("country", fit(name, kCountryWidth));
+            country_rs->set("country", first_characters(name, kCountryWidth));
             country_rs->update();
         }
         auto count_rs = database->open_table("number_of_countries");

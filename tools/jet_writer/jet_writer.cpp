@@ -1,5 +1,7 @@
 #include "jet_writer.h"
 
+#include "platform/db/jet_reader.h"
+
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -59,26 +61,6 @@ std::vector<std::uint8_t> ucs2(const std::string& text) {
     return out;
 }
 
-// The stream cipher of the header page, and its key.
-std::vector<std::uint8_t> rc4_stream(const std::array<std::uint8_t, 4>& key, std::size_t length) {
-    std::array<std::uint8_t, 256> s{};
-    for (int i = 0; i < 256; ++i) s[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
-    std::size_t j = 0;
-    for (std::size_t i = 0; i < 256; ++i) {
-        j = (j + s[i] + key[i % 4]) % 256;
-        std::swap(s[i], s[j]);
-    }
-    std::vector<std::uint8_t> out(length);
-    std::size_t a = 0, b = 0;
-    for (auto& byte : out) {
-        a = (a + 1) % 256;
-        b = (b + s[a]) % 256;
-        std::swap(s[a], s[b]);
-        byte = s[(s[a] + s[b]) % 256];
-    }
-    return out;
-}
-constexpr std::array<std::uint8_t, 4> kHeaderKey = {0xC7, 0xDA, 0x39, 0x6B};
 constexpr std::size_t kHeaderStart = 0x18, kHeaderLength = 128;
 
 struct TableLayout {
@@ -262,7 +244,7 @@ std::vector<std::uint8_t> header_page(const Database& database) {
         const std::uint8_t plain = i < password.size() ? password[i] : 0;
         page[0x42 + i] = static_cast<std::uint8_t>(plain ^ static_cast<std::uint8_t>(days >> (8 * (i % 4))));
     }
-    const auto stream = rc4_stream(kHeaderKey, kHeaderLength);
+    const auto stream = db::jet_header_cipher();
     for (std::size_t i = 0; i < kHeaderLength; ++i) page[kHeaderStart + i] ^= stream[i];
     return page;
 }
