@@ -7,6 +7,7 @@
 // shows this model and forwards the clicks and focus changes.
 
 #include "platform/db/recordset.h"
+#include "windows/option_lists.h"
 
 #include <array>
 #include <cstdint>
@@ -20,8 +21,6 @@ namespace velmorak {
 class Program;
 
 inline constexpr const char* kProgramOptionsCaption = "CHART DISPLAY AND PRINT OPTIONS";
-
-enum class OptionRecord { program_options, chart_options };
 
 enum class SwitchKind {
     option_button,  // one of a frame's exclusive buttons; writes its code
