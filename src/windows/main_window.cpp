@@ -1,6 +1,7 @@
 #include "windows/main_window.h"
 
 #include "windows/chart_commands.h"
+#include "windows/settings_windows.h"
 #include "windows/shell.h"
 
 #include <QAction>
@@ -314,6 +315,11 @@ QWidget* MainWindow::build_side() {
         button->setEnabled(false);
         buttons->addWidget(button, k / 2, k % 2);
         ++k;
+    }
+    for (const SettingsButton& open : settings_buttons()) {
+        auto* button = options->findChild<QPushButton*>(q(open.name));
+        button->setEnabled(true);
+        connect(button, &QPushButton::clicked, this, [this, &open] { shell_.guarded([&] { open.open(shell_.settings()); }); });
     }
     grid->addLayout(buttons, row, 0, 1, 2);
     column->addWidget(options);

@@ -14,6 +14,7 @@
 #include "windows/atlas_window.h"
 #include "windows/main_window.h"
 #include "windows/qt_messages.h"
+#include "windows/settings_windows.h"
 #include "windows/startup.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
 EventStore& Shell::store() { return entry_->event_store(); }
 
 Shell::~Shell() {
+    settings_.reset();
     program_.display.surfaces.printer = nullptr;
     program_.display.surfaces.chart_display = nullptr;
 }
@@ -92,6 +94,19 @@ ChartWindow& Shell::chart_window() {
         program_.display.surfaces.chart_display = &surface;
     }
     return *chart_;
+}
+
+SettingsWindows& Shell::settings() {
+    if (!settings_) settings_ = std::make_unique<SettingsWindows>(*this);
+    return *settings_;
+}
+
+void Shell::reload_star_catalogue() {
+    Program& p = program_;
+    velmorak::load_star_catalogue(p.star_catalogue, *p.reference_databases.stars_recordset,
+                                  *p.chart_options.recordset, p.messages);
+    for (std::size_t k = 0; k < canvas_sources_.star_glyphs.size(); ++k)
+        canvas_sources_.star_glyphs[k] = p.star_catalogue.chart_star_glyphs[k + 1];
 }
 
 void Shell::end_with_runtime_error(int number, const std::string& description) {
@@ -128,12 +143,7 @@ void Shell::start() {
         velmorak::open_asteroid_database(p.reference_databases, p.messages, p.data_folder);
     };
     steps.open_stars_database = [&] { velmorak::open_stars_database(p.reference_databases, p.messages, p.data_folder); };
-    steps.load_star_catalogue = [&] {
-        velmorak::load_star_catalogue(p.star_catalogue, *p.reference_databases.stars_recordset,
-                                      *p.chart_options.recordset, p.messages);
-        for (std::size_t k = 0; k < canvas_sources_.star_glyphs.size(); ++k)
-            canvas_sources_.star_glyphs[k] = p.star_catalogue.chart_star_glyphs[k + 1];
-    };
+    steps.load_star_catalogue = [this] { reload_star_catalogue(); };
     steps.read_fixed_point_sigils = [&] {
         read_fixed_point_sigils(*p.reference_databases.fixed_points_recordset, canvas_sources_.sigils);
     };

@@ -32,6 +32,7 @@ class QtMessages;
 class ProgramChartDrawings;
 class ProgramChartPages;
 class ChartPrintWindow;
+class SettingsWindows;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
@@ -71,6 +72,12 @@ public:
     // The wheels' context and tables (the chart pages place their tables by the
     // square of the wheel drawn last).
     ProgramChartDrawings& chart_drawings() { return *drawings_; }
+    // The error list every whole-window check reports to.
+    ErrorListWindow& error_list() { return *errors_; }
+    // The zodiac, aspect set, colour set and program options editors.
+    SettingsWindows& settings();
+    // Reads the star catalogue and the chart stars again (after stars_in_charts changed).
+    void reload_star_catalogue();
 
     // --- Main window ---
     // True when the drawing the command's key needs exists.
@@ -160,6 +167,7 @@ private:
     std::unique_ptr<PlaceAtlasWindow> place_atlas_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<ChartWindow> chart_;
+    std::unique_ptr<SettingsWindows> settings_;
 };
 
 template <typename F>

@@ -1,0 +1,106 @@
+// The program's headers come before Qt's: their members named "slots" must not meet
+// Qt's keyword macro.
+#include "windows/program.h"
+#include "windows/settings_windows.h"
+#include "windows/aspect_window.h"
+#include "windows/colour_window.h"
+#include "windows/error_list_window.h"
+#include "windows/main_window.h"
+#include "windows/program_options_window.h"
+#include "windows/shell.h"
+#include "windows/zodiac_window.h"
+
+namespace velmorak {
+
+namespace {
+
+constexpr SettingsButton kButtons[] = {
+    {"zodiac_options", [](SettingsWindows& w) { w.open_zodiacs(); }},
+    {"aspect_set_options", [](SettingsWindows& w) { w.open_aspects(); }},
+    {"colour_options", [](SettingsWindows& w) { w.open_colours(1); }},
+    {"printer_options", [](SettingsWindows& w) { w.open_colours(0); }},
+    {"chart_options", [](SettingsWindows& w) { w.open_program_options(); }},
+};
+
+}  // namespace
+
+std::span<const SettingsButton> settings_buttons() { return kButtons; }
+
+SettingsWindows::SettingsWindows(Shell& shell) : shell_(shell) {}
+
+SettingsWindows::~SettingsWindows() = default;
+
+ZodiacWindow& SettingsWindows::zodiacs() {
+    if (!zodiacs_)
+        zodiacs_ = std::make_unique<ZodiacWindow>(shell_.program(), shell_.error_list(), [this] {
+            zodiacs_->hide();
+            shell_.show_main_window();
+            // The zodiac in force is set up again: it may have been changed.
+            shell_.apply_display_options();
+        });
+    return *zodiacs_;
+}
+
+AspectWindow& SettingsWindows::aspects() {
+    if (!aspects_)
+        aspects_ = std::make_unique<AspectWindow>(shell_.program(), shell_.error_list(),
+                                                  AspectWindow::Hooks{[this] { shell_.apply_display_options(); },
+                                                                      [this] {
+                                                                          aspects_->hide();
+                                                                          shell_.show_main_window();
+                                                                      }});
+    return *aspects_;
+}
+
+ColourWindow& SettingsWindows::colours() {
+    if (!colours_)
+        colours_ = std::make_unique<ColourWindow>(shell_.program(), shell_.error_list(), [this] {
+            colours_->hide();
+            shell_.show_main_window();
+        });
+    return *colours_;
+}
+
+ProgramOptionsWindow& SettingsWindows::program_options() {
+    if (!program_options_)
+        program_options_ = std::make_unique<ProgramOptionsWindow>(
+            shell_.program(), ProgramOptionsHooks{[this] { shell_.reload_star_catalogue(); },
+                                                  [this] {
+                                                      program_options_->hide();
+                                                      shell_.set_chart_menus();
+                                                      shell_.show_main_window();
+                                                  }});
+    return *program_options_;
+}
+
+void SettingsWindows::open_zodiacs() {
+    shell_.main_window().hide();
+    zodiacs().open();
+}
+
+void SettingsWindows::open_aspects() {
+    shell_.main_window().hide();
+    aspects().open(shell_.program().current_option_set.current_aspect_set);
+}
+
+void SettingsWindows::open_colours(std::int16_t device) {
+    shell_.main_window().hide();
+    shell_.program().colour_set_mode = device;
+    colours().open(device);
+}
+
+void SettingsWindows::open_program_options() {
+    Program& p = shell_.program();
+    shell_.main_window().hide();
+    shell_.guarded([&] { load_chart_options(p.chart_options, p.current_option_set); });
+    ProgramOptionsWindow& window = program_options();
+    window.show();
+    window.raise();
+    window.activateWindow();
+    shell_.guarded([this] {
+        shell_.apply_display_options();
+        shell_.set_chart_menus();
+    });
+}
+
+}  // namespace velmorak

@@ -1,0 +1,54 @@
+#pragma once
+// The settings editors as the main window opens them: the sidereal zodiacs, the
+// aspect and orb sets, the screen and printer colour sets and the program options.
+// Each is made at its first opening, hides the main window while it is shown, and
+// shows the main window again when it is left.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace velmorak {
+
+class Shell;
+class ZodiacWindow;
+class AspectWindow;
+class ColourWindow;
+class ProgramOptionsWindow;
+
+class SettingsWindows {
+public:
+    explicit SettingsWindows(Shell& shell);
+    ~SettingsWindows();
+    SettingsWindows(const SettingsWindows&) = delete;
+    SettingsWindows& operator=(const SettingsWindows&) = delete;
+
+    // The main window's commands.
+    void open_zodiacs();                      // "ZODIAC"
+    void open_aspects();                      // "ASPECT / ORB SET"
+    void open_colours(std::int16_t device);   // "DISPLAY COLOURS" (1), "PRINTER COLOURS" (0)
+    void open_program_options();              // "DISPLAY OPTIONS"
+
+    ZodiacWindow& zodiacs();
+    AspectWindow& aspects();
+    ColourWindow& colours();
+    ProgramOptionsWindow& program_options();
+
+private:
+    Shell& shell_;
+    std::unique_ptr<ZodiacWindow> zodiacs_;
+    std::unique_ptr<AspectWindow> aspects_;
+    std::unique_ptr<ColourWindow> colours_;
+    std::unique_ptr<ProgramOptionsWindow> program_options_;
+};
+
+// The main window's buttons that open a settings editor, with the command each runs.
+struct SettingsButton {
+    std::string_view name;
+    void (*open)(SettingsWindows&);
+};
+std::span<const SettingsButton> settings_buttons();
+
+}  // namespace velmorak
