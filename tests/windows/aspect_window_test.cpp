@@ -190,7 +190,15 @@ TEST_F(AspectWindow, TypingInAnyBoxMarksTheAspectChanged) {
 }
 
 TEST_F(AspectWindow, RenamingAStoredSetRenamesItsRecordsAndTheOptionsThatNameIt) {
+    // A set whose name differs only in letter case is another set: listed and renamed apart.
+    db::Recordset& aspects = *program().aspect_set.aspects_recordset;
+    aspects.add_new();
+    for (const auto& [field, value] : std::vector<std::pair<const char*, db::Value>>{
+             {"Name", "STANDARD"}, {"angle_degs", 45}, {"angle_mins", 0}, {"digraph", "SS"}, {"aspectogram", 0}})
+        aspects.set(field, value);
+    aspects.update();
     model->choose_set("Standard");
+    EXPECT_EQ(model->list_of_aspects, kStandardLines);
     model->type(AspectBox::aspect_set_name, "My standard");
     model->name_focus_out();
     EXPECT_TRUE(messages().empty());
@@ -198,6 +206,7 @@ TEST_F(AspectWindow, RenamingAStoredSetRenamesItsRecordsAndTheOptionsThatNameIt)
     EXPECT_EQ(model->focus, "list_of_aspects");
     EXPECT_EQ(stored_lines("My standard"), kStandardLines);
     EXPECT_TRUE(stored_lines("Standard").empty());
+    EXPECT_EQ(stored_lines("STANDARD"), std::vector<std::string>{" 45: 0"});
     auto restarted = restart();
     for (std::string_view field : kChartAspectSetFields)
         EXPECT_EQ(restarted->program.chart_options.field(field).text_or_empty(), "My standard") << field;
@@ -207,7 +216,7 @@ TEST_F(AspectWindow, RenamingAStoredSetRenamesItsRecordsAndTheOptionsThatNameIt)
     model->type(AspectBox::aspect_set_name, "MY STANDARD");
     model->name_focus_out();
     EXPECT_EQ(stored_lines("MY STANDARD"), kStandardLines);
-    EXPECT_EQ(count("aspects"), 22);
+    EXPECT_EQ(count("aspects"), 23);
 
     // Onto another stored set: refused, nothing changes.
     model->type(AspectBox::aspect_set_name, "all aspects");

@@ -146,6 +146,20 @@ TEST_F(ColourWindow, ASetShownAndSavedUnchangedKeepsItsFields) {
     EXPECT_TRUE(model->colour_set_saved);
     EXPECT_EQ(stored_set("Screen"), before);
     EXPECT_EQ(count("colour"), 2);
+
+    // A flag other than 0 and 1 shows ticked and is stored as 1.
+    db::Recordset& colours = *program().colour_set.colours_recordset;
+    colours.seek(db::SeekOp::Equal, {db::Value("Screen")});
+    colours.edit();
+    colours.set("flow_colours", 2);
+    colours.set("display_or_printer", -1);
+    colours.update();
+    model->choose("Screen");
+    EXPECT_TRUE(model->flag(2));
+    EXPECT_TRUE(model->flag(0));
+    model->save();
+    EXPECT_EQ(stored_set("Screen").colours.flow_colours, 1);
+    EXPECT_EQ(stored_set("Screen").display_or_printer, 1);
 }
 
 TEST_F(ColourWindow, ARedAriesReachesTheTableAndARestart) {

@@ -27,6 +27,29 @@ int box_index(std::string_view control) {
     return 0;
 }
 
+TEST(OptionReadBack, NumbersInYesNoFieldsOfOlderFilesSelectAsTheirReadersTakeThem) {
+    struct Case {
+        const char* field;
+        db::Value stored;
+        std::optional<int> code;
+    };
+    const Case cases[] = {
+        {"house_type", 1, -1},          // any non-zero value is True: "Normal"
+        {"actual_position", 2, -1},     // "Actual"
+        {"house_direction", 1, 0},      // only True (-1) is "Normal"; 1 is "Oppostie"
+        {"house_direction", -1, -1},
+        {"option_print_colour", "abc", 0},  // not a number: the other button
+        {"moon_node", "abc", std::nullopt},
+        {"option_save_chart", 1.5, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(selected_button_code(c.field, c.stored), c.code) << c.field << " " << c.stored.as_text();
+    EXPECT_EQ(check_box_state(SwitchKind::state_check, 1.5), std::nullopt);
+    EXPECT_EQ(check_box_state(SwitchKind::state_check, "2"), 2);
+    EXPECT_EQ(check_box_state(SwitchKind::boolean_check, 7), 1);
+    EXPECT_EQ(check_box_state(SwitchKind::boolean_check, db::Value()), 0);
+}
+
 class ProgramOptionsWindow : public test::SettingsTest {
 protected:
     void SetUp() override {
