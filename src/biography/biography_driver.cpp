@@ -372,6 +372,28 @@ void Call::finish() {
 
 }  // namespace
 
+void eclipse_span_of_run(const BiographyRun& run, double& from, double& to) {
+    from = run.lifetime_start;
+    to = run.lifetime_end;
+    if (!run.compare_prenatal || run.kind_code == 'T') return;
+    if (run.kind_code == 'P') {
+        const double e = run.radical_julian_day;
+        from = e + (run.lifetime_start - e) / run.time_ratio * run.window.direction;
+        to = e + (run.lifetime_end - e) / run.time_ratio * run.window.direction;
+        if (to < from) std::swap(from, to);
+    } else if (run.prenatal_mode == 2) {
+        from = run.radical_julian_day;
+        to = 2.0 * run.radical_julian_day - run.epoch_julian_day;
+    } else {
+        from = run.epoch_julian_day;
+        to = run.radical_julian_day;
+    }
+}
+
+void BiographyKind::eclipse_span(const BiographyRun& run, double& from, double& to) const {
+    eclipse_span_of_run(run, from, to);
+}
+
 void run_biography(BiographyRun& run, BiographyKind& kind, BiographyContext& context) {
     Call call(run, kind, context);
     call.run();

@@ -77,9 +77,17 @@ public:
     virtual bool listed(const BiographyRun& run, const PhenomenonRecord& row) const {
         return !(row.lifetime_time < run.lifetime_start) && !(row.lifetime_time < run.radical_julian_day);
     }
-    // The span the eclipses of the run are collected over.
-    virtual void eclipse_span(const BiographyRun& run, double& from, double& to) const = 0;
+    // The span the eclipses of the run are collected over; by default the one of
+    // eclipse_span_of_run.
+    virtual void eclipse_span(const BiographyRun& run, double& from, double& to) const;
 };
+
+// The chart-time span whose eclipses a run lists: the lifetime range itself when the
+// run compares the sky on the lifetime dates (kind "T", and kinds "B" and "P" without
+// compare_prenatal); for a progression the progressed time the lifetime range stands
+// for; for a prenatal run the prenatal period (epoch to birth), or as long a span after
+// the birth when it runs forward from the birth.
+void eclipse_span_of_run(const BiographyRun& run, double& from, double& to);
 
 class PhenomenaPageWriter {
 public:

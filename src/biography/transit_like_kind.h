@@ -27,10 +27,6 @@ public:
     bool listed(const BiographyRun& run, const PhenomenonRecord& row) const override {
         return !(row.lifetime_time < run.lifetime_start);
     }
-    void eclipse_span(const BiographyRun& run, double& from, double& to) const override {
-        from = run.lifetime_start;
-        to = run.lifetime_end;
-    }
 
 private:
     float step_;

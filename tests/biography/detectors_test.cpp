@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace velmorak {
 namespace {
@@ -334,6 +335,76 @@ TEST(EclipseMerge, AnEclipseOnTheEdgeOfTwoWindowsIsListedOnceInEitherDirection) 
         EXPECT_EQ(r.lifetime_time, r.time);
         EXPECT_EQ(r.longitude_1, 1.0);
         EXPECT_EQ(r.longitude_2, 1.1);
+    }
+}
+
+TEST(EclipseList, ASpanKeepsTheFirstEclipseAfterItsEndAndAnEmptySpanNone) {
+    BiographyRun run;
+    CalculationState state;
+    set_start_glyphs(state.position_lists);
+    auto& sw = state.calculation_switches;
+    sw.planets = sw.sun = sw.moon_longitude = sw.moon_latitude = sw.moon_distance = -1;
+    sw.series_level = 1;
+    RecordingMessages messages;
+    ChartInputs inputs;
+    inputs.messages = &messages;
+    const double inf = std::numeric_limits<double>::infinity();
+    // Ten days in February 2001 hold no eclipse: the next lunar and solar ones are kept.
+    collect_eclipses(run, state, inputs, 2451951.5, 2451961.5, -inf, inf);
+    ASSERT_EQ(run.eclipse_list.size(), 2u);
+    EXPECT_EQ(run.eclipse_list[0].code, "M");
+    EXPECT_EQ(run.eclipse_list[1].code, "S");
+    EXPECT_NEAR(run.eclipse_list[0].time, 2452096.121, 0.005);  // 5 July 2001, 14:55 UT
+    EXPECT_NEAR(run.eclipse_list[1].time, 2452082.003, 0.005);  // 21 June 2001, 12:04 UT
+    EXPECT_NEAR(std::fabs(std::remainder(run.eclipse_list[0].moon_longitude - run.eclipse_list[0].sun_longitude,
+                                         kTwoPi)),
+                kPi, 0.05);
+    // 2001: five eclipses, lunar ones first.
+    collect_eclipses(run, state, inputs, 2451910.5, 2452275.5, -inf, inf);
+    std::vector<std::string> codes;
+    for (const auto& e : run.eclipse_list) codes.push_back(e.code);
+    EXPECT_EQ(codes, (std::vector<std::string>{"M", "M", "M", "M", "S", "S", "S"}))
+        << "with the first of 2002 of each kind";
+    collect_eclipses(run, state, inputs, 2452000.0, 2452000.0, -inf, inf);
+    EXPECT_TRUE(run.eclipse_list.empty());
+    // Eclipses the planetary tables cannot serve are left out.
+    collect_eclipses(run, state, inputs, 2451910.5, 2452275.5, -inf, 2452000.0);
+    EXPECT_EQ(run.eclipse_list.size(), 1u);
+}
+
+TEST(EclipseList, TheSpanIsTheLifetimeRangeOrTheChartTimeItStandsFor) {
+    BiographyRun run;
+    run.lifetime_start = 2451000.0;
+    run.lifetime_end = 2452000.0;
+    run.radical_julian_day = 2440000.0;
+    run.epoch_julian_day = 2439730.0;
+    run.time_ratio = 365.2422;
+    struct Case {
+        char kind;
+        bool compare_prenatal;
+        int mode;
+        int direction;
+        double from, to;
+    } cases[] = {
+        {'T', true, 2, 1, 2451000.0, 2452000.0},
+        {'B', false, 1, 1, 2451000.0, 2452000.0},
+        {'P', false, 2, 1, 2451000.0, 2452000.0},  // the lifetime range, as kind "B" does
+        {'B', true, 1, 1, 2439730.0, 2440000.0},
+        {'B', true, 3, -1, 2439730.0, 2440000.0},
+        {'B', true, 2, 1, 2440000.0, 2440270.0},
+        {'P', true, 2, 1, 2440000.0 + 11000.0 / 365.2422, 2440000.0 + 12000.0 / 365.2422},
+        {'P', true, 2, -1, 2440000.0 - 12000.0 / 365.2422, 2440000.0 - 11000.0 / 365.2422},
+    };
+    for (const Case& c : cases) {
+        run.kind_code = c.kind;
+        run.compare_prenatal = c.compare_prenatal;
+        run.prenatal_mode = static_cast<std::int16_t>(c.mode);
+        run.window.direction = static_cast<std::int16_t>(c.direction);
+        double from = 0.0;
+        double to = 0.0;
+        eclipse_span_of_run(run, from, to);
+        EXPECT_NEAR(from, c.from, 1e-6) << c.kind << c.mode << c.direction;
+        EXPECT_NEAR(to, c.to, 1e-6) << c.kind << c.mode << c.direction;
     }
 }
 
