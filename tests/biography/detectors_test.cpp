@@ -68,6 +68,34 @@ TEST(AspectDetection, ASquareToTheRadicalChartGivesEntryExactAndExitAlongTheRun)
     }
 }
 
+// Inside the moving chart the separation is taken from the faster body, so its orb
+// edges read as entering before and leaving after the exact aspect whichever body comes
+// first in the list.
+TEST(AspectDetection, InsideTheMovingChartTheEdgesFollowTheFasterBody) {
+    struct Case {
+        const char* what;
+        double mars_per_step;
+        double jupiter_per_step;
+        std::vector<std::string> in_time_order;
+    } cases[] = {
+        {"Mars faster", 1.0, 0.1, {"AE", "", "SL"}},
+        {"Jupiter faster", 0.1, 1.0, {"AE", "", "SL"}},
+    };
+    for (const Case& c : cases) {
+        DetectorFixture f;
+        BiographyParameters p;
+        p.t_mars = 1.0;
+        p.t_jupiter = p.c_mars = p.c_jupiter = 1;
+        p.transit_transit = p.aspects = p.orb = 1;
+        f.select(p);
+        // Mars (first) ahead of Jupiter by 90 degrees at sample 3.
+        DetectorFixture::move(f.run.first.geo[5], 100.0, c.mars_per_step);
+        DetectorFixture::move(f.run.first.geo[6], 10.0, c.jupiter_per_step);
+        detect_geo_aspects(*f.context);
+        EXPECT_EQ(qualifiers_in_time_order(f.rows()), c.in_time_order) << c.what;
+    }
+}
+
 TEST(AspectDetection, SquaresAreSoughtOnBothSidesAndOppositionsOnOneOnly) {
     DetectorFixture f;
     BiographyParameters p;
@@ -102,16 +130,17 @@ TEST(AspectDetection, AConjunctionAcrossZeroDegreesIsFoundOnceInsideTheMovingCha
     p.transit_transit = p.aspects = 1;
     f.select(p);
     f.set_aspects({{0.0f, "CO", 2.0f}});
-    // Mars at 359.9 overtakes Jupiter at 0.0: the raw difference jumps by 360.
-    DetectorFixture::move(f.run.first.geo[5], 359.9, 0.5);
-    DetectorFixture::move(f.run.first.geo[6], 0.0, 0.05);
+    // Mars at 359.8 overtakes Jupiter at 0.2: the difference of the raw longitudes lies
+    // near 360 degrees in the window, not near 0.
+    DetectorFixture::move(f.run.first.geo[5], 359.8, 0.5);
+    DetectorFixture::move(f.run.first.geo[6], 0.2, 0.05);
     detect_geo_aspects(*f.context);
     ASSERT_EQ(f.rows().size(), 1u) << "each unordered pair once";
     const PhenomenonRecord& r = f.rows()[0];
     EXPECT_EQ(r.code, "A");
     EXPECT_EQ(r.name_1, kMars);
     EXPECT_EQ(r.name_2, kJupiter);
-    EXPECT_NEAR(r.time, 1000.0 + 2.0 * 0.1 / 0.45, 1e-6);
+    EXPECT_NEAR(r.time, 1000.0 + 2.0 * 0.4 / 0.45, 1e-6);
     EXPECT_NEAR(std::remainder(r.longitude_1 - r.longitude_2, kTwoPi), 0.0, 1e-9);
     EXPECT_EQ(r.mark_1, " ");
     EXPECT_EQ(r.mark_2, " ");

@@ -69,9 +69,18 @@ TEST(BiographyRunLoop, AFullScreenPagePausesAndContinueWritesTheRestInDateOrder)
             EXPECT_LE(row.lifetime_time, f.run.lifetime_end);
         }
     }
-    // Every kind of phenomenon asked for turns up in a year.
+    // Every kind of phenomenon asked for turns up in a year, each moment once.
     std::set<std::string> codes;
-    for (const auto& row : f.writer.all_rows()) codes.insert(row.code);
+    const auto rows = f.writer.all_rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        codes.insert(rows[i].code);
+        for (std::size_t j = i + 1; j < rows.size() && rows[j].time - rows[i].time < 0.01; ++j) {
+            const bool same = rows[i].code == rows[j].code && rows[i].name_1 == rows[j].name_1 &&
+                              rows[i].name_2 == rows[j].name_2 && rows[i].aspect_code == rows[j].aspect_code &&
+                              rows[i].qualifier == rows[j].qualifier && rows[i].to == rows[j].to;
+            EXPECT_FALSE(same) << "listed twice: " << rows[i].code << " at " << rows[i].time;
+        }
+    }
     EXPECT_EQ(codes, (std::set<std::string>{"A", "B", "IS", "R", "M", "S"}));
 
     // Printed, the same run is one document: a page break wherever a page filled.
@@ -228,6 +237,7 @@ TEST(BiographyRunLoop, ARunEndsWithAMessageAtItsMillionthPhenomenon) {
     f.writer.rows_per_page = 100000;
     f.call(3, kind);
     EXPECT_EQ(f.run.status, RunStatus::finished);
+    ASSERT_FALSE(f.messages.empty());
     EXPECT_EQ(f.messages.last().title, "BIOGRAPHY");
     EXPECT_EQ(f.messages.last().text, "The biography stopped after 1000000 phenomena");
 }

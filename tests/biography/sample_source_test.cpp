@@ -100,6 +100,14 @@ TEST(SampleWindowFill, RowsFollowTheRadicalListAndABodyAnInstantLacksLeavesItsRo
         }
     }
     for (int r = 1; r <= s.run.helio_rows.count; ++r) EXPECT_TRUE(s.run.first.helio[r].complete()) << r;
+
+    // A radical list in another order: each row still gets its own body.
+    std::swap(s.run.geo_rows.glyphs[3], s.run.geo_rows.glyphs[4]);
+    ASSERT_TRUE(fill_first_samples(source, 2451545.0));
+    const auto& lists = s.state.position_lists;
+    EXPECT_EQ(lists.display_glyphs[4], glyph_text(glyph_bodies[3]));
+    EXPECT_EQ(s.run.first.geo[3].samples[5], lists.display_longitudes[4]) << "Venus's row";
+    EXPECT_EQ(s.run.first.geo[4].samples[5], lists.display_longitudes[3]) << "Mercury's row";
 }
 
 TEST(SampleWindowFill, StopsWithAMessageBeforeAnInstantTheTablesCannotServe) {
