@@ -8,14 +8,10 @@
 #include "biography/biography_driver.h"
 #include "biography/detectors.h"
 #include "biography/sample_source.h"
+#include "biography/offline_biography.h"
 #include "biography/transit_like_kind.h"
-#include "common/zodiac_setup.h"
 #include "core/messages.h"
-#include "data/chart_calculation.h"
 #include "data/option_views.h"
-#include "data/options_state.h"
-#include "data/reference_databases.h"
-#include "data/star_catalogue.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,72 +59,43 @@ public:
     void break_page() override {}
 };
 
-class QuietHost : public BiographyHost {
-public:
-    void show_progress(bool) override {}
-    void show_lifetime(const std::string&) override {}
-    void show_percent(std::int16_t) override {}
-    void yield() override {}
-    bool cancel_requested() override { return false; }
-    void set_biography_menus(bool) override {}
-    void set_continue_enabled(bool) override {}
-};
-
 struct BiographyBench {
     RecordingMessages messages;
-    CalculationState calculation;
-    ProgramOptions program_options;
-    ChartOptions chart_options;
-    CurrentOptionSet current;
-    AspectSet aspect_set;
-    ColourSet colour_set;
-    ReferenceDatabases databases;
-    StarCatalogue stars;
-    ZodiacState zodiac;
-    ChartSlots slots;
+    OfflineBiography offline{messages};
+    BiographyRun& run = offline.run;
     std::filesystem::path folder;
-    std::unique_ptr<ChartCalculationContext> calculation_context;
     CountingWriter writer;
-    QuietHost host;
-    BiographyRun run;
+    SilentHost host;
     std::unique_ptr<BiographyContext> context;
+    ChartInputs inputs;
 
     ~BiographyBench() {
         std::error_code ignored;
         if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
     }
 
+    // Sun to Pluto on both sides; the event a birth in London. The options are opened
+    // from a copy.
     bool open(const std::string& aspect_set_name) {
         const std::string data = data_folder();
-        for (const char* file : {"option.mdb", "outer3.mdb", "asteroid.mdb"}) {
-            if (!std::filesystem::exists(data + "/" + file)) return false;
-        }
+        if (!std::filesystem::exists(data + "/option.mdb")) return false;
         folder = std::filesystem::temp_directory_path() / ("velmorak-bench-biography-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         std::filesystem::copy_file(data + "/option.mdb", folder / "option.mdb",
                                    std::filesystem::copy_options::overwrite_existing);
-        open_option_database({program_options, chart_options, current, aspect_set, colour_set}, messages,
-                             folder.string());
-        open_outer3_database(databases, messages, data);
-        load_biography_options(chart_options, current, "T");
-        current.current_zodiac = "Tropical";
+        if (!offline.open_options(folder.string(), aspect_set_name) || !offline.open_tables(data)) return false;
+        CurrentOptionSet& current = offline.current;
         current.moon_node = current.moon_peri = 0;
         current.chiron = current.asteroids = current.quaoar = current.sedna = 0;
         current.stars_in_charts = current.show_part_of_fortune = current.extra_point = 0;
-        read_aspect_set(aspect_set, messages, aspect_set_name);
-        set_zodiac("Tropical", true, nullptr, zodiac);
-        set_start_glyphs(calculation.position_lists);
-        calculation_context.reset(new ChartCalculationContext{calculation, program_options, current, zodiac, stars,
-                                                              nullptr, messages});
-        calculation_context->tabulated_tables = &databases.tabulated_tables;
-        auto& s = slots.columns(1);
+        auto& s = offline.slots.columns(1);
         const std::pair<int, const char*> fields[] = {
             {1, "Birth"}, {7, "51"}, {8, "N"}, {9, "30"}, {11, "0"}, {12, "W"}, {13, "7"}, {15, "14"},
             {16, "3"},    {17, "1987"}, {18, "G"}, {19, "9"}, {20, "40"}, {24, "Z"}, {25, "0"}, {26, "W"},
             {28, "0"},    {45, "Asc"}};
         for (const auto& [column, value] : fields) s[static_cast<std::size_t>(column)] = value;
-        slots.biography_slot = 1;
-        context.reset(new BiographyContext{*calculation_context, slots, aspect_set, writer, host});
+        offline.slots.biography_slot = 1;
+        context = std::make_unique<BiographyContext>(offline.context(writer, host));
 
         BiographyParameters& p = run.parameters;
         p.output_format = "1 Column";
@@ -140,13 +107,34 @@ struct BiographyBench {
         return true;
     }
 
-    void period(const char* start_year, const char* end_year) {
+    void period(const char* start_year, const char* end_year, const char* end_month = "12",
+                const char* end_day = "31") {
         BiographyParameters& p = run.parameters;
         p.start_day = p.start_month = "1";
         p.start_year = start_year;
-        p.end_day = "31";
-        p.end_month = "12";
+        p.end_day = end_day;
+        p.end_month = end_month;
         p.end_year = end_year;
+    }
+
+    // A run of the first day of 2001, leaving its window to step on from.
+    void start(BiographyKind& kind) {
+        period("2001", "2001", "1", "2");
+        run.biography_state = 0;
+        run_biography(run, kind, *context);
+    }
+
+    SampleSource samples(const BiographyKind& kind) {
+        inputs = chart_inputs(*offline.calculation_context);
+        double first = 0.0;
+        double last = 0.0;
+        tabulated_span(&offline.databases.tabulated_tables, first, last);
+        return SampleSource{run, kind, offline.calculation, inputs, messages, first, last};
+    }
+
+    DetectionContext detection(const BiographyKind& kind, const AspectOrbTables& orbs) {
+        return DetectionContext{run, kind, offline.aspect_set, orbs, messages, offline.zodiac,
+                                offline.current.house_direction};
     }
 };
 
@@ -160,28 +148,18 @@ void BM_DetectionStep(benchmark::State& state) {
     p.t_moon = p.c_moon = 1;  // ten bodies on both sides
     p.transit_transit = p.transit_event = 1;
     p.aspects = p.orb = p.recur = p.signs = p.constellations = p.houses = p.retro = p.eclipses = 1;
-    b.period("2001", "2001");
-    p.end_month = "1";
-    p.end_day = "2";
     TransitLikeKind kind(1.0f / 3.0f);
-    b.run.biography_state = 0;
-    run_biography(b.run, kind, *b.context);
-
-    // 64 windows one step apart.
+    b.start(kind);
     std::vector<SampleSet> sets;
     std::vector<SampleWindow> windows;
-    ChartInputs inputs = chart_inputs(*b.calculation_context);
-    double first = 0.0;
-    double last = 0.0;
-    tabulated_span(&b.databases.tabulated_tables, first, last);
-    SampleSource source{b.run, kind, b.calculation, inputs, b.messages, first, last};
+    SampleSource source = b.samples(kind);
     for (int i = 0; i < 64; ++i) {
         add_next_interval(source, b.run.run_time);
         sets.push_back(b.run.first);
         windows.push_back(b.run.window);
     }
-    const AspectOrbTables orbs = aspect_orb_tables(b.aspect_set);
-    DetectionContext d{b.run, kind, b.aspect_set, orbs, b.messages, b.zodiac, b.current.house_direction};
+    const AspectOrbTables orbs = aspect_orb_tables(b.offline.aspect_set);
+    DetectionContext d = b.detection(kind, orbs);
     long long rows = 0;
     std::size_t i = 0;
     for (auto _ : state) {
@@ -213,27 +191,25 @@ void BM_AspectSearch(benchmark::State& state) {
     p.t_moon = p.c_moon = 1;
     p.transit_transit = p.transit_event = 1;
     p.aspects = p.orb = 1;
-    b.period("2001", "2001");
-    p.end_month = "1";
-    p.end_day = "2";
     TransitLikeKind kind(1.0f / 3.0f);
-    b.run.biography_state = 0;
-    run_biography(b.run, kind, *b.context);
-    const AspectOrbTables orbs = aspect_orb_tables(b.aspect_set);
-    DetectionContext d{b.run, kind, b.aspect_set, orbs, b.messages, b.zodiac, b.current.house_direction};
-    // Searches of one call: each pair of a part, each aspect active for it, one or two
-    // exact searches and two or four edges.
+    b.start(kind);
+    const AspectOrbTables orbs = aspect_orb_tables(b.offline.aspect_set);
+    DetectionContext d = b.detection(kind, orbs);
+    // The searches of one call: each pair of a part, each aspect active for it, one or
+    // two exact searches and two or four edges.
     long long searches = 0;
     const auto& rows = b.run.geo_rows;
+    const AspectSet& aspects = b.offline.aspect_set;
     for (const PairMatrix* m : {&b.run.pairs.geo_pairs_within, &b.run.pairs.geo_pairs_between}) {
         for (int i = 1; i <= rows.count; ++i) {
             for (int j = 1; j <= rows.count; ++j) {
                 if (!m->pair(i, j)) continue;
-                for (int k = 1; k <= b.aspect_set.aspect_count; ++k) {
-                    if (!aspect_is_active(b.aspect_set, rows.orb_classes[i], rows.orb_classes[j],
-                                          static_cast<std::int16_t>(k)))
+                for (int k = 1; k <= aspects.aspect_count; ++k) {
+                    if (!aspect_is_active(aspects, rows.orb_classes[i], rows.orb_classes[j],
+                                          static_cast<std::int16_t>(k))) {
                         continue;
-                    const float a = b.aspect_set.aspect_angles[static_cast<std::size_t>(k)];
+                    }
+                    const float a = aspects.aspect_angles[static_cast<std::size_t>(k)];
                     searches += a > 0.0f && a < 180.0f ? 6 : 3;
                 }
             }
@@ -244,8 +220,9 @@ void BM_AspectSearch(benchmark::State& state) {
         clear_phenomena(b.run.hits);
     }
     state.counters["searches"] = static_cast<double>(searches);
-    state.counters["ns_per_search"] = benchmark::Counter(static_cast<double>(searches) * static_cast<double>(state.iterations()),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_search"] =
+        benchmark::Counter(static_cast<double>(searches) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AspectSearch)->Unit(benchmark::kMicrosecond);
 
@@ -269,12 +246,12 @@ void BM_EightyYears(benchmark::State& state) {
         state.PauseTiming();
         // The same number of instants through the calculation alone.
         steps = static_cast<long long>((b.run.lifetime_end - b.run.lifetime_start + 3.0) / 2.0) + 5;
-        const ChartInputs inputs = chart_inputs(*b.calculation_context);
+        const ChartInputs inputs = chart_inputs(*b.offline.calculation_context);
         const auto start = std::chrono::steady_clock::now();
         double jd = b.run.lifetime_start;
         for (long long s = 0; s < steps; ++s) {
             double t = jd;
-            calculate_positions(b.calculation, t, inputs);
+            calculate_positions(b.offline.calculation, t, inputs);
             jd += 2.0;
         }
         positions_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -291,16 +268,9 @@ BENCHMARK(BM_EightyYears)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_SlideWindow(benchmark::State& state) {
     BiographyBench b;
     if (!b.open("Standard")) return state.SkipWithError(kNoData);
-    b.period("2001", "2001");
     TransitLikeKind kind(2.0f);
-    b.run.biography_state = 0;
-    b.run.parameters.end_month = "1";
-    run_biography(b.run, kind, *b.context);
-    ChartInputs inputs = chart_inputs(*b.calculation_context);
-    double first = 0.0;
-    double last = 0.0;
-    tabulated_span(&b.databases.tabulated_tables, first, last);
-    SampleSource source{b.run, kind, b.calculation, inputs, b.messages, first, last};
+    b.start(kind);
+    SampleSource source = b.samples(kind);
     add_next_interval(source, b.run.run_time);
     const long long before = g_allocations.load();
     for (auto _ : state) add_next_interval(source, b.run.run_time);

@@ -74,6 +74,25 @@ Parts comparison_parts(const BiographyRun& run) {
     return parts;
 }
 
+// The heliocentric bodies, their nodes or their perihelia: the sample tables and the
+// stored charts' arrays of each.
+enum class HelioPart { bodies, nodes, perihelia };
+
+struct HelioPartMembers {
+    SampleTable<kHelioRows> SampleSet::*samples;
+    std::array<double, kHelioRows + 1> StoredChart::*stored;
+};
+
+constexpr HelioPartMembers kHelioParts[] = {
+    {&SampleSet::helio, &StoredChart::helio_longitudes},
+    {&SampleSet::helio_nodes, &StoredChart::helio_nodes},
+    {&SampleSet::helio_perihelia, &StoredChart::helio_perihelia},
+};
+
+const HelioPartMembers& helio_part(HelioPart part) {
+    return kHelioParts[static_cast<std::size_t>(part)];
+}
+
 // ---- aspects ----------------------------------------------------------------------
 
 enum class OrbRule {
@@ -299,49 +318,96 @@ void detect_aspect_member(DetectionContext& c, const AspectMember& m) {
     if (m.parts.b) run_aspect_part(c, m, 'B', exact, edges, candidates);
 }
 
-// The first body from the display list, or from the heliocentric list, of the second
-// sample set; the second body from the display list or the heliocentric list.
-AspectMember geo_first(const BiographyRun& run) {
+constexpr char kNodeMark[] = {static_cast<char>(glyph_points_a[2]), '\0'};
+constexpr char kApsisMark[] = {static_cast<char>(glyph_points_a[0]), '\0'};
+
+// The members of the aspect family: the first body from the display or heliocentric
+// list of the second sample set, the second from the display list or from the
+// heliocentric bodies, nodes or perihelia, and what each records.
+struct AspectMemberSpec {
+    bool first_helio;
+    std::string_view first_suffix;
+    bool second_helio;
+    HelioPart second_part;
+    std::string_view second_suffix;
+    int second_from;
+    bool moving_marks;
+    OrbRule orb_rule;
+    PairMatrix PairMatrices::*within;
+    PairMatrix PairMatrices::*between;
+    // Within the moving chart only where the two sample sets differ, and never in a
+    // progression.
+    bool within_needs_two_sets;
+};
+
+constexpr AspectMemberSpec kAspectMembers[] = {
+    // detect_geo_aspects
+    {false, "", false, HelioPart::bodies, "", 1, true, OrbRule::geo_pair, &PairMatrices::geo_pairs_within,
+     &PairMatrices::geo_pairs_between, false},
+    // detect_geo_helio_aspects
+    {false, "G", true, HelioPart::bodies, "H", 1, true, OrbRule::helio_by_first,
+     &PairMatrices::geo_helio_pairs_within, &PairMatrices::geo_helio_pairs_between, false},
+    // detect_helio_geo_aspects
+    {true, "H", false, HelioPart::bodies, "G", 1, true, OrbRule::helio_by_second,
+     &PairMatrices::helio_geo_pairs_within, &PairMatrices::helio_geo_pairs_between, true},
+    // detect_helio_aspects
+    {true, "", true, HelioPart::bodies, "", 1, false, OrbRule::planets, &PairMatrices::helio_pairs_within,
+     &PairMatrices::helio_pairs_between, false},
+    // detect_helio_node_aspects: the Earth has no node; every ticked pair, also inside one chart
+    {true, "", true, HelioPart::nodes, kNodeMark, 2, true, OrbRule::elements, &PairMatrices::helio_pairs_between,
+     &PairMatrices::helio_pairs_between, false},
+    // detect_helio_perihelion_aspects
+    {true, "", true, HelioPart::perihelia, kApsisMark, 1, true, OrbRule::elements,
+     &PairMatrices::helio_pairs_within, &PairMatrices::helio_pairs_between, false},
+};
+
+AspectMember aspect_member(const BiographyRun& run, const AspectMemberSpec& spec) {
     AspectMember m;
-    m.first_count = run.geo_rows.count;
-    m.first = run.lifetime_samples().geo.data();
-    m.first_classes = run.geo_rows.orb_classes.data();
-    m.first_glyphs = run.geo_rows.glyphs.data();
+    if (spec.first_helio) {
+        m.first_count = run.helio_rows.count;
+        m.first = run.lifetime_samples().helio.data();
+        m.first_classes = run.helio_rows.orb_classes.data();
+        m.first_glyphs = run.helio_rows.glyphs.data();
+    } else {
+        m.first_count = run.geo_rows.count;
+        m.first = run.lifetime_samples().geo.data();
+        m.first_classes = run.geo_rows.orb_classes.data();
+        m.first_glyphs = run.geo_rows.glyphs.data();
+    }
+    m.first_suffix = spec.first_suffix;
+    if (spec.second_helio) {
+        const HelioPartMembers& members = helio_part(spec.second_part);
+        m.moving_count = run.helio_rows.count;
+        m.moving = (run.first.*members.samples).data();
+        m.stored_count = run.helio_rows.count;
+        m.second_classes = run.helio_rows.orb_classes.data();
+        m.second_glyphs = run.helio_rows.glyphs.data();
+        m.epoch_values = (run.epoch.*members.stored).data();
+        m.radical_values = (run.radical.*members.stored).data();
+    } else {
+        m.moving_count = run.geo_rows.count;
+        m.moving = run.first.geo.data();
+        m.stored_count = run.pairs.paired_display_count;
+        m.second_classes = run.geo_rows.orb_classes.data();
+        m.second_glyphs = run.geo_rows.glyphs.data();
+        m.epoch_values = run.epoch.longitudes.data();
+        m.radical_values = run.radical.longitudes.data();
+        m.epoch_marks = run.epoch.retrograde.data();
+        m.radical_marks = run.radical.retrograde.data();
+    }
+    m.second_suffix = spec.second_suffix;
+    m.second_from = spec.second_from;
+    m.moving_marks = spec.moving_marks;
+    m.orb_rule = spec.orb_rule;
+    m.part_a_pairs = &(run.pairs.*(run.compare_prenatal ? spec.within : spec.between));
+    m.stored_pairs = &(run.pairs.*spec.between);
+    m.parts = comparison_parts(run);
+    if (spec.within_needs_two_sets) {
+        const char kind = run.kind_code;
+        m.parts.a = (kind == 'B' && ticked(run.parameters.ab)) ||
+                    (kind == 'T' && ticked(run.parameters.transit_transit) && !run.compare_prenatal);
+    }
     return m;
-}
-
-AspectMember helio_first(const BiographyRun& run) {
-    AspectMember m;
-    m.first_count = run.helio_rows.count;
-    m.first = run.lifetime_samples().helio.data();
-    m.first_classes = run.helio_rows.orb_classes.data();
-    m.first_glyphs = run.helio_rows.glyphs.data();
-    return m;
-}
-
-void display_second(AspectMember& m, const BiographyRun& run) {
-    m.moving_count = run.geo_rows.count;
-    m.moving = run.first.geo.data();
-    m.stored_count = run.pairs.paired_display_count;
-    m.second_classes = run.geo_rows.orb_classes.data();
-    m.second_glyphs = run.geo_rows.glyphs.data();
-    m.epoch_values = run.epoch.longitudes.data();
-    m.radical_values = run.radical.longitudes.data();
-    m.epoch_marks = run.epoch.retrograde.data();
-    m.radical_marks = run.radical.retrograde.data();
-}
-
-void helio_second(AspectMember& m, const BiographyRun& run, const SampleTable<kHelioRows>& moving,
-                  const double* epoch_values, const double* radical_values) {
-    m.moving_count = run.helio_rows.count;
-    m.moving = moving.data();
-    m.stored_count = run.helio_rows.count;
-    m.second_classes = run.helio_rows.orb_classes.data();
-    m.second_glyphs = run.helio_rows.glyphs.data();
-    m.epoch_values = epoch_values;
-    m.radical_values = radical_values;
-    m.epoch_marks = nullptr;
-    m.radical_marks = nullptr;
 }
 
 // ---- recurrences ----------------------------------------------------------------
@@ -439,46 +505,17 @@ RecurrenceList geo_recurrence_list(const BiographyRun& run, std::string_view suf
     return l;
 }
 
-// The heliocentric bodies, or their nodes or perihelia, as one list.
-enum class HelioPart { bodies, nodes, perihelia };
-
 RecurrenceList helio_recurrence_list(const BiographyRun& run, HelioPart part, std::string_view suffix) {
-    const SampleSet& lifetime = run.lifetime_samples();
+    const HelioPartMembers& m = helio_part(part);
     RecurrenceList l;
     l.count = run.helio_rows.count;
     l.glyphs = run.helio_rows.glyphs.data();
     l.suffix = suffix;
-    switch (part) {
-        case HelioPart::bodies:
-            l.lifetime = lifetime.helio.data();
-            l.moving = run.first.helio.data();
-            l.epoch = run.epoch.helio_longitudes.data();
-            l.radical = run.radical.helio_longitudes.data();
-            break;
-        case HelioPart::nodes:
-            l.lifetime = lifetime.helio_nodes.data();
-            l.moving = run.first.helio_nodes.data();
-            l.epoch = run.epoch.helio_nodes.data();
-            l.radical = run.radical.helio_nodes.data();
-            break;
-        case HelioPart::perihelia:
-            l.lifetime = lifetime.helio_perihelia.data();
-            l.moving = run.first.helio_perihelia.data();
-            l.epoch = run.epoch.helio_perihelia.data();
-            l.radical = run.radical.helio_perihelia.data();
-            break;
-    }
+    l.lifetime = (run.lifetime_samples().*m.samples).data();
+    l.moving = (run.first.*m.samples).data();
+    l.epoch = (run.epoch.*m.stored).data();
+    l.radical = (run.radical.*m.stored).data();
     return l;
-}
-
-const std::string& node_mark() {
-    static const std::string mark = glyph_text(glyph_points_a[2]);
-    return mark;
-}
-
-const std::string& apsis_mark() {
-    static const std::string mark = glyph_text(glyph_points_a[0]);
-    return mark;
 }
 
 // ---- ingresses ------------------------------------------------------------------
@@ -553,85 +590,27 @@ bool aspect_is_active(const AspectSet& aspects, std::int16_t class_1, std::int16
 }
 
 void detect_geo_aspects(DetectionContext& c) {
-    const BiographyRun& run = c.run;
-    AspectMember m = geo_first(run);
-    display_second(m, run);
-    m.orb_rule = OrbRule::geo_pair;
-    m.part_a_pairs = run.compare_prenatal ? &run.pairs.geo_pairs_within : &run.pairs.geo_pairs_between;
-    m.stored_pairs = &run.pairs.geo_pairs_between;
-    m.parts = comparison_parts(run);
-    detect_aspect_member(c, m);
+    detect_aspect_member(c, aspect_member(c.run, kAspectMembers[0]));
 }
 
 void detect_geo_helio_aspects(DetectionContext& c) {
-    const BiographyRun& run = c.run;
-    AspectMember m = geo_first(run);
-    m.first_suffix = "G";
-    helio_second(m, run, run.first.helio, run.epoch.helio_longitudes.data(),
-                 run.radical.helio_longitudes.data());
-    m.second_suffix = "H";
-    m.orb_rule = OrbRule::helio_by_first;
-    m.part_a_pairs = run.compare_prenatal ? &run.pairs.geo_helio_pairs_within : &run.pairs.geo_helio_pairs_between;
-    m.stored_pairs = &run.pairs.geo_helio_pairs_between;
-    m.parts = comparison_parts(run);
-    detect_aspect_member(c, m);
+    detect_aspect_member(c, aspect_member(c.run, kAspectMembers[1]));
 }
 
 void detect_helio_geo_aspects(DetectionContext& c) {
-    const BiographyRun& run = c.run;
-    AspectMember m = helio_first(run);
-    m.first_suffix = "H";
-    display_second(m, run);
-    m.second_suffix = "G";
-    m.orb_rule = OrbRule::helio_by_second;
-    m.part_a_pairs = run.compare_prenatal ? &run.pairs.helio_geo_pairs_within : &run.pairs.helio_geo_pairs_between;
-    m.stored_pairs = &run.pairs.helio_geo_pairs_between;
-    m.parts = comparison_parts(run);
-    // Within the moving chart only where the two sample sets differ; never for kind "P".
-    const char kind = run.kind_code;
-    m.parts.a = (kind == 'B' && ticked(run.parameters.ab)) ||
-                (kind == 'T' && ticked(run.parameters.transit_transit) && !run.compare_prenatal);
-    detect_aspect_member(c, m);
+    detect_aspect_member(c, aspect_member(c.run, kAspectMembers[2]));
 }
 
 void detect_helio_aspects(DetectionContext& c) {
-    const BiographyRun& run = c.run;
-    AspectMember m = helio_first(run);
-    helio_second(m, run, run.first.helio, run.epoch.helio_longitudes.data(),
-                 run.radical.helio_longitudes.data());
-    m.moving_marks = false;
-    m.orb_rule = OrbRule::planets;
-    m.part_a_pairs = run.compare_prenatal ? &run.pairs.helio_pairs_within : &run.pairs.helio_pairs_between;
-    m.stored_pairs = &run.pairs.helio_pairs_between;
-    m.parts = comparison_parts(run);
-    detect_aspect_member(c, m);
+    detect_aspect_member(c, aspect_member(c.run, kAspectMembers[3]));
 }
 
 void detect_helio_node_aspects(DetectionContext& c) {
-    const BiographyRun& run = c.run;
-    AspectMember m = helio_first(run);
-    helio_second(m, run, run.first.helio_nodes, run.epoch.helio_nodes.data(),
-                 run.radical.helio_nodes.data());
-    m.second_from = 2;  // the Earth has no node
-    m.second_suffix = node_mark();
-    m.orb_rule = OrbRule::elements;
-    m.part_a_pairs = &run.pairs.helio_pairs_between;
-    m.stored_pairs = &run.pairs.helio_pairs_between;
-    m.parts = comparison_parts(run);
-    detect_aspect_member(c, m);
+    detect_aspect_member(c, aspect_member(c.run, kAspectMembers[4]));
 }
 
 void detect_helio_perihelion_aspects(DetectionContext& c) {
-    const BiographyRun& run = c.run;
-    AspectMember m = helio_first(run);
-    helio_second(m, run, run.first.helio_perihelia, run.epoch.helio_perihelia.data(),
-                 run.radical.helio_perihelia.data());
-    m.second_suffix = apsis_mark();
-    m.orb_rule = OrbRule::elements;
-    m.part_a_pairs = run.compare_prenatal ? &run.pairs.helio_pairs_within : &run.pairs.helio_pairs_between;
-    m.stored_pairs = &run.pairs.helio_pairs_between;
-    m.parts = comparison_parts(run);
-    detect_aspect_member(c, m);
+    detect_aspect_member(c, aspect_member(c.run, kAspectMembers[5]));
 }
 
 void detect_geo_recurrences(DetectionContext& c) {
@@ -655,7 +634,7 @@ void detect_helio_recurrences(DetectionContext& c) {
 }
 
 void detect_helio_node_recurrences(DetectionContext& c) {
-    RecurrenceList nodes = helio_recurrence_list(c.run, HelioPart::nodes, node_mark());
+    RecurrenceList nodes = helio_recurrence_list(c.run, HelioPart::nodes, kNodeMark);
     nodes.from = 2;  // the Earth has no node
     detect_recurrence_member(c, helio_recurrence_list(c.run, HelioPart::bodies, ""), nodes,
                              c.run.pairs.helio_pairs_all);
@@ -663,7 +642,7 @@ void detect_helio_node_recurrences(DetectionContext& c) {
 
 void detect_helio_perihelion_recurrences(DetectionContext& c) {
     detect_recurrence_member(c, helio_recurrence_list(c.run, HelioPart::bodies, ""),
-                             helio_recurrence_list(c.run, HelioPart::perihelia, apsis_mark()),
+                             helio_recurrence_list(c.run, HelioPart::perihelia, kApsisMark),
                              c.run.pairs.helio_pairs_all);
 }
 

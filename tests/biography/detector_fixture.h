@@ -108,6 +108,7 @@ struct DetectorFixture {
         const ListGlyphs helio{run.helio_rows.count, run.helio_rows.glyphs.data()};
         select_geo_pairs(run.pairs, parameters, display, {});
         select_helio_pairs(run.pairs, parameters, helio, {});
+        select_geo_helio_pairs(run.pairs, parameters, display, helio, {});
     }
 
     std::vector<PhenomenonRecord>& rows() { return run.hits.rows; }

@@ -163,6 +163,47 @@ TEST(AspectDetection, AnAspectWhoseOrbIsZeroForEitherBodyIsNeverSought) {
     EXPECT_FALSE(aspect_is_active(f.aspects, 3, 0, 1));
 }
 
+// Each member of the aspect family names its bodies by their list: heliocentric nodes
+// and perihelia carry their symbol, the two lists of the geo/helio view a letter.
+TEST(AspectDetection, EachMemberNamesItsBodiesByTheirList) {
+    const std::string node = glyph_text(glyph_points_a[2]);
+    const std::string apsis = glyph_text(glyph_points_a[0]);
+    const std::string earth = glyph_text(glyph_bodies[10]);
+    struct Case {
+        const char* what;
+        void (*detect)(DetectionContext&);
+        std::string name_1;
+        std::string name_2;
+    } cases[] = {
+        {"heliocentric", detect_helio_aspects, earth, kMars},
+        {"helio nodes", detect_helio_node_aspects, earth, kMars + node},
+        {"helio perihelia", detect_helio_perihelion_aspects, earth, kMars + apsis},
+        {"geo to helio", detect_geo_helio_aspects, kSun + "G", kMars + "H"},
+        {"helio to geo", detect_helio_geo_aspects, earth + "H", kMars + "G"},
+    };
+    for (const Case& c : cases) {
+        DetectorFixture f;
+        BiographyParameters p;
+        p.t_sun = p.t_earth = p.c_mars = 1;
+        p.transit_event = p.aspects = 1;
+        f.select(p);
+        f.aspects.orbs_elements[1] = 3.0f;
+        // The moving Sun (display 1) or Earth (heliocentric 1) squares the stored Mars,
+        // its node and its perihelion, all at 50 degrees.
+        f.run.radical.longitudes[5] = wrapped_radians(50.0);
+        f.run.radical.helio_longitudes[4] = f.run.radical.helio_nodes[4] = f.run.radical.helio_perihelia[4] =
+            wrapped_radians(50.0);
+        DetectorFixture::move(f.run.first.geo[1], 140.0, 1.0);
+        DetectorFixture::move(f.run.first.helio[1], 140.0, 1.0);
+        c.detect(*f.context);
+        ASSERT_EQ(f.rows().size(), 1u) << c.what;
+        EXPECT_EQ(f.rows()[0].code, "B") << c.what;
+        EXPECT_EQ(f.rows()[0].name_1, c.name_1) << c.what;
+        EXPECT_EQ(f.rows()[0].name_2, c.name_2) << c.what;
+        EXPECT_EQ(f.rows()[0].mark_2, "") << c.what;
+    }
+}
+
 // The radical Sun and Moon 40 degrees apart (Sun ahead): the moving pair recurs at 40
 // degrees the same way round ("F") and the other way round ("R").
 TEST(RecurrenceDetection, ARadicalSeparationRecursTheSameWayAndMirrored) {

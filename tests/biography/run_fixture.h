@@ -4,13 +4,9 @@
 // cancels when told, and the transit-like kind.
 
 #include "biography/biography_driver.h"
+#include "biography/offline_biography.h"
 #include "biography/transit_like_kind.h"
-#include "common/zodiac_setup.h"
 #include "core/messages.h"
-#include "data/chart_calculation.h"
-#include "data/options_state.h"
-#include "data/reference_databases.h"
-#include "data/star_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -94,21 +90,13 @@ public:
 
 struct RunFixture {
     RecordingMessages messages;
-    CalculationState calculation;
-    ProgramOptions program_options;
-    ChartOptions chart_options;
-    CurrentOptionSet current;
-    AspectSet aspect_set;
-    ColourSet colour_set;
-    StarCatalogue stars;
-    ZodiacState zodiac;
-    ChartSlots slots;
-    ReferenceDatabases databases;
+    OfflineBiography offline{messages};
+    BiographyRun& run = offline.run;
+    ChartSlots& slots = offline.slots;
+    AspectSet& aspect_set = offline.aspect_set;
     std::filesystem::path folder;
-    std::unique_ptr<ChartCalculationContext> calculation_context;
     RecordingWriter writer;
     RecordingHost host;
-    BiographyRun run;
     std::unique_ptr<BiographyContext> context;
 
     ~RunFixture() {
@@ -116,26 +104,21 @@ struct RunFixture {
         if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
     }
 
-    // False when the test data folder has no option database.
+    // False when the test data folder has no option database. The options are opened
+    // from a copy; the run lists Sun to Pluto without the Moon's node and perigee.
     bool open() {
         const std::string data = biography_test_data();
         if (data.empty() || !std::filesystem::exists(data + "/option.mdb")) return false;
         folder = std::filesystem::temp_directory_path() /
-                 ("velmorak-biography-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+                 ("velmorak-biography-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::create_directories(folder);
         std::filesystem::copy_file(data + "/option.mdb", folder / "option.mdb");
-        open_option_database({program_options, chart_options, current, aspect_set, colour_set}, messages,
-                             folder.string());
-        load_biography_options(chart_options, current, "T");
-        current.current_zodiac = "Tropical";
+        if (!offline.open_options(folder.string(), "Standard")) return false;
+        CurrentOptionSet& current = offline.current;
         current.moon_node = current.moon_peri = 0;
         current.chiron = current.asteroids = current.quaoar = current.sedna = 0;
         current.stars_in_charts = current.show_part_of_fortune = current.extra_point = 0;
-        read_aspect_set(aspect_set, messages, "Standard");
-        set_zodiac("Tropical", true, nullptr, zodiac);
-        set_start_glyphs(calculation.position_lists);
-        calculation_context.reset(new ChartCalculationContext{calculation, program_options, current, zodiac, stars,
-                                                              nullptr, messages});
         // A birth in London, 14 March 1987, 9:40 GMT.
         auto& s = slots.columns(1);
         const std::pair<int, const char*> fields[] = {
@@ -145,7 +128,7 @@ struct RunFixture {
             {28, "0"}, {45, "Asc"}};
         for (const auto& [column, value] : fields) s[static_cast<std::size_t>(column)] = value;
         slots.biography_slot = 1;
-        context.reset(new BiographyContext{*calculation_context, slots, aspect_set, writer, host});
+        context = std::make_unique<BiographyContext>(offline.context(writer, host));
 
         BiographyParameters& p = run.parameters;
         p.output_format = "1 Column";
@@ -154,13 +137,7 @@ struct RunFixture {
     }
 
     // The outer planets from the test data's tables.
-    bool open_tables() {
-        const std::string data = biography_test_data();
-        if (data.empty() || !std::filesystem::exists(data + "/outer3.mdb")) return false;
-        open_outer3_database(databases, messages, data);
-        calculation_context->tabulated_tables = &databases.tabulated_tables;
-        return true;
-    }
+    bool open_tables() { return offline.open_tables(biography_test_data()); }
 
     void period(const char* start_day, const char* start_month, const char* start_year, const char* end_day,
                 const char* end_month, const char* end_year) {

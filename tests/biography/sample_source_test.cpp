@@ -3,6 +3,7 @@
 // planetary tables serve.
 
 #include "biography/sample_source.h"
+#include "core/chart_fixture.h"
 #include "biography/transit_like_kind.h"
 #include "core/calculation_state.h"
 #include "core/constant_tables.h"
@@ -18,38 +19,23 @@ namespace velmorak {
 namespace {
 
 struct Samples {
-    RecordingMessages messages;
-    CalculationState state;
-    ChartInputs inputs;
+    testing::ChartFixture chart;
     BiographyRun run;
     TransitLikeKind kind{1.0f};
 
     Samples() {
-        set_start_glyphs(state.position_lists);
-        auto& sw = state.calculation_switches;
-        sw.planets = sw.sun = sw.moon_longitude = sw.moon_latitude = sw.moon_distance = sw.moon_node = -1;
-        sw.series_level = 1;
-        inputs.messages = &messages;
-        inputs.house_options.house_system = "Placidus";
-        inputs.house_options.house_direction = -1;
-        inputs.house_options.house_type = -1;
-        inputs.moon_node = 1;
+        chart.inputs.moon_node = 1;
         // The event's chart carries the Ascendant and Midheaven; no instant does.
-        inputs.exclude_ascendant = false;
-        inputs.exclude_midheaven = false;
-        ChartSlotColumns slot;
-        const std::pair<int, const char*> fields[] = {{7, "51"}, {8, "N"}, {11, "0"}, {12, "W"}, {15, "14"},
-                                                      {16, "3"}, {17, "1987"}, {18, "G"}, {19, "9"}, {20, "40"},
-                                                      {24, "Z"}, {25, "0"}, {26, "W"}, {45, "Asc"}};
-        for (const auto& [c, v] : fields) slot[static_cast<std::size_t>(c)] = v;
-        calculate_chart(state, slot, -1, inputs);
-        store_radical_chart(run, state, {});
+        chart.inputs.exclude_ascendant = false;
+        chart.inputs.exclude_midheaven = false;
+        calculate_chart(chart.state, testing::slot_of({14, 3, 1987, 9, 40, 51.5, -0.1167}), -1, chart.inputs);
+        store_radical_chart(run, chart.state, {});
         run.compare_prenatal = true;
         run.window.step = 1.0f;
     }
 
     SampleSource source(double first_day = -1e9, double last_day = 1e9) {
-        return SampleSource{run, kind, state, inputs, messages, first_day, last_day};
+        return SampleSource{run, kind, chart.state, chart.inputs, chart.messages, first_day, last_day};
     }
 };
 
@@ -104,7 +90,7 @@ TEST(SampleWindowFill, RowsFollowTheRadicalListAndABodyAnInstantLacksLeavesItsRo
     // A radical list in another order: each row still gets its own body.
     std::swap(s.run.geo_rows.glyphs[3], s.run.geo_rows.glyphs[4]);
     ASSERT_TRUE(fill_first_samples(source, 2451545.0));
-    const auto& lists = s.state.position_lists;
+    const auto& lists = s.chart.state.position_lists;
     EXPECT_EQ(lists.display_glyphs[4], glyph_text(glyph_bodies[3]));
     EXPECT_EQ(s.run.first.geo[3].samples[5], lists.display_longitudes[4]) << "Venus's row";
     EXPECT_EQ(s.run.first.geo[4].samples[5], lists.display_longitudes[3]) << "Mercury's row";
@@ -118,9 +104,9 @@ TEST(SampleWindowFill, StopsWithAMessageBeforeAnInstantTheTablesCannotServe) {
     double t = 2451545.0;
     EXPECT_TRUE(add_next_interval(source, t));
     EXPECT_FALSE(add_next_interval(source, t));
-    ASSERT_EQ(s.messages.shown().size(), 1u);
-    EXPECT_EQ(s.messages.last().title, "BIOGRAPHY");
-    EXPECT_EQ(s.messages.last().text, "No planetary tables beyond this date: the biography ends here");
+    ASSERT_EQ(s.chart.messages.shown().size(), 1u);
+    EXPECT_EQ(s.chart.messages.last().title, "BIOGRAPHY");
+    EXPECT_EQ(s.chart.messages.last().text, "No planetary tables beyond this date: the biography ends here");
 
     // The span comes from the outer-planet table: two records before an instant and
     // three after it, less a margin.

@@ -3,21 +3,15 @@
 // first name or title holds EVENT (a number chooses from --list), steps the sky through
 // the period and prints every phenomenon the run lists, in date order, one line each.
 
-#include "biography/biography_driver.h"
+#include "biography/offline_biography.h"
 #include "biography/transit_like_kind.h"
-#include "common/zodiac_setup.h"
 #include "core/constant_tables.h"
 #include "core/legacy_numeric.h"
 #include "core/messages.h"
 #include "core/time_calendar.h"
-#include "data/chart_calculation.h"
 #include "data/event_options.h"
 #include "data/event_record.h"
 #include "data/event_store.h"
-#include "data/options_state.h"
-#include "data/reference_databases.h"
-#include "data/star_catalogue.h"
-#include "platform/runtime_error.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,17 +175,6 @@ public:
     void break_page() override {}
 };
 
-class QuietHost : public BiographyHost {
-public:
-    void show_progress(bool) override {}
-    void show_lifetime(const std::string&) override {}
-    void show_percent(std::int16_t) override {}
-    void yield() override {}
-    bool cancel_requested() override { return false; }
-    void set_biography_menus(bool) override {}
-    void set_continue_enabled(bool) override {}
-};
-
 std::vector<std::string> split(const std::string& list) {
     std::vector<std::string> out;
     std::stringstream in(list);
@@ -334,16 +317,13 @@ int run(int argc, char** argv) {
         return 1;
     }
     ConsoleMessages messages;
-    ProgramOptions program_options;
-    ChartOptions chart_options;
-    CurrentOptionSet current;
-    AspectSet aspect_set;
-    ColourSet colour_set;
-    open_option_database({program_options, chart_options, current, aspect_set, colour_set}, messages, folder);
-    load_biography_options(chart_options, current, "T");
+    OfflineBiography offline(messages);
+    offline.open_options(folder, options.count("aspect-set") ? options["aspect-set"] : "");
+    // Fixed points and chart stars are the chart windows' choice; the runner lists bodies.
+    offline.current.stars_in_charts = 0;
 
     // The events database and table.
-    ProgramOptionsEventOptions remembered(program_options);
+    ProgramOptionsEventOptions remembered(offline.program_options);
     std::string events_file = options.count("events") ? options["events"] : "";
     if (events_file.empty()) {
         const auto path = remembered.db_path();
@@ -359,7 +339,7 @@ int run(int argc, char** argv) {
     location.events_database = db::Database::open(events_file);
     location.events_recordset = location.events_database->open_table(table);
     location.events_recordset->set_index(kNameEventIndex);
-    ChartSlots slots;
+    ChartSlots& slots = offline.slots;
     EntryWindowModel entry;
     MemoryEventOptions no_options;
     EventStoreHooks hooks;
@@ -389,19 +369,12 @@ int run(int argc, char** argv) {
     }
     slots.biography_slot = 1;
 
-    // The reference databases the positions need.
-    ReferenceDatabases databases;
-    TabulatedTables* tables = nullptr;
-    if (std::filesystem::exists(folder + "/" + std::string(kOuter3DatabaseFile)) &&
-        std::filesystem::exists(folder + "/" + std::string(kAsteroidDatabaseFile))) {
-        open_outer3_database(databases, messages, folder);
-        open_asteroid_database(databases, messages, folder);
-        tables = &databases.tabulated_tables;
-    } else {
+    // The tabulated positions of Uranus to Pluto.
+    if (!offline.open_tables(folder)) {
         std::fprintf(stderr, "biography: no outer3.mdb or asteroid.mdb here: Uranus to Pluto are left out\n");
     }
 
-    BiographyRun run;
+    BiographyRun& run = offline.run;
     BiographyParameters& p = run.parameters;
     p.output_format = "1 Column";
     p.time_zone = "GMT +0     0";
@@ -449,22 +422,12 @@ int run(int argc, char** argv) {
                              "use --step 0.333\n", step);
     }
 
-    read_aspect_set(aspect_set, messages, options.count("aspect-set") ? options["aspect-set"] : current.current_aspect_set);
-    current.current_zodiac = "Tropical";
-    ZodiacState zodiac;
-    set_zodiac("Tropical", true, nullptr, zodiac);
-    StarCatalogue stars;
-    current.stars_in_charts = 0;
-    CalculationState calculation;
-    set_start_glyphs(calculation.position_lists);
-    ChartCalculationContext calculation_context{calculation, program_options, current, zodiac, stars, nullptr, messages};
-    calculation_context.tabulated_tables = tables;
     LineWriter writer;
-    QuietHost host;
-    BiographyContext context{calculation_context, slots, aspect_set, writer, host};
+    SilentHost host;
+    BiographyContext context = offline.context(writer, host);
 
     std::printf("Transits of %s\n%s view, tropical zodiac, aspect set %s, %s to %s, step %g days\n\n",
-                event_title(slots, 1).c_str(), view.c_str(), aspect_set.aspect_set_name.c_str(), from.c_str(),
+                event_title(slots, 1).c_str(), view.c_str(), offline.aspect_set.aspect_set_name.c_str(), from.c_str(),
                 to.c_str(), step);
     TransitLikeKind kind(static_cast<float>(step));
     run.biography_state = 0;
