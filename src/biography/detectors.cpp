@@ -32,6 +32,29 @@ bool rejected(double middle) {
     return !(std::fabs(reduced(middle)) <= kRejectLimit);
 }
 
+// Both tests of the zero search before any sampling, for a quantity whose middle value
+// less a term (an aspect angle with its orb) is given reduced, with its changes over the
+// steps before and after the middle sample: the unwrapped middle value is the one turn
+// of it within pi/10 of zero, and the samples beside it lie those changes away. A
+// search is dropped only when all three lie clearly on one side of zero; the full
+// search decides everything closer.
+bool rejected_window(double middle_less_term, double before, double after) {
+    double y3 = middle_less_term;
+    if (!(std::fabs(y3) <= kRejectLimit)) {
+        if (std::fabs(y3 - kTwoPi) <= kRejectLimit) {
+            y3 -= kTwoPi;
+        } else if (std::fabs(y3 + kTwoPi) <= kRejectLimit) {
+            y3 += kTwoPi;
+        } else {
+            return true;
+        }
+    }
+    constexpr double kClear = 1e-12;
+    const double y2 = y3 - before;
+    const double y4 = y3 + after;
+    return (y2 > kClear && y3 > kClear && y4 > kClear) || (y2 < -kClear && y3 < -kClear && y4 < -kClear);
+}
+
 // The five samples of a quantity into the window, unwrapped, and the zero search.
 template <typename Quantity>
 bool search(SampleWindow& w, Quantity y, double& time, bool& rising) {
@@ -249,6 +272,8 @@ void run_aspect_part(DetectionContext& c, const AspectMember& m, char part, bool
                 if (!m.moving[j].complete()) continue;
                 const auto& q = m.moving[j].samples;
                 cand.middle = reduced(p[3] - q[3]);
+                cand.before = reduced((p[3] - p[2]) - (q[3] - q[2]));
+                cand.after = reduced((p[4] - p[3]) - (q[4] - q[3]));
                 // The faster body over the middle step comes first; equal motions take j.
                 const double mi = std::fabs(signed_difference_rad(p[4], p[3]));
                 const double mj = std::fabs(signed_difference_rad(q[4], q[3]));
@@ -257,6 +282,8 @@ void run_aspect_part(DetectionContext& c, const AspectMember& m, char part, bool
                 cand.stored = stored[j];
                 if (!std::isfinite(cand.stored)) continue;
                 cand.middle = reduced(p[3] - cand.stored);
+                cand.before = reduced(p[3] - p[2]);
+                cand.after = reduced(p[4] - p[3]);
             }
             candidates.push_back(cand);
         }
@@ -281,7 +308,7 @@ void run_aspect_part(DetectionContext& c, const AspectMember& m, char part, bool
             if (exact) {
                 for (int s = 1; s <= (t.both_sides ? 2 : 1); ++s) {
                     const double term = s == 1 ? t.exact : -t.exact;
-                    if (rejected(pair.middle - term)) continue;
+                    if (rejected_window(pair.middle - term, pair.before, pair.after)) continue;
                     if (search(w, [&](int n) { return p(n) - q(n) - term; }, time, rising)) {
                         record_aspect(c, m, part, pair, k, time, s, rising);
                     }
@@ -293,12 +320,14 @@ void run_aspect_part(DetectionContext& c, const AspectMember& m, char part, bool
             const double o = t.orbs[static_cast<std::size_t>(pair.orb_category)];
             const bool forward = part != 'A' || pair.first_faster;
             const double d_middle = forward ? pair.middle : -pair.middle;
+            const double d_before = forward ? pair.before : -pair.before;
+            const double d_after = forward ? pair.after : -pair.after;
             const std::array<double, 7> terms = {0.0, 0.0, 0.0, (a - o) * kDegToRad, -((a + o) * kDegToRad),
                                                  (a + o) * kDegToRad, -((a - o) * kDegToRad)};
             for (int s = 3; s <= 6; ++s) {
                 if ((s == 4 || s == 6) && !t.both_sides) continue;
                 const double term = terms[static_cast<std::size_t>(s)];
-                if (rejected(d_middle - term)) continue;
+                if (rejected_window(d_middle - term, d_before, d_after)) continue;
                 const auto d = [&](int n) { return forward ? p(n) - q(n) : q(n) - p(n); };
                 if (search(w, [&](int n) { return d(n) - term; }, time, rising)) {
                     record_aspect(c, m, part, pair, k, time, s, rising);

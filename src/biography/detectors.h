@@ -33,6 +33,8 @@ struct AspectCandidate {
     int orb_category = 3;      // the edge orb: 1 Sun's, 2 Moon's, 3 planets'
     bool first_faster = true;  // D = P - Q; otherwise Q - P
     double middle = 0.0;       // P3 - Q3, reduced to (-pi, pi]
+    double before = 0.0;       // its change from sample 2 to 3, reduced
+    double after = 0.0;        // its change from sample 3 to 4, reduced
     double stored = 0.0;       // Q of a stored chart
 };
 
