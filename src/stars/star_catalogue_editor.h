@@ -96,8 +96,6 @@ public:
     const StarDetails& details() const { return details_; }
     // The star the frame shows; none while the frame is hidden.
     std::optional<db::Bookmark> shown_star() const { return frame_visible_ ? shown_ : std::nullopt; }
-    // Leaving the window hides the frame; nothing is stored by leaving.
-    void hide_frame() { frame_visible_ = false; }
 
 private:
     std::array<std::string, 12> stored_group_names() const;
