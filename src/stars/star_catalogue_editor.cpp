@@ -199,15 +199,23 @@ void StarCatalogueEditor::choose_constellation(const std::string& name) {
         messages_.show("NO STARS", "There are no stars for this constellation");
         return;
     }
-    // The index compares names without regard to letter case; the list takes only the
-    // records spelled exactly so, and ends at the first other one.
-    for (; !stars_.eof(); stars_.move_next()) {
-        const db::Value constellation = stars_.get("constellation");
-        if (constellation.is_null() || constellation.as_text() != name) break;
-        star_bookmarks_.push_back(stars_.bookmark());
-        star_list_.push_back(star_list_line(stars_.get("number"), stars_.get("star_number"),
-                                            stars_.get("greek_text"), constellation, stars_.get("same_letter"),
-                                            stars_.get("star_name")));
+    // From the record the seek found on, in index order, the records spelled exactly as
+    // the name (the index compares names without regard to letter case); the first other
+    // one ends the list. The table is read in one pass, which costs less than moving
+    // record by record through even one constellation.
+    const db::Bookmark first = stars_.bookmark();
+    struct EndOfConstellation {};
+    const std::vector<std::string> fields(kStarLineFields.begin(), kStarLineFields.end());
+    bool reached = false;
+    try {
+        stars_.read_all(kStarIndex, fields, [&](std::span<const db::Value> v, const db::Bookmark& mark) {
+            reached = reached || mark.row == first.row;
+            if (!reached) return;
+            if (v[3].is_null() || v[3].as_text() != name) throw EndOfConstellation{};
+            star_bookmarks_.push_back(mark);
+            star_list_.push_back(star_list_line(v[0], v[1], v[2], v[3], v[4], v[5]));
+        });
+    } catch (const EndOfConstellation&) {
     }
 }
 
