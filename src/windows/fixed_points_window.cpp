@@ -100,6 +100,9 @@ FixedPointsWindow::FixedPointsWindow(FixedPointsEditor& model, std::string data_
     grid->addWidget(new QLabel("Assigned Sigil", fixed_frame_), 5, 0);
     grid->addWidget(fixed_sigil_, 5, 1);
     grid->setRowStretch(6, 1);
+    QSizePolicy keep = fixed_frame_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    fixed_frame_->setSizePolicy(keep);
     layout->addWidget(fixed_frame_, 1);
 
     connect(exit, &QPushButton::clicked, this, [this] { exit_window(); });

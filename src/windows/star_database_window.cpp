@@ -243,6 +243,10 @@ void StarDatabaseWindow::build() {
     info->setAutoRaise(true);
     info->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(info, row, 1, Qt::AlignRight);
+    // The frame keeps its room while it is hidden, so the list does not jump.
+    QSizePolicy keep = star_frame_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    star_frame_->setSizePolicy(keep);
     layout->addWidget(star_frame_, 3);
 
     // Handlers.

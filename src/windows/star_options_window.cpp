@@ -146,6 +146,7 @@ void StarOptionsWindow::build() {
         orbs->addTab(page, caption);
         grids[place] = new QGridLayout(page);
     }
+    orbs->setMinimumWidth(600);
     right->addWidget(orbs);
     right->addStretch();
     columns->addLayout(right, 1);
@@ -168,7 +169,7 @@ void StarOptionsWindow::build() {
         } else if (c.kind == StarOptionKind::check_box) {
             grid->addWidget(widget, row++, 0, 1, 4);
         } else {
-            auto* label = wrapped(c.label, grid->parentWidget());
+            auto* label = new QLabel(q(c.label), grid->parentWidget());
             label->setBuddy(widget);
             grid->addWidget(label, row, 0);
             grid->addWidget(widget, row++, 1);
@@ -185,7 +186,7 @@ void StarOptionsWindow::build() {
         if (QWidget* focus = focusWidget()) focus->clearFocus();
         Q_EMIT group_names_requested();
     });
-    resize(1150, 720);
+    resize(1400, 760);
 }
 
 QWidget* StarOptionsWindow::control(std::string_view name) const {
