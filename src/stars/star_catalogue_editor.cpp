@@ -16,17 +16,15 @@ namespace {
 
 constexpr std::string_view kStarIndex = "star";
 
-// A stored value as the frame shows it: Singles with 7 significant digits, Null as "".
-std::string text_of(const db::Recordset& rs, std::string_view field) {
+// A stored value as the frame shows it: Singles with 7 significant digits, a Null as
+// `when_null`.
+std::string text_of(const db::Recordset& rs, std::string_view field, std::string_view when_null = "") {
     const db::Value v = rs.get(field);
-    return v.is_null() ? std::string() : shown_text(rs, field, v);
+    return v.is_null() ? std::string(when_null) : shown_text(rs, field, v);
 }
 
-// A text that may be Null: Null as a single blank.
-std::string blank_if_null(const db::Recordset& rs, std::string_view field) {
-    const db::Value v = rs.get(field);
-    return v.is_null() ? std::string(" ") : shown_text(rs, field, v);
-}
+// A field that may be Null, shown as a single blank then.
+std::string blank_if_null(const db::Recordset& rs, std::string_view field) { return text_of(rs, field, " "); }
 
 bool is_one(const db::Value& v) { return v.is_number() && v.as_double() == 1.0; }
 

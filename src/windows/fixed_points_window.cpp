@@ -24,10 +24,11 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
-FixedPointsWindow::FixedPointsWindow(FixedPointsEditor& model, std::string data_folder,
-                                     std::function<void(const std::function<void()>&)> guard,
+FixedPointsWindow::FixedPointsWindow(FixedPointsEditor& model, std::string data_folder, HandlerGuard guard,
                                      std::function<std::vector<std::string>()> zodiac_names)
-    : model_(model), data_folder_(std::move(data_folder)), guard_(std::move(guard)),
+    : ToolWindow(std::move(guard)),
+      model_(model),
+      data_folder_(std::move(data_folder)),
       zodiac_names_(std::move(zodiac_names)) {
     setObjectName("FIXED_POINTS");
     setWindowTitle(kCaption);
@@ -111,42 +112,42 @@ FixedPointsWindow::FixedPointsWindow(FixedPointsEditor& model, std::string data_
     connect(fixed_list_, &QListWidget::itemSelectionChanged, this, [this] {
         const auto chosen = fixed_list_->selectedItems();
         if (filling_ || chosen.isEmpty()) return;
-        guard_([&] {
+        guarded([&] {
             model_.show_point(static_cast<std::size_t>(fixed_list_->row(chosen.front())));
             refresh_frame();
         });
     });
     FocusHandlers::attach(fixed_name_, [this] { fixed_name_->selectAll(); }, [this] {
         if (filling_ || !fixed_frame_->isVisible()) return;
-        guard_([&] {
+        guarded([&] {
             after(model_.leave_name(fixed_name_->text().toStdString()), fixed_name_);
             refresh_list();
         });
     });
     FocusHandlers::attach(fixed_degs_, [this] { fixed_degs_->selectAll(); }, [this] {
         if (filling_ || !fixed_frame_->isVisible()) return;
-        guard_([&] { after(model_.leave_degrees(fixed_degs_->text().toStdString()), fixed_degs_); });
+        guarded([&] { after(model_.leave_degrees(fixed_degs_->text().toStdString()), fixed_degs_); });
     });
     FocusHandlers::attach(fixed_mins_, [this] { fixed_mins_->selectAll(); }, [this] {
         if (filling_ || !fixed_frame_->isVisible()) return;
-        guard_([&] { after(model_.leave_minutes(fixed_mins_->text().toStdString()), fixed_mins_); });
+        guarded([&] { after(model_.leave_minutes(fixed_mins_->text().toStdString()), fixed_mins_); });
     });
     connect(fixed_world_view_, qOverload<int>(&QComboBox::activated), this, [this](int) {
-        guard_([&] { after(model_.choose_world_view(fixed_world_view_->currentText().toStdString()), nullptr); });
+        guarded([&] { after(model_.choose_world_view(fixed_world_view_->currentText().toStdString()), nullptr); });
     });
     // The zodiacs are read afresh whenever the list gets the focus.
     FocusHandlers::attach(
         fixed_zodiac_,
         [this] {
             if (filling_) return;
-            guard_([&] { fill_list(fixed_zodiac_, zodiac_names_(), model_.details().zodiac); });
+            guarded([&] { fill_list(fixed_zodiac_, zodiac_names_(), model_.details().zodiac); });
         },
         nullptr);
     connect(fixed_zodiac_, qOverload<int>(&QComboBox::activated), this, [this](int) {
-        guard_([&] { after(model_.choose_zodiac(fixed_zodiac_->currentText().toStdString()), nullptr); });
+        guarded([&] { after(model_.choose_zodiac(fixed_zodiac_->currentText().toStdString()), nullptr); });
     });
     connect(fixed_active_, &QCheckBox::clicked, this,
-            [this](bool ticked) { guard_([&] { after(model_.click_active(ticked), nullptr); }); });
+            [this](bool ticked) { guarded([&] { after(model_.click_active(ticked), nullptr); }); });
     resize(720, 420);
 }
 
@@ -192,33 +193,9 @@ void FixedPointsWindow::refresh_frame() {
 
 void FixedPointsWindow::activate() {
     set_window_background(*this, data_folder_ + "/back_colour.jpg");
-    guard_([this] { model_.activate(); });
+    guarded([this] { model_.activate(); });
     fixed_frame_->hide();
     refresh_list();
-}
-
-bool FixedPointsWindow::event(QEvent* e) {
-    if (activations_.is_new_activation(*e)) activate();
-    return QWidget::event(e);
-}
-
-void FixedPointsWindow::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    activate();
-}
-
-void FixedPointsWindow::exit_window() {
-    if (QWidget* focus = focusWidget()) focus->clearFocus();
-    Q_EMIT exited();
-}
-
-void FixedPointsWindow::closeEvent(QCloseEvent* e) {
-    if (e->spontaneous()) {
-        e->ignore();
-        exit_window();
-        return;
-    }
-    QWidget::closeEvent(e);
 }
 
 }  // namespace velmorak

@@ -5,9 +5,7 @@
 // list does, each time it gets the focus.
 
 #include "stars/fixed_points_editor.h"
-#include "windows/activation_watch.h"
-
-#include <QWidget>
+#include "windows/tool_window.h"
 
 #include <functional>
 #include <string>
@@ -22,14 +20,13 @@ class QListWidget;
 
 namespace velmorak {
 
-class FixedPointsWindow : public QWidget {
+class FixedPointsWindow : public ToolWindow {
     Q_OBJECT
 public:
     inline static const char* kCaption = "FIXED POINTS";
 
     // zodiac_names: "Tropical", "Draconic" and the user zodiacs, read afresh.
-    FixedPointsWindow(FixedPointsEditor& model, std::string data_folder,
-                      std::function<void(const std::function<void()>&)> guard,
+    FixedPointsWindow(FixedPointsEditor& model, std::string data_folder, HandlerGuard guard,
                       std::function<std::vector<std::string>()> zodiac_names);
 
     QListWidget* fixed_list() const { return fixed_list_; }
@@ -42,19 +39,10 @@ public:
     QCheckBox* fixed_active() const { return fixed_active_; }
     QLabel* fixed_sigil() const { return fixed_sigil_; }
 
-    void exit_window();
-
-Q_SIGNALS:
-    void exited();
-    void information_requested(const QString& file);
-
 protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void activate() override;
 
 private:
-    void activate();
     void refresh_list();
     void refresh_frame();
     void fill_list(QComboBox* list, const std::vector<std::string>& items, const std::string& shown);
@@ -62,9 +50,7 @@ private:
 
     FixedPointsEditor& model_;
     std::string data_folder_;
-    std::function<void(const std::function<void()>&)> guard_;
     std::function<std::vector<std::string>()> zodiac_names_;
-    ActivationWatch activations_;
     QListWidget* fixed_list_ = nullptr;
     QGroupBox* fixed_frame_ = nullptr;
     QLineEdit* fixed_name_ = nullptr;

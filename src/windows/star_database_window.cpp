@@ -109,13 +109,12 @@ bool flag_value(const StarDetails& d, std::string_view flag) {
 
 }  // namespace
 
-StarDatabaseWindow::StarDatabaseWindow(StarCatalogueEditor& model, std::string data_folder,
-                                       std::function<void(const std::function<void()>&)> guard)
-    : model_(model), data_folder_(std::move(data_folder)), guard_(std::move(guard)) {
+StarDatabaseWindow::StarDatabaseWindow(StarCatalogueEditor& model, std::string data_folder, HandlerGuard guard)
+    : ToolWindow(std::move(guard)), model_(model), data_folder_(std::move(data_folder)) {
     setObjectName("star_database");
     setWindowTitle(kCaption);
     build();
-    guard_([this] { model_.load(); });
+    guarded([this] { model_.load(); });
     filling_ = true;
     for (const std::string& item : model_.constellation_items()) constellation_name_->addItem(q(item));
     for (const std::string& item : model_.group_items()) group_name_->addItem(q(item));
@@ -252,22 +251,8 @@ void StarDatabaseWindow::build() {
     // Handlers.
     connect(exit, &QPushButton::clicked, this, [this] { exit_window(); });
     connect(info, &QToolButton::clicked, this, [this] { Q_EMIT information_requested("I star_info.rtf"); });
-    connect(constellation_name_, qOverload<int>(&QComboBox::activated), this, [this](int) {
-        guard_([this] {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            model_.choose_constellation(constellation_name_->currentText().toStdString());
-            QApplication::restoreOverrideCursor();
-            refresh_list();
-        });
-    });
-    connect(group_name_, qOverload<int>(&QComboBox::activated), this, [this](int) {
-        guard_([this] {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            model_.choose_group(group_name_->currentText().toStdString());
-            QApplication::restoreOverrideCursor();
-            refresh_list();
-        });
-    });
+    choose(constellation_name_, &StarCatalogueEditor::choose_constellation);
+    choose(group_name_, &StarCatalogueEditor::choose_group);
     // A line chosen with the mouse or the keyboard (the list getting the focus chooses none).
     connect(star_list_, &QListWidget::itemSelectionChanged, this, [this] {
         const auto chosen = star_list_->selectedItems();
@@ -280,7 +265,7 @@ void StarDatabaseWindow::build() {
         QLineEdit* box = boxes_.at(name);
         FocusHandlers::attach(box, [box] { box->selectAll(); }, [this, box, field = field] {
             if (filling_ || !star_frame_->isVisible()) return;
-            guard_([&] {
+            guarded([&] {
                 model_.leave_text(field, box->text().toStdString());
                 refresh_frame();
             });
@@ -292,25 +277,35 @@ void StarDatabaseWindow::build() {
     for (const auto& [name, field] : lines) {
         QLineEdit* box = boxes_.at(name);
         connect(box, &QLineEdit::textEdited, this, [this, field = field](const QString& text) {
-            guard_([&] {
+            guarded([&] {
                 if (!model_.change_line(field, text.toStdString())) refresh_frame();
             });
         });
     }
     connect(star_glyph_, qOverload<int>(&QComboBox::activated), this, [this](int) {
-        guard_([this] {
+        guarded([this] {
             model_.choose_glyph(star_glyph_->currentData().toString().toStdString());
             refresh_frame();
         });
     });
     for (const auto& [flag, box] : flags_) {
         connect(box, &QCheckBox::clicked, this, [this, flag = flag](bool ticked) {
-            guard_([&] {
+            guarded([&] {
                 if (!model_.click_flag(flag, ticked)) refresh_frame();
             });
         });
     }
     resize(1100, 760);
+}
+
+// A choice in either list fills the star list, with the busy pointer while it reads.
+void StarDatabaseWindow::choose(QComboBox* list, void (StarCatalogueEditor::*fill)(const std::string&)) {
+    connect(list, qOverload<int>(&QComboBox::activated), this, [this, list, fill](int) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        guarded([&] { (model_.*fill)(list->currentText().toStdString()); });
+        QApplication::restoreOverrideCursor();
+        refresh_list();
+    });
 }
 
 QLineEdit* StarDatabaseWindow::text_box(const char* name) const {
@@ -332,7 +327,7 @@ void StarDatabaseWindow::refresh_list() {
 }
 
 void StarDatabaseWindow::show_line(int row) {
-    guard_([&] {
+    guarded([&] {
         model_.show_star(static_cast<std::size_t>(row));
         refresh_frame();
     });
@@ -365,36 +360,9 @@ void StarDatabaseWindow::refresh_frame() {
 
 void StarDatabaseWindow::activate() {
     set_window_background(*this, data_folder_ + "/back_colour.jpg");
-    guard_([this] { model_.activate(); });
+    guarded([this] { model_.activate(); });
     for (std::size_t k = 0; k < 12; ++k)
         flags_.at(std::string(kUserGroupFlags[k]))->setText(q(model_.group_captions()[k]));
-}
-
-bool StarDatabaseWindow::event(QEvent* e) {
-    // Coming back from a message box or the information window's dialog is no new activation.
-    if (activations_.is_new_activation(*e)) activate();
-    return QWidget::event(e);
-}
-
-void StarDatabaseWindow::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    activate();
-}
-
-void StarDatabaseWindow::exit_window() {
-    // An edit in the field that has the focus reaches its star before the window goes.
-    if (QWidget* focus = focusWidget()) focus->clearFocus();
-    Q_EMIT exited();
-}
-
-void StarDatabaseWindow::closeEvent(QCloseEvent* e) {
-    // A close through the window system leaves the window as EXIT does.
-    if (e->spontaneous()) {
-        e->ignore();
-        exit_window();
-        return;
-    }
-    QWidget::closeEvent(e);
 }
 
 }  // namespace velmorak

@@ -5,12 +5,8 @@
 // system) is told by exited(); the shell then reloads the catalogue in memory.
 
 #include "stars/star_catalogue_editor.h"
-#include "windows/activation_watch.h"
+#include "windows/tool_window.h"
 
-#include <QWidget>
-
-#include <array>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -24,14 +20,12 @@ class QPushButton;
 
 namespace velmorak {
 
-class StarDatabaseWindow : public QWidget {
+class StarDatabaseWindow : public ToolWindow {
     Q_OBJECT
 public:
     inline static const char* kCaption = "STAR DATABASE";
 
-    // guard runs each handler; a run-time error nobody handled ends the program there.
-    StarDatabaseWindow(StarCatalogueEditor& model, std::string data_folder,
-                       std::function<void(const std::function<void()>&)> guard);
+    StarDatabaseWindow(StarCatalogueEditor& model, std::string data_folder, HandlerGuard guard);
 
     QComboBox* constellation_name() const { return constellation_name_; }
     QComboBox* group_name() const { return group_name_; }
@@ -41,21 +35,12 @@ public:
     QCheckBox* flag_box(std::string_view flag) const;
     QComboBox* star_glyph() const { return star_glyph_; }
 
-    // The buttons' commands.
-    void exit_window();
-
-Q_SIGNALS:
-    void exited();
-    void information_requested(const QString& file);
-
 protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void activate() override;
 
 private:
     void build();
-    void activate();
+    void choose(QComboBox* list, void (StarCatalogueEditor::*fill)(const std::string&));
     void refresh_list();
     void refresh_frame();
     void show_line(int row);
@@ -63,8 +48,6 @@ private:
 
     StarCatalogueEditor& model_;
     std::string data_folder_;
-    std::function<void(const std::function<void()>&)> guard_;
-    ActivationWatch activations_;
     QComboBox* constellation_name_ = nullptr;
     QComboBox* group_name_ = nullptr;
     QListWidget* star_list_ = nullptr;

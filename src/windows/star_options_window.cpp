@@ -32,10 +32,10 @@ QLabel* wrapped(std::string_view text, QWidget* parent) {
 // ---------------------------------------------------------------- STAR OPTIONS
 
 StarOptionsWindow::StarOptionsWindow(StarOptionsModel& model, std::string data_folder, HandlerGuard guard)
-    : model_(model), data_folder_(std::move(data_folder)), guard_(std::move(guard)) {
+    : ToolWindow(std::move(guard)), model_(model), data_folder_(std::move(data_folder)) {
     setObjectName("Star_options");
     setWindowTitle(kCaption);
-    guard_([this] { model_.load(); });
+    guarded([this] { model_.load(); });
     build();
 }
 
@@ -46,7 +46,7 @@ QWidget* StarOptionsWindow::make_control(const StarOptionControl& c, QWidget* pa
         case StarOptionKind::check_box: {
             auto* box = new QCheckBox(q(c.label), parent);
             connect(box, &QCheckBox::clicked, this, [this, &c](bool ticked) {
-                guard_([&] {
+                guarded([&] {
                     if (!model_.click(c.control, ticked)) refresh_control(c);
                 });
             });
@@ -60,7 +60,7 @@ QWidget* StarOptionsWindow::make_control(const StarOptionControl& c, QWidget* pa
             // A list stores its text when it is left, whether or not it changed.
             FocusHandlers::attach(list, nullptr, [this, &c, list] {
                 if (filling_ || list->currentIndex() < 0) return;
-                guard_([&] {
+                guarded([&] {
                     if (!model_.choose(c.control, list->currentText().toStdString())) refresh_control(c);
                 });
             });
@@ -73,7 +73,7 @@ QWidget* StarOptionsWindow::make_control(const StarOptionControl& c, QWidget* pa
             box->setMaximumWidth(c.max_length <= 2 ? 40 : 60);
             FocusHandlers::attach(box, [box] { box->selectAll(); }, [this, &c, box] {
                 if (filling_) return;
-                guard_([&] {
+                guarded([&] {
                     switch (model_.leave_text(c.control, box->text().toStdString())) {
                         case StarOptionsModel::Leave::stored: break;
                         case StarOptionsModel::Leave::refused_by_check: FocusHandlers::take_focus_back(box); break;
@@ -233,34 +233,11 @@ void StarOptionsWindow::activate() {
     focus_first();
 }
 
-bool StarOptionsWindow::event(QEvent* e) {
-    if (activations_.is_new_activation(*e)) activate();
-    return QWidget::event(e);
-}
-
-void StarOptionsWindow::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    activate();
-}
-
-void StarOptionsWindow::exit_window() {
-    if (QWidget* focus = focusWidget()) focus->clearFocus();
-    Q_EMIT exited();
-}
-
-void StarOptionsWindow::closeEvent(QCloseEvent* e) {
-    if (e->spontaneous()) {
-        e->ignore();
-        exit_window();
-        return;
-    }
-    QWidget::closeEvent(e);
-}
 
 // ---------------------------------------------------------------- NAME STAR GROUPS
 
 StarGroupWindow::StarGroupWindow(StarGroupNamesModel& model, HandlerGuard guard)
-    : model_(model), guard_(std::move(guard)) {
+    : ToolWindow(std::move(guard)), model_(model) {
     setObjectName("star_group");
     setWindowTitle(kCaption);
     auto* layout = new QGridLayout(this);
@@ -286,7 +263,7 @@ StarGroupWindow::StarGroupWindow(StarGroupNamesModel& model, HandlerGuard guard)
             },
             [this, k, field] {
                 if (leaving_ || returning_to_ != 0) return;
-                guard_([&] {
+                guarded([&] {
                     switch (model_.leave(k, field->text().toStdString())) {
                         case StarGroupNamesModel::Leave::refused:
                             returning_to_ = k;
@@ -314,7 +291,7 @@ StarGroupWindow::StarGroupWindow(StarGroupNamesModel& model, HandlerGuard guard)
 }
 
 void StarGroupWindow::activate() {
-    guard_([this] { model_.activate(); });
+    guarded([this] { model_.activate(); });
     leaving_ = true;
     for (int k = 1; k <= 12; ++k) name_field(k)->setText(QString::fromStdString(model_.text(k)));
     leaving_ = false;
@@ -324,28 +301,5 @@ void StarGroupWindow::activate() {
         if (name_field(k)->hasFocus()) model_.focus_in(k, name_field(k)->text().toStdString());
 }
 
-bool StarGroupWindow::event(QEvent* e) {
-    if (activations_.is_new_activation(*e)) activate();
-    return QWidget::event(e);
-}
-
-void StarGroupWindow::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    activate();
-}
-
-void StarGroupWindow::exit_window() {
-    if (QWidget* focus = focusWidget()) focus->clearFocus();
-    Q_EMIT exited();
-}
-
-void StarGroupWindow::closeEvent(QCloseEvent* e) {
-    if (e->spontaneous()) {
-        e->ignore();
-        exit_window();
-        return;
-    }
-    QWidget::closeEvent(e);
-}
 
 }  // namespace velmorak

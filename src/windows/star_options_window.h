@@ -6,12 +6,9 @@
 
 #include "stars/star_group_names.h"
 #include "stars/star_options.h"
-#include "windows/activation_watch.h"
-
-#include <QWidget>
+#include "windows/tool_window.h"
 
 #include <array>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -22,9 +19,7 @@ class QPushButton;
 
 namespace velmorak {
 
-using HandlerGuard = std::function<void(const std::function<void()>&)>;
-
-class StarOptionsWindow : public QWidget {
+class StarOptionsWindow : public ToolWindow {
     Q_OBJECT
 public:
     inline static const char* kCaption = "STAR OPTIONS";
@@ -39,32 +34,24 @@ public:
     // Puts the focus on charts_conj_stars.
     void focus_first();
 
-    void exit_window();
-
 Q_SIGNALS:
-    void exited();
     void group_names_requested();
 
 protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void activate() override;
 
 private:
     void build();
-    void activate();
     void refresh_control(const StarOptionControl& c);
     QWidget* make_control(const StarOptionControl& c, QWidget* parent);
 
     StarOptionsModel& model_;
     std::string data_folder_;
-    HandlerGuard guard_;
-    ActivationWatch activations_;
     std::map<std::string, QWidget*, std::less<>> controls_;
     bool filling_ = false;
 };
 
-class StarGroupWindow : public QWidget {
+class StarGroupWindow : public ToolWindow {
     Q_OBJECT
 public:
     inline static const char* kCaption = "NAME STAR GROUPS";
@@ -72,22 +59,12 @@ public:
     StarGroupWindow(StarGroupNamesModel& model, HandlerGuard guard);
 
     QLineEdit* name_field(int k) const { return fields_[static_cast<std::size_t>(k - 1)]; }
-    void exit_window();
-
-Q_SIGNALS:
-    void exited();
 
 protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void activate() override;
 
 private:
-    void activate();
-
     StarGroupNamesModel& model_;
-    HandlerGuard guard_;
-    ActivationWatch activations_;
     std::array<QLineEdit*, 12> fields_{};
     bool leaving_ = false;
     // The field a refusal gives the focus back to: until it has it, the focus passing

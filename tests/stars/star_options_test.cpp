@@ -154,7 +154,9 @@ TEST(StarOptionLists, ItemsAndStoredChoices) {
               (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
     EXPECT_EQ(f.model.items("charts_conj_orb_type"), (std::vector<std::string>{"Longitude", "Longitude and latitude"}));
     for (const StarOptionControl& c : star_option_controls()) {
-        if (c.kind == StarOptionKind::list) EXPECT_FALSE(f.model.items(c.control).empty()) << c.control;
+        if (c.kind == StarOptionKind::list) {
+            EXPECT_FALSE(f.model.items(c.control).empty()) << c.control;
+        }
     }
 
     EXPECT_TRUE(f.model.choose("listings_horizon_star_group", "Bb"));
