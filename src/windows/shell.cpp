@@ -11,6 +11,7 @@
 #include "windows/error_list_window.h"
 #include "windows/event_entry_window.h"
 #include "windows/place_window.h"
+#include "windows/atlas_window.h"
 #include "windows/main_window.h"
 #include "windows/qt_messages.h"
 #include "windows/star_windows.h"
@@ -56,6 +57,9 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     entry_ = std::make_unique<EventEntryWindow>(program, *errors_, this);
     places_ = std::make_unique<PlaceWindow>(program, *errors_);
     entry_->attach_place_window(*places_);
+    atlas_ = std::make_unique<AtlasWindow>(program, *entry_);
+    attach_atlas(*entry_, *atlas_);
+    place_atlas_ = std::make_unique<PlaceAtlasWindow>(program);
     // Building the entry window's lists fills some of its boxes; that is no edit of the
     // user's, and New or Exit must not ask about it.
     program_.entry_window.event_changed = false;
