@@ -3,6 +3,7 @@
 #include "windows/chart_commands.h"
 #include "windows/settings_windows.h"
 #include "windows/shell.h"
+#include "windows/star_windows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -306,20 +307,27 @@ QWidget* MainWindow::build_side() {
         {"listings_tables_options", "SELECT TABLES FOR LISTINGS AND SIMILARS"},
         {"backup", "BACKUP USER FILES do this regularly"},
     };
+    // The buttons whose windows exist; the others arrive with the windows they open.
+    const std::map<std::string_view, std::function<void()>> opens = {
+        {"star_options_config", [this] { shell_.star_windows().open_star_options(); }},
+        {"star_database_options", [this] { shell_.star_windows().open_star_database(); }},
+        {"Fixed_points_activate", [this] { shell_.star_windows().open_fixed_points(); }},
+        {"zodiac_options", [this] { shell_.settings().open_zodiacs(); }},
+        {"aspect_set_options", [this] { shell_.settings().open_aspects(); }},
+        {"colour_options", [this] { shell_.settings().open_colours(1); }},
+        {"printer_options", [this] { shell_.settings().open_colours(0); }},
+        {"chart_options", [this] { shell_.settings().open_program_options(); }},
+    };
     auto* buttons = new QGridLayout;
     int k = 0;
     for (const auto& [name, caption] : settings) {
-        // Each arrives with the window it opens.
         auto* button = new QPushButton(caption, options);
         button->setObjectName(name);
-        button->setEnabled(false);
+        const auto open = opens.find(name);
+        button->setEnabled(open != opens.end());
+        if (open != opens.end()) connect(button, &QPushButton::clicked, this, open->second);
         buttons->addWidget(button, k / 2, k % 2);
         ++k;
-    }
-    for (const SettingsButton& open : settings_buttons()) {
-        auto* button = options->findChild<QPushButton*>(q(open.name));
-        button->setEnabled(true);
-        connect(button, &QPushButton::clicked, this, [this, &open] { shell_.guarded([&] { open.open(shell_.settings()); }); });
     }
     grid->addLayout(buttons, row, 0, 1, 2);
     column->addWidget(options);

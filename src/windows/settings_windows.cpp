@@ -12,20 +12,6 @@
 
 namespace velmorak {
 
-namespace {
-
-constexpr SettingsButton kButtons[] = {
-    {"zodiac_options", [](SettingsWindows& w) { w.open_zodiacs(); }},
-    {"aspect_set_options", [](SettingsWindows& w) { w.open_aspects(); }},
-    {"colour_options", [](SettingsWindows& w) { w.open_colours(1); }},
-    {"printer_options", [](SettingsWindows& w) { w.open_colours(0); }},
-    {"chart_options", [](SettingsWindows& w) { w.open_program_options(); }},
-};
-
-}  // namespace
-
-std::span<const SettingsButton> settings_buttons() { return kButtons; }
-
 SettingsWindows::SettingsWindows(Shell& shell) : shell_(shell) {}
 
 SettingsWindows::~SettingsWindows() = default;

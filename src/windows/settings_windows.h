@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <span>
-#include <string_view>
 
 namespace velmorak {
 
@@ -43,12 +41,5 @@ private:
     std::unique_ptr<ColourWindow> colours_;
     std::unique_ptr<ProgramOptionsWindow> program_options_;
 };
-
-// The main window's buttons that open a settings editor, with the command each runs.
-struct SettingsButton {
-    std::string_view name;
-    void (*open)(SettingsWindows&);
-};
-std::span<const SettingsButton> settings_buttons();
 
 }  // namespace velmorak

@@ -15,6 +15,7 @@
 #include "windows/main_window.h"
 #include "windows/qt_messages.h"
 #include "windows/settings_windows.h"
+#include "windows/star_windows.h"
 #include "windows/startup.h"
 
 #include <QApplication>
@@ -101,14 +102,6 @@ SettingsWindows& Shell::settings() {
     return *settings_;
 }
 
-void Shell::reload_star_catalogue() {
-    Program& p = program_;
-    velmorak::load_star_catalogue(p.star_catalogue, *p.reference_databases.stars_recordset,
-                                  *p.chart_options.recordset, p.messages);
-    for (std::size_t k = 0; k < canvas_sources_.star_glyphs.size(); ++k)
-        canvas_sources_.star_glyphs[k] = p.star_catalogue.chart_star_glyphs[k + 1];
-}
-
 void Shell::end_with_runtime_error(int number, const std::string& description) {
     const Message message{"VELMORAK", "Run-time error '" + std::to_string(number) + "':\n\n" + description,
                           MessageIcon::Critical, MessageButtons::Ok};
@@ -159,6 +152,29 @@ void Shell::start() {
         window.activateWindow();
     };
     guarded([&] { run_startup_sequence(steps, p.chart_slots, p.display.print_to_printer, p.data_folder); });
+}
+
+void Shell::reload_star_catalogue() {
+    Program& p = program_;
+    velmorak::load_star_catalogue(p.star_catalogue, *p.reference_databases.stars_recordset,
+                                  *p.chart_options.recordset, p.messages);
+    for (std::size_t k = 0; k < canvas_sources_.star_glyphs.size(); ++k)
+        canvas_sources_.star_glyphs[k] = p.star_catalogue.chart_star_glyphs[k + 1];
+}
+
+StarWindows& Shell::star_windows() {
+    if (!stars_) {
+        StarWindowHooks hooks;
+        hooks.show_main_window = [this] { show_main_window(); };
+        hooks.hide_main_window = [this] { main_window().hide(); };
+        hooks.reload_star_catalogue = [this] { reload_star_catalogue(); };
+        hooks.zodiac_names = [this] { return fill_option_list(OptionList::selected_zodiac, "").entries; };
+        hooks.guard = [this](const std::function<void()>& handler) { guarded(handler); };
+        // The information window arrives with the information texts.
+        hooks.show_information = [](const std::string&) {};
+        stars_ = std::make_unique<StarWindows>(program_, std::move(hooks));
+    }
+    return *stars_;
 }
 
 void Shell::load_main_window() {

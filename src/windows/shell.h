@@ -33,6 +33,7 @@ class ProgramChartDrawings;
 class ProgramChartPages;
 class ChartPrintWindow;
 class SettingsWindows;
+class StarWindows;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
@@ -76,7 +77,10 @@ public:
     ErrorListWindow& error_list() { return *errors_; }
     // The zodiac, aspect set, colour set and program options editors.
     SettingsWindows& settings();
-    // Reads the star catalogue and the chart stars again (after stars_in_charts changed).
+
+    // The windows of the star catalogue, the star options and the fixed points.
+    StarWindows& star_windows();
+    // Reads the star catalogue into memory again, with the chart stars the wheels draw.
     void reload_star_catalogue();
 
     // --- Main window ---
@@ -163,6 +167,7 @@ private:
     std::unique_ptr<ErrorListWindow> errors_;
     std::unique_ptr<EventEntryWindow> entry_;
     std::unique_ptr<PlaceWindow> places_;
+    std::unique_ptr<StarWindows> stars_;
     std::unique_ptr<AtlasWindow> atlas_;
     std::unique_ptr<PlaceAtlasWindow> place_atlas_;
     std::unique_ptr<MainWindow> main_;
