@@ -7,44 +7,32 @@
 // time is mostly the file system's sync of the journal and the file; TMPDIR=/dev/shm
 // shows the program's own share.
 
-#include "core/messages.h"
 #include "data/aspect_table.h"
 #include "data/colour_set_records.h"
-#include "data/options_state.h"
 #include "data/record_writes.h"
 #include "data/zodiac_table.h"
+#include "option_state.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The program's option state on a copy of the data folder's option.mdb, removed again.
-struct Options {
+// The option state on a copy of the data folder's option.mdb, removed again.
+struct Options : velmorak::bench::OptionState {
     fs::path folder;
-    velmorak::ProgramOptions program_options;
-    velmorak::ChartOptions chart_options;
-    velmorak::CurrentOptionSet current;
-    velmorak::AspectSet aspect_set;
-    velmorak::ColourSet colour_set;
-    velmorak::RecordingMessages messages;
 
     bool open() {
-        const char* data = std::getenv("VELMORAK_DATA");
-        const fs::path source = fs::path(data ? data : "build/testdata") / "option.mdb";
+        const fs::path source = fs::path(velmorak::bench::data_folder()) / "option.mdb";
         if (!fs::exists(source)) return false;
         folder = fs::temp_directory_path() / ("velmorak_bench_settings_" + std::to_string(::getpid()));
         fs::create_directories(folder);
         fs::copy_file(source, folder / "option.mdb", fs::copy_options::overwrite_existing);
-        velmorak::open_option_database({program_options, chart_options, current, aspect_set, colour_set}, messages,
-                                       folder.string());
-        return true;
+        return OptionState::open(folder.string());
     }
     ~Options() {
         std::error_code ignored;

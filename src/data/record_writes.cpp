@@ -16,6 +16,19 @@ void drop_pending_edit(db::Recordset& recordset) {
 
 }  // namespace
 
+std::vector<std::string> stored_name_list(Messages& messages, std::string_view routine, std::string_view code,
+                                          std::string_view none,
+                                          const std::function<std::vector<std::string>()>& read) {
+    std::vector<std::string> names;
+    try {
+        names = read();
+    } catch (const RuntimeError& e) {
+        fatal_error(messages, routine, fatal_error_number_text(code, e.number(), e.description()));
+    }
+    if (names.empty()) names.emplace_back(none);
+    return names;
+}
+
 void show_store_refusal(Messages& messages, const RuntimeError& error, std::string_view duplicate_text) {
     const bool duplicate = error.number() == error_number::duplicate_key && !duplicate_text.empty();
     messages.show("VELMORAK", duplicate ? std::string(duplicate_text) : error.description(), MessageIcon::None,

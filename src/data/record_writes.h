@@ -1,5 +1,7 @@
 #pragma once
-// How the settings editors write the option database. A store the database refuses
+// How the settings editors list and write the records of the option database. A list
+// that cannot be read is fatal, as the program cannot go on without its options. A
+// store the database refuses
 // (a duplicate key, a disk error, a text too long for its field, a read-only file)
 // leaves the record as it was: the pending edit is dropped, the user is told in a box
 // titled "VELMORAK", and the caller learns that nothing was stored, so it can keep the
@@ -13,8 +15,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmorak {
+
+// The entries of an editor's list of stored names: those `read` gives, or the single
+// entry `none` when there are none. A failure to read them is fatal: "Fatal Error in " +
+// routine, the text code + the error's number and description.
+std::vector<std::string> stored_name_list(Messages& messages, std::string_view routine, std::string_view code,
+                                          std::string_view none,
+                                          const std::function<std::vector<std::string>()>& read);
 
 // Tells the user why a store was refused: duplicate_text for a duplicate key when one
 // is given, else the database's own description; title "VELMORAK", OK, no icon.

@@ -7,10 +7,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -51,11 +49,9 @@ constexpr OrbRow kOrbRows[] = {
 }  // namespace
 
 AspectWindow::AspectWindow(Program& program, ErrorReport& errors, Hooks hooks, QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      program_(program),
+    : SettingsWindow(program, "aspect", parent),
       model_(program, {[&errors](const std::vector<std::string>& lines) { errors.show_errors(lines); },
                        std::move(hooks.apply_display_options), std::move(hooks.leave)}) {
-    setObjectName("aspect");
     setWindowTitle(kAspectWindowCaption);
     build();
     refresh();
@@ -73,40 +69,22 @@ void AspectWindow::build() {
         connect(edit, &QLineEdit::textChanged, this, [this, b](const QString& text) {
             if (!syncing_) model_.type(b, text.toStdString());
         });
-        edit->installEventFilter(this);
+        std::function<void()> got;
+        if (b == AspectBox::aspect_set_name) got = [this] { model_.name_focus_in(); };
+        if (b == AspectBox::asp_digraph) got = [this] { model_.digraph_focus_in(); };
+        watch_box(edit, got, [this, b] { model_.leave(b); });
+        if (b == AspectBox::angle_mins) edit->installEventFilter(this);
         return edit;
     };
-    auto make_button = [this](const char* name, const char* caption, const char* tip, QWidget* parent,
-                              std::function<void()> command) {
-        auto* button = new QPushButton(caption, parent);
-        button->setObjectName(name);
-        if (tip) button->setToolTip(tip);
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, command] {
-            run(command);
-            refresh();
-        });
-        return button;
-    };
-
     // The set choice, outside the frames.
     auto* choose_label = new QLabel("Name of Aspect / Orb Set to edit", this);
-    edit_aspect_ = new QComboBox(this);
-    edit_aspect_->setObjectName("edit_aspect");
-    edit_aspect_->setToolTip("Select the aspect set you wish to edit");
-    edit_aspect_->setMinimumWidth(240);
-    edit_aspect_->installEventFilter(this);
+    edit_aspect_ = choice_list("edit_aspect", "Select the aspect set you wish to edit", [this] { model_.fill_set_list(); },
+                               [this](const std::string& name) { model_.choose_set(name); });
     choose_label->setBuddy(edit_aspect_);
-    connect(edit_aspect_, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        const std::string name = edit_aspect_->itemText(index).toStdString();
-        run([&] { model_.choose_set(name); });
-        refresh();
-    });
-    auto* add_set = make_button("add_aspect_set", "ADD NEW SET", "Click if you wish to add a new aspect set", this,
-                                [this] { model_.add_new_set(); });
-    auto* exit = make_button("exit_aspects", "EXIT", "Exit and return to main menu", this, [this] { model_.exit(); });
-    QToolButton* info = information_button(this, "aspects", "I aspects.rtf",
-                                           [this](const QString& file) { Q_EMIT information_requested(file); });
+    auto* add_set = command_button(this, "add_aspect_set", "ADD NEW SET", "Click if you wish to add a new aspect set",
+                                   [this] { model_.add_new_set(); });
+    auto* exit = command_button(this, "exit_aspects", "EXIT", "Exit and return to main menu", [this] { model_.exit(); });
+    QToolButton* info = info_button(this, "aspects", "I aspects.rtf");
     info->setToolTip("Hold mouse button down to view the standard aspects");
 
     // The set: its name and its aspects.
@@ -130,9 +108,9 @@ void AspectWindow::build() {
     list_of_aspects_->installEventFilter(this);
     connect(list_of_aspects_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { choose_line(item->text()); });
-    auto* add_aspect = make_button("add_new_aspect", "ADD NEW ASPECT AND ASSOSCIATED ORBS",
-                                   "Click to enter a new aspect for the current aspect set", aspect_set_frame_,
-                                   [this] { model_.add_new_aspect(); });
+    auto* add_aspect = command_button(aspect_set_frame_, "add_new_aspect", "ADD NEW ASPECT AND ASSOSCIATED ORBS",
+                                      "Click to enter a new aspect for the current aspect set",
+                                      [this] { model_.add_new_aspect(); });
     set_layout->addWidget(name_label);
     set_layout->addWidget(name);
     set_layout->addWidget(current);
@@ -158,10 +136,8 @@ void AspectWindow::build() {
     details->addWidget(sigil_, 1, 3, 2, 1);
     aspectogram_ = new QCheckBox("Include in Aspectogram", aspect_frame_);
     aspectogram_->setObjectName("aspectogram");
-    connect(aspectogram_, &QCheckBox::clicked, this, [this](bool on) {
-        model_.click_aspectogram(on ? 1 : 0);
-        refresh();
-    });
+    connect(aspectogram_, &QCheckBox::clicked, this,
+            [this](bool on) { command([&] { model_.click_aspectogram(on ? 1 : 0); }); });
     details->addWidget(aspectogram_, 3, 0, 1, 4);
 
     auto* orbs = new QGroupBox("ORBS", aspect_frame_);
@@ -178,9 +154,10 @@ void AspectWindow::build() {
     orb_grid->addWidget(new QLabel("The aspect is ignored if the ORB is 0", orbs), row, 0, 1, 3);
     details->addWidget(orbs, 4, 0, 1, 4);
     auto* commands = new QHBoxLayout;
-    commands->addWidget(make_button("delete_aspect", "DELETE", "Click to delete the current aspect", aspect_frame_,
-                                    [this] { model_.delete_aspect(); }));
-    commands->addWidget(make_button("save", "SAVE", "Save the current aspect", aspect_frame_, [this] { model_.save(); }));
+    commands->addWidget(command_button(aspect_frame_, "delete_aspect", "DELETE", "Click to delete the current aspect",
+                                       [this] { model_.delete_aspect(); }));
+    commands->addWidget(
+        command_button(aspect_frame_, "save", "SAVE", "Save the current aspect", [this] { model_.save(); }));
     details->addLayout(commands, 5, 0, 1, 4);
     details->setRowStretch(6, 1);
 
@@ -199,13 +176,8 @@ void AspectWindow::build() {
     resize(780, 560);
 }
 
-QPushButton* AspectWindow::button(const char* name) const { return findChild<QPushButton*>(QString::fromUtf8(name)); }
-
-void AspectWindow::run(const std::function<void()>& command) { run_command(program_.messages, command); }
-
 void AspectWindow::choose_line(const QString& line) {
-    run([&] { model_.choose_aspect(line.toStdString()); });
-    refresh();
+    command([&] { model_.choose_aspect(line.toStdString()); });
 }
 
 void AspectWindow::refresh() {
@@ -214,13 +186,8 @@ void AspectWindow::refresh() {
         const QString text = QString::fromStdString(aspect_box_text(model_.boxes, info.box));
         if (box(info.box)->text() != text) box(info.box)->setText(text);
     }
-    if (shown_sets_ != model_.set_list) {
-        shown_sets_ = model_.set_list;
-        edit_aspect_->clear();
-        for (const std::string& name : shown_sets_) edit_aspect_->addItem(QString::fromStdString(name));
-    }
     // The list shows the set in force, or the set chosen last, among its entries.
-    edit_aspect_->setCurrentIndex(edit_aspect_->findText(QString::fromStdString(model_.edit_aspect_text)));
+    show_choices(edit_aspect_, model_.set_list, model_.edit_aspect_text);
     // The list is rebuilt only when its lines changed: a click must not pull the line
     // away under the list's own handling of it.
     if (shown_lines_ != model_.list_of_aspects) {
@@ -240,31 +207,23 @@ void AspectWindow::refresh() {
 }
 
 void AspectWindow::open(const std::string& current_aspect_set) {
-    run([&] { model_.open(current_aspect_set); });
-    refresh();
+    command([&] { model_.open(current_aspect_set); });
     show();
     raise();
     activateWindow();
 }
 
 bool AspectWindow::event(QEvent* e) {
-    if (activations_.is_new_activation(*e)) set_window_background(*this, program_.data_folder + "/back_colour.jpg");
     if (e->type() == QEvent::WindowDeactivate) {
         // Asked only when another window of the program takes over: a message box, the
         // error list or the colour dialog are part of this window's own work.
         QTimer::singleShot(0, this, [this] {
             QWidget* active = QApplication::activeWindow();
             if (active == nullptr || active == this || qobject_cast<QDialog*>(active) || !isVisible()) return;
-            run([this] { model_.deactivate(); });
-            refresh();
+            command([this] { model_.deactivate(); });
         });
     }
-    return QWidget::event(e);
-}
-
-void AspectWindow::closeEvent(QCloseEvent* e) {
-    if (refuse_user_close(program_.messages, *this, *e)) return;
-    QWidget::closeEvent(e);
+    return SettingsWindow::event(e);
 }
 
 bool AspectWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -276,36 +235,7 @@ bool AspectWindow::eventFilter(QObject* watched, QEvent* e) {
         }
     }
     if (watched == box(AspectBox::angle_mins) && e->type() == QEvent::MouseButtonPress) model_.click_angle_minutes();
-    const bool focus_in = e->type() == QEvent::FocusIn;
-    if (!focus_in && e->type() != QEvent::FocusOut) return QWidget::eventFilter(watched, e);
-    const auto reason = static_cast<QFocusEvent*>(e)->reason();
-    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || syncing_)
-        return QWidget::eventFilter(watched, e);
-
-    if (watched == edit_aspect_) {
-        if (focus_in) {
-            run([this] { model_.fill_set_list(); });
-            refresh();
-        }
-        return QWidget::eventFilter(watched, e);
-    }
-    for (const AspectBoxInfo& info : aspect_boxes()) {
-        if (watched != box(info.box)) continue;
-        if (focus_in) {
-            QLineEdit* line = box(info.box);
-            QTimer::singleShot(0, line, [line] { line->selectAll(); });
-            if (info.box == AspectBox::aspect_set_name) run([this] { model_.name_focus_in(); });
-            if (info.box == AspectBox::asp_digraph) run([this] { model_.digraph_focus_in(); });
-            refresh();
-        } else if (!in_rule_ && isVisible()) {
-            in_rule_ = true;
-            run([&] { model_.leave(info.box); });
-            in_rule_ = false;
-            refresh();
-        }
-        break;
-    }
-    return QWidget::eventFilter(watched, e);
+    return SettingsWindow::eventFilter(watched, e);
 }
 
 }  // namespace velmorak

@@ -2,10 +2,8 @@
 // "ASPECTS WINDOW": the editor of the aspect and orb sets. The rules are
 // AspectWindowModel's; this class shows its model and forwards the user's actions.
 
-#include "windows/activation_watch.h"
 #include "windows/aspect_window_model.h"
-
-#include <QWidget>
+#include "windows/settings_window.h"
 
 #include <array>
 #include <functional>
@@ -22,7 +20,7 @@ namespace velmorak {
 class ErrorReport;
 class GlyphView;
 
-class AspectWindow : public QWidget {
+class AspectWindow : public SettingsWindow {
     Q_OBJECT
 public:
     struct Hooks {
@@ -39,23 +37,16 @@ public:
     QComboBox* set_list() const { return edit_aspect_; }
     QListWidget* aspect_list() const { return list_of_aspects_; }
     QCheckBox* aspectogram() const { return aspectogram_; }
-    QPushButton* button(const char* name) const;
-
-Q_SIGNALS:
-    void information_requested(const QString& file);
 
 protected:
+    void refresh() override;
     bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
-    void refresh();
-    void run(const std::function<void()>& command);
     void choose_line(const QString& line);
 
-    Program& program_;
     AspectWindowModel model_;
     std::array<QLineEdit*, kAspectBoxCount> boxes_{};
     QComboBox* edit_aspect_ = nullptr;
@@ -65,10 +56,6 @@ private:
     QCheckBox* aspectogram_ = nullptr;
     GlyphView* sigil_ = nullptr;
     std::vector<std::string> shown_lines_;
-    std::vector<std::string> shown_sets_;
-    bool syncing_ = false;
-    bool in_rule_ = false;
-    ActivationWatch activations_;
 };
 
 }  // namespace velmorak

@@ -43,13 +43,8 @@ void AspectWindowModel::open(const std::string& current_aspect_set) {
 }
 
 void AspectWindowModel::fill_set_list() {
-    try {
-        set_list = aspect_set_list(*program_.aspect_set.aspects_recordset);
-    } catch (const RuntimeError& e) {
-        fatal_error(program_.messages, "EDIT ASPECT-GOT FOCUS",
-                    fatal_error_number_text("QZ29-Error ", e.number(), e.description()));
-    }
-    if (set_list.empty()) set_list = {kNoAspectSetsToEdit};
+    set_list = stored_name_list(program_.messages, "EDIT ASPECT-GOT FOCUS", "QZ29-Error ", kNoAspectSetsToEdit,
+                                [this] { return aspect_set_list(*program_.aspect_set.aspects_recordset); });
 }
 
 void AspectWindowModel::query_save_aspect() {
@@ -68,6 +63,12 @@ void AspectWindowModel::query_save_aspect() {
     }
 }
 
+bool AspectWindowModel::settle_changes() {
+    if (!boxes.aspect_set_changed) return true;
+    query_save_aspect();
+    return aspect_save_ok;
+}
+
 void AspectWindowModel::list_aspect_angles() {
     list_of_aspects = aspect_angle_lines(*program_.aspect_set.aspects_recordset, listed_set_name);
 }
@@ -80,28 +81,22 @@ void AspectWindowModel::show_sigil() {
 }
 
 void AspectWindowModel::choose_set(const std::string& name) {
-    if (boxes.aspect_set_changed) {
-        query_save_aspect();
-        if (!aspect_save_ok) return;
-    }
+    if (!settle_changes()) return;
     if (name == kNoAspectSetsToEdit) return;
     edit_aspect_text = name;
-    aspect_set_frame = true;
-    aspect_frame = false;
-    boxes.aspect_set_name = name;
-    focus = "aspect_set_name";
-    name_focus_in();
+    show_set(name);
 }
 
 void AspectWindowModel::add_new_set() {
-    if (boxes.aspect_set_changed) {
-        query_save_aspect();
-        if (!aspect_save_ok) return;
-    }
+    if (!settle_changes()) return;
+    show_set("");
+}
+
+void AspectWindowModel::show_set(const std::string& name) {
     aspect_set_frame = true;
     aspect_frame = false;
-    list_of_aspects.clear();
-    boxes.aspect_set_name.clear();
+    boxes.aspect_set_name = name;
+    // The name box takes the focus, which lists the set's aspects (none for a new set).
     focus = "aspect_set_name";
     name_focus_in();
 }
@@ -135,11 +130,8 @@ void AspectWindowModel::name_focus_out() {
 }
 
 void AspectWindowModel::choose_aspect(const std::string& line) {
-    if (boxes.aspect_set_changed) {
-        query_save_aspect();
-        // The user chose to save and the save did not go through: the edits stay.
-        if (!aspect_save_ok) return;
-    }
+    // The user chose to save and the save did not go through: the edits stay.
+    if (!settle_changes()) return;
     const auto [degs, mins] = aspect_list_item_angle(line);
     const std::optional<db::Bookmark> found =
         find_aspect(*program_.aspect_set.aspects_recordset, boxes.aspect_set_name, degs, mins);
@@ -159,7 +151,7 @@ void AspectWindowModel::choose_aspect(const std::string& line) {
 }
 
 void AspectWindowModel::add_new_aspect() {
-    if (boxes.aspect_set_changed) query_save_aspect();
+    settle_changes();
     aspect_frame = true;
     aspectogram_visible = false;
     focus = "angle_degs";
@@ -219,7 +211,7 @@ void AspectWindowModel::delete_aspect() {
 }
 
 void AspectWindowModel::exit() {
-    if (boxes.aspect_set_changed) query_save_aspect();
+    settle_changes();
     if (hooks_.leave) hooks_.leave();
 }
 

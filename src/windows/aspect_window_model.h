@@ -88,6 +88,11 @@ public:
 
 private:
     void query_save_aspect();
+    // The question before the aspect shown is left: true when the command may go on (no
+    // changes, No, or a save that stored them).
+    bool settle_changes();
+    // The set frame with the set of that name ("" a new set), the details hidden.
+    void show_set(const std::string& name);
     void list_aspect_angles();
     void show_sigil();
 

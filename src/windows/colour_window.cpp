@@ -6,10 +6,8 @@
 #include "windows/settings_widgets.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -74,11 +72,9 @@ QPushButton* swatch_button(QWidget* parent, std::string_view name, const QString
 }  // namespace
 
 ColourWindow::ColourWindow(Program& program, ErrorReport& errors, std::function<void()> leave, QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      program_(program),
+    : SettingsWindow(program, "COLOURS", parent),
       model_(program, {[&errors](const std::vector<std::string>& lines) { errors.show_errors(lines); },
                        std::move(leave)}) {
-    setObjectName("COLOURS");
     ask_colour = [this](std::int32_t current, const QString& title) -> std::optional<std::int32_t> {
         const QColor chosen = QColorDialog::getColor(to_qcolor(current), this, title);
         if (!chosen.isValid()) return std::nullopt;
@@ -166,25 +162,12 @@ void ColourWindow::build() {
     const auto& swatches = colour_swatches();
 
     auto* list_label = new QLabel("SELECT COLOUR SET TO EDIT", this);
-    colour_sets_ = new QComboBox(this);
-    colour_sets_->setObjectName("COLOUR_SETS");
-    colour_sets_->setToolTip("Names of existing colour sets");
-    colour_sets_->setMinimumWidth(220);
-    colour_sets_->installEventFilter(this);
+    colour_sets_ = choice_list("COLOUR_SETS", "Names of existing colour sets", [this] { model_.fill_list(); },
+                               [this](const std::string& name) { model_.choose(name); });
     list_label->setBuddy(colour_sets_);
-    connect(colour_sets_, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        const std::string name = colour_sets_->itemText(index).toStdString();
-        run([&] { model_.choose(name); });
-        refresh();
-    });
-    auto* new_set = swatch_button(this, "NEW_SET", "CREATE NEW COLOUR SET");
-    new_set->setToolTip("create a new colour set");
-    connect(new_set, &QPushButton::clicked, this, [this] {
-        run([this] { model_.new_set(); });
-        refresh();
-    });
-    auto* exit = swatch_button(this, "exit", "EXIT");
-    connect(exit, &QPushButton::clicked, this, [this] { run([this] { model_.exit(); }); });
+    auto* new_set = command_button(this, "NEW_SET", "CREATE NEW COLOUR SET", "create a new colour set",
+                                   [this] { model_.new_set(); });
+    auto* exit = command_button(this, "exit", "EXIT", nullptr, [this] { model_.exit(); });
 
     panel_ = new QGroupBox(this);
     panel_->setObjectName("COLOUR_SET_FRAME");
@@ -196,18 +179,9 @@ void ColourWindow::build() {
     name_->setStyleSheet("QLineEdit:enabled { background: rgb(222, 184, 135); }");
     name_label->setBuddy(name_);
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.set_name(text.toStdString()); });
-    auto* save = swatch_button(panel_, "save", "SAVE");
-    connect(save, &QPushButton::clicked, this, [this] {
-        run([this] { model_.save(); });
-        refresh();
-    });
-    delete_ = swatch_button(panel_, "delete", "DELETE");
-    connect(delete_, &QPushButton::clicked, this, [this] {
-        run([this] { model_.delete_set(); });
-        refresh();
-    });
-    QToolButton* info = information_button(panel_, "colour_info", "I colours.rtf",
-                                           [this](const QString& file) { Q_EMIT information_requested(file); });
+    auto* save = command_button(panel_, "save", "SAVE", nullptr, [this] { model_.save(); });
+    delete_ = command_button(panel_, "delete", "DELETE", nullptr, [this] { model_.delete_set(); });
+    QToolButton* info = info_button(panel_, "colour_info", "I colours.rtf");
 
     const auto& boxes = colour_flag_boxes();
     for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -310,10 +284,6 @@ void ColourWindow::build() {
     layout->addWidget(panel_, 1);
 }
 
-QPushButton* ColourWindow::button(const char* name) const { return findChild<QPushButton*>(QString::fromUtf8(name)); }
-
-void ColourWindow::run(const std::function<void()>& command) { run_command(program_.messages, command); }
-
 std::int32_t ColourWindow::shown_colour(int swatch) const {
     QWidget* sample = samples_.at(static_cast<std::size_t>(swatch));
     if (auto* glyph = qobject_cast<GlyphView*>(sample)) return glyph->colour();
@@ -335,12 +305,7 @@ void ColourWindow::pick(int swatch, std::optional<std::int32_t> colour) {
 void ColourWindow::refresh() {
     syncing_ = true;
     setWindowTitle(QString::fromStdString(model_.caption));
-    if (shown_sets_ != model_.set_list) {
-        shown_sets_ = model_.set_list;
-        colour_sets_->clear();
-        for (const std::string& name : shown_sets_) colour_sets_->addItem(QString::fromStdString(name));
-        colour_sets_->setCurrentIndex(-1);
-    }
+    show_choices(colour_sets_, model_.set_list, model_.panel ? model_.set.Name : std::string());
     const auto& swatches = colour_swatches();
     for (std::size_t i = 0; i < swatches.size(); ++i) {
         const std::int32_t colour = model_.colour(static_cast<int>(i));
@@ -362,42 +327,15 @@ void ColourWindow::refresh() {
 }
 
 void ColourWindow::open(std::int16_t device) {
-    run([&] { model_.open(device); });
-    refresh();
+    command([&] { model_.open(device); });
     show();
     raise();
     activateWindow();
 }
 
-bool ColourWindow::event(QEvent* e) {
-    if (activations_.is_new_activation(*e)) {
-        set_window_background(*this, program_.data_folder + "/back_colour.jpg");
-        model_.activate();
-        refresh();
-    }
-    return QWidget::event(e);
-}
-
-void ColourWindow::closeEvent(QCloseEvent* e) {
-    // The close box leaves the window as EXIT does, with the same question.
-    if (e->spontaneous()) {
-        e->ignore();
-        run([this] { model_.exit(); });
-        refresh();
-        return;
-    }
-    QWidget::closeEvent(e);
-}
-
-bool ColourWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == colour_sets_ && e->type() == QEvent::FocusIn && !syncing_) {
-        const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            run([this] { model_.fill_list(); });
-            refresh();
-        }
-    }
-    return QWidget::eventFilter(watched, e);
+bool ColourWindow::leave_on_close() {
+    command([this] { model_.exit(); });
+    return true;
 }
 
 }  // namespace velmorak

@@ -3,10 +3,8 @@
 // ColourWindowModel's; this class paints the 133 swatches (a miniature chart, the chart
 // and table elements, the tables' glyphs), asks the colour dialog and forwards clicks.
 
-#include "windows/activation_watch.h"
 #include "windows/colour_window_model.h"
-
-#include <QWidget>
+#include "windows/settings_window.h"
 
 #include <array>
 #include <functional>
@@ -25,7 +23,7 @@ class ErrorReport;
 class ColourFill;
 class GlyphView;
 
-class ColourWindow : public QWidget {
+class ColourWindow : public SettingsWindow {
     Q_OBJECT
 public:
     ColourWindow(Program& program, ErrorReport& errors, std::function<void()> leave, QWidget* parent = nullptr);
@@ -36,7 +34,6 @@ public:
     ColourWindowModel& model() { return model_; }
     QComboBox* set_list() const { return colour_sets_; }
     QLineEdit* name_box() const { return name_; }
-    QPushButton* button(const char* name) const;
     // The colour a swatch shows now.
     std::int32_t shown_colour(int swatch) const;
     // A click on swatch `swatch` that chose `colour` in the dialog (nullopt: Cancel).
@@ -45,22 +42,17 @@ public:
     // The colour dialog; tests put their own answer here.
     std::function<std::optional<std::int32_t>(std::int32_t current, const QString& title)> ask_colour;
 
-Q_SIGNALS:
-    void information_requested(const QString& file);
-
 protected:
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void refresh() override;
+    void activated() override { model_.activate(); }
+    // The close box leaves the window as EXIT does, with the same question.
+    bool leave_on_close() override;
 
 private:
     void build();
     QWidget* build_miniature_chart(QWidget* parent);
-    void refresh();
-    void run(const std::function<void()>& command);
     void click(int swatch);
 
-    Program& program_;
     ColourWindowModel model_;
     // Per swatch the widget that shows its colour: a GlyphView or a ColourFill.
     std::vector<QWidget*> samples_;
@@ -69,9 +61,6 @@ private:
     QGroupBox* panel_ = nullptr;
     QLineEdit* name_ = nullptr;
     QPushButton* delete_ = nullptr;
-    std::vector<std::string> shown_sets_;
-    bool syncing_ = false;
-    ActivationWatch activations_;
 };
 
 }  // namespace velmorak

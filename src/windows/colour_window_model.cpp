@@ -188,13 +188,9 @@ void ColourWindowModel::activate() {
 }
 
 void ColourWindowModel::fill_list() {
-    try {
-        set_list = stored_colour_set_names(*program_.colour_set.colours_recordset, device);
-    } catch (const RuntimeError& e) {
-        fatal_error(program_.messages, "EDIT ASPECT-GOT FOCUS",
-                    fatal_error_number_text("QZ39-Error ", e.number(), e.description()));
-    }
-    if (set_list.empty()) set_list = {kNoColourSetsToEdit};
+    set_list = stored_name_list(program_.messages, "EDIT ASPECT-GOT FOCUS", "QZ39-Error ", kNoColourSetsToEdit, [this] {
+        return stored_colour_set_names(*program_.colour_set.colours_recordset, device);
+    });
 }
 
 bool ColourWindowModel::settle_open_set() {

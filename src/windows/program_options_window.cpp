@@ -7,9 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDialog>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -55,15 +52,13 @@ QString wrapped(const QString& caption) {
 }  // namespace
 
 ProgramOptionsWindow::ProgramOptionsWindow(Program& program, ProgramOptionsHooks hooks, QWidget* parent)
-    : QWidget(parent, Qt::Window), program_(program), model_(program, std::move(hooks)) {
-    setObjectName("Program_options");
+    : SettingsWindow(program, "Program_options", parent), model_(program, std::move(hooks)) {
     setWindowTitle(kProgramOptionsCaption);
     build();
     refresh();
 }
 
 void ProgramOptionsWindow::build() {
-    auto ask = [this](const QString& file) { Q_EMIT information_requested(file); };
     std::map<std::string_view, QGroupBox*> frames;
     std::map<std::string_view, QBoxLayout*> frame_layouts;
     std::array<QVBoxLayout*, 3> columns{};
@@ -73,7 +68,7 @@ void ProgramOptionsWindow::build() {
         row->addLayout(column, 1);
     }
     // The information picture on the window, above the middle column's frames.
-    auto* osculating = information_button(this, "osculating", "I osculating.rtf", ask);
+    auto* osculating = info_button(this, "osculating", "I osculating.rtf");
     columns[1]->addWidget(osculating, 0, Qt::AlignHCenter);
 
     for (const OptionFrame& f : option_frames()) {
@@ -109,13 +104,12 @@ void ProgramOptionsWindow::build() {
             if (syncing_) return;
             // A check box toggles between clear and ticked; a greyed box becomes ticked.
             const std::int16_t state = model_.states[static_cast<std::size_t>(index)] == 1 ? 0 : 1;
-            run([&] { model_.click(index, state); });
-            refresh();
+            command([&] { model_.click(index, state); });
         });
     }
-    frame_layouts.at("Frame2")->addWidget(information_button(this, "apparent", "I apparent.rtf", ask));
-    frame_layouts.at("include_other_charts")->addWidget(information_button(this, "extra", "I extra.rtf", ask));
-    frame_layouts.at("include_other")->addWidget(information_button(this, "Picture1", "I include.rtf", ask));
+    frame_layouts.at("Frame2")->addWidget(info_button(this, "apparent", "I apparent.rtf"));
+    frame_layouts.at("include_other_charts")->addWidget(info_button(this, "extra", "I extra.rtf"));
+    frame_layouts.at("include_other")->addWidget(info_button(this, "Picture1", "I include.rtf"));
 
     // The text boxes: name and address in one frame, the line widths side by side.
     auto* address = new QGridLayout;
@@ -129,13 +123,13 @@ void ProgramOptionsWindow::build() {
         auto* edit = new QLineEdit(group);
         edit->setObjectName(q(t.control));
         edit->setMaxLength(t.width);
-        edit->installEventFilter(this);
         auto* label = new QLabel(q(t.label), group);
         label->setBuddy(edit);
         const int index = static_cast<int>(i);
         connect(edit, &QLineEdit::textChanged, this, [this, index](const QString& text) {
             if (!syncing_) model_.type(index, text.toStdString());
         });
+        watch_box(edit, {}, [this, index] { model_.leave(index); });
         if (t.kind == OptionTextKind::line_width) {
             const int column = static_cast<int>(i) - 6;
             edit->setMaximumWidth(48);
@@ -147,10 +141,7 @@ void ProgramOptionsWindow::build() {
         }
         boxes_[i] = edit;
     }
-    auto* exit = new QPushButton("EXIT", this);
-    exit->setObjectName("exit");
-    exit->setAutoDefault(false);
-    connect(exit, &QPushButton::clicked, this, [this] { run([this] { model_.exit(); }); });
+    auto* exit = command_button(this, "exit", "EXIT", nullptr, [this] { model_.exit(); });
     for (auto* column : columns) column->addStretch();
     columns[2]->addWidget(exit, 0, Qt::AlignRight);
 
@@ -159,8 +150,6 @@ void ProgramOptionsWindow::build() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
 }
-
-void ProgramOptionsWindow::run(const std::function<void()>& command) { run_command(program_.messages, command); }
 
 void ProgramOptionsWindow::refresh() {
     syncing_ = true;
@@ -181,52 +170,21 @@ void ProgramOptionsWindow::refresh() {
     hand_focus(*this, model_.focus);
 }
 
-void ProgramOptionsWindow::leave_box(int index) {
-    if (in_rule_) return;
-    in_rule_ = true;
-    run([&] { model_.leave(index); });
-    in_rule_ = false;
-    refresh();
-}
-
 bool ProgramOptionsWindow::event(QEvent* e) {
     if (e->type() == QEvent::WindowDeactivate) {
         // Typing is stored before another window (the information window) takes over, so
         // the activation that follows the return loses none of it.
         QWidget* focused = focusWidget();
-        for (std::size_t i = 0; i < boxes_.size(); ++i)
-            if (focused == boxes_[i] && !qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                leave_box(static_cast<int>(i));
-    }
-    if (activations_.is_new_activation(*e)) {
-        set_window_background(*this, program_.data_folder + "/back_colour.jpg");
-        run([this] { model_.activate(); });
-        refresh();
-    }
-    return QWidget::event(e);
-}
-
-void ProgramOptionsWindow::closeEvent(QCloseEvent* e) {
-    if (refuse_user_close(program_.messages, *this, *e)) return;
-    QWidget::closeEvent(e);
-}
-
-bool ProgramOptionsWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
         for (std::size_t i = 0; i < boxes_.size(); ++i) {
-            if (watched != boxes_[i]) continue;
-            if (e->type() == QEvent::FocusIn) {
-                QLineEdit* line = boxes_[i];
-                QTimer::singleShot(0, line, [line] { line->selectAll(); });
-            } else {
-                const auto reason = static_cast<QFocusEvent*>(e)->reason();
-                if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !syncing_ && isVisible())
-                    leave_box(static_cast<int>(i));
-            }
-            break;
+            if (focused != boxes_[i] || in_rule_ || qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                continue;
+            const int index = static_cast<int>(i);
+            in_rule_ = true;
+            command([&] { model_.leave(index); });
+            in_rule_ = false;
         }
     }
-    return QWidget::eventFilter(watched, e);
+    return SettingsWindow::event(e);
 }
 
 }  // namespace velmorak

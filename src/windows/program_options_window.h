@@ -3,10 +3,8 @@
 // ProgramOptionsModel's; this class lays out the frames, shows the model and forwards
 // the clicks and focus changes.
 
-#include "windows/activation_watch.h"
 #include "windows/program_options_model.h"
-
-#include <QWidget>
+#include "windows/settings_window.h"
 
 #include <array>
 
@@ -15,7 +13,7 @@ class QLineEdit;
 
 namespace velmorak {
 
-class ProgramOptionsWindow : public QWidget {
+class ProgramOptionsWindow : public SettingsWindow {
     Q_OBJECT
 public:
     ProgramOptionsWindow(Program& program, ProgramOptionsHooks hooks, QWidget* parent = nullptr);
@@ -26,28 +24,18 @@ public:
     QAbstractButton* switch_button(int index) const { return switches_[static_cast<std::size_t>(index)]; }
     QLineEdit* text_box(int index) const { return boxes_[static_cast<std::size_t>(index)]; }
 
-Q_SIGNALS:
-    void information_requested(const QString& file);
-
 protected:
+    void refresh() override;
+    void activated() override { model_.activate(); }
+    // Leaving the window for another of the program's stores the box being typed in.
     bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
-    void refresh();
-    void run(const std::function<void()>& command);
-    // The focus leaves box `index` (or the window is left with the focus in it).
-    void leave_box(int index);
 
-    Program& program_;
     ProgramOptionsModel model_;
     std::array<QAbstractButton*, kOptionSwitchCount> switches_{};
     std::array<QLineEdit*, kOptionTextBoxCount> boxes_{};
-    bool syncing_ = false;
-    bool in_rule_ = false;
-    ActivationWatch activations_;
 };
 
 }  // namespace velmorak

@@ -4,6 +4,7 @@
 #include "common/event_descriptions.h"
 #include "common/slot_columns.h"
 #include "data/option_values.h"
+#include "data/zodiac_table.h"
 #include "windows/chart_drawings.h"
 #include "windows/chart_pages.h"
 #include "windows/print_window.h"
@@ -202,24 +203,7 @@ ZodiacLookup Shell::zodiac_lookup() const {
         if (zodiacs == nullptr) return std::nullopt;
         zodiacs->seek(db::SeekOp::Equal, {db::Value(name)});
         if (zodiacs->no_match()) return std::nullopt;
-        auto text = [&](const std::string& field) { return zodiacs->get(field).text_or_empty(); };
-        ZodiacRecord r;
-        r.Name = text("Name");
-        r.star = text("star");
-        r.defined = text("defined");
-        r.constellation = text("constellation");
-        r.day = text("day");
-        r.Month = text("Month");
-        r.year = text("year");
-        r.gj = text("gj");
-        r.deg = text("deg");
-        r.Min = text("Min");
-        r.sec = text("sec");
-        for (std::size_t k = 1; k <= 12; ++k) {
-            r.z_degs[k] = text("z" + std::to_string(k) + "_degs");
-            r.z_mins[k] = text("z" + std::to_string(k) + "_mins");
-        }
-        return r;
+        return read_zodiac_record(*zodiacs);
     };
 }
 

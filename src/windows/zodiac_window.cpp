@@ -5,16 +5,13 @@
 #include "windows/error_list_window.h"
 #include "windows/settings_widgets.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmorak {
@@ -39,11 +36,9 @@ void set_box_text(QWidget* box, const QString& text) {
 }  // namespace
 
 ZodiacWindow::ZodiacWindow(Program& program, ErrorReport& errors, std::function<void()> leave, QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      program_(program),
+    : SettingsWindow(program, "ZODIACS", parent),
       model_(program, {[&errors](const std::vector<std::string>& lines) { errors.show_errors(lines); },
                        std::move(leave)}) {
-    setObjectName("ZODIACS");
     setWindowTitle(kZodiacWindowCaption);
     build();
     refresh();
@@ -57,11 +52,9 @@ void ZodiacWindow::build() {
         edit->setMaxLength(info.width);
         boxes_[static_cast<std::size_t>(b)] = edit;
         connect(edit, &QLineEdit::textChanged, this, [this, b](const QString& text) {
-            if (syncing_) return;
-            run([&] { model_.type(b, text.toStdString()); });
-            refresh();
+            if (!syncing_) command([&] { model_.type(b, text.toStdString()); });
         });
-        edit->installEventFilter(this);
+        watch_box(edit, {}, [this, b] { model_.leave(b); });
         return edit;
     };
     auto combo = [this](ZodiacBox b, const QStringList& items) {
@@ -75,36 +68,20 @@ void ZodiacWindow::build() {
         box->setEditText("");
         boxes_[static_cast<std::size_t>(b)] = box;
         connect(box, &QComboBox::editTextChanged, this, [this, b](const QString& text) {
-            if (syncing_) return;
-            run([&] { model_.type(b, text.toStdString()); });
-            refresh();
+            if (!syncing_) command([&] { model_.type(b, text.toStdString()); });
         });
-        box->installEventFilter(this);
+        watch_box(box, {}, [this, b] { model_.leave(b); });
         return box;
     };
 
     syncing_ = true;
     auto* label1 = new QLabel("Select Existing Zodiac to Edit", this);
     label1->setObjectName("Label1");
-    edit_zodiac_ = new QComboBox(this);
-    edit_zodiac_->setObjectName("Edit_zodiac");
-    edit_zodiac_->setMinimumWidth(260);
-    edit_zodiac_->installEventFilter(this);
+    edit_zodiac_ = choice_list("Edit_zodiac", "", [this] { model_.fill_list(); },
+                               [this](const std::string& name) { model_.choose(name); });
     label1->setBuddy(edit_zodiac_);
-    connect(edit_zodiac_, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        const std::string name = edit_zodiac_->itemText(index).toStdString();
-        run([&] { model_.choose(name); });
-        refresh();
-    });
-    auto* z_new = new QPushButton("NEW", this);
-    z_new->setObjectName("z_new");
-    auto* z_exit = new QPushButton("EXIT", this);
-    z_exit->setObjectName("z_exit");
-    connect(z_new, &QPushButton::clicked, this, [this] {
-        run([this] { model_.new_zodiac(); });
-        refresh();
-    });
-    connect(z_exit, &QPushButton::clicked, this, [this] { run([this] { model_.exit(); }); });
+    auto* z_new = command_button(this, "z_new", "NEW", nullptr, [this] { model_.new_zodiac(); });
+    auto* z_exit = command_button(this, "z_exit", "EXIT", nullptr, [this] { model_.exit(); });
 
     zodiac_frame_ = new QGroupBox("Sidereal Zodiac Details", this);
     zodiac_frame_->setObjectName("zodiac_frame");
@@ -181,18 +158,8 @@ void ZodiacWindow::build() {
     }
     details->addWidget(f_unequal_, 7, 0, 1, 4);
 
-    z_save_ = new QPushButton("SAVE", zodiac_frame_);
-    z_save_->setObjectName("z_save");
-    z_delete_ = new QPushButton("DELETE", zodiac_frame_);
-    z_delete_->setObjectName("z_delete");
-    connect(z_save_, &QPushButton::clicked, this, [this] {
-        run([this] { model_.save(); });
-        refresh();
-    });
-    connect(z_delete_, &QPushButton::clicked, this, [this] {
-        run([this] { model_.delete_zodiac(); });
-        refresh();
-    });
+    z_save_ = command_button(zodiac_frame_, "z_save", "SAVE", nullptr, [this] { model_.save(); });
+    z_delete_ = command_button(zodiac_frame_, "z_delete", "DELETE", nullptr, [this] { model_.delete_zodiac(); });
     auto* commands = new QHBoxLayout;
     commands->addWidget(z_save_);
     commands->addWidget(z_delete_);
@@ -237,16 +204,12 @@ void ZodiacWindow::place_date_boxes(bool day_first) {
     day_first_shown_ = day_first;
 }
 
-QPushButton* ZodiacWindow::button(const char* name) const { return findChild<QPushButton*>(QString::fromUtf8(name)); }
-
-void ZodiacWindow::run(const std::function<void()>& command) { run_command(program_.messages, command); }
-
 void ZodiacWindow::refresh() {
     syncing_ = true;
     for (const ZodiacBoxInfo& info : zodiac_boxes())
         set_box_text(box(info.box), QString::fromStdString(zodiac_box_text(model_.boxes, info.box)));
-    if (model_.edit_zodiac_text.empty()) edit_zodiac_->setCurrentIndex(-1);
     syncing_ = false;
+    show_choices(edit_zodiac_, model_.zodiac_list, model_.edit_zodiac_text);
 
     const ZodiacControls& c = model_.controls;
     zodiac_frame_->setVisible(model_.zodiac_frame);
@@ -269,60 +232,10 @@ void ZodiacWindow::refresh() {
 }
 
 void ZodiacWindow::open() {
-    model_.open();
-    refresh();
+    command([this] { model_.open(); });
     show();
     raise();
     activateWindow();
-}
-
-bool ZodiacWindow::event(QEvent* e) {
-    // Coming back from a message box or the error list is no new activation.
-    if (activations_.is_new_activation(*e)) {
-        set_window_background(*this, program_.data_folder + "/back_colour.jpg");
-        run([this] { model_.activate(); });
-        refresh();
-    }
-    return QWidget::event(e);
-}
-
-void ZodiacWindow::closeEvent(QCloseEvent* e) {
-    if (refuse_user_close(program_.messages, *this, *e)) return;
-    QWidget::closeEvent(e);
-}
-
-bool ZodiacWindow::eventFilter(QObject* watched, QEvent* e) {
-    const bool focus_in = e->type() == QEvent::FocusIn;
-    if (!focus_in && e->type() != QEvent::FocusOut) return QWidget::eventFilter(watched, e);
-    const auto reason = static_cast<QFocusEvent*>(e)->reason();
-    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return QWidget::eventFilter(watched, e);
-
-    if (watched == edit_zodiac_) {
-        if (focus_in && !syncing_) {
-            run([this] { model_.fill_list(); });
-            syncing_ = true;
-            edit_zodiac_->clear();
-            for (const std::string& name : model_.zodiac_list) edit_zodiac_->addItem(QString::fromStdString(name));
-            edit_zodiac_->setCurrentIndex(-1);
-            syncing_ = false;
-            refresh();
-        }
-        return QWidget::eventFilter(watched, e);
-    }
-    for (const ZodiacBoxInfo& info : zodiac_boxes()) {
-        if (watched != box(info.box)) continue;
-        if (focus_in) {
-            if (auto* line = qobject_cast<QLineEdit*>(watched))
-                QTimer::singleShot(0, line, [line] { line->selectAll(); });
-        } else if (!in_rule_ && !syncing_ && isVisible()) {
-            in_rule_ = true;
-            run([&] { model_.leave(info.box); });
-            in_rule_ = false;
-            refresh();
-        }
-        break;
-    }
-    return QWidget::eventFilter(watched, e);
 }
 
 }  // namespace velmorak

@@ -2,10 +2,8 @@
 // "SIDEREAL ZODIAC OPTIONS": the editor of the user's sidereal zodiacs. The rules are
 // ZodiacWindowModel's; this class shows its model and forwards the user's actions.
 
-#include "windows/activation_watch.h"
+#include "windows/settings_window.h"
 #include "windows/zodiac_window_model.h"
-
-#include <QWidget>
 
 #include <array>
 #include <functional>
@@ -21,7 +19,7 @@ namespace velmorak {
 
 class ErrorReport;
 
-class ZodiacWindow : public QWidget {
+class ZodiacWindow : public SettingsWindow {
     Q_OBJECT
 public:
     // leave: EXIT's return to the main window (after this window is hidden).
@@ -33,20 +31,15 @@ public:
     ZodiacWindowModel& model() { return model_; }
     QWidget* box(ZodiacBox b) const { return boxes_[static_cast<std::size_t>(b)]; }
     QComboBox* zodiac_list() const { return edit_zodiac_; }
-    QPushButton* button(const char* name) const;
 
 protected:
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void refresh() override;
+    void activated() override { model_.activate(); }
 
 private:
     void build();
-    void refresh();
-    void run(const std::function<void()>& command);
     void place_date_boxes(bool day_first);
 
-    Program& program_;
     ZodiacWindowModel model_;
     std::array<QWidget*, kZodiacBoxCount> boxes_{};
     QComboBox* edit_zodiac_ = nullptr;
@@ -57,9 +50,6 @@ private:
     QHBoxLayout* date_row_ = nullptr;
     QPushButton *z_save_ = nullptr, *z_delete_ = nullptr;
     bool day_first_shown_ = true;
-    bool syncing_ = false;
-    bool in_rule_ = false;
-    ActivationWatch activations_;
 };
 
 }  // namespace velmorak

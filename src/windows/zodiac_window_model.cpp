@@ -74,24 +74,22 @@ void ZodiacWindowModel::query_save_zodiac() {
     asking_ = false;
 }
 
+bool ZodiacWindowModel::settle_changes() {
+    if (!boxes.zodiac_changed) return true;
+    query_save_zodiac();
+    return zodiac_save_ok;
+}
+
 void ZodiacWindowModel::fill_list() {
     // A zodiac whose offered save failed stays marked changed, so the next choice asks
     // again instead of dropping the edits.
-    if (boxes.zodiac_changed) query_save_zodiac();
-    try {
-        zodiac_list = stored_zodiac_names(*program_.chart_options.zodiac_recordset);
-    } catch (const RuntimeError& e) {
-        fatal_error(program_.messages, "EDIT ZODIAC-GOT FOCUS",
-                    fatal_error_number_text("QZ28-Error ", e.number(), e.description()));
-    }
-    if (zodiac_list.empty()) zodiac_list = {kNoZodiacsToEdit};
+    settle_changes();
+    zodiac_list = stored_name_list(program_.messages, "EDIT ZODIAC-GOT FOCUS", "QZ28-Error ", kNoZodiacsToEdit,
+                                   [this] { return stored_zodiac_names(*program_.chart_options.zodiac_recordset); });
 }
 
 void ZodiacWindowModel::choose(const std::string& name) {
-    if (boxes.zodiac_changed) {
-        query_save_zodiac();
-        if (!zodiac_save_ok) return;
-    }
+    if (!settle_changes()) return;
     if (name == kNoZodiacsToEdit) return;
     db::Recordset& zodiacs = *program_.chart_options.zodiac_recordset;
     zodiacs.set_index("zodiac_name");
@@ -126,10 +124,7 @@ bool ZodiacWindowModel::leave(ZodiacBox box) {
 }
 
 void ZodiacWindowModel::new_zodiac() {
-    if (boxes.zodiac_changed) {
-        query_save_zodiac();
-        if (!zodiac_save_ok) return;
-    }
+    if (!settle_changes()) return;
     zodiac_bookmark.reset();
     zodiac_frame = true;
     display_zodiac_state();
@@ -182,7 +177,7 @@ void ZodiacWindowModel::delete_zodiac() {
 }
 
 void ZodiacWindowModel::exit() {
-    if (boxes.zodiac_changed) query_save_zodiac();
+    settle_changes();
     if (hooks_.leave) hooks_.leave();
 }
 

@@ -85,6 +85,9 @@ public:
 
 private:
     void query_save_zodiac();
+    // The question before the zodiac shown is left: true when the command may go on (no
+    // changes, No, or a save that stored them).
+    bool settle_changes();
     void display_zodiac_state();
     std::vector<std::string> protected_names() const;
 
