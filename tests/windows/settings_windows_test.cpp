@@ -175,6 +175,27 @@ TEST(SettingsWindows, TheZodiacDateBoxesFollowTheDateFormat) {
     EXPECT_FALSE(zodiacs.findChild<QGroupBox*>("f_unequal")->isVisible());
 }
 
+TEST(SettingsWindows, LeavingARefusedBoxTellsTheUserAndTakesTheFocusBack) {
+    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    Running r;
+    ZodiacWindow& zodiacs = r.shell.settings().zodiacs();
+    r.shell.settings().open_zodiacs();
+    zodiacs.activateWindow();
+    settle();
+    r.press(zodiacs, "z_new");
+    QWidget* defined = zodiacs.box(ZodiacBox::z_defined);
+    defined->setFocus(Qt::MouseFocusReason);
+    settle();
+    qobject_cast<QComboBox*>(defined)->setEditText("Stars");
+    r.messages.clear();
+    zodiacs.box(ZodiacBox::z_name)->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_EQ(r.messages.shown().size(), 1u);
+    EXPECT_EQ(r.messages.last().text, "Only 'Epoch' and 'Star' are valid entries");
+    EXPECT_TRUE(QApplication::focusWidget() == defined || defined->isAncestorOf(QApplication::focusWidget()))
+        << "the focus is back in the box";
+}
+
 TEST(SettingsWindows, AGreyedBoxBecomesTickedWhenClicked) {
     if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
     Running r;
