@@ -16,6 +16,7 @@
 #include "display/display_state.h"
 #include "windows/chart_commands.h"
 #include "windows/main_window_model.h"
+#include "windows/tool_commands.h"
 
 #include <string>
 
@@ -52,6 +53,8 @@ public:
     MenuState menu_state;
     PanelColours panel_colours{};
     std::int16_t colour_set_mode = 1;
+    // What the tool commands set for the windows they open.
+    ToolCommandState tools;
 
     // The chart request and the chart window's flags.
     ChartRequest chart_request;

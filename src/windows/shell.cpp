@@ -55,6 +55,7 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     entry_ = std::make_unique<EventEntryWindow>(program, *errors_, this);
     places_ = std::make_unique<PlaceWindow>(program, *errors_);
     entry_->attach_place_window(*places_);
+    register_built_tool_windows();
     // Building the entry window's lists fills some of its boxes; that is no edit of the
     // user's, and New or Exit must not ask about it.
     program_.entry_window.event_changed = false;
@@ -371,17 +372,58 @@ void Shell::save_active_event() {
 }
 
 void Shell::open_chart_print() {
+    if (const ToolCommand* command = find_tool_command("print_event_charts")) run_tool_command(*command);
+}
+
+void Shell::register_tool_window(ToolWindow window, ToolWindowOpener opener) {
+    tool_windows_[window] = std::move(opener);
+    if (main_) main_->refresh_tool_commands();
+}
+
+bool Shell::tool_window_available(ToolWindow window) const {
+    const auto found = tool_windows_.find(window);
+    return found != tool_windows_.end() && found->second.show;
+}
+
+void Shell::run_tool_command(const ToolCommand& command) {
+    if (!tool_window_available(command.window)) return;
     guarded([&] {
         Program& p = program_;
-        main_window().hide();
-        load_chart_options(p.chart_options, p.current_option_set);
-        ChartPrintWindow& window = chart_print_window();
-        const std::int16_t active = p.chart_slots.active_slot;
-        window.activate(p.chart_slots.at(slot_column::F_epoch_exists, active) == "Y",
-                        p.program_options.preferences.option_geo_hel != 0);
-        window.show();
-        window.raise();
+        const ToolWindowOpener& opener = tool_windows_.at(command.window);
+        ToolCommandSteps steps;
+        steps.hide_main = [this] { main_window().hide(); };
+        steps.show_window = opener.show;
+        steps.prepare_window = [&] {
+            if (opener.prepare) opener.prepare(command);
+        };
+        steps.load_chart_options = [&p] { load_chart_options(p.chart_options, p.current_option_set); };
+        steps.load_biography_options = [&p] {
+            load_biography_options(p.chart_options, p.current_option_set, p.tools.biography_kind);
+        };
+        steps.load_ephemeris_options = [&p] { load_ephemeris_options(p.chart_options, p.current_option_set); };
+        steps.load_listings_options = [&p] {
+            load_listings_options(p.program_options, p.chart_options, p.current_option_set);
+        };
+        steps.apply_display_options = [this] { apply_display_options(); };
+        steps.set_chart_menus = [this] { set_chart_menus(); };
+        velmorak::run_tool_command(command, p.tools, p.colour_set_mode, p.events, steps);
     });
+}
+
+void Shell::register_built_tool_windows() {
+    register_tool_window(ToolWindow::chart_print, {[this] {
+                                                      Program& p = program_;
+                                                      ChartPrintWindow& window = chart_print_window();
+                                                      const std::int16_t active = p.chart_slots.active_slot;
+                                                      window.activate(
+                                                          p.chart_slots.at(slot_column::F_epoch_exists, active) == "Y",
+                                                          p.program_options.preferences.option_geo_hel != 0);
+                                                      window.show();
+                                                      window.raise();
+                                                  },
+                                                  {}});
+    register_tool_window(ToolWindow::places, {[this] { places_->open_for_maintenance(); }, {}});
+    QObject::connect(places_.get(), &PlaceWindow::main_window_requested, [this] { show_main_window(); });
 }
 
 ChartPrintWindow& Shell::chart_print_window() {
@@ -511,7 +553,7 @@ void Shell::screen_display() {
                         p.chart_window.flags,
                         p.chart_slots.display_slot,
                         p.chart_slots.first_chart_slot,
-                        biography_kind_,
+                        program_.tools.biography_kind,
                         *this,
                         routines_};
     velmorak::screen_display(driver);

@@ -12,6 +12,7 @@
 #include "windows/chart_window_model.h"
 #include "windows/option_lists.h"
 #include "windows/program.h"
+#include "windows/tool_commands.h"
 
 #include <exception>
 #include <functional>
@@ -78,6 +79,16 @@ public:
     void edit_active_event();
     void save_active_event();
     void calculate_epoch();
+    // The tool commands: a window registers how it is shown (and set up after the
+    // command's own steps) once it is built; a command whose window is not there is
+    // greyed and does nothing.
+    struct ToolWindowOpener {
+        std::function<void()> show;
+        std::function<void(const ToolCommand&)> prepare;
+    };
+    void register_tool_window(ToolWindow window, ToolWindowOpener opener);
+    bool tool_window_available(ToolWindow window) const;
+    void run_tool_command(const ToolCommand& command);
     // The print command for chart pages: the chart print window over the main window.
     void open_chart_print();
     ChartPrintWindow& chart_print_window();
@@ -130,6 +141,8 @@ public:
 
 private:
     void end_with_runtime_error(int number, const std::string& description);
+    // The openers of the tool windows built so far.
+    void register_built_tool_windows();
     MenuInputs menu_inputs() const;
     ZodiacLookup zodiac_lookup() const;
     void set_up_zodiac();
@@ -145,7 +158,7 @@ private:
     std::unique_ptr<ChartPrintWindow> print_window_;
     ChartWindowModel chart_model_;
     std::map<ReturnTarget, std::function<void()>> return_windows_;
-    std::string biography_kind_ = "B";
+    std::map<ToolWindow, ToolWindowOpener> tool_windows_;
     bool drawing_ = false;
     std::unique_ptr<ErrorListWindow> errors_;
     std::unique_ptr<EventEntryWindow> entry_;

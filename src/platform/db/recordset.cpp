@@ -575,6 +575,11 @@ Bookmark Recordset::last_modified() const {
 
 void Recordset::read_all(std::string_view index_name, std::span<const std::string> fields,
                          const std::function<void(std::span<const Value>)>& visit) {
+    read_all_with_bookmarks(index_name, fields, [&](const Bookmark&, std::span<const Value> row) { visit(row); });
+}
+
+void Recordset::read_all_with_bookmarks(std::string_view index_name, std::span<const std::string> fields,
+                                        const std::function<void(const Bookmark&, std::span<const Value>)>& visit) {
     Impl& d = *impl_;
     ReadScope read(*d.conn);
     d.h();
@@ -600,12 +605,15 @@ void Recordset::read_all(std::string_view index_name, std::span<const std::strin
         types.push_back(info->fields[static_cast<std::size_t>(i)].type);
         select_list += (select_list.empty() ? "" : ", ") + quote(info->fields[static_cast<std::size_t>(i)].name);
     }
-    if (select_list.empty()) select_list = "rowid";
-    Statement s(d.h(), "SELECT " + select_list + " FROM " + d.quoted_table + " ORDER BY " + order);
+    // The row id first: it makes each record's bookmark.
+    Statement s(d.h(), "SELECT rowid" + (select_list.empty() ? "" : ", " + select_list) + " FROM " + d.quoted_table +
+                           " ORDER BY " + order);
     std::vector<Value> row(fields.size());
+    Bookmark mark{d.table->name, 0, d.table->table_id};
     while (s.step()) {
-        for (std::size_t i = 0; i < row.size(); ++i) row[i] = s.column_value(static_cast<int>(i), types[i]);
-        visit(row);
+        mark.row = s.column_int(0);
+        for (std::size_t i = 0; i < row.size(); ++i) row[i] = s.column_value(static_cast<int>(i + 1), types[i]);
+        visit(mark, row);
     }
 }
 
