@@ -9,6 +9,7 @@
 #include "windows/print_window.h"
 #include "windows/chart_window.h"
 #include "windows/error_list_window.h"
+#include "windows/events_database_window.h"
 #include "windows/event_entry_window.h"
 #include "windows/place_window.h"
 #include "windows/main_window.h"
@@ -423,6 +424,7 @@ void Shell::register_built_tool_windows() {
                                                   },
                                                   {}});
     register_tool_window(ToolWindow::places, {[this] { places_->open_for_maintenance(); }, {}});
+    register_tool_window(ToolWindow::events_database, {[this] { events_database_window().open(); }, {}});
     QObject::connect(places_.get(), &PlaceWindow::main_window_requested, [this] { show_main_window(); });
 }
 
@@ -442,6 +444,11 @@ ChartPrintWindow& Shell::chart_print_window() {
         };
     }
     return *print_window_;
+}
+
+EventsDatabaseWindow& Shell::events_database_window() {
+    if (!events_database_window_) events_database_window_ = std::make_unique<EventsDatabaseWindow>(*this);
+    return *events_database_window_;
 }
 
 void Shell::calculate_epoch() {

@@ -31,6 +31,7 @@ class QtMessages;
 class ProgramChartDrawings;
 class ProgramChartPages;
 class ChartPrintWindow;
+class EventsDatabaseWindow;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
@@ -92,6 +93,8 @@ public:
     // The print command for chart pages: the chart print window over the main window.
     void open_chart_print();
     ChartPrintWindow& chart_print_window();
+    // The event database tools, made on first use.
+    EventsDatabaseWindow& events_database_window();
     void remove_active_epoch();
     // Exit: unsaved edits of the entry window go through the save prompt first;
     // returns false when the program stays.
@@ -156,6 +159,7 @@ private:
     std::unique_ptr<ProgramChartDrawings> drawings_;
     std::unique_ptr<ProgramChartPages> pages_;
     std::unique_ptr<ChartPrintWindow> print_window_;
+    std::unique_ptr<EventsDatabaseWindow> events_database_window_;
     ChartWindowModel chart_model_;
     std::map<ReturnTarget, std::function<void()>> return_windows_;
     std::map<ToolWindow, ToolWindowOpener> tool_windows_;
