@@ -10,6 +10,7 @@
 #include "windows/chart_window.h"
 #include "windows/error_list_window.h"
 #include "windows/events_database_window.h"
+#include "windows/event_search_window.h"
 #include "windows/event_entry_window.h"
 #include "windows/place_window.h"
 #include "windows/main_window.h"
@@ -57,6 +58,7 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     places_ = std::make_unique<PlaceWindow>(program, *errors_);
     entry_->attach_place_window(*places_);
     register_built_tool_windows();
+    QObject::connect(entry_.get(), &EventEntryWindow::search_requested, [this] { event_search_window().open(); });
     // Building the entry window's lists fills some of its boxes; that is no edit of the
     // user's, and New or Exit must not ask about it.
     program_.entry_window.event_changed = false;
@@ -221,6 +223,7 @@ MenuInputs Shell::menu_inputs() const {
     in.entry_epoch_exists = p.entry_window.epoch_exists;
     in.current_zodiac = p.current_option_set.current_zodiac;
     in.panel_colours = p.panel_colours;
+    in.search_selected_index = event_search_window_ ? event_search_window_->model().chosen_line() : -1;
     return in;
 }
 
@@ -233,6 +236,7 @@ void Shell::set_chart_menus() {
     p.chart_slots.compare_slot = p.menu_state.compare_slot;
     p.chart_slots.epoch_slot = p.menu_state.epoch_slot;
     if (main_) main_->apply_menu_state(p.menu_state);
+    if (event_search_window_) event_search_window_->apply_menu_state(p.menu_state);
 }
 
 void Shell::apply_display_options() {
@@ -257,6 +261,7 @@ void Shell::apply_display_options() {
         main_->apply_menu_state(p.menu_state);
         main_->set_option_list_texts(lists);
     }
+    if (event_search_window_) event_search_window_->apply_menu_state(p.menu_state);
 }
 
 FilledList Shell::fill_option_list(OptionList list, const std::string& shown_text) {
@@ -346,8 +351,8 @@ void Shell::new_event() {
 }
 
 void Shell::search_for_event() {
-    // The event search window arrives with the event database tools.
     guarded([&] { set_chart_menus(); });
+    event_search_window().open();
 }
 
 void Shell::edit_active_event() {
@@ -446,6 +451,11 @@ ChartPrintWindow& Shell::chart_print_window() {
     return *print_window_;
 }
 
+EventSearchWindow& Shell::event_search_window() {
+    if (!event_search_window_) event_search_window_ = std::make_unique<EventSearchWindow>(*this);
+    return *event_search_window_;
+}
+
 EventsDatabaseWindow& Shell::events_database_window() {
     if (!events_database_window_) events_database_window_ = std::make_unique<EventsDatabaseWindow>(*this);
     return *events_database_window_;
@@ -490,6 +500,10 @@ void Shell::choose_background(const std::string& file_name) {
 void Shell::show_events_database_caption(const std::string& caption) { main_window().set_database_caption(caption); }
 
 void Shell::show_events_table_caption(const std::string& caption) { main_window().set_table_caption(caption); }
+
+void Shell::show_index_name(const std::string& index) {
+    if (event_search_window_) event_search_window_->index_set_by_program(index);
+}
 
 void Shell::build_event_description(int slot) {
     if (slot < 1 || slot > 4) return;

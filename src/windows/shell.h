@@ -32,6 +32,7 @@ class ProgramChartDrawings;
 class ProgramChartPages;
 class ChartPrintWindow;
 class EventsDatabaseWindow;
+class EventSearchWindow;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
@@ -95,6 +96,7 @@ public:
     ChartPrintWindow& chart_print_window();
     // The event database tools, made on first use.
     EventsDatabaseWindow& events_database_window();
+    EventSearchWindow& event_search_window();
     void remove_active_epoch();
     // Exit: unsaved edits of the entry window go through the save prompt first;
     // returns false when the program stays.
@@ -109,6 +111,7 @@ public:
     // EventStoreHooks and ChartWindowHooks.
     void show_events_database_caption(const std::string& caption) override;
     void show_events_table_caption(const std::string& caption) override;
+    void show_index_name(const std::string& index) override;
     void set_chart_menus() override;
     void apply_display_options() override;
     void build_event_description(int slot) override;
@@ -160,6 +163,7 @@ private:
     std::unique_ptr<ProgramChartPages> pages_;
     std::unique_ptr<ChartPrintWindow> print_window_;
     std::unique_ptr<EventsDatabaseWindow> events_database_window_;
+    std::unique_ptr<EventSearchWindow> event_search_window_;
     ChartWindowModel chart_model_;
     std::map<ReturnTarget, std::function<void()>> return_windows_;
     std::map<ToolWindow, ToolWindowOpener> tool_windows_;
