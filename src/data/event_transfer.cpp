@@ -47,7 +47,7 @@ bool add_copy(std::span<const db::Value> values, db::Recordset& into) {
 // Thrown by a whole-table run's progress to end the reading when the user cancels.
 struct Cancelled {};
 
-TransferResult outcome(TransferOutcome o) { return TransferResult{o, 0, 0, {}}; }
+TransferResult outcome(TransferOutcome o) { return TransferResult{o, 0, 0, {}, {}}; }
 
 }  // namespace
 
@@ -152,7 +152,10 @@ TransferResult EventTransfer::transfer(const TransferSide& from, const std::opti
             one.emplace(*destination.database);
         const auto transfer_one = [&](const db::Bookmark& mark, std::span<const db::Value> values) {
             if (add_copy(values, *destination.table)) {
-                if (both) both->delete_record(mark);
+                if (both) {
+                    both->delete_record(mark);
+                    result.deleted.push_back(mark.text());
+                }
                 ++result.transferred;
             } else {
                 ++result.kept_back;
@@ -178,7 +181,7 @@ TransferResult EventTransfer::transfer(const TransferSide& from, const std::opti
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& e) {
-        return TransferResult{TransferOutcome::failed, 0, 0, e.description()};
+        return TransferResult{TransferOutcome::failed, 0, 0, e.description(), {}};
     }
     return result;
 }
@@ -224,9 +227,9 @@ TransferResult EventTransfer::delete_event(const TransferSide& side, const db::B
         opened.table->delete_record();
     } catch (const RuntimeError& e) {
         if (e.number() == error_number::invalid_bookmark) return outcome(TransferOutcome::source_event);
-        return TransferResult{TransferOutcome::failed, 0, 0, e.description()};
+        return TransferResult{TransferOutcome::failed, 0, 0, e.description(), {}};
     }
-    return TransferResult{TransferOutcome::done, 1, 0, {}};
+    return TransferResult{TransferOutcome::done, 1, 0, {}, {event.text()}};
 }
 
 TransferResult EventTransfer::delete_all(const TransferSide& side) {
@@ -239,10 +242,11 @@ TransferResult EventTransfer::delete_all(const TransferSide& side) {
         for (const db::Bookmark& event : events) tx.delete_record(event);
         tx.commit();
         result.transferred = static_cast<long>(events.size());
+        for (const db::Bookmark& event : events) result.deleted.push_back(event.text());
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& e) {
-        return TransferResult{TransferOutcome::failed, 0, 0, e.description()};
+        return TransferResult{TransferOutcome::failed, 0, 0, e.description(), {}};
     }
     return result;
 }
@@ -254,10 +258,10 @@ TransferResult EventTransfer::delete_table(const TransferSide& side, const std::
         for (const std::string& name : event_table_names(*db)) {
             if (!same_name(name, table)) continue;
             db->delete_table(name);
-            return TransferResult{TransferOutcome::done, 1, 0, {}};
+            return TransferResult{TransferOutcome::done, 1, 0, {}, {}};
         }
     } catch (const RuntimeError& e) {
-        return TransferResult{TransferOutcome::failed, 0, 0, e.description()};
+        return TransferResult{TransferOutcome::failed, 0, 0, e.description(), {}};
     }
     return outcome(TransferOutcome::source_table);
 }

@@ -57,6 +57,7 @@ struct TransferResult {
     long transferred = 0;  // events copied, moved or deleted
     long kept_back = 0;    // events left in the source: the destination holds their names
     std::string failure;   // the database's description of a failure
+    std::vector<std::string> deleted;  // the bookmarks of the events deleted from the source
 };
 
 // One line of a side's list: "surname, first name, event, version" and its record.

@@ -11,6 +11,7 @@
 #include "windows/error_list_window.h"
 #include "windows/events_database_window.h"
 #include "windows/event_search_window.h"
+#include "windows/event_transfer_window.h"
 #include "windows/event_entry_window.h"
 #include "windows/place_window.h"
 #include "windows/main_window.h"
@@ -430,6 +431,7 @@ void Shell::register_built_tool_windows() {
                                                   {}});
     register_tool_window(ToolWindow::places, {[this] { places_->open_for_maintenance(); }, {}});
     register_tool_window(ToolWindow::events_database, {[this] { events_database_window().open(); }, {}});
+    register_tool_window(ToolWindow::event_transfer, {[this] { event_transfer_window().open(); }, {}});
     QObject::connect(places_.get(), &PlaceWindow::main_window_requested, [this] { show_main_window(); });
 }
 
@@ -454,6 +456,11 @@ ChartPrintWindow& Shell::chart_print_window() {
 EventSearchWindow& Shell::event_search_window() {
     if (!event_search_window_) event_search_window_ = std::make_unique<EventSearchWindow>(*this);
     return *event_search_window_;
+}
+
+EventTransferWindow& Shell::event_transfer_window() {
+    if (!event_transfer_window_) event_transfer_window_ = std::make_unique<EventTransferWindow>(*this);
+    return *event_transfer_window_;
 }
 
 EventsDatabaseWindow& Shell::events_database_window() {

@@ -33,6 +33,7 @@ class ProgramChartPages;
 class ChartPrintWindow;
 class EventsDatabaseWindow;
 class EventSearchWindow;
+class EventTransferWindow;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
@@ -97,6 +98,7 @@ public:
     // The event database tools, made on first use.
     EventsDatabaseWindow& events_database_window();
     EventSearchWindow& event_search_window();
+    EventTransferWindow& event_transfer_window();
     void remove_active_epoch();
     // Exit: unsaved edits of the entry window go through the save prompt first;
     // returns false when the program stays.
@@ -164,6 +166,7 @@ private:
     std::unique_ptr<ChartPrintWindow> print_window_;
     std::unique_ptr<EventsDatabaseWindow> events_database_window_;
     std::unique_ptr<EventSearchWindow> event_search_window_;
+    std::unique_ptr<EventTransferWindow> event_transfer_window_;
     ChartWindowModel chart_model_;
     std::map<ReturnTarget, std::function<void()>> return_windows_;
     std::map<ToolWindow, ToolWindowOpener> tool_windows_;
