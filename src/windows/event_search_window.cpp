@@ -95,9 +95,12 @@ EventSearchWindow::EventSearchWindow(Shell& shell)
         shell_.guarded([&] { model_.choose_index(index.toStdString(), true); });
         show_list();
     });
-    connect(search_list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    // A line is chosen when it is selected (a click or the arrow keys), not when the
+    // list merely gets the focus.
+    connect(search_list_, &QListWidget::itemSelectionChanged, this, [this] {
         if (filling_) return;
-        model_.choose_line(row);
+        const auto selected = search_list_->selectedItems();
+        model_.choose_line(selected.isEmpty() ? -1 : search_list_->row(selected.front()));
         shell_.set_chart_menus();
     });
     connect(search_list_, &QListWidget::itemDoubleClicked, this, [this] { edit(); });

@@ -129,8 +129,10 @@ void EventTransferWindow::build_side(Side side) {
     connect(tables, &QListWidget::itemClicked, this, [this, side, tables](QListWidgetItem* item) {
         run([&] { model_.choose_table(side, tables->row(item)); });
     });
-    connect(events, &QListWidget::currentRowChanged, this, [this, side](int row) {
-        if (!filling_) model_.choose_event(side, row);
+    connect(events, &QListWidget::itemSelectionChanged, this, [this, side, events] {
+        if (filling_) return;
+        const auto selected = events->selectedItems();
+        model_.choose_event(side, selected.isEmpty() ? -1 : events->row(selected.front()));
     });
     // A double click copies the event to the other side; it never moves.
     connect(events, &QListWidget::itemDoubleClicked, this, [this, side, events](QListWidgetItem* item) {

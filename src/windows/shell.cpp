@@ -12,6 +12,7 @@
 #include "windows/events_database_window.h"
 #include "windows/event_search_window.h"
 #include "windows/event_transfer_window.h"
+#include "windows/backup_window.h"
 #include "windows/event_entry_window.h"
 #include "windows/place_window.h"
 #include "windows/main_window.h"
@@ -432,6 +433,7 @@ void Shell::register_built_tool_windows() {
     register_tool_window(ToolWindow::places, {[this] { places_->open_for_maintenance(); }, {}});
     register_tool_window(ToolWindow::events_database, {[this] { events_database_window().open(); }, {}});
     register_tool_window(ToolWindow::event_transfer, {[this] { event_transfer_window().open(); }, {}});
+    register_tool_window(ToolWindow::backup, {[this] { backup_window().open(); }, {}});
     QObject::connect(places_.get(), &PlaceWindow::main_window_requested, [this] { show_main_window(); });
 }
 
@@ -461,6 +463,39 @@ EventSearchWindow& Shell::event_search_window() {
 EventTransferWindow& Shell::event_transfer_window() {
     if (!event_transfer_window_) event_transfer_window_ = std::make_unique<EventTransferWindow>(*this);
     return *event_transfer_window_;
+}
+
+BackupWindow& Shell::backup_window() {
+    if (!backup_window_) backup_window_ = std::make_unique<BackupWindow>(*this);
+    return *backup_window_;
+}
+
+void Shell::back_up_data_files(const BackupCopy& copy) {
+    Program& p = program_;
+    BackupResult result;
+    guarded([&] {
+        // The six databases are closed while their files are copied.
+        p.events.events_recordset.reset();
+        for (auto* database : {&p.events.recordset_database, &p.events.events_database}) {
+            if (*database) (*database)->close();
+            database->reset();
+        }
+        p.reference_databases.close();
+        if (p.program_options.option_database) p.program_options.option_database->close();
+        result = velmorak::back_up_data_files(p.data_folder, local_date_time_now(), copy);
+    });
+    if (result.ok) {
+        p.messages.show("BACKUP", "The data files were copied to the folder \"" + result.folder.filename().string() + "\"",
+                        MessageIcon::Information, MessageButtons::Ok);
+    } else {
+        const std::string what = result.failed_file.empty() ? std::string("The backup folder could not be made")
+                                                            : result.failed_file + " could not be copied";
+        p.messages.show("BACKUP", "No backup was made: " + what + " (" + result.failure +
+                                      "). No backup folder was left behind.",
+                        MessageIcon::Exclamation, MessageButtons::Ok);
+    }
+    // The start-up sequence opens the databases again and shows the main window.
+    start();
 }
 
 EventsDatabaseWindow& Shell::events_database_window() {

@@ -3,6 +3,7 @@
 // sequence, the main window's commands, the chart window and the output driver.
 // The rules live in the window models; this class carries them out on the widgets.
 
+#include "data/data_backup.h"
 #include "data/event_options.h"
 #include "data/event_store.h"
 #include "display/canvas.h"
@@ -34,6 +35,7 @@ class ChartPrintWindow;
 class EventsDatabaseWindow;
 class EventSearchWindow;
 class EventTransferWindow;
+class BackupWindow;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
@@ -99,6 +101,10 @@ public:
     EventsDatabaseWindow& events_database_window();
     EventSearchWindow& event_search_window();
     EventTransferWindow& event_transfer_window();
+    BackupWindow& backup_window();
+    // The backup: the program's databases closed, the data files copied, the outcome
+    // told, and the start-up sequence run again.
+    void back_up_data_files(const BackupCopy& copy = {});
     void remove_active_epoch();
     // Exit: unsaved edits of the entry window go through the save prompt first;
     // returns false when the program stays.
@@ -167,6 +173,7 @@ private:
     std::unique_ptr<EventsDatabaseWindow> events_database_window_;
     std::unique_ptr<EventSearchWindow> event_search_window_;
     std::unique_ptr<EventTransferWindow> event_transfer_window_;
+    std::unique_ptr<BackupWindow> backup_window_;
     ChartWindowModel chart_model_;
     std::map<ReturnTarget, std::function<void()>> return_windows_;
     std::map<ToolWindow, ToolWindowOpener> tool_windows_;
