@@ -36,6 +36,7 @@ FolderFileChooser::FolderFileChooser(std::vector<std::string> patterns, QWidget*
     model_->setRootPath("/");
 
     folder_caption_ = new QLabel(this);
+    folder_caption_->setWordWrap(true);
     folder_box_ = new QLineEdit(this);
     folder_box_->setObjectName("folder_path");
     folder_box_->setToolTip("The folder shown; type a folder and press Enter to go there");
@@ -47,6 +48,7 @@ FolderFileChooser::FolderFileChooser(std::vector<std::string> patterns, QWidget*
     tree_->header()->hide();
     tree_->setToolTip("Click a folder to list its files");
     file_caption_ = new QLabel(this);
+    file_caption_->setWordWrap(true);
     list_ = new QListWidget(this);
     list_->setObjectName("file_list");
     list_->installEventFilter(this);
@@ -68,6 +70,11 @@ FolderFileChooser::FolderFileChooser(std::vector<std::string> patterns, QWidget*
                 if (moving_tree_ || !current.isValid()) return;
                 set_folder(model_->filePath(current).toStdString());
             });
+    // The tree reads folders in the background: once the shown folder's parents are
+    // read, it is brought into view.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (QString::fromStdString(folder_).startsWith(loaded)) show_in_tree();
+    });
     connect(folder_box_, &QLineEdit::returnPressed, this, [this] {
         if (!set_folder(folder_box_->text().toStdString())) folder_box_->setText(QString::fromStdString(folder_));
     });
@@ -99,7 +106,7 @@ void FolderFileChooser::show_in_tree() {
     if (index.isValid()) {
         tree_->setCurrentIndex(index);
         tree_->expand(index);
-        tree_->scrollTo(index);
+        tree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
     }
     moving_tree_ = false;
 }

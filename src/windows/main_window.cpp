@@ -190,6 +190,20 @@ void MainWindow::refresh_tool_commands() {
             button->setEnabled(available);
         }
     }
+    // A tool menu none of whose windows is there is greyed as a whole.
+    for (const char* name : {"searches", "planetary_listings", "ephemeris_goto", "helpinfo"}) {
+        QMenu* menu = items_.at(name)->menu();
+        std::function<bool(QMenu*)> any_available = [&](QMenu* m) {
+            for (QAction* a : m->actions()) {
+                if (a->menu() && any_available(a->menu())) return true;
+                const auto found = available_.find(a->objectName().toStdString());
+                if (found != available_.end() && found->second) return true;
+            }
+            return false;
+        };
+        available_[name] = any_available(menu);
+        update_item(name);
+    }
 }
 
 void MainWindow::refresh_chart_commands() {
