@@ -434,6 +434,9 @@ void Shell::register_built_tool_windows() {
     register_tool_window(ToolWindow::events_database, {[this] { events_database_window().open(); }, {}});
     register_tool_window(ToolWindow::event_transfer, {[this] { event_transfer_window().open(); }, {}});
     register_tool_window(ToolWindow::backup, {[this] { backup_window().open(); }, {}});
+    // The printer and its settings are chosen for the printing commands; no print job
+    // starts here, and a cancelled dialog changes nothing.
+    register_tool_window(ToolWindow::printer_setup, {[this] { printer_.print_dialog(); }, {}});
     QObject::connect(places_.get(), &PlaceWindow::main_window_requested, [this] { show_main_window(); });
 }
 

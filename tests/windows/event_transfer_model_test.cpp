@@ -138,6 +138,14 @@ TEST_F(TransferWindow, OneEventCopiedMovedOrDeletedAndTheRefusalTold) {
     choose_event(Side::right, "Smith");
     model.delete_event(Side::right);
     EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Jones"}));
+
+    // The destination table deleted by another program meanwhile: told, nothing changes.
+    db::Database::open(folder.folder() + "B.zod.mdb")->delete_table("Events");
+    choose_event(Side::left, "Brown");
+    model.move_event(Side::right);
+    EXPECT_EQ(last(), "Error opening destination table");
+    EXPECT_EQ(lines(Side::left), (std::vector<std::string>{"Brown", "Jones", "Smith", "Young"}));
+    EXPECT_EQ(model.view(Side::left).chosen_event, 0) << "after a message the lists keep their choice";
 }
 
 TEST_F(TransferWindow, WholeTablesTellWhatStayedBehindOrThatNothingChanged) {

@@ -3,6 +3,7 @@
 
 #include "windows/tool_commands.h"
 
+#include "display/qt_surface.h"
 #include "windows/main_window.h"
 #include "windows/place_window.h"
 #include "windows/shell_fixture.h"
@@ -174,7 +175,17 @@ TEST(ToolCommands, AControlIsGreyedUntilItsWindowIsThereAndThenOpensIt) {
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(main.isVisible());
 
+    // PRINTER SETUP: the print dialog over the main window, and no print job.
     main.show();
+    auto* printer = dynamic_cast<PrinterSurface*>(running.program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    int dialogs = 0;
+    printer->dialog = [&](QPrinter&) { return ++dialogs == 1; };
+    for (int k = 0; k < 2; ++k) main.findChild<QPushButton*>("printer_setup_options")->click();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(printer->status(), kPrintDialogCancelled);
+    EXPECT_TRUE(main.isVisible());
+
     atlas->click();
     test::settle();
     EXPECT_TRUE(shell.place_window().isVisible());
