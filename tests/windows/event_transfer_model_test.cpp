@@ -45,7 +45,7 @@ struct TransferWindow : ::testing::Test {
         for (const auto& line : model.view(side).events) out.push_back(line.text.substr(0, line.text.find(',')));
         return out;
     }
-    const std::string& last() const { return w.messages.last().text; }
+    std::string last() const { return w.messages.empty() ? std::string() : w.messages.last().text; }
 
     test::TempFolder folder;
     test::EventWorld w{folder.str()};
