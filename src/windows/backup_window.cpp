@@ -44,11 +44,9 @@ BackupWindow::BackupWindow(Shell& shell) : shell_(shell) {
                                      "for any EVENT databases they will not be backed up and you must do so manually.",
                                      this);
     other_folders->setWordWrap(true);
-    auto* create_backup = new QPushButton("BACKUP FILES", this);
-    create_backup->setObjectName("create_backup");
+    auto* create_backup = named_button(this, "create_backup", "BACKUP FILES");
     create_backup->setToolTip("Click to backup the Velmorak files");
-    auto* exit = new QPushButton("EXIT", this);
-    exit->setObjectName("exit");
+    auto* exit = named_button(this, "exit", "EXIT");
     exit->setToolTip("Exit and return to main menu");
     auto* backup_info = information_picture(this, "backup_info", "More information on BACKUP");
     auto* restore_info = information_picture(this, "restore_info", "Information on restoring files");
@@ -107,12 +105,7 @@ void BackupWindow::leave() {
 }
 
 void BackupWindow::closeEvent(QCloseEvent* event) {
-    // The close box leaves as EXIT does.
-    if (event->spontaneous()) {
-        event->ignore();
-        leave();
-        return;
-    }
+    if (leave_on_user_close(*event, [this] { leave(); })) return;
     QWidget::closeEvent(event);
 }
 

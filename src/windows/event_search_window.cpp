@@ -18,16 +18,6 @@
 
 namespace velmorak {
 
-namespace {
-
-QPushButton* command(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
-}
-
-}  // namespace
-
 EventSearchWindow::EventSearchWindow(Shell& shell)
     : shell_(shell),
       model_(shell.store(), shell.program().events, shell.program().entry_window, shell.program().chart_slots,
@@ -42,8 +32,8 @@ EventSearchWindow::EventSearchWindow(Shell& shell)
     index_name_->setToolTip("The order of the list: by name, event, place or date");
     auto* index_caption = new QLabel("Search &Index", this);
     index_caption->setBuddy(index_name_);
-    auto* search_cancel = command(this, "search_cancel", "CANCEL");
-    auto* search_edit = command(this, "search_edit", "EDIT EVENT");
+    auto* search_cancel = named_button(this, "search_cancel", "CANCEL");
+    auto* search_edit = named_button(this, "search_edit", "EDIT EVENT");
     search_list_ = new QListWidget(this);
     search_list_->setObjectName("search_list");
     search_list_->setUniformItemSizes(true);  // long lists lay out at once
@@ -62,10 +52,10 @@ EventSearchWindow::EventSearchWindow(Shell& shell)
         connect(button, &QPushButton::clicked, this, [this, n] { copy_to_event(n); });
         numbers->addWidget(button);
     }
-    auto* aspect_pattern = command(this, "aspect_pattern", "DISPLAY SEARCH");
+    auto* aspect_pattern = named_button(this, "aspect_pattern", "DISPLAY SEARCH");
     // The aspect-figure search on the chart window arrives with its own window.
     aspect_pattern->setEnabled(false);
-    auto* search_delete = command(this, "search_delete", "DELETE EVENT");
+    auto* search_delete = named_button(this, "search_delete", "DELETE EVENT");
 
     auto* top = new QHBoxLayout;
     auto* index_column = new QVBoxLayout;

@@ -56,16 +56,11 @@ EventTransferWindow::EventTransferWindow(Shell& shell)
     auto* middle = new QGridLayout;
     int row = 0;
     for (const ButtonPair& pair : kButtons) {
-        auto* left = new QPushButton(pair.left_caption, this);
-        left->setObjectName(pair.left_name);
-        auto* right = new QPushButton(pair.right_caption, this);
-        right->setObjectName(pair.right_name);
-        middle->addWidget(left, row, 0);
-        middle->addWidget(right, row, 1);
+        middle->addWidget(named_button(this, pair.left_name, pair.left_caption), row, 0);
+        middle->addWidget(named_button(this, pair.right_name, pair.right_caption), row, 1);
         ++row;
     }
-    auto* exit = new QPushButton("EXIT", this);
-    exit->setObjectName("exit");
+    auto* exit = named_button(this, "exit", "EXIT");
     middle->setRowStretch(row++, 1);
     middle->addWidget(exit, row, 0, 1, 2);
 
@@ -185,34 +180,34 @@ void EventTransferWindow::run_all(const char* label, const std::function<void(co
     QApplication::restoreOverrideCursor();
 }
 
+namespace {
+
+// Shows the lines with line `chosen` selected (-1: none); an unchanged list is kept,
+// with its scroll position.
+void show_lines(QListWidget* list, const QStringList& lines, int chosen) {
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
+    if (shown != lines) {
+        list->clear();
+        list->addItems(lines);
+    }
+    list->setCurrentRow(chosen);
+    if (chosen < 0) list->clearSelection();
+}
+
+}  // namespace
+
 void EventTransferWindow::refresh() {
     filling_ = true;
     for (Side side : {Side::left, Side::right}) {
         const SideView& v = model_.view(side);
-        QListWidget* tables = tables_[index(side)];
-        QStringList names;
-        for (const std::string& t : v.tables) names << QString::fromStdString(t);
-        QStringList shown;
-        for (int i = 0; i < tables->count(); ++i) shown << tables->item(i)->text();
-        if (shown != names) {
-            tables->clear();
-            tables->addItems(names);
-        }
-        tables->setCurrentRow(v.chosen_table);
-        if (v.chosen_table < 0) tables->clearSelection();
-
-        QListWidget* events = events_[index(side)];
+        QStringList tables;
+        for (const std::string& t : v.tables) tables << QString::fromStdString(t);
+        show_lines(tables_[index(side)], tables, v.chosen_table);
         QStringList lines;
         lines.reserve(static_cast<int>(v.events.size()));
         for (const TransferLine& line : v.events) lines << QString::fromStdString(line.text);
-        shown.clear();
-        for (int i = 0; i < events->count(); ++i) shown << events->item(i)->text();
-        if (shown != lines) {
-            events->clear();
-            events->addItems(lines);
-        }
-        events->setCurrentRow(v.chosen_event);
-        if (v.chosen_event < 0) events->clearSelection();
+        show_lines(events_[index(side)], lines, v.chosen_event);
     }
     filling_ = false;
 }
@@ -225,11 +220,7 @@ void EventTransferWindow::leave() {
 
 void EventTransferWindow::closeEvent(QCloseEvent* event) {
     // The close box leaves as EXIT does: the active table comes back.
-    if (event->spontaneous()) {
-        event->ignore();
-        leave();
-        return;
-    }
+    if (leave_on_user_close(*event, [this] { leave(); })) return;
     QWidget::closeEvent(event);
 }
 

@@ -29,10 +29,21 @@ QLabel* framed_label(QWidget* parent, const char* name) {
     return label;
 }
 
-QPushButton* command(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
+// A frame with a name box and its CREATE and CANCEL buttons.
+QGroupBox* name_frame(QWidget* parent, const char* title, const char* frame_name, QLineEdit*& name_box,
+                      const char* box_name, const char* create_name, const char* create_caption,
+                      const char* cancel_name) {
+    auto* frame = new QGroupBox(title, parent);
+    frame->setObjectName(frame_name);
+    name_box = new QLineEdit(frame);
+    name_box->setObjectName(box_name);
+    auto* row = new QHBoxLayout;
+    row->addWidget(named_button(frame, create_name, create_caption));
+    row->addWidget(named_button(frame, cancel_name, "CANCEL"));
+    auto* layout = new QVBoxLayout(frame);
+    layout->addWidget(name_box);
+    layout->addLayout(row);
+    return frame;
 }
 
 }  // namespace
@@ -57,38 +68,21 @@ EventsDatabaseWindow::EventsDatabaseWindow(Shell& shell)
     auto* tables_caption = new QLabel("SELECT TABLE (click)", this);
     tables_caption->setBuddy(table_list_);
 
-    frame_database_ = new QGroupBox("ENTER THE NAME FOR THE NEW DATABASE", this);
-    frame_database_->setObjectName("frame_database");
-    new_database_name_ = new QLineEdit(frame_database_);
-    new_database_name_->setObjectName("new_database_name");
-    auto* database_row = new QHBoxLayout;
-    auto* create_new_database = command(frame_database_, "create_new_database", "CREATE DATABASE");
-    auto* cancel_database = command(frame_database_, "cancel_database", "CANCEL");
-    database_row->addWidget(create_new_database);
-    database_row->addWidget(cancel_database);
-    auto* database_frame_layout = new QVBoxLayout(frame_database_);
-    database_frame_layout->addWidget(new_database_name_);
-    database_frame_layout->addLayout(database_row);
+    frame_database_ = name_frame(this, "ENTER THE NAME FOR THE NEW DATABASE", "frame_database", new_database_name_,
+                                 "new_database_name", "create_new_database", "CREATE DATABASE", "cancel_database");
+    frame_table_ = name_frame(this, "ENTER THE NAME FOR THE NEW TABLE", "frame_table", new_table_name_,
+                              "new_table_name", "create_new_table", "CREATE TABLE", "cancel_new_table");
+    auto* create_new_database = button("create_new_database");
+    auto* cancel_database = button("cancel_database");
+    auto* create_new_table = button("create_new_table");
+    auto* cancel_new_table = button("cancel_new_table");
 
-    frame_table_ = new QGroupBox("ENTER THE NAME FOR THE NEW TABLE", this);
-    frame_table_->setObjectName("frame_table");
-    new_table_name_ = new QLineEdit(frame_table_);
-    new_table_name_->setObjectName("new_table_name");
-    auto* table_row = new QHBoxLayout;
-    auto* create_new_table = command(frame_table_, "create_new_table", "CREATE TABLE");
-    auto* cancel_new_table = command(frame_table_, "cancel_new_table", "CANCEL");
-    table_row->addWidget(create_new_table);
-    table_row->addWidget(cancel_new_table);
-    auto* table_frame_layout = new QVBoxLayout(frame_table_);
-    table_frame_layout->addWidget(new_table_name_);
-    table_frame_layout->addLayout(table_row);
-
-    auto* del_database = command(this, "del_database", "DELETE SELECTED DATABASE");
-    auto* del_table = command(this, "del_table", "DELETE SELECTED TABLE");
-    auto* create_db = command(this, "create_db", "CREATE A DATABASE");
-    auto* create_table = command(this, "create_table", "CREATE A TABLE");
-    auto* exit = command(this, "exit", "OPEN SELECTED TABLE");
-    auto* cancel = command(this, "cancel", "EXIT");
+    auto* del_database = named_button(this, "del_database", "DELETE SELECTED DATABASE");
+    auto* del_table = named_button(this, "del_table", "DELETE SELECTED TABLE");
+    auto* create_db = named_button(this, "create_db", "CREATE A DATABASE");
+    auto* create_table = named_button(this, "create_table", "CREATE A TABLE");
+    auto* exit = named_button(this, "exit", "OPEN SELECTED TABLE");
+    auto* cancel = named_button(this, "cancel", "EXIT");
     exit->setToolTip("Leave, keeping the chosen table as the active table of events");
     cancel->setToolTip("Leave, going back to the table that was active before");
 
