@@ -15,6 +15,7 @@
 #include "windows/backup_window.h"
 #include "windows/event_entry_window.h"
 #include "windows/place_window.h"
+#include "windows/atlas_window.h"
 #include "windows/main_window.h"
 #include "windows/qt_messages.h"
 #include "windows/startup.h"
@@ -59,6 +60,9 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     entry_ = std::make_unique<EventEntryWindow>(program, *errors_, this);
     places_ = std::make_unique<PlaceWindow>(program, *errors_);
     entry_->attach_place_window(*places_);
+    atlas_ = std::make_unique<AtlasWindow>(program, *entry_);
+    attach_atlas(*entry_, *atlas_);
+    place_atlas_ = std::make_unique<PlaceAtlasWindow>(program);
     register_built_tool_windows();
     QObject::connect(entry_.get(), &EventEntryWindow::search_requested, [this] { event_search_window().open(); });
     // Building the entry window's lists fills some of its boxes; that is no edit of the

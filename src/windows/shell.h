@@ -28,6 +28,8 @@ class ChartWindow;
 class ErrorListWindow;
 class EventEntryWindow;
 class PlaceWindow;
+class AtlasWindow;
+class PlaceAtlasWindow;
 class QtMessages;
 class ProgramChartDrawings;
 class ProgramChartPages;
@@ -57,6 +59,10 @@ public:
     // The place window: the entry window's place button asks it; the main window's
     // place command opens it with open_for_maintenance().
     PlaceWindow& place_window() { return *places_; }
+    // The atlas windows: the entry window's (its place button with the atlas in use) and
+    // the place-only one that the epoch, predictive and biography item windows ask.
+    AtlasWindow& atlas_window() { return *atlas_; }
+    PlaceAtlasWindow& place_atlas_window() { return *place_atlas_; }
     // The event store of the active events table, working on the entry window.
     EventStore& store();
     Canvas& canvas() { return canvas_; }
@@ -181,6 +187,8 @@ private:
     std::unique_ptr<ErrorListWindow> errors_;
     std::unique_ptr<EventEntryWindow> entry_;
     std::unique_ptr<PlaceWindow> places_;
+    std::unique_ptr<AtlasWindow> atlas_;
+    std::unique_ptr<PlaceAtlasWindow> place_atlas_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<ChartWindow> chart_;
 };

@@ -6,8 +6,11 @@
 #include "core/messages.h"
 #include "windows/program.h"
 #include "windows/shell.h"
+#include "windows/event_entry_window.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +34,20 @@ inline QApplication& test_application() {
 // Lets queued events (shows, activations, timers due) run.
 inline void settle() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// Types a text into a box of the entry window (a line or an editable combo), so its
+// change rule runs; and reads a box's text.
+inline void set_box(EventEntryWindow& window, EntryControl control, const char* text) {
+    QWidget* box = window.box(control);
+    if (auto* line = qobject_cast<QLineEdit*>(box)) line->setText(text);
+    if (auto* combo = qobject_cast<QComboBox*>(box)) combo->setEditText(text);
+}
+inline QString box_text(const EventEntryWindow& window, EntryControl control) {
+    QWidget* box = window.box(control);
+    if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
+    if (auto* combo = qobject_cast<QComboBox*>(box)) return combo->currentText();
+    return {};
 }
 
 inline constexpr const char* kReferenceFiles[] = {"option.mdb", "stars.mdb", "place.mdb", "outer3.mdb",
