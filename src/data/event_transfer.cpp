@@ -105,17 +105,17 @@ SideEvents EventTransfer::events(const TransferSide& side) {
     result.outcome = opened.outcome;
     if (result.outcome != TransferOutcome::done) return result;
     static const std::array<std::string, 4> fields = {"F_Surname", "F_Firstname", "F_Event", "F_Version"};
-    const auto add_line = [&](const db::Bookmark& mark, std::span<const db::Value> v) {
+    const auto add_line = [&](std::span<const db::Value> v, const db::Bookmark& mark) {
         result.lines.push_back({v[0].text_or_empty() + ", " + v[1].text_or_empty() + ", " + v[2].text_or_empty() +
                                     ", " + v[3].text_or_empty(),
                                 mark});
     };
     try {
-        opened.table->read_all_with_bookmarks(kNameEventIndex, fields, add_line);
+        opened.table->read_all(kNameEventIndex, fields, add_line);
     } catch (const RuntimeError& e) {
         if (e.number() != error_number::object_not_found) throw;
         result.lines.clear();
-        opened.table->read_all_with_bookmarks("", fields, add_line);  // a table without its name index
+        opened.table->read_all("", fields, add_line);  // a table without its name index
     }
     return result;
 }
@@ -150,7 +150,7 @@ TransferResult EventTransfer::transfer(const TransferSide& from, const std::opti
             both.emplace(*destination.database, source.database->path());
         else
             one.emplace(*destination.database);
-        const auto transfer_one = [&](const db::Bookmark& mark, std::span<const db::Value> values) {
+        const auto transfer_one = [&](std::span<const db::Value> values, const db::Bookmark& mark) {
             if (add_copy(values, *destination.table)) {
                 if (both) {
                     both->delete_record(mark);
@@ -164,13 +164,13 @@ TransferResult EventTransfer::transfer(const TransferSide& from, const std::opti
         if (event) {
             std::vector<db::Value> values;
             for (const std::string& name : carried_fields()) values.push_back(reading->get(name));
-            transfer_one(*event, values);
+            transfer_one(values, *event);
         } else {
             const long total = reading->record_count();
             long done = 0;
-            reading->read_all_with_bookmarks("", carried_fields(),
-                                             [&](const db::Bookmark& mark, std::span<const db::Value> values) {
-                                                 transfer_one(mark, values);
+            reading->read_all("", carried_fields(),
+                                             [&](std::span<const db::Value> values, const db::Bookmark& mark) {
+                                                 transfer_one(values, mark);
                                                  if (progress && !progress(++done, total)) throw Cancelled{};
                                              });
         }
@@ -203,7 +203,7 @@ namespace {
 // Every record of a table, in stored order.
 std::vector<db::Bookmark> all_events(db::Recordset& table) {
     std::vector<db::Bookmark> marks;
-    table.read_all_with_bookmarks("", {}, [&](const db::Bookmark& mark, auto) { marks.push_back(mark); });
+    table.read_all("", {}, [&](auto, const db::Bookmark& mark) { marks.push_back(mark); });
     return marks;
 }
 

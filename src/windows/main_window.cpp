@@ -357,8 +357,8 @@ QWidget* MainWindow::build_side() {
     auto* buttons = new QGridLayout;
     int k = 0;
     for (const ToolCommand& command : tool_commands()) {
-        if (command.place != ToolPlace::button || command.window == ToolWindow::events_database ||
-            command.window == ToolWindow::event_transfer)
+        if (command.place != ToolPlace::button || command.window == ToolWindowId::events_database ||
+            command.window == ToolWindowId::event_transfer)
             continue;
         buttons->addWidget(tool_button(command, options), k / 2, k % 2);
         ++k;

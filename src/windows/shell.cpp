@@ -18,6 +18,7 @@
 #include "windows/atlas_window.h"
 #include "windows/main_window.h"
 #include "windows/qt_messages.h"
+#include "windows/star_windows.h"
 #include "windows/startup.h"
 
 #include <QApplication>
@@ -134,12 +135,7 @@ void Shell::start() {
         velmorak::open_asteroid_database(p.reference_databases, p.messages, p.data_folder);
     };
     steps.open_stars_database = [&] { velmorak::open_stars_database(p.reference_databases, p.messages, p.data_folder); };
-    steps.load_star_catalogue = [&] {
-        velmorak::load_star_catalogue(p.star_catalogue, *p.reference_databases.stars_recordset,
-                                      *p.chart_options.recordset, p.messages);
-        for (std::size_t k = 0; k < canvas_sources_.star_glyphs.size(); ++k)
-            canvas_sources_.star_glyphs[k] = p.star_catalogue.chart_star_glyphs[k + 1];
-    };
+    steps.load_star_catalogue = [this] { reload_star_catalogue(); };
     steps.read_fixed_point_sigils = [&] {
         read_fixed_point_sigils(*p.reference_databases.fixed_points_recordset, canvas_sources_.sigils);
     };
@@ -155,6 +151,29 @@ void Shell::start() {
         window.activateWindow();
     };
     guarded([&] { run_startup_sequence(steps, p.chart_slots, p.display.print_to_printer, p.data_folder); });
+}
+
+void Shell::reload_star_catalogue() {
+    Program& p = program_;
+    velmorak::load_star_catalogue(p.star_catalogue, *p.reference_databases.stars_recordset,
+                                  *p.chart_options.recordset, p.messages);
+    for (std::size_t k = 0; k < canvas_sources_.star_glyphs.size(); ++k)
+        canvas_sources_.star_glyphs[k] = p.star_catalogue.chart_star_glyphs[k + 1];
+}
+
+StarWindows& Shell::star_windows() {
+    if (!stars_) {
+        StarWindowHooks hooks;
+        hooks.show_main_window = [this] { show_main_window(); };
+        hooks.hide_main_window = [this] { main_window().hide(); };
+        hooks.reload_star_catalogue = [this] { reload_star_catalogue(); };
+        hooks.zodiac_names = [this] { return fill_option_list(OptionList::selected_zodiac, "").entries; };
+        hooks.guard = [this](const std::function<void()>& handler) { guarded(handler); };
+        // The information window arrives with the information texts.
+        hooks.show_information = [](const std::string&) {};
+        stars_ = std::make_unique<StarWindows>(program_, std::move(hooks));
+    }
+    return *stars_;
 }
 
 void Shell::load_main_window() {
@@ -387,12 +406,12 @@ void Shell::open_chart_print() {
     if (const ToolCommand* command = find_tool_command("print_event_charts")) run_tool_command(*command);
 }
 
-void Shell::register_tool_window(ToolWindow window, ToolWindowOpener opener) {
+void Shell::register_tool_window(ToolWindowId window, ToolWindowOpener opener) {
     tool_windows_[window] = std::move(opener);
     if (main_) main_->refresh_tool_commands();
 }
 
-bool Shell::tool_window_available(ToolWindow window) const {
+bool Shell::tool_window_available(ToolWindowId window) const {
     const auto found = tool_windows_.find(window);
     return found != tool_windows_.end() && found->second.show;
 }
@@ -423,7 +442,7 @@ void Shell::run_tool_command(const ToolCommand& command) {
 }
 
 void Shell::register_built_tool_windows() {
-    register_tool_window(ToolWindow::chart_print, {[this] {
+    register_tool_window(ToolWindowId::chart_print, {[this] {
                                                       Program& p = program_;
                                                       ChartPrintWindow& window = chart_print_window();
                                                       const std::int16_t active = p.chart_slots.active_slot;
@@ -434,13 +453,16 @@ void Shell::register_built_tool_windows() {
                                                       window.raise();
                                                   },
                                                   {}});
-    register_tool_window(ToolWindow::places, {[this] { places_->open_for_maintenance(); }, {}});
-    register_tool_window(ToolWindow::events_database, {[this] { events_database_window().open(); }, {}});
-    register_tool_window(ToolWindow::event_transfer, {[this] { event_transfer_window().open(); }, {}});
-    register_tool_window(ToolWindow::backup, {[this] { backup_window().open(); }, {}});
+    register_tool_window(ToolWindowId::places, {[this] { places_->open_for_maintenance(); }, {}});
+    register_tool_window(ToolWindowId::events_database, {[this] { events_database_window().open(); }, {}});
+    register_tool_window(ToolWindowId::event_transfer, {[this] { event_transfer_window().open(); }, {}});
+    register_tool_window(ToolWindowId::backup, {[this] { backup_window().open(); }, {}});
+    register_tool_window(ToolWindowId::star_database, {[this] { star_windows().open_star_database(); }, {}});
+    register_tool_window(ToolWindowId::star_options, {[this] { star_windows().open_star_options(); }, {}});
+    register_tool_window(ToolWindowId::fixed_points, {[this] { star_windows().open_fixed_points(); }, {}});
     // The printer and its settings are chosen for the printing commands; no print job
     // starts here, and a cancelled dialog changes nothing.
-    register_tool_window(ToolWindow::printer_setup, {[this] { printer_.print_dialog(); }, {}});
+    register_tool_window(ToolWindowId::printer_setup, {[this] { printer_.print_dialog(); }, {}});
     QObject::connect(places_.get(), &PlaceWindow::main_window_requested, [this] { show_main_window(); });
 }
 

@@ -38,6 +38,7 @@ class EventsDatabaseWindow;
 class EventSearchWindow;
 class EventTransferWindow;
 class BackupWindow;
+class StarWindows;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
@@ -78,6 +79,11 @@ public:
     // square of the wheel drawn last).
     ProgramChartDrawings& chart_drawings() { return *drawings_; }
 
+    // The windows of the star catalogue, the star options and the fixed points.
+    StarWindows& star_windows();
+    // Reads the star catalogue into memory again, with the chart stars the wheels draw.
+    void reload_star_catalogue();
+
     // --- Main window ---
     // True when the drawing the command's key needs exists.
     bool chart_command_available(const ChartCommand& command) const;
@@ -97,8 +103,8 @@ public:
         std::function<void()> show;
         std::function<void(const ToolCommand&)> prepare;
     };
-    void register_tool_window(ToolWindow window, ToolWindowOpener opener);
-    bool tool_window_available(ToolWindow window) const;
+    void register_tool_window(ToolWindowId window, ToolWindowOpener opener);
+    bool tool_window_available(ToolWindowId window) const;
     void run_tool_command(const ToolCommand& command);
     // The print command for chart pages: the chart print window over the main window.
     void open_chart_print();
@@ -182,11 +188,12 @@ private:
     std::unique_ptr<BackupWindow> backup_window_;
     ChartWindowModel chart_model_;
     std::map<ReturnTarget, std::function<void()>> return_windows_;
-    std::map<ToolWindow, ToolWindowOpener> tool_windows_;
+    std::map<ToolWindowId, ToolWindowOpener> tool_windows_;
     bool drawing_ = false;
     std::unique_ptr<ErrorListWindow> errors_;
     std::unique_ptr<EventEntryWindow> entry_;
     std::unique_ptr<PlaceWindow> places_;
+    std::unique_ptr<StarWindows> stars_;
     std::unique_ptr<AtlasWindow> atlas_;
     std::unique_ptr<PlaceAtlasWindow> place_atlas_;
     std::unique_ptr<MainWindow> main_;

@@ -5,7 +5,7 @@ namespace velmorak {
 namespace {
 
 using S = ToolStep;
-using W = ToolWindow;
+using W = ToolWindowId;
 
 constexpr std::string_view kEvents = "Events";
 constexpr std::string_view kSearches = "Searches";

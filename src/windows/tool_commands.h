@@ -23,7 +23,7 @@
 namespace velmorak {
 
 // The windows the tool commands open.
-enum class ToolWindow {
+enum class ToolWindowId {
     import_births,
     analysis_database,
     predictive_print,
@@ -55,7 +55,6 @@ enum class ToolWindow {
     places,
     printer_setup,
 };
-inline constexpr std::size_t kToolWindowCount = static_cast<std::size_t>(ToolWindow::printer_setup) + 1;
 
 // One step of a command, run in the row's order.
 enum class ToolStep : std::uint8_t {
@@ -94,7 +93,7 @@ struct ToolCommand {
     std::string_view caption;  // the menu text or button caption
     ToolPlace place;
     std::string_view menu;     // for ToolPlace::menu
-    ToolWindow window;
+    ToolWindowId window;
     std::array<ToolStep, 7> steps;
     std::string_view window_caption = {};  // the caption the command gives the opened window
     std::string_view text_file = {};       // the information text the command shows

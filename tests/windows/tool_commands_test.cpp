@@ -169,7 +169,7 @@ TEST(ToolCommands, AControlIsGreyedUntilItsWindowIsThereAndThenOpensIt) {
     EXPECT_TRUE(atlas->isEnabled()) << "the place window is built";
 
     int shown = 0;
-    shell.register_tool_window(ToolWindow::zodiacs, {[&] { ++shown; }, {}});
+    shell.register_tool_window(ToolWindowId::zodiacs, {[&] { ++shown; }, {}});
     EXPECT_TRUE(zodiac->isEnabled());
     zodiac->click();
     EXPECT_EQ(shown, 1);

@@ -1,5 +1,4 @@
-// Moving records between two files in one transaction, and whole-table reads that
-// hand each record's bookmark.
+// Moving records between two files in one transaction.
 
 #include "db_fixture.h"
 #include "platform/db/sqlite_support.h"
@@ -40,30 +39,8 @@ std::vector<std::string> names(Database& db, const std::string& table) {
 
 std::vector<Bookmark> bookmarks(Database& db, const std::string& table) {
     std::vector<Bookmark> out;
-    db.open_table(table)->read_all_with_bookmarks("Name", {}, [&](const Bookmark& m, auto) { out.push_back(m); });
+    db.open_table(table)->read_all("Name", {}, [&](auto, const Bookmark& m) { out.push_back(m); });
     return out;
-}
-
-TEST(ReadAllWithBookmarks, EachBookmarkLeadsBackToItsRecord) {
-    TempFolder dir;
-    auto db = Database::create(dir.file("a.mdb"));
-    db->create_table(people("People"));
-    for (const char* s : {"Clark", "adams", "Brown"}) add(*db, "People", s, "x");
-    auto rs = db->open_table("People");
-    const std::vector<std::string> fields = {"Surname"};
-    std::vector<std::pair<Bookmark, std::string>> seen;
-    rs->read_all_with_bookmarks("Name", fields, [&](const Bookmark& mark, std::span<const Value> v) {
-        seen.emplace_back(mark, v[0].as_text());
-    });
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[0].second, "adams");
-    for (const auto& [mark, surname] : seen) {
-        rs->go_to(mark);
-        EXPECT_EQ(rs->get("Surname").as_text(), surname);
-        rs->set_index("Name");
-        rs->seek("=", {surname, "x"});
-        EXPECT_EQ(rs->bookmark(), mark) << "the bookmark a move gives";
-    }
 }
 
 // Two files: "from" holds Ann and Bob, "to" holds Cy. A move adds through the record
