@@ -34,10 +34,12 @@ struct OfflineBiography {
     OfflineBiography(const OfflineBiography&) = delete;
     OfflineBiography& operator=(const OfflineBiography&) = delete;
 
-    // Opens the folder's option database and takes the option set of transit runs in
-    // the tropical zodiac, with the aspect set of that name (empty: the option set's).
+    // Opens the folder's option database and takes the option set of biography runs
+    // of the kind ("B" the biographies' aspect set, any other the transits') in the
+    // tropical zodiac, with the aspect set of that name (empty: the option set's).
     // False when the folder holds no option database.
-    bool open_options(const std::string& folder, const std::string& aspect_set_name = "");
+    bool open_options(const std::string& folder, const std::string& aspect_set_name = "",
+                      const std::string& biography_kind = "T");
     // Opens the folder's outer-planet and asteroid tables for the calculation; false
     // when either file is missing (Uranus to Pluto are then left out).
     bool open_tables(const std::string& folder);
