@@ -14,6 +14,7 @@ namespace {
 constexpr double kSiderealMonth = 27.32166;
 constexpr double kSynodicMonth = 29.53059;
 constexpr double kSevenYears = 7.0 * 365.25;
+constexpr double kTropicalYear = 365.2422;
 
 // The Sun (row 1) or the Moon (row 2) of the moving chart at a chart time.
 double moving_body(BiographyRun& run, int row, double chart_time, std::int16_t sample_index) {
@@ -51,12 +52,14 @@ double true_projection(BiographyRun& run, double chart_time, std::int16_t sample
         delta -= kTwoPi;
     }
     const double d = run.degree_precession_days;
-    if (ratio == 5) return d * (delta / kTwoPi) / 0.75 * direction + run.radical_julian_day;
 
     // The whole cycles: the k whose estimate (k + delta / 2 pi) cycles lies nearest the
     // chart time elapsed. Where a search from -direction onwards stops (within 6 days)
-    // this is the k it stops at; where it would never stop it is still an answer.
-    const double cycle = ratio <= 2 ? kSiderealMonth : kSynodicMonth;
+    // this is the k it stops at; where it would never stop it is still an answer. The
+    // Sun's ratio counts its turns the same way, by the year: within the year after the
+    // reference this is the turn made so far, and a moment just before the reference
+    // (the first samples of a run) lies just before the event, not a whole turn on.
+    const double cycle = ratio <= 2 ? kSiderealMonth : ratio <= 4 ? kSynodicMonth : kTropicalYear;
     const double elapsed = chart_time - run.period_start;
     const double k = std::round(elapsed / cycle - delta / kTwoPi);
     const double n = delta / kTwoPi + k;
@@ -64,7 +67,8 @@ double true_projection(BiographyRun& run, double chart_time, std::int16_t sample
         case 1:
         case 3: return kSevenYears * n * direction + run.radical_julian_day;
         case 2: return d * n / 10.0 * direction + run.radical_julian_day;
-        default: return d * n / 9.0 * direction + run.radical_julian_day;
+        case 4: return d * n / 9.0 * direction + run.radical_julian_day;
+        default: return d * n / 0.75 * direction + run.radical_julian_day;
     }
 }
 

@@ -122,6 +122,17 @@ TEST(TrueProjection, SynodicRatiosMeasureTheElongationAndTheSolarRatioTheSun) {
     solar.run.prenatal_mode = 1;
     solar.run.epoch.longitudes[1] = 1.0 + kPi / 4.0;
     EXPECT_NEAR(solar.lifetime(91.3), kD / 6.0, 1e-6);
+    solar.run.prenatal_mode = 2;
+    // Two days before the reference the Sun is two degrees short: just before the
+    // event, not a whole turn (95 years) on, which would end a run at its first step.
+    solar.at(-2.0 * 0.9856, 0.0);
+    EXPECT_NEAR(solar.lifetime(-2.0), -2.0 * 0.9856 / 360.0 * kD / 0.75, 1e-6);
+    Mapping solar_back('B', -1);
+    solar_back.run.parameters.tr5 = -1;
+    solar_back.at(2.0 * 0.9856, 0.0);
+    EXPECT_NEAR(solar_back.lifetime(2.0), -2.0 * 0.9856 / 360.0 * kD / 0.75, 1e-6);
+    solar_back.at(-90.0, 0.0);
+    EXPECT_NEAR(solar_back.lifetime(-91.3), kD / 3.0, 1e-6);
 }
 
 TEST(TrueProjection, InterpolatesInsideTheWindowAndLeavesStoredSamplesUntouched) {
