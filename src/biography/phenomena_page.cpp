@@ -494,8 +494,9 @@ void PhenomenaPage::ab_sub_heading(BiographyRun& run, std::int16_t slot, const s
         measure(glyph_k);
         y += h;
         display_glyph_outside(canvas, left, y, glyph_k);
-        display_glyph_outside(canvas, left + 0.03f * d, y,
-                              index < set.aspect_digraphs.size() ? set.aspect_digraphs[index] : "");
+        // The two letters in the text font: letters of the chart font can be symbols.
+        display_text_outside(canvas, left + 0.03f * d, y,
+                             index < set.aspect_digraphs.size() ? set.aspect_digraphs[index] : "");
         display_glyph_outside(canvas, left + 0.07f * d, y, format_longitude_deg_min(orb_of(set.aspect_angles, k)));
         const float orbs[5] = {orb_of(set.orbs_sun, k), orb_of(set.orbs_moon, k), orb_of(set.orbs_planets, k),
                                orb_of(set.orbs_elements, k), orb_of(set.orbs_stars, k)};
