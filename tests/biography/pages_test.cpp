@@ -355,9 +355,14 @@ TEST(PhenomenaRows, AFullColumnMovesOnAndTheLastFullsThePage) {
             const float before = page.line_y;
             full = p.write(Pages::aspect(t));
             t += 0.25;
-            if (page.column_left != last_left || full) {
+            // The row's line: the next column comes after a row below three lines above
+            // the foot, and only then.
+            const float row_y = p.run.page_items.back().top;
+            const bool moved = page.column_left != last_left || full;
+            EXPECT_EQ(moved, row_y > bottom - 3.0f * page.line_height) << format << " row " << rows;
+            EXPECT_GT(row_y, before);
+            if (moved) {
                 ++column_changes;
-                EXPECT_GT(before + page.line_height, bottom - 3.0f * page.line_height) << "only a row past the limit";
                 last_left = page.column_left;
                 if (!full) EXPECT_EQ(page.line_y, page.heading_line_y) << "the next column starts at the headings";
             }
@@ -476,6 +481,7 @@ TEST(PhenomenonAges, CountWholeYearsAndMonthsEitherSideOfTheEvent) {
         const char* age;
     } cases[] = {
         {julian_day(14, 3, 1988, "G", 0.2), "0y 11m"},   // the birthday, before the birth hour
+        {julian_day(14, 3, 1988, "G", 9.5 / 24.0), "0y 11m"},  // to the minute: a month is not yet complete
         {julian_day(14, 3, 1988, "G", 0.5), "1y 0m"},
         {julian_day(20, 8, 2021, "G", 0.0), "34y 5m"},
         {julian_day(20, 3, 1985, "G", 0.0), "-1y 11m"},
