@@ -83,14 +83,6 @@ private:
     PageTracker pages_;
 };
 
-class NoWindows : public OutputDriverWindows {
-public:
-    void set_aspect_pattern_frame_visible(bool) override {}
-    void set_adjust_time_frame_visible(bool) override {}
-    void show_main_window() override {}
-    void set_busy(bool) override {}
-};
-
 // A run drawn through the canvas: a biography window of 1280 x 960 pixels and an A4
 // page, both recording.
 struct DrawnRun {
@@ -101,7 +93,7 @@ struct DrawnRun {
     CountingPaper paper;
     RecordingPrintControl recorder{11906.0f, 16838.0f};
     std::unique_ptr<Canvas> canvas;
-    NoWindows windows;
+    SilentWindows windows;
     std::unique_ptr<BiographyDisplay> entry;
 
     bool open(const char* kind) {

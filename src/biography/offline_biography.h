@@ -1,7 +1,8 @@
 #pragma once
 // A biography run outside the program's windows, for the command-line runner, the
 // benchmarks and the tests: the option state of a data folder, the calculation over
-// it, the event slots, and a host that shows nothing and never cancels.
+// it, the event slots, a host that shows nothing and never cancels, and windows that
+// are never shown.
 
 #include "biography/biography_driver.h"
 #include "common/zodiac_setup.h"
@@ -10,6 +11,7 @@
 #include "data/options_state.h"
 #include "data/reference_databases.h"
 #include "data/star_catalogue.h"
+#include "display/output_drivers.h"
 
 #include <memory>
 #include <string>
@@ -25,6 +27,15 @@ public:
     bool cancel_requested() override { return false; }
     void set_biography_menus(bool) override {}
     void set_continue_enabled(bool) override {}
+};
+
+// The windows around a run: no main window to show, no hourglass.
+class SilentWindows : public OutputDriverWindows {
+public:
+    void set_aspect_pattern_frame_visible(bool) override {}
+    void set_adjust_time_frame_visible(bool) override {}
+    void show_main_window() override {}
+    void set_busy(bool) override {}
 };
 
 struct OfflineBiography {

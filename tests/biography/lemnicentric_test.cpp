@@ -3,6 +3,7 @@
 // detectors on hand-written samples.
 
 #include "detector_fixture.h"
+#include "pair_sets.h"
 
 #include "core/angles.h"
 
@@ -47,17 +48,8 @@ struct Lemni : DetectorFixture {
     }
 };
 
-using Pairs = std::set<std::pair<int, int>>;
-
-Pairs pairs_of(const PairMatrix& m) {
-    Pairs out;
-    for (int r = 1; r <= m.rows(); ++r) {
-        for (int c = 1; c <= m.columns(); ++c) {
-            if (m.pair(r, c)) out.insert({r, c});
-        }
-    }
-    return out;
-}
+using testing::Pairs;
+using testing::pairs_of;
 
 TEST(LemniBranches, FollowTheSunAcrossATurnOfItsDirection) {
     const double pi = kPi;
@@ -235,6 +227,15 @@ struct LemniAspect : Lemni {
         p.orb = run.parameters.orb;
         select_lemni(p);
     }
+    // The orb edges alone of a square with orbs of a degree, one class's orb set apart.
+    void square_edges(const BiographyParameters& p, std::vector<float> AspectSet::*orbs, float orb) {
+        run.parameters.aspects = 0;
+        run.parameters.orb = 1;
+        choose(p);
+        set_aspects({{90.0f, "SQ", 1.0f}});
+        (aspects.*orbs)[1] = orb;
+        refresh_orbs();
+    }
 };
 
 TEST(LemniAspects, ExactAspectsAreSoughtOnTheSidesTheAngleHas) {
@@ -293,16 +294,11 @@ TEST(LemniAspects, OrbEdgesFollowTheFasterBodyAndTheSunRowsTakeTheSunsOrb) {
     } cases[] = {{0.5, 0.0, "AE"}, {0.0, -0.5, "SE"}};
     for (const Case& c : cases) {
         LemniAspect f;
-        f.run.parameters.aspects = 0;
-        f.run.parameters.orb = 1;
         BiographyParameters p;
         p.t_mars = 1.0;
         p.c_saturn = 1;
         p.transit_transit = 1;
-        f.choose(p);
-        f.set_aspects({{90.0f, "SQ", 1.0f}});
-        f.aspects.orbs_moon[1] = 5.0f;  // a Moon rule on Saturn's row would take this
-        f.refresh_orbs();
+        f.square_edges(p, &AspectSet::orbs_moon, 5.0f);  // a Moon rule on Saturn's row would take this
         DetectorFixture::move(f.row(kMars), 89.1, c.mars_step);
         DetectorFixture::move(f.row(kSaturn), 0.0, c.saturn_step);
         detect_lemni_aspects(*f.context);
@@ -312,16 +308,11 @@ TEST(LemniAspects, OrbEdgesFollowTheFasterBodyAndTheSunRowsTakeTheSunsOrb) {
     }
     // The Sun's branch row (3) takes the Sun's orb.
     LemniAspect sun;
-    sun.run.parameters.aspects = 0;
-    sun.run.parameters.orb = 1;
     BiographyParameters p;
     p.t_sun = 1;
     p.c_saturn = 1;
     p.transit_event = 1;
-    sun.choose(p);
-    sun.set_aspects({{90.0f, "SQ", 1.0f}});
-    sun.aspects.orbs_sun[1] = 3.0f;
-    sun.refresh_orbs();
+    sun.square_edges(p, &AspectSet::orbs_sun, 3.0f);
     DetectorFixture::move(sun.row(kSunBranch), 87.1, 0.5);
     sun.run.radical.lemni_longitudes[kSaturn] = 0.0;
     detect_lemni_aspects(*sun.context);
@@ -365,7 +356,9 @@ TEST(LemniAspects, BranchRowsCountOnlyWhereTheSunActuallyIs) {
         };
         detect_lemni_aspects(*f.context);
         EXPECT_EQ(f.rows().size(), c.recorded ? 1u : 0u) << c.what;
-        if (c.flip) EXPECT_GT(asked, 0.0) << c.what << ": the Sun is asked for at the crossing";
+        if (c.flip) {
+            EXPECT_GT(asked, 0.0) << c.what << ": the Sun is asked for at the crossing";
+        }
     }
     // The stored Sun is one place: rows 4 and 6 of a stored chart are never paired.
     LemniAspect stored;

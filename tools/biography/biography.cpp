@@ -277,15 +277,6 @@ void print_page(const RecordingSurface& surface, const BiographyRun& run, const 
     (void)run;
 }
 
-// The windows around a run: nothing to show, no hourglass.
-class NoWindows : public OutputDriverWindows {
-public:
-    void set_aspect_pattern_frame_visible(bool) override {}
-    void set_adjust_time_frame_visible(bool) override {}
-    void show_main_window() override {}
-    void set_busy(bool) override {}
-};
-
 std::vector<std::string> split(const std::string& list) {
     std::vector<std::string> out;
     std::stringstream in(list);
@@ -627,7 +618,7 @@ int run(int argc, char** argv) {
     DisplayState display;
     ProgramCanvasSources sources(offline.program_options, offline.chart_options, offline.current, offline.colour_set);
     Canvas canvas{display, sources, messages};
-    NoWindows windows;
+    SilentWindows windows;
     BiographyDisplay entry_point{canvas, *offline.calculation_context, slots, offline.aspect_set, host, windows};
     display.chart_key = "biog_transit";
     const auto start = [&](std::int16_t state) {
