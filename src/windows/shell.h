@@ -32,6 +32,7 @@ class QtMessages;
 class ProgramChartDrawings;
 class ProgramChartPages;
 class ChartPrintWindow;
+class StarWindows;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
@@ -71,6 +72,11 @@ public:
     // The wheels' context and tables (the chart pages place their tables by the
     // square of the wheel drawn last).
     ProgramChartDrawings& chart_drawings() { return *drawings_; }
+
+    // The windows of the star catalogue, the star options and the fixed points.
+    StarWindows& star_windows();
+    // Reads the star catalogue into memory again, with the chart stars the wheels draw.
+    void reload_star_catalogue();
 
     // --- Main window ---
     // True when the drawing the command's key needs exists.
@@ -156,6 +162,7 @@ private:
     std::unique_ptr<ErrorListWindow> errors_;
     std::unique_ptr<EventEntryWindow> entry_;
     std::unique_ptr<PlaceWindow> places_;
+    std::unique_ptr<StarWindows> stars_;
     std::unique_ptr<AtlasWindow> atlas_;
     std::unique_ptr<PlaceAtlasWindow> place_atlas_;
     std::unique_ptr<MainWindow> main_;
