@@ -45,5 +45,26 @@ TEST(GlyphFont, SymbolsFitTheirBoxOnTheMiddleOfTheCapitals) {
     }
 }
 
+TEST(GlyphFont, OneLineOfTheGlyphFontHoldsItsSymbolsAndFigures) {
+    // A table row is one line of its font: what a cell writes must not reach out of it.
+    InkSurface surface(SurfaceKind::Window, QSize(400, 300));
+    surface.set_font_size(50);
+    surface.set_font(FontKind::Symbol);
+    const double top = 1500 / 15.0;
+    const double bottom = top + surface.text_height("ABC") / 15.0;
+    std::vector<std::string> texts = {"0123456789", "Position", "Houses", "Decl.", "(Wj)"};
+    for (const ChartGlyph& glyph : chart_glyphs()) texts.emplace_back(1, static_cast<char>(glyph.code));
+    for (const std::string& text : texts) {
+        surface.print_text(1500, 1500, text);
+        const InkBox& ink = surface.boxes.back();
+        if (ink.empty()) continue;
+        EXPECT_GE(ink.v_min, top) << text;
+        EXPECT_LE(ink.v_max, bottom) << text;
+    }
+    // The text font's line is the same height.
+    surface.set_font(FontKind::Text);
+    EXPECT_NEAR(surface.text_height("ABC") / 15.0, bottom - top, 1e-3);
+}
+
 }  // namespace
 }  // namespace velmorak::testing

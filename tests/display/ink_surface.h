@@ -2,8 +2,8 @@
 // A Qt surface for tests that looks at what each text really puts on the device: every
 // text is drawn alone on a clear layer with the program's fonts, and the pixels it
 // inked are kept as a box turned with the text (the box of the ink measured along the
-// text's own baseline and across it). Lines, circles and sectors are drawn and
-// forgotten. It serves as a window or as the printer's paper.
+// text's own baseline and across it). Lines are kept as their end points; circles and
+// sectors are ignored. It serves as a window or as the printer's paper.
 
 #include "display/print_control.h"
 #include "display/qt_surface.h"
@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ public:
     InkSurface(SurfaceKind kind, QSize pixels, double dpi = 96.0)
         : kind_(kind), layer_(pixels, QImage::Format_ARGB32_Premultiplied), dpi_(dpi) {
         test_application();
+        layer_.fill(Qt::transparent);
     }
     ~InkSurface() override { painter_.reset(); }
 
@@ -100,10 +102,11 @@ public:
         keep(text, angle, x, y);
     }
 
-    void line(float x1, float y1, float x2, float y2, Colour colour, LineStyle style) override {
+    void line(float x1, float y1, float x2, float y2, Colour, LineStyle) override {
         lines.push_back({x1 / twips_per_pixel(), y1 / twips_per_pixel(), x2 / twips_per_pixel(), y2 / twips_per_pixel()});
-        PainterSurface::line(x1, y1, x2, y2, colour, style);
     }
+    void circle(float, float, float, std::optional<Colour>, std::optional<Colour>) override {}
+    void pie(float, float, float, double, double, Colour, std::optional<Colour>) override {}
 
     // PrintControl
     Surface& surface() override { return *this; }
@@ -133,9 +136,14 @@ protected:
     double twips_per_pixel() const override { return 1440.0 / dpi_; }
 
 private:
+    // Clears what the last text inked (it lies inside the part scanned for it).
     void start_layer() {
         painter_.reset();
-        layer_.fill(Qt::transparent);
+        if (!scanned_.isEmpty()) {
+            QPainter clear(&layer_);
+            clear.setCompositionMode(QPainter::CompositionMode_Source);
+            clear.fillRect(scanned_, Qt::transparent);
+        }
     }
     // Scans the neighbourhood of the text's position for pixels inked at least half.
     void keep(const std::string& text, double angle, float x, float y) {
@@ -147,11 +155,13 @@ private:
         box.angle = angle;
         const double a = angle * M_PI / 180.0;
         const double ux = std::cos(a), uy = -std::sin(a), vx = std::sin(a), vy = std::cos(a);
-        const double reach = (8.0 + static_cast<double>(text.size()) * 2.0) * em() / twips_per_pixel();
+        // Turned or not, a text stays within its width and a few ems of its position.
+        const double reach = (text_width(text) + 4.0 * em()) / twips_per_pixel();
         const int cx = static_cast<int>(x / twips_per_pixel());
         const int cy = static_cast<int>(y / twips_per_pixel());
         const int x0 = std::max(0, static_cast<int>(cx - reach)), x1 = std::min(layer_.width() - 1, static_cast<int>(cx + reach));
         const int y0 = std::max(0, static_cast<int>(cy - reach)), y1 = std::min(layer_.height() - 1, static_cast<int>(cy + reach));
+        scanned_ = QRect(QPoint(x0, y0), QPoint(x1, y1));
         box.u_min = box.v_min = 1e300;
         box.u_max = box.v_max = -1e300;
         for (int py = y0; py <= y1; ++py) {
@@ -175,6 +185,7 @@ private:
     QImage layer_;
     double dpi_;
     std::unique_ptr<QPainter> painter_;
+    QRect scanned_;
 };
 
 }  // namespace velmorak::testing

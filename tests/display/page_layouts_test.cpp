@@ -244,8 +244,8 @@ TEST_F(AllPlanets, PagePutsTheWheelInTheUpperPartAndTheTableUnderIt) {
         lowest = std::max(lowest, static_cast<float>(t.args[1]));
     }
     EXPECT_EQ(cells, 90);
-    // Rows are one measured line of the cells' font apart (the height factor taken
-    // once), and the table stays on the page.
+    // Rows are one measured line of the cells' font apart, and the table stays on
+    // the page.
     std::vector<double> ys;
     for (const auto& c : lines()) {
         if (horizontal(c) && c.args[1] > page.chart_centre[1]) ys.push_back(c.args[1]);
@@ -255,7 +255,7 @@ TEST_F(AllPlanets, PagePutsTheWheelInTheUpperPartAndTheTableUnderIt) {
     for (const auto& t : texts()) {
         if (t.args[1] > page.chart_centre[1] && t.text.size() > 2) cell_size = t.font_size;
     }
-    EXPECT_NEAR(ys[1] - ys[0], 0.75 * RecordingSurface::kSymbolHeight * 20.0 * cell_size, 0.01);
+    EXPECT_NEAR(ys[1] - ys[0], RecordingSurface::kSymbolHeight * 20.0 * cell_size, 0.01);
     EXPECT_LE(max_line_y(), B + 0.05);
     EXPECT_LE(max_line_x(), R + 0.05);
 }
