@@ -14,6 +14,7 @@
 // After the program's headers: Qt names a keyword "slots".
 #include "ink_surface.h"
 
+#include <functional>
 #include <sstream>
 
 namespace velmorak::testing {
@@ -109,6 +110,55 @@ struct PageTextBoxes : PageFixture {
         set_display_area(canvas);
         measure_text_line_height(canvas);
     }
+
+    // The chart page of every world view, with a short and a long list of bodies
+    // (glyphs of bodies, nodes, angles and signs) and an aspect in every grid cell:
+    // `begin` prepares each page, `check` looks at it once drawn.
+    void each_chart_page(const std::function<void()>& begin, const std::function<void()>& check) {
+        struct Case {
+            const char* view;
+            void (*draw)(ChartPageContext&, const std::string&);
+        };
+        const Case cases[] = {{"Geocentric", display_geo_page},
+                              {"Geocentric/Heliocentric", display_geo_helio_page},
+                              {"Heliocentric", display_helio_page},
+                              {"Lemnicentric", display_lemni_page}};
+        for (const auto& [geo, display_count] : {std::pair{11, 12}, std::pair{30, 32}}) {
+            fill_lists(geo, 9, 10, display_count);
+            PositionLists& p = calculation.position_lists;
+            for (int i = 1; i <= 39; ++i) {
+                const std::string glyph = g(i <= 10 ? 160 + i : i <= 12 ? 165 + i : i <= 14 ? 225 + i : 209 + i % 12);
+                if (i <= kGeoSize) p.geo_glyphs[i] = glyph;
+                if (i <= kDisplaySize) p.display_glyphs[i] = glyph;
+            }
+            for (int j = 2; j <= display_count; ++j) {
+                for (int i = 1; i < j; ++i) {
+                    aspects.cells[{static_cast<int>(AspectGridKind::Geo), j, i}] = {"Sq", g(197), 10.5f};
+                }
+            }
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.view) + " with " + std::to_string(geo) + " bodies");
+                begin();
+                display.world_view = c.view;
+                c.draw(page, "Standard");
+                check();
+            }
+        }
+    }
+
+    // The data page of each world view; it prepares its own page.
+    void each_data_page(const std::function<void()>& begin, const std::function<void()>& check) {
+        ChartSlots& event = page.chart_slots;
+        for (int c = 1; c < ChartSlots::kColumnCount; ++c) event.columns(1)[static_cast<std::size_t>(c)] = "12";
+        event.display_slot = 1;
+        for (const char* view : {"Geocentric", "Heliocentric", "Lemnicentric"}) {
+            SCOPED_TRACE(view);
+            begin();
+            display.world_view = view;
+            display_planetary_data(page);
+            check();
+        }
+    }
 };
 
 TEST_F(PageTextBoxes, SideTablesKeepEveryTextInsideItsCell) {
@@ -162,29 +212,7 @@ TEST_F(PageTextBoxes, AspectGridsKeepGlyphsAndOrbsInsideTheirCells) {
 }
 
 TEST_F(PageTextBoxes, ChartPagesOfEveryWorldViewKeepTheirTextsApartAndAboveTheTitleLine) {
-    struct Case {
-        const char* view;
-        void (*draw)(ChartPageContext&, const std::string&);
-    };
-    const Case cases[] = {{"Geocentric", display_geo_page},
-                          {"Geocentric/Heliocentric", display_geo_helio_page},
-                          {"Heliocentric", display_helio_page},
-                          {"Lemnicentric", display_lemni_page}};
-    for (const auto& [geo, display_count] : {std::pair{11, 12}, std::pair{30, 32}}) {
-        fill_lists(geo, 9, 10, display_count);
-        for (int j = 2; j <= display_count; ++j) {
-            for (int i = 1; i < j; ++i) {
-                aspects.cells[{static_cast<int>(AspectGridKind::Geo), j, i}] = {"Sq", g(197), 3.0f};
-            }
-        }
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.view) + " with " + std::to_string(geo) + " bodies");
-            new_page();
-            display.world_view = c.view;
-            c.draw(page, "Standard");
-            expect_texts_apart(printer.paper);
-        }
-    }
+    each_chart_page([&] { new_page(); }, [&] { expect_texts_apart(printer.paper); });
 }
 
 // Ten bodies seen from each other, at longitudes of every sign.
@@ -208,17 +236,7 @@ TEST_F(PageTextBoxes, AllPlanetsTableKeepsItsPositionsInsideTheirCells) {
 }
 
 TEST_F(PageTextBoxes, PlanetaryDataPageLinesDoNotOverlap) {
-    ChartSlots& event = page.chart_slots;
-    for (int c = 1; c < ChartSlots::kColumnCount; ++c) event.columns(1)[static_cast<std::size_t>(c)] = "1";
-    event.display_slot = 1;
-    for (const char* view : {"Geocentric", "Heliocentric", "Lemnicentric"}) {
-        SCOPED_TRACE(view);
-        new_page();
-        printer.paper.clear();
-        display.world_view = view;
-        display_planetary_data(page);
-        expect_texts_apart(printer.paper);
-    }
+    each_data_page([&] { printer.paper.clear(); }, [&] { expect_texts_apart(printer.paper); });
 }
 
 // The same pages printed with the program's fonts, at 144 dots per inch.
@@ -237,36 +255,7 @@ struct PrintedPageInk : PageTextBoxes {
 };
 
 TEST_F(PrintedPageInk, ChartPagesKeepTheirInkInsideTheCellsAndApart) {
-    struct Case {
-        const char* view;
-        void (*draw)(ChartPageContext&, const std::string&);
-    };
-    const Case cases[] = {{"Geocentric", display_geo_page},
-                          {"Geocentric/Heliocentric", display_geo_helio_page},
-                          {"Heliocentric", display_helio_page},
-                          {"Lemnicentric", display_lemni_page}};
-    for (const auto& [geo, display_count] : {std::pair{11, 12}, std::pair{30, 32}}) {
-        fill_lists(geo, 9, 10, display_count);
-        // Real glyphs in the rows: the bodies, the nodes, the angles, stars.
-        PositionLists& p = calculation.position_lists;
-        for (int i = 1; i <= 39; ++i) {
-            const std::string glyph = g(i <= 10 ? 160 + i : i <= 12 ? 165 + i : i <= 14 ? 225 + i : 209 + i % 12);
-            if (i <= kGeoSize) p.geo_glyphs[i] = glyph;
-            if (i <= kDisplaySize) p.display_glyphs[i] = glyph;
-        }
-        for (int j = 2; j <= display_count; ++j) {
-            for (int i = 1; i < j; ++i) {
-                aspects.cells[{static_cast<int>(AspectGridKind::Geo), j, i}] = {"Sq", g(197), 10.5f};
-            }
-        }
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.view) + " with " + std::to_string(geo) + " bodies");
-            new_ink_page();
-            display.world_view = c.view;
-            c.draw(page, "Standard");
-            expect_ink_apart(ink);
-        }
-    }
+    each_chart_page([&] { new_ink_page(); }, [&] { expect_ink_apart(ink); });
 }
 
 TEST_F(PrintedPageInk, AllPlanetsTableKeepsItsPositionsInsideTheirCells) {
@@ -278,17 +267,7 @@ TEST_F(PrintedPageInk, AllPlanetsTableKeepsItsPositionsInsideTheirCells) {
 }
 
 TEST_F(PrintedPageInk, PlanetaryDataPageLinesDoNotOverlap) {
-    ChartSlots& event = page.chart_slots;
-    for (int c = 1; c < ChartSlots::kColumnCount; ++c) event.columns(1)[static_cast<std::size_t>(c)] = "12";
-    event.display_slot = 1;
-    for (const char* view : {"Geocentric", "Heliocentric", "Lemnicentric"}) {
-        SCOPED_TRACE(view);
-        new_ink_page();
-        ink.boxes.clear();
-        display.world_view = view;
-        display_planetary_data(page);
-        expect_ink_apart(ink);
-    }
+    each_data_page([&] { ink.boxes.clear(); }, [&] { expect_ink_apart(ink); });
 }
 
 }  // namespace
