@@ -280,7 +280,7 @@ void display_planetary_data(ChartPageContext& page) {
     set_display_area(canvas);
     p.row = (d.drawing_area[area::page_bottom] - d.drawing_area[area::page_top]) /
             static_cast<float>(lines_per_page);
-    float size = p.row * 20.0f / d.text_line_height / 0.75f;
+    float size = row_font_size(d, p.row);
     display_font_size(canvas, size);
     p.font_size = size;
     p.width = (d.drawing_area[area::page_right] - d.drawing_area[area::page_left]) - 2.0f * p.x0;
