@@ -62,7 +62,10 @@ TEST(Houses, ChartStateSuppliesObliquityAndZodiacOffset) {
     state.obliquity = e.obliquity;
     state.sin_obliquity = e.sin_obliquity;
     state.cos_obliquity = e.cos_obliquity;
-    state.zodiac_offset = -24.0 * kDegToRad;  // a sidereal zodiac
+    // A sidereal zodiac: the houses, referred to the true equinox, take the offset of
+    // that frame, not the one of the mean equinox.
+    state.zodiac_offset = -23.99 * kDegToRad;
+    state.true_equinox_zodiac_offset = -24.0 * kDegToRad;
     calculate_houses(state, 6.0, 51.5, HouseOptions{}, "Asc");
     const Houses tropical = houses_for("Placidus", 6.0, 51.5);
     EXPECT_NEAR(state.houses.midheaven * kRadToDeg, 66.0, 1e-9);

@@ -19,6 +19,7 @@ CalculationState lunar_state(double jde, std::int16_t level = 1, double offset =
     CalculationState state;
     state.calculation_switches.series_level = level;
     state.zodiac_offset = offset;
+    state.true_equinox_zodiac_offset = offset;  // a tropical-like offset: no nutation in the lists
     set_time_arguments_from_jde(state, jde);
     lunar_arguments(state);
     return state;
