@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <tuple>
 
 namespace velmorak {
 namespace {
@@ -113,6 +114,44 @@ TEST(ChartAccuracy, ThreeEventsAgainstTheReferenceEphemeris) {
     swe_close();
 }
 
+TEST(ChartAccuracy, QuaoarAndSednaSeenFromTheEarthOfTheChartsInstant) {
+    swe_set_ephe_path(const_cast<char*>(VELMORAK_SWE_EPHE_PATH));
+    TabulatedTables* tables = testing::built_tabulated_tables();
+    if (tables == nullptr) VELMORAK_MISSING_TEST_DATA("outer3.mdb and asteroid.mdb");
+    for (const Event& event : kEvents) {
+        // Apparent mode: Pluto's light-time pass, five hours long, runs just before them.
+        ChartFixture f;
+        f.inputs.tabulated_tables = tables;
+        f.inputs.quaoar = -1;
+        f.inputs.sedna = -1;
+        calculate_chart(f.state, slot_of(event.spec), 0, f.inputs);
+        const auto& p = f.state.position_lists;
+        double earth[6];
+        char error[256] = "";
+        const int flags = SEFLG_SWIEPH | SEFLG_HELCTR | SEFLG_TRUEPOS | SEFLG_NONUT | SEFLG_NOABERR | SEFLG_NOGDEFL |
+                          SEFLG_XYZ;
+        ASSERT_GE(swe_calc(f.state.time.jde, SE_EARTH, flags, earth, error), 0) << error;
+        for (const auto& [name, glyph] : {std::pair{"Quaoar", glyph_quaoar}, std::pair{"Sedna", glyph_sedna}}) {
+            std::int16_t helio = 0;
+            std::int16_t geo = 0;
+            find_body_index(f.state, "Heliocentric", glyph_text(glyph), helio);
+            find_body_index(f.state, "Geocentric", glyph_text(glyph), geo);
+            ASSERT_NE(helio, 0);
+            ASSERT_NE(geo, 0);
+            const double l = p.helio_longitudes[helio], b = p.helio_latitudes[helio], r = p.helio_distances[helio];
+            const double x = r * std::cos(b) * std::cos(l) - earth[0];
+            const double y = r * std::cos(b) * std::sin(l) - earth[1];
+            const double z = r * std::sin(b) - earth[2];
+            const double e = separation_arcsec(modulo_360((p.geo_longitudes[geo] - f.state.nutation_longitude) * kRadToDeg),
+                                               p.geo_latitudes[geo] * kRadToDeg,
+                                               modulo_360(std::atan2(y, x) * kRadToDeg),
+                                               std::atan2(z, std::hypot(x, y)) * kRadToDeg);
+            std::printf("  %s %s geocentric %.3f\"\n", event.name, name, e);
+            EXPECT_LE(e, 0.5) << event.name << " " << name;
+        }
+    }
+}
+
 TEST(ChartAccuracy, ExtraPointOnlyWhenChironsTableServesTheInstant) {
     TabulatedTables* tables = testing::built_tabulated_tables();
     if (tables == nullptr) VELMORAK_MISSING_TEST_DATA("outer3.mdb and asteroid.mdb");
@@ -139,6 +178,28 @@ TEST(ChartAccuracy, ExtraPointOnlyWhenChironsTableServesTheInstant) {
     EXPECT_EQ(chiron, 0);
     EXPECT_EQ(extra, 0);
     EXPECT_EQ(p.geo_count, 10);
+}
+
+TEST(ChartAccuracy, HeliocentricListAtTheChartsInstantInTheApparentMode) {
+    swe_set_ephe_path(const_cast<char*>(VELMORAK_SWE_EPHE_PATH));
+    for (const Event& event : kEvents) {
+        ChartFixture f;
+        ASSERT_FALSE(f.inputs.actual_position);  // light-time and aberration for the geocentric list
+        calculate_chart(f.state, slot_of(event.spec), 0, f.inputs);
+        const auto& p = f.state.position_lists;
+        for (const auto& [name, body, entry] : {std::tuple{"Mercury", SE_MERCURY, 2}, std::tuple{"Venus", SE_VENUS, 3},
+                                                std::tuple{"Mars", SE_MARS, 4}}) {
+            double xx[6];
+            char error[256] = "";
+            const int flags = SEFLG_SWIEPH | SEFLG_HELCTR | SEFLG_TRUEPOS | SEFLG_NONUT | SEFLG_NOABERR | SEFLG_NOGDEFL;
+            ASSERT_GE(swe_calc(f.state.time.jde, body, flags, xx, error), 0) << error;
+            const double e = separation_arcsec(modulo_360(p.helio_longitudes[entry] * kRadToDeg),
+                                               p.helio_latitudes[entry] * kRadToDeg, xx[0], xx[1]);
+            std::printf("  %s heliocentric %-8s %5.2f\"\n", event.name, name, e);
+            EXPECT_LE(e, 3.0) << event.name << " " << name;
+            EXPECT_NEAR(p.helio_distances[entry], xx[2], 1e-5) << event.name << " " << name;
+        }
+    }
 }
 
 // Random events over 1800-2200 at one latitude, in zone time at Greenwich meridian,

@@ -138,7 +138,7 @@ void counting_set_time(CalculationState& state, double jd) {
     set_time_arguments_from_jde(state, jd);
 }
 
-TEST(LightTime, ApparentPositionUsesTheRetardedPlanetAndEarth) {
+TEST(LightTime, ApparentGeocentricFromTheRetardedPlanetAndEarthHeliocentricAtTheInstant) {
     using Position = void (*)(CalculationState&, double&, bool, SetTimeArguments);
     struct Case { const char* name; Position position; int geo; };
     const Case cases[] = {{"mercury", mercury_position, 3}, {"venus", venus_position, 4},
@@ -167,9 +167,20 @@ TEST(LightTime, ApparentPositionUsesTheRetardedPlanetAndEarth) {
         c.position(manual, plain_jd, true, counting_set_time);
         EXPECT_NEAR(start - retarded, kLightTimePerAu * manual.position_lists.geo_distances[c.geo], 1e-9)
             << c.name;
+        // The geocentric entry: the planet and the Earth both at the retarded instant.
         auto at_retarded = state_at(retarded);
         earth_position(at_retarded, 0, true);
-        EXPECT_EQ(state.earth_lbr, at_retarded.earth_lbr) << c.name;
+        double retarded_jd = retarded;
+        c.position(at_retarded, retarded_jd, true, counting_set_time);
+        const auto& p = state.position_lists;
+        EXPECT_EQ(p.geo_longitudes[c.geo], at_retarded.position_lists.geo_longitudes[c.geo]) << c.name;
+        EXPECT_EQ(p.geo_latitudes[c.geo], at_retarded.position_lists.geo_latitudes[c.geo]) << c.name;
+        EXPECT_EQ(p.geo_distances[c.geo], at_retarded.position_lists.geo_distances[c.geo]) << c.name;
+        // The heliocentric entry and the Earth: at the instant itself.
+        EXPECT_EQ(p.helio_longitudes[c.geo - 1], manual.position_lists.helio_longitudes[c.geo - 1]) << c.name;
+        EXPECT_EQ(p.helio_latitudes[c.geo - 1], manual.position_lists.helio_latitudes[c.geo - 1]) << c.name;
+        EXPECT_EQ(p.helio_distances[c.geo - 1], manual.position_lists.helio_distances[c.geo - 1]) << c.name;
+        EXPECT_EQ(state.earth_lbr, manual.earth_lbr) << c.name;
     }
 }
 
@@ -182,7 +193,8 @@ TEST(LightTime, JupiterAtFiveAuRunsFortyOneMinutesEarlier) {
     jupiter_position(state, jd, false, counting_set_time);
     // At J2000 Jupiter is 4.62 AU from the Earth.
     EXPECT_NEAR(2451545.0 - g_time_instants[0], 0.0057755183 * 4.6206, 2e-5);
-    // A later planet's first pass measures from the Earth Jupiter left behind.
+    // A later planet's first pass measures from the Earth of the instant, which
+    // Jupiter's pass left as it found it.
     auto geometric = state;
     mars_series(geometric);
     double jd2 = 2451545.0;
