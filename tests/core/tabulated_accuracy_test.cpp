@@ -5,6 +5,7 @@
 
 #include "core/tabulated_bodies.h"
 
+#include "core/date_span.h"
 #include "core/legacy_numeric.h"
 #include "core/messages.h"
 #include "core/planetary_series.h"
@@ -109,13 +110,14 @@ TEST(TabulatedAccuracy, HeliocentricWithinATenthOfAnArcsecondOverTheTables) {
 
 TEST(TabulatedAccuracy, TablesCoverTheirRange) {
     if (built_tables() == nullptr) VELMORAK_MISSING_TEST_DATA("outer3.mdb and asteroid.mdb");
-    // 3000 BC (year -2999) to AD 3000, in dynamical time, with a day's margin for the
-    // light-time; Chiron over the reference ephemeris' own span.
+    // The bounds the span of dates the program serves is worked out from; the asteroids
+    // cover the same days. Chiron over the reference ephemeris' own span.
     const auto& t = *built_tables();
-    for (const TabulatedTable* table : {&t.planets, &t.asteroids}) {
-        EXPECT_LT(table->days[2], 625673.5 - 1.0);
-        EXPECT_GE(table->days[table->size() - 3], 2817152.5 + 1.0);
-    }
+    EXPECT_EQ(t.planets.days.front(), kOuterTableFirstDay);
+    EXPECT_EQ(t.planets.days.back(), kOuterTableLastDay);
+    EXPECT_EQ(t.planets.days[1] - t.planets.days[0], kOuterTableStep);
+    EXPECT_EQ(t.asteroids.days.front(), kOuterTableFirstDay);
+    EXPECT_EQ(t.asteroids.days.back(), kOuterTableLastDay);
     EXPECT_LT(t.chiron.days[2], 1967601.5 + 100.0);
     EXPECT_GT(t.chiron.days[t.chiron.size() - 3], 3419437.5 - 100.0);
     // One step per table.
