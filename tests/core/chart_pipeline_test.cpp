@@ -29,6 +29,13 @@ TEST(ChartPipeline, InstantAndWeekdayOfTheLocalDate) {
     EXPECT_EQ(f.state.time.event_day_of_week, 1.0);
     EXPECT_NEAR(f.state.chart.place_latitude, 40.0 * kDegToRad, 1e-12);
 
+    // The chart reads the seconds and milliseconds of the clock too.
+    auto seconds = slot;
+    seconds[21] = "42";
+    seconds[22] = "500";
+    calculate_chart(f.state, seconds, 0, f.inputs);
+    EXPECT_NEAR((f.state.time.chart_julian_day - julian_day(2, 1, 2024, "G", 4.5 / 24.0)) * 86400.0, 42.5, 1e-4);
+
     // Local mean time: the place's own longitude sets the zone.
     const auto lmt = slot_of({1, 1, 2024, 12, 0, 40.0, 15.0, "L"});
     calculate_chart(f.state, lmt, 0, f.inputs);
@@ -72,17 +79,32 @@ TEST(ChartPipeline, RetrogradeMarksOnlyWithAMotionPassAskedForExactly) {
 }
 
 TEST(ChartPipeline, TychonicViewPutsThePlanetsAtTheirHeliocentricPlaces) {
+    const auto slot = slot_of({10, 4, 2024, 12, 0, 51.5, 0.0});
+    ChartFixture geocentric;
+    calculate_chart(geocentric.state, slot, -1, geocentric.inputs);
     ChartFixture f;
     f.inputs.world_view = "Tychonic";
-    const auto slot = slot_of({10, 4, 2024, 12, 0, 51.5, 0.0});
     calculate_chart(f.state, slot, -1, f.inputs);
     const auto& p = f.state.position_lists;
-    EXPECT_EQ(p.geo_longitudes[5], p.helio_longitudes[4]);
-    EXPECT_EQ(p.display_longitudes[5], p.helio_longitudes[4]);
-    EXPECT_EQ(p.geo_latitudes[5], p.helio_latitudes[4]);
-    EXPECT_EQ(p.geo_distances[5], p.helio_distances[4]);
-    for (int i = 3; i <= p.geo_base_count; ++i) EXPECT_TRUE(p.geo_retrograde[i].empty()) << i;
-    EXPECT_NE(p.geo_longitudes[1], p.helio_longitudes[1] - kPi);  // the Sun stays geocentric
+    for (int i = 3; i <= 7; ++i) {
+        EXPECT_EQ(p.geo_longitudes[i], p.helio_longitudes[i - 1]) << i;
+        EXPECT_EQ(p.display_longitudes[i], p.helio_longitudes[i - 1]) << i;
+        EXPECT_EQ(p.geo_latitudes[i], p.helio_latitudes[i - 1]) << i;
+        EXPECT_EQ(p.geo_distances[i], p.helio_distances[i - 1]) << i;
+        // Mercury was retrograde that day: no marks in this view.
+        EXPECT_TRUE(p.geo_retrograde[i].empty()) << i;
+    }
+    EXPECT_EQ(geocentric.state.position_lists.geo_retrograde[3], "R");
+    // The Sun and the Moon keep their geocentric places, aberration and nutation
+    // included (the Earth seen from the Sun would be 20" off the Sun).
+    const auto& g = geocentric.state.position_lists;
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(p.geo_longitudes[i], g.geo_longitudes[i]) << i;
+        EXPECT_EQ(p.display_longitudes[i], g.display_longitudes[i]) << i;
+        EXPECT_EQ(p.geo_latitudes[i], g.geo_latitudes[i]) << i;
+        EXPECT_EQ(p.geo_distances[i], g.geo_distances[i]) << i;
+    }
+    EXPECT_GT(std::fabs(signed_difference_rad(p.geo_longitudes[1], p.helio_longitudes[1] + kPi)), 15 * 4.85e-6);
 }
 
 TEST(ChartPipeline, AppendOrderOfTheChartPoints) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -65,14 +66,19 @@ TEST(PlanetarySeries, BodiesAtJ2000) {
         EXPECT_NEAR(lists.helio_longitudes[c.helio], c.l, 1e-9) << c.name;
         EXPECT_NEAR(lists.helio_latitudes[c.helio], c.b, 1e-9) << c.name;
         EXPECT_NEAR(lists.helio_distances[c.helio], c.r, 1e-9) << c.name;
-        // The geocentric entry is the body's vector minus the Earth's.
-        Vector3 body;
-        Vector3 earth;
-        helio_body_vector(state, c.helio, body);
-        earth_helio_vector(state, earth);
+        // The geocentric entry: the published places of the body and of the Earth
+        // (1.751922703, -0.000003303, 0.983327574) as vectors, one less the other.
+        const auto xyz = [](double l, double b, double r) {
+            return std::array<double, 3>{r * std::cos(b) * std::cos(l), r * std::cos(b) * std::sin(l), r * std::sin(b)};
+        };
+        const auto body = xyz(c.l, c.b, c.r);
+        const auto earth = xyz(1.751922703, -0.000003303, 0.983327574);
         const double dx = body[0] - earth[0], dy = body[1] - earth[1], dz = body[2] - earth[2];
-        EXPECT_NEAR(lists.geo_distances[c.helio + 1], std::sqrt(dx * dx + dy * dy + dz * dz), 1e-12) << c.name;
-        EXPECT_NEAR(lists.geo_longitudes[c.helio + 1], std::atan2(dy, dx), 1e-12) << c.name;
+        const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+        EXPECT_NEAR(lists.geo_distances[c.helio + 1], distance, 1e-8) << c.name;
+        EXPECT_NEAR(std::remainder(lists.geo_longitudes[c.helio + 1] - std::atan2(dy, dx), 2 * kPi), 0.0, 1e-8)
+            << c.name;
+        EXPECT_NEAR(lists.geo_latitudes[c.helio + 1], std::asin(dz / distance), 1e-8) << c.name;
     }
 }
 

@@ -192,6 +192,20 @@ TEST(EventInstant, ZoneAndMeridianTimes) {
     EXPECT_NEAR(event_julian_day(e), noon + (12.0 - 5.5 / 15.0 - 0.5) / 24.0, 1e-9);
 }
 
+TEST(EventInstant, SecondsAndMillisecondsCount) {
+    // 10 April 1987, 12:00:30.250 GMT, and 12:00:59.999 in a zone 60° east.
+    EventTimeFields e = event("10", "4", "1987", "12", "0", "Z");
+    e.F_secs = "30"s;
+    e.F_msecs = "250"s;
+    const double noon = julian_day(10, 4, 1987, "G", 0.5);
+    EXPECT_NEAR((event_julian_day(e) - noon) * 86400.0, 30.25, 1e-4);
+    e.F_secs = "59"s;
+    e.F_msecs = "999"s;
+    e.F_med_deg = "60"s;
+    e.F_med_ew = "E"s;
+    EXPECT_NEAR((event_julian_day(e) - noon) * 86400.0, 59.999 - 4 * 3600.0, 1e-4);
+}
+
 TEST(EventInstant, LocalMeanTimeCrossesMidnight) {
     EventTimeFields e = event("31", "12", "1999", "23", "30", "L");
     e.F_long_deg = "15"s;
