@@ -29,6 +29,10 @@ TEST(ChartPipeline, InstantAndWeekdayOfTheLocalDate) {
     EXPECT_EQ(f.state.time.event_day_of_week, 1.0);
     EXPECT_NEAR(f.state.chart.place_latitude, 40.0 * kDegToRad, 1e-12);
 
+    // An hour of daylight saving in force: an hour earlier in Universal Time.
+    calculate_chart(f.state, slot_of({1, 7, 2024, 23, 30, 40.0, -75.0, "Z", -75.0, 1.0}), 0, f.inputs);
+    EXPECT_NEAR(f.state.time.chart_julian_day, julian_day(2, 7, 2024, "G", 3.5 / 24.0), 1e-9);
+
     // The chart reads the seconds and milliseconds of the clock too.
     auto seconds = slot;
     seconds[21] = "42";
@@ -73,6 +77,30 @@ TEST(ChartPipeline, RetrogradeMarksOnlyWithAMotionPassAskedForExactly) {
     // One minute later, without nutation.
     EXPECT_LT(signed_difference_rad(p.geo_motion[3], p.geo_longitudes[3] - f.state.nutation_longitude), 0.0);
     EXPECT_GT(signed_difference_rad(p.geo_motion[5], p.geo_longitudes[5] - f.state.nutation_longitude), 0.0);
+    // The motion pass is the chart one minute later (before its nutation), and the
+    // marks of both lists follow it; on 19 July 2024 two lemnicentric bodies go back.
+    int lemni_marks = 0;
+    for (int day : {10, 19}) {
+        const int month = day == 10 ? 4 : 7;
+        ChartFixture now;
+        calculate_chart(now.state, slot_of({day, month, 2024, 12, 0, 51.5, 0.0}), -1, now.inputs);
+        ChartFixture later;
+        calculate_chart(later.state, slot_of({day, month, 2024, 12, 1, 51.5, 0.0}), 0, later.inputs);
+        const auto& n = now.state.position_lists;
+        const auto& q = later.state.position_lists;
+        for (int i = 3; i <= 7; ++i) {
+            EXPECT_NEAR(n.geo_motion[i], q.geo_longitudes[i] - later.state.nutation_longitude, 1e-9) << i;
+            EXPECT_EQ(n.geo_retrograde[i] == "R", signed_difference_rad(q.geo_longitudes[i], n.geo_longitudes[i]) < 0)
+                << i;
+        }
+        for (int i = 3; i <= 10; ++i) {
+            EXPECT_NEAR(n.lemni_motion_longitudes[i], q.lemni_longitudes[i], 1e-9) << i;
+            const bool backwards = signed_difference_rad(q.lemni_longitudes[i], n.lemni_longitudes[i]) < 0;
+            EXPECT_EQ(n.lemni_retrograde[i] == "R", backwards) << i;
+            lemni_marks += backwards ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(lemni_marks, 2);
     // The instant is the event's again after the motion pass.
     EXPECT_NEAR(f.state.time.chart_julian_day, julian_day(10, 4, 2024, "G", 0.5), 1e-9);
     EXPECT_NEAR(f.state.time.jde - f.state.time.chart_julian_day, f.state.time.delta_t / 86400.0, 1e-9);
