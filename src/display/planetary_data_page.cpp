@@ -181,7 +181,8 @@ void geocentric_rows(Page& p) {
         if (i <= with_coordinates) {
             p.glyphs(f.latitude, format_latitude_dms(l.geo_latitudes[i]));
             double ra = 0.0, decl = 0.0, azimuth = 0.0, altitude = 0.0;
-            ecliptic_to_equatorial(frame, l.geo_longitudes[i] - c.zodiac_offset, l.geo_latitudes[i], ra, decl);
+            ecliptic_to_equatorial(frame, l.geo_longitudes[i] - c.true_equinox_zodiac_offset, l.geo_latitudes[i], ra,
+                                   decl);
             equatorial_to_horizontal(frame, ra, decl, azimuth, altitude);
             p.glyphs(f.ascension, format_longitude_dms(ra));
             p.glyphs(f.declination, format_latitude_dms(decl));

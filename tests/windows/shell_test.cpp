@@ -345,6 +345,40 @@ TEST(ProgramShell, EveryChartCommandOnShowDrawsItsOwnChartWithoutAComplaint) {
     EXPECT_GE(commands, 10);
 }
 
+TEST(ProgramShell, ChartsAtTheEndsOfTheTablesSpanDrawAndADayOutsideIsRefused) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    Running r(false);
+    struct Case { const char* day; const char* month; const char* year; const char* calendar;
+                  const char* hours; const char* mins; const char* secs; bool served; };
+    const Case cases[] = {{"16", "9", "-3001", "J", "0", "0", "0", true},     // first instant
+                          {"9", "10", "3002", "G", "23", "59", "59", true},   // last second
+                          {"15", "9", "-3001", "J", "0", "0", "0", false},    // a day before
+                          {"10", "10", "3002", "G", "23", "59", "59", false},  // a day after
+                          {"1", "1", "30000", "G", "12", "0", "0", false}};   // past the day count
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.day) + "." + c.month + "." + c.year);
+        r.put_event_one();
+        auto& s = r.program.chart_slots.slots[1];
+        s[F_day] = c.day; s[F_month] = c.month; s[F_year] = c.year; s[F_gj] = c.calendar;
+        s[F_hours] = c.hours; s[F_mins] = c.mins; s[F_secs] = c.secs;
+        r.shell.main_window().refresh_chart_commands();
+        r.messages.clear();
+        r.shell.chart_window().hide();
+        r.shell.run_chart_command(*find_chart_command("chart_geocentric"));
+        settle();
+        if (c.served) {
+            EXPECT_TRUE(r.messages.empty()) << r.messages.last().title << ": " << r.messages.last().text;
+            EXPECT_TRUE(r.shell.chart_window().isVisible());
+        } else {
+            ASSERT_EQ(r.messages.shown().size(), 1u);
+            EXPECT_EQ(r.messages.last().title, "VELMORAK");
+            EXPECT_NE(r.messages.last().text.find("16 September -3001 (3002 BC, Julian calendar) to 9 October 3002"),
+                      std::string::npos);
+            EXPECT_FALSE(r.shell.chart_window().isVisible());
+        }
+    }
+}
+
 TEST(ProgramShell, PanelsListsAndThePopUpMenu) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     Running r;
