@@ -8,6 +8,7 @@
 #include "windows/main_window.h"
 #include "windows/program_options_window.h"
 #include "windows/shell.h"
+#include "windows/tool_commands.h"
 #include "windows/zodiac_window.h"
 
 namespace velmorak {
@@ -59,34 +60,42 @@ ProgramOptionsWindow& SettingsWindows::program_options() {
     return *program_options_;
 }
 
-void SettingsWindows::open_zodiacs() {
-    shell_.main_window().hide();
-    zodiacs().open();
+void SettingsWindows::register_openers() {
+    auto show = [](QWidget& window) {
+        window.show();
+        window.raise();
+        window.activateWindow();
+    };
+    shell_.register_tool_window(ToolWindowId::zodiacs, {[this, show] { show(zodiacs()); },
+                                                        [this](const ToolCommand&) { zodiacs().open(); }});
+    shell_.register_tool_window(ToolWindowId::aspect_sets,
+                                {[this, show] { show(aspects()); }, [this](const ToolCommand&) {
+                                     aspects().open(shell_.program().current_option_set.current_aspect_set);
+                                 }});
+    // The command has set the device (colour_set_mode) before the editor's own set-up.
+    shell_.register_tool_window(ToolWindowId::colour_sets,
+                                {[this, show] { show(colours()); }, [this](const ToolCommand&) {
+                                     colours().open(shell_.program().colour_set_mode);
+                                 }});
+    shell_.register_tool_window(ToolWindowId::program_options, {[this, show] { show(program_options()); }, {}});
 }
 
-void SettingsWindows::open_aspects() {
-    shell_.main_window().hide();
-    aspects().open(shell_.program().current_option_set.current_aspect_set);
+namespace {
+
+void run_button(Shell& shell, std::string_view name) {
+    if (const ToolCommand* command = find_tool_command(name)) shell.run_tool_command(*command);
 }
+
+}  // namespace
+
+void SettingsWindows::open_zodiacs() { run_button(shell_, "zodiac_options"); }
+
+void SettingsWindows::open_aspects() { run_button(shell_, "aspect_set_options"); }
 
 void SettingsWindows::open_colours(std::int16_t device) {
-    shell_.main_window().hide();
-    shell_.program().colour_set_mode = device;
-    colours().open(device);
+    run_button(shell_, device == 1 ? "colour_options" : "printer_options");
 }
 
-void SettingsWindows::open_program_options() {
-    Program& p = shell_.program();
-    shell_.main_window().hide();
-    shell_.guarded([&] { load_chart_options(p.chart_options, p.current_option_set); });
-    ProgramOptionsWindow& window = program_options();
-    window.show();
-    window.raise();
-    window.activateWindow();
-    shell_.guarded([this] {
-        shell_.apply_display_options();
-        shell_.set_chart_menus();
-    });
-}
+void SettingsWindows::open_program_options() { run_button(shell_, "chart_options"); }
 
 }  // namespace velmorak

@@ -1,8 +1,8 @@
 #pragma once
 // The settings editors as the main window opens them: the sidereal zodiacs, the
 // aspect and orb sets, the screen and printer colour sets and the program options.
-// Each is made at its first opening, hides the main window while it is shown, and
-// shows the main window again when it is left.
+// Their buttons are rows of the main window's tool commands; each editor is made at its
+// first opening and shows the main window again when it is left.
 
 #include <cstdint>
 #include <functional>
@@ -23,7 +23,10 @@ public:
     SettingsWindows(const SettingsWindows&) = delete;
     SettingsWindows& operator=(const SettingsWindows&) = delete;
 
-    // The main window's commands.
+    // Gives the shell the editors' openers, which enable their buttons.
+    void register_openers();
+
+    // The main window's commands, as its buttons run them.
     void open_zodiacs();                      // "ZODIAC"
     void open_aspects();                      // "ASPECT / ORB SET"
     void open_colours(std::int16_t device);   // "DISPLAY COLOURS" (1), "PRINTER COLOURS" (0)
