@@ -185,12 +185,7 @@ void AspectWindowModel::save() {
         aspect_save_ok = false;
         return;
     }
-    listed_set_name = boxes.aspect_set_name;
-    aspect_frame = false;
-    focus = "list_of_aspects";
-    list_aspect_angles();
-    boxes.aspect_set_changed = false;
-    aspect_save_ok = true;
+    back_to_list();
 }
 
 void AspectWindowModel::delete_aspect() {
@@ -202,6 +197,10 @@ void AspectWindowModel::delete_aspect() {
     if (!aspect_bookmark) return;
     if (!delete_record_at(*program_.aspect_set.aspects_recordset, *aspect_bookmark, messages)) return;
     aspect_bookmark.reset();
+    back_to_list();
+}
+
+void AspectWindowModel::back_to_list() {
     listed_set_name = boxes.aspect_set_name;
     aspect_frame = false;
     focus = "list_of_aspects";

@@ -93,6 +93,8 @@ private:
     bool settle_changes();
     // The set frame with the set of that name ("" a new set), the details hidden.
     void show_set(const std::string& name);
+    // After a save or a deletion: the set listed again, the details hidden, nothing changed.
+    void back_to_list();
     void list_aspect_angles();
     void show_sigil();
 
