@@ -4,8 +4,9 @@
 // aspect set of trines only and a screen colour set with a red Aries; chooses them in
 // the main window; sets Moon's node "None" and a user name in the program options; then
 // draws the geocentric wheel of one event and prints it. Each window is saved as
-// OUTPUT_FOLDER/<name>.png, the printed wheel as OUTPUT_FOLDER/wheel.pdf. Message boxes
-// are answered with their first button and written to the standard output.
+// OUTPUT_FOLDER/<name>.png, the printed wheel as OUTPUT_FOLDER/wheel.pdf (the folder is
+// made when missing). Message boxes are answered with their first button and written to
+// the standard output.
 
 #include "common/slot_columns.h"
 #include "core/constant_tables.h"
@@ -114,6 +115,7 @@ int main(int argc, char* argv[]) {
     }
     const std::string out = argv[1];
     QApplication app(argc, argv);
+    QDir().mkpath(QString::fromStdString(out));
     QApplication::setQuitOnLastWindowClosed(false);
     ToldMessages messages;
     Program program(messages, QDir::currentPath().toStdString());
