@@ -39,6 +39,7 @@ class EventSearchWindow;
 class EventTransferWindow;
 class BackupWindow;
 class StarWindows;
+class HelpWindows;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
@@ -83,6 +84,12 @@ public:
     StarWindows& star_windows();
     // Reads the star catalogue into memory again, with the chart stars the wheels draw.
     void reload_star_catalogue();
+    // The information, help topic and training video windows.
+    HelpWindows& help_windows();
+    // Every information button: the one information window shows the text of that name.
+    void show_information(const std::string& text_file);
+    // The printer of the printing commands, with the settings chosen for it.
+    PrinterSurface& printer_surface() { return printer_; }
 
     // --- Main window ---
     // True when the drawing the command's key needs exists.
@@ -195,6 +202,7 @@ private:
     std::unique_ptr<EventEntryWindow> entry_;
     std::unique_ptr<PlaceWindow> places_;
     std::unique_ptr<StarWindows> stars_;
+    std::unique_ptr<HelpWindows> help_;
     std::unique_ptr<AtlasWindow> atlas_;
     std::unique_ptr<PlaceAtlasWindow> place_atlas_;
     std::unique_ptr<MainWindow> main_;
