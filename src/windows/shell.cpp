@@ -15,6 +15,7 @@
 #include "windows/backup_window.h"
 #include "windows/event_entry_window.h"
 #include "windows/help_windows.h"
+#include "windows/import_window.h"
 #include "windows/place_window.h"
 #include "windows/atlas_window.h"
 #include "windows/main_window.h"
@@ -473,6 +474,7 @@ void Shell::register_built_tool_windows() {
     register_tool_window(ToolWindowId::events_database, {[this] { events_database_window().open(); }, {}});
     register_tool_window(ToolWindowId::event_transfer, {[this] { event_transfer_window().open(); }, {}});
     register_tool_window(ToolWindowId::backup, {[this] { backup_window().open(); }, {}});
+    register_tool_window(ToolWindowId::import_births, {[this] { import_window().open(); }, {}});
     register_tool_window(ToolWindowId::star_database, {[this] { star_windows().open_star_database(); }, {}});
     register_tool_window(ToolWindowId::star_options, {[this] { star_windows().open_star_options(); }, {}});
     register_tool_window(ToolWindowId::fixed_points, {[this] { star_windows().open_fixed_points(); }, {}});
@@ -549,6 +551,11 @@ void Shell::back_up_data_files(const BackupCopy& copy) {
     }
     // The start-up sequence opens the databases again and shows the main window.
     start();
+}
+
+ImportWindow& Shell::import_window() {
+    if (!import_window_) import_window_ = std::make_unique<ImportWindow>(*this);
+    return *import_window_;
 }
 
 EventsDatabaseWindow& Shell::events_database_window() {

@@ -40,6 +40,7 @@ class EventTransferWindow;
 class BackupWindow;
 class StarWindows;
 class HelpWindows;
+class ImportWindow;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
@@ -121,6 +122,8 @@ public:
     EventSearchWindow& event_search_window();
     EventTransferWindow& event_transfer_window();
     BackupWindow& backup_window();
+    // Events › Import Birth Data.
+    ImportWindow& import_window();
     // The backup: the program's databases closed, the data files copied, the outcome
     // told, and the start-up sequence run again.
     void back_up_data_files(const BackupCopy& copy = {});
@@ -194,6 +197,7 @@ private:
     std::unique_ptr<EventSearchWindow> event_search_window_;
     std::unique_ptr<EventTransferWindow> event_transfer_window_;
     std::unique_ptr<BackupWindow> backup_window_;
+    std::unique_ptr<ImportWindow> import_window_;
     ChartWindowModel chart_model_;
     std::map<ReturnTarget, std::function<void()>> return_windows_;
     std::map<ToolWindowId, ToolWindowOpener> tool_windows_;

@@ -8,6 +8,7 @@
 #include "windows/event_entry_window.h"
 #include "windows/help_texts.h"
 #include "windows/help_windows.h"
+#include "windows/import_window.h"
 #include "windows/main_window.h"
 #include "windows/shell_fixture.h"
 #include "windows/star_database_window.h"
@@ -390,8 +391,10 @@ TEST(HelpInProgram, TopicsListOpensATopicAndExitOrTheCloseBoxShowsTheMainWindow)
 TEST(HelpInProgram, EachWindowOfTheProgramHasAHelpTopic) {
     if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
     Running r;
-    std::string topics;
-    for (const std::string& name : help_topic_names("")) topics += read_help_text("", name).markdown.toStdString();
+    // The topics' words, a line break read as a space.
+    QString all;
+    for (const std::string& name : help_topic_names("")) all += read_help_text("", name).markdown + "\n";
+    const std::string topics = all.simplified().toStdString();
     // Every top-level window made so far, opened once.
     r.shell.main_window();
     r.shell.chart_window();
@@ -400,6 +403,7 @@ TEST(HelpInProgram, EachWindowOfTheProgramHasAHelpTopic) {
     r.shell.event_transfer_window();
     r.shell.backup_window();
     r.shell.chart_print_window();
+    r.shell.import_window();
     r.shell.star_windows().open_star_database();
     r.shell.star_windows().open_star_options();
     r.shell.star_windows().open_fixed_points();
