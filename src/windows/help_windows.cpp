@@ -258,10 +258,16 @@ TrainingVideosWindow::TrainingVideosWindow(std::string data_folder, std::functio
     tv_list_ = new QListWidget(this);
     tv_list_->setObjectName("tv_list");
     note_->setBuddy(tv_list_);
+    hint_ = new QLabel("Training videos are files ending in .avi, .mp4, .webm, .mkv or .ogv placed in that "
+                       "folder; they are listed here the next time you open this window.",
+                       this);
+    hint_->setObjectName("hint");
+    hint_->setWordWrap(true);
     auto* exit = named_button(this, "exit", "EXIT");
     exit->setToolTip("Close the training videos and go back to the main window (Esc)");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note_);
+    layout->addWidget(hint_);
     layout->addWidget(tv_list_, 1);
     layout->addStretch();
     layout->addWidget(exit, 0, Qt::AlignHCenter);
@@ -283,6 +289,12 @@ void TrainingVideosWindow::open() {
     note_->setText(none ? QString("No training videos are installed in %1.").arg(q(data_folder_))
                         : QString("Click on the required training video to play it"));
     tv_list_->setVisible(!none);
+    hint_->setVisible(none);
+    // Without a list the window needs only the room of its texts.
+    if (none)
+        resize(500, minimumSizeHint().height());
+    else
+        resize(500, 469);
     show();
     set_window_background(*this, in_folder(data_folder_, "sun_moon.jpg"));
     raise();

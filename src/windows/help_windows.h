@@ -142,6 +142,7 @@ private:
     std::function<void(const std::string&)> play_;
     std::function<void()> leave_;
     QLabel* note_ = nullptr;
+    QLabel* hint_ = nullptr;
     QListWidget* tv_list_ = nullptr;
 };
 
