@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QVideoWidget>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace velmorak {
@@ -291,8 +292,9 @@ void TrainingVideosWindow::open() {
     tv_list_->setVisible(!none);
     hint_->setVisible(none);
     // Without a list the window needs only the room of its texts.
+    // The hint wraps, so its height follows from the window's width.
     if (none)
-        resize(500, minimumSizeHint().height());
+        resize(500, std::max(minimumSizeHint().height(), layout()->totalHeightForWidth(500)));
     else
         resize(500, 469);
     show();
