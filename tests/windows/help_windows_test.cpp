@@ -445,6 +445,12 @@ TEST(TrainingVideos, ThePlayerReachesTheEndStopsAtTheStartAndRunsBackwards) {
     player.stop();
     EXPECT_TRUE(wait_until([&] { return player.position() == 0; }));
     EXPECT_FALSE(player.playing());
+    // Stopped while playing, too: back to the start, not merely paused.
+    player.play();
+    ASSERT_TRUE(wait_until([&] { return player.position() >= 600; }));
+    player.stop();
+    EXPECT_TRUE(wait_until([&] { return player.position() == 0; }, 3000));
+    EXPECT_FALSE(player.playing());
 
     // Forwards a while, then backwards: the position falls, at the clock's pace, to 0.
     player.play();
