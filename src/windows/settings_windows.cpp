@@ -17,39 +17,50 @@ SettingsWindows::SettingsWindows(Shell& shell) : shell_(shell) {}
 
 SettingsWindows::~SettingsWindows() = default;
 
+void SettingsWindows::show_information_of(SettingsWindow& editor) {
+    QObject::connect(&editor, &SettingsWindow::information_requested,
+                     [this](const QString& file) { shell_.show_information(file.toStdString()); });
+}
+
 ZodiacWindow& SettingsWindows::zodiacs() {
-    if (!zodiacs_)
+    if (!zodiacs_) {
         zodiacs_ = std::make_unique<ZodiacWindow>(shell_.program(), shell_.error_list(), [this] {
             zodiacs_->hide();
             shell_.show_main_window();
             // The zodiac in force is set up again: it may have been changed.
             shell_.apply_display_options();
         });
+        show_information_of(*zodiacs_);
+    }
     return *zodiacs_;
 }
 
 AspectWindow& SettingsWindows::aspects() {
-    if (!aspects_)
+    if (!aspects_) {
         aspects_ = std::make_unique<AspectWindow>(shell_.program(), shell_.error_list(),
                                                   AspectWindow::Hooks{[this] { shell_.apply_display_options(); },
                                                                       [this] {
                                                                           aspects_->hide();
                                                                           shell_.show_main_window();
                                                                       }});
+        show_information_of(*aspects_);
+    }
     return *aspects_;
 }
 
 ColourWindow& SettingsWindows::colours() {
-    if (!colours_)
+    if (!colours_) {
         colours_ = std::make_unique<ColourWindow>(shell_.program(), shell_.error_list(), [this] {
             colours_->hide();
             shell_.show_main_window();
         });
+        show_information_of(*colours_);
+    }
     return *colours_;
 }
 
 ProgramOptionsWindow& SettingsWindows::program_options() {
-    if (!program_options_)
+    if (!program_options_) {
         program_options_ = std::make_unique<ProgramOptionsWindow>(
             shell_.program(), ProgramOptionsHooks{[this] { shell_.reload_star_catalogue(); },
                                                   [this] {
@@ -57,6 +68,8 @@ ProgramOptionsWindow& SettingsWindows::program_options() {
                                                       shell_.set_chart_menus();
                                                       shell_.show_main_window();
                                                   }});
+        show_information_of(*program_options_);
+    }
     return *program_options_;
 }
 

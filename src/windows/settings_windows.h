@@ -15,6 +15,7 @@ class ZodiacWindow;
 class AspectWindow;
 class ColourWindow;
 class ProgramOptionsWindow;
+class SettingsWindow;
 
 class SettingsWindows {
 public:
@@ -38,6 +39,9 @@ public:
     ProgramOptionsWindow& program_options();
 
 private:
+    // The editor's information buttons show their texts in the information window.
+    void show_information_of(SettingsWindow& editor);
+
     Shell& shell_;
     std::unique_ptr<ZodiacWindow> zodiacs_;
     std::unique_ptr<AspectWindow> aspects_;

@@ -6,12 +6,15 @@
 
 #include "windows/aspect_window.h"
 #include "windows/colour_window.h"
+#include "windows/help_windows.h"
 #include "windows/main_window.h"
 #include "windows/program_options_window.h"
 #include "windows/shell_fixture.h"
 #include "windows/zodiac_window.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -21,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QtTest/qtestspontaneevent.h>
 
 namespace velmorak {
@@ -87,6 +91,45 @@ TEST(SettingsWindows, EachButtonOpensItsEditorAndExitBringsTheMainWindowBack) {
     // The zodiac editor opens with its details hidden, the printer colours list printer sets.
     EXPECT_FALSE(s.zodiacs().findChild<QGroupBox*>("zodiac_frame")->isVisible());
     EXPECT_EQ(s.colours().model().set_list, std::vector<std::string>{"Printer"});
+}
+
+TEST(SettingsWindows, EachInformationPictureShowsItsTextAndTypingIsStoredFirst) {
+    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    Running r;
+    SettingsWindows& s = r.shell.settings();
+    struct Case {
+        std::function<QWidget&()> window;
+        const char* button;
+        const char* text;
+    };
+    const Case cases[] = {
+        {[&]() -> QWidget& { return s.aspects(); }, "aspects", "I aspects.md"},
+        {[&]() -> QWidget& { return s.colours(); }, "colour_info", "I colours.md"},
+        {[&]() -> QWidget& { return s.program_options(); }, "osculating", "I osculating.md"},
+        {[&]() -> QWidget& { return s.program_options(); }, "apparent", "I apparent.md"},
+        {[&]() -> QWidget& { return s.program_options(); }, "extra", "I extra.md"},
+        {[&]() -> QWidget& { return s.program_options(); }, "Picture1", "I include.md"},
+    };
+    InformationWindow& information = r.shell.help_windows().information();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        r.press(c.window(), c.button);
+        EXPECT_TRUE(information.isVisible());
+        EXPECT_EQ(std::filesystem::path(information.shown_file()).filename(), c.text);
+        EXPECT_FALSE(information.text()->toPlainText().isEmpty());
+    }
+
+    // A name typed in the program options is stored when the information window takes over.
+    ProgramOptionsWindow& options = s.program_options();
+    options.show();
+    auto* name = options.findChild<QLineEdit*>("def_opt_user_name");
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->setText("Ada Lovelace");
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&options, &deactivate);
+    EXPECT_EQ(r.program.program_options.preferences.user_name, "Ada Lovelace");
+    EXPECT_TRUE(r.messages.empty());
 }
 
 TEST(SettingsWindows, TheCloseBoxIsRefusedButTheColourEditorLeavesAsExitDoes) {
