@@ -101,14 +101,9 @@ std::shared_ptr<Connection> connect(const std::string& path, int flags) {
     // Index pages stay in memory between record-set operations (reads then cost no
     // system calls beyond the file lock); memory mapping avoids copying pages.
     sqlite3_exec(db, "PRAGMA cache_size = -32768; PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
-    // Any file that is not an SQLite database fails here with SQLITE_NOTADB.
-    try {
-        exec(db, "SELECT count(*) FROM sqlite_master");
-    } catch (const RuntimeError& e) {
-        if (e.number() == error_number::unrecognized_database_format || e.number() == disk_or_io_error)
-            fail(error_number::unrecognized_database_format, "Unrecognized database format '" + path + "'.");
-        throw;
-    }
+    // Any file that is not an SQLite database fails here with SQLITE_NOTADB (3343), and
+    // one whose first pages are damaged with 3043; both name the file.
+    exec(db, "SELECT count(*) FROM sqlite_master");
     conn->poll_external_changes();
     return conn;
 }
@@ -483,6 +478,11 @@ void Database::rollback_transaction() {
     }
     c.schema_changed();
     c.recheck_keys();  // a repair inside the transaction may have been undone
+}
+
+std::string Database::quick_check() {
+    Statement s(impl_->conn->handle(), "PRAGMA quick_check(1)");
+    return s.step() ? s.column_text(0) : std::string("ok");
 }
 
 void Database::close() {

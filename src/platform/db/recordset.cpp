@@ -77,6 +77,7 @@ Value to_stored(const Value& v, const FieldDef& f) {
         }
     } catch (const RuntimeError& e) {
         if (e.number() == error_number::type_mismatch) conversion_error();
+        if (e.number() == error_number::overflow) fail(numeric_field_overflow, "Numeric field overflow.");
         throw;
     }
     return v;
@@ -712,10 +713,12 @@ void Recordset::update() {
             d.conn->changed();
             no_current_record();  // the row was deleted meanwhile
         }
-        if (!same)
+        if (!same) {
+            d.loaded_generation = 0;  // once the edit is cancelled, the record reads afresh
             fail(data_changed,
                  "The data has been changed by another user since this record was read; nothing was written. "
                  "Read the record again and make the change once more.");
+        }
     }
     Statement& s = *d.update;
     s.reset();

@@ -185,6 +185,10 @@ public:
     void begin_transaction();
     void commit_transaction();
     void rollback_transaction();
+    // SQLite's quick check of the whole file: "ok", or the first fault it found (a
+    // damaged page, an index that does not match its table). Reads every page.
+    std::string quick_check();
+
     // Closes the file at once; the database and its record sets raise 3420 afterwards.
     // (Destroying the Database object without close() leaves the file open while any
     // of its record sets lives.)
@@ -264,7 +268,7 @@ public:
     // 3022 duplicate key, 3163 text too long, 3058 Null in a primary-index field,
     // 3020 not editing, 3197 the record was changed (through any connection or record
     // set) since edit() read it. A failed update changes nothing and leaves the edit
-    // open; after 3197 the caller cancels it and reads the record again.
+    // open; after 3197 the caller cancels it, and get() then reads the record afresh.
     void update();
     void cancel_update();
     void delete_record(); // 3021 with no current record; afterwards no current record
