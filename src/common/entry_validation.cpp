@@ -7,6 +7,7 @@
 #include "core/constant_tables.h"
 #include "core/legacy_numeric.h"
 #include "core/time_calendar.h"
+#include "platform/runtime_error.h"
 
 namespace velmorak {
 namespace {
@@ -22,6 +23,18 @@ std::string trimmed(std::string_view text) {
     if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(' ');
     return std::string(text.substr(first, last - first + 1));
+}
+
+// The number a box's text begins with, for the range tests below. A text whose number
+// is too large for a Double ("1e309") is beyond every range, so it counts as infinity
+// here rather than ending the check with an overflow. (This overload takes the boxes'
+// texts before the general one.)
+double val(const std::string& text) {
+    try {
+        return velmorak::val(text);
+    } catch (const RuntimeError&) {
+        return text.find('-') < text.find_first_of("0123456789") ? -HUGE_VAL : HUGE_VAL;
+    }
 }
 
 bool in_16_bits(double x) {

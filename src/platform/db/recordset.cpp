@@ -236,8 +236,9 @@ struct Recordset::Impl : StatementOwner {
         order_desc.push_back(false);
         order_keyed.push_back(false);
         build_select_list();
-        // The keys of the new index, made from the current record's texts.
-        if (pos == Pos::OnRow && !row_deleted) key = key_of(values, {}, rowid);
+        // The place in the new index, from the current record's values (the last ones
+        // known when it was deleted since).
+        if (pos == Pos::OnRow) key = key_of(values, {}, rowid);
     }
 
     std::vector<Value> key_of(const std::vector<Value>& row, const std::vector<Value>& keys, std::int64_t id) const {

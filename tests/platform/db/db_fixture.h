@@ -17,12 +17,19 @@
 
 namespace velmorak::db::testing {
 
+// Memory-backed when the machine has /dev/shm: for tests that commit thousands of
+// small writes, where waiting for the disk would be most of the time.
+inline std::filesystem::path memory_folder() {
+    std::error_code ec;
+    return std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                         : std::filesystem::temp_directory_path();
+}
+
 class TempFolder {
 public:
-    TempFolder() {
+    explicit TempFolder(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
         static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("velmorak_db_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        path_ = base / ("velmorak_db_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
