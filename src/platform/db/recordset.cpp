@@ -267,7 +267,7 @@ struct Recordset::Impl : StatementOwner {
             const double x = a.as_double(), y = b.as_double();
             return (x > y) - (x < y);
         }
-        const std::string ta = a.as_text(), tb = b.as_text();
+        const std::string_view ta = a.text_view(), tb = b.text_view();
         if (order_fields[k] < 0 || order_keyed[k]) return compare_bytes(ta, tb);
         switch (table->orders[static_cast<std::size_t>(order_fields[k])]) {
         case ColumnOrder::Binary: return compare_bytes(ta, tb);
@@ -666,14 +666,16 @@ void Recordset::update() {
         }
         return param;
     };
-    std::vector<std::string> columns;
-    if (!d.insert || !d.update) {
+    auto written_columns = [&] {
+        std::vector<std::string> columns;
         for (const auto& f : fields) columns.push_back(quote(f.name));
         for (const auto& k : d.table->key_columns)
             if (!k.empty()) columns.push_back(quote(k));
-    }
+        return columns;
+    };
     if (d.mode == Impl::Mode::Add) {
         if (!d.insert) {
+            const std::vector<std::string> columns = written_columns();
             std::string cols, params;
             for (std::size_t i = 0; i < columns.size(); ++i) {
                 cols += (i ? ", " : "") + columns[i];
@@ -692,6 +694,7 @@ void Recordset::update() {
         return;
     }
     if (!d.update) {
+        const std::vector<std::string> columns = written_columns();
         std::string sets;
         for (std::size_t i = 0; i < columns.size(); ++i) sets += (i ? ", " : "") + columns[i] + " = ?" + std::to_string(i + 1);
         d.update = std::make_unique<Statement>(

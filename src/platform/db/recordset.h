@@ -120,6 +120,11 @@ public:
     std::string as_text() const;   // a number as the runtime writes it (no leading blank)
     // The text, or "" for Null: the form the program reads every optional text field in.
     std::string text_or_empty() const;
+    // The characters of a text value without a copy; "" for any other value.
+    std::string_view text_view() const {
+        const auto* s = std::get_if<std::string>(&v_);
+        return s ? std::string_view(*s) : std::string_view();
+    }
 
     bool operator==(const Value& other) const { return v_ == other.v_; }
 
