@@ -2,6 +2,7 @@
 
 #include "windows/chart_commands.h"
 #include "windows/shell.h"
+#include "windows/star_windows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -305,13 +306,20 @@ QWidget* MainWindow::build_side() {
         {"listings_tables_options", "SELECT TABLES FOR LISTINGS AND SIMILARS"},
         {"backup", "BACKUP USER FILES do this regularly"},
     };
+    // The buttons whose windows exist; the others arrive with the windows they open.
+    const std::map<std::string_view, std::function<void()>> opens = {
+        {"star_options_config", [this] { shell_.star_windows().open_star_options(); }},
+        {"star_database_options", [this] { shell_.star_windows().open_star_database(); }},
+        {"Fixed_points_activate", [this] { shell_.star_windows().open_fixed_points(); }},
+    };
     auto* buttons = new QGridLayout;
     int k = 0;
     for (const auto& [name, caption] : settings) {
-        // Each arrives with the window it opens.
         auto* button = new QPushButton(caption, options);
         button->setObjectName(name);
-        button->setEnabled(false);
+        const auto open = opens.find(name);
+        button->setEnabled(open != opens.end());
+        if (open != opens.end()) connect(button, &QPushButton::clicked, this, open->second);
         buttons->addWidget(button, k / 2, k % 2);
         ++k;
     }

@@ -11,8 +11,10 @@
 #include "windows/error_list_window.h"
 #include "windows/event_entry_window.h"
 #include "windows/place_window.h"
+#include "windows/atlas_window.h"
 #include "windows/main_window.h"
 #include "windows/qt_messages.h"
+#include "windows/star_windows.h"
 #include "windows/startup.h"
 
 #include <QApplication>
@@ -55,6 +57,9 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     entry_ = std::make_unique<EventEntryWindow>(program, *errors_, this);
     places_ = std::make_unique<PlaceWindow>(program, *errors_);
     entry_->attach_place_window(*places_);
+    atlas_ = std::make_unique<AtlasWindow>(program, *entry_);
+    attach_atlas(*entry_, *atlas_);
+    place_atlas_ = std::make_unique<PlaceAtlasWindow>(program);
     // Building the entry window's lists fills some of its boxes; that is no edit of the
     // user's, and New or Exit must not ask about it.
     program_.entry_window.event_changed = false;
@@ -124,12 +129,7 @@ void Shell::start() {
         velmorak::open_asteroid_database(p.reference_databases, p.messages, p.data_folder);
     };
     steps.open_stars_database = [&] { velmorak::open_stars_database(p.reference_databases, p.messages, p.data_folder); };
-    steps.load_star_catalogue = [&] {
-        velmorak::load_star_catalogue(p.star_catalogue, *p.reference_databases.stars_recordset,
-                                      *p.chart_options.recordset, p.messages);
-        for (std::size_t k = 0; k < canvas_sources_.star_glyphs.size(); ++k)
-            canvas_sources_.star_glyphs[k] = p.star_catalogue.chart_star_glyphs[k + 1];
-    };
+    steps.load_star_catalogue = [this] { reload_star_catalogue(); };
     steps.read_fixed_point_sigils = [&] {
         read_fixed_point_sigils(*p.reference_databases.fixed_points_recordset, canvas_sources_.sigils);
     };
@@ -145,6 +145,29 @@ void Shell::start() {
         window.activateWindow();
     };
     guarded([&] { run_startup_sequence(steps, p.chart_slots, p.display.print_to_printer, p.data_folder); });
+}
+
+void Shell::reload_star_catalogue() {
+    Program& p = program_;
+    velmorak::load_star_catalogue(p.star_catalogue, *p.reference_databases.stars_recordset,
+                                  *p.chart_options.recordset, p.messages);
+    for (std::size_t k = 0; k < canvas_sources_.star_glyphs.size(); ++k)
+        canvas_sources_.star_glyphs[k] = p.star_catalogue.chart_star_glyphs[k + 1];
+}
+
+StarWindows& Shell::star_windows() {
+    if (!stars_) {
+        StarWindowHooks hooks;
+        hooks.show_main_window = [this] { show_main_window(); };
+        hooks.hide_main_window = [this] { main_window().hide(); };
+        hooks.reload_star_catalogue = [this] { reload_star_catalogue(); };
+        hooks.zodiac_names = [this] { return fill_option_list(OptionList::selected_zodiac, "").entries; };
+        hooks.guard = [this](const std::function<void()>& handler) { guarded(handler); };
+        // The information window arrives with the information texts.
+        hooks.show_information = [](const std::string&) {};
+        stars_ = std::make_unique<StarWindows>(program_, std::move(hooks));
+    }
+    return *stars_;
 }
 
 void Shell::load_main_window() {
