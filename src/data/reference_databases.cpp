@@ -57,9 +57,13 @@ std::string tabulated_fault(db::Database& database, std::initializer_list<const 
             rs->move_last();
             const double last = rs->get(day).as_double();
             const double expected = step > 0 ? (last - first) / step + 1.0 : 0.0;
+            auto number = [](double x) {
+                std::string text = str(x);
+                return text[0] == ' ' ? text.substr(1) : text;
+            };
             if (!(std::fabs(expected - static_cast<double>(count)) < 0.5))
-                return name + " holds " + std::to_string(count) + " records where its days, " + str(first) + " to" +
-                       str(last) + " every" + str(step) + ", call for " + str(std::round(expected));
+                return name + " holds " + std::to_string(count) + " records where its days, " + number(first) +
+                       " to " + number(last) + " every " + number(step) + ", call for " + number(std::round(expected));
         }
         const std::string check = database.quick_check();
         if (check != "ok") return "SQLite's check of the file reports \"" + check + "\"";

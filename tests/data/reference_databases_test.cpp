@@ -134,7 +134,7 @@ TEST(OpenReferenceDatabases, DamagedTabulatedDatabasesAreNamedWithTheRebuildComm
              gap.erase(gap.begin() + 200);
              make_tabulated_table(f, TabulatedTableKind::Planets, gap, value);
          },
-         "holds 399 records where its days"},
+         "holds 399 records where its days, 2451500.5 to 2455490.5 every 10, call for 400"},
         {"too few records", "outer3.mdb",
          [&](const std::string& f) {
              make_tabulated_table(f, TabulatedTableKind::Planets, tabulated_days(2451500.5, 100.0, 4), value);

@@ -48,6 +48,11 @@ void add_key_column(sqlite3* db, const std::string& table, const std::string& fi
         write.reset();
         write.bind_blob(1, key).bind(2, row).run();
     }
+    add_key_guards(db, table, field);
+}
+
+void add_key_guards(sqlite3* db, const std::string& table, const std::string& field) {
+    const std::string t = quote(table), f = quote(field), k = quote(key_column_name(field));
     exec(db, "CREATE TRIGGER " + quote(unique_object_name("velmorak_stale_")) + " AFTER UPDATE OF " + f + " ON " + t +
                  " WHEN NEW." + k + " IS OLD." + k + " AND NEW." + f + " IS NOT OLD." + f + " BEGIN UPDATE " + t +
                  " SET " + k + " = NULL WHERE rowid = NEW.rowid; END");
@@ -138,14 +143,19 @@ void Connection::check_keys(const TableInfo& t) {
 
 namespace {
 
-// One table of an earlier file rebuilt with plain text columns (columns declared with
-// another comparison keep it), the same rows under the same row ids, the same next row
-// id, and its indexes made again under their names over the fields' sort keys.
+// One table of an earlier file rebuilt in one pass: plain text columns (columns
+// declared with another comparison keep it), the sort key of every text field its
+// indexes compare by the word order, the same rows under the same row ids with their
+// stored values as they are, and the same next row id; then its indexes made again
+// under their names over the keys, with the keys' trigger and partial index.
 void convert_table(sqlite3* h, const std::string& table) {
     struct Column {
-        std::string name, declared, collation;
+        std::string name, declared;
+        std::string collation;  // a comparison to keep; "" for binary and the earlier collation
     };
     std::vector<Column> columns;
+    TableInfo info;
+    info.name = table;
     {
         Statement s(h, "SELECT name, type FROM pragma_table_info(?1) ORDER BY cid");
         s.bind(1, std::string_view(table));
@@ -158,20 +168,79 @@ void convert_table(sqlite3* h, const std::string& table) {
                 collation && sqlite3_stricmp(collation, "BINARY") != 0 &&
                 sqlite3_stricmp(collation, kTextCollation) != 0)
                 c.collation = collation;
+            info.fields.push_back(field_from_decl(c.name, c.declared));
             columns.push_back(std::move(c));
+        }
+    }
+    // The fields whose indexes compare them by the word order get a key column.
+    std::vector<IndexInfo> indexes;
+    std::vector<bool> keyed(columns.size(), false);
+    {
+        Statement s(h, std::string("SELECT fields, is_unique, sqlite_index FROM ") + kIndexesMeta +
+                           " WHERE table_name = ?1 ORDER BY position");
+        s.bind(1, std::string_view(table));
+        while (s.step()) {
+            IndexInfo ix;
+            ix.def.fields = s.column_text(0);
+            ix.def.unique = s.column_int(1) != 0;
+            ix.sqlite_name = s.column_text(2);
+            try {
+                parse_field_list(ix.def.fields, info, ix);
+            } catch (const RuntimeError&) {
+                continue;  // an index the table cannot have any more; it was unusable before too
+            }
+            for (int f : ix.columns) {
+                const FieldType type = info.fields[static_cast<std::size_t>(f)].type;
+                if ((type == FieldType::Text || type == FieldType::Memo) &&
+                    columns[static_cast<std::size_t>(f)].collation.empty())
+                    keyed[static_cast<std::size_t>(f)] = true;
+            }
+            indexes.push_back(std::move(ix));
         }
     }
     const std::string temporary = unique_object_name("velmorak_converting_");
     std::string create = "CREATE TABLE " + quote(temporary) + " (" + quote(kRowColumn) + " INTEGER PRIMARY KEY AUTOINCREMENT";
-    std::string list;
+    std::string list, params;
     for (const Column& c : columns) {
         create += ", " + quote(c.name) + (c.declared.empty() ? "" : " " + c.declared) +
                   (c.collation.empty() ? "" : " COLLATE " + c.collation);
         list += ", " + quote(c.name);
     }
+    std::string keys;
+    int param = 2 + static_cast<int>(columns.size());
+    for (std::size_t f = 0; f < columns.size(); ++f) {
+        if (!keyed[f]) continue;
+        create += ", " + quote(key_column_name(columns[f].name)) + " BLOB";
+        keys += ", " + quote(key_column_name(columns[f].name));
+        params += ", ?" + std::to_string(param++);
+    }
     exec(h, create + ")");
-    exec(h, "INSERT INTO " + quote(temporary) + " (" + quote(kRowColumn) + list + ") SELECT rowid" + list + " FROM " +
-                quote(table));
+    {
+        std::string values = "?1";
+        for (std::size_t i = 0; i < columns.size(); ++i) values += ", ?" + std::to_string(i + 2);
+        Statement read(h, "SELECT rowid" + list + " FROM " + quote(table));
+        Statement write(h, "INSERT INTO " + quote(temporary) + " (" + quote(kRowColumn) + list + keys + ") VALUES (" +
+                               values + params + ")");
+        std::string key;
+        while (read.step()) {
+            write.reset();
+            const int n = static_cast<int>(columns.size());
+            for (int c = 0; c <= n; ++c) sqlite3_bind_value(write.get(), c + 1, sqlite3_column_value(read.get(), c));
+            int p = n + 2;
+            for (std::size_t f = 0; f < columns.size(); ++f) {
+                if (!keyed[f]) continue;
+                const int c = static_cast<int>(f) + 1;
+                if (read.column_type(c) == SQLITE_NULL) {
+                    write.bind_null(p++);
+                    continue;
+                }
+                key.clear();
+                append_sort_key(read.column_bytes(c), key);
+                write.bind_blob(p++, key);
+            }
+            write.run();
+        }
+    }
     std::int64_t next_row = 0;
     {
         Statement s(h, "SELECT max(seq) FROM sqlite_sequence WHERE name = ?1");
@@ -188,22 +257,10 @@ void convert_table(sqlite3* h, const std::string& table) {
             i.bind(1, std::string_view(table)).bind(2, next_row).run();
         }
     }
-    std::shared_ptr<TableInfo> info = read_table_fields(h, table);
-    Statement indexes(h, std::string("SELECT fields, is_unique, sqlite_index FROM ") + kIndexesMeta +
-                             " WHERE table_name = ?1 ORDER BY position");
-    indexes.bind(1, std::string_view(table));
-    while (indexes.step()) {
-        IndexInfo ix;
-        ix.def.fields = indexes.column_text(0);
-        ix.def.unique = indexes.column_int(1) != 0;
-        ix.sqlite_name = indexes.column_text(2);
-        try {
-            parse_field_list(ix.def.fields, *info, ix);
-        } catch (const RuntimeError&) {
-            continue;  // an index the table cannot have any more; it was unusable before too
-        }
-        create_sqlite_index(h, *info, ix);
-    }
+    for (std::size_t f = 0; f < columns.size(); ++f)
+        if (keyed[f]) add_key_guards(h, table, columns[f].name);
+    std::shared_ptr<TableInfo> converted = read_table_fields(h, table);
+    for (IndexInfo& ix : indexes) create_sqlite_index(h, *converted, ix);
 }
 
 }  // namespace

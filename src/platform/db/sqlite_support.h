@@ -257,6 +257,8 @@ ColumnOrder column_order(sqlite3* db, const std::string& table, const std::strin
 // trigger that marks a key stale when another program changes the text, and the
 // partial index that finds rows without a current key. Inside the caller's unit.
 void add_key_column(sqlite3* db, const std::string& table, const std::string& field);
+// The trigger and the partial index of a key column that is there with its keys.
+void add_key_guards(sqlite3* db, const std::string& table, const std::string& field);
 // Makes the SQLite index of an index definition (ix.columns and ix.descending set):
 // a text field compared by the word order is indexed by its sort key, whose column is
 // added when the field has none; a column declared with another comparison is indexed
