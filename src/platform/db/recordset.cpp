@@ -448,6 +448,23 @@ struct Recordset::Impl : StatementOwner {
         refresh();
     }
 
+    // One record on in the direction; from before the first or after the last record,
+    // the first or last one.
+    void step(bool forward) {
+        ReadScope read(*conn);
+        begin_move();
+        if (pos == (forward ? Pos::AfterLast : Pos::BeforeFirst)) no_current_record();
+        bool found = false;
+        if (pos == (forward ? Pos::BeforeFirst : Pos::AfterLast)) {
+            found = first_equal({}, 0, forward);
+        } else {
+            const std::vector<Value> from = key;
+            found = beyond(from, key_length(), forward);
+            if (found) check_step(from, forward);
+        }
+        if (!found) off_end(forward);
+    }
+
     // The stored form of a text value at position i of the key: its sort key where the
     // index holds one.
     Value position_value(std::size_t i, const Value& stored) const {
@@ -545,37 +562,9 @@ void Recordset::move_last() {
     if (!d.first_equal({}, 0, false)) d.off_end(false);
 }
 
-void Recordset::move_next() {
-    Impl& d = *impl_;
-    ReadScope read(*d.conn);
-    d.begin_move();
-    if (d.pos == Impl::Pos::AfterLast) no_current_record();
-    bool found = false;
-    if (d.pos == Impl::Pos::BeforeFirst) {
-        found = d.first_equal({}, 0, true);
-    } else {
-        const std::vector<Value> from = d.key;
-        found = d.beyond(from, d.key_length(), true);
-        if (found) d.check_step(from, true);
-    }
-    if (!found) d.off_end(true);
-}
+void Recordset::move_next() { impl_->step(true); }
 
-void Recordset::move_previous() {
-    Impl& d = *impl_;
-    ReadScope read(*d.conn);
-    d.begin_move();
-    if (d.pos == Impl::Pos::BeforeFirst) no_current_record();
-    bool found = false;
-    if (d.pos == Impl::Pos::AfterLast) {
-        found = d.first_equal({}, 0, false);
-    } else {
-        const std::vector<Value> from = d.key;
-        found = d.beyond(from, d.key_length(), false);
-        if (found) d.check_step(from, false);
-    }
-    if (!found) d.off_end(false);
-}
+void Recordset::move_previous() { impl_->step(false); }
 
 bool Recordset::bof() const { return impl_->bof_flag; }
 bool Recordset::eof() const { return impl_->eof_flag; }

@@ -220,21 +220,25 @@ TEST_F(Generated, RecordSetsMatchTheModelUnderRandomOperations) {
         const IndexModel& ix = kIndexes[index_of[s]];
         const std::string what = "step " + std::to_string(step);
         const int op = static_cast<int>(random() % 13);
-        if (op <= 1) {  // add
-            Row r{0, text(), text(), number()};
-            rs.add_new();
+        // Writes a record begun with add_new() or edit(): a repeated name key is refused.
+        auto store = [&](const Row& r) {
             rs.set("Surname", as_value(r.surname));
             rs.set("Place", as_value(r.place));
             rs.set("N", as_value(r.n));
-            if (model.repeats_name(r)) {
-                ASSERT_EQ(error_of([&] { rs.update(); }), 3022) << what;
-                rs.cancel_update();
-                ++refused_adds;
-            } else {
-                ASSERT_EQ(error_of([&] { rs.update(); }), 0) << what;
+            const bool refused = model.repeats_name(r);
+            EXPECT_EQ(error_of([&] { rs.update(); }), refused ? 3022 : 0) << what;
+            if (refused) rs.cancel_update();
+            return !refused;
+        };
+        if (op <= 1) {  // add
+            Row r{0, text(), text(), number()};
+            rs.add_new();
+            if (store(r)) {
                 r.id = rs.last_modified().row;
                 table_id = rs.last_modified().table_id;
                 model.rows.push_back(r);
+            } else {
+                ++refused_adds;
             }
         } else if (op == 2) {  // edit the current record
             model.follow(p);
@@ -246,14 +250,7 @@ TEST_F(Generated, RecordSetsMatchTheModelUnderRandomOperations) {
                 if (random() % 2) r.place = text();
                 if (random() % 2) r.n = number();
                 rs.edit();
-                rs.set("Surname", as_value(r.surname));
-                rs.set("Place", as_value(r.place));
-                rs.set("N", as_value(r.n));
-                if (model.repeats_name(r)) {
-                    ASSERT_EQ(error_of([&] { rs.update(); }), 3022) << what;
-                    rs.cancel_update();
-                } else {
-                    ASSERT_EQ(error_of([&] { rs.update(); }), 0) << what;
+                if (store(r)) {
                     *model.find(r.id) = r;
                     p.row = r;
                 }
@@ -369,6 +366,7 @@ TEST_F(Generated, RecordSetsMatchTheModelUnderRandomOperations) {
         } else if (op == 12) {
             ASSERT_EQ(rs.record_count(), static_cast<long>(model.rows.size())) << what;
         }
+        ASSERT_FALSE(HasFailure()) << what;
         model.follow(p);
         expect_place(s, p, what);
     }
