@@ -182,6 +182,9 @@ TEST(OpenReferenceDatabases, StarsWithoutFixedTableFailsWithTheEngineError) {
         FAIL() << "expected the missing table to end the start-up";
     } catch (const RuntimeError& error) {
         EXPECT_EQ(error.number(), error_number::object_not_found);
+        // The message names the table and its file.
+        EXPECT_NE(error.description().find("'fixed'"), std::string::npos) << error.description();
+        EXPECT_NE(error.description().find(folder.file("stars.mdb")), std::string::npos) << error.description();
     }
     EXPECT_TRUE(messages.empty());
 }
