@@ -216,8 +216,9 @@ struct Recordset::Impl : StatementOwner {
         set_table(fresh);
         const IndexInfo* ix = index_name.empty() ? nullptr : table->find_index(index_name);
         const std::vector<Value> kept = key;
-        set_order(ix);
-        key = kept;
+        const bool same_order = ix != nullptr || index_name.empty();
+        set_order(ix);  // an index gone since: the stored order, from the record's values
+        if (same_order) key = kept;
     }
 
     void set_order(const IndexInfo* ix) {
@@ -248,6 +249,7 @@ struct Recordset::Impl : StatementOwner {
             const int f = order_fields[i];
             const auto field = static_cast<std::size_t>(f);
             if (f < 0) k.push_back(Value(static_cast<double>(id)));
+            else if (field >= row.size()) k.emplace_back();  // a table made again with more fields
             else if (!order_keyed[i]) k.push_back(row[field]);
             // The key as the file holds it, or made from the text when none was read.
             else if (field < keys.size() && !keys[field].is_null()) k.push_back(keys[field]);
