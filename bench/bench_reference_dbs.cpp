@@ -1,5 +1,6 @@
-// The start-up load of the star catalogue and the place window's search, on the
-// databases of a data folder (VELMORAK_DATA, default build/testdata).
+// The start-up load of the star catalogue, the start-up opening and checking of the
+// tabulated databases, and the place window's search, on the databases of a data folder
+// (VELMORAK_DATA, default build/testdata).
 
 #include "core/messages.h"
 #include "data/place_records.h"
@@ -37,6 +38,23 @@ void BM_LoadStarCatalogue(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadStarCatalogue)->Unit(benchmark::kMillisecond);
+
+// outer3.mdb and asteroid.mdb opened as the start-up opens them, with the check of
+// their tables and records and SQLite's quick check of each file.
+void BM_OpenAndCheckTabulatedDatabases(benchmark::State& state) {
+    if (!have("outer3.mdb") || !have("asteroid.mdb")) {
+        state.SkipWithError("no outer3.mdb/asteroid.mdb in VELMORAK_DATA");
+        return;
+    }
+    velmorak::RecordingMessages messages;
+    for (auto _ : state) {
+        velmorak::ReferenceDatabases databases;
+        velmorak::open_outer3_database(databases, messages, data_folder());
+        velmorak::open_asteroid_database(databases, messages, data_folder());
+        databases.close();
+    }
+}
+BENCHMARK(BM_OpenAndCheckTabulatedDatabases)->Unit(benchmark::kMillisecond);
 
 void BM_SearchPlaceName(benchmark::State& state) {
     if (!have("place.mdb")) {

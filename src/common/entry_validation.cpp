@@ -26,6 +26,18 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+// The number a box's text begins with, for the range tests below. A text whose number
+// is too large for a Double ("1e309") is beyond every range, so it counts as infinity
+// here rather than ending the check with an overflow. (This overload takes the boxes'
+// texts before the general one.)
+double val(const std::string& text) {
+    try {
+        return velmorak::val(text);
+    } catch (const RuntimeError&) {
+        return text.find('-') < text.find_first_of("0123456789") ? -HUGE_VAL : HUGE_VAL;
+    }
+}
+
 bool in_16_bits(double x) {
     const double rounded = round_half_even(x);
     return rounded >= -32768.0 && rounded <= 32767.0;

@@ -1,6 +1,7 @@
 #include "common/field_validators.h"
 
 #include "core/legacy_numeric.h"
+#include "platform/runtime_error.h"
 
 namespace velmorak {
 namespace {
@@ -30,7 +31,12 @@ bool ranged_field(std::string_view text, bool blank_allowed, Messages& messages,
     bool error = false;
     if (blank_rule(text, blank_allowed, messages, error)) return error;
     if (check_numeric_entry(text, messages)) return true;
-    const double value = val(text);
+    double value = 0.0;
+    try {
+        value = val(text);
+    } catch (const RuntimeError&) {
+        value = low - 1.0;  // too many digits for any number: out of the range too
+    }
     if (value >= low && value <= high) return false;
     tell(messages, range_message);
     return true;

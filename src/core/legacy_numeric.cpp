@@ -1,5 +1,6 @@
 #include "core/legacy_numeric.h"
 
+#include "platform/decimal_number.h"
 #include "platform/runtime_error.h"
 
 #include <cctype>
@@ -19,13 +20,15 @@ double round_half_even(double x) noexcept {
 }
 
 namespace {
+[[noreturn]] void overflow() { throw RuntimeError(error_number::overflow, "Overflow"); }
+
 template <typename Int>
 Int to_integer(double x) {
-    if (std::isnan(x)) throw RuntimeError(error_number::overflow, "Overflow");
+    if (std::isnan(x)) overflow();
     const double r = round_half_even(x);
     if (r < static_cast<double>(std::numeric_limits<Int>::min()) ||
         r > static_cast<double>(std::numeric_limits<Int>::max()))
-        throw RuntimeError(error_number::overflow, "Overflow");
+        overflow();
     return static_cast<Int>(r);
 }
 }  // namespace
@@ -36,7 +39,7 @@ std::int32_t to_int32(double x) { return to_integer<std::int32_t>(x); }
 
 float to_single(double x) noexcept { return static_cast<float>(x); }
 
-double val(std::string_view text) noexcept {
+double val(std::string_view text) {
     // Blanks, tabs and line feeds are ignored wherever they stand.
     std::string s;
     s.reserve(text.size());
@@ -52,14 +55,15 @@ double val(std::string_view text) noexcept {
         else if (kind == 'O') base = 8;
         else if (std::isdigit(static_cast<unsigned char>(kind))) { base = 8; i = 1; }
         else return 0.0;
-        long long v = 0;
+        std::uint64_t v = 0;
         for (; i < s.size(); ++i) {
             const int c = std::toupper(static_cast<unsigned char>(s[i]));
             int d = -1;
             if (c >= '0' && c <= '9') d = c - '0';
             else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
             if (d < 0 || d >= base) break;
-            v = v * base + d;
+            v = v * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+            if (v > 0xFFFFFFFFull) overflow();
         }
         return static_cast<double>(v);
     }
@@ -85,7 +89,8 @@ double val(std::string_view text) noexcept {
         }
         if (exp_digits) number += exponent;
     }
-    return std::strtod(number.c_str(), nullptr);
+    if (number[0] == '+') number.erase(0, 1);
+    return decimal_number(number).value_or(0.0);
 }
 
 std::string str(double x) {

@@ -38,9 +38,11 @@ float to_single(double x) noexcept;
 
 // Val(text): the number the text begins with. Blanks, tabs and line feeds are
 // skipped everywhere; a sign, digits, one decimal point and an exponent (E or D)
-// are taken; "&H" and "&O" prefixes read hexadecimal and octal. 0 when the text
-// begins with no number.
-double val(std::string_view text) noexcept;
+// are taken; "&H" and "&O" prefixes read hexadecimal and octal (up to 32 bits). 0 when
+// the text begins with no number. A number too large for a Double ("1E309", 400
+// digits) or a hexadecimal or octal number of more than 32 bits raises run-time error
+// 6 (Overflow); one too small for a Double is 0.
+double val(std::string_view text);
 
 // Str(x): the number as text with one leading blank when it is not negative,
 // at most 15 significant digits, no trailing zeros, ".5" rather than "0.5",

@@ -5,7 +5,10 @@
 #include "data/event_store_internal.h"
 
 #include "core/legacy_numeric.h"
+#include "core/messages.h"
 #include "platform/runtime_error.h"
+
+#include <filesystem>
 
 
 namespace velmorak {
@@ -33,6 +36,26 @@ public:
 private:
     EventStoreHooks& hooks_;
 };
+
+// Tells the user that the remembered events database is there but cannot be opened
+// (damaged, cut short, not a database): the start-up never writes over it, and opens
+// the default database in its place, unless that is the very file.
+void report_unusable_database(Messages& messages, const std::string& file, const std::string& default_file,
+                              const RuntimeError& error) {
+    const auto found = db::Database::resolve_path(file);
+    if (!found) return;  // not there at all: the default database follows without a word
+    const auto default_found = db::Database::resolve_path(default_file);
+    std::error_code ec;
+    const bool is_default = default_found && std::filesystem::equivalent(*found, *default_found, ec);
+    std::string text = "The events database " + *found + " cannot be opened: it is damaged or is not a database" +
+                       " (error " + std::to_string(error.number()) + ": " + error.description() +
+                       ").\n\nIt is left as it is.";
+    text += is_default ? " VELMORAK cannot start with it: move it out of the data folder or put back a copy from "
+                         "a backup, then start VELMORAK again."
+                       : " The default events database " + std::string(kDefaultEventsDatabase) +
+                             std::string(kEventsFileEnding) + " of the data folder is opened instead.";
+    messages.show("VELMORAK", text, MessageIcon::Exclamation, MessageButtons::Ok);
+}
 
 [[noreturn]] void invalid_bookmark() {
     throw RuntimeError(error_number::invalid_bookmark, "Not a valid bookmark.");
@@ -246,7 +269,16 @@ void EventStore::open_events_database_at_start() {
             location_.db_table = upper_case(kDefaultEventsTable);
         } else {
             location_.db_name = *remembered_name;
-            location_.events_database = db::Database::open(location_.db_path + location_.db_name);
+            const std::string file = location_.db_path + location_.db_name;
+            try {
+                location_.events_database = db::Database::open(file);
+            } catch (const RuntimeError& error) {
+                report_unusable_database(messages_, file,
+                                         app_folder_ + kFolderSeparator + std::string(kDefaultEventsDatabase) +
+                                             std::string(kEventsFileEnding),
+                                         error);
+                throw;
+            }
         }
 
         // Read now: the create operations above have just written it.

@@ -7,6 +7,7 @@
 #include "data/colour_set.h"
 #include "data/option_values.h"
 #include "data/program_options.h"
+#include "data/reference_databases.h"
 #include "platform/runtime_error.h"
 
 namespace velmorak {
@@ -63,11 +64,11 @@ void open_option_database(OptionState s, Messages& messages, const std::string& 
     ProgramOptions& program = s.program_options;
     ChartOptions& chart = s.chart_options;
 
+    // A missing file is named with the command that builds it, as the other reference
+    // databases are; any other failure to open it is QZ1.
+    const std::string path = require_reference_file(messages, data_folder, kOptionDatabaseFile);
     guarded(messages, "QZ1-Error ",
             "Opening OPTIONS database. This is a fatal error. Please contact Wessikar", [&] {
-                std::string path = data_folder;
-                if (!path.empty() && path.back() != '/') path += '/';
-                path += kOptionDatabaseFile;
                 program.option_database = db::Database::open(path);
                 program.recordset = program.option_database->open_table("option_name");
                 move_to_only_record(*program.recordset);

@@ -1,8 +1,10 @@
 #include "data/reference_databases.h"
 
+#include "core/legacy_numeric.h"
 #include "core/messages.h"
 #include "platform/runtime_error.h"
 
+#include <cmath>
 #include <exception>
 
 namespace velmorak {
@@ -14,26 +16,91 @@ std::string describe_database(std::string_view file_name) {
     if (file_name == kOuter3DatabaseFile) return "The outer-planet database";
     if (file_name == kAsteroidDatabaseFile) return "The asteroid database";
     if (file_name == kPlaceDatabaseFile) return "The place database";
+    if (file_name == "option.mdb") return "The option database";
     return "The database";
 }
 
-// Opens a reference database that the start-up cannot do without. A file that is not
-// there is not the kind of fault a user can read from an engine error number, so it
-// gets a message of its own that says how to build the file; then the program ends.
-std::shared_ptr<db::Database> open_required(Messages& messages, std::string_view data_folder,
-                                            std::string_view file_name) {
-    const std::string path = data_file_path(data_folder, file_name);
-    if (!db::Database::resolve_path(path)) {
-        Message message{std::string(kMissingDatabaseTitle),
-                        missing_database_text(file_name, data_folder),
-                        MessageIcon::Critical, MessageButtons::Ok};
-        messages.show(message);
-        messages.end_program(message);
+// How the data files are built: the closing part of the missing and damaged messages.
+std::string build_command_text(std::string_view data_folder) {
+    std::string text = "run\n    ./run.sh \"";
+    text += data_folder;
+    text += "\"\nin the VELMORAK source folder (or tools/prepare_data_folder.sh \"";
+    text += data_folder;
+    text += "\" BUILD_FOLDER), then start VELMORAK again.";
+    return text;
+}
+
+// Shows a fatal message; the program ends there.
+void end_with(Messages& messages, std::string_view title, std::string text) {
+    Message message{std::string(title), std::move(text), MessageIcon::Critical, MessageButtons::Ok};
+    messages.show(message);
+    messages.end_program(message);
+}
+
+// What is wrong with a tabulated database, or "" when nothing is found: each table
+// there with its day-number index and at least five records, equally spaced from the
+// first day to the last, and SQLite's quick check of the whole file.
+std::string tabulated_fault(db::Database& database, std::initializer_list<const char*> tables) {
+    const std::string day(kDayNumberField);
+    try {
+        for (const char* table : tables) {
+            const std::string name = std::string("the table \"") + table + "\"";
+            if (!database.has_table(table)) return name + " is missing";
+            auto rs = database.open_table(table);
+            rs->set_index(kDayNumberIndex);
+            const long count = rs->record_count();
+            if (count < 5) return name + " holds " + std::to_string(count) + " records; the positions need at least 5";
+            rs->move_first();
+            const double first = rs->get(day).as_double();
+            rs->move_next();
+            const double step = rs->get(day).as_double() - first;
+            rs->move_last();
+            const double last = rs->get(day).as_double();
+            const double expected = step > 0 ? (last - first) / step + 1.0 : 0.0;
+            auto number = [](double x) {
+                std::string text = str(x);
+                return text[0] == ' ' ? text.substr(1) : text;
+            };
+            if (!(std::fabs(expected - static_cast<double>(count)) < 0.5))
+                return name + " holds " + std::to_string(count) + " records where its days, " + number(first) +
+                       " to " + number(last) + " every " + number(step) + ", call for " + number(std::round(expected));
+        }
+        const std::string check = database.quick_check();
+        if (check != "ok") return "SQLite's check of the file reports \"" + check + "\"";
+    } catch (const RuntimeError& error) {
+        return error.description();
     }
-    return db::Database::open(path);
+    return "";
+}
+
+// Opens a tabulated database and checks it; a damaged one ends the program with a
+// message that names it and says how to build it again.
+std::shared_ptr<db::Database> open_tabulated(Messages& messages, std::string_view data_folder,
+                                             std::string_view file_name, std::initializer_list<const char*> tables) {
+    const std::string path = require_reference_file(messages, data_folder, file_name);
+    std::shared_ptr<db::Database> database;
+    std::string fault;
+    try {
+        database = db::Database::open(path);
+        fault = tabulated_fault(*database, tables);
+    } catch (const RuntimeError& error) {
+        fault = error.description();
+    }
+    if (!fault.empty()) {
+        if (database) database->close();
+        end_with(messages, kDamagedDatabaseTitle, damaged_database_text(file_name, data_folder, fault));
+    }
+    return database;
 }
 
 }  // namespace
+
+std::string require_reference_file(Messages& messages, std::string_view data_folder, std::string_view file_name) {
+    const std::string path = data_file_path(data_folder, file_name);
+    if (!db::Database::resolve_path(path))
+        end_with(messages, kMissingDatabaseTitle, missing_database_text(file_name, data_folder));
+    return path;
+}
 
 void ReferenceDatabases::close() {
     tabulated_tables = TabulatedTables{};
@@ -65,21 +132,32 @@ std::string missing_database_text(std::string_view file_name, std::string_view d
     text += file_name;
     text += "\" is not in the data folder ";
     text += data_folder;
-    text += ".\n\nIt is built with the program: run\n    ./run.sh \"";
+    text += ".\n\nIt is built with the program: ";
+    return text + build_command_text(data_folder);
+}
+
+std::string damaged_database_text(std::string_view file_name, std::string_view data_folder,
+                                  std::string_view fault) {
+    std::string text = describe_database(file_name);
+    text += " \"";
+    text += file_name;
+    text += "\" in the data folder ";
     text += data_folder;
-    text += "\"\nin the VELMORAK source folder (or tools/prepare_data_folder.sh \"";
-    text += data_folder;
-    text += "\" BUILD_FOLDER), then start VELMORAK again.";
-    return text;
+    text += " is damaged: ";
+    text += fault;
+    text += ".\n\nIt is built again with the program: delete it, then ";
+    return text + build_command_text(data_folder);
 }
 
 void open_time_change(ReferenceDatabases& databases, Messages& messages,
                       std::string_view data_folder) {
+    // A missing file is named with the command that builds it; any other failure is QZ5.
+    const std::string path = require_reference_file(messages, data_folder, kPlaceDatabaseFile);
     long long number = 0;
     std::string description;
     try {
         auto& d = databases;
-        d.place_database = db::Database::open(data_file_path(data_folder, kPlaceDatabaseFile));
+        d.place_database = db::Database::open(path);
         d.places_recordset = d.place_database->open_table("places");
         d.countries_recordset = d.place_database->open_table("countries");
         d.time_changes_recordset = d.place_database->open_table("time_changes");
@@ -109,7 +187,7 @@ void open_time_change(ReferenceDatabases& databases, Messages& messages,
 
 void open_outer3_database(ReferenceDatabases& databases, Messages& messages,
                           std::string_view data_folder) {
-    databases.outer3_database = open_required(messages, data_folder, kOuter3DatabaseFile);
+    databases.outer3_database = open_tabulated(messages, data_folder, kOuter3DatabaseFile, {"planets"});
     databases.outer3_recordset = databases.outer3_database->open_table("planets");
     databases.outer3_recordset->set_index("day_number");
     attach_tabulated_table(databases.tabulated_tables.planets, databases.outer3_recordset.get());
@@ -117,7 +195,8 @@ void open_outer3_database(ReferenceDatabases& databases, Messages& messages,
 
 void open_asteroid_database(ReferenceDatabases& databases, Messages& messages,
                             std::string_view data_folder) {
-    databases.asteroid_database = open_required(messages, data_folder, kAsteroidDatabaseFile);
+    databases.asteroid_database =
+        open_tabulated(messages, data_folder, kAsteroidDatabaseFile, {"asteroids", "chiron"});
     databases.asteroids_recordset = databases.asteroid_database->open_table("asteroids");
     databases.asteroids_recordset->set_index("day_number");
     databases.chiron_recordset = databases.asteroid_database->open_table("chiron");
@@ -128,7 +207,7 @@ void open_asteroid_database(ReferenceDatabases& databases, Messages& messages,
 
 void open_stars_database(ReferenceDatabases& databases, Messages& messages,
                          std::string_view data_folder) {
-    databases.stars_database = open_required(messages, data_folder, kStarsDatabaseFile);
+    databases.stars_database = db::Database::open(require_reference_file(messages, data_folder, kStarsDatabaseFile));
     databases.stars_recordset = databases.stars_database->open_table("stars");
     databases.stars_recordset->set_index("star");
     databases.fixed_points_recordset = databases.stars_database->open_table("fixed");

@@ -50,15 +50,20 @@ struct ReferenceDatabases {
 // The data folder file path of a reference database.
 std::string data_file_path(std::string_view data_folder, std::string_view file_name);
 
-// Opens "place.mdb" with its four tables. Any failure shows the QZ5 fatal message
+// Opens "place.mdb" with its four tables. A file missing from the data folder gets the
+// message of require_reference_file; any other failure shows the QZ5 fatal message
 // ("Fatal Error in OPEN TIME CHANGE") and ends the program.
 void open_time_change(ReferenceDatabases& databases, Messages& messages,
                       std::string_view data_folder);
 
 // Open "outer3.mdb", "asteroid.mdb" and "stars.mdb". A file missing from the data folder
-// shows a message naming the file and the command that builds it and ends the program;
-// any other failure (a missing table or index, a damaged file) passes to the caller as
-// a RuntimeError.
+// shows a message naming the file and the command that builds it and ends the program.
+// The two tabulated databases are checked first (SQLite's quick check, their tables and
+// day-number index, at least five records equally spaced from the first day to the
+// last): a damaged one is named with the command that builds it again, and the program
+// ends; the calculations would otherwise leave bodies out of every chart or stop at the
+// first. Any other failure of the star database (a missing table or index) passes to
+// the caller as a RuntimeError naming the file.
 void open_outer3_database(ReferenceDatabases& databases, Messages& messages,
                           std::string_view data_folder);
 void open_asteroid_database(ReferenceDatabases& databases, Messages& messages,
@@ -66,8 +71,17 @@ void open_asteroid_database(ReferenceDatabases& databases, Messages& messages,
 void open_stars_database(ReferenceDatabases& databases, Messages& messages,
                          std::string_view data_folder);
 
+// Ends the program with the message below when a reference database the start-up
+// needs is not in the data folder (option.mdb, place.mdb, outer3.mdb, asteroid.mdb,
+// stars.mdb); returns its path otherwise.
+std::string require_reference_file(Messages& messages, std::string_view data_folder, std::string_view file_name);
+
 // The text of the message shown when a reference database is missing.
 std::string missing_database_text(std::string_view file_name, std::string_view data_folder);
 inline constexpr std::string_view kMissingDatabaseTitle = "VELMORAK - DATABASE MISSING";
+// And when one is damaged: what is wrong, and how it is built again.
+std::string damaged_database_text(std::string_view file_name, std::string_view data_folder,
+                                  std::string_view fault);
+inline constexpr std::string_view kDamagedDatabaseTitle = "VELMORAK - DATABASE DAMAGED";
 
 }  // namespace velmorak

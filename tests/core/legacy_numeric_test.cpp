@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace velmorak {
 namespace {
@@ -42,6 +44,26 @@ TEST(LegacyNumeric, ValTakesTheNumberTheTextBeginsWith) {
                           {"2E3", 2000},  {"2D-1", 0.2},   {"3E", 3},       {"&HFF", 255},
                           {"&O17", 15},   {"-", 0},        {" 05", 5},      {"12:30", 12}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(val(c.text), c.expected) << c.text;
+}
+
+// A number too large for a Double, or a hexadecimal or octal one beyond 32 bits, is an
+// overflow (error 6), never infinity or a wrapped integer; one too small is 0.
+TEST(LegacyNumeric, ValRaisesOverflowForNumbersTooLarge) {
+    const std::vector<std::string> too_large = {"1e309",       "-1E309",         "1D400",
+                                                std::string(400, '9'), "&HFFFFFFFFFFFFFFFFFFFF", "&H100000000",
+                                                "&O40000000000", "&777777777777"};
+    for (const std::string& text : too_large) {
+        try {
+            val(text);
+            FAIL() << text;
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), 6) << text;
+        }
+    }
+    struct Case { const char* text; double expected; };
+    const Case cases[] = {{"&HFFFFFFFF", 4294967295.0}, {"&O37777777777", 4294967295.0}, {"1e308", 1e308},
+                          {"1e-400", 0.0},            {"-0.0000001e-330", 0.0},         {"1.5e-320", 1.5e-320}};
+    for (const auto& c : cases) EXPECT_EQ(val(c.text), c.expected) << c.text;
 }
 
 TEST(LegacyNumeric, StrPutsABlankBeforeNonNegativeNumbers) {

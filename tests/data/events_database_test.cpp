@@ -90,6 +90,44 @@ TEST(EventsStartUp, AMissingRememberedDatabaseFallsBackToTheDefaultInTheDataFold
     EXPECT_TRUE(same_name_for_test(world.location.events_recordset->table_name(), "Events"));
 }
 
+// A remembered database that is there but no database (here cut to one byte) is never
+// written over: the user is told which file it is, and the default database opens.
+// When the damaged file is the default database itself, the start-up stops instead.
+TEST(EventsStartUp, ADamagedRememberedDatabaseIsNamedAndLeftAsItIs) {
+    TempFolder data;
+    TempFolder elsewhere;
+    const std::string damaged = elsewhere.folder() + "Mine.zod.mdb";
+    test::make_events_database(damaged, {"Events"})->close();
+    fs::resize_file(damaged, 1);
+    {
+        EventWorld world(data.str());
+        world.options.path = elsewhere.folder();
+        world.options.name = "Mine.zod.mdb";
+        world.options.table = "Events";
+        world.store.open_events_database_at_start();
+
+        ASSERT_EQ(world.messages.shown().size(), 1u);
+        EXPECT_NE(world.messages.last().text.find(damaged), std::string::npos) << world.messages.last().text;
+        EXPECT_NE(world.messages.last().text.find("left as it is"), std::string::npos);
+        EXPECT_EQ(fs::file_size(damaged), 1u);
+        EXPECT_EQ(world.location.db_path, data.folder());
+        EXPECT_EQ(world.location.db_name, "VELMORAK.ZOD.MDB");
+        ASSERT_TRUE(world.location.events_recordset);
+        EXPECT_EQ(world.options.name, "Velmorak.zod.mdb");
+    }
+
+    const std::string default_file = data.folder() + "Velmorak.zod.mdb";
+    fs::resize_file(default_file, 1);
+    EventWorld world(data.str());
+    world.options.path = data.folder();
+    world.options.name = "VELMORAK.ZOD.MDB";
+    world.options.table = "EVENTS";
+    EXPECT_EQ(error_of([&] { world.store.open_events_database_at_start(); }), 3343);
+    ASSERT_EQ(world.messages.shown().size(), 1u);
+    EXPECT_NE(world.messages.last().text.find("cannot start"), std::string::npos) << world.messages.last().text;
+    EXPECT_EQ(fs::file_size(default_file), 1u);
+}
+
 TEST(EventsStartUp, AMissingRememberedTableIsReplacedByEventsInThatDatabase) {
     TempFolder data;
     TempFolder elsewhere;

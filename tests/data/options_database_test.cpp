@@ -37,8 +37,6 @@ struct FatalCase {
 
 TEST(OptionDatabase, EachGuardedOpeningFailureIsFatalWithItsCode) {
     const FatalCase cases[] = {
-        {"no file", {}, false, "QZ1-Error  3024 - ",
-         "Opening OPTIONS database. This is a fatal error. Please contact Wessikar"},
         {"no option_name", {"option_name"}, false, "QZ1-Error  3011 - ",
          "Opening OPTIONS database. This is a fatal error. Please contact Wessikar"},
         {"empty option_name", {}, false, "QZ1-Error  3021 - ",
@@ -56,9 +54,6 @@ TEST(OptionDatabase, EachGuardedOpeningFailureIsFatalWithItsCode) {
         if (c.records) add_records(f);
         f.close();
         std::string folder = f.folder_name();
-        if (std::string(c.what) == "no file") {
-            std::filesystem::remove(f.folder / "option.mdb");
-        }
         Options o;
         RecordingMessages messages;
         int display_options_applied = 0;

@@ -1,7 +1,13 @@
 #include "data/reference_databases.h"
 
 #include "core/messages.h"
+#include "core/tabulated_fixture.h"
+#include "data/option_database.h"
 #include "data/reference_fixtures.h"
+#include "options_fixture.h"
+
+#include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +60,6 @@ TEST(OpenTimeChange, AnyFailureShowsQz5AndEndsTheProgram) {
         int number;
     };
     const Case cases[] = {
-        {"file missing", false, false, false, 3024},
         {"no number_of_countries table", true, false, false, 3011},
         {"number_of_countries empty", true, true, false, 3021},
     };
@@ -75,14 +80,21 @@ TEST(OpenTimeChange, AnyFailureShowsQz5AndEndsTheProgram) {
     }
 }
 
-// A missing stars, outer-planet or asteroid database names the file and the command
-// that builds it before the program stops.
+// A missing reference database names the file and the command that builds it before
+// the program stops: the option and place databases as the other three.
 TEST(OpenReferenceDatabases, MissingFileNamesTheFileAndTheBuildCommand) {
-    using Opener = void (*)(ReferenceDatabases&, Messages&, std::string_view);
+    using Opener = std::function<void(ReferenceDatabases&, Messages&, const std::string&)>;
     const std::pair<Opener, const char*> cases[] = {
-        {open_stars_database, "stars.mdb"},
-        {open_outer3_database, "outer3.mdb"},
-        {open_asteroid_database, "asteroid.mdb"},
+        {[](ReferenceDatabases&, Messages& m, const std::string& f) {
+             testing::Options options;
+             open_option_database(options.state(), m, f);
+         },
+         "option.mdb"},
+        {[](ReferenceDatabases& d, Messages& m, const std::string& f) { open_time_change(d, m, f); }, "place.mdb"},
+        {[](ReferenceDatabases& d, Messages& m, const std::string& f) { open_stars_database(d, m, f); }, "stars.mdb"},
+        {[](ReferenceDatabases& d, Messages& m, const std::string& f) { open_outer3_database(d, m, f); }, "outer3.mdb"},
+        {[](ReferenceDatabases& d, Messages& m, const std::string& f) { open_asteroid_database(d, m, f); },
+         "asteroid.mdb"},
     };
     for (const auto& [open, file] : cases) {
         SCOPED_TRACE(file);
@@ -95,6 +107,62 @@ TEST(OpenReferenceDatabases, MissingFileNamesTheFileAndTheBuildCommand) {
         EXPECT_NE(messages.last().text.find(std::string("\"") + file + "\""), std::string::npos);
         EXPECT_NE(messages.last().text.find("./run.sh \"" + folder.path() + "\""), std::string::npos);
         EXPECT_NE(messages.last().text.find("tools/prepare_data_folder.sh"), std::string::npos);
+    }
+}
+
+// A damaged outer-planet or asteroid database stops the start-up with a message that
+// names the file, what is wrong and the command that builds it again; the charts would
+// otherwise leave those bodies out or stop at the first.
+TEST(OpenReferenceDatabases, DamagedTabulatedDatabasesAreNamedWithTheRebuildCommand) {
+    using testing::make_tabulated_table;
+    using testing::tabulated_days;
+    const auto value = [](int, int c, int a, double) { return 1.0 + c + a; };
+    const auto days = tabulated_days(2451500.5, 10.0, 400);
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void(const std::string&)> make;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"no chiron table", "asteroid.mdb",
+         [&](const std::string& f) { make_tabulated_table(f, TabulatedTableKind::Asteroids, days, value); },
+         "the table \"chiron\" is missing"},
+        {"a record taken out", "outer3.mdb",
+         [&](const std::string& f) {
+             std::vector<double> gap = days;
+             gap.erase(gap.begin() + 200);
+             make_tabulated_table(f, TabulatedTableKind::Planets, gap, value);
+         },
+         "holds 399 records where its days, 2451500.5 to 2455490.5 every 10, call for 400"},
+        {"too few records", "outer3.mdb",
+         [&](const std::string& f) {
+             make_tabulated_table(f, TabulatedTableKind::Planets, tabulated_days(2451500.5, 100.0, 4), value);
+         },
+         "holds 4 records; the positions need at least 5"},
+        {"a damaged page", "outer3.mdb",
+         [&](const std::string& f) {
+             make_tabulated_table(f, TabulatedTableKind::Planets, days, value).database->close();
+             const auto leaves = db::testing::leaf_pages(f, "planets");
+             db::testing::overwrite_page(f, 0, leaves[leaves.size() / 2]);
+         },
+         "SQLite's check of the file reports"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        c.make(folder.file(c.file));
+        const bool asteroids = std::string(c.file) == "asteroid.mdb";
+        RecordingMessages messages;
+        ReferenceDatabases databases;
+        EXPECT_THROW((asteroids ? open_asteroid_database : open_outer3_database)(databases, messages, folder.path()),
+                     FatalError);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        const Message& m = messages.last();
+        EXPECT_EQ(m.title, kDamagedDatabaseTitle);
+        EXPECT_NE(m.text.find("\"" + std::string(c.file) + "\""), std::string::npos) << m.text;
+        EXPECT_NE(m.text.find(c.fault), std::string::npos) << m.text;
+        EXPECT_NE(m.text.find("./run.sh \"" + folder.path() + "\""), std::string::npos) << m.text;
     }
 }
 
@@ -114,6 +182,9 @@ TEST(OpenReferenceDatabases, StarsWithoutFixedTableFailsWithTheEngineError) {
         FAIL() << "expected the missing table to end the start-up";
     } catch (const RuntimeError& error) {
         EXPECT_EQ(error.number(), error_number::object_not_found);
+        // The message names the table and its file.
+        EXPECT_NE(error.description().find("'fixed'"), std::string::npos) << error.description();
+        EXPECT_NE(error.description().find(folder.file("stars.mdb")), std::string::npos) << error.description();
     }
     EXPECT_TRUE(messages.empty());
 }

@@ -1,4 +1,4 @@
-// The order of text keys: the English word sort the program's databases were made for.
+// The order of text keys: the English word sort the program's databases are made for.
 //
 // Three levels, each consulted only when the ones before it are equal:
 //   1. letters folded to lower case and stripped of their diacritics (ß as "ss", æ as
@@ -12,9 +12,19 @@
 // Extended-A compare by code point. A byte that is not part of valid UTF-8 is a
 // character of its own, after every valid one, compared by its value.
 //
-// The comparison walks both texts once (a second time only when they are equal up to
-// their hyphens and apostrophes), goes byte by byte over a common ASCII start, and
-// allocates nothing.
+// The order is given twice, and the two always agree:
+//   - sort_key: a byte string whose plain byte order (memcmp, SQLite's BINARY) is this
+//     order, equal exactly for equal keys. The layer stores it beside every indexed text
+//     field, so the files need nothing but what every SQLite build has. For texts of
+//     plain letters, digits and blanks it is the text in lower case ("Smith" -> "smith").
+//   - compare_text: the direct comparison, registered as the collation VELMORAK_TEXT that
+//     files of earlier versions name in their schema, until they are converted.
+// (ICU's collator cannot make these keys: at the strength that folds case it makes ß
+// equal to "ss", and it shifts blanks together with hyphens, so "Newark" would sort
+// before "New York"; DESIGN.md says more.)
+//
+// Both walk a text once (a second time only for hyphens and apostrophes), go byte by
+// byte over plain ASCII, and compare_text allocates nothing.
 
 #include "platform/db/sqlite_support.h"
 
@@ -238,6 +248,79 @@ int compare_text(std::string_view a, std::string_view b) {
         if (wa != wb) return sign(static_cast<std::int64_t>(wa) - static_cast<std::int64_t>(wb));
     }
     return (pa < ea) - (pb < eb);
+}
+
+namespace {
+
+// One weight of a level in the key. Order-preserving, and no code is a prefix of
+// another: 2..0x7F stand for themselves (so plain text stays readable), 0 and 1 are
+// escaped as 01 01 and 01 02, up to 0x3FFF take two bytes from 0x80, the rest three
+// bytes from 0xC0. The byte 00 never starts a code: it ends a level.
+inline void put_weight(std::string& out, std::uint32_t w) {
+    if (w >= 2 && w < 0x80) {
+        out += static_cast<char>(w);
+    } else if (w < 2) {
+        out += '\x01';
+        out += static_cast<char>(w + 1);
+    } else if (w < 0x4000) {
+        out += static_cast<char>(0x80 | (w >> 8));
+        out += static_cast<char>(w & 0xFF);
+    } else {
+        out += static_cast<char>(0xC0 | (w >> 16));
+        out += static_cast<char>((w >> 8) & 0xFF);
+        out += static_cast<char>(w & 0xFF);
+    }
+}
+
+}  // namespace
+
+// The key is level 1, then 00 and level 2, then 00 and level 3, where level 2 leaves out
+// its trailing plain-letter weights and level 3 (the weights of every character) is
+// written only for a text with hyphens or apostrophes. What is left out at the end is
+// the smallest that could stand there, so a key that ends earlier sorts first exactly
+// when the comparison says so.
+void append_sort_key(std::string_view text, std::string& out) {
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80 || ignorable(c)) break;
+        put_weight(out, kFoldings[c].folded);
+    }
+    if (i == text.size()) return;  // plain ASCII: level 1 alone
+
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + i;
+    const auto* end = reinterpret_cast<const unsigned char*>(text.data()) + text.size();
+    Letters letters(p, end);
+    std::uint32_t letter = 0, accent = 0;
+    // Level 2 up to its last accent; the i letters of the ASCII start are all plain.
+    std::size_t accent_count = 0, position = i, last_accent = 0;
+    std::string level2;
+    while (letters.next(letter, accent)) {
+        put_weight(out, letter);
+        if (accent != 0) {
+            // Plain weights between the previous accent and this one.
+            for (std::size_t k = last_accent; k < position; ++k) put_weight(level2, 0);
+            put_weight(level2, accent);
+            last_accent = position + 1;
+            ++accent_count;
+        }
+        ++position;
+    }
+    const bool punctuation = letters.skipped();
+    if (accent_count == 0 && !punctuation) return;
+    out += '\0';
+    out += level2;
+    if (!punctuation) return;
+    out += '\0';
+    const auto* q = reinterpret_cast<const unsigned char*>(text.data());
+    while (q < end) put_weight(out, punctuation_weight(decode(q, end)));
+}
+
+std::string sort_key(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    append_sort_key(text, out);
+    return out;
 }
 
 void register_text_collation(sqlite3* db) {

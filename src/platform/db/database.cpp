@@ -2,8 +2,9 @@
 
 #include "platform/db/sqlite_support.h"
 
+#include <cstring>
 #include <filesystem>
-#include <random>
+#include <fstream>
 #include <system_error>
 
 namespace velmorak::db {
@@ -30,12 +31,6 @@ bool exists_quietly(const fs::path& p) {
     return fs::exists(p, ec);
 }
 
-std::int64_t random_id() {
-    std::random_device rd;
-    const std::uint64_t hi = rd(), lo = rd();
-    return static_cast<std::int64_t>(((hi << 32) ^ lo) & 0x7FFFFFFFFFFFFFFFull) | 1;
-}
-
 const char* type_name(FieldType t) {
     switch (t) {
     case FieldType::Text: return "TEXT";
@@ -49,6 +44,73 @@ const char* type_name(FieldType t) {
     }
     return "TEXT";
 }
+
+// Names that are never tables of the program: SQLite's own and the layer's two
+// bookkeeping tables.
+bool reserved_table_name(std::string_view name) {
+    return name.empty() || iequals(name.substr(0, std::min<std::size_t>(7, name.size())), "sqlite_") ||
+           iequals(name, kTablesMeta) || iequals(name, kIndexesMeta);
+}
+
+[[noreturn]] void object_not_found(std::string_view name, sqlite3* db) {
+    fail(error_number::object_not_found,
+         "The database engine could not find the object '" + std::string(name) + "' in the database '" +
+             file_of(db) + "'. Make sure the object exists and that you spell its name and the path name correctly.");
+}
+
+bool has_meta(sqlite3* db) {
+    Statement s(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1");
+    s.bind(1, std::string_view(kIndexesMeta));
+    return s.step();
+}
+
+void ensure_meta(sqlite3* db) {
+    exec(db, std::string("CREATE TABLE IF NOT EXISTS ") + kTablesMeta +
+                 " (name TEXT NOT NULL COLLATE NOCASE PRIMARY KEY, table_id INTEGER NOT NULL)");
+    exec(db, std::string("CREATE TABLE IF NOT EXISTS ") + kIndexesMeta +
+                 " (table_name TEXT NOT NULL COLLATE NOCASE, position INTEGER NOT NULL,"
+                 " name TEXT NOT NULL COLLATE NOCASE, fields TEXT NOT NULL, is_primary INTEGER NOT NULL,"
+                 " is_unique INTEGER NOT NULL, sqlite_index TEXT NOT NULL, PRIMARY KEY (table_name, name))");
+}
+
+// Every SQLite database file begins with these 16 bytes. A file that does not (one
+// cut short, or another kind of file) is refused before SQLite sees it: SQLite would
+// take a file shorter than its header for an empty database and write a new one over it.
+bool has_database_header(const std::string& path) {
+    static constexpr char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                         'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    std::ifstream in(path, std::ios::binary);
+    char start[sizeof kHeader] = {};
+    return in.read(start, sizeof start) && std::memcmp(start, kHeader, sizeof kHeader) == 0;
+}
+
+std::shared_ptr<Connection> connect(const std::string& path, int flags) {
+    auto conn = std::make_shared<Connection>();
+    conn->path = path;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    conn->db = db;
+    if (rc != SQLITE_OK) {
+        if ((rc & 0xFF) == SQLITE_CANTOPEN)
+            fail(error_number::could_not_find_file, "Could not find file '" + path + "'.");
+        raise_sqlite(db, rc, path);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    register_text_collation(db);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Index pages stay in memory between record-set operations (reads then cost no
+    // system calls beyond the file lock); memory mapping avoids copying pages.
+    sqlite3_exec(db, "PRAGMA cache_size = -32768; PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    // Any file that is not an SQLite database fails here with SQLITE_NOTADB (3343), and
+    // one whose first pages are damaged with 3043; both name the file.
+    exec(db, "SELECT count(*) FROM sqlite_master");
+    conn->poll_external_changes();
+    return conn;
+}
+
+}  // namespace
+
+namespace detail {
 
 // The field definition back from a declared column type. Types this layer did not
 // write are read by SQLite's own affinity rules.
@@ -77,26 +139,6 @@ FieldDef field_from_decl(std::string name, const std::string& declared) {
         f.type = FieldType::Memo;
     else f.type = FieldType::Double;
     return f;
-}
-
-bool reserved_table_name(std::string_view name) {
-    return name.empty() || iequals(name.substr(0, std::min<std::size_t>(7, name.size())), "sqlite_") ||
-           iequals(name, kTablesMeta) || iequals(name, kIndexesMeta);
-}
-
-bool has_meta(sqlite3* db) {
-    Statement s(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1");
-    s.bind(1, std::string_view(kIndexesMeta));
-    return s.step();
-}
-
-void ensure_meta(sqlite3* db) {
-    exec(db, std::string("CREATE TABLE IF NOT EXISTS ") + kTablesMeta +
-                 " (name TEXT NOT NULL COLLATE NOCASE PRIMARY KEY, table_id INTEGER NOT NULL)");
-    exec(db, std::string("CREATE TABLE IF NOT EXISTS ") + kIndexesMeta +
-                 " (table_name TEXT NOT NULL COLLATE NOCASE, position INTEGER NOT NULL,"
-                 " name TEXT NOT NULL COLLATE NOCASE, fields TEXT NOT NULL, is_primary INTEGER NOT NULL,"
-                 " is_unique INTEGER NOT NULL, sqlite_index TEXT NOT NULL, PRIMARY KEY (table_name, name))");
 }
 
 // "F_surname;F_firstname;[f_version]": names in any case, brackets allowed, a leading
@@ -130,56 +172,32 @@ void parse_field_list(const std::string& list, const TableInfo& table, IndexInfo
     if (out.columns.empty()) fail(no_field_defined, "No field defined--cannot append TableDef or Index.");
 }
 
-// Runs a group of statements as one unit inside or outside a caller's transaction.
-class Atomic {
-public:
-    explicit Atomic(sqlite3* db) : db_(db) { exec(db_, "SAVEPOINT velmorak_atomic"); }
-    ~Atomic() {
-        if (!done_) {
-            sqlite3_exec(db_, "ROLLBACK TO velmorak_atomic", nullptr, nullptr, nullptr);
-            sqlite3_exec(db_, "RELEASE velmorak_atomic", nullptr, nullptr, nullptr);
+std::shared_ptr<TableInfo> read_table_fields(sqlite3* h, const std::string& table) {
+    auto info = std::make_shared<TableInfo>();
+    info->name = table;
+    std::vector<std::string> keys;
+    Statement s(h, "SELECT name, type FROM pragma_table_info(?1) ORDER BY cid");
+    s.bind(1, std::string_view(table));
+    while (s.step()) {
+        std::string column = s.column_text(0);
+        if (is_layer_name(column)) {
+            if (column.size() > kKeyColumnPrefix.size() &&
+                iequals(std::string_view(column).substr(0, kKeyColumnPrefix.size()), kKeyColumnPrefix))
+                keys.push_back(std::move(column));
+            continue;
         }
+        info->fields.push_back(field_from_decl(std::move(column), s.column_text(1)));
     }
-    void commit() {
-        exec(db_, "RELEASE velmorak_atomic");
-        done_ = true;
+    info->key_columns.assign(info->fields.size(), std::string());
+    info->orders.assign(info->fields.size(), ColumnOrder::Binary);
+    for (std::string& key : keys) {
+        const int f = info->field_position(std::string_view(key).substr(kKeyColumnPrefix.size()));
+        if (f >= 0) info->key_columns[static_cast<std::size_t>(f)] = std::move(key);
     }
-
-private:
-    sqlite3* db_;
-    bool done_ = false;
-};
-
-std::shared_ptr<Connection> connect(const std::string& path, int flags) {
-    auto conn = std::make_shared<Connection>();
-    conn->path = path;
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
-    conn->db = db;
-    if (rc != SQLITE_OK) {
-        if ((rc & 0xFF) == SQLITE_CANTOPEN)
-            fail(error_number::could_not_find_file, "Could not find file '" + path + "'.");
-        raise_sqlite(db, rc, path);
-    }
-    sqlite3_extended_result_codes(db, 1);
-    register_text_collation(db);
-    sqlite3_busy_timeout(db, 5000);
-    // Index pages stay in memory between record-set operations (reads then cost no
-    // system calls beyond the file lock); memory mapping avoids copying pages.
-    sqlite3_exec(db, "PRAGMA cache_size = -32768; PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
-    // Any file that is not an SQLite database fails here with SQLITE_NOTADB.
-    try {
-        exec(db, "SELECT count(*) FROM sqlite_master");
-    } catch (const RuntimeError& e) {
-        if (e.number() == error_number::unrecognized_database_format || e.number() == disk_or_io_error)
-            fail(error_number::unrecognized_database_format, "Unrecognized database format '" + path + "'.");
-        throw;
-    }
-    conn->poll_external_changes();
-    return conn;
+    return info;
 }
 
-}  // namespace
+}  // namespace detail
 
 std::shared_ptr<const TableInfo> Connection::table(std::string_view name) {
     poll_external_changes();  // another connection may have changed the tables
@@ -187,22 +205,14 @@ std::shared_ptr<const TableInfo> Connection::table(std::string_view name) {
     if (auto it = schema_cache.find(key); it != schema_cache.end()) return it->second;
     if (reserved_table_name(name)) return nullptr;
     sqlite3* h = handle();
-    auto info = std::make_shared<TableInfo>();
+    std::string stored;
     {
         Statement s(h, "SELECT name FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE");
         s.bind(1, name);
         if (!s.step()) return nullptr;
-        info->name = s.column_text(0);
+        stored = s.column_text(0);
     }
-    {
-        Statement s(h, "SELECT name, type FROM pragma_table_info(?1) ORDER BY cid");
-        s.bind(1, std::string_view(info->name));
-        while (s.step()) {
-            std::string column = s.column_text(0);
-            if (iequals(column, kRowColumn)) continue;
-            info->fields.push_back(field_from_decl(std::move(column), s.column_text(1)));
-        }
-    }
+    std::shared_ptr<TableInfo> info = read_table_fields(h, stored);
     if (has_meta(h)) {
         Statement t(h, std::string("SELECT table_id FROM ") + kTablesMeta + " WHERE name=?1");
         t.bind(1, std::string_view(info->name));
@@ -210,6 +220,7 @@ std::shared_ptr<const TableInfo> Connection::table(std::string_view name) {
         Statement s(h, std::string("SELECT name, fields, is_primary, is_unique, sqlite_index FROM ") + kIndexesMeta +
                            " WHERE table_name=?1 ORDER BY position");
         s.bind(1, std::string_view(info->name));
+        Statement columns(h, "SELECT name FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno");
         while (s.step()) {
             IndexInfo ix;
             ix.def.name = s.column_text(0);
@@ -221,6 +232,20 @@ std::shared_ptr<const TableInfo> Connection::table(std::string_view name) {
                 parse_field_list(ix.def.fields, *info, ix);
             } catch (const RuntimeError&) {
                 continue;  // a field of it was removed by another program: not usable
+            }
+            // Which columns the SQLite index holds: a field's sort key or the field itself.
+            std::vector<std::string> indexed;
+            columns.reset();
+            columns.bind(1, std::string_view(ix.sqlite_name));
+            while (columns.step()) indexed.push_back(columns.column_text(0));
+            for (std::size_t k = 0; k < ix.columns.size(); ++k) {
+                const auto f = static_cast<std::size_t>(ix.columns[k]);
+                const std::string& key_column = info->key_columns[f];
+                const bool keyed = !key_column.empty() && (k >= indexed.size() || iequals(indexed[k], key_column));
+                ix.keyed.push_back(keyed);
+                const FieldType type = info->fields[f].type;
+                if (!keyed && (type == FieldType::Text || type == FieldType::Memo))
+                    info->orders[f] = column_order(h, info->name, info->fields[f].name);
             }
             info->indexes.push_back(std::move(ix));
         }
@@ -261,11 +286,11 @@ std::shared_ptr<Database> Database::open(const std::string& path) {
     std::error_code ec;
     if (!resolved || !fs::is_regular_file(*resolved, ec))
         fail(error_number::could_not_find_file, "Could not find file '" + path + "'.");
-    // SQLite takes an empty file for an empty database; it is no database of ours.
-    if (fs::file_size(*resolved, ec) == 0 && !ec)
+    if (!has_database_header(*resolved))
         fail(error_number::unrecognized_database_format, "Unrecognized database format '" + *resolved + "'.");
     auto impl = std::make_unique<Impl>();
     impl->conn = connect(*resolved, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    convert_earlier_form(*impl->conn);
     return std::shared_ptr<Database>(new Database(std::move(impl)));
 }
 
@@ -311,15 +336,15 @@ std::optional<TableDef> Database::table_def(std::string_view name) const {
 void Database::create_table(const TableDef& def) {
     Connection& c = *impl_->conn;
     sqlite3* h = c.handle();
-    if (reserved_table_name(def.name) || iequals(def.name, kRowColumn))
-        fail(not_a_valid_name, "'" + def.name + "' isn't a valid name.");
+    check_table_name(def.name);
     if (c.table(def.name)) fail(error_number::table_exists, "Table '" + def.name + "' already exists.");
     if (def.fields.empty()) fail(no_field_defined, "No field defined--cannot append TableDef or Index.");
+    // Text columns are plain TEXT: the word order of indexed text lives in the fields'
+    // sort-key columns, which the indexes add.
     std::string sql = "CREATE TABLE " + quote(def.name) + " (" + quote(kRowColumn) + " INTEGER PRIMARY KEY AUTOINCREMENT";
     for (std::size_t i = 0; i < def.fields.size(); ++i) {
         const FieldDef& f = def.fields[i];
-        if (f.name.empty() || iequals(f.name, kRowColumn) || iequals(f.name, "rowid"))
-            fail(not_a_valid_name, "'" + f.name + "' isn't a valid name.");
+        check_field_name(f.name);
         for (std::size_t j = 0; j < i; ++j)
             if (iequals(def.fields[j].name, f.name)) fail(field_defined_twice, "Can't define field more than once.");
         sql += ", ";
@@ -331,10 +356,6 @@ void Database::create_table(const TableDef& def) {
             sql += '(';
             sql += std::to_string(f.size);
             sql += ')';
-        }
-        if (f.type == FieldType::Text || f.type == FieldType::Memo) {
-            sql += " COLLATE ";
-            sql += kTextCollation;
         }
     }
     sql += ")";
@@ -362,10 +383,7 @@ void Database::delete_table(std::string_view name) {
     Connection& c = *impl_->conn;
     sqlite3* h = c.handle();
     auto info = c.table(name);
-    if (!info)
-        fail(error_number::object_not_found,
-             "The database engine could not find the object '" + std::string(name) +
-                 "'. Make sure the object exists and that you spell its name and the path name correctly.");
+    if (!info) object_not_found(name, h);
     Atomic atomic(h);
     exec(h, "DROP TABLE " + quote(info->name));
     if (has_meta(h)) {
@@ -381,53 +399,40 @@ void Database::delete_table(std::string_view name) {
 void Database::create_index(std::string_view table, const IndexDef& index) {
     Connection& c = *impl_->conn;
     sqlite3* h = c.handle();
-    auto info = c.table(table);
-    if (!info)
-        fail(error_number::object_not_found,
-             "The database engine could not find the object '" + std::string(table) +
-                 "'. Make sure the object exists and that you spell its name and the path name correctly.");
-    if (index.name.empty()) fail(not_a_valid_name, "'' isn't a valid name.");
-    if (info->find_index(index.name)) fail(index_exists, "Index already exists.");
+    auto cached = c.table(table);
+    if (!cached) object_not_found(table, h);
+    if (index.name.empty()) invalid_name(index.name);
+    if (cached->find_index(index.name)) fail(index_exists, "Index already exists.");
     if (index.primary)
-        for (const auto& ix : info->indexes)
+        for (const auto& ix : cached->indexes)
             if (ix.def.primary) fail(primary_key_exists, "Primary key already exists.");
+    TableInfo info = *cached;
     IndexInfo ix;
     ix.def = index;
-    parse_field_list(index.fields, *info, ix);
-    std::string columns;
-    std::string null_check;
-    for (std::size_t i = 0; i < ix.columns.size(); ++i) {
-        const std::string col = quote(info->fields[static_cast<std::size_t>(ix.columns[i])].name);
-        if (i) {
-            columns += ", ";
-            null_check += " OR ";
-        }
-        columns += col + (ix.descending[i] ? " DESC" : " ASC");
-        null_check += col + " IS NULL";
-    }
+    parse_field_list(index.fields, info, ix);
     Atomic atomic(h);
     if (index.primary) {
-        Statement s(h, "SELECT 1 FROM " + quote(info->name) + " WHERE " + null_check + " LIMIT 1");
+        std::string null_check;
+        for (int f : ix.columns)
+            null_check += (null_check.empty() ? "" : " OR ") +
+                          quote(info.fields[static_cast<std::size_t>(f)].name) + " IS NULL";
+        Statement s(h, "SELECT 1 FROM " + quote(info.name) + " WHERE " + null_check + " LIMIT 1");
         if (s.step()) fail(index_null, "Index or primary key cannot contain a Null value.");
     }
     ensure_meta(h);
-    std::int64_t table_id = info->table_id;
-    if (table_id == 0) {
-        table_id = random_id();
+    if (info.table_id == 0) {
+        info.table_id = random_id();
         Statement s(h, std::string("INSERT OR REPLACE INTO ") + kTablesMeta + " (name, table_id) VALUES (?1, ?2)");
-        s.bind(1, std::string_view(info->name)).bind(2, table_id).run();
+        s.bind(1, std::string_view(info.name)).bind(2, info.table_id).run();
     }
-    char suffix[40];
-    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random_id()));
-    ix.sqlite_name = std::string("velmorak_ix_") + suffix;
-    exec(h, std::string("CREATE ") + (index.primary || index.unique ? "UNIQUE " : "") + "INDEX " +
-                quote(ix.sqlite_name) + " ON " + quote(info->name) + " (" + columns + ")");
+    ix.sqlite_name = unique_object_name("velmorak_ix_");
+    create_sqlite_index(h, info, ix);
     {
         Statement s(h, std::string("INSERT INTO ") + kIndexesMeta +
                            " (table_name, position, name, fields, is_primary, is_unique, sqlite_index)"
                            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-        s.bind(1, std::string_view(info->name))
-            .bind(2, static_cast<std::int64_t>(info->indexes.size()))
+        s.bind(1, std::string_view(info.name))
+            .bind(2, static_cast<std::int64_t>(info.indexes.size()))
             .bind(3, std::string_view(index.name))
             .bind(4, std::string_view(index.fields))
             .bind(5, static_cast<std::int64_t>(index.primary))
@@ -472,6 +477,12 @@ void Database::rollback_transaction() {
         exec(h, "RELEASE " + name);
     }
     c.schema_changed();
+    c.recheck_keys();  // a repair inside the transaction may have been undone
+}
+
+std::string Database::quick_check() {
+    Statement s(impl_->conn->handle(), "PRAGMA quick_check(1)");
+    return s.step() ? s.column_text(0) : std::string("ok");
 }
 
 void Database::close() {

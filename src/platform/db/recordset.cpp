@@ -5,7 +5,13 @@
 // followed by its row id (ties in an index are ordered by row id). Every move asks
 // SQLite for the nearest row before or after that key, so the record set stays right
 // when rows are added, changed or deleted through it, another record set, or another
-// connection. Nulls order before every other value, as in SQLite.
+// connection. Nulls order before every other value, as in SQLite. A text field of the
+// index stands in the key by its sort key (the bytes of its key column, compared as a
+// BLOB), so every comparison is SQLite's plain one.
+//
+// A step always lands beyond the key it started from; a file whose pages are damaged
+// can break that, and the walk then ends with error 3043 naming the file instead of
+// going round for ever.
 //
 // A step to the neighbour of key (k1..kn, r) tries, from the innermost field outwards,
 // "the same k1..k(j-1) and a field j beyond kj" and takes the first row found; each of
@@ -33,6 +39,15 @@ constexpr int kConds = 7;
 
 [[noreturn]] void no_current_record() { fail(error_number::no_current_record, "No current record."); }
 
+[[noreturn]] void conversion_error() { fail(data_type_conversion, "Data type conversion error."); }
+
+// A number for a number field: NaN and the infinities are no value a field can hold.
+double finite_number(const Value& v) {
+    const double d = v.as_double();
+    if (!std::isfinite(d)) conversion_error();
+    return d;
+}
+
 // A value in the form its field stores: text fields hold texts, number fields
 // numbers (integers rounded as the runtime rounds), Yes/No fields true/false.
 Value to_stored(const Value& v, const FieldDef& f) {
@@ -46,27 +61,55 @@ Value to_stored(const Value& v, const FieldDef& f) {
             return Value(v.as_bool());
         case FieldType::Integer:
         case FieldType::Long: {
-            const double r = std::nearbyint(v.as_double());
+            const double r = std::nearbyint(finite_number(v));
             const double limit = f.type == FieldType::Integer ? 32768.0 : 2147483648.0;
             if (!(r >= -limit && r < limit)) fail(numeric_field_overflow, "Numeric field overflow.");
             return Value(r);
         }
         case FieldType::Single: {
-            const double d = v.as_double();
-            if (std::isfinite(d) && std::fabs(d) > 3.4028234663852886e38)
-                fail(numeric_field_overflow, "Numeric field overflow.");
+            const double d = finite_number(v);
+            if (std::fabs(d) > 3.4028234663852886e38) fail(numeric_field_overflow, "Numeric field overflow.");
             return Value(static_cast<double>(static_cast<float>(d)));
         }
         case FieldType::Double:
         case FieldType::Date:
-            return Value(v.as_double());
+            return Value(finite_number(v));
         }
     } catch (const RuntimeError& e) {
-        if (e.number() == error_number::type_mismatch)
-            fail(data_type_conversion, "Data type conversion error.");
+        if (e.number() == error_number::type_mismatch) conversion_error();
+        if (e.number() == error_number::overflow) fail(numeric_field_overflow, "Numeric field overflow.");
         throw;
     }
     return v;
+}
+
+// The sort key of a stored text value (Null stays Null), as a key column holds it.
+Value key_value(const Value& stored) {
+    if (stored.is_null()) return stored;
+    return Value(sort_key(stored.as_text()));
+}
+
+int compare_bytes(std::string_view a, std::string_view b) {
+    const int c = a.compare(b);
+    return (c > 0) - (c < 0);
+}
+
+// SQLite's NOCASE: bytes compared with ASCII letters folded to lower case.
+int compare_nocase(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return (a.size() > n) - (b.size() > n);
+}
+
+[[noreturn]] void damaged(sqlite3* db) {
+    fail(disk_or_io_error, "The database file '" + file_of(db) +
+                               "' is damaged: its records do not come in order (a move went back to a record "
+                               "already passed).");
 }
 
 }  // namespace
@@ -74,10 +117,14 @@ Value to_stored(const Value& v, const FieldDef& f) {
 struct Recordset::Impl : StatementOwner {
     std::shared_ptr<Connection> conn;
     std::shared_ptr<const TableInfo> table;
+    std::uint64_t table_generation = 0;  // the connection's schema generation it was read at
+    std::uint64_t keys_checked_at = 0;   // the connection's keys generation of the last check
     std::string index_name;           // "" for natural order
     std::vector<int> order_fields;    // field positions of the index, then -1 for the row id
     std::vector<bool> order_desc;
-    std::string select_list;          // rowid, "f1", "f2", ...
+    std::vector<bool> order_keyed;    // per position: compared by the field's sort key
+    std::string select_list;          // rowid, "f1", "f2", ..., then the index's key columns
+    std::vector<int> key_select;      // per field: its key column's place in select_list, or -1
     std::string quoted_table;
 
     enum class Pos { BeforeFirst, OnRow, AfterLast };
@@ -86,6 +133,7 @@ struct Recordset::Impl : StatementOwner {
     bool row_deleted = false;         // the current row is gone; its key still marks the place
     std::int64_t rowid = 0;
     std::vector<Value> values;
+    std::vector<Value> row_keys;      // per field of the index: the sort key read with the row
     std::vector<Value> key;
     std::uint64_t loaded_generation = 0;
     bool no_match_flag = false;
@@ -94,6 +142,8 @@ struct Recordset::Impl : StatementOwner {
     Mode mode = Mode::None;
     std::vector<Value> buffer;
     std::int64_t edit_rowid = 0;
+    // The record as edit() read it: update() writes only if the file still holds it.
+    std::vector<Value> edit_base;
     std::optional<std::int64_t> last_modified_row;
 
     std::unique_ptr<Statement> by_rowid, insert, update, remove, count;
@@ -122,35 +172,127 @@ struct Recordset::Impl : StatementOwner {
     }
 
     std::string column(std::size_t k) const {
-        return order_fields[k] < 0 ? std::string("rowid")
-                                   : quote(table->fields[static_cast<std::size_t>(order_fields[k])].name);
+        if (order_fields[k] < 0) return "rowid";
+        const auto f = static_cast<std::size_t>(order_fields[k]);
+        return quote(order_keyed[k] ? table->key_columns[f] : table->fields[f].name);
     }
     FieldType column_type(std::size_t k) const {
         return order_fields[k] < 0 ? FieldType::Long : table->fields[static_cast<std::size_t>(order_fields[k])].type;
     }
 
+    void set_table(std::shared_ptr<const TableInfo> info) {
+        table = std::move(info);
+        table_generation = conn->schema_generation;
+        quoted_table = quote(table->name);
+        release_statements();
+        loaded_generation = 0;  // the current row is read again with the new columns
+    }
+
+    // The columns a row is read with: the fields, then the sort keys the index holds.
+    void build_select_list() {
+        select_list = "rowid";
+        for (const auto& f : table->fields) select_list += ", " + quote(f.name);
+        key_select.assign(field_count(), -1);
+        int column = static_cast<int>(field_count()) + 1;
+        for (std::size_t k = 0; k < key_length(); ++k) {
+            if (!order_keyed[k]) continue;
+            const auto f = static_cast<std::size_t>(order_fields[k]);
+            if (key_select[f] >= 0) continue;
+            select_list += ", " + quote(table->key_columns[f]);
+            key_select[f] = column++;
+        }
+        by_rowid.reset();
+        nav.clear();
+    }
+
+    // The table as the file now defines it (another connection, or this one, may have
+    // added key columns): statements are made again for it.
+    void follow_table() {
+        auto fresh = conn->table(table->name);
+        if (!fresh || fresh == table) {
+            table_generation = conn->schema_generation;
+            return;
+        }
+        set_table(fresh);
+        const IndexInfo* ix = index_name.empty() ? nullptr : table->find_index(index_name);
+        const std::vector<Value> kept = key;
+        const bool same_order = ix != nullptr || index_name.empty();
+        set_order(ix);  // an index gone since: the stored order, from the record's values
+        if (same_order) key = kept;
+    }
+
     void set_order(const IndexInfo* ix) {
         order_fields.clear();
         order_desc.clear();
+        order_keyed.clear();
         if (ix) {
             order_fields = ix->columns;
             order_desc = ix->descending;
+            order_keyed = ix->keyed;
             index_name = ix->def.name;
         } else {
             index_name.clear();
         }
         order_fields.push_back(-1);
         order_desc.push_back(false);
-        nav.clear();
-        if (pos == Pos::OnRow && !row_deleted) key = key_of(values, rowid);
+        order_keyed.push_back(false);
+        build_select_list();
+        // The place in the new index, from the current record's values (the last ones
+        // known when it was deleted since).
+        if (pos == Pos::OnRow) key = key_of(values, {}, rowid);
     }
 
-    std::vector<Value> key_of(const std::vector<Value>& row, std::int64_t id) const {
+    std::vector<Value> key_of(const std::vector<Value>& row, const std::vector<Value>& keys, std::int64_t id) const {
         std::vector<Value> k;
         k.reserve(key_length());
-        for (int f : order_fields)
-            k.push_back(f < 0 ? Value(static_cast<double>(id)) : row[static_cast<std::size_t>(f)]);
+        for (std::size_t i = 0; i < key_length(); ++i) {
+            const int f = order_fields[i];
+            const auto field = static_cast<std::size_t>(f);
+            if (f < 0) k.push_back(Value(static_cast<double>(id)));
+            else if (field >= row.size()) k.emplace_back();  // a table made again with more fields
+            else if (!order_keyed[i]) k.push_back(row[field]);
+            // The key as the file holds it, or made from the text when none was read.
+            else if (field < keys.size() && !keys[field].is_null()) k.push_back(keys[field]);
+            else k.push_back(key_value(row[field]));
+        }
         return k;
+    }
+
+    // The sign of a - b for one position's values in the column's own order (before
+    // the index's direction); nullopt where the column compares in a way of another
+    // program's that this layer does not know.
+    std::optional<int> compare_position(std::size_t k, const Value& a, const Value& b) const {
+        auto rank = [](const Value& v) { return v.is_null() ? 0 : (v.is_text() ? 2 : 1); };
+        if (rank(a) != rank(b)) return rank(a) < rank(b) ? -1 : 1;
+        if (a.is_null()) return 0;
+        if (!a.is_text()) {
+            const double x = a.as_double(), y = b.as_double();
+            return (x > y) - (x < y);
+        }
+        const std::string_view ta = a.text_view(), tb = b.text_view();
+        if (order_fields[k] < 0 || order_keyed[k]) return compare_bytes(ta, tb);
+        switch (table->orders[static_cast<std::size_t>(order_fields[k])]) {
+        case ColumnOrder::Binary: return compare_bytes(ta, tb);
+        case ColumnOrder::NoCase: return compare_nocase(ta, tb);
+        case ColumnOrder::Other: break;
+        }
+        return std::nullopt;
+    }
+
+    // The sign of a - b in index order; nullopt when it cannot be told.
+    std::optional<int> compare_keys(const std::vector<Value>& a, const std::vector<Value>& b) const {
+        for (std::size_t k = 0; k < key_length(); ++k) {
+            const std::optional<int> c = compare_position(k, a[k], b[k]);
+            if (!c) return std::nullopt;
+            if (*c != 0) return order_desc[k] ? -*c : *c;
+        }
+        return 0;
+    }
+
+    // A step from `from` must land beyond it; on a damaged file it may not.
+    void check_step(const std::vector<Value>& from, bool forward) const {
+        const std::optional<int> c = compare_keys(key, from);
+        if (c && (forward ? *c <= 0 : *c >= 0)) damaged(conn->db);
     }
 
     // The rows after "m key values equal, then column m beyond key[m]" in the given
@@ -197,18 +339,26 @@ struct Recordset::Impl : StatementOwner {
         return nav.emplace(id, Statement(h(), sql)).first->second;
     }
 
+    void bind_position(Statement& s, int param, std::size_t i, const Value& v) {
+        if (order_fields[i] < 0) s.bind(param, static_cast<std::int64_t>(v.as_double()));
+        else if (order_keyed[i] && !v.is_null()) s.bind_blob(param, v.as_text());
+        else s.bind_value(param, v, column_type(i));
+    }
+
     void bind_key(Statement& s, const std::vector<Value>& k, std::size_t count, int first_param = 1) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (order_fields[i] < 0) s.bind(first_param + static_cast<int>(i), static_cast<std::int64_t>(k[i].as_double()));
-            else s.bind_value(first_param + static_cast<int>(i), k[i], column_type(i));
-        }
+        for (std::size_t i = 0; i < count; ++i) bind_position(s, first_param + static_cast<int>(i), i, k[i]);
     }
 
     void take_row(Statement& s) {
         rowid = s.column_int(0);
         values.resize(field_count());
-        for (std::size_t i = 0; i < field_count(); ++i) values[i] = s.column_value(static_cast<int>(i) + 1, table->fields[i].type);
-        key = key_of(values, rowid);
+        row_keys.resize(field_count());
+        for (std::size_t i = 0; i < field_count(); ++i) {
+            values[i] = s.column_value(static_cast<int>(i) + 1, table->fields[i].type);
+            if (const int k = key_select[i]; k >= 0)
+                row_keys[i] = s.column_type(k) == SQLITE_NULL ? Value() : Value(s.column_bytes(k));
+        }
+        key = key_of(values, row_keys, rowid);
         pos = Pos::OnRow;
         row_deleted = false;
         bof_flag = eof_flag = false;
@@ -219,11 +369,7 @@ struct Recordset::Impl : StatementOwner {
         Statement& s = nav_statement(m, cond, forward);
         s.reset();
         bind_key(s, k, m);
-        if (cond == Cond::Greater || cond == Cond::Less) {
-            const int p = static_cast<int>(m) + 1;
-            if (order_fields[m] < 0) s.bind(p, static_cast<std::int64_t>(k[m].as_double()));
-            else s.bind_value(p, k[m], column_type(m));
-        }
+        if (cond == Cond::Greater || cond == Cond::Less) bind_position(s, static_cast<int>(m) + 1, m, k[m]);
         const bool found = s.step();
         if (found) take_row(s);
         s.reset();
@@ -289,11 +435,42 @@ struct Recordset::Impl : StatementOwner {
 
     bool on_live_row() const { return pos == Pos::OnRow && !row_deleted; }
 
+    // Rows other programs added or changed get their sort keys before anything is read.
+    void check_keys() {
+        conn->poll_external_changes();
+        if (keys_checked_at == conn->keys_generation) return;
+        conn->check_keys(*table);
+        keys_checked_at = conn->keys_generation;
+    }
+
     void begin_move() {
         h();
         mode = Mode::None;
-        conn->poll_external_changes();
+        check_keys();
         refresh();
+    }
+
+    // One record on in the direction; from before the first or after the last record,
+    // the first or last one.
+    void step(bool forward) {
+        ReadScope read(*conn);
+        begin_move();
+        if (pos == (forward ? Pos::AfterLast : Pos::BeforeFirst)) no_current_record();
+        bool found = false;
+        if (pos == (forward ? Pos::BeforeFirst : Pos::AfterLast)) {
+            found = first_equal({}, 0, forward);
+        } else {
+            const std::vector<Value> from = key;
+            found = beyond(from, key_length(), forward);
+            if (found) check_step(from, forward);
+        }
+        if (!found) off_end(forward);
+    }
+
+    // The stored form of a text value at position i of the key: its sort key where the
+    // index holds one.
+    Value position_value(std::size_t i, const Value& stored) const {
+        return order_keyed[i] ? key_value(stored) : stored;
     }
 };
 
@@ -306,15 +483,13 @@ std::unique_ptr<Recordset> Database::open_table(std::string_view name) {
     auto info = conn->table(name);
     if (!info)
         fail(error_number::object_not_found,
-             "The database engine could not find the object '" + std::string(name) +
-                 "'. Make sure the object exists and that you spell its name and the path name correctly.");
+             "The database engine could not find the object '" + std::string(name) + "' in the database '" +
+                 file_of(conn->db) + "'. Make sure the object exists and that you spell its name and the path name "
+                 "correctly.");
     auto impl = std::make_unique<Recordset::Impl>();
     impl->conn = conn;
     conn->add_owner(impl.get());
-    impl->table = info;
-    impl->quoted_table = quote(info->name);
-    impl->select_list = "rowid";
-    for (const auto& f : info->fields) impl->select_list += ", " + quote(f.name);
+    impl->set_table(info);
     impl->set_order(nullptr);
     std::unique_ptr<Recordset> rs(new Recordset(std::move(impl)));
     rs->move_first();
@@ -332,8 +507,7 @@ void Recordset::set_index(std::string_view index_name) {
         d.set_order(nullptr);
         return;
     }
-    auto fresh = d.conn->table(d.table->name);
-    if (fresh) d.table = fresh;
+    d.follow_table();
     const IndexInfo* ix = d.table->find_index(index_name);
     if (!ix) fail(error_number::object_not_found, "'" + std::string(index_name) + "' isn't an index in this table.");
     d.set_order(ix);
@@ -352,7 +526,7 @@ void Recordset::seek(SeekOp op, const std::vector<Value>& keys) {
     std::vector<Value> k;
     k.reserve(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
-        k.push_back(to_stored(keys[i], d.table->fields[static_cast<std::size_t>(d.order_fields[i])]));
+        k.push_back(d.position_value(i, to_stored(keys[i], d.table->fields[static_cast<std::size_t>(d.order_fields[i])])));
     const std::size_t m = k.size();
     bool found = false;
     switch (op) {
@@ -390,27 +564,9 @@ void Recordset::move_last() {
     if (!d.first_equal({}, 0, false)) d.off_end(false);
 }
 
-void Recordset::move_next() {
-    Impl& d = *impl_;
-    ReadScope read(*d.conn);
-    d.begin_move();
-    if (d.pos == Impl::Pos::AfterLast) no_current_record();
-    bool found = false;
-    if (d.pos == Impl::Pos::BeforeFirst) found = d.first_equal({}, 0, true);
-    else found = d.beyond(std::vector<Value>(d.key), d.key_length(), true);
-    if (!found) d.off_end(true);
-}
+void Recordset::move_next() { impl_->step(true); }
 
-void Recordset::move_previous() {
-    Impl& d = *impl_;
-    ReadScope read(*d.conn);
-    d.begin_move();
-    if (d.pos == Impl::Pos::BeforeFirst) no_current_record();
-    bool found = false;
-    if (d.pos == Impl::Pos::AfterLast) found = d.first_equal({}, 0, false);
-    else found = d.beyond(std::vector<Value>(d.key), d.key_length(), false);
-    if (!found) d.off_end(false);
-}
+void Recordset::move_previous() { impl_->step(false); }
 
 bool Recordset::bof() const { return impl_->bof_flag; }
 bool Recordset::eof() const { return impl_->eof_flag; }
@@ -450,6 +606,7 @@ void Recordset::edit() {
     d.begin_move();
     if (!d.on_live_row()) no_current_record();
     d.buffer = d.values;
+    d.edit_base = d.values;
     d.edit_rowid = d.rowid;
     d.mode = Impl::Mode::Edit;
 }
@@ -466,6 +623,7 @@ void Recordset::update() {
     sqlite3* h = d.h();
     if (d.mode == Impl::Mode::None)
         fail(error_number::update_without_edit, "Update or CancelUpdate without AddNew or Edit.");
+    if (d.table_generation != d.conn->schema_generation) d.follow_table();
     const auto& fields = d.table->fields;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const Value& v = d.buffer[i];
@@ -481,47 +639,105 @@ void Recordset::update() {
                 if (d.buffer[static_cast<std::size_t>(c)].is_null())
                     fail(index_null, "Index or primary key cannot contain a Null value.");
     const int n = static_cast<int>(fields.size());
+    // The columns written: every field, then the sort key of each field that has one.
+    auto bind_row = [&](Statement& s) {
+        int param = 1;
+        for (int i = 0; i < n; ++i) s.bind_value(param++, d.buffer[static_cast<std::size_t>(i)], fields[static_cast<std::size_t>(i)].type);
+        std::string key;
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            if (d.table->key_columns[f].empty()) continue;
+            const Value& v = d.buffer[f];
+            if (v.is_null()) {
+                s.bind_null(param++);
+                continue;
+            }
+            key.clear();
+            append_sort_key(v.as_text(), key);
+            s.bind_blob(param++, key);
+        }
+        return param;
+    };
+    auto written_columns = [&] {
+        std::vector<std::string> columns;
+        for (const auto& f : fields) columns.push_back(quote(f.name));
+        for (const auto& k : d.table->key_columns)
+            if (!k.empty()) columns.push_back(quote(k));
+        return columns;
+    };
     if (d.mode == Impl::Mode::Add) {
         if (!d.insert) {
+            const std::vector<std::string> columns = written_columns();
             std::string cols, params;
-            for (int i = 0; i < n; ++i) {
-                cols += (i ? ", " : "") + quote(fields[static_cast<std::size_t>(i)].name);
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                cols += (i ? ", " : "") + columns[i];
                 params += (i ? ", ?" : "?") + std::to_string(i + 1);
             }
             d.insert = std::make_unique<Statement>(h, "INSERT INTO " + d.quoted_table + " (" + cols + ") VALUES (" + params + ")");
         }
         Statement& s = *d.insert;
         s.reset();
-        for (int i = 0; i < n; ++i) s.bind_value(i + 1, d.buffer[static_cast<std::size_t>(i)], fields[static_cast<std::size_t>(i)].type);
+        bind_row(s);
         s.run();
         s.reset();
         d.last_modified_row = sqlite3_last_insert_rowid(h);
         d.mode = Impl::Mode::None;
         d.conn->changed();
-    } else {
-        if (!d.update) {
-            std::string sets;
-            for (int i = 0; i < n; ++i)
-                sets += (i ? ", " : "") + quote(fields[static_cast<std::size_t>(i)].name) + " = ?" + std::to_string(i + 1);
-            d.update = std::make_unique<Statement>(
-                h, "UPDATE " + d.quoted_table + " SET " + sets + " WHERE rowid = ?" + std::to_string(n + 1));
-        }
-        Statement& s = *d.update;
-        s.reset();
-        for (int i = 0; i < n; ++i) s.bind_value(i + 1, d.buffer[static_cast<std::size_t>(i)], fields[static_cast<std::size_t>(i)].type);
-        s.bind(n + 1, d.edit_rowid);
-        s.run();
-        s.reset();
-        if (sqlite3_changes(h) == 0) {
+        return;
+    }
+    if (!d.update) {
+        const std::vector<std::string> columns = written_columns();
+        std::string sets;
+        for (std::size_t i = 0; i < columns.size(); ++i) sets += (i ? ", " : "") + columns[i] + " = ?" + std::to_string(i + 1);
+        d.update = std::make_unique<Statement>(
+            h, "UPDATE " + d.quoted_table + " SET " + sets + " WHERE rowid = ?" + std::to_string(columns.size() + 1));
+    }
+    // The check that the record is still as edit() read it and the write are one unit:
+    // no other connection can write in between.
+    Atomic atomic(h);
+    {
+        Statement& r = d.row_statement();
+        r.reset();
+        r.bind(1, d.edit_rowid);
+        const bool there = r.step();
+        bool same = there;
+        for (std::size_t i = 0; there && i < fields.size(); ++i)
+            if (!(r.column_value(static_cast<int>(i) + 1, fields[i].type) == d.edit_base[i])) same = false;
+        r.reset();
+        if (!there) {
             d.mode = Impl::Mode::None;
             d.conn->changed();
             no_current_record();  // the row was deleted meanwhile
         }
-        d.last_modified_row = d.edit_rowid;
-        d.mode = Impl::Mode::None;
-        d.conn->changed();
-        d.refresh();
+        if (!same) {
+            d.loaded_generation = 0;  // once the edit is cancelled, the record reads afresh
+            fail(data_changed,
+                 "The data has been changed by another user since this record was read; nothing was written. "
+                 "Read the record again and make the change once more.");
+        }
     }
+    Statement& s = *d.update;
+    s.reset();
+    const int row_param = bind_row(s);
+    s.bind(row_param, d.edit_rowid);
+    s.run();
+    s.reset();
+    // A text changed while its key stayed the same (only its case changed): the table's
+    // trigger takes that for a change by another program and clears the key; put it back.
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        const std::string& key_column = d.table->key_columns[f];
+        const Value& now = d.buffer[f];
+        const Value& before = d.edit_base[f];
+        if (key_column.empty() || now.is_null() || before.is_null() || before == now) continue;
+        const Value key = key_value(now);
+        if (!(key_value(before) == key)) continue;
+        Statement fix(h, "UPDATE " + d.quoted_table + " SET " + quote(key_column) + " = ?1 WHERE rowid = ?2");
+        fix.bind_blob(1, key.as_text()).bind(2, d.edit_rowid).run();
+    }
+    atomic.commit();
+    d.last_modified_row = d.edit_rowid;
+    d.mode = Impl::Mode::None;
+    d.conn->changed();
+    d.refresh();
 }
 
 void Recordset::cancel_update() { impl_->mode = Impl::Mode::None; }
@@ -584,26 +800,29 @@ void Recordset::read_all(std::string_view index_name, std::span<const std::strin
     ReadScope read(*d.conn);
     d.h();
     // The table as it is now, as set_index sees it.
-    std::shared_ptr<const TableInfo> info = d.conn->table(d.table->name);
-    if (!info) info = d.table;
+    d.follow_table();
+    d.check_keys();
+    const TableInfo& info = *d.table;
     std::string order;
     if (!index_name.empty()) {
-        const IndexInfo* ix = info->find_index(index_name);
+        const IndexInfo* ix = info.find_index(index_name);
         if (!ix) fail(error_number::object_not_found, "'" + std::string(index_name) + "' isn't an index in this table.");
         // The order a move through the record set takes: the index fields, then the row id.
-        for (std::size_t k = 0; k < ix->columns.size(); ++k)
-            order += quote(info->fields[static_cast<std::size_t>(ix->columns[k])].name) +
+        for (std::size_t k = 0; k < ix->columns.size(); ++k) {
+            const auto f = static_cast<std::size_t>(ix->columns[k]);
+            order += quote(ix->keyed[k] ? info.key_columns[f] : info.fields[f].name) +
                      (ix->descending[k] ? " DESC, " : " ASC, ");
+        }
     }
     order += "rowid ASC";
     std::vector<FieldType> types;
     std::string select_list;
     types.reserve(fields.size());
     for (const std::string& name : fields) {
-        const int i = info->field_position(name);
+        const int i = info.field_position(name);
         if (i < 0) fail(error_number::item_not_found, "Item not found in this collection.");
-        types.push_back(info->fields[static_cast<std::size_t>(i)].type);
-        select_list += (select_list.empty() ? "" : ", ") + quote(info->fields[static_cast<std::size_t>(i)].name);
+        types.push_back(info.fields[static_cast<std::size_t>(i)].type);
+        select_list += (select_list.empty() ? "" : ", ") + quote(info.fields[static_cast<std::size_t>(i)].name);
     }
     select_list += (select_list.empty() ? "" : ", ") + std::string("rowid");
     Statement s(d.h(), "SELECT " + select_list + " FROM " + d.quoted_table + " ORDER BY " + order);

@@ -9,11 +9,15 @@
 //   3159 bookmark not valid here, 3163 text too long for its field,
 //   3265 no such field, 3343 not a database; also 3001 bad argument, 3019 seek
 //   without an index, 3027 read-only file, 3034 commit/rollback without a
-//   transaction, 3043 disk or I/O error, 3044 no such folder, 3058 Null in a
-//   primary-index field, 3125 invalid table or field name, 3191 field defined twice,
-//   3204 database exists, 3260 file locked, 3264 no fields, 3283/3284 primary key /
-//   index exists, 3349 number too large for its field, 3420 database closed, 3421
-//   conversion error, and 3000 for any other SQLite failure (with SQLite's text).
+//   transaction, 3043 disk or I/O error or a damaged file, 3044 no such folder, 3058
+//   Null in a primary-index field, 3125 invalid table or field name, 3191 field
+//   defined twice, 3197 the record was changed by another user since edit(), 3204
+//   database exists, 3260 file locked, 3264 no fields, 3283/3284 primary key / index
+//   exists, 3349 number too large for its field, 3420 database closed, 3421
+//   conversion error (a text that is no number, NaN or an infinity for a number
+//   field), and 3000 for any other SQLite failure (with SQLite's text). Errors of the
+//   file itself (damaged, not a database, read-only, moved away, full, locked) and a
+//   missing table name the file.
 //
 // Navigation. A record set remembers its place as the current record's index key
 // and row id, and every move asks for the nearest row beyond that key; so adding,
@@ -21,24 +25,29 @@
 // another Database object on the same file) never makes it skip or repeat a record.
 // Changes through another Database object are seen at the next move. Each operation
 // runs as one read transaction and its statements are prepared once per record set.
+// A move that would land before the record it left (a damaged file) raises 3043.
 //
-// Storage. Every table is an SQLite table of the same name with a hidden first
-// column "velmorak_row_id" (INTEGER PRIMARY KEY AUTOINCREMENT: the row id, never
-// reused, so a bookmark of a deleted row stays invalid). Each field is a column whose
-// declared type encodes the field type: TEXT(n) Text of width n, LONGTEXT Memo,
-// SMALLINT Integer, INTEGER Long, FLOAT Single, DOUBLE Double, BOOLEAN Yes/No (stored
-// -1/0), DATETIME Date (days as a number). Text and Memo columns are COLLATE
-// VELMORAK_TEXT, the English word sort registered on every connection: case never
-// counts ("Müller" and "MÜLLER" are one key), letters with diacritics of Latin-1 and
-// Latin Extended-A sort beside their plain letters with the accent deciding only
-// between otherwise equal texts ("Muller" < "Müller" < "Mullers"; ß as "ss", æ as
-// "ae", œ as "oe"), and hyphens and apostrophes count only when all else is equal
-// ("coop" < "co-op" < "cooper"). Bytes that are not UTF-8 sort after every character.
-// Files whose columns were made COLLATE NOCASE (ASCII case only) keep that order. Index definitions (name, the
-// field list as given, primary, unique) are kept in the table "velmorak_indexes",
-// and a per-table id for bookmarks in "velmorak_tables"; each index is also an SQLite
-// index (unique for primary and unique ones). Reopening a file gives back the same
-// definitions (table_def). These two tables are never listed as tables.
+// Storage. The files are plain SQLite that any client can read and write. Every table
+// is an SQLite table of the same name with a hidden first column "velmorak_row_id"
+// (INTEGER PRIMARY KEY AUTOINCREMENT: the row id, never reused, so a bookmark of a
+// deleted row stays invalid). Each field is a column whose declared type encodes the
+// field type: TEXT(n) Text of width n, LONGTEXT Memo, SMALLINT Integer, INTEGER Long,
+// FLOAT Single, DOUBLE Double, BOOLEAN Yes/No (stored -1/0), DATETIME Date (days as a
+// number). Text keys order as the English word sort: case never counts ("Müller" and
+// "MÜLLER" are one key), letters with diacritics of Latin-1 and Latin Extended-A sort
+// beside their plain letters with the accent deciding only between otherwise equal
+// texts ("Muller" < "Müller" < "Mullers"; ß as "ss", æ as "ae", œ as "oe"), and hyphens
+// and apostrophes count only when all else is equal ("coop" < "co-op" < "cooper").
+// Bytes that are not UTF-8 sort after every character. For this each text field an
+// index uses has a hidden BLOB column "velmorak_key_<field>" with its sort key, which
+// the SQLite index holds in its place (see key_columns.cpp for rows written by other
+// programs). Files whose columns were made COLLATE NOCASE (ASCII case only) keep that
+// order; files whose columns named the earlier collation VELMORAK_TEXT are converted
+// when opened. Index definitions (name, the field list as given, primary, unique) are
+// kept in the table "velmorak_indexes", and a per-table id for bookmarks in
+// "velmorak_tables"; each index is also an SQLite index (unique for primary and unique
+// ones). Reopening a file gives back the same definitions (table_def). These two
+// tables and the hidden columns are never listed.
 //
 // File names: backslashes separate folders too; a name is matched to an existing
 // file ignoring the case of every part of the path.
@@ -111,6 +120,11 @@ public:
     std::string as_text() const;   // a number as the runtime writes it (no leading blank)
     // The text, or "" for Null: the form the program reads every optional text field in.
     std::string text_or_empty() const;
+    // The characters of a text value without a copy; "" for any other value.
+    std::string_view text_view() const {
+        const auto* s = std::get_if<std::string>(&v_);
+        return s ? std::string_view(*s) : std::string_view();
+    }
 
     bool operator==(const Value& other) const { return v_ == other.v_; }
 
@@ -144,7 +158,9 @@ class Database {
 public:
     // Opens an existing database file for shared read/write. The name is matched to an
     // existing file ignoring letter case. A missing file raises 3024; a file that is not
-    // a database raises 3343.
+    // a database (one that does not begin as an SQLite file does, however short) raises
+    // 3343 and is left as it is. A file of an earlier form is converted first (an error
+    // naming the file if that fails; the file is then left as it was).
     static std::shared_ptr<Database> open(const std::string& path);
     // Creates a new, empty database file (error 3204 when it exists).
     static std::shared_ptr<Database> create(const std::string& path);
@@ -174,6 +190,10 @@ public:
     void begin_transaction();
     void commit_transaction();
     void rollback_transaction();
+    // SQLite's quick check of the whole file: "ok", or the first fault it found (a
+    // damaged page, an index that does not match its table). Reads every page.
+    std::string quick_check();
+
     // Closes the file at once; the database and its record sets raise 3420 afterwards.
     // (Destroying the Database object without close() leaves the file open while any
     // of its record sets lives.)
@@ -251,7 +271,9 @@ public:
     void edit();          // 3021 with no current record
     void add_new();
     // 3022 duplicate key, 3163 text too long, 3058 Null in a primary-index field,
-    // 3020 not editing. A failed update changes nothing and leaves the edit open.
+    // 3020 not editing, 3197 the record was changed (through any connection or record
+    // set) since edit() read it. A failed update changes nothing and leaves the edit
+    // open; after 3197 the caller cancels it, and get() then reads the record afresh.
     void update();
     void cancel_update();
     void delete_record(); // 3021 with no current record; afterwards no current record

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <random>
 
 namespace velmorak::db::detail {
 
@@ -41,8 +43,61 @@ std::size_t char_count(std::string_view text) {
     return n;
 }
 
+bool is_layer_name(std::string_view name) {
+    return name.size() >= kLayerPrefix.size() && iequals(name.substr(0, kLayerPrefix.size()), kLayerPrefix);
+}
+
+std::string key_column_name(std::string_view field) { return std::string(kKeyColumnPrefix) + std::string(field); }
+
+std::int64_t random_id() {
+    std::random_device rd;
+    const std::uint64_t hi = rd(), lo = rd();
+    return static_cast<std::int64_t>(((hi << 32) ^ lo) & 0x7FFFFFFFFFFFFFFFull) | 1;
+}
+
+std::string unique_object_name(std::string_view prefix) {
+    char suffix[40];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random_id()));
+    return std::string(prefix) + suffix;
+}
+
+void invalid_name(std::string_view name) {
+    std::string shown;
+    for (char c : name) shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    fail(not_a_valid_name, "'" + shown +
+                               "' is not a valid name. Make sure that it does not include invalid characters or "
+                               "punctuation and that it is not too long.");
+}
+
+namespace {
+
+bool has_control_character(std::string_view name) {
+    return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+}  // namespace
+
+void check_table_name(std::string_view name) {
+    if (name.empty() || has_control_character(name) || is_layer_name(name) ||
+        iequals(name.substr(0, std::min<std::size_t>(7, name.size())), "sqlite_"))
+        invalid_name(name);
+}
+
+void check_field_name(std::string_view name) {
+    if (name.empty() || has_control_character(name) || is_layer_name(name) || iequals(name, "rowid") ||
+        name.front() == ' ' || name.back() == ' ' || name.front() == '+' || name.front() == '-' ||
+        name.find_first_of(";[]") != std::string_view::npos)
+        invalid_name(name);
+}
+
+std::string file_of(sqlite3* db) {
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return name ? std::string(name) : std::string();
+}
+
 void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
     const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const std::string file = db ? file_of(db) : std::string(context);
     const int primary = rc & 0xFF;
     switch (primary) {
     case SQLITE_CONSTRAINT:
@@ -54,16 +109,21 @@ void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
                  "duplicate entries and try again.");
         break;
     case SQLITE_NOTADB:
-        fail(error_number::unrecognized_database_format, "Unrecognized database format '" + std::string(context) + "'.");
+        fail(error_number::unrecognized_database_format, "Unrecognized database format '" + file + "'.");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        fail(record_locked, "Couldn't update; currently locked by another user (" + message + ").");
+        fail(record_locked, "Couldn't update '" + file + "'; currently locked by another user (" + message + ").");
     case SQLITE_READONLY:
-        fail(read_only, "Cannot update. Database or object is read-only.");
-    case SQLITE_IOERR:
-    case SQLITE_FULL:
+        if (rc == SQLITE_READONLY_DBMOVED)
+            fail(disk_or_io_error, "The database file '" + file +
+                                       "' was moved or deleted while it was open; nothing was written to it.");
+        fail(read_only, "Cannot update. Database or object is read-only ('" + file + "').");
     case SQLITE_CORRUPT:
-        fail(disk_or_io_error, "Disk or input/output error (" + message + ").");
+        fail(disk_or_io_error, "The database file '" + file + "' is damaged (" + message + ").");
+    case SQLITE_FULL:
+        fail(disk_or_io_error, "The disk is full: nothing was written to '" + file + "' (" + message + ").");
+    case SQLITE_IOERR:
+        fail(disk_or_io_error, "Disk or input/output error on '" + file + "' (" + message + ").");
     default:
         break;
     }
@@ -121,6 +181,10 @@ Statement& Statement::bind(int i, std::string_view v) {
     sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     return *this;
 }
+Statement& Statement::bind_blob(int i, std::string_view v) {
+    sqlite3_bind_blob(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+}
 
 Statement& Statement::bind_value(int i, const Value& v, FieldType type) {
     if (v.is_null()) return bind_null(i);
@@ -142,6 +206,12 @@ bool Statement::step() {
 
 std::string Statement::column_text(int c) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
+    const int n = sqlite3_column_bytes(stmt_, c);
+    return p ? std::string(p, static_cast<std::size_t>(n)) : std::string();
+}
+
+std::string Statement::column_bytes(int c) const {
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, c));
     const int n = sqlite3_column_bytes(stmt_, c);
     return p ? std::string(p, static_cast<std::size_t>(n)) : std::string();
 }
@@ -171,6 +241,10 @@ const IndexInfo* TableInfo::find_index(std::string_view index) const {
     for (const auto& ix : indexes)
         if (iequals(ix.def.name, index)) return &ix;
     return nullptr;
+}
+
+bool TableInfo::has_key_columns() const {
+    return std::any_of(key_columns.begin(), key_columns.end(), [](const std::string& k) { return !k.empty(); });
 }
 
 TableDef TableInfo::def() const {
@@ -204,6 +278,20 @@ ReadScope::~ReadScope() {
     }
 }
 
+Atomic::Atomic(sqlite3* db) : db_(db) { exec(db_, "SAVEPOINT velmorak_atomic"); }
+
+Atomic::~Atomic() {
+    if (!done_) {
+        sqlite3_exec(db_, "ROLLBACK TO velmorak_atomic", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "RELEASE velmorak_atomic", nullptr, nullptr, nullptr);
+    }
+}
+
+void Atomic::commit() {
+    exec(db_, "RELEASE velmorak_atomic");
+    done_ = true;
+}
+
 Connection::~Connection() {
     begin_read.reset();
     end_read.reset();
@@ -222,7 +310,11 @@ void Connection::poll_external_changes() {
     if (data_version_stmt->step()) {
         const std::int64_t v = data_version_stmt->column_int(0);
         if (v != last_data_version) {
-            if (last_data_version != -1) schema_cache.clear();
+            if (last_data_version != -1) {
+                schema_cache.clear();
+                ++schema_generation;
+                recheck_keys();
+            }
             last_data_version = v;
             changed();
         }

@@ -1,7 +1,8 @@
 #pragma once
 // Internal helpers of the record-set layer: a prepared-statement wrapper, the
 // connection shared by a database and its record sets, the table definitions as
-// read back from a file, and the mapping of SQLite failures to error numbers.
+// read back from a file, the sort-key columns of text fields, and the mapping of
+// SQLite failures to error numbers.
 
 #include "platform/db/recordset.h"
 
@@ -10,6 +11,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +34,14 @@ inline constexpr int primary_key_exists = 3283;
 inline constexpr int index_exists = 3284;
 inline constexpr int numeric_field_overflow = 3349;
 inline constexpr int object_invalid = 3420;
+inline constexpr int data_changed = 3197;
 inline constexpr int data_type_conversion = 3421;
 inline constexpr int read_only = 3027;
 
 [[noreturn]] void fail(int number, const std::string& description);
+
+// How long a connection waits for another program's lock on the file.
+inline constexpr int kBusyTimeoutMs = 5000;
 
 // "name" with embedded quotes doubled: the only way a name reaches SQL text.
 std::string quote(std::string_view identifier);
@@ -44,16 +51,29 @@ std::string lower(std::string_view text);
 // Number of characters (UTF-8 code points) of a text.
 std::size_t char_count(std::string_view text);
 
-// The collation of Text and Memo columns (see collation.cpp), registered on every
-// connection; compare_text is its comparison (<0, 0, >0).
+// The order of text keys (see collation.cpp). sort_key gives the bytes stored in a
+// text field's key column: their plain byte order is the order of compare_text (<0, 0,
+// >0). compare_text is also the collation earlier versions named in their files'
+// schema; it is registered on every connection so that those files can be converted.
 inline constexpr const char* kTextCollation = "VELMORAK_TEXT";
 int compare_text(std::string_view a, std::string_view b);
 void register_text_collation(sqlite3* db);
+void append_sort_key(std::string_view text, std::string& out);
+std::string sort_key(std::string_view text);
 
-// Names of the bookkeeping objects this layer keeps in every file it writes.
+// Names of the bookkeeping objects this layer keeps in every file it writes. Every
+// column, index and trigger of its own has a name beginning "velmorak_"; no field may.
 inline constexpr const char* kTablesMeta = "velmorak_tables";
 inline constexpr const char* kIndexesMeta = "velmorak_indexes";
 inline constexpr const char* kRowColumn = "velmorak_row_id";
+inline constexpr std::string_view kLayerPrefix = "velmorak_";
+inline constexpr std::string_view kKeyColumnPrefix = "velmorak_key_";
+bool is_layer_name(std::string_view name);
+// The column that holds a text field's sort key: "velmorak_key_" and the field name.
+std::string key_column_name(std::string_view field);
+// A random name for one of the layer's own indexes or triggers: prefix and 16 hex digits.
+std::string unique_object_name(std::string_view prefix);
+std::int64_t random_id();
 
 class Statement {
 public:
@@ -71,6 +91,7 @@ public:
     Statement& bind(int i, std::int64_t v);
     Statement& bind(int i, double v);
     Statement& bind(int i, std::string_view v);
+    Statement& bind_blob(int i, std::string_view v);
     // A value in the stored form of its field (see to_stored): Null, number, text or
     // Yes/No (stored as -1 / 0); integer field types bind as integers.
     Statement& bind_value(int i, const Value& v, FieldType type);
@@ -82,6 +103,7 @@ public:
     std::int64_t column_int(int c) const { return sqlite3_column_int64(stmt_, c); }
     double column_double(int c) const { return sqlite3_column_double(stmt_, c); }
     std::string column_text(int c) const;
+    std::string column_bytes(int c) const;  // a text or blob as its bytes
     Value column_value(int c, FieldType type) const;
 
     sqlite3_stmt* get() const { return stmt_; }
@@ -91,14 +113,22 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// Raises the RuntimeError that matches a SQLite result code.
+// Raises the RuntimeError that matches a SQLite result code. Failures of the file
+// itself (damaged, not a database, read-only, moved, full, locked) name the file.
 [[noreturn]] void raise_sqlite(sqlite3* db, int rc, std::string_view context);
 void exec(sqlite3* db, const std::string& sql);
+// The file of a connection, as the messages name it.
+std::string file_of(sqlite3* db);
+
+// How a text column compares when an index holds the column itself rather than its
+// sort key: files of earlier versions made with NOCASE, and tables of other programs.
+enum class ColumnOrder { Binary, NoCase, Other };
 
 struct IndexInfo {
     IndexDef def;
     std::vector<int> columns;        // positions in TableInfo::fields
     std::vector<bool> descending;    // per column
+    std::vector<bool> keyed;         // per column: the SQLite index holds the field's sort key
     std::string sqlite_name;
 };
 
@@ -106,12 +136,23 @@ struct TableInfo {
     std::string name;                // as stored
     std::int64_t table_id = 0;       // 0 for a table this layer did not create
     std::vector<FieldDef> fields;
+    std::vector<std::string> key_columns;  // per field: its sort-key column, "" if none
+    std::vector<ColumnOrder> orders;       // per field: the column's own comparison
     std::vector<IndexInfo> indexes;
 
     int field_position(std::string_view name) const;  // -1 when unknown
     const IndexInfo* find_index(std::string_view name) const;
     TableDef def() const;
+    bool has_key_columns() const;
 };
+
+// A field or table name the layer can create, index and quote: not empty, no control
+// characters, and no name of the layer's own; a field name besides has no blank at
+// either end, none of ; [ ] and no leading + or - (an index field list reads those as
+// separators, brackets and directions). Others raise 3125 "... is not a valid name".
+void check_field_name(std::string_view name);
+void check_table_name(std::string_view name);
+[[noreturn]] void invalid_name(std::string_view name);
 
 // Something that holds prepared statements of a connection (a record set); they are
 // finalized when the database is closed, so that the file is really closed then.
@@ -132,6 +173,15 @@ struct Connection {
     std::uint64_t generation = 1;
     int transaction_depth = 0;
     std::map<std::string, std::shared_ptr<const TableInfo>> schema_cache;  // by lower-case name
+    // Tables whose sort keys were checked since another connection last changed the
+    // file (by lower-case name): rows added or changed by other programs are found and
+    // given their keys before a record set reads the table.
+    std::set<std::string> keys_checked;
+    std::uint64_t keys_generation = 1;  // bumped whenever keys_checked is emptied
+    void recheck_keys() {
+        keys_checked.clear();
+        ++keys_generation;
+    }
     std::unique_ptr<Statement> data_version_stmt;
     std::int64_t last_data_version = -1;
 
@@ -141,7 +191,16 @@ struct Connection {
     // Notices changes by other connections; cheap (one prepared pragma step).
     void poll_external_changes();
     std::shared_ptr<const TableInfo> table(std::string_view name);  // nullptr if none
-    void schema_changed() { schema_cache.clear(); changed(); }
+    // Bumped whenever the table definitions may have changed.
+    std::uint64_t schema_generation = 1;
+    void schema_changed() {
+        schema_cache.clear();
+        ++schema_generation;
+        changed();
+    }
+    // Gives rows written by other programs their sort keys (see key_columns.cpp); once
+    // per table until another connection changes the file.
+    void check_keys(const TableInfo& table);
 
     // Outside a caller's transaction, the reads of one record-set operation run as one
     // read transaction: one file lock instead of one per statement.
@@ -167,5 +226,46 @@ private:
 
 // The connection a database shares with its record sets.
 std::shared_ptr<Connection> connection_of(Database& db);
+
+// Runs a group of statements as one unit inside or outside a caller's transaction.
+class Atomic {
+public:
+    explicit Atomic(sqlite3* db);
+    ~Atomic();
+    void commit();
+    Atomic(const Atomic&) = delete;
+    Atomic& operator=(const Atomic&) = delete;
+
+private:
+    sqlite3* db_;
+    bool done_ = false;
+};
+
+// Table definitions as a file holds them (database.cpp).
+// The field definition back from a declared column type.
+FieldDef field_from_decl(std::string name, const std::string& declared);
+// Reads an index's field list ("F_surname;F_firstname;[f_version]", '-' descending)
+// against a table's fields: 3265 for an unknown field, 3264 for none.
+void parse_field_list(const std::string& list, const TableInfo& table, IndexInfo& out);
+// The fields of a table and their key columns as the file has them (no indexes).
+std::shared_ptr<TableInfo> read_table_fields(sqlite3* db, const std::string& table);
+
+// Sort-key columns (key_columns.cpp).
+// The comparison a text column was declared with.
+ColumnOrder column_order(sqlite3* db, const std::string& table, const std::string& column);
+// Adds the sort-key column of a text field to a table, with the keys of its rows, the
+// trigger that marks a key stale when another program changes the text, and the
+// partial index that finds rows without a current key. Inside the caller's unit.
+void add_key_column(sqlite3* db, const std::string& table, const std::string& field);
+// The trigger and the partial index of a key column that is there with its keys.
+void add_key_guards(sqlite3* db, const std::string& table, const std::string& field);
+// Makes the SQLite index of an index definition (ix.columns and ix.descending set):
+// a text field compared by the word order is indexed by its sort key, whose column is
+// added when the field has none; a column declared with another comparison is indexed
+// itself. Sets ix.keyed.
+void create_sqlite_index(sqlite3* db, TableInfo& table, IndexInfo& ix);
+// Converts a file whose text columns name the collation of earlier versions, in one
+// transaction; on failure the file is left as it was and the error says so.
+void convert_earlier_form(Connection& c);
 
 }  // namespace velmorak::db::detail

@@ -1,6 +1,7 @@
 // Value conversions as the program's runtime makes them, and the seek comparisons.
 
 #include "platform/db/recordset.h"
+#include "platform/decimal_number.h"
 
 #include <charconv>
 #include <cmath>
@@ -30,7 +31,8 @@ std::string_view trim_blanks(std::string_view t) {
 }
 
 // A text that is wholly a decimal number ("12", "-3.5", "1E+20", ".5"); independent of
-// the process locale.
+// the process locale. One too large for a Double raises error 6 (Overflow); one too
+// small is 0.
 bool parse_number(std::string_view text, double& out) {
     std::string_view t = trim_blanks(text);
     if (t.empty()) return false;
@@ -41,12 +43,10 @@ bool parse_number(std::string_view text, double& out) {
         else if (c == 'e' || c == 'E' || c == 'd' || c == 'D') buffer += 'e';
         else return false;
     }
-    std::size_t start = 0;
-    if (buffer[0] == '+') start = 1;
-    const char* first = buffer.data() + start;
-    const char* last = buffer.data() + buffer.size();
-    auto [ptr, ec] = std::from_chars(first, last, out);
-    return ec == std::errc() && ptr == last;
+    const std::optional<double> number = decimal_number(std::string_view(buffer).substr(buffer[0] == '+' ? 1 : 0));
+    if (!number) return false;
+    out = *number;
+    return true;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The order of text keys: case ignored, accented letters beside their plain ones,
-// hyphens and apostrophes counting last.
+// hyphens and apostrophes counting last; the sort keys stored in the files order as
+// the comparison does.
 
 #include "db_fixture.h"
 #include "platform/db/sqlite_support.h"
@@ -7,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <random>
 
 namespace velmorak::db {
 namespace {
@@ -15,6 +17,11 @@ using testing::error_of;
 using testing::TempFolder;
 
 int sign(int c) { return (c > 0) - (c < 0); }
+
+// The order of two sort keys as SQLite compares BLOBs: bytes, then length.
+int key_order(std::string_view a, std::string_view b) {
+    return sign(detail::sort_key(a).compare(detail::sort_key(b)));
+}
 
 TEST(TextCollation, OrdersAndEqualities) {
     const struct {
@@ -85,7 +92,46 @@ TEST(TextCollation, OrdersAndEqualities) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
         EXPECT_EQ(sign(detail::compare_text(c.a, c.b)), c.expected);
         EXPECT_EQ(sign(detail::compare_text(c.b, c.a)), -c.expected);
+        EXPECT_EQ(key_order(c.a, c.b), c.expected);
+        EXPECT_EQ(key_order(c.b, c.a), -c.expected);
     }
+}
+
+// Texts made of the characters where the levels meet (case pairs, accents, letters
+// that stand for two, hyphens and apostrophes, blanks, the bytes 0 and 1 the key
+// escapes, bytes that are not UTF-8, characters beyond Latin): the keys order every
+// pair as the comparison does, equal exactly when it says equal.
+TEST(TextSortKeys, OrderAsTheComparisonOnGeneratedTexts) {
+    const std::vector<std::string> pieces = {
+        "a",  "A", "b",  "s", "S", "e",   "ss", "ß", "ü", "Ü", "u", "æ", "Æ", "ae", "ø", "ł", "Ł", "þ",
+        "th", "-", "'", "’", " ", "0",   "9",  ".", "İ", "ı", "ſ", "Ÿ", "ÿ", "\xC3", "\xFF", "\xE2\x80",
+        std::string(1, '\0'), "\x01", "\x02", "\x7F", "Ω", "ω", "文", "😀", "\xED\xA0\x80", "\xC2\xAD"};
+    std::mt19937 random(20240611);
+    auto text = [&] {
+        std::string t;
+        const int n = static_cast<int>(random() % 7);
+        for (int i = 0; i < n; ++i) t += pieces[random() % pieces.size()];
+        return t;
+    };
+    int equal_pairs = 0;
+    for (int i = 0; i < 40000; ++i) {
+        std::string a = text(), b = random() % 4 ? text() : a;
+        // Often the same text with one piece changed, so the later levels decide.
+        if (!b.empty() && random() % 2) b.replace(random() % b.size(), 1, pieces[random() % pieces.size()]);
+        const int expected = sign(detail::compare_text(a, b));
+        equal_pairs += expected == 0;
+        ASSERT_EQ(key_order(a, b), expected) << ::testing::PrintToString(a) << " / " << ::testing::PrintToString(b);
+    }
+    EXPECT_GT(equal_pairs, 1000);  // the generator reaches equal keys, not only differing ones
+}
+
+TEST(TextSortKeys, PlainTextIsItsOwnKeyInLowerCase) {
+    EXPECT_EQ(detail::sort_key("Smith"), "smith");
+    EXPECT_EQ(detail::sort_key("New York 2"), "new york 2");
+    EXPECT_EQ(detail::sort_key(""), "");
+    // Accents, hyphens and escaped bytes add later levels after a 00 byte.
+    EXPECT_EQ(detail::sort_key("Müller").substr(0, 7), std::string("muller\0", 7));
+    EXPECT_EQ(detail::sort_key("co-op").substr(0, 5), std::string("coop\0", 5));
 }
 
 class NamesTable : public ::testing::Test {

@@ -174,6 +174,28 @@ TEST(TableDefinitions, IdentifiersAreQuotedNeverPasted) {
     EXPECT_EQ(db->table_names(), std::vector<std::string>{name});
 }
 
+// Names that could be made but never indexed, or that cut the SQL short, are refused
+// when the table or field is made (3125), and nothing is made.
+TEST(TableDefinitions, NamesThatCannotBeIndexedAreRefused) {
+    TempFolder dir;
+    auto db = Database::create(dir.file("a.mdb"));
+    for (const std::string& field : std::vector<std::string>{"-x", "+x", " x", "x ", "a;b", "[x]", "x]", "", std::string("a\0b", 3), "tab\t",
+                                    "velmorak_key_x", "ROWID"}) {
+        SCOPED_TRACE(::testing::PrintToString(field));
+        EXPECT_EQ(error_of([&] { db->create_table({"T", {{"Ok", FieldType::Text, 5}, {field, FieldType::Long}}, {}}); }),
+                  3125);
+    }
+    for (const std::string& table : std::vector<std::string>{std::string("T\0x", 3), "", "line\nbreak", "velmorak_mine", "sqlite_x"}) {
+        SCOPED_TRACE(::testing::PrintToString(table));
+        EXPECT_EQ(error_of([&] { db->create_table({table, {{"Ok", FieldType::Text, 5}}, {}}); }), 3125);
+    }
+    EXPECT_TRUE(db->table_names().empty());
+    // Names with blanks, quotes and punctuation inside are fine and can be indexed.
+    db->create_table({"My table's \"best\"", {{"Last name", FieldType::Text, 5}, {"x-y", FieldType::Long}},
+                      {{"both", "[Last name];-x-y", false, false}}});
+    EXPECT_EQ(db->table_def("My table's \"best\"")->indexes.size(), 1u);
+}
+
 TEST(Transactions, RollbackUndoesAndCommitKeeps) {
     TempFolder dir;
     auto db = Database::create(dir.file("a.mdb"));

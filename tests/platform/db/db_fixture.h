@@ -1,24 +1,35 @@
 #pragma once
-// A temporary folder for the database files of one test.
+// A temporary folder for the database files of one test, and pages of a file damaged
+// on purpose.
 
 #include "platform/db/recordset.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace velmorak::db::testing {
 
+// Memory-backed when the machine has /dev/shm: for tests that commit thousands of
+// small writes, where waiting for the disk would be most of the time.
+inline std::filesystem::path memory_folder() {
+    std::error_code ec;
+    return std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                         : std::filesystem::temp_directory_path();
+}
+
 class TempFolder {
 public:
-    TempFolder() {
+    explicit TempFolder(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
         static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("velmorak_db_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        path_ = base / ("velmorak_db_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -41,6 +52,33 @@ inline int error_of(const std::function<void()>& f) {
         return e.number();
     }
     return 0;
+}
+
+// The leaf pages of a table or index of a file (4096-byte pages), in key order.
+inline std::vector<int> leaf_pages(const std::string& path, const std::string& object) {
+    std::vector<int> pages;
+    sqlite3* raw = nullptr;
+    sqlite3_open(path.c_str(), &raw);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' ORDER BY path", -1, &s,
+                       nullptr);
+    sqlite3_bind_text(s, 1, object.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(s) == SQLITE_ROW) pages.push_back(sqlite3_column_int(s, 0));
+    sqlite3_finalize(s);
+    sqlite3_close(raw);
+    return pages;
+}
+
+// Writes page `from` of a file over page `to`, or zeros when `from` is 0.
+inline void overwrite_page(const std::string& path, int from, int to) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::vector<char> page(4096, 0);
+    if (from > 0) {
+        f.seekg(static_cast<std::streamoff>(from - 1) * 4096);
+        f.read(page.data(), static_cast<std::streamsize>(page.size()));
+    }
+    f.seekp(static_cast<std::streamoff>(to - 1) * 4096);
+    f.write(page.data(), static_cast<std::streamsize>(page.size()));
 }
 
 }  // namespace velmorak::db::testing

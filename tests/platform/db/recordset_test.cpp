@@ -3,6 +3,7 @@
 #include "db_fixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <random>
 #include <span>
@@ -209,6 +210,7 @@ TEST_F(PeopleTable, ErrorsChangeNothing) {
     EXPECT_EQ(error_of([&] { rs->update(); }), 3058);  // primary key field without a value
     EXPECT_EQ(error_of([&] { rs->set("Number", "not a number"); }), 3421);
     EXPECT_EQ(error_of([&] { rs->set("Number", 3e9); }), 3349);
+    EXPECT_EQ(error_of([&] { rs->set("Number", "1e400"); }), 3349);
     rs->cancel_update();
     EXPECT_EQ(error_of([&] { rs->set_index("Nothing"); }), 3011);
     EXPECT_EQ(rs->record_count(), 2);
@@ -509,6 +511,82 @@ TEST(RecordsetFields, TypedValuesRoundTrip) {
     EXPECT_EQ(rs->get("M").as_text().size(), 1000u);
     EXPECT_EQ(rs->get("Tx"), Value("12.5"));
     EXPECT_EQ(error_of([&] { rs->edit(); rs->set("I", 40000); }), 3349);
+}
+
+// NaN and the infinities are no value of a number field: refused when set (3421),
+// so nothing is written, and no seek key either.
+TEST(RecordsetFields, NotANumberAndInfinitiesAreRefused) {
+    TempFolder dir;
+    auto db = Database::create(dir.file("t.mdb"));
+    db->create_table({"T",
+                      {{"I", FieldType::Integer}, {"L", FieldType::Long}, {"S", FieldType::Single},
+                       {"D", FieldType::Double}, {"Dt", FieldType::Date}},
+                      {{"Key", "D", true, true}}});
+    auto rs = db->open_table("T");
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    for (const char* field : {"I", "L", "S", "D", "Dt"}) {
+        for (const Value& bad : {Value(nan), Value(inf), Value(-inf)}) {
+            SCOPED_TRACE(std::string(field) + " " + bad.as_text());
+            rs->add_new();
+            rs->set("D", 1.5);
+            EXPECT_EQ(error_of([&] { rs->set(field, bad); }), 3421);
+            rs->cancel_update();
+        }
+    }
+    EXPECT_EQ(rs->record_count(), 0);
+    rs->set_index("Key");
+    EXPECT_EQ(error_of([&] { rs->seek("=", {nan}); }), 3421);
+}
+
+// Two connections (or two record sets) edit one record: the second update finds the
+// record changed since its edit() read it and writes nothing (3197); read again, the
+// edit goes through.
+TEST_F(PeopleTable, AnUpdateOfARecordChangedSinceItWasReadIsRefused) {
+    add_sample();
+    rs->set_index("Name");
+    rs->seek("=", {"Clark", "Ann"});
+    auto second = Database::open(dir.file("people.mdb"));
+    auto other = second->open_table("People");
+    other->set_index("Name");
+    other->seek("=", {"Clark", "Ann"});
+
+    rs->edit();
+    other->edit();
+    other->set("Number", 30);
+    other->update();
+    rs->set("Firstname", "Anne");
+    EXPECT_EQ(error_of([&] { rs->update(); }), 3197);
+    EXPECT_TRUE(rs->editing());
+    rs->cancel_update();
+    EXPECT_EQ(rs->get("Firstname").as_text(), "Ann");
+    EXPECT_EQ(rs->get("Number").as_long(), 30);
+    rs->edit();
+    rs->set("Firstname", "Anne");
+    rs->update();
+    EXPECT_EQ(here(), "Clark Anne");
+    EXPECT_EQ(rs->get("Number").as_long(), 30);
+
+    // Through two record sets of one connection, and a change back to what edit() saw.
+    auto third = db->open_table("People");
+    third->go_to(rs->bookmark());
+    rs->edit();
+    third->edit();
+    third->set("Number", 31);
+    third->update();
+    third->edit();
+    third->set("Number", 30);
+    third->update();
+    rs->set("Number", 40);
+    rs->update();  // the record holds again what edit() read: nothing was lost
+    EXPECT_EQ(rs->get("Number").as_long(), 40);
+    third->edit();
+    rs->edit();
+    rs->set("Number", 41);
+    rs->update();
+    third->set("Number", 42);
+    EXPECT_EQ(error_of([&] { third->update(); }), 3197);
+    third->cancel_update();
+    EXPECT_EQ(third->get("Number").as_long(), 41);
 }
 
 // A model check of navigation and seek: random keys with Nulls, case variants and
