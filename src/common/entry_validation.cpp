@@ -1,5 +1,6 @@
 #include "common/entry_validation.h"
 
+#include <array>
 #include <cmath>
 #include <string_view>
 
@@ -29,7 +30,33 @@ bool in_16_bits(double x) {
     return rounded >= -32768.0 && rounded <= 32767.0;
 }
 
+// The boxes in field order: field k is the member at k - 1.
+constexpr std::array<EntryBox, 53> kBoxOfField = {
+    &EventEntryBoxes::inp_event,         &EventEntryBoxes::inp_version,       &EventEntryBoxes::inp_title,
+    &EventEntryBoxes::inp_surname,       &EventEntryBoxes::inp_firstname,     &EventEntryBoxes::inp_place,
+    &EventEntryBoxes::inp_lat_deg,       &EventEntryBoxes::inp_lat_ns,        &EventEntryBoxes::inp_lat_min,
+    &EventEntryBoxes::inp_lat_sec,       &EventEntryBoxes::inp_long_deg,      &EventEntryBoxes::inp_long_ew,
+    &EventEntryBoxes::inp_long_min,      &EventEntryBoxes::inp_long_sec,      &EventEntryBoxes::INP_DAY,
+    &EventEntryBoxes::INP_MONTH,         &EventEntryBoxes::INP_YEAR,          &EventEntryBoxes::INP_GJ,
+    &EventEntryBoxes::inp_hours,         &EventEntryBoxes::inp_mins,          &EventEntryBoxes::inp_secs,
+    nullptr,                             &EventEntryBoxes::inp_time_zone,     &EventEntryBoxes::inp_lz,
+    &EventEntryBoxes::inp_med_deg,       &EventEntryBoxes::inp_med_ew,        &EventEntryBoxes::inp_med_min,
+    &EventEntryBoxes::inp_dst,           &EventEntryBoxes::inp_epoch_place,   &EventEntryBoxes::inp_epoch_lat_deg,
+    &EventEntryBoxes::inp_epoch_lat_ns,  &EventEntryBoxes::inp_epoch_lat_min, &EventEntryBoxes::inp_epoch_lat_sec,
+    &EventEntryBoxes::inp_epoch_long_deg, &EventEntryBoxes::inp_epoch_long_ew, &EventEntryBoxes::inp_epoch_long_min,
+    &EventEntryBoxes::inp_epoch_long_sec, &EventEntryBoxes::inp_epoch_day,    &EventEntryBoxes::inp_epoch_month,
+    &EventEntryBoxes::inp_epoch_year,    &EventEntryBoxes::inp_epoch_hours,   &EventEntryBoxes::inp_epoch_mins,
+    &EventEntryBoxes::inp_epoch_secs,    nullptr,                             &EventEntryBoxes::inp_moon_on_asc,
+    &EventEntryBoxes::inp_source,        &EventEntryBoxes::inp_group,         &EventEntryBoxes::inp_reference,
+    &EventEntryBoxes::inp_comments,      nullptr,                             nullptr,
+    &EventEntryBoxes::inp_epoch_months,  &EventEntryBoxes::inp_epoch_moon_type,
+};
+
 }  // namespace
+
+EntryBox entry_box_of_field(int k) {
+    return k >= 1 && k <= static_cast<int>(kBoxOfField.size()) ? kBoxOfField[static_cast<std::size_t>(k - 1)] : nullptr;
+}
 
 std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& edit_epoch_msecs) {
     std::vector<std::string> lines;

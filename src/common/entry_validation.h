@@ -32,6 +32,11 @@ struct EventEntryBoxes {
     std::string inp_source, inp_group, inp_reference, inp_comments;
 };
 
+// The box holding field k (1 to 53) of an event record; null for the four fields
+// without a box (F_msecs, F_epoch_msecs, F_epoch_exists, F_search_date) and outside 1..53.
+using EntryBox = std::string EventEntryBoxes::*;
+EntryBox entry_box_of_field(int k);
+
 // Checks the event in the entry window before it is saved or stored in a chart slot.
 // Fills the empty optional boxes (and edit_epoch_msecs, the epoch's milliseconds that
 // have no box) with their placeholders whatever it finds.

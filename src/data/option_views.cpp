@@ -4,6 +4,7 @@
 #include "data/chart_options.h"
 #include "data/option_values.h"
 #include "data/program_options.h"
+#include "platform/db/recordset.h"
 
 #include <string>
 
@@ -73,6 +74,32 @@ AspectOrbTables aspect_orb_tables(const AspectSet& aspect_set) {
     tables.orbs_elements = take(aspect_set.orbs_elements);
     tables.orbs_stars = take(aspect_set.orbs_stars);
     return tables;
+}
+
+ZodiacLookup zodiac_table_lookup(db::Recordset* zodiacs) {
+    return [zodiacs](std::string_view name) -> std::optional<ZodiacRecord> {
+        if (zodiacs == nullptr) return std::nullopt;
+        zodiacs->seek(db::SeekOp::Equal, {db::Value(name)});
+        if (zodiacs->no_match()) return std::nullopt;
+        auto text = [&](const std::string& field) { return zodiacs->get(field).text_or_empty(); };
+        ZodiacRecord r;
+        r.Name = text("Name");
+        r.star = text("star");
+        r.defined = text("defined");
+        r.constellation = text("constellation");
+        r.day = text("day");
+        r.Month = text("Month");
+        r.year = text("year");
+        r.gj = text("gj");
+        r.deg = text("deg");
+        r.Min = text("Min");
+        r.sec = text("sec");
+        for (std::size_t k = 1; k <= 12; ++k) {
+            r.z_degs[k] = text("z" + std::to_string(k) + "_degs");
+            r.z_mins[k] = text("z" + std::to_string(k) + "_mins");
+        }
+        return r;
+    };
 }
 
 }  // namespace velmorak
