@@ -37,6 +37,9 @@ public:
             listing_.counters.current_row = 1;
             collect(pair, unit);
         }
+        if (!context_.canvas.display.print_to_printer) {
+            listing_.shown_page = AspectListing::ShownPage{pair, listing_.counters, listing_.choices.kind};
+        }
         write_aspect_listing_page(context_.canvas, pair, rows, listing_.choices.kind, listing_.counters, stop);
     }
 
@@ -63,6 +66,16 @@ private:
 
 AspectListing::AspectListing() { set_start_glyphs(calculation.position_lists); }
 
+void redraw_aspect_listing_page(AspectListing& listing, Canvas& canvas) {
+    if (!listing.shown_page || canvas.display.print_to_printer) return;
+    const AspectListing::ShownPage& page = *listing.shown_page;
+    const ListingRows& rows = listing.rows;
+    if (!rows.complete || rows.unit.pair != page.pair.number || rows.unit.line != page.pair.line) return;
+    ListingCounters counters = page.counters;
+    bool stop = false;
+    write_aspect_listing_page(canvas, page.pair, rows, page.kind, counters, stop);
+}
+
 ListingRunEnd list_aspect_pairs(AspectListing& listing, AspectListingContext& context) {
     if (context.aspect_set.aspect_count == 0) {
         context.canvas.messages.show("VELMORAK", "No aspect set selected", MessageIcon::None, MessageButtons::Ok);
@@ -74,6 +87,7 @@ ListingRunEnd list_aspect_pairs(AspectListing& listing, AspectListingContext& co
         walk_aspect_pairs(listing.choices, listing.counters, step, stop);
     } catch (const ListingCancelled&) {
         listing.rows.clear();
+        listing.shown_page.reset();
         listing.counters.current_row = 1;
         return ListingRunEnd::Cancelled;
     }

@@ -14,6 +14,7 @@
 #include "listings/listing_rows.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace velmorak {
@@ -37,6 +38,15 @@ struct AspectListing {
     std::int32_t session = 0;
     // The listing's own calculation, so the charts on show keep theirs.
     CalculationState calculation;
+
+    // The screen page on show: its pair and the counters it began with, so the page
+    // can be drawn again when the window takes a new size.
+    struct ShownPage {
+        TakenPair pair;
+        ListingCounters counters;
+        AspectListingKind kind = AspectListingKind::Separations;
+    };
+    std::optional<ShownPage> shown_page;
 };
 
 // What a run works with.
@@ -58,5 +68,9 @@ enum class ListingRunEnd { Finished, Cancelled };
 // told ("No aspect set selected") and nothing is listed. A cancel during a
 // collection leaves the counters at the pair being collected, from its first row.
 ListingRunEnd list_aspect_pairs(AspectListing& listing, AspectListingContext& context);
+
+// Draws the screen page on show again, from the kept rows; the counters stay as they
+// are. Nothing is drawn when the rows of that page are no longer kept.
+void redraw_aspect_listing_page(AspectListing& listing, Canvas& canvas);
 
 }  // namespace velmorak

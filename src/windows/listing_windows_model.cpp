@@ -20,7 +20,7 @@ void add_two_columns(std::vector<PairBox>& boxes, std::string_view prefix, PairF
         for (std::size_t k = 0; k < bodies.size(); ++k) {
             const PairBody& body = bodies[k];
             boxes.push_back({std::string(prefix) + std::string(body.key) + "_" + std::to_string(column), frame, column,
-                             k, body.caption, option_of(body.key)});
+                             k, body.key, body.caption, option_of(body.key)});
         }
     }
 }
@@ -34,14 +34,14 @@ std::vector<PairBox> make_boxes() {
         const std::string key(geo[k].key);
         const bool single = key == "asc" || key == "mh" || key == "sun" || key == "moon" || key == "node" ||
                             key == "perigee";
-        boxes.push_back({"gh_" + key + (single ? "" : "_1"), PairFrame::GeoHelio, 1, k, geo[k].caption,
+        boxes.push_back({"gh_" + key + (single ? "" : "_1"), PairFrame::GeoHelio, 1, k, geo[k].key, geo[k].caption,
                          option_of(key)});
     }
     const auto partners = geo_helio_partners();
     for (std::size_t k = 0; k < partners.size(); ++k) {
         const std::string key(partners[k].key);
-        boxes.push_back({"gh_" + key + (key == "earth" ? "" : "_2"), PairFrame::GeoHelio, 2, k, partners[k].caption,
-                         option_of(key)});
+        boxes.push_back({"gh_" + key + (key == "earth" ? "" : "_2"), PairFrame::GeoHelio, 2, k, partners[k].key,
+                         partners[k].caption, option_of(key)});
     }
     add_two_columns(boxes, "hel_", PairFrame::Heliocentric, heliocentric_bodies());
     add_two_columns(boxes, "lem_", PairFrame::Lemnicentric, lemnicentric_bodies());

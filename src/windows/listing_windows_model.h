@@ -36,6 +36,7 @@ struct PairBox {
     PairFrame frame;
     int column;                // 1 or 2 (in the geo/helio frame: 1 the left column, 2 the right)
     std::size_t position;      // in the frame's (column's) list, from 0
+    std::string_view key;      // the body: "sun", "node" ...
     std::string_view caption;  // the body's name
     PairBoxOption enabled_by;
 };
