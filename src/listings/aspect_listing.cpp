@@ -51,6 +51,7 @@ private:
         const ChartInputs inputs = chart_inputs(context_.calculation);
         PairCalculator calculator(inputs, pair.world_view, pair.first, pair.second);
         ListingEvents events(context_.listing_tables);
+        listing_.unopened = events.unopened();
         collect_pair_rows(events, calculator, state, context_.aspect_set, settings_, context_.host, rows);
         sort_listing_rows(rows.rows);
         rows.unit = unit;

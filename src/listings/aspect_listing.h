@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmorak {
 
@@ -47,6 +48,9 @@ struct AspectListing {
         AspectListingKind kind = AspectListingKind::Separations;
     };
     std::optional<ShownPage> shown_page;
+    // The filled listing tables the last collection could not open ("TABLE 2: ..."),
+    // so the window can name them.
+    std::vector<std::string> unopened;
 };
 
 // What a run works with.

@@ -20,6 +20,7 @@
 #include "windows/main_window.h"
 #include "windows/qt_messages.h"
 #include "windows/star_windows.h"
+#include "windows/listing_windows.h"
 #include "windows/startup.h"
 
 #include <QApplication>
@@ -65,6 +66,7 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     atlas_ = std::make_unique<AtlasWindow>(program, *entry_);
     attach_atlas(*entry_, *atlas_);
     place_atlas_ = std::make_unique<PlaceAtlasWindow>(program);
+    make_listing_windows();
     register_built_tool_windows();
     QObject::connect(entry_.get(), &EventEntryWindow::search_requested, [this] { event_search_window().open(); });
     // Building the entry window's lists fills some of its boxes; that is no edit of the
@@ -175,6 +177,29 @@ StarWindows& Shell::star_windows() {
         stars_ = std::make_unique<StarWindows>(program_, std::move(hooks));
     }
     return *stars_;
+}
+
+void Shell::make_listing_windows() {
+    ListingWindowHooks hooks;
+    hooks.show_main_window = [this] { show_main_window(); };
+    hooks.set_chart_menus = [this] { set_chart_menus(); };
+    hooks.load_colour_sets = [this] { velmorak::load_colour_sets(canvas_); };
+    hooks.screen_display_listings = [this] {
+        Program& p = program_;
+        OutputDriver driver{canvas_,
+                            p.current_option_set.current_zodiac,
+                            p.current_option_set.moon_node,
+                            p.chart_window.flags,
+                            p.chart_slots.display_slot,
+                            p.chart_slots.first_chart_slot,
+                            p.tools.biography_kind,
+                            *this,
+                            routines_};
+        velmorak::screen_display_listings(driver);
+    };
+    hooks.guard = [this](const std::function<void()>& handler) { guarded(handler); };
+    listings_ = std::make_unique<ListingWindows>(program_, canvas_, std::move(hooks));
+    listings_->add_routines(routines_);
 }
 
 void Shell::load_main_window() {
@@ -315,6 +340,7 @@ void Shell::run_chart_command(const ChartCommand& command) {
     // main window comes back.
     steps.show_prenatal_selected = [this] { show_main_window(); };
     steps.screen_display = [this] { screen_display(); };
+    steps.show_message = [this](const Message& message) { show_message(message); };
     guarded([&] { velmorak::run_chart_command(command, p.chart_slots, p.display, p.chart_request, p.chart_window, steps); });
 }
 
@@ -438,6 +464,8 @@ void Shell::register_built_tool_windows() {
     register_tool_window(ToolWindowId::star_database, {[this] { star_windows().open_star_database(); }, {}});
     register_tool_window(ToolWindowId::star_options, {[this] { star_windows().open_star_options(); }, {}});
     register_tool_window(ToolWindowId::fixed_points, {[this] { star_windows().open_fixed_points(); }, {}});
+    register_tool_window(ToolWindowId::listing_aspects, {[this] { listings_->open_aspect_pairs(); }, {}});
+    register_tool_window(ToolWindowId::listing_tables, {[this] { listings_->open_listing_tables(); }, {}});
     // The printer and its settings are chosen for the printing commands; no print job
     // starts here, and a cancelled dialog changes nothing.
     register_tool_window(ToolWindowId::printer_setup, {[this] { printer_.print_dialog(); }, {}});
@@ -576,6 +604,8 @@ void Shell::save_event() { store().save_event(); }
 std::string Shell::event_bookmark() { return program_.entry_window.event_bookmark; }
 
 bool Shell::option_date_format() { return program_.program_options.option_date_format(); }
+
+void Shell::show_message(const Message& message) { program_.messages.show(message); }
 
 // ---- Chart window hooks -------------------------------------------------------------------
 

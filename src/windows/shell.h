@@ -39,6 +39,7 @@ class EventSearchWindow;
 class EventTransferWindow;
 class BackupWindow;
 class StarWindows;
+class ListingWindows;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
@@ -83,6 +84,8 @@ public:
     StarWindows& star_windows();
     // Reads the star catalogue into memory again, with the chart stars the wheels draw.
     void reload_star_catalogue();
+    // The aspect listing's windows, LISTINGS DISPLAY and the listing tables window.
+    ListingWindows& listing_windows() { return *listings_; }
 
     // --- Main window ---
     // True when the drawing the command's key needs exists.
@@ -155,6 +158,7 @@ public:
     void save_event() override;
     std::string event_bookmark() override;
     bool option_date_format() override;
+    void show_message(const Message& message) override;
 
     // OutputDriverWindows.
     void set_aspect_pattern_frame_visible(bool visible) override;
@@ -169,6 +173,7 @@ private:
     void end_with_runtime_error(int number, const std::string& description);
     // The openers of the tool windows built so far.
     void register_built_tool_windows();
+    void make_listing_windows();
     MenuInputs menu_inputs() const;
     ZodiacLookup zodiac_lookup() const;
     void set_up_zodiac();
@@ -194,6 +199,7 @@ private:
     std::unique_ptr<EventEntryWindow> entry_;
     std::unique_ptr<PlaceWindow> places_;
     std::unique_ptr<StarWindows> stars_;
+    std::unique_ptr<ListingWindows> listings_;
     std::unique_ptr<AtlasWindow> atlas_;
     std::unique_ptr<PlaceAtlasWindow> place_atlas_;
     std::unique_ptr<MainWindow> main_;
