@@ -1,5 +1,6 @@
 #include "listings/aspect_pages.h"
 
+#include <algorithm>
 #include <string>
 
 namespace velmorak {
@@ -127,6 +128,7 @@ private:
         step_ = (area[area::page_bottom] - area[area::page_top]) / static_cast<float>(lines_);
         float size = step_ * 20.0f / canvas_.display.text_line_height / kFactor;
         display_font_size(canvas_, size);
+        font_size_ = size;
         next_line();
 
         const std::string title = pair_.world_view + (separations() ? " Sorted Angular Separation listing for "
@@ -159,10 +161,40 @@ private:
         group_ = rows_.rows.empty() ? 0 : rows_.rows.front().aspect_glyph;
     }
 
+    // Writes a text in the cell from left to right. A text too wide for it is written
+    // smaller, down to `smallest` of the page's size; what still does not fit is cut
+    // when `may_cut` (names and kinds), so no text runs into the next column. A date is
+    // never cut: its year and calendar mark are the row's data.
+    void write_cell(const std::string& text, float left, float right, float smallest, bool may_cut) {
+        const float room = right - left - 0.008f * width_;
+        const float wide = text_width(text, false);
+        if (wide <= room || room <= 0.0f) {
+            display_text_outside(canvas_, left, y_, text);
+            return;
+        }
+        const float least = font_size_ * smallest;
+        float size = std::max(least, font_size_ * room / wide);
+        for (;;) {
+            display_font_size(canvas_, size);
+            // Font sizes are not taken to the fraction: step down until it fits.
+            if (size <= least || text_width(text, false) <= room) break;
+            size = std::max(least, size * 0.95f);
+        }
+        std::string shown = text;
+        while (may_cut && !shown.empty() && text_width(shown, false) > room) {
+            // Drop the last character (not a byte of it).
+            std::size_t end = shown.size() - 1;
+            while (end > 0 && (static_cast<unsigned char>(shown[end]) & 0xC0) == 0x80) --end;
+            shown.erase(end);
+        }
+        display_text_outside(canvas_, left, y_, shown);
+        display_font_size(canvas_, font_size_);
+    }
+
     void write_row(const ListingRow& row) {
-        display_text_outside(canvas_, x0_, y_, row.event);
-        display_text_outside(canvas_, at(kNameColumn), y_, row.name);
-        display_text_outside(canvas_, at(layout_.date), y_, row.date);
+        write_cell(row.event, x0_, at(kNameColumn), 0.6f, true);
+        write_cell(row.name, at(kNameColumn), at(layout_.date), 0.6f, true);
+        write_cell(row.date, at(layout_.date), at(layout_.first), 0.5f, false);
         display_glyph_outside(canvas_, at(layout_.first), y_,
                               row.first_position + " " + ListingRow::text(row.first_retrograde));
         if (aspects_) display_glyph_outside(canvas_, at(layout_.aspect), y_, ListingRow::text(row.aspect_glyph));
@@ -188,6 +220,7 @@ private:
     float x0_ = 0.0f, width_ = 0.0f, y_ = 0.0f, step_ = 0.0f;
     int line_count_ = 0;
     char group_ = 0;
+    float font_size_ = 0.0f;
 };
 
 }  // namespace

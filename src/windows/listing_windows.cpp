@@ -22,6 +22,9 @@ namespace velmorak {
 namespace {
 
 constexpr const char* kAspectsListingKey = "aspects listing";
+// The screen colour sets are chosen against the dark blue of the chart window; the
+// listing pages are drawn on the same ground.
+constexpr Colour kListingsBackground = 4194304;
 
 template <typename W>
 void bring_forward(W& window) {
@@ -101,6 +104,7 @@ ListingsDisplayWindow& ListingWindows::make_display() {
     if (!display_) {
         display_ = std::make_unique<ListingsDisplayWindow>();
         WindowSurface& surface = display_->view().surface();
+        surface.set_background(kListingsBackground);
         surface.on_show = [this] {
             if (!display_->isVisible()) display_->showMaximized();
         };

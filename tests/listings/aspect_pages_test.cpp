@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,60 @@ TEST_F(PagesFixture, TheTwoLayoutsHaveTheirTitlesAndColumns) {
     EXPECT_TRUE(has("  ORB"));
     EXPECT_TRUE(has("orb"));
     EXPECT_TRUE(has(std::string(1, static_cast<char>(237))));
+}
+
+TEST_F(PagesFixture, TheEventNameAndDateStayInTheirColumnsOnScreenAndPaper) {
+    ListingRows r = rows(2);
+    r.rows[0].event = "Company foundat*";
+    r.rows[0].name = "Ms Mathilde Katarzyna Andersen-\xC3\x85berg-Jim\xC3\xA9nez-Hill Rossi-Weber Dupont de la Fontaine-Andersen Smith-Jones Katarzyna";
+    r.rows[0].date = "16/SEP/1707 (J)";
+    r.rows[1].name = "Ann Lee";
+    r.rows[1].date = "1/JAN/2000";
+    r.rows[1].first_position = "1";
+    for (const bool paper : {false, true}) {
+        display.print_to_printer = paper;
+        counters.start_screen();
+        screen.clear();
+        printer.paper.clear();
+        bool stop = false;
+        write_aspect_listing_page(canvas, pair, r, AspectListingKind::Separations, counters, stop);
+        const std::vector<RecordedCall>& calls = paper ? printer.paper.calls : screen.calls;
+        // The x of each heading names the start of its column.
+        double name_x = 0, date_x = 0, first_x = 0, heading_size = 0;
+        for (const RecordedCall& c : calls) {
+            if (c.op != "text") continue;
+            if (c.text == "NAME") name_x = c.args[0], heading_size = c.font_size;
+            if (c.text == "DATE") date_x = c.args[0];
+        }
+        for (const RecordedCall& c : calls)
+            if (c.op == "text" && c.text.rfind("1", 0) == 0 && c.font == FontKind::Symbol) first_x = c.args[0];
+        ASSERT_GT(date_x, name_x);
+        RecordingSurface measure{SurfaceKind::Window, 100, 100};
+        auto right_end = [&](const RecordedCall& c) {
+            measure.set_font(FontKind::Text);
+            measure.set_font_size(c.font_size);
+            return c.args[0] + measure.text_width(c.text);
+        };
+        std::map<std::string, const RecordedCall*> drawn;
+        for (const RecordedCall& c : calls)
+            if (c.op == "text") drawn[c.text.substr(0, 3)] = &c;
+        // The long texts are written smaller or cut so that they end before the next column.
+        ASSERT_TRUE(drawn.count("Com") && drawn.count("Ms ") && drawn.count("16/")) << paper;
+        EXPECT_LE(right_end(*drawn["Com"]), name_x) << paper;
+        EXPECT_LE(right_end(*drawn["Ms "]), date_x) << paper;
+        EXPECT_LT(drawn["Ms "]->text.size(), r.rows[0].name.size()) << paper;
+        // A date is written smaller, never cut.
+        EXPECT_EQ(drawn["16/"]->text, "16/SEP/1707 (J)") << paper;
+        if (first_x > 0) EXPECT_LE(right_end(*drawn["16/"]), first_x) << paper;
+        // A cut never splits a character.
+        const std::string& cut = drawn["Ms "]->text;
+        EXPECT_NE(static_cast<unsigned char>(cut.back()) & 0xC0, 0xC0) << paper;
+        // Texts that fit are written whole at the page's size.
+        ASSERT_TRUE(drawn.count("Ann")) << paper;
+        EXPECT_EQ(drawn["Ann"]->text, "Ann Lee");
+        EXPECT_FLOAT_EQ(drawn["Ann"]->font_size, heading_size);
+    }
+    display.print_to_printer = false;
 }
 
 }  // namespace

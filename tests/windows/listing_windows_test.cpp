@@ -180,6 +180,12 @@ struct ListingProgram : test::ShellInDataFolder {
         settle();
     }
     AspectListing& listing() { return program.aspect_listing; }
+    // With VELMORAK_LISTING_SHOTS naming a folder, the window is saved there as a PNG
+    // (for looking at the windows as a user sees them).
+    static void shot(QWidget& window, const char* name) {
+        if (const char* folder = std::getenv("VELMORAK_LISTING_SHOTS"))
+            window.grab().save(QString::fromStdString((fs::path(folder) / name).string()));
+    }
 
     std::vector<GeneratedEvent> events;
 };
@@ -192,11 +198,13 @@ TEST(ListingWindows, ASeparationListingOpensFromTheMenuPagesOnAndLeavesToTheMain
     EXPECT_FALSE(r.shell.main_window().isVisible());
     EXPECT_TRUE(pairs.radio("seperations")->isChecked()) << "the kind starts as a separations listing";
     r.tick(pairs, {"geo_sun_1", "geo_moon_2"});
+    ListingProgram::shot(pairs, "aspect_pairs.png");
     pairs.button("display")->click();
     settle();
 
     ListingsDisplayWindow* display = r.shell.listing_windows().display();
     ASSERT_NE(display, nullptr);
+    ListingProgram::shot(*display, "listing_page_1.png");
     EXPECT_TRUE(display->isVisible());
     EXPECT_FALSE(display->progress()->isVisible()) << "the progress strip goes once the page is drawn";
     // Every event and epoch has a Sun and a Moon: one row each, more than a screen page.
@@ -209,6 +217,7 @@ TEST(ListingWindows, ASeparationListingOpensFromTheMenuPagesOnAndLeavesToTheMain
 
     // The second page holds the rest: not a full page, so the number stays.
     r.menu("continue");
+    ListingProgram::shot(*display, "listing_page_2.png");
     EXPECT_EQ(r.listing().counters.page, 2);
     r.menu("restart");
     EXPECT_EQ(r.listing().counters.page, 3) << "a restart numbers its pages on";
@@ -343,6 +352,7 @@ TEST(ListingTablesWindow, ATableIsChosenThroughItsOwnConnectionAndClearedAgain) 
 
     w->button("add_table_2")->click();
     settle();
+    ListingProgram::shot(*w, "listing_tables.png");
     EXPECT_TRUE(w->select_frame()->isVisible());
     EXPECT_EQ(w->select_frame()->title(), "SELECT TABLE 2");
     w->findChild<QPushButton*>("select")->click();
