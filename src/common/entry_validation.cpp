@@ -1,5 +1,6 @@
 #include "common/entry_validation.h"
 
+#include <array>
 #include <cmath>
 #include <string_view>
 
@@ -43,6 +44,28 @@ bool in_16_bits(double x) {
     return rounded >= -32768.0 && rounded <= 32767.0;
 }
 
+// The boxes in field order: field k is the member at k - 1.
+constexpr std::array<EntryBox, 53> kBoxOfField = {
+    &EventEntryBoxes::inp_event,         &EventEntryBoxes::inp_version,       &EventEntryBoxes::inp_title,
+    &EventEntryBoxes::inp_surname,       &EventEntryBoxes::inp_firstname,     &EventEntryBoxes::inp_place,
+    &EventEntryBoxes::inp_lat_deg,       &EventEntryBoxes::inp_lat_ns,        &EventEntryBoxes::inp_lat_min,
+    &EventEntryBoxes::inp_lat_sec,       &EventEntryBoxes::inp_long_deg,      &EventEntryBoxes::inp_long_ew,
+    &EventEntryBoxes::inp_long_min,      &EventEntryBoxes::inp_long_sec,      &EventEntryBoxes::INP_DAY,
+    &EventEntryBoxes::INP_MONTH,         &EventEntryBoxes::INP_YEAR,          &EventEntryBoxes::INP_GJ,
+    &EventEntryBoxes::inp_hours,         &EventEntryBoxes::inp_mins,          &EventEntryBoxes::inp_secs,
+    nullptr,                             &EventEntryBoxes::inp_time_zone,     &EventEntryBoxes::inp_lz,
+    &EventEntryBoxes::inp_med_deg,       &EventEntryBoxes::inp_med_ew,        &EventEntryBoxes::inp_med_min,
+    &EventEntryBoxes::inp_dst,           &EventEntryBoxes::inp_epoch_place,   &EventEntryBoxes::inp_epoch_lat_deg,
+    &EventEntryBoxes::inp_epoch_lat_ns,  &EventEntryBoxes::inp_epoch_lat_min, &EventEntryBoxes::inp_epoch_lat_sec,
+    &EventEntryBoxes::inp_epoch_long_deg, &EventEntryBoxes::inp_epoch_long_ew, &EventEntryBoxes::inp_epoch_long_min,
+    &EventEntryBoxes::inp_epoch_long_sec, &EventEntryBoxes::inp_epoch_day,    &EventEntryBoxes::inp_epoch_month,
+    &EventEntryBoxes::inp_epoch_year,    &EventEntryBoxes::inp_epoch_hours,   &EventEntryBoxes::inp_epoch_mins,
+    &EventEntryBoxes::inp_epoch_secs,    nullptr,                             &EventEntryBoxes::inp_moon_on_asc,
+    &EventEntryBoxes::inp_source,        &EventEntryBoxes::inp_group,         &EventEntryBoxes::inp_reference,
+    &EventEntryBoxes::inp_comments,      nullptr,                             nullptr,
+    &EventEntryBoxes::inp_epoch_months,  &EventEntryBoxes::inp_epoch_moon_type,
+};
+
 // "16 September -3001 (3002 BC, Julian calendar)": the year as the date boxes take it.
 std::string served_date_text(const ServedDate& date) {
     std::string text = std::to_string(date.day) + " " +
@@ -54,6 +77,10 @@ std::string served_date_text(const ServedDate& date) {
 }
 
 }  // namespace
+
+EntryBox entry_box_of_field(int k) {
+    return k >= 1 && k <= static_cast<int>(kBoxOfField.size()) ? kBoxOfField[static_cast<std::size_t>(k - 1)] : nullptr;
+}
 
 std::string date_span_text() {
     return served_date_text(kFirstServedDate) + " to " + served_date_text(kLastServedDate) + ", Universal Time";

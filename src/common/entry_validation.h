@@ -50,6 +50,11 @@ struct EventEntryBoxes {
     std::string inp_source, inp_group, inp_reference, inp_comments;
 };
 
+// The box holding field k (1 to 53) of an event record; null for the four fields
+// without a box (F_msecs, F_epoch_msecs, F_epoch_exists, F_search_date) and outside 1..53.
+using EntryBox = std::string EventEntryBoxes::*;
+EntryBox entry_box_of_field(int k);
+
 // Checks the event in the entry window before it is saved or stored in a chart slot,
 // the date among the rest: an instant outside the span of date_span_text() is refused.
 // Fills the empty optional boxes (and edit_epoch_msecs, the epoch's milliseconds that

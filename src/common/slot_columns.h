@@ -11,7 +11,7 @@ using SlotColumns = std::array<std::string, 55>;
 
 // Column numbers of the event fields these utilities read or write.
 namespace slot_column {
-inline constexpr int F_Event = 1, F_Version = 2, F_Surname = 4, F_Firstname = 5, F_Place = 6;
+inline constexpr int F_Event = 1, F_Version = 2, F_Title = 3, F_Surname = 4, F_Firstname = 5, F_Place = 6;
 inline constexpr int F_Lat_deg = 7, F_Lat_ns = 8, F_lat_min = 9, F_lat_sec = 10;
 inline constexpr int F_long_deg = 11, F_long_ew = 12, F_long_min = 13, F_long_sec = 14;
 inline constexpr int F_day = 15, F_month = 16, F_year = 17, F_gj = 18;

@@ -12,6 +12,8 @@
 #include "core/tabulated_positions.h"
 #include "core/constant_tables.h"
 
+#include <algorithm>
+
 namespace velmorak {
 
 namespace {
@@ -48,38 +50,48 @@ void position_step(CalculationState& state, double& jd, const ChartInputs& in, P
             apparent_sidereal_time(state, greenwich_sidereal_time(state.time.time_tu)) - place.longitude_deg / 15.0;
     }
     calculate_vernal_point(state, in.zodiac, *in.messages);
-    if (pipeline == Pipeline::Chart) {
+    const ChartParts& parts = in.parts;
+    if (pipeline == Pipeline::Chart && parts.houses) {
         calculate_houses(state, state.time.local_sidereal_time, place.latitude_deg, in.house_options,
                          (*slot)[column::F_moon_on_asc]);
     }
-    if (sw.moon_longitude != 0) moon_longitude_series(state);
-    if (sw.moon_latitude != 0) moon_latitude_series(state);
-    if (sw.moon_distance != 0) moon_distance_series(state);
+    if (parts.moon) {
+        if (sw.moon_longitude != 0) moon_longitude_series(state);
+        if (sw.moon_latitude != 0) moon_latitude_series(state);
+        if (sw.moon_distance != 0) moon_distance_series(state);
+    }
     if (sw.sun != 0) earth_position(state, -1, in.actual_position);
     if (sw.planets != 0) {
-        mercury_position(state, jd, in.actual_position, set_time_arguments_ut);
-        venus_position(state, jd, in.actual_position, set_time_arguments_ut);
-        mars_position(state, jd, in.actual_position, set_time_arguments_ut);
-        jupiter_position(state, jd, in.actual_position, set_time_arguments_ut);
-        saturn_position(state, jd, in.actual_position, set_time_arguments_ut);
+        using Planet = void (*)(CalculationState&, double&, bool, SetTimeArguments);
+        constexpr Planet series_planets[] = {mercury_position, venus_position, mars_position, jupiter_position,
+                                             saturn_position};
+        for (int k = 0; k < 5 && k < parts.planets; ++k) {
+            series_planets[k](state, jd, in.actual_position, set_time_arguments_ut);
+        }
         TabulatedTables* tables = in.tabulated_tables;
         if (tables != nullptr) {
-            uranus_position(state, *tables, *in.messages, jd, in.actual_position, set_time_arguments_ut);
-            neptune_position(state, *tables, *in.messages, jd, in.actual_position, set_time_arguments_ut);
-            pluto_position(state, *tables, *in.messages, jd, in.actual_position, set_time_arguments_ut);
+            if (parts.planets >= 6)
+                uranus_position(state, *tables, *in.messages, jd, in.actual_position, set_time_arguments_ut);
+            if (parts.planets >= 7)
+                neptune_position(state, *tables, *in.messages, jd, in.actual_position, set_time_arguments_ut);
+            if (parts.planets >= 8)
+                pluto_position(state, *tables, *in.messages, jd, in.actual_position, set_time_arguments_ut);
         }
-        calculate_nodes_and_perihelia(state);
-        add_kepler_bodies(state, in.quaoar, in.sedna);
+        if (parts.nodes_perihelia) calculate_nodes_and_perihelia(state);
+        if (parts.kepler_bodies) add_kepler_bodies(state, in.quaoar, in.sedna);
         if (tables != nullptr) {
-            if (in.chiron != 0) chiron_position(state, *tables, jd, in.actual_position, set_time_arguments_ut);
+            if (in.chiron != 0 && parts.chiron) {
+                chiron_position(state, *tables, jd, in.actual_position, set_time_arguments_ut);
+            }
             if (in.asteroids != 0) {
-                juno_position(state, *tables, jd, in.actual_position, set_time_arguments_ut);
-                vesta_position(state, *tables, jd, in.actual_position, set_time_arguments_ut);
-                ceres_position(state, *tables, jd, in.actual_position, set_time_arguments_ut);
-                pallas_position(state, *tables, jd, in.actual_position, set_time_arguments_ut);
+                using Asteroid = void (*)(CalculationState&, TabulatedTables&, double&, bool, SetTimeArguments);
+                constexpr Asteroid asteroids[] = {juno_position, vesta_position, ceres_position, pallas_position};
+                for (int k = 0; k < 4 && k < parts.asteroids; ++k) {
+                    asteroids[k](state, *tables, jd, in.actual_position, set_time_arguments_ut);
+                }
             }
         }
-        if (pipeline == Pipeline::Chart) calculate_lemnicentric_positions(state);
+        if (pipeline == Pipeline::Chart && parts.lemnicentric) calculate_lemnicentric_positions(state);
     }
 }
 
@@ -176,6 +188,62 @@ void append_display(PositionLists& p, double longitude, GlyphCode glyph) {
 
 }  // namespace
 
+ChartParts chart_parts_for(std::string_view view, std::string_view glyph) {
+    ChartParts parts = kChartCore;
+    const GlyphCode code = glyph.size() == 1 ? static_cast<unsigned char>(glyph[0]) : GlyphCode{0};
+    if (code == glyph_ascendant || code == glyph_midheaven) {
+        parts.houses = true;
+        return parts;
+    }
+    if (view == "Lemnicentric") parts.lemnicentric = true;
+    if (code == glyph_moon_nodes[0] || code == glyph_moon_nodes[1] || code == glyph_moon_apsides[0] ||
+        code == glyph_moon_apsides[1]) {
+        parts.moon_node = true;
+        return parts;
+    }
+    if (code == glyph_bodies[1]) {
+        parts.moon = true;
+        return parts;
+    }
+    // Mercury .. Pluto are glyphs 163 .. 170.
+    if (code >= glyph_bodies[2] && code <= glyph_bodies[9]) {
+        parts.planets = static_cast<std::int16_t>(code - glyph_bodies[2] + 1);
+        return parts;
+    }
+    // Chiron and the asteroids come after Pluto, the asteroids after Chiron.
+    const std::array<GlyphCode, 4> asteroid_order = {glyph_asteroids[3], glyph_asteroids[2], glyph_asteroids[0],
+                                                     glyph_asteroids[1]};  // Juno, Vesta, Ceres, Pallas
+    for (std::size_t k = 0; k < asteroid_order.size(); ++k) {
+        if (code == asteroid_order[k]) {
+            parts.planets = 8;
+            parts.chiron = true;
+            parts.asteroids = static_cast<std::int16_t>(k + 1);
+            return parts;
+        }
+    }
+    if (code == glyph_chiron) {
+        parts.planets = 8;
+        parts.chiron = true;
+    }
+    // The Sun and the Earth come with every calculation.
+    return parts;
+}
+
+ChartParts combine(const ChartParts& a, const ChartParts& b) {
+    ChartParts c;
+    c.moon = a.moon || b.moon;
+    c.planets = std::max(a.planets, b.planets);
+    c.nodes_perihelia = a.nodes_perihelia || b.nodes_perihelia;
+    c.kepler_bodies = a.kepler_bodies || b.kepler_bodies;
+    c.chiron = a.chiron || b.chiron;
+    c.asteroids = std::max(a.asteroids, b.asteroids);
+    c.lemnicentric = a.lemnicentric || b.lemnicentric;
+    c.houses = a.houses || b.houses;
+    c.stars_and_fixed_points = a.stars_and_fixed_points || b.stars_and_fixed_points;
+    c.moon_node = a.moon_node || b.moon_node;
+    return c;
+}
+
 void set_start_glyphs(PositionLists& lists) {
     for (int i = 1; i <= kGeoFixedCount; ++i) lists.geo_glyphs[i] = glyph_text(geo_glyphs_start[i]);
     for (int i = 1; i <= kHelioFixedCount; ++i) lists.helio_glyphs[i] = glyph_text(helio_glyphs_start[i]);
@@ -271,8 +339,12 @@ void calculate_chart(CalculationState& state, const ChartSlotColumns& slot, std:
     p.helio_base_count = p.helio_count;
 
     const bool chiron_ok = chiron_in_lists(state);
-    stars_and_fixed_points(state, in, Pipeline::Chart, chiron_ok);
-    if (state.calculation_switches.moon_node != 0) calculate_moon_node(state, -1, in.moon_node, in.moon_peri);
+    if (in.parts.stars_and_fixed_points) stars_and_fixed_points(state, in, Pipeline::Chart, chiron_ok);
+    if (state.calculation_switches.moon_node != 0 && in.parts.moon_node) {
+        calculate_moon_node(state, -1, in.moon_node, in.moon_peri);
+    }
+    // The extra point, the part of fortune and the angles of the display list stand on the houses.
+    if (!in.parts.houses) return;
     if (in.extra_point == 1 && in.chiron == 1 && chiron_ok) {
         midpoint_sensitive_point(state);
         append_geo_and_display(p, state.chart.extra_point_longitude, glyph_extra_point);
@@ -297,10 +369,12 @@ void calculate_positions(CalculationState& state, double& jd, const ChartInputs&
     jd = kept;
     nutation_and_display(state);
     tychonic_view(state, in.world_view);
-    calculate_lemnicentric_positions(state);
+    if (in.parts.lemnicentric) calculate_lemnicentric_positions(state);
     const bool chiron_ok = chiron_in_lists(state);
-    stars_and_fixed_points(state, in, Pipeline::Positions, chiron_ok);
-    if (state.calculation_switches.moon_node != 0) calculate_moon_node(state, -1, in.moon_node, in.moon_peri);
+    if (in.parts.stars_and_fixed_points) stars_and_fixed_points(state, in, Pipeline::Positions, chiron_ok);
+    if (state.calculation_switches.moon_node != 0 && in.parts.moon_node) {
+        calculate_moon_node(state, -1, in.moon_node, in.moon_peri);
+    }
     (void)p;
 }
 

@@ -26,6 +26,35 @@ class Messages;
 // The 55 text columns of one chart slot (column k holds field k of the event record).
 using ChartSlotColumns = std::array<std::string, 55>;
 
+// The parts of a chart a calculation computes. The whole chart has every part; a
+// listing that reads two bodies of a hundred thousand charts asks for what those
+// bodies need. The parts left out feed none of the parts kept (the same steps run in
+// the same order), so a body that is asked for comes out exactly as in the whole
+// chart. chart_parts_for() knows what each body needs.
+struct ChartParts {
+    bool moon = true;                // the Moon's series
+    std::int16_t planets = 8;        // Mercury (1) .. Pluto (8), each with those before it
+    bool nodes_perihelia = true;     // the planets' heliocentric nodes and perihelia
+    bool kepler_bodies = true;       // Quaoar and Sedna
+    bool chiron = true;
+    std::int16_t asteroids = 4;      // Juno (1), Vesta (2), Ceres (3), Pallas (4), in that order
+    bool lemnicentric = true;
+    bool houses = true;              // the houses and the points drawn from them
+    bool stars_and_fixed_points = true;
+    bool moon_node = true;           // the Moon's node and perigee
+};
+
+// Only what every calculation does: time, nutation, zodiac offset, the Earth and the Sun.
+inline constexpr ChartParts kChartCore{false, 0, false, false, false, 0, false, false, false, false};
+
+// What the body of that glyph needs in the list of that view ("Geocentric",
+// "Tychonic", "Heliocentric" or "Lemnicentric"); the Ascendant and Midheaven glyphs
+// need the houses. A planet reduced for light-time leaves the Earth at its own
+// retarded instant for the body after it, so a body needs every body computed before it.
+ChartParts chart_parts_for(std::string_view view, std::string_view glyph);
+// Both sets of parts.
+ChartParts combine(const ChartParts& a, const ChartParts& b);
+
 struct ChartInputs {
     ZodiacOffsetInputs zodiac;
     HouseOptions house_options;
@@ -52,6 +81,8 @@ struct ChartInputs {
     // databases) their entries are left as they are.
     TabulatedTables* tabulated_tables = nullptr;
     Messages* messages = nullptr;
+    // The whole chart unless the caller asks for less.
+    ChartParts parts;
 };
 
 // The whole chart of the event in the slot. with_motion exactly True (-1) also runs

@@ -30,30 +30,6 @@ std::string whole_number(const std::string& text) {
     return std::to_string(static_cast<long long>(std::llround(val(text))));
 }
 
-// The event's boxes in field order: field k is the member at k - 1 (none for the four
-// values that have no box).
-using BoxMember = std::string EventEntryBoxes::*;
-constexpr std::array<BoxMember, event_column::last_event_field> kBoxOfField = {
-    &EventEntryBoxes::inp_event,         &EventEntryBoxes::inp_version,       &EventEntryBoxes::inp_title,
-    &EventEntryBoxes::inp_surname,       &EventEntryBoxes::inp_firstname,     &EventEntryBoxes::inp_place,
-    &EventEntryBoxes::inp_lat_deg,       &EventEntryBoxes::inp_lat_ns,        &EventEntryBoxes::inp_lat_min,
-    &EventEntryBoxes::inp_lat_sec,       &EventEntryBoxes::inp_long_deg,      &EventEntryBoxes::inp_long_ew,
-    &EventEntryBoxes::inp_long_min,      &EventEntryBoxes::inp_long_sec,      &EventEntryBoxes::INP_DAY,
-    &EventEntryBoxes::INP_MONTH,         &EventEntryBoxes::INP_YEAR,          &EventEntryBoxes::INP_GJ,
-    &EventEntryBoxes::inp_hours,         &EventEntryBoxes::inp_mins,          &EventEntryBoxes::inp_secs,
-    nullptr,                             &EventEntryBoxes::inp_time_zone,     &EventEntryBoxes::inp_lz,
-    &EventEntryBoxes::inp_med_deg,       &EventEntryBoxes::inp_med_ew,        &EventEntryBoxes::inp_med_min,
-    &EventEntryBoxes::inp_dst,           &EventEntryBoxes::inp_epoch_place,   &EventEntryBoxes::inp_epoch_lat_deg,
-    &EventEntryBoxes::inp_epoch_lat_ns,  &EventEntryBoxes::inp_epoch_lat_min, &EventEntryBoxes::inp_epoch_lat_sec,
-    &EventEntryBoxes::inp_epoch_long_deg, &EventEntryBoxes::inp_epoch_long_ew, &EventEntryBoxes::inp_epoch_long_min,
-    &EventEntryBoxes::inp_epoch_long_sec, &EventEntryBoxes::inp_epoch_day,    &EventEntryBoxes::inp_epoch_month,
-    &EventEntryBoxes::inp_epoch_year,    &EventEntryBoxes::inp_epoch_hours,   &EventEntryBoxes::inp_epoch_mins,
-    &EventEntryBoxes::inp_epoch_secs,    nullptr,                             &EventEntryBoxes::inp_moon_on_asc,
-    &EventEntryBoxes::inp_source,        &EventEntryBoxes::inp_group,         &EventEntryBoxes::inp_reference,
-    &EventEntryBoxes::inp_comments,      nullptr,                             nullptr,
-    &EventEntryBoxes::inp_epoch_months,  &EventEntryBoxes::inp_epoch_moon_type,
-};
-
 // The field names of the collection's records.
 struct BirthColumns {
     std::optional<std::size_t> name, date, time, place, zone, lat_sign, lat_deg, lat_min, long_sign, long_deg,
@@ -199,15 +175,15 @@ MappedBirth map_birth_record(const db::JetTable& table, std::size_t row, const s
     // fill the empty optional fields as a saved event has them. A birth without a place
     // name keeps its blank place: its coordinates are what the chart needs.
     EventEntryBoxes boxes;
-    for (std::size_t k = 0; k < kBoxOfField.size(); ++k) {
-        if (kBoxOfField[k]) boxes.*kBoxOfField[k] = birth.fields[k];
+    for (int k = 1; k <= event_column::last_event_field; ++k) {
+        if (const EntryBox box = entry_box_of_field(k)) boxes.*box = birth.fields[static_cast<std::size_t>(k - 1)];
     }
     if (!place) boxes.inp_place = "?";
     std::string epoch_msecs = " ";
     const std::vector<std::string> faults = validate_event_entry(boxes, epoch_msecs);
     if (!faults.empty()) return pass_over(trim_blanks(faults.front()));
-    for (std::size_t k = 0; k < kBoxOfField.size(); ++k) {
-        if (kBoxOfField[k]) birth.fields[k] = boxes.*kBoxOfField[k];
+    for (int k = 1; k <= event_column::last_event_field; ++k) {
+        if (const EntryBox box = entry_box_of_field(k)) birth.fields[static_cast<std::size_t>(k - 1)] = boxes.*box;
     }
     if (!place) set(birth, 6, " ");
     set(birth, e::epoch_msecs, epoch_msecs);

@@ -44,18 +44,24 @@ const std::array<std::string, ChartSlots::kColumnCount>& ChartSlots::columns(int
     return slots[static_cast<std::size_t>(slot)];
 }
 
-void make_epoch_slot(ChartSlots& chart_slots, std::int16_t from_slot, std::int16_t to_slot) {
-    check_slot_number(to_slot);
-    check_slot_number(from_slot);
-    auto epoch = chart_slots.slots[static_cast<std::size_t>(from_slot)];
+void make_epoch_columns(const std::array<std::string, ChartSlots::kColumnCount>& event,
+                        std::array<std::string, ChartSlots::kColumnCount>& epoch) {
+    epoch = event;
     // Place, latitude, longitude and date of the epoch: columns 29 to 40.
-    for (int c = 6; c <= 17; ++c) epoch[c] = epoch[c + 23];
+    for (int c = 6; c <= 17; ++c) epoch[c] = event[c + 23];
     // Hours, minutes, seconds and milliseconds of the epoch: columns 41 to 44.
-    for (int c = 19; c <= 22; ++c) epoch[c] = epoch[c + 22];
+    for (int c = 19; c <= 22; ++c) epoch[c] = event[c + 22];
     // A stored epoch is Greenwich time without daylight saving.
     static constexpr std::pair<int, const char*> kEpochValues[] = {
         {1, "Epoch"}, {23, "GMT"}, {24, "Z"}, {25, "0"}, {26, "W"}, {27, "0"}, {28, "0"}};
-    for (const auto& [column, value] : kEpochValues) epoch[column] = std::string(value);
+    for (const auto& [column, value] : kEpochValues) epoch[column] = value;
+}
+
+void make_epoch_slot(ChartSlots& chart_slots, std::int16_t from_slot, std::int16_t to_slot) {
+    check_slot_number(to_slot);
+    check_slot_number(from_slot);
+    std::array<std::string, ChartSlots::kColumnCount> epoch;
+    make_epoch_columns(chart_slots.slots[static_cast<std::size_t>(from_slot)], epoch);
     chart_slots.slots[static_cast<std::size_t>(to_slot)] = std::move(epoch);
 }
 

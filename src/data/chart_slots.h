@@ -58,5 +58,8 @@ void check_slot_number(int slot);
 // outside 0 to 21 raises error 9 before anything is copied. It does not look at the
 // epoch flag (column 50): the callers do.
 void make_epoch_slot(ChartSlots& chart_slots, std::int16_t from_slot, std::int16_t to_slot);
+// The same from one slot's columns into another's (which may be reused storage).
+void make_epoch_columns(const std::array<std::string, ChartSlots::kColumnCount>& event,
+                        std::array<std::string, ChartSlots::kColumnCount>& epoch);
 
 }  // namespace velmorak

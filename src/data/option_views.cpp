@@ -4,6 +4,8 @@
 #include "data/chart_options.h"
 #include "data/option_values.h"
 #include "data/program_options.h"
+#include "data/zodiac_table.h"
+#include "platform/db/recordset.h"
 
 #include <string>
 
@@ -73,6 +75,15 @@ AspectOrbTables aspect_orb_tables(const AspectSet& aspect_set) {
     tables.orbs_elements = take(aspect_set.orbs_elements);
     tables.orbs_stars = take(aspect_set.orbs_stars);
     return tables;
+}
+
+ZodiacLookup zodiac_table_lookup(db::Recordset* zodiacs) {
+    return [zodiacs](std::string_view name) -> std::optional<ZodiacRecord> {
+        if (zodiacs == nullptr) return std::nullopt;
+        zodiacs->seek(db::SeekOp::Equal, {db::Value(name)});
+        if (zodiacs->no_match()) return std::nullopt;
+        return read_zodiac_record(*zodiacs);
+    };
 }
 
 }  // namespace velmorak

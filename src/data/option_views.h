@@ -2,10 +2,15 @@
 // The option values in the forms the calculation and text routines take them.
 
 #include "common/calendar_text.h"
+#include "common/zodiac_setup.h"
 #include "core/houses.h"
 #include "core/orbs.h"
 
 namespace velmorak {
+
+namespace db {
+class Recordset;
+}
 
 struct ProgramOptions;
 struct CurrentOptionSet;
@@ -22,5 +27,9 @@ HouseOptions house_options(const CurrentOptionSet& current);
 
 // The orbs of the aspect set in memory, indexed 1..aspect_count.
 AspectOrbTables aspect_orb_tables(const AspectSet& aspect_set);
+
+// The look-up of user zodiacs by name in the zodiac table (the record set over its
+// index by name); a null record set holds no zodiac.
+ZodiacLookup zodiac_table_lookup(db::Recordset* zodiacs);
 
 }  // namespace velmorak

@@ -15,6 +15,7 @@
 #include "data/reference_databases.h"
 #include "data/star_catalogue.h"
 #include "display/display_state.h"
+#include "listings/aspect_listing.h"
 #include "windows/chart_commands.h"
 #include "windows/main_window_model.h"
 #include "windows/event_transfer_model.h"
@@ -66,6 +67,8 @@ public:
 
     // The biography run the biography windows start, page and restart.
     BiographyRun biography;
+    // The aspect listing: its ticks and choices, counters and kept rows, for the run.
+    AspectListing aspect_listing;
 };
 
 }  // namespace velmorak

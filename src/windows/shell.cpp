@@ -4,6 +4,7 @@
 #include "common/event_descriptions.h"
 #include "common/slot_columns.h"
 #include "data/option_values.h"
+#include "data/option_views.h"
 #include "data/zodiac_table.h"
 #include "windows/chart_drawings.h"
 #include "windows/chart_pages.h"
@@ -23,6 +24,7 @@
 #include "windows/qt_messages.h"
 #include "windows/settings_windows.h"
 #include "windows/star_windows.h"
+#include "windows/listing_windows.h"
 #include "windows/startup.h"
 
 #include <QApplication>
@@ -68,6 +70,7 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     atlas_ = std::make_unique<AtlasWindow>(program, *entry_);
     attach_atlas(*entry_, *atlas_);
     place_atlas_ = std::make_unique<PlaceAtlasWindow>(program);
+    make_listing_windows();
     register_built_tool_windows();
     QObject::connect(entry_.get(), &EventEntryWindow::search_requested, [this] { event_search_window().open(); });
     // The entry window's information buttons, and the atlas' through it.
@@ -199,6 +202,29 @@ StarWindows& Shell::star_windows() {
     return *stars_;
 }
 
+void Shell::make_listing_windows() {
+    ListingWindowHooks hooks;
+    hooks.show_main_window = [this] { show_main_window(); };
+    hooks.set_chart_menus = [this] { set_chart_menus(); };
+    hooks.load_colour_sets = [this] { velmorak::load_colour_sets(canvas_); };
+    hooks.screen_display_listings = [this] {
+        Program& p = program_;
+        OutputDriver driver{canvas_,
+                            p.current_option_set.current_zodiac,
+                            p.current_option_set.moon_node,
+                            p.chart_window.flags,
+                            p.chart_slots.display_slot,
+                            p.chart_slots.first_chart_slot,
+                            p.tools.biography_kind,
+                            *this,
+                            routines_};
+        velmorak::screen_display_listings(driver);
+    };
+    hooks.guard = [this](const std::function<void()>& handler) { guarded(handler); };
+    listings_ = std::make_unique<ListingWindows>(program_, canvas_, std::move(hooks));
+    listings_->add_routines(routines_);
+}
+
 void Shell::load_main_window() {
     Program& p = program_;
     load_chart_options(p.chart_options, p.current_option_set);
@@ -219,13 +245,7 @@ void Shell::set_up_zodiac() {
 }
 
 ZodiacLookup Shell::zodiac_lookup() const {
-    db::Recordset* zodiacs = program_.chart_options.zodiac_recordset.get();
-    return [zodiacs](std::string_view name) -> std::optional<ZodiacRecord> {
-        if (zodiacs == nullptr) return std::nullopt;
-        zodiacs->seek(db::SeekOp::Equal, {db::Value(name)});
-        if (zodiacs->no_match()) return std::nullopt;
-        return read_zodiac_record(*zodiacs);
-    };
+    return zodiac_table_lookup(program_.chart_options.zodiac_recordset.get());
 }
 
 // ---- Menus and option lists -------------------------------------------------------------
@@ -469,6 +489,8 @@ void Shell::register_built_tool_windows() {
     register_tool_window(ToolWindowId::star_database, {[this] { star_windows().open_star_database(); }, {}});
     register_tool_window(ToolWindowId::star_options, {[this] { star_windows().open_star_options(); }, {}});
     register_tool_window(ToolWindowId::fixed_points, {[this] { star_windows().open_fixed_points(); }, {}});
+    register_tool_window(ToolWindowId::listing_aspects, {[this] { listings_->open_aspect_pairs(); }, {}});
+    register_tool_window(ToolWindowId::listing_tables, {[this] { listings_->open_listing_tables(); }, {}});
     // The printer and its settings are chosen for the printing commands; no print job
     // starts here, and a cancelled dialog changes nothing.
     register_tool_window(ToolWindowId::printer_setup, {[this] { printer_.print_dialog(); }, {}});

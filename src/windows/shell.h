@@ -40,6 +40,7 @@ class EventSearchWindow;
 class EventTransferWindow;
 class BackupWindow;
 class StarWindows;
+class ListingWindows;
 class HelpWindows;
 class ImportWindow;
 
@@ -90,6 +91,8 @@ public:
     StarWindows& star_windows();
     // Reads the star catalogue into memory again, with the chart stars the wheels draw.
     void reload_star_catalogue();
+    // The aspect listing's windows, LISTINGS DISPLAY and the listing tables window.
+    ListingWindows& listing_windows() { return *listings_; }
     // The information, help topic and training video windows.
     HelpWindows& help_windows();
     // Every information button: the one information window shows the text of that name.
@@ -185,6 +188,7 @@ private:
     void end_with_runtime_error(int number, const std::string& description);
     // The openers of the tool windows built so far.
     void register_built_tool_windows();
+    void make_listing_windows();
     MenuInputs menu_inputs() const;
     ZodiacLookup zodiac_lookup() const;
     void set_up_zodiac();
@@ -211,6 +215,7 @@ private:
     std::unique_ptr<EventEntryWindow> entry_;
     std::unique_ptr<PlaceWindow> places_;
     std::unique_ptr<StarWindows> stars_;
+    std::unique_ptr<ListingWindows> listings_;
     std::unique_ptr<HelpWindows> help_;
     std::unique_ptr<AtlasWindow> atlas_;
     std::unique_ptr<PlaceAtlasWindow> place_atlas_;

@@ -1,0 +1,77 @@
+#include "listings/listing_events.h"
+
+#include "data/event_record.h"
+#include "data/event_store.h"
+#include "platform/db/recordset.h"
+#include "platform/runtime_error.h"
+
+#include <array>
+
+namespace velmorak {
+
+namespace {
+
+bool unset(const std::optional<std::string>& text) { return !text || text->empty() || *text == " "; }
+
+// The field names of slot columns 1 to 53.
+const std::array<std::string, event_column::last_event_field>& slot_field_names() {
+    static const auto names = [] {
+        std::array<std::string, event_column::last_event_field> n;
+        for (int k = 1; k <= event_column::last_event_field; ++k) {
+            n[static_cast<std::size_t>(k - 1)] = std::string(event_field(k).name);
+        }
+        return n;
+    }();
+    return names;
+}
+
+}  // namespace
+
+ListingEvents::ListingEvents(const EventOptions& options) {
+    for (int n = 1; n <= 5; ++n) {
+        const ListingTableEntry entry = options.listing_table(n);
+        if (unset(entry.folder) || unset(entry.database)) continue;
+        const std::string path = *entry.folder + kFolderSeparator + *entry.database;
+        const std::string name = "TABLE " + std::to_string(n) + ": " + path + " \\ " + entry.table.value_or("");
+        if (unset(entry.table)) {
+            unopened_.push_back(name);
+            continue;
+        }
+        try {
+            Table table;
+            table.database = db::Database::open(path);
+            table.recordset = table.database->open_table(*entry.table);
+            table.recordset->set_index(kNameEventIndex);
+            const long count = table.recordset->record_count();
+            if (count == 0) continue;
+            event_count_ += count;
+            tables_.push_back(std::move(table));
+        } catch (const RuntimeError&) {
+            unopened_.push_back(name);
+        }
+    }
+}
+
+ListingEvents::~ListingEvents() = default;
+
+void ListingEvents::for_each_event(const std::function<void(const ChartSlotColumns&)>& visit) {
+    const auto& names = slot_field_names();
+    ChartSlotColumns slot;
+    slot[static_cast<std::size_t>(event_column::options)] = std::string(kNotUsed);
+    for (Table& table : tables_) {
+        table.recordset->read_all(kNameEventIndex, names, [&](std::span<const db::Value> values) {
+            for (std::size_t k = 0; k < values.size(); ++k) {
+                std::string& column = slot[k + 1];
+                const db::Value& value = values[k];
+                if (value.is_null()) {
+                    column.assign(event_field(static_cast<int>(k + 1)).if_null);
+                } else {
+                    column = value.as_text();
+                }
+            }
+            visit(slot);
+        });
+    }
+}
+
+}  // namespace velmorak

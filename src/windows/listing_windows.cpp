@@ -1,0 +1,263 @@
+#include "windows/listing_windows.h"
+
+#include "data/chart_calculation.h"
+#include "data/event_options.h"
+#include "data/option_views.h"
+#include "display/canvas.h"
+#include "listings/aspect_listing.h"
+#include "listings/listing_zodiac.h"
+#include "windows/aspect_pairs_window.h"
+#include "windows/chart_calculation_hooks.h"
+#include "windows/listing_tables_model.h"
+#include "windows/listing_tables_window.h"
+#include "windows/listings_display_window.h"
+#include "windows/program.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QProgressDialog>
+
+namespace velmorak {
+
+namespace {
+
+constexpr const char* kAspectsListingKey = "aspects listing";
+// The screen colour sets are chosen against the dark blue of the chart window; the
+// listing pages are drawn on the same ground.
+constexpr Colour kListingsBackground = 4194304;
+
+template <typename W>
+void bring_forward(W& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+}  // namespace
+
+void WindowListingHost::yield() {
+    if (!timer_.isValid() || timer_.elapsed() >= 50) {
+        QApplication::processEvents();
+        timer_.start();
+    }
+}
+
+ListingWindows::ListingWindows(Program& program, Canvas& canvas, ListingWindowHooks hooks)
+    : program_(program), canvas_(canvas), hooks_(std::move(hooks)) {
+    host_.on_show = [this](bool visible) {
+        if (program_.display.print_to_printer) {
+            if (!paper_progress_) return;
+            if (visible) {
+                paper_progress_->setValue(0);
+                paper_progress_->show();
+            }
+        } else if (display_) {
+            display_->show_progress(visible);
+        }
+    };
+    host_.on_progress = [this](std::int64_t done, std::int64_t total) {
+        if (program_.display.print_to_printer) {
+            if (paper_progress_ && total > 0) paper_progress_->setValue(static_cast<int>(done * 1000 / total));
+        } else if (display_) {
+            display_->set_progress(done, total);
+        }
+    };
+}
+
+ListingWindows::~ListingWindows() {
+    if (program_.display.surfaces.listings_display != nullptr && display_ &&
+        program_.display.surfaces.listings_display == &display_->view().surface()) {
+        program_.display.surfaces.listings_display = nullptr;
+    }
+}
+
+// ---- The aspect pairs window
+
+void ListingWindows::open_aspect_pairs() {
+    if (!aspect_pairs_) {
+        aspect_pairs_ = std::make_unique<AspectPairsWindow>(program_.aspect_listing.choices, program_.data_folder,
+                                                            hooks_.guard);
+        QObject::connect(aspect_pairs_.get(), &AspectPairsWindow::display_requested,
+                         [this] { command(ListingCommand::display); });
+        QObject::connect(aspect_pairs_.get(), &AspectPairsWindow::print_requested,
+                         [this] { command(ListingCommand::print); });
+        QObject::connect(aspect_pairs_.get(), &AspectPairsWindow::exited, [this] { exit_aspect_pairs(); });
+    }
+    // Each opening starts with every box clear, enabled by the listings' option set.
+    aspect_pairs_->open(program_.current_option_set);
+    bring_forward(*aspect_pairs_);
+}
+
+void ListingWindows::exit_aspect_pairs() {
+    if (running_) {
+        // Leaving while a listing runs cancels it; the window stays until it has stopped.
+        host_.cancelled = true;
+        return;
+    }
+    aspect_pairs_->hide();
+    hooks_.show_main_window();
+}
+
+// ---- LISTINGS DISPLAY
+
+ListingsDisplayWindow& ListingWindows::make_display() {
+    if (!display_) {
+        display_ = std::make_unique<ListingsDisplayWindow>();
+        WindowSurface& surface = display_->view().surface();
+        surface.set_background(kListingsBackground);
+        surface.on_show = [this] {
+            if (!display_->isVisible()) display_->showMaximized();
+        };
+        program_.display.surfaces.listings_display = &surface;
+        ListingsDisplayWindow* w = display_.get();
+        QObject::connect(w, &ListingsDisplayWindow::continue_page, [this] { command(ListingCommand::continue_page); });
+        QObject::connect(w, &ListingsDisplayWindow::restart, [this] { command(ListingCommand::restart); });
+        QObject::connect(w, &ListingsDisplayWindow::print_listing, [this] { command(ListingCommand::print_listing); });
+        QObject::connect(w, &ListingsDisplayWindow::listing_menu, [this] { listing_menu(); });
+        QObject::connect(w, &ListingsDisplayWindow::exit_listings, [this] { exit_all(); });
+        QObject::connect(w, &ListingsDisplayWindow::cancel, [this] { host_.cancelled = true; });
+        QObject::connect(w, &ListingsDisplayWindow::redraw, [this] { redraw(); });
+    }
+    return *display_;
+}
+
+void ListingWindows::listing_menu() {
+    if (running_ || program_.display.chart_key != kAspectsListingKey || !aspect_pairs_) return;
+    display_->hide();
+    bring_forward(*aspect_pairs_);
+}
+
+void ListingWindows::exit_all() {
+    if (running_) return;
+    if (display_) display_->hide();
+    if (aspect_pairs_) aspect_pairs_->hide();
+    hooks_.show_main_window();
+}
+
+void ListingWindows::redraw() {
+    if (running_ || program_.display.print_to_printer || program_.display.chart_key != kAspectsListingKey) return;
+    hooks_.guard([&] {
+        DisplayState& d = program_.display;
+        d.display_destination = "Listings";
+        d.round_page_shape = true;
+        redraw_aspect_listing_page(program_.aspect_listing, canvas_);
+    });
+}
+
+void ListingWindows::set_running(bool running) {
+    running_ = running;
+    if (display_) {
+        display_->set_running(running);
+        if (!running) display_->show_progress(false);
+    }
+    if (aspect_pairs_) aspect_pairs_->set_running(running);
+}
+
+// ---- Running a listing
+
+void ListingWindows::command(ListingCommand command) {
+    // A listing under way finishes (or is cancelled) before another command runs.
+    if (running_) return;
+    Program& p = program_;
+    bool paper = false;
+    hooks_.guard([&] {
+        if (command == ListingCommand::display || command == ListingCommand::print)
+            p.display.chart_key = kAspectsListingKey;
+        start_listing_command(command, p.aspect_listing.counters, p.display.print_to_printer,
+                              p.aspect_listing.session);
+        paper = p.display.print_to_printer;
+        // Every listing is written in the listings zodiac; one the zodiac table does not
+        // hold is told and nothing is listed.
+        if (!set_up_listings_zodiac(p.program_options, p.current_option_set,
+                                    zodiac_table_lookup(p.chart_options.zodiac_recordset.get()), p.zodiac,
+                                    p.messages)) {
+            p.display.print_to_printer = false;
+            paper = false;
+            return;
+        }
+        hooks_.load_colour_sets();
+        if (paper) {
+            paper_progress_ = std::make_unique<QProgressDialog>("Printing the listing ...", "Cancel", 0, 1000);
+            paper_progress_->setWindowTitle(kListingActivityCaption);
+            paper_progress_->setWindowModality(Qt::ApplicationModal);
+            paper_progress_->setMinimumDuration(0);
+            paper_progress_->setAutoClose(false);
+            paper_progress_->setAutoReset(false);
+            QObject::connect(paper_progress_.get(), &QProgressDialog::canceled, [this] { host_.cancelled = true; });
+        } else {
+            ListingsDisplayWindow& display = make_display();
+            if (!display.isVisible()) display.showMaximized();
+            display.raise();
+            display.activateWindow();
+            display.set_status({});
+        }
+        set_running(true);
+        host_.start();
+        struct Done {
+            ListingWindows& w;
+            ~Done() { w.set_running(false); }
+        } done{*this};
+        hooks_.screen_display_listings();
+    });
+    if (paper_progress_) {
+        paper_progress_->hide();
+        paper_progress_.reset();
+    }
+    if (!paper) {
+        if (host_.cancelled && display_)
+            display_->set_status("Listing cancelled: Continue collects the pair again, Restart goes back to the first.");
+        tell_unopened_tables();
+        return;
+    }
+    hooks_.guard([&] {
+        const bool cancelled = host_.cancelled;
+        finish_printing(canvas_);
+        if (cancelled) {
+            p.messages.show("VELMORAK", "Printing cancelled: the pages written so far are printed.",
+                            MessageIcon::Information, MessageButtons::Ok);
+        }
+        tell_unopened_tables();
+    });
+    // A print leaves every listing window for the main window, printed or not.
+    exit_all();
+}
+
+void ListingWindows::tell_unopened_tables() {
+    AspectListing& listing = program_.aspect_listing;
+    if (listing.unopened.empty() || told_session_ == listing.session) return;
+    told_session_ = listing.session;
+    std::string text = "These listing tables could not be opened and are left out of the listing:";
+    for (const std::string& line : listing.unopened) text += "\n" + line;
+    program_.messages.show("VELMORAK", text, MessageIcon::Exclamation, MessageButtons::Ok);
+}
+
+void ListingWindows::run_aspect_listing() {
+    Program& p = program_;
+    // The listings' aspect set, read into the program's as every drawing reads its own.
+    read_aspect_set(p.aspect_set, p.messages, p.current_option_set.current_aspect_set);
+    ChartCalculationContext calculation = chart_calculation_context(p);
+    ProgramOptionsEventOptions tables(p.program_options);
+    AspectListingContext context{canvas_, calculation, p.aspect_set, p.program_options, p.zodiac, tables, host_};
+    list_aspect_pairs(p.aspect_listing, context);
+}
+
+void ListingWindows::add_routines(PageRoutines& routines) {
+    routines["list_aspect_pairs"] = [this](bool) { run_aspect_listing(); };
+}
+
+// ---- The listing tables window
+
+void ListingWindows::open_listing_tables() {
+    if (!tables_window_) {
+        tables_model_ = std::make_unique<ListingTablesModel>(program_.program_options, program_.events, program_.messages);
+        tables_window_ = std::make_unique<ListingTablesWindow>(*tables_model_, program_.data_folder, hooks_.guard);
+        QObject::connect(tables_window_.get(), &ListingTablesWindow::exited, [this] {
+            tables_window_->hide();
+            hooks_.set_chart_menus();
+            hooks_.show_main_window();
+        });
+    }
+    tables_window_->open();
+}
+
+}  // namespace velmorak

@@ -1,0 +1,122 @@
+#pragma once
+// The listing windows of the running program: the aspect pairs window (Listings >
+// "List aspects or separations for selected events"), LISTINGS DISPLAY on which the
+// screen pages are drawn, and the listing tables window (SELECT TABLES FOR LISTINGS
+// AND SIMILARS). This class carries out their commands: it sets the counters as each
+// command asks, draws through the listings output driver, keeps the event loop
+// running between events with a progress display and Cancel, and leaves to the main
+// window. The listings read the listing tables through connections of their own, so
+// the active events database and table stay open as they were throughout.
+
+#include "core/messages.h"
+#include "display/output_drivers.h"
+#include "listings/listing_host.h"
+#include "windows/listing_windows_model.h"
+#include "windows/tool_window.h"
+
+#include <QElapsedTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QProgressDialog;
+
+namespace velmorak {
+
+class Program;
+class AspectPairsWindow;
+class ListingsDisplayWindow;
+class ListingTablesWindow;
+class ListingTablesModel;
+struct Canvas;
+
+// What the listing windows ask of the rest of the program.
+struct ListingWindowHooks {
+    std::function<void()> show_main_window;
+    // The listing commands of the main window follow the filled listing tables.
+    std::function<void()> set_chart_menus;
+    std::function<void()> load_colour_sets;
+    // screen_display_listings with the program's output driver.
+    std::function<void()> screen_display_listings;
+    HandlerGuard guard;
+};
+
+// The progress, event loop and Cancel of a running listing: on the screen the strip
+// of LISTINGS DISPLAY, on paper a small window of its own.
+class WindowListingHost : public ListingHost {
+public:
+    std::function<void(bool)> on_show;
+    std::function<void(std::int64_t, std::int64_t)> on_progress;
+
+    // A new run: the first yield lets the windows' events run at once.
+    void start() {
+        cancelled = false;
+        timer_.invalidate();
+    }
+    void show_progress(bool visible) override {
+        if (on_show) on_show(visible);
+    }
+    void set_progress(std::int64_t done, std::int64_t total) override {
+        if (on_progress) on_progress(done, total);
+    }
+    // The windows' events run about twenty times a second.
+    void yield() override;
+    bool cancel_requested() override { return cancelled; }
+
+    bool cancelled = false;
+
+private:
+    QElapsedTimer timer_;
+};
+
+class ListingWindows {
+public:
+    ListingWindows(Program& program, Canvas& canvas, ListingWindowHooks hooks);
+    ~ListingWindows();
+    ListingWindows(const ListingWindows&) = delete;
+    ListingWindows& operator=(const ListingWindows&) = delete;
+
+    // The openers of the main window's commands.
+    void open_aspect_pairs();
+    void open_listing_tables();
+    // The page routine of the listing key "aspects listing".
+    void add_routines(PageRoutines& routines);
+
+    // The windows as they are now (null when not made yet).
+    AspectPairsWindow* aspect_pairs() const { return aspect_pairs_.get(); }
+    ListingsDisplayWindow* display() const { return display_.get(); }
+    ListingTablesWindow* listing_tables() const { return tables_window_.get(); }
+    // True while a listing collects or prints.
+    bool running() const { return running_; }
+
+private:
+    ListingsDisplayWindow& make_display();
+    // DISPLAY and PRINT of the aspect pairs window; Continue, Restart and Print of
+    // LISTINGS DISPLAY.
+    void command(ListingCommand command);
+    void run_aspect_listing();
+    void redraw();
+    void listing_menu();
+    // Every listing window closed, the events location restored, the main window shown.
+    void exit_all();
+    // The aspect pairs window's EXIT: that window alone.
+    void exit_aspect_pairs();
+    void set_running(bool running);
+    void tell_unopened_tables();
+
+    Program& program_;
+    Canvas& canvas_;
+    ListingWindowHooks hooks_;
+    WindowListingHost host_;
+    bool running_ = false;
+    // The session whose unopened tables were told.
+    std::int32_t told_session_ = -1;
+    std::unique_ptr<AspectPairsWindow> aspect_pairs_;
+    std::unique_ptr<ListingsDisplayWindow> display_;
+    std::unique_ptr<ListingTablesModel> tables_model_;
+    std::unique_ptr<ListingTablesWindow> tables_window_;
+    std::unique_ptr<QProgressDialog> paper_progress_;
+};
+
+}  // namespace velmorak

@@ -1,0 +1,394 @@
+// The listing windows: the counters each listing command sets, the aspect pairs
+// window's boxes, and, in the running program on the offscreen platform over a table
+// of generated events, the aspect listing opened from the main window, paged, cancelled,
+// printed to PDF and left; the listing tables window filled and cleared.
+
+#include "windows/listing_windows.h"
+
+#include "windows/aspect_pairs_window.h"
+#include "windows/listing_tables_window.h"
+#include "windows/listings_display_window.h"
+#include "windows/folder_file_chooser.h"
+#include "windows/main_window.h"
+#include "windows/shell_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#if __has_include("event_generator.h")
+#include "event_generator.h"
+#define VELMORAK_HAVE_EVENT_GENERATOR 1
+#endif
+
+namespace velmorak {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ListingCommands, EachCommandSetsTheCountersAndThePrinterFlagItAsksFor) {
+    struct Case {
+        ListingCommand command;
+        std::int32_t pair, line, row, page;
+        bool printer;
+        bool new_session;
+    };
+    // Before each command: pair 4, line 3, row 17, page 6, the printer flag the opposite.
+    const Case cases[] = {
+        {ListingCommand::display, 1, 1, 1, 1, false, true},
+        {ListingCommand::print, 0, 0, 1, 1, true, true},
+        {ListingCommand::continue_page, 4, 3, 17, 6, false, false},
+        {ListingCommand::restart, 1, 1, 1, 6, false, false},
+        {ListingCommand::print_listing, 0, 0, 1, 6, true, false},
+    };
+    for (const Case& c : cases) {
+        ListingCounters counters{4, 3, 17, 6};
+        bool printer = !c.printer;
+        std::int32_t session = 9;
+        start_listing_command(c.command, counters, printer, session);
+        const int n = static_cast<int>(c.command);
+        EXPECT_EQ(counters.pair_count, c.pair) << n;
+        EXPECT_EQ(counters.line, c.line) << n;
+        EXPECT_EQ(counters.current_row, c.row) << n;
+        EXPECT_EQ(counters.page, c.page) << n;
+        EXPECT_EQ(printer, c.printer) << n;
+        EXPECT_EQ(session, c.new_session ? 10 : 9) << n;
+    }
+}
+
+TEST(AspectPairBoxes, EveryBoxHasItsOwnTickAndTheBoxesOfEachFrameAreThere) {
+    std::set<std::string> names;
+    AspectPairChoices choices;
+    for (const PairBox& box : pair_boxes()) {
+        EXPECT_TRUE(names.insert(box.name).second) << box.name;
+        // Ticking one box sets its own tick and no other.
+        choices.clear_ticks();
+        pair_tick(choices, box) = true;
+        int ticked = 0;
+        for (const PairBox& other : pair_boxes()) ticked += pair_tick(choices, other) ? 1 : 0;
+        EXPECT_EQ(ticked, 1) << box.name;
+    }
+    // Two columns of 19 in the first frame, 19 and 14 in the geo/helio frame, two of
+    // 14 heliocentric and two of 15 lemnicentric.
+    EXPECT_EQ(names.size(), 38u + 33u + 28u + 30u);
+    for (const char* name : {"geo_asc_1", "geo_pallas_2", "gh_asc", "gh_mh", "gh_sun", "gh_moon", "gh_node",
+                             "gh_perigee", "gh_earth", "gh_mercury_1", "gh_mercury_2", "gh_pallas_2", "hel_earth_1",
+                             "hel_pallas_2", "lem_sun_1", "lem_earth_2", "lem_pallas_2"}) {
+        EXPECT_TRUE(names.count(name)) << name;
+    }
+    for (const char* name : {"gh_sun_1", "gh_earth_2", "hel_sun_1", "hel_moon_1", "lem_moon_1", "lem_asc_1"}) {
+        EXPECT_FALSE(names.count(name)) << name;
+    }
+}
+
+TEST(AspectPairBoxes, TheOptionsOfTheListingsEnableTheNodePerigeeChironAndAsteroidBoxes) {
+    struct Case {
+        std::int16_t CurrentOptionSet::*option;
+        std::size_t disabled;  // boxes off when the option is 0
+    };
+    const Case cases[] = {{&CurrentOptionSet::moon_node, 3},
+                          {&CurrentOptionSet::moon_peri, 3},
+                          {&CurrentOptionSet::chiron, 8},
+                          {&CurrentOptionSet::asteroids, 32}};
+    for (const Case& c : cases) {
+        CurrentOptionSet options;
+        options.moon_node = options.moon_peri = options.chiron = options.asteroids = 1;
+        options.*(c.option) = 0;
+        std::size_t off = 0;
+        for (const PairBox& box : pair_boxes()) off += pair_box_enabled(box, options) ? 0 : 1;
+        EXPECT_EQ(off, c.disabled);
+    }
+}
+
+#ifdef VELMORAK_HAVE_EVENT_GENERATOR
+
+using test::have_test_data;
+using test::kNoTestData;
+using test::settle;
+
+// The pages of a PDF file, counted from its page objects.
+int pdf_pages(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+    int pages = 0;
+    for (std::size_t at = s.find("/Type /Page"); at != std::string::npos; at = s.find("/Type /Page", at + 1)) {
+        if (s.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    }
+    return pages;
+}
+
+// The program started in a data folder of its own, with 60 generated events (and
+// their epochs) in "events.zod.mdb" as listing table 1.
+struct ListingProgram : test::ShellInDataFolder {
+    ListingProgram() : ShellInDataFolder("velmorak_listing_windows_") {
+        const std::vector<GeneratorPlace> places = read_generator_places((folder.path() / "place.mdb").string(), 200);
+        EventGeneratorOptions options;
+        options.count = 60;
+        options.seed = 26;
+        events = generate_events(places, options);
+        write_events((folder.path() / "events.zod.mdb").string(), "Events", events);
+        shell.start();
+        settle();
+        ProgramOptions& o = program.program_options;
+        for (int n = 1; n <= 5; ++n) {
+            const std::string prefix = "table_" + std::to_string(n) + "_";
+            o.store(prefix + "path", n == 1 ? folder.path().string() : std::string(" "));
+            o.store(prefix + "db", n == 1 ? std::string("events.zod.mdb") : std::string(" "));
+            o.store(prefix + "name", n == 1 ? std::string("Events") : std::string(" "));
+        }
+        o.store("listings_zodiac", std::string("Tropical"));
+        shell.set_chart_menus();
+    }
+    ~ListingProgram() {
+        for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    }
+
+    std::int32_t charts() const {
+        std::int32_t n = 0;
+        for (const GeneratedEvent& e : events) n += e[49] == "Y" ? 2 : 1;
+        return n;
+    }
+    AspectPairsWindow& open_pairs() {
+        QAction* item = shell.main_window().findChild<QAction*>("list_seperations");
+        EXPECT_TRUE(item != nullptr && item->isEnabled());
+        if (item) item->trigger();
+        settle();
+        return *shell.listing_windows().aspect_pairs();
+    }
+    void tick(AspectPairsWindow& w, std::initializer_list<const char*> boxes) {
+        for (const char* name : boxes) w.box(name)->setChecked(true);
+    }
+    void menu(const char* name) {
+        shell.listing_windows().display()->action(name)->trigger();
+        settle();
+    }
+    AspectListing& listing() { return program.aspect_listing; }
+    // With VELMORAK_LISTING_SHOTS naming a folder, the window is saved there as a PNG
+    // (for looking at the windows as a user sees them).
+    static void shot(QWidget& window, const char* name) {
+        if (const char* folder = std::getenv("VELMORAK_LISTING_SHOTS"))
+            window.grab().save(QString::fromStdString((fs::path(folder) / name).string()));
+    }
+
+    std::vector<GeneratedEvent> events;
+};
+
+TEST(ListingWindows, ASeparationListingOpensFromTheMenuPagesOnAndLeavesToTheMainWindow) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    ListingProgram r;
+    AspectPairsWindow& pairs = r.open_pairs();
+    EXPECT_TRUE(pairs.isVisible());
+    EXPECT_FALSE(r.shell.main_window().isVisible());
+    EXPECT_TRUE(pairs.radio("seperations")->isChecked()) << "the kind starts as a separations listing";
+    r.tick(pairs, {"geo_sun_1", "geo_moon_2"});
+    ListingProgram::shot(pairs, "aspect_pairs.png");
+    pairs.button("display")->click();
+    settle();
+
+    ListingsDisplayWindow* display = r.shell.listing_windows().display();
+    ASSERT_NE(display, nullptr);
+    ListingProgram::shot(*display, "listing_page_1.png");
+    EXPECT_TRUE(display->isVisible());
+    EXPECT_FALSE(display->progress()->isVisible()) << "the progress strip goes once the page is drawn";
+    // Every event and epoch has a Sun and a Moon: one row each, more than a screen page.
+    ASSERT_GT(r.charts(), 40);
+    EXPECT_EQ(r.listing().rows.row_count(), r.charts());
+    EXPECT_EQ(r.listing().rows.left_out, 0);
+    EXPECT_EQ(r.listing().counters.page, 2);
+    const std::int32_t shown = r.listing().counters.current_row;
+    EXPECT_GT(shown, 1);
+
+    // The second page holds the rest: not a full page, so the number stays.
+    r.menu("continue");
+    ListingProgram::shot(*display, "listing_page_2.png");
+    EXPECT_EQ(r.listing().counters.page, 2);
+    r.menu("restart");
+    EXPECT_EQ(r.listing().counters.page, 3) << "a restart numbers its pages on";
+    EXPECT_EQ(r.listing().counters.current_row, shown) << "the first page again";
+
+    r.menu("listing_menu");
+    EXPECT_FALSE(display->isVisible());
+    EXPECT_TRUE(pairs.isVisible());
+    EXPECT_TRUE(pairs.box("geo_sun_1")->isChecked()) << "the ticks stay for the next display";
+
+    pairs.button("display")->click();
+    settle();
+    EXPECT_TRUE(display->isVisible());
+    r.menu("exit");
+    EXPECT_FALSE(display->isVisible());
+    EXPECT_FALSE(pairs.isVisible());
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+
+    // A new opening starts with every box clear.
+    AspectPairsWindow& again = r.open_pairs();
+    EXPECT_FALSE(again.box("geo_sun_1")->isChecked());
+}
+
+TEST(ListingWindows, CancelStopsACollectionAndContinueCollectsThePairAfresh) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    ListingProgram r;
+    AspectPairsWindow& pairs = r.open_pairs();
+    r.tick(pairs, {"geo_sun_1", "geo_moon_2"});
+    // The click waits in the queue until the collection lets the events run.
+    QTimer::singleShot(0, [&r] { r.shell.listing_windows().display()->cancel_button()->click(); });
+    pairs.button("display")->click();
+    settle();
+    ListingsDisplayWindow* display = r.shell.listing_windows().display();
+    EXPECT_FALSE(r.shell.listing_windows().running());
+    EXPECT_FALSE(r.listing().rows.complete);
+    EXPECT_EQ(r.listing().rows.row_count(), 0);
+    EXPECT_TRUE(display->status()->isVisible());
+    EXPECT_TRUE(display->action("continue")->isEnabled());
+
+    r.menu("continue");
+    EXPECT_TRUE(r.listing().rows.complete);
+    EXPECT_EQ(r.listing().rows.row_count(), r.charts());
+    EXPECT_FALSE(display->status()->isVisible());
+}
+
+TEST(ListingWindows, PrintWritesEveryTickedPairInOneDocumentAndLeavesToTheMainWindow) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    ListingProgram r;
+    const char* keep = std::getenv("VELMORAK_LISTING_PDF");
+    const fs::path pdf = keep != nullptr ? fs::path(keep) : r.folder.path() / "listing.pdf";
+    auto* printer = dynamic_cast<PrinterSurface*>(r.program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    printer->set_pdf_file(pdf.string());
+    fs::remove(pdf);
+
+    AspectPairsWindow& pairs = r.open_pairs();
+    // Sun-Moon and Sun-Mars geocentric, Earth-Mars heliocentric: three pairs, each on a
+    // sheet of its own (fewer than 80 rows).
+    r.tick(pairs, {"geo_sun_1", "geo_moon_2", "geo_mars_2", "hel_earth_1", "hel_mars_2"});
+    pairs.radio("aspects")->setChecked(true);
+    pairs.radio("seperations")->setChecked(true);
+    pairs.button("print")->click();
+    settle();
+
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(pdf_pages(pdf), 3);
+    EXPECT_FALSE(r.program.display.print_to_printer);
+    EXPECT_FALSE(pairs.isVisible());
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+}
+
+TEST(ListingWindows, ACancelledPrintEndsTheDocumentAndSaysSo) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    ListingProgram r;
+    auto* printer = dynamic_cast<PrinterSurface*>(r.program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    printer->set_pdf_file((r.folder.path() / "cancelled.pdf").string());
+    AspectPairsWindow& pairs = r.open_pairs();
+    r.tick(pairs, {"geo_sun_1", "geo_moon_2"});
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* progress = qobject_cast<QProgressDialog*>(w)) progress->findChild<QPushButton*>()->click();
+        }
+    });
+    pairs.button("print")->click();
+    settle();
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_NE(r.messages.last().text.find("Printing cancelled"), std::string::npos);
+    EXPECT_FALSE(r.program.display.print_to_printer);
+    EXPECT_FALSE(r.shell.listing_windows().running());
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+}
+
+TEST(ListingWindows, AnUnopenedListingTableIsNamedOnce) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    ListingProgram r;
+    r.program.program_options.store("table_3_path", r.folder.path().string());
+    r.program.program_options.store("table_3_db", std::string("gone.zod.mdb"));
+    r.program.program_options.store("table_3_name", std::string("Events"));
+    AspectPairsWindow& pairs = r.open_pairs();
+    r.tick(pairs, {"geo_sun_1", "geo_moon_2"});
+    pairs.button("display")->click();
+    settle();
+    ASSERT_EQ(r.messages.shown().size(), 1u);
+    EXPECT_NE(r.messages.last().text.find("gone.zod.mdb"), std::string::npos) << r.messages.last().text;
+    EXPECT_EQ(r.listing().rows.row_count(), r.charts()) << "the tables that open are listed";
+    r.menu("continue");
+    EXPECT_EQ(r.messages.shown().size(), 1u);
+}
+
+// A file chosen as the user does: moved to in the list, then Enter.
+void choose(ListingTablesWindow& w, const char* file) {
+    w.chooser().choose_file(file);
+    QTest::keyClick(w.chooser().file_list(), Qt::Key_Return);
+    settle();
+}
+
+TEST(ListingTablesWindow, ATableIsChosenThroughItsOwnConnectionAndClearedAgain) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    ListingProgram r;
+    { std::ofstream junk(r.folder.path() / "junk.zod.mdb"); junk << "not a database"; }
+    const std::string before_name = r.program.events.db_name, before_table = r.program.events.db_table;
+    r.shell.main_window().findChild<QPushButton*>("listings_tables_options")->click();
+    settle();
+    ListingTablesWindow* w = r.shell.listing_windows().listing_tables();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->select_frame()->isVisible());
+    EXPECT_EQ(w->table_label(1)->text(), "events.zod.mdb \\ Events");
+
+    w->button("add_table_2")->click();
+    settle();
+    ListingProgram::shot(*w, "listing_tables.png");
+    EXPECT_TRUE(w->select_frame()->isVisible());
+    EXPECT_EQ(w->select_frame()->title(), "SELECT TABLE 2");
+    w->findChild<QPushButton*>("select")->click();
+    ASSERT_FALSE(r.messages.empty()) << "SELECT TABLE without a table is refused";
+    r.messages.clear();
+
+    w->chooser().set_folder(r.folder.path().string());
+    choose(*w, "junk.zod.mdb");
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_EQ(r.messages.last().text, "Error opening database");
+    r.messages.clear();
+
+    choose(*w, "events.zod.mdb");
+    ASSERT_EQ(w->table_list()->count(), 1);
+    w->table_list()->setCurrentRow(0);
+    w->findChild<QPushButton*>("select")->click();
+    settle();
+    EXPECT_EQ(r.program.program_options.field("table_2_db").text_or_empty(), "events.zod.mdb");
+    EXPECT_EQ(r.program.program_options.field("table_2_name").text_or_empty(), "Events");
+    EXPECT_EQ(w->table_label(2)->text(), "events.zod.mdb \\ Events");
+    EXPECT_FALSE(w->select_frame()->isVisible());
+    // Browsing leaves the active events database and table as they were.
+    EXPECT_EQ(r.program.events.db_name, before_name);
+    EXPECT_EQ(r.program.events.db_table, before_table);
+
+    w->button("remove_2")->click();
+    settle();
+    EXPECT_EQ(r.program.program_options.field("table_2_path").text_or_empty(), " ");
+    w->button("exit")->click();
+    settle();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+    EXPECT_TRUE(r.messages.empty());
+}
+
+#endif
+
+}  // namespace
+}  // namespace velmorak
