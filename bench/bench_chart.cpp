@@ -24,6 +24,7 @@
 #include "core/legacy_numeric.h"
 #include "core/messages.h"
 #include "data/chart_calculation.h"
+#include "data/every_option_chart.h"
 #include "data/options_state.h"
 #include "data/reference_databases.h"
 #include "data/star_catalogue.h"
@@ -62,46 +63,19 @@ struct Instant {
     double east_longitude = 0.0;  // degrees, east positive
 };
 
-// Random events of 1800–2200 in Universal Time at random places (latitudes within
-// ±60°, where Placidus houses exist), the same in every run.
+// Random events of 1800–2200 in Universal Time at random places, the same in every run.
 struct RandomEvents {
     std::vector<ChartSlotColumns> slots;
     std::vector<Instant> instants;
 
     RandomEvents() {
         std::mt19937_64 random(1987);
-        std::uniform_int_distribution<int> year(1800, 2199), month(1, 12), day(1, 28), hour(0, 23), minute(0, 59),
-            latitude(0, 59), longitude(0, 179), arc_minute(0, 59), side(0, 1);
-        slots.resize(kInstants);
-        instants.resize(kInstants);
         for (int i = 0; i < kInstants; ++i) {
-            ChartSlotColumns& s = slots[static_cast<std::size_t>(i)];
-            const int lat = latitude(random), lat_min = arc_minute(random);
-            const int lon = longitude(random), lon_min = arc_minute(random);
-            const bool south = side(random) == 1, east = side(random) == 1;
-            s[1] = "Event " + std::to_string(i);
-            s[7] = std::to_string(lat);
-            s[8] = south ? "S" : "N";
-            s[9] = std::to_string(lat_min);
-            s[11] = std::to_string(lon);
-            s[12] = east ? "E" : "W";
-            s[13] = std::to_string(lon_min);
-            s[15] = std::to_string(day(random));
-            s[16] = std::to_string(month(random));
-            s[17] = std::to_string(year(random));
-            s[18] = "G";
-            s[19] = std::to_string(hour(random));
-            s[20] = std::to_string(minute(random));
-            s[24] = "Z";
-            s[25] = "0";
-            s[26] = "W";
-            s[28] = "0";
-            s[45] = "Asc";
-            Instant& at = instants[static_cast<std::size_t>(i)];
-            at.latitude = (lat + lat_min / 60.0) * (south ? -1 : 1);
-            at.east_longitude = (lon + lon_min / 60.0) * (east ? 1 : -1);
-            at.jd_ut = julian_day(to_int16(val(s[15])), to_int16(val(s[16])), to_int16(val(s[17])), "G",
-                                  (val(s[19]) + val(s[20]) / 60.0) / 24.0);
+            const ChartSlotColumns s = testing::random_event(random, 1800, 2199);
+            slots.push_back(s);
+            instants.push_back({julian_day(to_int16(val(s[15])), to_int16(val(s[16])), to_int16(val(s[17])), "G",
+                                           (val(s[19]) + val(s[20]) / 60.0) / 24.0),
+                                slot_latitude_degrees(s), -slot_longitude_degrees(s)});
         }
     }
 };
@@ -111,53 +85,13 @@ const RandomEvents& random_events() {
     return events;
 }
 
-struct ChartBench {
-    RecordingMessages messages;
-    CalculationState calculation;
-    ProgramOptions program_options;
-    ChartOptions chart_options;
-    CurrentOptionSet current;
-    AspectSet aspect_set;
-    ColourSet colour_set;
-    ReferenceDatabases databases;
-    StarCatalogue stars;
-    ZodiacState zodiac;
-    std::unique_ptr<ChartCalculationContext> context;
-
+struct ChartBench : testing::EveryOptionChart {
     bool open() {
         const std::string folder = data_folder();
         for (const char* file : {"option.mdb", "outer3.mdb", "asteroid.mdb", "stars.mdb"}) {
             if (!std::filesystem::exists(folder + "/" + file)) return false;
         }
-        open_option_database({program_options, chart_options, current, aspect_set, colour_set}, messages, folder);
-        open_outer3_database(databases, messages, folder);
-        open_asteroid_database(databases, messages, folder);
-        open_stars_database(databases, messages, folder);
-        load_chart_options(chart_options, current);
-        current.current_zodiac = "Tropical";
-        current.house_system = "Placidus";
-        current.moon_node = 1;
-        current.moon_peri = 1;
-        current.chiron = 1;
-        current.asteroids = -1;
-        current.quaoar = -1;
-        current.sedna = -1;
-        current.stars_in_charts = -1;
-        current.show_part_of_fortune = 1;
-        current.extra_point = 1;
-        stars.chart_star_count = 8;
-        for (int i = 1; i <= 8; ++i) {
-            stars.chart_star_coordinates[i] = {0.0, 0.7 * i, 0.05 * i};
-            stars.chart_star_data[i] = {0, 0, 0, 1e-8f, -1e-8f, 1.0f};
-            stars.chart_star_glyphs[i] = "s" + std::to_string(i);
-        }
-        set_start_glyphs(calculation.position_lists);
-        auto& sw = calculation.calculation_switches;
-        sw.planets = sw.sun = sw.moon_longitude = sw.moon_latitude = sw.moon_distance = sw.moon_node = -1;
-        sw.series_level = 1;
-        context.reset(new ChartCalculationContext{calculation, program_options, current, zodiac, stars,
-                                                  databases.fixed_points_recordset.get(), messages});
-        context->tabulated_tables = &databases.tabulated_tables;
+        EveryOptionChart::open(folder, folder);
         // The tabulated tables are read into memory on their first use.
         calculate_chart(*context, table_of(0), 0, -1);
         return true;

@@ -4,23 +4,18 @@
 // layer, from the record set the calculation reads or from any other.
 
 #include "core/legacy_numeric.h"
-#include "core/messages.h"
-#include "core/time_calendar.h"
 #include "data/chart_calculation.h"
-#include "data/option_database.h"
-#include "data/options_state.h"
 #include "data/program_options.h"
-#include "data/reference_databases.h"
-#include "data/star_catalogue.h"
 #include "core/test_data.h"
+#include "every_option_chart.h"
 #include "reference_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -32,59 +27,16 @@ namespace {
 using testing::TempFolder;
 using testing::test_data_folder;
 
-// A calculation over the test data folder's databases with every optional body on,
-// eight chart stars, the fixed table, the extra point, the part of fortune and the
-// angles. The option and star databases are copies, so the tests may write to them.
-struct DataChart {
-    RecordingMessages messages;
-    CalculationState calculation;
-    ProgramOptions program_options;
-    ChartOptions chart_options;
-    CurrentOptionSet current;
-    AspectSet aspect_set;
-    ColourSet colour_set;
-    ReferenceDatabases databases;
-    StarCatalogue stars;
-    ZodiacState zodiac;
-    std::unique_ptr<ChartCalculationContext> context;
-
+// The every-option chart on copies of the option and star databases, so that the
+// tests may write to them, with three fixed points in the chart.
+struct DataChart : testing::EveryOptionChart {
     explicit DataChart(const TempFolder& folder) {
         const std::string data = test_data_folder();
         for (const char* file : {"option.mdb", "stars.mdb"}) {
             std::filesystem::copy_file(data + "/" + file, folder.file(file),
                                        std::filesystem::copy_options::skip_existing);
         }
-        open_option_database({program_options, chart_options, current, aspect_set, colour_set}, messages,
-                             folder.path());
-        open_outer3_database(databases, messages, data);
-        open_asteroid_database(databases, messages, data);
-        open_stars_database(databases, messages, folder.path());
-        load_chart_options(chart_options, current);
-        current.current_zodiac = "Tropical";
-        current.house_system = "Placidus";
-        current.moon_node = 1;
-        current.moon_peri = 1;
-        current.chiron = 1;
-        current.asteroids = -1;
-        current.quaoar = -1;
-        current.sedna = -1;
-        current.stars_in_charts = -1;
-        current.show_part_of_fortune = 1;
-        current.extra_point = 1;
-        stars.chart_star_count = 8;
-        for (int i = 1; i <= 8; ++i) {
-            stars.chart_star_coordinates[i] = {0.0, 0.7 * i, 0.05 * i};
-            stars.chart_star_data[i] = {0, 0, 0, 1e-8f, -1e-8f, 1.0f};
-            stars.chart_star_glyphs[i] = "s" + std::to_string(i);
-        }
-        set_start_glyphs(calculation.position_lists);
-        auto& sw = calculation.calculation_switches;
-        sw.planets = sw.sun = sw.moon_longitude = sw.moon_latitude = sw.moon_distance = sw.moon_node = -1;
-        sw.series_level = 1;
-        context.reset(new ChartCalculationContext{calculation, program_options, current, zodiac, stars,
-                                                  databases.fixed_points_recordset.get(), messages});
-        context->tabulated_tables = &databases.tabulated_tables;
-        // Three fixed points in the chart.
+        open(folder.path(), data);
         db::Recordset& fixed = *databases.fixed_points_recordset;
         fixed.move_first();
         for (int k = 1; k <= 3 && !fixed.eof(); ++k, fixed.move_next()) {
@@ -102,32 +54,6 @@ bool have_data() {
         if (!testing::test_data_has(file)) return false;
     }
     return true;
-}
-
-// A random event in Universal Time at a random place within ±60° of latitude.
-ChartSlotColumns random_event(std::mt19937_64& random, int first_year, int last_year) {
-    std::uniform_int_distribution<int> year(first_year, last_year), month(1, 12), day(1, 28), hour(0, 23),
-        minute(0, 59), latitude(0, 59), longitude(0, 179), side(0, 1);
-    ChartSlotColumns s;
-    s[1] = "Event";
-    s[7] = std::to_string(latitude(random));
-    s[8] = side(random) ? "S" : "N";
-    s[9] = std::to_string(minute(random));
-    s[11] = std::to_string(longitude(random));
-    s[12] = side(random) ? "E" : "W";
-    s[13] = std::to_string(minute(random));
-    s[15] = std::to_string(day(random));
-    s[16] = std::to_string(month(random));
-    s[17] = std::to_string(year(random));
-    s[18] = "G";
-    s[19] = std::to_string(hour(random));
-    s[20] = std::to_string(minute(random));
-    s[24] = "Z";
-    s[25] = "0";
-    s[26] = "W";
-    s[28] = "0";
-    s[45] = "Asc";
-    return s;
 }
 
 constexpr double kPositionTolerance = 1e-9;  // radians
@@ -223,7 +149,7 @@ TEST(ChartResultsKept, SameAsReadingEveryRecordAfreshAndSummingEveryTermOnItsOwn
     for (const Span span : {Span{1800, 2199, 20000}, Span{-2999, 2999, 400}}) {
         int failures = 0;
         for (int n = 0; n < span.events && failures < 5; ++n) {
-            const std::vector<ChartSlotColumns> slots{random_event(random, span.first_year, span.last_year)};
+            const std::vector<ChartSlotColumns> slots{testing::random_event(random, span.first_year, span.last_year)};
             calculate_chart(*kept.context, slots, 0, -1);
             plain_chart(plain, slots);
             const auto& s = slots[0];
@@ -242,17 +168,26 @@ TEST(ChartResultsKept, AnOptionFieldOrFixedPointWrittenThroughTheLayerIsSeenByTh
     TempFolder folder_a, folder_b;
     DataChart kept(folder_a), plain(folder_b);
     std::mt19937_64 random(40);
-    const std::vector<ChartSlotColumns> slots{random_event(random, 1900, 2000)};
+    const std::vector<ChartSlotColumns> slots{testing::random_event(random, 1900, 2000)};
     // The option windows store through the program's option record set and the
     // fixed-point editor through the program's fixed table; a settings editor's own
     // record set on the option file, or another connection to the star file, writes
     // through the same layer.
     auto other_options = kept.program_options.option_database->open_table("option_name");
     auto& fixed = *kept.databases.fixed_points_recordset;
+    auto& plain_fixed = *plain.databases.fixed_points_recordset;
     auto other_fixed = db::Database::open(folder_a.file("stars.mdb"))->open_table("fixed");
     const auto store_both = [&](std::string_view field, const db::Value& value) {
         kept.program_options.store(field, value);
         plain.program_options.store(field, value);
+    };
+    // Stores one field of a record (1 the first) of a record set.
+    const auto store_in = [](db::Recordset& rs, int record, std::string_view field, const db::Value& value) {
+        rs.move_first();
+        for (int k = 1; k < record; ++k) rs.move_next();
+        rs.edit();
+        rs.set(field, value);
+        rs.update();
     };
     struct Change {
         const char* what;
@@ -264,34 +199,18 @@ TEST(ChartResultsKept, AnOptionFieldOrFixedPointWrittenThroughTheLayerIsSeenByTh
         {"ascendant left out", [&] { store_both("exclude_ascendant", true); }},
         {"midheaven left out, from another record set",
          [&] {
-             other_options->move_first();
-             other_options->edit();
-             other_options->set("exclude_midheaven", true);
-             other_options->update();
+             store_in(*other_options, 1, "exclude_midheaven", true);
              plain.program_options.store("exclude_midheaven", true);
          }},
         {"fixed point switched off",
          [&] {
-             for (db::Recordset* rs : {&fixed, plain.databases.fixed_points_recordset.get()}) {
-                 rs->move_first();
-                 rs->edit();
-                 rs->set("active", 0);
-                 rs->update();
-             }
+             store_in(fixed, 1, "active", 0);
+             store_in(plain_fixed, 1, "active", 0);
          }},
         {"fixed point moved, from another connection",
          [&] {
-             other_fixed->move_first();
-             other_fixed->move_next();
-             other_fixed->edit();
-             other_fixed->set("degs", 123);
-             other_fixed->update();
-             auto& rs = *plain.databases.fixed_points_recordset;
-             rs.move_first();
-             rs.move_next();
-             rs.edit();
-             rs.set("degs", 123);
-             rs.update();
+             store_in(*other_fixed, 2, "degs", 123);
+             store_in(plain_fixed, 2, "degs", 123);
          }},
     };
     calculate_chart(*kept.context, slots, 0, -1);
