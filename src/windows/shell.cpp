@@ -4,6 +4,7 @@
 #include "common/event_descriptions.h"
 #include "common/slot_columns.h"
 #include "data/option_values.h"
+#include "data/zodiac_table.h"
 #include "windows/chart_drawings.h"
 #include "windows/chart_pages.h"
 #include "windows/print_window.h"
@@ -14,10 +15,13 @@
 #include "windows/event_transfer_window.h"
 #include "windows/backup_window.h"
 #include "windows/event_entry_window.h"
+#include "windows/help_windows.h"
+#include "windows/import_window.h"
 #include "windows/place_window.h"
 #include "windows/atlas_window.h"
 #include "windows/main_window.h"
 #include "windows/qt_messages.h"
+#include "windows/settings_windows.h"
 #include "windows/star_windows.h"
 #include "windows/startup.h"
 
@@ -66,6 +70,9 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     place_atlas_ = std::make_unique<PlaceAtlasWindow>(program);
     register_built_tool_windows();
     QObject::connect(entry_.get(), &EventEntryWindow::search_requested, [this] { event_search_window().open(); });
+    // The entry window's information buttons, and the atlas' through it.
+    QObject::connect(entry_.get(), &EventEntryWindow::information_requested,
+                     [this](const QString& file) { show_information(file.toStdString()); });
     // Building the entry window's lists fills some of its boxes; that is no edit of the
     // user's, and New or Exit must not ask about it.
     program_.entry_window.event_changed = false;
@@ -74,6 +81,7 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
 EventStore& Shell::store() { return entry_->event_store(); }
 
 Shell::~Shell() {
+    settings_.reset();
     program_.display.surfaces.printer = nullptr;
     program_.display.surfaces.chart_display = nullptr;
 }
@@ -99,6 +107,11 @@ ChartWindow& Shell::chart_window() {
         program_.display.surfaces.chart_display = &surface;
     }
     return *chart_;
+}
+
+SettingsWindows& Shell::settings() {
+    if (!settings_) settings_ = std::make_unique<SettingsWindows>(*this);
+    return *settings_;
 }
 
 void Shell::end_with_runtime_error(int number, const std::string& description) {
@@ -161,6 +174,17 @@ void Shell::reload_star_catalogue() {
         canvas_sources_.star_glyphs[k] = p.star_catalogue.chart_star_glyphs[k + 1];
 }
 
+HelpWindows& Shell::help_windows() {
+    if (!help_)
+        help_ = std::make_unique<HelpWindows>(program_.data_folder, program_.messages, printer_,
+                                              [this] { show_main_window(); });
+    return *help_;
+}
+
+void Shell::show_information(const std::string& text_file) {
+    guarded([&] { help_windows().show_information(text_file); });
+}
+
 StarWindows& Shell::star_windows() {
     if (!stars_) {
         StarWindowHooks hooks;
@@ -169,8 +193,7 @@ StarWindows& Shell::star_windows() {
         hooks.reload_star_catalogue = [this] { reload_star_catalogue(); };
         hooks.zodiac_names = [this] { return fill_option_list(OptionList::selected_zodiac, "").entries; };
         hooks.guard = [this](const std::function<void()>& handler) { guarded(handler); };
-        // The information window arrives with the information texts.
-        hooks.show_information = [](const std::string&) {};
+        hooks.show_information = [this](const std::string& file) { show_information(file); };
         stars_ = std::make_unique<StarWindows>(program_, std::move(hooks));
     }
     return *stars_;
@@ -201,24 +224,7 @@ ZodiacLookup Shell::zodiac_lookup() const {
         if (zodiacs == nullptr) return std::nullopt;
         zodiacs->seek(db::SeekOp::Equal, {db::Value(name)});
         if (zodiacs->no_match()) return std::nullopt;
-        auto text = [&](const std::string& field) { return zodiacs->get(field).text_or_empty(); };
-        ZodiacRecord r;
-        r.Name = text("Name");
-        r.star = text("star");
-        r.defined = text("defined");
-        r.constellation = text("constellation");
-        r.day = text("day");
-        r.Month = text("Month");
-        r.year = text("year");
-        r.gj = text("gj");
-        r.deg = text("deg");
-        r.Min = text("Min");
-        r.sec = text("sec");
-        for (std::size_t k = 1; k <= 12; ++k) {
-            r.z_degs[k] = text("z" + std::to_string(k) + "_degs");
-            r.z_mins[k] = text("z" + std::to_string(k) + "_mins");
-        }
-        return r;
+        return read_zodiac_record(*zodiacs);
     };
 }
 
@@ -438,6 +444,7 @@ void Shell::run_tool_command(const ToolCommand& command) {
         };
         steps.apply_display_options = [this] { apply_display_options(); };
         steps.set_chart_menus = [this] { set_chart_menus(); };
+        steps.load_help_text = [this](std::string_view file) { show_information(std::string(file)); };
         velmorak::run_tool_command(command, p.tools, p.colour_set_mode, p.events, steps);
     });
 }
@@ -458,12 +465,18 @@ void Shell::register_built_tool_windows() {
     register_tool_window(ToolWindowId::events_database, {[this] { events_database_window().open(); }, {}});
     register_tool_window(ToolWindowId::event_transfer, {[this] { event_transfer_window().open(); }, {}});
     register_tool_window(ToolWindowId::backup, {[this] { backup_window().open(); }, {}});
+    register_tool_window(ToolWindowId::import_births, {[this] { import_window().open(); }, {}});
     register_tool_window(ToolWindowId::star_database, {[this] { star_windows().open_star_database(); }, {}});
     register_tool_window(ToolWindowId::star_options, {[this] { star_windows().open_star_options(); }, {}});
     register_tool_window(ToolWindowId::fixed_points, {[this] { star_windows().open_fixed_points(); }, {}});
     // The printer and its settings are chosen for the printing commands; no print job
     // starts here, and a cancelled dialog changes nothing.
     register_tool_window(ToolWindowId::printer_setup, {[this] { printer_.print_dialog(); }, {}});
+    settings().register_openers();
+    register_tool_window(ToolWindowId::help_topics, {[this] { help_windows().open_help_topics(); }, {}});
+    register_tool_window(ToolWindowId::training_videos, {[this] { help_windows().open_training_videos(); }, {}});
+    // The text itself is the command's next step.
+    register_tool_window(ToolWindowId::information, {[this] { help_windows().information().show(); }, {}});
     QObject::connect(places_.get(), &PlaceWindow::main_window_requested, [this] { show_main_window(); });
 }
 
@@ -496,7 +509,11 @@ EventTransferWindow& Shell::event_transfer_window() {
 }
 
 BackupWindow& Shell::backup_window() {
-    if (!backup_window_) backup_window_ = std::make_unique<BackupWindow>(*this);
+    if (!backup_window_) {
+        backup_window_ = std::make_unique<BackupWindow>(*this);
+        QObject::connect(backup_window_.get(), &BackupWindow::information_requested,
+                         [this](const QString& file) { show_information(file.toStdString()); });
+    }
     return *backup_window_;
 }
 
@@ -526,6 +543,11 @@ void Shell::back_up_data_files(const BackupCopy& copy) {
     }
     // The start-up sequence opens the databases again and shows the main window.
     start();
+}
+
+ImportWindow& Shell::import_window() {
+    if (!import_window_) import_window_ = std::make_unique<ImportWindow>(*this);
+    return *import_window_;
 }
 
 EventsDatabaseWindow& Shell::events_database_window() {
