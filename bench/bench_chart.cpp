@@ -1,21 +1,48 @@
-// The chart calculation as every drawing, listing and search calls it: a whole chart
-// of a slot with and without the motion pass, every option on (Moon's node and perigee,
-// Quaoar, Sedna, Chiron, the asteroids, eight chart stars, the fixed table, the extra
-// point, the part of fortune, the ascendant and midheaven), and the positions of an
-// instant at the full and the coarse series level. On the databases of a data folder
-// (VELMORAK_DATA, default build/testdata).
+// The chart calculation as every drawing, listing and search calls it, against the
+// Swiss Ephemeris in the same run.
+//
+// BM_CalculateChart: a whole chart of a slot with and without the motion pass, every
+// option on (Moon's node and perigee, Quaoar, Sedna, Chiron, the asteroids, eight chart
+// stars, the fixed table, the extra point, the part of fortune, the ascendant and
+// midheaven), at 4,096 random instants and places of 1800–2200. BM_ReferenceChart: the
+// Swiss Ephemeris giving the same bodies (Sun to Pluto, Moon, mean node, Chiron, Ceres,
+// Pallas, Juno, Vesta) with Placidus houses at the same instants and places, with speeds
+// for the motion case. BM_CalculateChartPlain: the chart in the calculation's plain
+// form (records read afresh for every chart, each series term summed on its own), the
+// way it was calculated before it was made faster. After the runs the program prints
+// ours / reference for each case. BM_CalculatePositions: the positions of an instant at the full and the coarse
+// series level. On the databases of a data folder (VELMORAK_DATA, default
+// build/testdata).
+//
+// Wall-clock times on a busy machine are unreliable; instruction counts are not.
+// `bench_chart --instructions N` calculates N charts of each case, each case in a
+// function of its own (count_ours_without_motion, count_ours_with_motion,
+// count_plain_without_motion, count_plain_with_motion, count_reference_without_speeds, count_reference_with_speeds), outside Google
+// Benchmark; under `valgrind --tool=callgrind`, `callgrind_annotate --inclusive=yes`
+// then gives each function's instructions: divide by N.
 
+#include "core/legacy_numeric.h"
 #include "core/messages.h"
 #include "data/chart_calculation.h"
+#include "data/every_option_chart.h"
 #include "data/options_state.h"
 #include "data/reference_databases.h"
 #include "data/star_catalogue.h"
 
 #include <benchmark/benchmark.h>
 
+#if VELMORAK_HAVE_SWE
+#include <swephexp.h>
+#endif
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,62 +53,54 @@ std::string data_folder() {
     return folder ? folder : "build/testdata";
 }
 
-struct ChartBench {
-    RecordingMessages messages;
-    CalculationState calculation;
-    ProgramOptions program_options;
-    ChartOptions chart_options;
-    CurrentOptionSet current;
-    AspectSet aspect_set;
-    ColourSet colour_set;
-    ReferenceDatabases databases;
-    StarCatalogue stars;
-    ZodiacState zodiac;
-    ChartSlots slots;
-    std::unique_ptr<ChartCalculationContext> context;
+// The chart calculation reads its slots in tables of 22.
+constexpr int kSlotsPerTable = 22;
+constexpr int kInstants = 4096 / kSlotsPerTable * kSlotsPerTable;
 
+struct Instant {
+    double jd_ut = 0.0;
+    double latitude = 0.0;        // degrees, north positive
+    double east_longitude = 0.0;  // degrees, east positive
+};
+
+// Random events of 1800–2200 in Universal Time at random places, the same in every run.
+struct RandomEvents {
+    std::vector<ChartSlotColumns> slots;
+    std::vector<Instant> instants;
+
+    RandomEvents() {
+        std::mt19937_64 random(1987);
+        for (int i = 0; i < kInstants; ++i) {
+            const ChartSlotColumns s = testing::random_event(random, 1800, 2199);
+            slots.push_back(s);
+            instants.push_back({julian_day(to_int16(val(s[15])), to_int16(val(s[16])), to_int16(val(s[17])), "G",
+                                           (val(s[19]) + val(s[20]) / 60.0) / 24.0),
+                                slot_latitude_degrees(s), -slot_longitude_degrees(s)});
+        }
+    }
+};
+
+const RandomEvents& random_events() {
+    static const RandomEvents events;
+    return events;
+}
+
+struct ChartBench : testing::EveryOptionChart {
     bool open() {
         const std::string folder = data_folder();
         for (const char* file : {"option.mdb", "outer3.mdb", "asteroid.mdb", "stars.mdb"}) {
             if (!std::filesystem::exists(folder + "/" + file)) return false;
         }
-        open_option_database({program_options, chart_options, current, aspect_set, colour_set}, messages, folder);
-        open_outer3_database(databases, messages, folder);
-        open_asteroid_database(databases, messages, folder);
-        open_stars_database(databases, messages, folder);
-        load_chart_options(chart_options, current);
-        current.current_zodiac = "Tropical";
-        current.house_system = "Placidus";
-        current.moon_node = 1;
-        current.moon_peri = 1;
-        current.chiron = 1;
-        current.asteroids = -1;
-        current.quaoar = -1;
-        current.sedna = -1;
-        current.stars_in_charts = -1;
-        current.show_part_of_fortune = 1;
-        current.extra_point = 1;
-        stars.chart_star_count = 8;
-        for (int i = 1; i <= 8; ++i) {
-            stars.chart_star_coordinates[i] = {0.0, 0.7 * i, 0.05 * i};
-            stars.chart_star_data[i] = {0, 0, 0, 1e-8f, -1e-8f, 1.0f};
-            stars.chart_star_glyphs[i] = "s" + std::to_string(i);
-        }
-        set_start_glyphs(calculation.position_lists);
-        auto& sw = calculation.calculation_switches;
-        sw.planets = sw.sun = sw.moon_longitude = sw.moon_latitude = sw.moon_distance = sw.moon_node = -1;
-        sw.series_level = 1;
-        context.reset(new ChartCalculationContext{calculation, program_options, current, zodiac, stars,
-                                                  databases.fixed_points_recordset.get(), messages});
-        context->tabulated_tables = &databases.tabulated_tables;
-        auto& s = slots.slots[1];
-        s[7] = "51"; s[8] = "N"; s[9] = "30";
-        s[11] = "0"; s[12] = "W"; s[13] = "7";
-        s[15] = "14"; s[16] = "3"; s[17] = "1987"; s[18] = "G";
-        s[19] = "9"; s[20] = "40"; s[24] = "Z"; s[25] = "0"; s[26] = "W"; s[28] = "0";
+        EveryOptionChart::open(folder, folder);
         // The tabulated tables are read into memory on their first use.
-        calculate_chart(*context, slots, 1, -1);
+        calculate_chart(*context, table_of(0), 0, -1);
         return true;
+    }
+
+    static ChartSlotTable table_of(int instant) {
+        const auto& slots = random_events().slots;
+        return ChartSlotTable(slots).subspan(static_cast<std::size_t>(instant / kSlotsPerTable * kSlotsPerTable),
+                                             kSlotsPerTable);
     }
 };
 
@@ -89,14 +108,74 @@ void BM_CalculateChart(benchmark::State& state) {
     ChartBench b;
     if (!b.open()) return state.SkipWithError("no option, outer3, asteroid and stars databases in VELMORAK_DATA");
     const auto with_motion = static_cast<std::int16_t>(state.range(0));
+    int instant = 0;
     for (auto _ : state) {
-        calculate_chart(*b.context, b.slots, 1, with_motion);
+        calculate_chart(*b.context, ChartBench::table_of(instant), static_cast<std::int16_t>(instant % kSlotsPerTable),
+                        with_motion);
         benchmark::DoNotOptimize(b.calculation.position_lists.display_count);
+        instant = (instant + 1) % kInstants;
     }
     state.counters["charts_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                              benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CalculateChart)->Arg(0)->Arg(-1)->ArgName("with_motion")->Unit(benchmark::kMicrosecond);
+
+// The same in the calculation's plain form, for the gain: the option fields and fixed
+// records read afresh for every chart, each planetary series term summed on its own.
+void BM_CalculateChartPlain(benchmark::State& state) {
+    ChartBench b;
+    if (!b.open()) return state.SkipWithError("no option, outer3, asteroid and stars databases in VELMORAK_DATA");
+    const auto with_motion = static_cast<std::int16_t>(state.range(0));
+    b.calculation.series_term_by_term = true;
+    int instant = 0;
+    for (auto _ : state) {
+        b.context->record_values = {};
+        calculate_chart(*b.context, ChartBench::table_of(instant), static_cast<std::int16_t>(instant % kSlotsPerTable),
+                        with_motion);
+        benchmark::DoNotOptimize(b.calculation.position_lists.display_count);
+        instant = (instant + 1) % kInstants;
+    }
+}
+BENCHMARK(BM_CalculateChartPlain)->Arg(0)->Arg(-1)->ArgName("with_motion")->Unit(benchmark::kMicrosecond);
+
+#if VELMORAK_HAVE_SWE
+
+constexpr int kReferenceBodies[] = {SE_SUN,     SE_MOON,  SE_MERCURY, SE_VENUS, SE_MARS,
+                                    SE_JUPITER, SE_SATURN, SE_URANUS, SE_NEPTUNE, SE_PLUTO,
+                                    SE_MEAN_NODE, SE_CHIRON, SE_CERES, SE_PALLAS, SE_JUNO, SE_VESTA};
+
+// One chart of the reference: every body, then the Placidus houses.
+[[gnu::noinline]] double reference_chart(const Instant& at, int flags) {
+    double xx[6];
+    char error[256];
+    double sum = 0.0;
+    for (int body : kReferenceBodies) {
+        if (swe_calc_ut(at.jd_ut, body, flags, xx, error) < 0) std::fprintf(stderr, "%s\n", error);
+        sum += xx[0] + xx[3];
+    }
+    double cusps[13];
+    double ascmc[10];
+    swe_houses_ex(at.jd_ut, 0, at.latitude, at.east_longitude, 'P', cusps, ascmc);
+    return sum + cusps[1];
+}
+
+void BM_ReferenceChart(benchmark::State& state) {
+    swe_set_ephe_path(const_cast<char*>(VELMORAK_SWE_EPHE_PATH));
+    const int flags = SEFLG_SWIEPH | (state.range(0) != 0 ? SEFLG_SPEED : 0);
+    const auto& instants = random_events().instants;
+    reference_chart(instants[0], flags);
+    std::size_t instant = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(reference_chart(instants[instant], flags));
+        instant = (instant + 1) % instants.size();
+    }
+    swe_close();
+    state.counters["charts_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                             benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReferenceChart)->Arg(0)->Arg(1)->ArgName("speeds")->Unit(benchmark::kMicrosecond);
+
+#endif
 
 void BM_CalculatePositions(benchmark::State& state) {
     ChartBench b;
@@ -113,10 +192,6 @@ void BM_CalculatePositions(benchmark::State& state) {
 }
 BENCHMARK(BM_CalculatePositions)->Arg(1)->Arg(3)->ArgName("series_level")->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-namespace {
-
 // What each call reads from the option record and the fixed table before it computes.
 void BM_ChartInputs(benchmark::State& state) {
     ChartBench b;
@@ -128,4 +203,94 @@ void BM_ChartInputs(benchmark::State& state) {
 }
 BENCHMARK(BM_ChartInputs)->Unit(benchmark::kMicrosecond);
 
+// Shows every run as the console does and keeps the CPU time of each, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            real_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void print_ratios() const {
+        print("without motion", "BM_CalculateChart/with_motion:0", "BM_ReferenceChart/speeds:0");
+        print("with motion", "BM_CalculateChart/with_motion:-1", "BM_ReferenceChart/speeds:1");
+        print("plain, without motion", "BM_CalculateChartPlain/with_motion:0", "BM_ReferenceChart/speeds:0");
+        print("plain, with motion", "BM_CalculateChartPlain/with_motion:-1", "BM_ReferenceChart/speeds:1");
+    }
+
+private:
+    void print(const char* what, const std::string& ours, const std::string& reference) const {
+        const auto o = cpu_.find(ours);
+        const auto r = cpu_.find(reference);
+        if (o == cpu_.end() || r == cpu_.end() || r->second <= 0.0) return;
+        std::printf("calculate_chart %s: %.1f us, reference %.1f us, ratio %.2f (CPU); %.1f / %.1f us, %.2f (real)\n",
+                    what, o->second, r->second, o->second / r->second, real_.at(ours), real_.at(reference),
+                    real_.at(ours) / real_.at(reference));
+    }
+
+    std::map<std::string, double> cpu_, real_;
+};
+
+// N charts of each case, for an instruction count under callgrind.
+[[gnu::noinline]] void count_ours(ChartBench& b, int calls, std::int16_t with_motion, bool plain = false) {
+    b.calculation.series_term_by_term = plain;
+    for (int i = 0; i < calls; ++i) {
+        if (plain) b.context->record_values = {};
+        const int instant = i % kInstants;
+        calculate_chart(*b.context, ChartBench::table_of(instant), static_cast<std::int16_t>(instant % kSlotsPerTable),
+                        with_motion);
+    }
+}
+[[gnu::noinline]] void count_ours_without_motion(ChartBench& b, int calls) { count_ours(b, calls, 0); }
+[[gnu::noinline]] void count_ours_with_motion(ChartBench& b, int calls) { count_ours(b, calls, -1); }
+[[gnu::noinline]] void count_plain_without_motion(ChartBench& b, int calls) { count_ours(b, calls, 0, true); }
+[[gnu::noinline]] void count_plain_with_motion(ChartBench& b, int calls) { count_ours(b, calls, -1, true); }
+
+#if VELMORAK_HAVE_SWE
+[[gnu::noinline]] double count_reference(int calls, int flags) {
+    double sum = 0.0;
+    for (int i = 0; i < calls; ++i) sum += reference_chart(random_events().instants[static_cast<std::size_t>(i % kInstants)], flags);
+    return sum;
+}
+[[gnu::noinline]] double count_reference_without_speeds(int calls) { return count_reference(calls, SEFLG_SWIEPH); }
+[[gnu::noinline]] double count_reference_with_speeds(int calls) {
+    return count_reference(calls, SEFLG_SWIEPH | SEFLG_SPEED);
+}
+#endif
+
+int count_instructions(int calls) {
+    ChartBench b;
+    if (!b.open()) {
+        std::fprintf(stderr, "no option, outer3, asteroid and stars databases in VELMORAK_DATA\n");
+        return 1;
+    }
+    count_ours_without_motion(b, calls);
+    count_ours_with_motion(b, calls);
+    count_plain_without_motion(b, calls);
+    count_plain_with_motion(b, calls);
+#if VELMORAK_HAVE_SWE
+    swe_set_ephe_path(const_cast<char*>(VELMORAK_SWE_EPHE_PATH));
+    double sum = count_reference_without_speeds(calls);
+    sum += count_reference_with_speeds(calls);
+    swe_close();
+    std::printf("%d charts of each case (%g)\n", calls, sum);
+#endif
+    return 0;
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--instructions") return count_instructions(std::atoi(argv[2]));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -45,6 +45,11 @@ struct CalculationState {
     // False (0) when it failed.
     std::int16_t chiron_table_ok = 0;
     std::int16_t asteroid_table_ok = 0;
+
+    // The planetary series summed the plain way, each term's cosine found on its own,
+    // instead of from the shared sine and cosine of its frequency. The sums agree to
+    // rounding; the plain way is slower and is there to check the other against.
+    bool series_term_by_term = false;
 };
 
 // What turns a longitude of the mean equinox of date with zodiac_offset into the

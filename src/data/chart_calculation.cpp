@@ -78,6 +78,38 @@ int read_fixed_points(db::Recordset& recordset, std::array<FixedPointRecord, kFi
     return count;
 }
 
+namespace {
+
+// Reads the option fields and the fixed table into the context unless what it holds
+// was read since the last write through the layer, under the same conditions.
+void refresh_record_values(ChartCalculationContext& context) {
+    ChartRecordValues& v = context.record_values;
+    const db::Recordset* options = context.program_options.recordset.get();
+    db::Recordset* fixed = context.fixed_points_recordset;
+    const bool with_fixed = context.current_option_set.stars_in_charts != 0 && fixed != nullptr;
+    // A record set in an edit reads its unsaved values: those are never kept.
+    const bool editing = (options != nullptr && options->editing()) || (with_fixed && fixed->editing());
+    if (v.kept && !editing && v.write_count == db::write_count() && v.option_recordset == options &&
+        v.fixed_points_recordset == fixed && v.with_fixed_points == with_fixed) {
+        return;
+    }
+    v.kept = false;
+    const ProgramOptions& p = context.program_options;
+    v.actual_position = p.field("actual_position");
+    v.exclude_ascendant = p.exclude_ascendant();
+    v.exclude_midheaven = p.exclude_midheaven();
+    v.fixed_point_count = with_fixed ? read_fixed_points(*fixed, context.fixed_points) : 0;
+    // Reading can itself count as a change (a connection's first look at its file),
+    // so the count is taken after it.
+    v.write_count = db::write_count();
+    v.option_recordset = options;
+    v.fixed_points_recordset = fixed;
+    v.with_fixed_points = with_fixed;
+    v.kept = !editing;
+}
+
+}  // namespace
+
 ChartInputs chart_inputs(ChartCalculationContext& context) {
     const CurrentOptionSet& o = context.current_option_set;
     ChartInputs in;
@@ -98,22 +130,19 @@ ChartInputs chart_inputs(ChartCalculationContext& context) {
     in.stars_in_charts = o.stars_in_charts;
     in.show_part_of_fortune = o.show_part_of_fortune;
     in.extra_point = o.extra_point;
-    const ProgramOptions& p = context.program_options;
+    refresh_record_values(context);
+    const ChartRecordValues& kept = context.record_values;
     // Null: geometric planets, but the stars' aberration applied.
-    const db::Value actual_position = p.field("actual_position");
-    in.actual_position = !option_is_false(actual_position);
-    in.stars_actual_position = option_flag(actual_position);
-    in.exclude_ascendant = p.exclude_ascendant();
-    in.exclude_midheaven = p.exclude_midheaven();
+    in.actual_position = !option_is_false(kept.actual_position);
+    in.stars_actual_position = option_flag(kept.actual_position);
+    in.exclude_ascendant = kept.exclude_ascendant;
+    in.exclude_midheaven = kept.exclude_midheaven;
     const StarCatalogue& stars = context.star_catalogue;
     in.chart_stars.chart_star_count = stars.chart_star_count;
     in.chart_stars.chart_star_coordinates = &stars.chart_star_coordinates;
     in.chart_stars.chart_star_data = &stars.chart_star_data;
     in.chart_stars.chart_star_glyphs = &stars.chart_star_glyphs;
-    int fixed = 0;
-    if (o.stars_in_charts != 0 && context.fixed_points_recordset != nullptr) {
-        fixed = read_fixed_points(*context.fixed_points_recordset, context.fixed_points);
-    }
+    const int fixed = kept.fixed_point_count;
     in.fixed_points = std::span<const FixedPointRecord>(context.fixed_points.data(), static_cast<std::size_t>(fixed));
     in.tabulated_tables = context.tabulated_tables;
     in.messages = &context.messages;

@@ -25,6 +25,23 @@ struct StarCatalogue;
 
 inline constexpr int kFixedPointRecords = 12;
 
+// What the calculation last read from the option record and the fixed table, with
+// what it was read under. It is used again only while no write has gone through the
+// record-set layer since (db::write_count()), from the same record sets, with the
+// same chart-stars switch and with neither record set in an edit; anything else
+// reads the records again.
+struct ChartRecordValues {
+    bool kept = false;
+    std::uint64_t write_count = 0;
+    const db::Recordset* option_recordset = nullptr;
+    const db::Recordset* fixed_points_recordset = nullptr;
+    bool with_fixed_points = false;
+    db::Value actual_position;
+    bool exclude_ascendant = false;
+    bool exclude_midheaven = false;
+    int fixed_point_count = 0;
+};
+
 // What a calculation reads besides the chart slots.
 struct ChartCalculationContext {
     CalculationState& state;
@@ -44,13 +61,16 @@ struct ChartCalculationContext {
 
     // The fixed records read for the calculation under way.
     std::array<FixedPointRecord, kFixedPointRecords> fixed_points{};
+    // The option fields and fixed records above as last read.
+    ChartRecordValues record_values{};
 };
 
 // The chart slots the calculation reads: slots 0..21.
 using ChartSlotTable = std::span<const ChartSlotColumns>;
 
-// The options, stars and fixed points as they stand now (the option records and the
-// fixed table are read afresh).
+// The options, stars and fixed points as they stand now. The option record's fields
+// and the fixed table are read again after any write through the record-set layer
+// and kept otherwise, so loops over many charts read them once.
 ChartInputs chart_inputs(ChartCalculationContext& context);
 
 // Reads up to twelve records of the fixed table into the context; returns how many.

@@ -5,7 +5,6 @@
 #include "common/slot_columns.h"
 #include "data/option_values.h"
 #include "data/option_views.h"
-#include "data/zodiac_table.h"
 #include "windows/chart_drawings.h"
 #include "windows/chart_pages.h"
 #include "windows/print_window.h"

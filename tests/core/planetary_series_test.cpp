@@ -111,6 +111,30 @@ TEST(PlanetarySeries, LevelsSelectPrefixesOfTheSeries) {
     }
 }
 
+TEST(PlanetarySeries, SharedFrequencySumsAgreeWithTheTermByTermSumsAtEveryLevel) {
+    // Each term summed from its frequency's shared sine and cosine gives the plain
+    // sum's L, B and R to rounding, for every body, at each truncation level, from
+    // 3000 BC to AD 3000.
+    const series::PlanetSeries* bodies[] = {&series::kEarth, &series::kMercury, &series::kVenus,
+                                            &series::kMars,  &series::kJupiter, &series::kSaturn};
+    for (std::int16_t level : {std::int16_t{1}, std::int16_t{2}, std::int16_t{3}}) {
+        for (int k = 0; k <= 60; ++k) {
+            const double jde = 625673.5 + k * 36524.25 + 0.37 * k;  // 3000 BC .. AD 3000
+            CalculationState shared = state_at(jde, level);
+            CalculationState plain = state_at(jde, level);
+            plain.series_term_by_term = true;
+            for (const series::PlanetSeries* body : bodies) {
+                double l1 = 0, b1 = 0, r1 = 0, l2 = 0, b2 = 0, r2 = 0;
+                evaluate_planet_series(*body, shared, l1, b1, r1);
+                evaluate_planet_series(*body, plain, l2, b2, r2);
+                EXPECT_NEAR(l1, l2, 1e-10) << level << " " << jde;
+                EXPECT_NEAR(b1, b2, 1e-12) << level << " " << jde;
+                EXPECT_NEAR(r1, r2, 1e-12) << level << " " << jde;
+            }
+        }
+    }
+}
+
 TEST(PlanetarySeries, OnlyTrueWritesTheSunAndTheEarthEntry) {
     for (std::int16_t flag : {0, 1, 2}) {
         auto state = state_at(2448908.5);

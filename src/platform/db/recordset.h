@@ -132,6 +132,13 @@ private:
     std::variant<std::monostate, double, bool, std::string> v_;
 };
 
+// How many changes have been made through this layer in this program so far, on any
+// database and record set: records added, changed or deleted, transactions rolled back,
+// tables and indexes made or deleted, and changes by another connection to a file once
+// a record set of this program has noticed them. A value read from a record may be kept
+// and used again while this count stays the same.
+std::uint64_t write_count();
+
 enum class SeekOp { Less, LessEqual, Equal, GreaterEqual, Greater };
 SeekOp seek_op(std::string_view comparison);  // "<", "<=", "=", ">=", ">"
 

@@ -3,6 +3,7 @@
 #include "platform/db/sqlite_support.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <random>
@@ -304,6 +305,13 @@ sqlite3* Connection::handle() const {
     return db;
 }
 
+namespace {
+std::atomic<std::uint64_t> layer_writes{0};
+}  // namespace
+
+void note_layer_write() { layer_writes.fetch_add(1, std::memory_order_relaxed); }
+std::uint64_t layer_write_count() { return layer_writes.load(std::memory_order_relaxed); }
+
 void Connection::poll_external_changes() {
     if (!data_version_stmt) data_version_stmt = std::make_unique<Statement>(handle(), "PRAGMA data_version");
     data_version_stmt->reset();
@@ -323,3 +331,9 @@ void Connection::poll_external_changes() {
 }
 
 }  // namespace velmorak::db::detail
+
+namespace velmorak::db {
+
+std::uint64_t write_count() { return detail::layer_write_count(); }
+
+}  // namespace velmorak::db

@@ -161,6 +161,10 @@ struct StatementOwner {
     virtual void release_statements() = 0;
 };
 
+// Counts one change for write_count() (recordset.h), and the count so far.
+void note_layer_write();
+std::uint64_t layer_write_count();
+
 // One open SQLite connection, shared by a Database and its record sets so that a
 // record set never outlives the handle it uses.
 struct Connection {
@@ -187,7 +191,10 @@ struct Connection {
 
     ~Connection();
     sqlite3* handle() const;   // raises 3420 once closed
-    void changed() { ++generation; }
+    void changed() {
+        ++generation;
+        note_layer_write();
+    }
     // Notices changes by other connections; cheap (one prepared pragma step).
     void poll_external_changes();
     std::shared_ptr<const TableInfo> table(std::string_view name);  // nullptr if none
