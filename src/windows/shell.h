@@ -39,6 +39,7 @@ class EventSearchWindow;
 class EventTransferWindow;
 class BackupWindow;
 class StarWindows;
+class EphemerisExportWindow;
 class HelpWindows;
 class ImportWindow;
 
@@ -122,6 +123,8 @@ public:
     EventSearchWindow& event_search_window();
     EventTransferWindow& event_transfer_window();
     BackupWindow& backup_window();
+    // The ephemeris export window, made on first use.
+    EphemerisExportWindow& ephemeris_export_window();
     // Events › Import Birth Data.
     ImportWindow& import_window();
     // The backup: the program's databases closed, the data files copied, the outcome
@@ -197,6 +200,7 @@ private:
     std::unique_ptr<EventSearchWindow> event_search_window_;
     std::unique_ptr<EventTransferWindow> event_transfer_window_;
     std::unique_ptr<BackupWindow> backup_window_;
+    std::unique_ptr<EphemerisExportWindow> ephemeris_export_window_;
     std::unique_ptr<ImportWindow> import_window_;
     ChartWindowModel chart_model_;
     std::map<ReturnTarget, std::function<void()>> return_windows_;
