@@ -15,6 +15,7 @@
 #include "windows/backup_window.h"
 #include "windows/chart_calculation_hooks.h"
 #include "windows/ephemeris_export_window.h"
+#include "windows/analysis_window.h"
 #include "windows/event_entry_window.h"
 #include "windows/help_windows.h"
 #include "windows/import_window.h"
@@ -477,6 +478,8 @@ void Shell::register_built_tool_windows() {
     register_tool_window(ToolWindowId::event_transfer, {[this] { event_transfer_window().open(); }, {}});
     register_tool_window(ToolWindowId::backup, {[this] { backup_window().open(); }, {}});
     register_tool_window(ToolWindowId::ephemeris_to_file, {[this] { ephemeris_export_window().open(); }, {}});
+    register_tool_window(ToolWindowId::analysis_database,
+                         {[this] { analysis_window().open(program_.events.db_path); }, {}});
     register_tool_window(ToolWindowId::import_births, {[this] { import_window().open(); }, {}});
     register_tool_window(ToolWindowId::star_database, {[this] { star_windows().open_star_database(); }, {}});
     register_tool_window(ToolWindowId::star_options, {[this] { star_windows().open_star_options(); }, {}});
@@ -537,6 +540,17 @@ EphemerisExportWindow& Shell::ephemeris_export_window() {
         ephemeris_export_window_->guarded = [this](const std::function<void()>& handler) { guarded(handler); };
     }
     return *ephemeris_export_window_;
+}
+
+AnalysisWindow& Shell::analysis_window() {
+    if (!analysis_window_) {
+        Program& p = program_;
+        analysis_window_ = std::make_unique<AnalysisWindow>(p.messages, p.data_folder,
+                                                            [&p] { return p.events.events_recordset.get(); });
+        analysis_window_->on_exit = [this] { show_main_window(); };
+        analysis_window_->guarded = [this](const std::function<void()>& handler) { guarded(handler); };
+    }
+    return *analysis_window_;
 }
 
 BackupWindow& Shell::backup_window() {

@@ -40,6 +40,7 @@ class EventTransferWindow;
 class BackupWindow;
 class StarWindows;
 class EphemerisExportWindow;
+class AnalysisWindow;
 class HelpWindows;
 class ImportWindow;
 
@@ -125,6 +126,8 @@ public:
     BackupWindow& backup_window();
     // The ephemeris export window, made on first use.
     EphemerisExportWindow& ephemeris_export_window();
+    // The analysis database window, made on first use.
+    AnalysisWindow& analysis_window();
     // Events › Import Birth Data.
     ImportWindow& import_window();
     // The backup: the program's databases closed, the data files copied, the outcome
@@ -201,6 +204,7 @@ private:
     std::unique_ptr<EventTransferWindow> event_transfer_window_;
     std::unique_ptr<BackupWindow> backup_window_;
     std::unique_ptr<EphemerisExportWindow> ephemeris_export_window_;
+    std::unique_ptr<AnalysisWindow> analysis_window_;
     std::unique_ptr<ImportWindow> import_window_;
     ChartWindowModel chart_model_;
     std::map<ReturnTarget, std::function<void()>> return_windows_;

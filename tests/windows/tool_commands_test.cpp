@@ -160,7 +160,7 @@ TEST(ToolCommands, AControlIsGreyedUntilItsWindowIsThereAndThenOpensIt) {
               (std::vector<std::string>{"Import Birth Data", "Analysis Database", "Exit program"}));
     EXPECT_EQ(main.findChild<QMenu*>("helpinfo")->actions().size(), 3);
 
-    QAction* analysis = main.findChild<QAction*>("analysis_db_create");
+    QAction* analysis = main.findChild<QAction*>("selected_tables");  // a window not built yet
     QPushButton* zodiac = main.findChild<QPushButton*>("zodiac_options");
     QPushButton* atlas = main.findChild<QPushButton*>("places_options");
     ASSERT_TRUE(analysis && zodiac && atlas);
