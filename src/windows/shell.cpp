@@ -14,6 +14,9 @@
 #include "windows/event_search_window.h"
 #include "windows/event_transfer_window.h"
 #include "windows/backup_window.h"
+#include "windows/chart_calculation_hooks.h"
+#include "windows/ephemeris_export_window.h"
+#include "windows/analysis_window.h"
 #include "windows/event_entry_window.h"
 #include "windows/help_windows.h"
 #include "windows/import_window.h"
@@ -484,6 +487,9 @@ void Shell::register_built_tool_windows() {
     register_tool_window(ToolWindowId::events_database, {[this] { events_database_window().open(); }, {}});
     register_tool_window(ToolWindowId::event_transfer, {[this] { event_transfer_window().open(); }, {}});
     register_tool_window(ToolWindowId::backup, {[this] { backup_window().open(); }, {}});
+    register_tool_window(ToolWindowId::ephemeris_to_file, {[this] { ephemeris_export_window().open(); }, {}});
+    register_tool_window(ToolWindowId::analysis_database,
+                         {[this] { analysis_window().open(program_.events.db_path); }, {}});
     register_tool_window(ToolWindowId::import_births, {[this] { import_window().open(); }, {}});
     register_tool_window(ToolWindowId::star_database, {[this] { star_windows().open_star_database(); }, {}});
     register_tool_window(ToolWindowId::star_options, {[this] { star_windows().open_star_options(); }, {}});
@@ -527,6 +533,37 @@ EventSearchWindow& Shell::event_search_window() {
 EventTransferWindow& Shell::event_transfer_window() {
     if (!event_transfer_window_) event_transfer_window_ = std::make_unique<EventTransferWindow>(*this);
     return *event_transfer_window_;
+}
+
+EphemerisExportWindow& Shell::ephemeris_export_window() {
+    if (!ephemeris_export_window_) {
+        Program& p = program_;
+        auto saved_zodiac = std::make_shared<ZodiacState>();
+        EphemerisExportServices services{p.messages, p.data_folder, {}, {}, {}, {}, {}};
+        services.calculation = [&p] { return chart_calculation_context(p); };
+        services.usable_days = [&p] { return usable_days(p.reference_databases.tabulated_tables.planets); };
+        services.show_errors = [this](const std::vector<std::string>& lines) { errors_->show_errors(lines); };
+        services.set_up_zodiac = [this, saved_zodiac] {
+            *saved_zodiac = program_.zodiac;
+            set_up_zodiac();
+        };
+        services.restore_zodiac = [this, saved_zodiac] { program_.zodiac = *saved_zodiac; };
+        ephemeris_export_window_ = std::make_unique<EphemerisExportWindow>(std::move(services), p.data_folder);
+        ephemeris_export_window_->on_exit = [this] { show_main_window(); };
+        ephemeris_export_window_->guarded = [this](const std::function<void()>& handler) { guarded(handler); };
+    }
+    return *ephemeris_export_window_;
+}
+
+AnalysisWindow& Shell::analysis_window() {
+    if (!analysis_window_) {
+        Program& p = program_;
+        analysis_window_ = std::make_unique<AnalysisWindow>(p.messages, p.data_folder,
+                                                            [&p] { return p.events.events_recordset.get(); });
+        analysis_window_->on_exit = [this] { show_main_window(); };
+        analysis_window_->guarded = [this](const std::function<void()>& handler) { guarded(handler); };
+    }
+    return *analysis_window_;
 }
 
 BackupWindow& Shell::backup_window() {

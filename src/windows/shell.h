@@ -41,6 +41,8 @@ class EventTransferWindow;
 class BackupWindow;
 class StarWindows;
 class ListingWindows;
+class EphemerisExportWindow;
+class AnalysisWindow;
 class HelpWindows;
 class ImportWindow;
 
@@ -130,6 +132,10 @@ public:
     EventSearchWindow& event_search_window();
     EventTransferWindow& event_transfer_window();
     BackupWindow& backup_window();
+    // The ephemeris export window, made on first use.
+    EphemerisExportWindow& ephemeris_export_window();
+    // The analysis database window, made on first use.
+    AnalysisWindow& analysis_window();
     // Events › Import Birth Data.
     ImportWindow& import_window();
     // The backup: the program's databases closed, the data files copied, the outcome
@@ -206,6 +212,8 @@ private:
     std::unique_ptr<EventSearchWindow> event_search_window_;
     std::unique_ptr<EventTransferWindow> event_transfer_window_;
     std::unique_ptr<BackupWindow> backup_window_;
+    std::unique_ptr<EphemerisExportWindow> ephemeris_export_window_;
+    std::unique_ptr<AnalysisWindow> analysis_window_;
     std::unique_ptr<ImportWindow> import_window_;
     ChartWindowModel chart_model_;
     std::map<ReturnTarget, std::function<void()>> return_windows_;

@@ -160,18 +160,21 @@ TEST(ToolCommands, AControlIsGreyedUntilItsWindowIsThereAndThenOpensIt) {
               (std::vector<std::string>{"Import Birth Data", "Analysis Database", "Exit program"}));
     EXPECT_EQ(main.findChild<QMenu*>("helpinfo")->actions().size(), 3);
 
-    QAction* analysis = main.findChild<QAction*>("analysis_db_create");
-    QPushButton* tables = main.findChild<QPushButton*>("listings_tables_options");
+    // The similar-chart search has no window yet: both its items are greyed until one
+    // registers, and then open it.
+    QAction* in_tables = main.findChild<QAction*>("selected_tables");
+    QAction* in_events = main.findChild<QAction*>("selected_events");
     QPushButton* atlas = main.findChild<QPushButton*>("places_options");
-    ASSERT_TRUE(analysis && tables && atlas);
-    EXPECT_FALSE(analysis->isEnabled());
-    EXPECT_FALSE(tables->isEnabled());
+    ASSERT_TRUE(in_tables && in_events && atlas);
+    EXPECT_FALSE(in_tables->isEnabled());
+    EXPECT_FALSE(in_events->isEnabled());
     EXPECT_TRUE(atlas->isEnabled()) << "the place window is built";
 
     int shown = 0;
-    shell.register_tool_window(ToolWindowId::listing_tables, {[&] { ++shown; }, {}});
-    EXPECT_TRUE(tables->isEnabled());
-    tables->click();
+    shell.register_tool_window(ToolWindowId::similars, {[&] { ++shown; }, {}});
+    EXPECT_TRUE(in_tables->isEnabled());
+    EXPECT_TRUE(in_events->isEnabled());
+    in_tables->trigger();
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(main.isVisible());
 

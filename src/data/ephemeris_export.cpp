@@ -1,0 +1,490 @@
+#include "data/ephemeris_export.h"
+
+#include "core/angles.h"
+#include "core/chart_points.h"
+#include "core/legacy_numeric.h"
+#include "core/tabulated_bodies.h"
+#include "core/time_calendar.h"
+#include "data/chart_calculation.h"
+#include "data/options_state.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <system_error>
+
+namespace velmorak {
+
+namespace {
+
+using L = EphemerisList;
+
+// The degrees per radian the export multiplies by.
+constexpr double kExportDegreesPerRadian = 57.29577951308238;
+
+constexpr GlyphCode kSun = 161, kMoon = 162, kMercury = 163, kVenus = 164, kMars = 165, kJupiter = 166,
+                    kSaturn = 167, kUranus = 168, kNeptune = 169, kPluto = 170, kEarth = 171;
+// The asteroids as the calculation appends them: Ceres 226, Pallas 227, Vesta 228, Juno 229.
+constexpr GlyphCode kCeres = glyph_asteroids[0], kPallas = glyph_asteroids[1], kVesta = glyph_asteroids[2],
+                    kJuno = glyph_asteroids[3];
+
+constexpr std::array kGeocentricPoints = {
+    EphemerisPoint{"MOON", kMoon, L::geo_longitudes},
+    EphemerisPoint{"MOON_NODE", glyph_moon_nodes[0], L::geo_longitudes},
+    EphemerisPoint{"MOON_PERIGEE", glyph_moon_apsides[0], L::geo_longitudes},
+    EphemerisPoint{"SUN", kSun, L::geo_longitudes},
+    EphemerisPoint{"MERCURY", kMercury, L::geo_longitudes},
+    EphemerisPoint{"VENUS", kVenus, L::geo_longitudes},
+    EphemerisPoint{"MARS", kMars, L::geo_longitudes},
+    EphemerisPoint{"JUPITER", kJupiter, L::geo_longitudes},
+    EphemerisPoint{"SATURN", kSaturn, L::geo_longitudes},
+    EphemerisPoint{"URANUS", kUranus, L::geo_longitudes},
+    EphemerisPoint{"NEPTUNE", kNeptune, L::geo_longitudes},
+    EphemerisPoint{"PLUTO", kPluto, L::geo_longitudes},
+    EphemerisPoint{"CHIRON", glyph_chiron, L::geo_longitudes},
+    EphemerisPoint{"VESTA", kVesta, L::geo_longitudes},
+    EphemerisPoint{"JUNO", kJuno, L::geo_longitudes},
+    EphemerisPoint{"CERES", kCeres, L::geo_longitudes},
+    EphemerisPoint{"PALLAS", kPallas, L::geo_longitudes},
+};
+
+// The Tychonic view: the Sun, the Moon and its node and perigee seen from the Earth, the
+// planets and the small bodies seen from the Sun; the same columns as the geocentric table.
+constexpr std::array kHermeticPoints = {
+    EphemerisPoint{"MOON", kMoon, L::geo_longitudes},
+    EphemerisPoint{"MOON_NODE", glyph_moon_nodes[0], L::geo_longitudes},
+    EphemerisPoint{"MOON_PERIGEE", glyph_moon_apsides[0], L::geo_longitudes},
+    EphemerisPoint{"SUN", kSun, L::geo_longitudes},
+    EphemerisPoint{"MERCURY", kMercury, L::helio_longitudes},
+    EphemerisPoint{"VENUS", kVenus, L::helio_longitudes},
+    EphemerisPoint{"MARS", kMars, L::helio_longitudes},
+    EphemerisPoint{"JUPITER", kJupiter, L::helio_longitudes},
+    EphemerisPoint{"SATURN", kSaturn, L::helio_longitudes},
+    EphemerisPoint{"URANUS", kUranus, L::helio_longitudes},
+    EphemerisPoint{"NEPTUNE", kNeptune, L::helio_longitudes},
+    EphemerisPoint{"PLUTO", kPluto, L::helio_longitudes},
+    EphemerisPoint{"CHIRON", glyph_chiron, L::helio_longitudes},
+    EphemerisPoint{"VESTA", kVesta, L::helio_longitudes},
+    EphemerisPoint{"JUNO", kJuno, L::helio_longitudes},
+    EphemerisPoint{"CERES", kCeres, L::helio_longitudes},
+    EphemerisPoint{"PALLAS", kPallas, L::helio_longitudes},
+};
+
+#define VELMORAK_HELIO_BODY(NAME, GLYPH)                                                     \
+    EphemerisPoint{NAME, GLYPH, L::helio_longitudes}, EphemerisPoint{NAME "_NODE", GLYPH, L::helio_nodes}, \
+        EphemerisPoint{NAME "_PERIHELION", GLYPH, L::helio_perihelia}
+
+// Each body's longitude, the node and the perihelion of its orbit; the Earth has no node.
+constexpr std::array kHeliocentricPoints = {
+    VELMORAK_HELIO_BODY("MERCURY", kMercury),
+    VELMORAK_HELIO_BODY("VENUS", kVenus),
+    EphemerisPoint{"EARTH", kEarth, L::helio_longitudes},
+    EphemerisPoint{"EARTH_PERIHELION", kEarth, L::helio_perihelia},
+    VELMORAK_HELIO_BODY("MARS", kMars),
+    VELMORAK_HELIO_BODY("JUPITER", kJupiter),
+    VELMORAK_HELIO_BODY("SATURN", kSaturn),
+    VELMORAK_HELIO_BODY("URANUS", kUranus),
+    VELMORAK_HELIO_BODY("NEPTUNE", kNeptune),
+    VELMORAK_HELIO_BODY("PLUTO", kPluto),
+    VELMORAK_HELIO_BODY("CHIRON", glyph_chiron),
+    VELMORAK_HELIO_BODY("VESTA", kVesta),
+    VELMORAK_HELIO_BODY("JUNO", kJuno),
+    VELMORAK_HELIO_BODY("CERES", kCeres),
+    VELMORAK_HELIO_BODY("PALLAS", kPallas),
+};
+#undef VELMORAK_HELIO_BODY
+
+constexpr std::array kLemnicentricPoints = {
+    EphemerisPoint{"SUN", kSun, L::lemni_longitudes},
+    EphemerisPoint{"EARTH", kEarth, L::lemni_longitudes},
+    EphemerisPoint{"MERCURY", kMercury, L::lemni_longitudes},
+    EphemerisPoint{"VENUS", kVenus, L::lemni_longitudes},
+    EphemerisPoint{"MARS", kMars, L::lemni_longitudes},
+    EphemerisPoint{"JUPITER", kJupiter, L::lemni_longitudes},
+    EphemerisPoint{"SATURN", kSaturn, L::lemni_longitudes},
+    EphemerisPoint{"URANUS", kUranus, L::lemni_longitudes},
+    EphemerisPoint{"NEPTUNE", kNeptune, L::lemni_longitudes},
+    EphemerisPoint{"PLUTO", kPluto, L::lemni_longitudes},
+    EphemerisPoint{"CHIRON", glyph_chiron, L::lemni_longitudes},
+    EphemerisPoint{"VESTA", kVesta, L::lemni_longitudes},
+    EphemerisPoint{"JUNO", kJuno, L::lemni_longitudes},
+    EphemerisPoint{"CERES", kCeres, L::lemni_longitudes},
+    EphemerisPoint{"PALLAS", kPallas, L::lemni_longitudes},
+};
+
+const std::array kTables = {
+    EphemerisTable{"geocentric", "GEOCENTRIC", kGeocentricPoints},
+    EphemerisTable{"hermetic", "TYCHONIC", kHermeticPoints},
+    EphemerisTable{"heliocentric", "HELIOCENTRIC", kHeliocentricPoints},
+    EphemerisTable{"lemnicentric", "LEMNICENTRIC", kLemnicentricPoints},
+};
+
+constexpr std::array<std::string_view, 4> kPointSuffixes = {"_Floating", "_Degrees", "_Minutes", "_Seconds"};
+
+// The head columns every table begins with.
+const std::array<db::FieldDef, 13>& head_fields() {
+    using T = db::FieldType;
+    static const std::array<db::FieldDef, 13> fields = {{
+        {"Julian_Date", T::Double, 0},
+        {"Day_of_Week", T::Text, 9},
+        {"Day", T::Integer, 0},
+        {"Month", T::Integer, 0},
+        {"Year", T::Integer, 0},
+        {"Time_Zone", T::Text, 3},
+        {"Calender", T::Text, 1},
+        // As wide as the names of the zodiacs.
+        {"Zodiac", T::Text, 50},
+        {"World_View", T::Text, 12},
+        {"VP_Floating", T::Single, 0},
+        {"VP_Degrees", T::Integer, 0},
+        {"VP_Minutes", T::Integer, 0},
+        {"VP_Seconds", T::Integer, 0},
+    }};
+    return fields;
+}
+
+constexpr std::array<std::string_view, 8> kDayNames = {"Sunday",   "Monday", "Tuesday",  "Wednesday",
+                                                       "Thursday", "Friday", "Saturday", "Sunday"};
+
+constexpr std::array<std::string_view, 6> kReservedNames = {"option", "place", "stars", "outer3", "asteroid", "analysis"};
+
+std::string_view view_of(EphemerisList list) {
+    switch (list) {
+        case L::geo_longitudes: return "Geocentric";
+        case L::helio_longitudes:
+        case L::helio_nodes:
+        case L::helio_perihelia: return "Heliocentric";
+        case L::lemni_longitudes: return "Lemnicentric";
+    }
+    return "";
+}
+
+double list_entry(const PositionLists& lists, EphemerisList list, int index) {
+    const auto i = static_cast<std::size_t>(index);
+    switch (list) {
+        case L::geo_longitudes: return lists.geo_longitudes[i];
+        case L::helio_longitudes: return lists.helio_longitudes[i];
+        case L::helio_nodes: return lists.helio_nodes[i];
+        case L::helio_perihelia: return lists.helio_perihelia[i];
+        case L::lemni_longitudes: return lists.lemni_longitudes[i];
+    }
+    return 0.0;
+}
+
+bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+bool letters_and_digits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+// A year entry as a whole number, or nullopt when it does not fit the years the
+// calendar arithmetic holds (the end year plus one included).
+std::optional<std::int16_t> whole_year(std::string_view text) {
+    const double year = round_half_even(val(text));
+    if (!(year >= -4712.0 && year <= 28050.0)) return std::nullopt;
+    return static_cast<std::int16_t>(year);
+}
+
+}  // namespace
+
+std::span<const EphemerisTable> ephemeris_tables() { return kTables; }
+
+db::TableDef ephemeris_table_def(const EphemerisTable& table) {
+    db::TableDef def;
+    def.name = std::string(table.name);
+    def.fields.assign(head_fields().begin(), head_fields().end());
+    for (const EphemerisPoint& point : table.points) {
+        for (std::size_t k = 0; k < kPointSuffixes.size(); ++k) {
+            def.fields.push_back({std::string(point.prefix) + std::string(kPointSuffixes[k]),
+                                  k == 0 ? db::FieldType::Single : db::FieldType::Integer, 0});
+        }
+    }
+    return def;
+}
+
+ExportDms export_dms(double angle) {
+    angle -= 360.0 * std::floor(angle / 360.0);
+    if (angle >= 360.0 || angle < 0.0) angle = 0.0;
+    const double total_minutes = std::floor(angle * 60.0);
+    ExportDms dms;
+    dms.seconds = static_cast<std::int16_t>(std::floor((angle * 60.0 - total_minutes) * 60.0 + 0.5));
+    dms.degrees = static_cast<std::int16_t>(std::floor(total_minutes / 60.0));
+    dms.minutes = static_cast<std::int16_t>(total_minutes - 60.0 * dms.degrees);
+    return dms;
+}
+
+std::optional<PointColumns> point_columns(const CalculationState& state, const EphemerisPoint& point) {
+    std::int16_t index = 0;
+    find_body_index(state, view_of(point.list), glyph_text(point.glyph), index);
+    if (index == 0) return std::nullopt;
+    const double degrees = list_entry(state.position_lists, point.list, index) * kExportDegreesPerRadian;
+    PointColumns columns;
+    columns.dms = export_dms(degrees);
+    columns.floating = modulo_360_single(to_single(degrees));
+    return columns;
+}
+
+std::optional<UsableDays> usable_days(TabulatedTable& planets) {
+    try {
+        const TabulatedTable& table = loaded_table(planets);
+        // An interpolation reads two records before and three after the last one
+        // before the instant.
+        if (table.size() < 7 || std::isnan(table.days[2])) return std::nullopt;
+        return UsableDays{table.days[2] + 2.0, table.days[table.size() - 4] - 2.0};
+    } catch (const RuntimeError&) {
+        return std::nullopt;
+    }
+}
+
+bool is_reserved_database_name(std::string_view name) {
+    const std::string folded = lower(name);
+    return std::find(kReservedNames.begin(), kReservedNames.end(), folded) != kReservedNames.end();
+}
+
+std::vector<std::string> check_ephemeris_entries(const EphemerisEntries& entries,
+                                                 const std::optional<UsableDays>& usable) {
+    std::vector<std::string> lines;
+    if (blank(entries.start_year)) {
+        lines.emplace_back("START YEAR - Cannot be left blank or with only spaces ");
+        lines.emplace_back("             0 and negative years are allowed");
+        lines.emplace_back("             NOTE: enter for example year -35 for 36BC");
+    }
+    if (blank(entries.end_year)) {
+        lines.emplace_back("END YEAR - Cannot be left blank or with only spaces ");
+        lines.emplace_back("           0 and negative years are allowed");
+        lines.emplace_back("           NOTE: enter for example year -35 for 36BC");
+    }
+    const double start = val(entries.start_year);
+    const double end = val(entries.end_year);
+    if (start > end) lines.emplace_back("START YEAR must be less than the END YEAR");
+    if (!blank(entries.start_year) && !blank(entries.end_year) && start <= end) {
+        const auto first = whole_year(entries.start_year);
+        const auto last = whole_year(entries.end_year);
+        const std::string calendar = entries.gregorian ? "G" : "J";
+        if (!first || !last) {
+            lines.emplace_back("YEARS - the calendar holds the years -4712 to 28050 only");
+        } else if (!usable) {
+            lines.emplace_back("YEARS - the table of the outer planets is not loaded");
+        } else {
+            const double first_day = julian_day(1, 1, *first, calendar, 0.0);
+            const double last_day = julian_day(31, 12, *last, calendar, 0.0);
+            if (first_day < usable->first || last_day > usable->last) {
+                const CalendarDate from = jd_to_date(std::ceil(usable->first - 0.5) + 0.5, calendar);
+                const CalendarDate to = jd_to_date(std::floor(usable->last - 0.5) + 0.5, calendar);
+                // Whole years inside the table's days.
+                const int from_year = from.month == 1 && from.day == 1.0 ? from.year : from.year + 1;
+                const int to_year = to.month == 12 && to.day == 31.0 ? to.year : to.year - 1;
+                lines.push_back("YEARS - positions can be computed for the years " + std::to_string(from_year) +
+                                " to " + std::to_string(to_year) + " only");
+            }
+        }
+    }
+    if (blank(entries.file_name)) lines.emplace_back("FILE NAME - Cannot be left blank or with only spaces ");
+    if (!entries.file_name.empty() && !letters_and_digits(entries.file_name)) {
+        lines.emplace_back("FILE NAME - only letters and digits are accepted");
+    }
+    if (is_reserved_database_name(entries.file_name)) {
+        lines.push_back("FILE NAME - " + upper_case(entries.file_name) +
+                        " is a database of the program and cannot be used");
+    }
+    return lines;
+}
+
+EphemerisSpan ephemeris_span(const EphemerisEntries& entries) {
+    EphemerisSpan span;
+    span.calendar = entries.gregorian ? "G" : "J";
+    span.start_year = to_int16(val(entries.start_year));
+    span.end_year = to_int16(val(entries.end_year));
+    span.first_day = julian_day(1, 1, span.start_year, span.calendar, 0.0);
+    span.end_day = julian_day(1, 1, static_cast<std::int16_t>(span.end_year + 1), span.calendar, 0.0);
+    return span;
+}
+
+std::filesystem::path ephemeris_file_path(const std::filesystem::path& folder, std::string_view name) {
+    return folder / (std::string(name) + ".MDB");
+}
+
+ExistingFile existing_ephemeris_file(const std::filesystem::path& folder, std::string_view name,
+                                     std::filesystem::path* found) {
+    const auto resolved = db::Database::resolve_path((folder / (std::string(name) + ".mdb")).string());
+    if (!resolved) return ExistingFile::none;
+    if (found) *found = *resolved;
+    try {
+        const auto database = db::Database::open(*resolved);
+        bool all = true;
+        for (const EphemerisTable& table : ephemeris_tables()) all = all && database->has_table(table.name);
+        database->close();
+        return all ? ExistingFile::ephemeris : ExistingFile::foreign;
+    } catch (const RuntimeError&) {
+        return ExistingFile::foreign;
+    }
+}
+
+// ---- the run --------------------------------------------------------------------------
+
+EphemerisExportRun::EphemerisExportRun(ChartCalculationContext& context, std::filesystem::path folder,
+                                       std::string name, EphemerisSpan span)
+    : context_(context), folder_(std::move(folder)), name_(std::move(name)), span_(std::move(span)) {
+    final_ = ephemeris_file_path(folder_, name_);
+    // A name of letters and digits with a lower-case ending the program never gives a
+    // database of its own.
+    temporary_ = folder_ / (name_ + ".mdb.writing");
+}
+
+EphemerisExportRun::~EphemerisExportRun() {
+    if (!finished_) {
+        try {
+            cancel();
+        } catch (...) {
+        }
+    }
+}
+
+void EphemerisExportRun::start() {
+    std::error_code ignored;
+    std::filesystem::remove(temporary_, ignored);  // left by a run the machine did not finish
+    database_ = db::Database::create(temporary_.string());
+    for (const EphemerisTable& table : ephemeris_tables()) database_->create_table(ephemeris_table_def(table));
+    for (const EphemerisTable& table : ephemeris_tables()) {
+        recordsets_.push_back(database_->open_table(table.name));
+        auto& names = column_names_.emplace_back();
+        for (const EphemerisPoint& point : table.points) {
+            auto& four = names.emplace_back();
+            for (std::size_t k = 0; k < kPointSuffixes.size(); ++k) four[k] = std::string(point.prefix) + std::string(kPointSuffixes[k]);
+        }
+    }
+
+    context_.world_view = "Geocentric";
+    CalculationSwitches& switches = context_.state.calculation_switches;
+    switches.planets = -1;
+    switches.sun = -1;
+    switches.moon_longitude = -1;
+    switches.moon_latitude = -1;
+    switches.moon_distance = 0;  // no column needs the Moon's distance
+    switches.moon_node = -1;
+    switches.series_level = 1;
+}
+
+int EphemerisExportRun::progress() const {
+    const long total = days_total();
+    if (total <= 0) return 100;
+    return static_cast<int>(round_half_even(100.0 * static_cast<double>(written_) / static_cast<double>(total)));
+}
+
+bool EphemerisExportRun::write_days(long days) {
+    if (!database_) throw RuntimeError(3420, "The export's database is not open");
+    const long total = days_total();
+    const long until = std::min(total, written_ + std::max(days, 1L));
+    db::Transaction transaction(*database_);
+    long day = written_;
+    for (; day < until; ++day) {
+        if (day_hook) day_hook(day);
+        write_day(span_.first_day + static_cast<double>(day));
+    }
+    transaction.commit();
+    written_ = day;
+    return written_ < total;
+}
+
+void EphemerisExportRun::write_day(double jd) {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    const CalendarDate date = jd_to_date(jd, span_.calendar);
+    const std::string_view day_name = kDayNames[static_cast<std::size_t>(day_of_week(jd))];
+    double instant = jd;
+    calculate_positions(context_, instant);
+    const CalculationState& state = context_.state;
+    double vernal_point = state.chart.zodiac_offset_deg;
+    const ExportDms vp = export_dms(vernal_point);
+    vernal_point -= 360.0 * std::floor(vernal_point / 360.0);
+    const auto t1 = Clock::now();
+
+    const std::string& zodiac = context_.current_option_set.current_zodiac;
+    for (std::size_t t = 0; t < kTables.size(); ++t) {
+        db::Recordset& rs = *recordsets_[t];
+        rs.add_new();
+        rs.set("Julian_Date", jd);
+        rs.set("Day_of_Week", day_name);
+        rs.set("Day", static_cast<int>(date.day));
+        rs.set("Month", static_cast<int>(date.month));
+        rs.set("Year", static_cast<int>(date.year));
+        rs.set("Time_Zone", "GMT");
+        rs.set("Calender", span_.calendar);
+        rs.set("Zodiac", zodiac);
+        rs.set("World_View", kTables[t].world_view);
+        rs.set("VP_Floating", static_cast<double>(to_single(vernal_point)));
+        rs.set("VP_Degrees", static_cast<int>(vp.degrees));
+        rs.set("VP_Minutes", static_cast<int>(vp.minutes));
+        rs.set("VP_Seconds", static_cast<int>(vp.seconds));
+        const std::vector<std::array<std::string, 4>>& names = column_names_[t];
+        for (std::size_t k = 0; k < kTables[t].points.size(); ++k) {
+            const auto values = point_columns(state, kTables[t].points[k]);
+            if (!values) continue;
+            rs.set(names[k][0], static_cast<double>(values->floating));
+            rs.set(names[k][1], static_cast<int>(values->dms.degrees));
+            rs.set(names[k][2], static_cast<int>(values->dms.minutes));
+            rs.set(names[k][3], static_cast<int>(values->dms.seconds));
+        }
+        rs.update();
+    }
+    const auto t2 = Clock::now();
+    calculation_seconds += std::chrono::duration<double>(t1 - t0).count();
+    writing_seconds += std::chrono::duration<double>(t2 - t1).count();
+}
+
+void EphemerisExportRun::close_database() {
+    recordsets_.clear();
+    if (database_) database_->close();
+    database_.reset();
+}
+
+void EphemerisExportRun::finish() {
+    if (written_ < days_total()) throw RuntimeError(3001, "The export has days left to write");
+    close_database();
+    // The older file of the name goes only now, when the new one is complete.
+    std::filesystem::path older;
+    const ExistingFile existing = existing_ephemeris_file(folder_, name_, &older);
+    if (existing == ExistingFile::foreign) {
+        throw RuntimeError(3204, "The file " + older.filename().string() + " is not an ephemeris and is kept");
+    }
+    const bool replaces = existing == ExistingFile::ephemeris;
+    std::filesystem::rename(temporary_, final_);
+    std::error_code ignored;
+    if (replaces && older != final_) std::filesystem::remove(older, ignored);
+    finished_ = true;
+}
+
+void EphemerisExportRun::cancel() {
+    close_database();
+    std::error_code ignored;
+    std::filesystem::remove(temporary_, ignored);
+    // SQLite's journal of an interrupted transaction, when one was left.
+    std::filesystem::remove(temporary_.string() + "-journal", ignored);
+}
+
+void write_ephemeris_file(ChartCalculationContext& context, const std::filesystem::path& folder,
+                          const std::string& name, const EphemerisSpan& span, long days_per_transaction) {
+    EphemerisExportRun run(context, folder, name, span);
+    try {
+        run.start();
+        while (run.write_days(days_per_transaction)) {
+        }
+        run.finish();
+    } catch (...) {
+        run.cancel();
+        throw;
+    }
+}
+
+}  // namespace velmorak
