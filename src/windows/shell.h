@@ -42,6 +42,7 @@ class BackupWindow;
 class StarWindows;
 class HelpWindows;
 class ImportWindow;
+class BiographyWindows;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
@@ -129,6 +130,8 @@ public:
     BackupWindow& backup_window();
     // Events › Import Birth Data.
     ImportWindow& import_window();
+    // The biography, transit and progression windows (Searches).
+    BiographyWindows& biography_windows();
     // The backup: the program's databases closed, the data files copied, the outcome
     // told, and the start-up sequence run again.
     void back_up_data_files(const BackupCopy& copy = {});
@@ -203,6 +206,7 @@ private:
     std::unique_ptr<EventTransferWindow> event_transfer_window_;
     std::unique_ptr<BackupWindow> backup_window_;
     std::unique_ptr<ImportWindow> import_window_;
+    std::unique_ptr<BiographyWindows> biography_windows_;
     ChartWindowModel chart_model_;
     std::map<ReturnTarget, std::function<void()>> return_windows_;
     std::map<ToolWindowId, ToolWindowOpener> tool_windows_;
