@@ -1,5 +1,7 @@
 #include "windows/biography_window_model.h"
 
+#include "biography/biography_run.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -352,6 +354,27 @@ TEST(BiographyDateFields, ReadTheLeadingNumberAfterBlanks) {
     const std::vector<std::pair<std::string, double>> cases = {
         {"12", 12}, {"  7", 7}, {"-35", -35}, {"3ab", 3}, {"x", 0}, {"", 0}, {"-", 0}, {"2.5", 2.5}};
     for (const auto& [text, value] : cases) EXPECT_EQ(field_number(text), value) << "'" << text << "'";
+}
+
+}  // namespace
+}  // namespace velmorak
+
+namespace velmorak {
+namespace {
+
+TEST(BiographyPageItems, AClickPicksTheFirstBoxHoldingItWithLeftAndTopEdgesInside) {
+    std::vector<PageItem> items(2);
+    items[0].left = 100, items[0].right = 200, items[0].top = 50, items[0].bottom = 70;
+    items[1].left = 150, items[1].right = 300, items[1].top = 60, items[1].bottom = 90;  // overlaps the first
+    const struct {
+        float x, y;
+        int item;
+    } cases[] = {{100, 50, 0}, {199.9f, 69.9f, 0}, {200, 60, 1}, {150, 65, 0}, {150, 70, 1},
+                 {300, 80, -1}, {99.9f, 60, -1}, {120, 90, -1}};
+    for (const auto& c : cases) EXPECT_EQ(hit_page_item(items, c.x, c.y), c.item) << c.x << "," << c.y;
+    EXPECT_EQ(hit_page_item({}, 120, 60), -1);
+    EXPECT_EQ(biography_page_caption("P"), "PROGRESSIONS DISPLAY WINDOW");
+    EXPECT_EQ(biography_page_caption("X"), "");
 }
 
 }  // namespace
