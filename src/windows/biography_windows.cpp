@@ -37,6 +37,8 @@ namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
+constexpr Colour kPageBackground = 4194304;  // dark blue
+
 // The controls of each frame in the order the window shows them.
 const std::vector<std::pair<BiographyFrame, std::vector<const char*>>>& frame_controls() {
     using F = BiographyFrame;
@@ -322,7 +324,9 @@ BiographyPageWindow::BiographyPageWindow(BiographyWindows& owner) : owner_(owner
     bar->addStretch();
     layout->addLayout(bar);
     view_ = new PageSurfaceView(owner, this);
-    view_->setMinimumSize(900, 600);
+    // The page keeps one size: a new size would lose the listed page, which cannot be
+    // drawn again without running the page anew.
+    view_->setFixedSize(1000, 680);
     layout->addWidget(view_, 1);
 
     // The progress of a running page ("AB_info"): the lifetime date reached, the part
@@ -342,6 +346,7 @@ BiographyPageWindow::BiographyPageWindow(BiographyWindows& owner) : owner_(owner
     line->addWidget(cancel_);
     progress_->hide();
     layout->addWidget(progress_);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cancel_, &QPushButton::clicked, this, [this] { owner_.request_cancel(); });
     connect(commands_["ab_continue"], &QPushButton::clicked, this, [this] { owner_.page(3); });
@@ -368,6 +373,8 @@ BiographyWindows::BiographyWindows(Shell& shell) : shell_(shell) {
     setup_ = std::make_unique<BiographySetupWindow>(*this, model_);
     page_ = std::make_unique<BiographyPageWindow>(*this);
     WindowSurface& surface = page_->view().surface();
+    // The screen colour set is made for the dark blue of the chart pages.
+    surface.set_background(kPageBackground);
     surface.on_show = [this] {
         page_->setWindowTitle(q(biography_page_caption(shell_.program().biography.biography_kind)));
         page_->show();
