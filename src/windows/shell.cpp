@@ -17,6 +17,7 @@
 #include "windows/chart_calculation_hooks.h"
 #include "windows/ephemeris_export_window.h"
 #include "windows/analysis_window.h"
+#include "windows/biography_windows.h"
 #include "windows/event_entry_window.h"
 #include "windows/help_windows.h"
 #include "windows/import_window.h"
@@ -491,6 +492,7 @@ void Shell::register_built_tool_windows() {
     register_tool_window(ToolWindowId::analysis_database,
                          {[this] { analysis_window().open(program_.events.db_path); }, {}});
     register_tool_window(ToolWindowId::import_births, {[this] { import_window().open(); }, {}});
+    register_tool_window(ToolWindowId::biography, {[this] { biography_windows().open(); }, {}});
     register_tool_window(ToolWindowId::star_database, {[this] { star_windows().open_star_database(); }, {}});
     register_tool_window(ToolWindowId::star_options, {[this] { star_windows().open_star_options(); }, {}});
     register_tool_window(ToolWindowId::fixed_points, {[this] { star_windows().open_fixed_points(); }, {}});
@@ -606,6 +608,11 @@ void Shell::back_up_data_files(const BackupCopy& copy) {
 ImportWindow& Shell::import_window() {
     if (!import_window_) import_window_ = std::make_unique<ImportWindow>(*this);
     return *import_window_;
+}
+
+BiographyWindows& Shell::biography_windows() {
+    if (!biography_windows_) biography_windows_ = std::make_unique<BiographyWindows>(*this);
+    return *biography_windows_;
 }
 
 EventsDatabaseWindow& Shell::events_database_window() {

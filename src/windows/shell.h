@@ -45,6 +45,7 @@ class EphemerisExportWindow;
 class AnalysisWindow;
 class HelpWindows;
 class ImportWindow;
+class BiographyWindows;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
@@ -138,6 +139,8 @@ public:
     AnalysisWindow& analysis_window();
     // Events › Import Birth Data.
     ImportWindow& import_window();
+    // The biography, transit and progression windows (Searches).
+    BiographyWindows& biography_windows();
     // The backup: the program's databases closed, the data files copied, the outcome
     // told, and the start-up sequence run again.
     void back_up_data_files(const BackupCopy& copy = {});
@@ -215,6 +218,7 @@ private:
     std::unique_ptr<EphemerisExportWindow> ephemeris_export_window_;
     std::unique_ptr<AnalysisWindow> analysis_window_;
     std::unique_ptr<ImportWindow> import_window_;
+    std::unique_ptr<BiographyWindows> biography_windows_;
     ChartWindowModel chart_model_;
     std::map<ReturnTarget, std::function<void()>> return_windows_;
     std::map<ToolWindowId, ToolWindowOpener> tool_windows_;

@@ -1,0 +1,156 @@
+#include "windows/biography_windows.h"
+
+#include "display/surface_view.h"
+#include "shell_fixture.h"
+#include "windows/error_list_window.h"
+#include "windows/main_window.h"
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace velmorak {
+namespace {
+
+using test::have_test_data;
+using test::kNoTestData;
+using test::settle;
+
+// A birth in London, 14 March 1987, 9:40 GMT, as the active event.
+void put_london_birth(ChartSlots& slots) {
+    auto& s = slots.columns(1);
+    const std::pair<int, const char*> fields[] = {
+        {1, "Birth"}, {4, "Test"}, {6, "London"}, {7, "51"}, {8, "N"}, {9, "30"}, {10, "0"}, {11, "0"},
+        {12, "W"}, {13, "7"}, {14, "0"}, {15, "14"}, {16, "3"}, {17, "1987"}, {18, "G"}, {19, "9"},
+        {20, "40"}, {21, "0"}, {22, "0"}, {23, "GMT"}, {24, "Z"}, {25, "0"}, {26, "W"}, {27, "0"},
+        {28, "0"}, {45, "Asc"}};
+    for (const auto& [column, value] : fields) s[static_cast<std::size_t>(column)] = value;
+    slots.active_slot = 1;
+}
+
+void type_dates(BiographySetupWindow& window, const char* start_year, const char* end_year) {
+    const std::pair<const char*, const char*> dates[] = {{"start_day", "1"}, {"start_month", "1"},
+                                                         {"start_year", start_year}, {"end_day", "1"},
+                                                         {"end_month", "1"}, {"end_year", end_year}};
+    for (const auto& [name, text] : dates) window.date_field(name)->setText(text);
+}
+
+TEST(BiographyInTheProgram, ATransitSearchListsPagesPicksAnItemAndGoesOnToTheNextPage) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    test::ShellInDataFolder running("velmorak_biography_shell_");
+    Shell& shell = running.shell;
+    shell.start();
+    settle();
+    put_london_birth(running.program.chart_slots);
+    ASSERT_TRUE(shell.tool_window_available(ToolWindowId::biography));
+    shell.run_tool_command(*find_tool_command("transits"));
+    settle();
+    BiographyWindows& windows = shell.biography_windows();
+    BiographySetupWindow& setup = windows.setup_window();
+    ASSERT_TRUE(setup.isVisible());
+    EXPECT_EQ(setup.windowTitle(), "TRANSITS");
+    EXPECT_FALSE(setup.button("eclipses")->isHidden());
+    setup.button("helio")->click();  // the rules run: the Moon is withdrawn
+    EXPECT_TRUE(setup.button("t_moon")->isHidden());
+    setup.button("geo")->click();
+    EXPECT_FALSE(setup.button("t_moon")->isHidden());
+    setup.button("t_sun")->click();
+    EXPECT_EQ(windows.model().control("t_sun").state, 1);
+
+    type_dates(setup, "2024", "2026");
+    setup.display_button()->click();
+    settle();
+    BiographyPageWindow& page = windows.page_window();
+    ASSERT_TRUE(page.isVisible()) << (running.messages.empty() ? "" : running.messages.last().text);
+    EXPECT_FALSE(setup.isVisible());
+    EXPECT_EQ(page.windowTitle(), "TRANSITS DISPLAY WINDOW");
+    EXPECT_FALSE(page.progress()->isVisible());
+    EXPECT_TRUE(page.command("ab_continue")->isEnabled());
+    const BiographyRun& run = running.program.biography;
+    EXPECT_EQ(run.biography_world_view, "Geocentric");
+    EXPECT_EQ(run.parameters.t_sun, 1);
+    ASSERT_FALSE(run.page_items.empty());
+    const PageItem first = run.page_items.front();
+
+    // A click inside the first item's box picks it; the page is scaled to the view.
+    SurfaceView& view = page.view();
+    const float px = view.width() / view.surface().scale_width();
+    const float py = view.height() / view.surface().scale_height();
+    EXPECT_EQ(windows.page_clicked(static_cast<int>((first.left + 30.0f) * px) + 1,
+                                   static_cast<int>((first.top + first.bottom) / 2.0f * py)),
+              0);
+    EXPECT_EQ(windows.selected_item(), 0);
+
+    page.command("ab_continue")->click();
+    settle();
+    ASSERT_FALSE(run.page_items.empty());
+    EXPECT_GT(run.page_items.front().time, first.time);
+
+    page.command("ab_menu")->click();
+    settle();
+    EXPECT_TRUE(setup.isVisible());
+    EXPECT_FALSE(page.isVisible());
+    setup.findChild<QPushButton*>("cancel")->click();
+    settle();
+    EXPECT_FALSE(setup.isVisible());
+    EXPECT_TRUE(shell.main_window().isVisible());
+}
+
+TEST(BiographyInTheProgram, CancelStopsAPageAndBadDatesStartNothing) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    test::ShellInDataFolder running("velmorak_biography_cancel_");
+    Shell& shell = running.shell;
+    shell.start();
+    settle();
+    put_london_birth(running.program.chart_slots);
+    shell.run_tool_command(*find_tool_command("transits"));
+    settle();
+    BiographyWindows& windows = shell.biography_windows();
+    BiographySetupWindow& setup = windows.setup_window();
+
+    // Bad dates: the error list shows every fault and the window stays.
+    std::vector<std::string> listed;
+    QTimer answer_errors;
+    QObject::connect(&answer_errors, &QTimer::timeout, [&listed] {
+        if (auto* errors = qobject_cast<ErrorListWindow*>(QApplication::activeModalWidget())) {
+            for (int i = 0; i < errors->list_of_errors()->count(); ++i)
+                listed.push_back(errors->list_of_errors()->item(i)->text().toStdString());
+            errors->ok_button()->click();
+        }
+    });
+    answer_errors.start(20);
+    type_dates(setup, "2024", "2026");
+    setup.date_field("start_day")->setText("31");
+    setup.date_field("start_month")->setText("4");
+    setup.display_button()->click();
+    settle();
+    EXPECT_EQ(listed, std::vector<std::string>{"START DATE - Invalid number of days for the month"});
+    EXPECT_TRUE(setup.isVisible());
+    EXPECT_EQ(running.program.biography.status, RunStatus::idle);
+
+    // CANCEL while the page is worked out: the run pauses with what it found.
+    type_dates(setup, "1990", "2060");
+    BiographyPageWindow& page = windows.page_window();
+    bool cancelled = false;
+    QTimer press_cancel;
+    QObject::connect(&press_cancel, &QTimer::timeout, [&] {
+        if (page.progress()->isVisible() && !cancelled) {
+            page.cancel()->click();
+            cancelled = true;
+        }
+    });
+    press_cancel.start(0);
+    setup.display_button()->click();
+    settle();
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(running.program.biography.status, RunStatus::paused);
+    EXPECT_FALSE(page.progress()->isVisible());
+    EXPECT_TRUE(page.command("ab_continue")->isEnabled());
+    EXPECT_TRUE(page.command("ab_menu")->isEnabled());
+}
+
+}  // namespace
+}  // namespace velmorak
