@@ -269,6 +269,17 @@ const ChartCommand* find_chart_command(std::string_view name) {
     return nullptr;
 }
 
+std::vector<std::int16_t> charted_slots(const ChartCommand& command, const ChartSlots& slots) {
+    switch (command.kind) {
+    case CommandKind::single: return {slot_of(command.first, slots)};
+    case CommandKind::double_chart: return {slot_of(command.first, slots), slot_of(command.second, slots)};
+    case CommandKind::prenatal: return {slots.active_slot};
+    case CommandKind::partial_prenatal:
+    case CommandKind::planetary_motion: break;
+    }
+    return {};
+}
+
 void run_chart_command(const ChartCommand& command, ChartSlots& slots, DisplayState& display,
                        ChartRequest& request, ChartWindowState& window, const ChartCommandSteps& steps) {
     switch (command.kind) {

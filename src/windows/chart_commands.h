@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmorak {
 
@@ -99,6 +100,9 @@ struct ChartCommandSteps {
     std::function<void()> show_prenatal_selected;
     std::function<void()> screen_display;
 };
+
+// The slots whose events a command charts (none for the commands that draw no event).
+std::vector<std::int16_t> charted_slots(const ChartCommand& command, const ChartSlots& slots);
 
 // Runs a command: fills in the request in the command's order and calls the steps.
 // Slot numbers come from the slots' active_slot, epoch_slot and compare_slot.

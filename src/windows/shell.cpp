@@ -3,6 +3,7 @@
 #include "common/display_options.h"
 #include "common/event_descriptions.h"
 #include "common/slot_columns.h"
+#include "data/entry_window_check.h"
 #include "data/option_values.h"
 #include "windows/chart_drawings.h"
 #include "windows/chart_pages.h"
@@ -293,6 +294,15 @@ bool Shell::chart_command_available(const ChartCommand& command) const {
 
 void Shell::run_chart_command(const ChartCommand& command) {
     Program& p = program_;
+    // An event holding what an event may not is named, and no chart is drawn of it.
+    for (const std::int16_t slot : charted_slots(command, p.chart_slots)) {
+        const EventColumns& event = p.chart_slots.columns(slot);
+        const std::vector<std::string> faults = stored_event_faults(event);
+        if (!faults.empty()) {
+            p.messages.show(stored_event_message(event, faults, "The chart was not drawn."));
+            return;
+        }
+    }
     ChartCommandSteps steps;
     steps.load_chart_options = [&p] { load_chart_options(p.chart_options, p.current_option_set); };
     steps.load_planetary_motion_options = [&p] {

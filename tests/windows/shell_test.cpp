@@ -66,6 +66,13 @@ struct Running : test::ShellInDataFolder {
         shell.set_chart_menus();
     }
 
+    // The epoch's place: London's coordinates.
+    void put_epoch_place(int slot) {
+        auto& s = program.chart_slots.slots[static_cast<std::size_t>(slot)];
+        const char* coordinates[] = {"London", "51", "N", "30", "0", "0", "W", "7", "0"};
+        for (int c = 29; c <= 37; ++c) s[static_cast<std::size_t>(c)] = coordinates[c - 29];
+    }
+
     std::vector<int> drawn;
 };
 
@@ -93,6 +100,32 @@ TEST(ProgramShell, StartsInANewDataFolderAndShowsTheMainWindow) {
     EXPECT_FALSE(main.option_list(OptionList::selected_house_system)->currentText().isEmpty());
     EXPECT_EQ(main.option_list(OptionList::selected_zodiac)->currentText().toStdString(),
               r.program.current_option_set.current_zodiac);
+}
+
+TEST(ProgramShell, NoChartIsDrawnOfAnEventHoldingWhatAnEventMayNotAndTheProgramGoesOn) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    Running r(false);
+    r.put_event_one();
+    r.program.chart_slots.slots[1][F_lat_sec] = "-1e309";
+    r.program.chart_slots.slots[1][F_month] = "";
+    r.shell.run_chart_command(*find_chart_command("chart_geocentric"));
+    settle();
+    EXPECT_FALSE(r.shell.chart_window().isVisible());
+    ASSERT_EQ(r.messages.shown().size(), 1u);
+    const std::string& text = r.messages.last().text;
+    EXPECT_NE(text.find("\"Birth of Anne Test (version 1)\""), std::string::npos) << text;
+    EXPECT_NE(text.find("SECONDS OF LATITUDE - Invalid entry"), std::string::npos) << text;
+    EXPECT_NE(text.find("MONTH - Invalid entry"), std::string::npos) << text;
+    EXPECT_NE(text.find("The chart was not drawn."), std::string::npos) << text;
+
+    // Mended, the same command draws.
+    r.program.chart_slots.slots[1][F_lat_sec] = "0";
+    r.program.chart_slots.slots[1][F_month] = "1";
+    r.messages.clear();
+    r.shell.run_chart_command(*find_chart_command("chart_geocentric"));
+    settle();
+    EXPECT_TRUE(r.shell.chart_window().isVisible());
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
 }
 
 TEST(ProgramShell, AChartCommandDrawsOnTheChartWindowWhoseTimeCanBeAdjusted) {
@@ -194,6 +227,7 @@ TEST(ProgramShell, SavingTheAdjustedTimeStoresTheEventWithoutItsEpoch) {
     r.put_event_one();
     auto& event = r.program.chart_slots.slots[1];
     event[F_epoch_exists] = "Y";
+    r.put_epoch_place(1);
     for (int c = 38; c <= 44; ++c) event[static_cast<std::size_t>(c)] = "1";
     r.shell.main_window().refresh_chart_commands();
     r.shell.run_chart_command(*find_chart_command("chart_geocentric"));
@@ -227,6 +261,7 @@ TEST(ProgramShell, EveryChartCommandOnShowDrawsWithoutAComplaint) {
         const char* epoch[] = {"1", "5", s[F_year] == "2001" ? "2000" : "1979", "3", "0", "0", "0"};
         for (int c = 38; c <= 44; ++c) s[static_cast<std::size_t>(c)] = epoch[c - 38];
         s[F_epoch_exists] = "Y";
+        r.put_epoch_place(slot);
         make_epoch_slot(r.program.chart_slots, static_cast<std::int16_t>(slot), static_cast<std::int16_t>(slot + 16));
     }
     r.program.menu_state.compare_values[2] = true;
