@@ -12,6 +12,7 @@
 #include "windows/error_list_window.h"
 #include "windows/event_entry_window.h"
 #include "windows/place_window.h"
+#include "windows/program_application.h"
 #include "windows/main_window.h"
 #include "windows/qt_messages.h"
 #include "windows/startup.h"
@@ -59,11 +60,21 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     // Building the entry window's lists fills some of its boxes; that is no edit of the
     // user's, and New or Exit must not ask about it.
     program_.entry_window.event_changed = false;
+    if (ProgramApplication* app = ProgramApplication::instance()) {
+        app->set_escape_handler([this](std::exception_ptr error) {
+            try {
+                end_with_runtime_error(error);
+            } catch (const FatalError&) {
+                // A program that cannot end its process (the tests) has ended here.
+            }
+        });
+    }
 }
 
 EventStore& Shell::store() { return entry_->event_store(); }
 
 Shell::~Shell() {
+    if (ProgramApplication* app = ProgramApplication::instance()) app->set_escape_handler(nullptr);
     program_.display.surfaces.printer = nullptr;
     program_.display.surfaces.chart_display = nullptr;
 }
@@ -91,9 +102,8 @@ ChartWindow& Shell::chart_window() {
     return *chart_;
 }
 
-void Shell::end_with_runtime_error(int number, const std::string& description) {
-    const Message message{"VELMORAK", "Run-time error '" + std::to_string(number) + "':\n\n" + description,
-                          MessageIcon::Critical, MessageButtons::Ok};
+void Shell::end_with_runtime_error(const std::exception_ptr& error) {
+    const Message message = runtime_error_message(error);
     program_.messages.show(message);
     program_.messages.end_program(message);
 }

@@ -127,9 +127,12 @@ public:
     // Runs a handler; a run-time error nobody handled ends the program with its message.
     template <typename F>
     void guarded(F&& handler);
+    // Shows the run-time error message of an error no handler dealt with and ends the
+    // program. Also the application's escape handler: what escapes any window's event
+    // handler ends here.
+    void end_with_runtime_error(const std::exception_ptr& error);
 
 private:
-    void end_with_runtime_error(int number, const std::string& description);
     MenuInputs menu_inputs() const;
     ZodiacLookup zodiac_lookup() const;
     void set_up_zodiac();
@@ -158,12 +161,10 @@ template <typename F>
 void Shell::guarded(F&& handler) {
     try {
         handler();
-    } catch (const RuntimeError& e) {
-        end_with_runtime_error(e.number(), e.description());
     } catch (const FatalError&) {
         throw;
-    } catch (const std::exception& e) {
-        end_with_runtime_error(0, e.what());
+    } catch (...) {
+        end_with_runtime_error(std::current_exception());
     }
 }
 
