@@ -12,6 +12,7 @@
 #include "windows/place_window.h"
 #include "windows/zone_table_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -175,8 +176,10 @@ QToolButton* EventEntryWindow::info_button(const char* name, const char* file) {
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRaise(true);
     const QString text_file = QString::fromUtf8(file);
-    connect(button, &QToolButton::clicked, this,
-            [this, text_file] { Q_EMIT information_requested(text_file); });
+    connect(button, &QToolButton::clicked, this, [this, text_file] {
+        program_.windows.open(window_of_command("des_version"), text_file.toStdString());
+        Q_EMIT information_requested(text_file);
+    });
     return button;
 }
 
@@ -539,6 +542,11 @@ void EventEntryWindow::refresh_menu_state() {
     input_db_options_->setVisible(state->input_db_options.visible);
     delete_event_->setVisible(state->delete_event.visible);
     epoch_->setVisible(state->epoch.visible);
+    // Commands whose windows are not built yet are greyed.
+    for (const char* name : {"search_record", "des_version", "groups", "LMZ", "sources", "time_zones"}) {
+        if (QWidget* command = findChild<QAbstractButton*>(QString::fromUtf8(name)))
+            command->setEnabled(command_built(name, program_.windows));
+    }
 }
 
 void EventEntryWindow::apply_layout(const LmzLayout& layout) {
@@ -744,6 +752,7 @@ void EventEntryWindow::search_record() {
     bool ok = true;
     store_->save_changed_event_prompt(false, ok);
     if (ok) {
+        program_.windows.open(window_of_command("search_record"));
         Q_EMIT search_requested();
         model_.event_changed = false;
     } else {

@@ -1,6 +1,7 @@
 #include "windows/main_window.h"
 
 #include "windows/chart_commands.h"
+#include "windows/window_registry.h"
 #include "windows/shell.h"
 
 #include <QAction>
@@ -66,6 +67,7 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
     setCentralWidget(central);
     resize(1200, 820);
     refresh_picture_list();
+    apply_command_windows();
 }
 
 MainWindow::~MainWindow() = default;
@@ -143,6 +145,7 @@ void MainWindow::build_menus() {
 }
 
 void MainWindow::refresh_chart_commands() {
+    apply_command_windows();
     for (const ChartCommand& command : chart_commands())
         chart_actions_.at(std::string(command.name))->setVisible(shell_.chart_command_available(command));
     // A submenu without a command on show is left out.
@@ -366,7 +369,27 @@ void MainWindow::set_table_caption(const std::string& caption) { ac_table_->setT
 void MainWindow::set_item(const std::string& name, const ItemState& state) {
     const auto found = items_.find(name);
     if (found == items_.end()) return;
-    found->second->setEnabled(state.enabled);
+    found->second->setEnabled(state.enabled && command_built(name, shell_.program().windows));
+}
+
+void MainWindow::apply_command_windows() {
+    const WindowRegistry& windows = shell_.program().windows;
+    for (const CommandWindow& c : command_windows()) {
+        const std::string name(c.command);
+        const bool built = windows.has(c.window);
+        if (const auto item = items_.find(name); item != items_.end()) {
+            if (!built) item->second->setEnabled(false);
+            continue;
+        }
+        auto* button = findChild<QPushButton*>(QString::fromStdString(name));
+        if (button == nullptr) continue;
+        button->setEnabled(built);
+        // Clicked, the button opens its window; a button with a handler of its own keeps it.
+        if (built && button != calculate_epoch_ && !connected_buttons_.contains(name)) {
+            connected_buttons_.insert(name);
+            connect(button, &QPushButton::clicked, this, [this, name] { shell_.open_command_window(name); });
+        }
+    }
 }
 
 void MainWindow::apply_menu_state(const MenuState& s) {

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 
 class QAction;
@@ -48,7 +49,8 @@ public:
     void fill_house_system_lists(const std::string& polar);
     // The "Display charts" menu, which the chart window pops up.
     QMenu* chart_menu() { return chart_menu_; }
-    // Shows only the chart commands whose drawings exist.
+    // Shows only the chart commands whose drawings exist; greys the commands whose
+    // windows are not built (window_registry.h) and lets the others open them.
     void refresh_chart_commands();
     // Loads "back_colour.jpg" from the data folder; keeps the picture on a failure.
     void reload_background();
@@ -69,6 +71,7 @@ private:
     QWidget* build_side();
     QAction* add_command(QMenu* menu, const char* name, const char* caption);
     void set_item(const std::string& name, const ItemState& state);
+    void apply_command_windows();
     QDir data_folder() const;
 
     Shell& shell_;
@@ -89,6 +92,7 @@ private:
     std::map<std::string, QAction*> items_;          // menu items and submenus by control name
     std::map<std::string, QAction*> chart_actions_;  // chart commands by control name
     bool filling_ = false;                           // the program is refilling a list
+    std::set<std::string> connected_buttons_;        // buttons wired to open their windows
 };
 
 }  // namespace velmorak

@@ -16,6 +16,7 @@
 #include "display/display_state.h"
 #include "windows/chart_commands.h"
 #include "windows/main_window_model.h"
+#include "windows/window_registry.h"
 
 #include <string>
 
@@ -56,6 +57,9 @@ public:
     // The chart request and the chart window's flags.
     ChartRequest chart_request;
     ChartWindowState chart_window;
+
+    // The windows built so far; their commands are offered only once they are here.
+    WindowRegistry windows;
 };
 
 }  // namespace velmorak

@@ -57,6 +57,13 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     entry_ = std::make_unique<EventEntryWindow>(program, *errors_, this);
     places_ = std::make_unique<PlaceWindow>(program, *errors_);
     entry_->attach_place_window(*places_);
+    // The main window's "ATLAS DATABASE": the place window for browsing and editing;
+    // its CANCEL brings the main window back.
+    program_.windows.register_window("LAT_LONG", [this](const std::string&) {
+        main_window().hide();
+        places_->open_for_maintenance();
+    });
+    QObject::connect(places_.get(), &PlaceWindow::main_window_requested, [this] { show_main_window(); });
     // Building the entry window's lists fills some of its boxes; that is no edit of the
     // user's, and New or Exit must not ask about it.
     program_.entry_window.event_changed = false;
@@ -294,6 +301,7 @@ void Shell::choose_option(OptionList list, const std::string& text) {
 // ---- Main window commands -----------------------------------------------------------------
 
 bool Shell::chart_command_available(const ChartCommand& command) const {
+    if (!command_built(command.name, program_.windows)) return false;
     for (const PageKey& key : chart_keys()) {
         if (key.key != command.chart_key) continue;
         const auto found = routines_.find(key.routine);
@@ -364,8 +372,14 @@ void Shell::new_event() {
 }
 
 void Shell::search_for_event() {
-    // The event search window arrives with the event database tools.
-    guarded([&] { set_chart_menus(); });
+    guarded([&] {
+        set_chart_menus();
+        program_.windows.open(window_of_command("chart_search_db"));
+    });
+}
+
+void Shell::open_command_window(std::string_view command) {
+    guarded([&] { program_.windows.open(window_of_command(command)); });
 }
 
 void Shell::edit_active_event() {
@@ -423,8 +437,8 @@ ChartPrintWindow& Shell::chart_print_window() {
 }
 
 void Shell::calculate_epoch() {
-    // The epoch options window arrives with the epoch calculation; its preset is
-    // epoch_options_preset().
+    // The epoch options window registers itself with its preset (epoch_options_preset()).
+    open_command_window("calculate_epoch");
 }
 
 void Shell::remove_active_epoch() {

@@ -75,6 +75,8 @@ public:
     void similar_clicked(int n, bool on);
     void new_event();
     void search_for_event();
+    // Opens the window a command of the main window needs (window_registry.h).
+    void open_command_window(std::string_view command);
     void edit_active_event();
     void save_active_event();
     void calculate_epoch();

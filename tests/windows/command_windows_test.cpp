@@ -1,0 +1,131 @@
+// Commands whose windows are not built are greyed, never enabled and silent; a window
+// that registers brings its commands to life.
+
+#include "windows/window_registry.h"
+
+#include "common/slot_columns.h"
+#include "windows/chart_commands.h"
+#include "windows/event_entry_window.h"
+#include "windows/main_window.h"
+#include "windows/place_window.h"
+#include "windows/shell_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace velmorak {
+namespace {
+
+using test::have_test_data;
+using test::kNoTestData;
+using test::settle;
+
+TEST(WindowRegistry, ACommandIsBuiltOnceItsWindowIsRegisteredAndOpensIt) {
+    WindowRegistry windows;
+    EXPECT_FALSE(command_built("chart_search_db", windows));
+    EXPECT_TRUE(command_built("chart_new", windows)) << "a command that needs no window of its own";
+    EXPECT_FALSE(windows.open("CHART_SEARCH"));
+
+    std::vector<std::string> opened;
+    windows.register_window("infosclose", [&opened](const std::string& file) { opened.push_back(file); });
+    EXPECT_TRUE(command_built("LMZ", windows));
+    EXPECT_TRUE(command_built("help_info", windows));
+    EXPECT_FALSE(command_built("search_record", windows));
+    EXPECT_TRUE(windows.open(window_of_command("LMZ"), "I lmz.rtf"));
+    EXPECT_EQ(opened, std::vector<std::string>{"I lmz.rtf"});
+
+    // One window per command.
+    std::set<std::string_view> commands;
+    for (const CommandWindow& c : command_windows()) {
+        EXPECT_TRUE(commands.insert(c.command).second) << c.command;
+        EXPECT_FALSE(c.window.empty()) << c.command;
+    }
+}
+
+struct Running : test::ShellInDataFolder {
+    Running() : ShellInDataFolder("velmorak_commands_") {
+        shell.start();
+        settle();
+    }
+    ~Running() {
+        shell.place_window().hide();
+        shell.entry_window().hide();
+        shell.main_window().hide();
+    }
+    QAction* action(const char* name) { return shell.main_window().findChild<QAction*>(name); }
+    QAbstractButton* main_button(const char* name) { return shell.main_window().findChild<QAbstractButton*>(name); }
+    QAbstractButton* entry_button(const char* name) { return shell.entry_window().findChild<QAbstractButton*>(name); }
+    QAction* menu(const char* name) {
+        for (QAction* a : shell.main_window().menuBar()->actions())
+            if (a->menu() && a->menu()->objectName() == name) return a;
+        return nullptr;
+    }
+};
+
+TEST(CommandWindows, CommandsOfWindowsNotBuiltAreGreyedAndComeAliveWhenTheirWindowRegisters) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    Running p;
+    // An event in the active panel, so that the menu state itself would allow everything.
+    auto& slot = p.program.chart_slots.slots[1];
+    slot[slot_column::F_Event] = "Birth";
+    slot[slot_column::F_year] = "2000";
+    p.shell.set_chart_menus();
+    p.shell.main_window().refresh_chart_commands();
+
+    ASSERT_NE(p.action("chart_search_db"), nullptr);
+    EXPECT_FALSE(p.action("chart_search_db")->isEnabled()) << "Ctrl+F with no search window";
+    p.shell.select_panel(1);  // the menu state runs again: still greyed
+    EXPECT_FALSE(p.action("chart_search_db")->isEnabled());
+    EXPECT_TRUE(p.action("chart_new")->isEnabled());
+    EXPECT_FALSE(p.shell.chart_command_available(*find_chart_command("planetary_motion")));
+    ASSERT_NE(p.menu("phem"), nullptr);
+    EXPECT_FALSE(p.menu("phem")->isEnabled()) << "Planetary phenomena holds nothing that works yet";
+    for (const char* name : {"zodiac_options", "colour_options", "open_db", "backup", "calculate_epoch"})
+        EXPECT_FALSE(p.main_button(name)->isEnabled()) << name;
+    for (const char* name : {"search_record", "des_version", "groups", "LMZ", "sources", "time_zones"})
+        EXPECT_FALSE(p.entry_button(name)->isEnabled()) << name;
+
+    // The place window exists: ATLAS DATABASE opens it for browsing and editing, and its
+    // CANCEL brings the main window back.
+    QAbstractButton* atlas = p.main_button("places_options");
+    ASSERT_TRUE(atlas->isEnabled());
+    atlas->click();
+    settle();
+    PlaceWindow& places = p.shell.place_window();
+    EXPECT_TRUE(places.isVisible());
+    EXPECT_FALSE(places.button("ll_exit")->isVisible());
+    EXPECT_FALSE(p.shell.main_window().isVisible());
+    places.button("ll_cancel")->click();
+    settle();
+    EXPECT_FALSE(places.isVisible());
+    EXPECT_TRUE(p.shell.main_window().isVisible());
+
+    // A window that registers: its commands are offered and open it.
+    std::vector<std::string> opened;
+    p.program.windows.register_window("CHART_SEARCH", [&opened](const std::string&) { opened.push_back("search"); });
+    p.program.windows.register_window("infosclose", [&opened](const std::string& file) { opened.push_back(file); });
+    p.shell.set_chart_menus();
+    p.shell.main_window().refresh_chart_commands();
+    p.shell.entry_window().show_window();
+    settle();
+    ASSERT_TRUE(p.action("chart_search_db")->isEnabled());
+    p.action("chart_search_db")->trigger();
+    ASSERT_TRUE(p.entry_button("search_record")->isEnabled());
+    p.entry_button("search_record")->click();
+    ASSERT_TRUE(p.entry_button("LMZ")->isEnabled());
+    p.entry_button("LMZ")->click();
+    EXPECT_EQ(opened, (std::vector<std::string>{"search", "search", "I lmz.rtf"}));
+    EXPECT_TRUE(p.messages.empty()) << p.messages.last().text;
+}
+
+}  // namespace
+}  // namespace velmorak
