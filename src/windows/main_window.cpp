@@ -1,6 +1,7 @@
 #include "windows/main_window.h"
 
 #include "windows/chart_commands.h"
+#include "windows/menu_mnemonics.h"
 #include "windows/window_registry.h"
 #include "windows/shell.h"
 
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace velmorak {
@@ -68,6 +70,18 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
     resize(1200, 820);
     refresh_picture_list();
     apply_command_windows();
+    // Keyboard: Alt and a marked letter opens a menu or chooses an item; F10 opens the
+    // first menu, from which the arrow keys reach the others.
+    assign_mnemonics(*menuBar());
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] {
+        for (QAction* menu : menuBar()->actions()) {
+            if (menu->isVisible() && menu->isEnabled()) {
+                menuBar()->setActiveAction(menu);
+                return;
+            }
+        }
+    });
 }
 
 MainWindow::~MainWindow() = default;

@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
 #include <QToolButton>
 
 #include <set>
@@ -125,6 +127,44 @@ TEST(CommandWindows, CommandsOfWindowsNotBuiltAreGreyedAndComeAliveWhenTheirWind
     p.entry_button("LMZ")->click();
     EXPECT_EQ(opened, (std::vector<std::string>{"search", "search", "I lmz.rtf"}));
     EXPECT_TRUE(p.messages.empty()) << p.messages.last().text;
+}
+
+// Every item of every menu of a menu level has its own character.
+void expect_mnemonics(const QList<QAction*>& actions, const std::string& where) {
+    std::set<QChar> used;
+    for (QAction* action : actions) {
+        if (action->isSeparator()) continue;
+        const QString text = action->text();
+        const qsizetype at = text.indexOf(QRegularExpression("&[^&]"));
+        ASSERT_GE(at, 0) << where << ": " << text.toStdString();
+        EXPECT_TRUE(used.insert(text[at + 1].toLower()).second) << where << ": " << text.toStdString();
+        if (action->menu()) expect_mnemonics(action->menu()->actions(), text.toStdString());
+    }
+}
+
+TEST(MenuKeys, EveryMenuAndItemHasItsOwnAltKeyAndF10OpensTheMenus) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    Running p;
+    MainWindow& main = p.shell.main_window();
+    expect_mnemonics(main.menuBar()->actions(), "menu bar");
+
+    QApplication::setActiveWindow(&main);
+    settle();
+    QTest::keyClick(&main, Qt::Key_F10);
+    settle();
+    ASSERT_NE(main.menuBar()->activeAction(), nullptr);
+    EXPECT_EQ(main.menuBar()->activeAction()->menu()->objectName(), "chart_event");
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &main, Qt::Key_Escape);
+    settle();
+
+    // Alt+D opens "Display charts".
+    QTest::keyClick(&main, Qt::Key_D, Qt::AltModifier);
+    settle();
+    ASSERT_NE(main.menuBar()->activeAction(), nullptr);
+    EXPECT_EQ(main.menuBar()->activeAction()->menu()->objectName(), "chart_chart");
+    main.menuBar()->activeAction()->menu()->hide();
+    settle();
 }
 
 }  // namespace
