@@ -107,6 +107,13 @@ void ChartWindowModel::activate() {
 }
 
 void ChartWindowModel::start_or_resume_adjustment() {
+    // The working copy on show is an adjustment under way (the main window, activated
+    // meanwhile, ended it): it goes on, and a save still writes to the slot it came from.
+    if (!window_.flags.adjust_time_active && slots_.display_slot == kWorkingSlot) {
+        window_.flags.adjust_time_active = true;
+        hooks_.show_adjust_frame(true);
+        display_new_event_time();
+    }
     if (!window_.flags.adjust_time_active) {
         window_.flags.adjust_time_active = true;
         hooks_.show_adjust_frame(true);
@@ -150,11 +157,17 @@ void ChartWindowModel::exit() {
 }
 
 void ChartWindowModel::print_chart() {
+    // The window goes on as it was before the print, printed or not: what it offered
+    // (the time adjustment, the pop-up menu, the motion and search frames) comes back.
+    const ChartWindowState kept = window_;
     display_.print_to_printer = true;
     hooks_.load_colour_sets();
     hooks_.screen_display();
     hooks_.print_new_page();
-    clear_modes();
+    window_.motion_mode = kept.motion_mode;
+    window_.flags.aspect_pattern_mode = kept.flags.aspect_pattern_mode;
+    window_.flags.adjust_time_allowed = kept.flags.adjust_time_allowed;
+    window_.chart_popup_allowed = kept.chart_popup_allowed;
     display_.print_to_printer = false;
     hooks_.load_colour_sets();
     hooks_.screen_display();

@@ -91,7 +91,8 @@ public:
     void activate();
     // Exit (screen_cancel).
     void exit();
-    // Print Chart (Print_chart).
+    // Print Chart (Print_chart): prints the chart on show, then draws it on the screen
+    // again with the window as it was (its frames and pop-up menu kept).
     void print_chart();
     // A click on the drawing: redraw on the screen.
     void redraw();

@@ -93,22 +93,23 @@ TEST(ChartWindowRouting, ExitShowsTheWindowThatAsked) {
     }
 }
 
-TEST(ChartWindow, PrintDrawsOnThePrinterThenRedrawsWithoutThePopUpMenu) {
+TEST(ChartWindow, PrintDrawsOnThePrinterThenRedrawsWithTheWindowAsItWas) {
     ChartWindow w;
     w.flags.adjust_time_allowed = w.window.chart_popup_allowed = true;
     w.model.print_chart();
     EXPECT_EQ(w.hooks.log, (std::vector<std::string>{"colours printer", "draw printer", "new page",
                                                      "colours screen", "draw screen"}));
-    EXPECT_FALSE(w.flags.adjust_time_allowed);
+    EXPECT_TRUE(w.flags.adjust_time_allowed) << "the time adjustment comes back after printing";
     EXPECT_FALSE(w.request.print_to_printer);
     w.hooks.log.clear();
     w.model.mouse_down(true);
-    EXPECT_TRUE(w.hooks.log.empty()) << "no pop-up menu after printing";
-    w.window.chart_popup_allowed = true;
+    EXPECT_EQ(w.hooks.log, std::vector<std::string>{"popup"}) << "the pop-up menu too";
+    w.hooks.log.clear();
     w.model.mouse_down(false);
     EXPECT_TRUE(w.hooks.log.empty()) << "left button";
+    w.window.chart_popup_allowed = false;
     w.model.mouse_down(true);
-    EXPECT_EQ(w.hooks.log, std::vector<std::string>{"popup"});
+    EXPECT_TRUE(w.hooks.log.empty());
 }
 
 TEST(ChartWindow, ActivationShowsTheFramesOfItsModes) {
@@ -256,6 +257,29 @@ TEST(TimeAdjustment, SaveWritesTheCopyBackAndStoresIt) {
                                                      "describe 1", "hide chart"}));
     EXPECT_FALSE(w.flags.adjust_time_allowed || w.window.chart_popup_allowed);
     EXPECT_FALSE(w.hooks.adjust_frame);
+}
+
+TEST(TimeAdjustment, AnAdjustmentInterruptedByTheMainWindowGoesOnAndSavesIntoItsEvent) {
+    // A print dialog cancelled shows the main window, whose activation ends the
+    // adjustment; the chart window, in front again, must not take its own working copy
+    // for the event.
+    ChartWindow w;
+    put_event(w.slots, 1);
+    w.slots.active_slot = 1;
+    w.slots.display_slot = 1;
+    w.flags.adjust_time_allowed = w.window.chart_popup_allowed = true;
+    w.model.activate();
+    w.model.step_time(time_steps()[0]);  // -100 years
+    w.model.print_chart();
+    w.flags.adjust_time_active = false;  // the main window was activated
+    w.hooks.adjust_frame = false;
+    w.model.activate();
+    EXPECT_TRUE(w.hooks.adjust_frame);
+    EXPECT_EQ(w.hooks.labels.ad_year, "1901");
+    w.model.step_time(time_steps()[26]);  // +10 years
+    EXPECT_TRUE(w.model.save_time());
+    EXPECT_EQ(w.slots.slots[1][F_year], "1911");
+    EXPECT_EQ(w.slots.display_slot, 1);
 }
 
 TEST(TimeAdjustment, SaveLeavesUnsettledEntryEditsAlone) {
