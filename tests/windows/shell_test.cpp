@@ -6,6 +6,7 @@
 
 #include "common/slot_columns.h"
 #include "core/constant_tables.h"
+#include "display/qt_surface.h"
 #include "windows/chart_window.h"
 #include "windows/event_entry_window.h"
 #include "windows/main_window.h"
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace velmorak {
@@ -172,6 +174,49 @@ TEST(ProgramShell, AChartCommandDrawsOnTheChartWindowWhoseTimeCanBeAdjusted) {
     r.program.display.return_window = "monthly";
     chart.findChild<QPushButton*>("screen_cancel")->click();
     EXPECT_TRUE(monthly_shown);
+}
+
+TEST(ProgramShell, TheTimePanelStandsBesideTheDrawingAndComesBackAfterPrinting) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    Running r;
+    r.put_event_one();
+    r.shell.run_chart_command(*find_chart_command("chart_geocentric"));
+    ChartWindow& chart = r.shell.chart_window();
+    chart.resize(1000, 700);
+    QApplication::setActiveWindow(&chart);
+    settle();
+    auto global = [](QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); };
+    auto check_layout = [&](const char* when) {
+        ASSERT_TRUE(chart.adjust_frame()->isVisible()) << when;
+        const QRect drawing = global(&chart.view());
+        EXPECT_FALSE(drawing.intersects(global(chart.adjust_frame()))) << when;
+        for (const char* button : {"Print_chart", "screen_cancel"})
+            EXPECT_FALSE(drawing.intersects(global(chart.findChild<QPushButton*>(button)))) << when << button;
+        EXPECT_GE(drawing.width() + chart.adjust_frame()->width(), chart.width() - 30) << when;
+        // The drawing surface has the size of the area it is shown in.
+        EXPECT_EQ(chart.view().surface().pixmap().size(), chart.view().size()) << when;
+    };
+    check_layout("on show");
+
+    namespace fs = std::filesystem;
+    auto* printer = dynamic_cast<PrinterSurface*>(r.program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    const fs::path pdf = r.folder.path() / "printed.pdf";
+    printer->set_pdf_file(pdf.string());
+    chart.findChild<QPushButton*>("Print_chart")->click();
+    QApplication::setActiveWindow(&chart);
+    settle();
+    EXPECT_TRUE(fs::exists(pdf));
+    check_layout("after printing");
+    EXPECT_TRUE(r.program.chart_window.chart_popup_allowed);
+
+    // Without the panel the drawing takes the whole width.
+    chart.findChild<QPushButton*>("aet_exit")->click();
+    r.shell.run_chart_command(*find_chart_command("chart_geocentric"));
+    r.program.chart_window.flags.adjust_time_allowed = false;
+    chart.show_adjust_frame(false);
+    settle();
+    EXPECT_EQ(chart.view().width(), chart.width());
 }
 
 TEST(ProgramShell, AUserCloseOfTheChartWindowIsRefusedUnderItsCaption) {
