@@ -157,17 +157,13 @@ void ChartWindowModel::exit() {
 }
 
 void ChartWindowModel::print_chart() {
-    // The window goes on as it was before the print, printed or not: what it offered
-    // (the time adjustment, the pop-up menu, the motion and search frames) comes back.
-    const ChartWindowState kept = window_;
+    // The window goes on as it was before the print, printed or not: its modes stay, so
+    // what it offered (the time adjustment, the pop-up menu, the motion and search
+    // frames) comes back with the redraw.
     display_.print_to_printer = true;
     hooks_.load_colour_sets();
     hooks_.screen_display();
     hooks_.print_new_page();
-    window_.motion_mode = kept.motion_mode;
-    window_.flags.aspect_pattern_mode = kept.flags.aspect_pattern_mode;
-    window_.flags.adjust_time_allowed = kept.flags.adjust_time_allowed;
-    window_.chart_popup_allowed = kept.chart_popup_allowed;
     display_.print_to_printer = false;
     hooks_.load_colour_sets();
     hooks_.screen_display();
