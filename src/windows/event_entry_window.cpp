@@ -10,6 +10,7 @@
 #include "windows/event_entry_window.h"
 #include "windows/error_list_window.h"
 #include "windows/place_window.h"
+#include "windows/window_fit.h"
 #include "windows/zone_table_window.h"
 
 #include <QAbstractButton>
@@ -407,7 +408,8 @@ void EventEntryWindow::build() {
         button->setToolTip(b.tip);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, b.command);
-        dg->addWidget(button, static_cast<int>(i / 2), static_cast<int>(i % 2));
+        // One column of buttons keeps the window narrow enough for a small screen.
+        dg->addWidget(button, static_cast<int>(i), 0);
         if (i == 0) delete_event_ = button;
     }
 
@@ -416,6 +418,8 @@ void EventEntryWindow::build() {
     for (int slot = 1; slot <= 4; ++slot) {
         auto* button = new QPushButton(QString::number(slot), copy);
         button->setObjectName(QString("store%1").arg(slot));
+        button->setMinimumWidth(32);
+        button->setMaximumWidth(56);
         button->setToolTip(QString("copy the current event to Event %1 and exit to the main chart "
                                    "window for calculating charts etc. ").arg(slot));
         button->setAutoDefault(false);
@@ -441,10 +445,17 @@ void EventEntryWindow::build() {
     right->addWidget(copy);
     right->addWidget(exit);
     right->addStretch();
-    auto* top = new QHBoxLayout(this);
+    auto* content = new QWidget(this);
+    auto* top = new QHBoxLayout(content);
     top->addLayout(left, 3);
     top->addLayout(middle, 2);
-    top->addLayout(right, 2);
+    top->addLayout(right, 1);
+    // On a screen too small for it the window scrolls its content.
+    auto* window_layout = new QVBoxLayout(this);
+    window_layout->setContentsMargins(0, 0, 0, 0);
+    window_layout->addWidget(scrolling_content(content, this));
+    // It opens at the size its content asks for, as far as the screen allows.
+    resize(content->sizeHint());
 
     set_tab_order(true);
     syncing_ = false;

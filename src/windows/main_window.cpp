@@ -2,6 +2,7 @@
 
 #include "windows/chart_commands.h"
 #include "windows/menu_mnemonics.h"
+#include "windows/window_fit.h"
 #include "windows/window_registry.h"
 #include "windows/shell.h"
 
@@ -25,6 +26,8 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <cstring>
 
 namespace velmorak {
 
@@ -66,7 +69,8 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
     auto* layout = new QHBoxLayout(central);
     layout->addWidget(build_panels(), 3);
     layout->addWidget(build_side(), 2);
-    setCentralWidget(central);
+    // On a small screen the content scrolls rather than running off it.
+    setCentralWidget(scrolling_content(central, this));
     resize(1200, 820);
     refresh_picture_list();
     apply_command_windows();
@@ -292,6 +296,7 @@ QWidget* MainWindow::build_side() {
     auto* options = white_group("SELECTED ZODIAC, ASPECTS, HOUSES, COLOURS", side);
     options->setObjectName("show_options_frame");
     auto* grid = new QGridLayout(options);
+    grid->setVerticalSpacing(2);  // close rows keep the window within a small screen
     grid->addWidget(white_label("'CLICK' to configure any of the following:", options), 0, 0, 1, 2);
     int row = 1;
     for (const OptionListInfo& info : option_lists()) {
@@ -323,14 +328,22 @@ QWidget* MainWindow::build_side() {
         {"backup", "BACKUP USER FILES do this regularly"},
     };
     auto* buttons = new QGridLayout;
+    buttons->setVerticalSpacing(2);
     int k = 0;
     for (const auto& [name, caption] : settings) {
         // Each arrives with the window it opens.
         auto* button = new QPushButton(caption, options);
         button->setObjectName(name);
         button->setEnabled(false);
-        buttons->addWidget(button, k / 2, k % 2);
-        ++k;
+        // Two buttons a row; a long caption takes a row of its own.
+        if (std::strlen(caption) > 24) {
+            k += k % 2;
+            buttons->addWidget(button, k / 2, 0, 1, 2);
+            k += 2;
+        } else {
+            buttons->addWidget(button, k / 2, k % 2);
+            ++k;
+        }
     }
     grid->addLayout(buttons, row, 0, 1, 2);
     column->addWidget(options);
@@ -339,6 +352,7 @@ QWidget* MainWindow::build_side() {
     pictures_ = new QListWidget(side);
     pictures_->setObjectName("File1");
     pictures_->setMaximumHeight(110);
+    pictures_->setMinimumHeight(40);  // the first to give way on a short screen
     connect(pictures_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { shell_.choose_background(item->text().toStdString()); });
     connect(pictures_, &QListWidget::itemClicked, this,

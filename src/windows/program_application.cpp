@@ -2,6 +2,8 @@
 
 #include "platform/runtime_error.h"
 
+#include <QWidget>
+
 #include <cstdio>
 #include <new>
 
@@ -22,8 +24,26 @@ ProgramApplication* ProgramApplication::instance() {
     return dynamic_cast<ProgramApplication*>(QCoreApplication::instance());
 }
 
+namespace {
+
+// A window of its own (not a menu, a list's drop-down or a tooltip).
+QWidget* own_window(QObject* receiver) {
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (widget == nullptr || !widget->isWindow()) return nullptr;
+    const Qt::WindowType type = widget->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop) return nullptr;
+    return widget;
+}
+
+}  // namespace
+
 bool ProgramApplication::notify(QObject* receiver, QEvent* event) {
     try {
+        if (event->type() == QEvent::Show) {
+            if (QWidget* window = own_window(receiver)) window_sizes_.showing(*window);
+        } else if (event->type() == QEvent::Resize) {
+            if (QWidget* window = own_window(receiver)) window_sizes_.resized(*window);
+        }
         return QApplication::notify(receiver, event);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();

@@ -5,8 +5,11 @@
 // run-time error message and end the program in order. No exception ever reaches the
 // window system's code (which would end the process without a word), and what the
 // program saved before stays saved: its databases commit each change as it is made.
+// There too each top-level window is fitted to its screen as it is first shown, and its
+// size remembered for the rest of the run (window_fit.h).
 
 #include "core/messages.h"
+#include "windows/window_fit.h"
 
 #include <QApplication>
 
@@ -32,6 +35,7 @@ public:
 
 private:
     std::function<void(std::exception_ptr)> escape_handler_;
+    WindowSizes window_sizes_;
 };
 
 // The program's run-time error message for an exception no handler dealt with:
