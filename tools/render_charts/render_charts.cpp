@@ -8,7 +8,9 @@
 // drawing the program does not have yet is reported as "no drawing".
 // With --windows it saves the whole screen with the main window, the event entry window
 // and the chart window in front (window-main.png, window-entry.png, window-chart.png),
-// to see how they sit on the screen, and draws the named commands only.
+// to see how they sit on the screen, and draws the named commands only. With --batch it
+// prints every chart page the print window offers for event 1 and its epoch into
+// OUTPUT_FOLDER/batch.pdf, and draws the named commands only.
 // Exits 1 when a command failed (a message was shown, a file could not be written).
 
 #include "common/slot_columns.h"
@@ -20,14 +22,18 @@
 #include "windows/chart_window.h"
 #include "windows/event_entry_window.h"
 #include "windows/main_window.h"
+#include "windows/print_window.h"
 #include "windows/program.h"
 #include "windows/program_application.h"
 #include "windows/shell.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QThread>
 
 #include <cstdio>
 #include <string>
@@ -65,7 +71,11 @@ void settle() {
 }
 
 bool save_screen(const std::string& file) {
-    settle();
+    // Give the window system time to map and paint the windows.
+    for (int i = 0; i < 20; ++i) {
+        settle();
+        QThread::msleep(20);
+    }
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr && screen->grabWindow(0).save(QString::fromStdString(file));
 }
@@ -79,9 +89,11 @@ int main(int argc, char* argv[]) {
     }
     const std::string out = argv[1];
     bool windows = false;
+    bool batch = false;
     std::vector<std::string> chosen;
     for (int i = 2; i < argc; ++i) {
         if (std::string(argv[i]) == "--windows") windows = true;
+        else if (std::string(argv[i]) == "--batch") batch = true;
         else chosen.emplace_back(argv[i]);
     }
     ProgramApplication app(argc, argv);
@@ -137,11 +149,28 @@ int main(int argc, char* argv[]) {
         if (!save_screen(out + "/window-chart.png")) ++failures;
         shell.chart_model().exit();
         settle();
-    } else if (chosen.empty()) {
+    }
+    auto* printer = dynamic_cast<PrinterSurface*>(program.display.surfaces.printer);
+    if (batch && printer != nullptr) {
+        // The main window's print command, every offered page ticked.
+        printer->set_pdf_file(out + "/batch.pdf");
+        shell.open_chart_print();
+        ChartPrintWindow& window = shell.chart_print_window();
+        for (const char* name : {"Geo_standard", "geo_harmonics", "lemni_standard", "lemni_harmonics",
+                                 "helio_standard", "helio_harmonics", "geo_helio_standard", "All_planets",
+                                 "hermetic_standard", "hermetic_harmonics", "epoch"}) {
+            if (QCheckBox* box = window.box(name); box != nullptr && box->isVisible()) box->setChecked(true);
+        }
+        const int before = messages.shown;
+        window.button("Print_charts")->click();
+        settle();
+        if (messages.shown != before) ++failures;
+        std::printf("batch: %s/batch.pdf\n", out.c_str());
+    }
+    if (!windows && !batch && chosen.empty()) {
         for (const ChartCommand& command : chart_commands()) chosen.emplace_back(command.name);
     }
 
-    auto* printer = dynamic_cast<PrinterSurface*>(program.display.surfaces.printer);
     for (const std::string& name : chosen) {
         const ChartCommand* command = find_chart_command(name);
         if (command == nullptr) {
