@@ -12,10 +12,20 @@ namespace {
 
 double orb(double degrees, double minutes) { return degrees + minutes / 60.0; }
 
-// A straight line through a1 at visual magnitude 1 and a6 at magnitude 6.
+// A straight line through a1 at visual magnitude 1 and a6 at magnitude 6, not
+// limited beyond them; an orb that comes out below 0 selects no star.
 double progressive_orb(double a1, double a6, float v) {
     const float v_minus_1 = to_single(static_cast<double>(v) - 1.0);
-    return a1 - (a1 - a6) * v_minus_1 / 5.0;
+    const double orb = a1 - (a1 - a6) * v_minus_1 / 5.0;
+    return orb < 0.0 ? 0.0 : orb;
+}
+
+// The same by absolute magnitude: a1 at -8 and a6 at 4, the two magnitudes the set's
+// two orbs are entered for.
+double progressive_absolute_orb(double a1, double a6, float m) {
+    const float m_plus_8 = to_single(static_cast<double>(m) + 8.0);
+    const double orb = a1 - (a1 - a6) * m_plus_8 / 12.0;
+    return orb < 0.0 ? 0.0 : orb;
 }
 
 struct Orb {
@@ -39,10 +49,10 @@ Orb set_4(const StarOrbOptions& o, float v) {
                                    orb(o.orb_3_mag6_degs, o.orb_3_mag6_mins), v)};
 }
 
-Orb set_5(const StarOrbOptions& o, float m, float v) {
+Orb set_5(const StarOrbOptions& o, float m) {
     if (m > o.orb_4_magnitude) return {true, 0.0};
-    return {false, progressive_orb(orb(o.orb_4_mag1_degs, o.orb_4_mag1_mins),
-                                   orb(o.orb_4_mag6_degs, o.orb_4_mag6_mins), v)};
+    return {false, progressive_absolute_orb(orb(o.orb_4_mag1_degs, o.orb_4_mag1_mins),
+                                            orb(o.orb_4_mag6_degs, o.orb_4_mag6_mins), m)};
 }
 
 double set_7(const StarOrbOptions& o, float v) {
@@ -96,11 +106,11 @@ float star_orb(const StarOrbOptions& o, std::string_view orb_set, float v, float
         return r.excluded ? 0.0f : to_single(r.degrees);
     }
     case '5': {
-        const Orb r = set_5(o, m, v);
+        const Orb r = set_5(o, m);
         return r.excluded ? 0.0f : to_single(r.degrees);
     }
     case '6':
-        return combined(set_4(o, v), [](const StarOrbOptions& oo, float mm, float vv) { return set_5(oo, mm, vv); }, o, m, v);
+        return combined(set_4(o, v), [](const StarOrbOptions& oo, float mm, float) { return set_5(oo, mm); }, o, m, v);
     case '7':
         return to_single(set_7(o, v));
     case '8':

@@ -22,14 +22,19 @@ struct StarOrbOptions {
     double orb_3_mag1_degs = 0.0, orb_3_mag1_mins = 0.0;  // orb at visual magnitude 1
     double orb_3_mag6_degs = 0.0, orb_3_mag6_mins = 0.0;  // orb at visual magnitude 6
     double orb_4_magnitude = 0.0;  // absolute magnitude limit
-    double orb_4_mag1_degs = 0.0, orb_4_mag1_mins = 0.0;
-    double orb_4_mag6_degs = 0.0, orb_4_mag6_mins = 0.0;
+    double orb_4_mag1_degs = 0.0, orb_4_mag1_mins = 0.0;  // orb at absolute magnitude -8
+    double orb_4_mag6_degs = 0.0, orb_4_mag6_mins = 0.0;  // orb at absolute magnitude 4
     std::array<double, 7> orb_5_mag_degs{}, orb_5_mag_mins{};  // per visual magnitude class
     std::array<double, 7> orb_6_mag_degs{}, orb_6_mag_mins{};  // per absolute magnitude class
 };
 
 // The orb in degrees for a star of visual magnitude v and absolute magnitude m in the
 // orb set "1".."9"; 0 when the star is excluded or the set text is none of these.
+// Sets 1 and 2 give a fixed orb up to a visual or absolute magnitude; 3 both, the
+// smaller orb; 4 grades its orb along the visual magnitude (orb_3_mag1 at 1,
+// orb_3_mag6 at 6) and 5 along the absolute magnitude (orb_4_mag1 at -8, orb_4_mag6
+// at 4), both beyond those magnitudes too, an orb below 0 giving 0; 6 both of these;
+// 7 and 8 take one orb per visual or absolute magnitude class; 9 the smaller of those.
 float star_orb(const StarOrbOptions& options, std::string_view orb_set, float v, float m);
 
 // The per-aspect orbs of the loaded aspect set, in degrees, indexed 1..aspect_count

@@ -112,6 +112,8 @@ FieldRuleOutcome calendar_rule(EntryWindowModel& model, Messages& messages) {
 FieldRuleOutcome daylight_saving_rule(EntryWindowModel& model, Messages& messages) {
     const std::string& text = model.text(C::inp_dst);
     if (text.empty()) return {};
+    // Half an hour, as the atlas writes it for a zone that saves thirty minutes.
+    if (text == ".5") return {};
     if (check_numeric_entry(text, messages)) return refused_if(true);
     // Compared as the rounded whole number; a number too long for 16 bits is simply
     // outside 0 to 2 and gets the warning rather than an overflow.

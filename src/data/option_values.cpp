@@ -4,6 +4,7 @@
 #include "platform/runtime_error.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 
 namespace velmorak {
@@ -63,6 +64,28 @@ std::string option_text(const db::Value& value) {
     if (value.is_null()) raise_null();
     if (value.is_bool()) return value.as_bool() ? "True" : "False";
     return value.as_text();
+}
+
+std::string single_text(double value) {
+    if (value == 0.0) return "0";
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value),
+                                            std::chars_format::general, 7);
+    std::string text(buffer, error == std::errc() ? end : buffer);
+    for (char& c : text)
+        if (c == 'e') c = 'E';
+    return text;
+}
+
+bool is_single_field(const db::Recordset& recordset, std::string_view field) {
+    for (const db::FieldDef& f : recordset.fields())
+        if (equals_ignoring_case(f.name, field)) return f.type == db::FieldType::Single;
+    return false;
+}
+
+std::string shown_text(const db::Recordset& recordset, std::string_view field, const db::Value& value) {
+    if (value.is_number() && is_single_field(recordset, field)) return single_text(value.as_double());
+    return option_text(value);
 }
 
 bool option_flag(const db::Value& value) {

@@ -22,6 +22,17 @@ std::int16_t option_int16(const db::Value& value);
 // "True"/"False"; Null raises error 94.
 std::string option_text(const db::Value& value);
 
+// A number as the runtime writes a Single: 7 significant digits, no leading blank,
+// so the Single nearest 7.9 reads back as "7.9".
+std::string single_text(double value);
+
+// Whether the record set's field (named in any letter case) is a Single.
+bool is_single_field(const db::Recordset& recordset, std::string_view field);
+
+// A value of that field as the windows show it: a Single with 7 significant digits,
+// every other value as option_text gives it.
+std::string shown_text(const db::Recordset& recordset, std::string_view field, const db::Value& value);
+
 // True when a field holds a value that reads as True (any non-zero number, or a
 // text "True" / a non-zero number); Null and unreadable texts count as False.
 bool option_flag(const db::Value& value);

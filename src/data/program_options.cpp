@@ -43,7 +43,7 @@ void load_integer_check(const ProgramOptions& o, std::string_view f, std::int16_
 void load_text(const ProgramOptions& o, std::string_view f, std::string& target,
                std::string_view null_default) {
     const db::Value v = o.field(f);
-    target = v.is_null() ? std::string(null_default) : option_text(v);
+    target = v.is_null() ? std::string(null_default) : shown_text(*o.recordset, f, v);
 }
 
 }  // namespace
@@ -138,6 +138,8 @@ void load_program_options(ProgramOptions& o) {
     load_integer_check(o, "display_horizon", p.display_horizon);
     load_integer_check(o, "display_meridian", p.display_meridian);
     load_integer_check(o, "d_mega_colours", p.d_mega_colours);
+    for (std::size_t k = 0; k < p.star_group_names.size(); ++k)
+        load_text(o, "star_" + std::to_string(k + 1), p.star_group_names[k], "");
 }
 
 const std::array<std::string_view, 86>& program_preferences_fields() {

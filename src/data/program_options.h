@@ -96,6 +96,10 @@ struct ProgramPreferences {
     std::int16_t display_meridian = 0;
     std::int16_t d_mega_colours = 0;
 
+    // The names of the twelve user star groups (star_1 .. star_12), which the star
+    // windows show and by which the stored star-group selections name a user group.
+    std::array<std::string, 12> star_group_names{};
+
     // The text of the orb box of that field name; throws std::out_of_range for another name.
     const std::string& star_orb(std::string_view field) const;
     std::string& star_orb(std::string_view field);
@@ -128,7 +132,8 @@ struct ProgramOptions {
 };
 
 // Copies the record into the preferences, field by field in the windows' loading
-// order, giving each Null field its default. A field the table lacks, or a check-box
+// order, giving each Null field its default, and then the twelve star group names
+// (Null as ""). A field the table lacks, or a check-box
 // value other than 0, 1 or 2, raises a run-time error; the preferences loaded before
 // it keep their new values.
 void load_program_options(ProgramOptions& program_options);

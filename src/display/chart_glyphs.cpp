@@ -9,6 +9,28 @@ namespace {
 using D = GlyphDrawing;
 
 constexpr ChartGlyph kGlyphs[] = {
+    // The eight glyphs a chart star can carry ("a" .. "h").
+    {'a', U'\u2605', D::None, "", "chart star a"},
+    {'b', U'\u2606', D::None, "", "chart star b"},
+    {'c', U'\u2736', D::None, "", "chart star c"},
+    {'d', U'\u2721', D::None, "", "chart star d"},
+    {'e', U'\u2734', D::None, "", "chart star e"},
+    {'f', U'\u2733', D::None, "", "chart star f"},
+    {'g', U'\u273A', D::None, "", "chart star g"},
+    {'h', U'\u272A', D::None, "", "chart star h"},
+    // The sigils of the twelve fixed points ("i" .. "t").
+    {'i', U'\u25B2', D::None, "", "fixed point i"},
+    {'j', U'\u25BC', D::None, "", "fixed point j"},
+    {'k', U'\u25CF', D::None, "", "fixed point k"},
+    {'l', U'\u25C8', D::None, "", "fixed point l"},
+    {'m', U'\u25A3', D::None, "", "fixed point m"},
+    {'n', U'\u2B1F', D::None, "", "fixed point n"},
+    {'o', U'\u2B22', D::None, "", "fixed point o"},
+    {'p', U'\u271A', D::None, "", "fixed point p"},
+    {'q', U'\u2720', D::None, "", "fixed point q"},
+    {'r', U'\u229E', D::None, "", "fixed point r"},
+    {'s', U'\u22A0', D::None, "", "fixed point s"},
+    {'t', U'\u2316', D::None, "", "fixed point t"},
     {117, 0, D::Label, "A\u260A", "Ascendant less node"},
     {118, 0, D::Label, "M\u260A", "Midheaven less node"},
     {119, U'\u25D0', D::None, "", "solar eclipse point"},
@@ -109,6 +131,46 @@ const ChartGlyph* chart_glyph(unsigned char code) {
                                         [](const ChartGlyph& g, unsigned char c) { return g.code < c; });
     if (found == std::end(kGlyphs) || found->code != code) return nullptr;
     return &*found;
+}
+
+namespace {
+
+void append_utf8(std::string& text, char32_t c) {
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (c >> 18));
+        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::string chart_glyph_text(std::string_view codes) {
+    std::string text;
+    for (const char c : codes) {
+        const auto code = static_cast<unsigned char>(c);
+        const ChartGlyph* glyph = chart_glyph(code);
+        if (glyph == nullptr) {
+            append_utf8(text, code);
+        } else if (glyph->unicode != 0) {
+            append_utf8(text, glyph->unicode);
+        } else if (!glyph->label.empty()) {
+            text += glyph->label;
+        } else {
+            append_utf8(text, code);
+        }
+    }
+    return text;
 }
 
 char32_t greek_letter(char latin) {

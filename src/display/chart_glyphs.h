@@ -6,6 +6,7 @@
 // retrograde mark) drawn in the text font.
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace velmorak {
@@ -28,8 +29,14 @@ struct ChartGlyph {
     std::string_view name;
 };
 
-// Every code the glyph tables and the colour table name, in code order.
+// Every code the glyph tables and the colour table name, in code order; among them the
+// chart-star glyphs "a" .. "h" and the fixed-point sigils "i" .. "t", each a symbol of
+// its own wherever it is shown.
 std::span<const ChartGlyph> chart_glyphs();
+
+// The text of the chart glyph font as Unicode (UTF-8): each code with a symbol as that
+// symbol, codes drawn by us as their label letters, other characters as Latin-1.
+std::string chart_glyph_text(std::string_view codes);
 // The entry of one code; nullptr when the code is an ordinary character.
 const ChartGlyph* chart_glyph(unsigned char code);
 

@@ -7,6 +7,7 @@
 #include "data/event_options.h"
 #include "data/event_store.h"
 #include "data/option_values.h"
+#include "data/atlas_lookup.h"
 #include "windows/event_entry_window.h"
 #include "windows/error_list_window.h"
 #include "windows/place_window.h"
@@ -830,6 +831,20 @@ void EventEntryWindow::receive_place(const PlaceHandOver& place, EntryControl fo
                                           C::inp_long_min, C::inp_long_sec};
     for (std::size_t i = 0; i < coordinates.size(); ++i)
         set_box_text(box(coordinates[i]), QString::fromStdString(place.coordinates[i]));
+    focus_box(focus);
+}
+
+void EventEntryWindow::receive_writes(const std::vector<EntryWrite>& writes, EntryControl focus) {
+    for (const EntryWrite& write : writes) {
+        const QString text = QString::fromStdString(write.text);
+        // A zone written again still fills its meridian, as a changed one does.
+        if (write.control == C::inp_time_zone && model_.text(write.control) == write.text) {
+            box_text_changed(write.control, text);
+        } else {
+            set_box_text(box(write.control), text);
+        }
+    }
+    apply_layout(switch_lmz_fields(model_.text(C::inp_lz)));
     focus_box(focus);
 }
 

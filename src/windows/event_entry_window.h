@@ -19,6 +19,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QGridLayout;
@@ -39,6 +40,7 @@ struct MenuState;
 struct ProgramOptions;
 class PlaceWindow;
 class ZoneTableWindow;
+struct EntryWrite;
 
 // The place a look-up window hands back: the text for the place box and the eight
 // latitude and longitude texts, in the window's box order.
@@ -70,6 +72,9 @@ public:
     // Writes a place from the place window into the place and coordinate boxes, as
     // typed text, and moves the focus to `focus`.
     void receive_place(const PlaceHandOver& place, EntryControl focus);
+    // Writes a look-up window's texts into the boxes as typed (each box's change rule
+    // runs), shows the layout of the time mode written, and moves the focus to `focus`.
+    void receive_writes(const std::vector<EntryWrite>& writes, EntryControl focus);
     // Puts the focus on a box (used by look-up windows when they return).
     void focus_box(EntryControl control);
 

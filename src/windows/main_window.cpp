@@ -5,6 +5,7 @@
 #include "windows/window_fit.h"
 #include "windows/window_registry.h"
 #include "windows/shell.h"
+#include "windows/star_windows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -331,9 +332,9 @@ QWidget* MainWindow::build_side() {
     buttons->setVerticalSpacing(2);
     int k = 0;
     for (const auto& [name, caption] : settings) {
-        // Each arrives with the window it opens.
         auto* button = new QPushButton(caption, options);
         button->setObjectName(name);
+        // Greyed until its window registers (window_registry.h).
         button->setEnabled(false);
         // Two buttons a row; a long caption takes a row of its own.
         if (std::strlen(caption) > 24) {

@@ -2,6 +2,7 @@
 // The program's state, owned once and handed by reference to the procedures that
 // use it. Two Programs are independent of each other.
 
+#include "biography/biography_run.h"
 #include "core/calculation_state.h"
 #include "core/chart_pipeline.h"
 #include "core/messages.h"
@@ -57,6 +58,9 @@ public:
     // The chart request and the chart window's flags.
     ChartRequest chart_request;
     ChartWindowState chart_window;
+
+    // The biography run the biography windows start, page and restart.
+    BiographyRun biography;
 
     // The windows built so far; their commands are offered only once they are here.
     WindowRegistry windows;

@@ -12,9 +12,11 @@
 #include "windows/error_list_window.h"
 #include "windows/event_entry_window.h"
 #include "windows/place_window.h"
+#include "windows/atlas_window.h"
 #include "windows/program_application.h"
 #include "windows/main_window.h"
 #include "windows/qt_messages.h"
+#include "windows/star_windows.h"
 #include "windows/startup.h"
 
 #include <QApplication>
@@ -57,6 +59,9 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     entry_ = std::make_unique<EventEntryWindow>(program, *errors_, this);
     places_ = std::make_unique<PlaceWindow>(program, *errors_);
     entry_->attach_place_window(*places_);
+    atlas_ = std::make_unique<AtlasWindow>(program, *entry_);
+    attach_atlas(*entry_, *atlas_);
+    place_atlas_ = std::make_unique<PlaceAtlasWindow>(program);
     // The main window's "ATLAS DATABASE": the place window for browsing and editing;
     // its CANCEL brings the main window back.
     program_.windows.register_window("LAT_LONG", [this](const std::string&) {
@@ -64,6 +69,10 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
         places_->open_for_maintenance();
     });
     QObject::connect(places_.get(), &PlaceWindow::main_window_requested, [this] { show_main_window(); });
+    // The star windows behind the main window's STAR OPTIONS, STAR DATABASE and FIXED POINTS.
+    program_.windows.register_window("Star_options", [this](const std::string&) { star_windows().open_star_options(); });
+    program_.windows.register_window("star_database", [this](const std::string&) { star_windows().open_star_database(); });
+    program_.windows.register_window("FIXED_POINTS", [this](const std::string&) { star_windows().open_fixed_points(); });
     // Building the entry window's lists fills some of its boxes; that is no edit of the
     // user's, and New or Exit must not ask about it.
     program_.entry_window.event_changed = false;
@@ -142,12 +151,7 @@ void Shell::start() {
         velmorak::open_asteroid_database(p.reference_databases, p.messages, p.data_folder);
     };
     steps.open_stars_database = [&] { velmorak::open_stars_database(p.reference_databases, p.messages, p.data_folder); };
-    steps.load_star_catalogue = [&] {
-        velmorak::load_star_catalogue(p.star_catalogue, *p.reference_databases.stars_recordset,
-                                      *p.chart_options.recordset, p.messages);
-        for (std::size_t k = 0; k < canvas_sources_.star_glyphs.size(); ++k)
-            canvas_sources_.star_glyphs[k] = p.star_catalogue.chart_star_glyphs[k + 1];
-    };
+    steps.load_star_catalogue = [this] { reload_star_catalogue(); };
     steps.read_fixed_point_sigils = [&] {
         read_fixed_point_sigils(*p.reference_databases.fixed_points_recordset, canvas_sources_.sigils);
     };
@@ -163,6 +167,29 @@ void Shell::start() {
         window.activateWindow();
     };
     guarded([&] { run_startup_sequence(steps, p.chart_slots, p.display.print_to_printer, p.data_folder); });
+}
+
+void Shell::reload_star_catalogue() {
+    Program& p = program_;
+    velmorak::load_star_catalogue(p.star_catalogue, *p.reference_databases.stars_recordset,
+                                  *p.chart_options.recordset, p.messages);
+    for (std::size_t k = 0; k < canvas_sources_.star_glyphs.size(); ++k)
+        canvas_sources_.star_glyphs[k] = p.star_catalogue.chart_star_glyphs[k + 1];
+}
+
+StarWindows& Shell::star_windows() {
+    if (!stars_) {
+        StarWindowHooks hooks;
+        hooks.show_main_window = [this] { show_main_window(); };
+        hooks.hide_main_window = [this] { main_window().hide(); };
+        hooks.reload_star_catalogue = [this] { reload_star_catalogue(); };
+        hooks.zodiac_names = [this] { return fill_option_list(OptionList::selected_zodiac, "").entries; };
+        hooks.guard = [this](const std::function<void()>& handler) { guarded(handler); };
+        // The information window arrives with the information texts.
+        hooks.show_information = [](const std::string&) {};
+        stars_ = std::make_unique<StarWindows>(program_, std::move(hooks));
+    }
+    return *stars_;
 }
 
 void Shell::load_main_window() {

@@ -26,10 +26,13 @@ class ChartWindow;
 class ErrorListWindow;
 class EventEntryWindow;
 class PlaceWindow;
+class AtlasWindow;
+class PlaceAtlasWindow;
 class QtMessages;
 class ProgramChartDrawings;
 class ProgramChartPages;
 class ChartPrintWindow;
+class StarWindows;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
@@ -51,6 +54,10 @@ public:
     // The place window: the entry window's place button asks it; the main window's
     // place command opens it with open_for_maintenance().
     PlaceWindow& place_window() { return *places_; }
+    // The atlas windows: the entry window's (its place button with the atlas in use) and
+    // the place-only one that the epoch, predictive and biography item windows ask.
+    AtlasWindow& atlas_window() { return *atlas_; }
+    PlaceAtlasWindow& place_atlas_window() { return *place_atlas_; }
     // The event store of the active events table, working on the entry window.
     EventStore& store();
     Canvas& canvas() { return canvas_; }
@@ -65,6 +72,11 @@ public:
     // The wheels' context and tables (the chart pages place their tables by the
     // square of the wheel drawn last).
     ProgramChartDrawings& chart_drawings() { return *drawings_; }
+
+    // The windows of the star catalogue, the star options and the fixed points.
+    StarWindows& star_windows();
+    // Reads the star catalogue into memory again, with the chart stars the wheels draw.
+    void reload_star_catalogue();
 
     // --- Main window ---
     // True when the drawing the command's key needs exists.
@@ -155,6 +167,9 @@ private:
     std::unique_ptr<ErrorListWindow> errors_;
     std::unique_ptr<EventEntryWindow> entry_;
     std::unique_ptr<PlaceWindow> places_;
+    std::unique_ptr<StarWindows> stars_;
+    std::unique_ptr<AtlasWindow> atlas_;
+    std::unique_ptr<PlaceAtlasWindow> place_atlas_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<ChartWindow> chart_;
 };

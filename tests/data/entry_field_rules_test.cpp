@@ -90,6 +90,7 @@ std::vector<LeaveCase> leave_cases() {
         {"saving 0 silent", C::inp_dst, {{C::inp_dst, "0"}}},
         {"saving 1.5 refused", C::inp_dst, {{C::inp_dst, "1.5"}}, false, false,
          {"Illegal character - Re-enter number"}, true},
+        {"half-hour saving .5 as the atlas writes it", C::inp_dst, {{C::inp_dst, ".5"}}},
         {"saving too long for 16 bits warned", C::inp_dst, {{C::inp_dst, "99999"}}, false, false,
          {"WARNING - Daylight Saving time normally 1 or 2 hours"}},
         // Zones: exact trigraphs, trimmed.

@@ -60,6 +60,7 @@ inline db::TableDef option_name_table() {
                           "listings_horizon_star_group", "listings_horizon_orb_set", "db_path", "db_name",
                           "DB_TABLE", "listings_aspect_set", "listings_zodiac"})
         t.fields.push_back({f, db::FieldType::Text, 100});
+    for (int k = 1; k <= 12; ++k) t.fields.push_back({"star_" + std::to_string(k), db::FieldType::Text, 50});
     return t;
 }
 

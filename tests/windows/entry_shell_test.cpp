@@ -29,13 +29,8 @@ namespace {
 using C = EntryControl;
 using test::have_test_data;
 using test::kNoTestData;
+using test::set_box;
 using test::settle;
-
-void set_box(EventEntryWindow& window, C control, const char* text) {
-    QWidget* box = window.box(control);
-    if (auto* line = qobject_cast<QLineEdit*>(box)) line->setText(text);
-    if (auto* combo = qobject_cast<QComboBox*>(box)) combo->setEditText(text);
-}
 
 TEST(EntryInTheProgram, StoredEventShowsOnTheFirstPanelAndThePlaceButtonSearchesTheAtlasDatabase) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;

@@ -7,14 +7,19 @@
 #include "windows/program.h"
 #include "windows/program_application.h"
 #include "windows/shell.h"
+#include "windows/event_entry_window.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace velmorak::test {
 
@@ -36,6 +41,20 @@ inline void settle() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
+// Types a text into a box of the entry window (a line or an editable combo), so its
+// change rule runs; and reads a box's text.
+inline void set_box(EventEntryWindow& window, EntryControl control, const char* text) {
+    QWidget* box = window.box(control);
+    if (auto* line = qobject_cast<QLineEdit*>(box)) line->setText(text);
+    if (auto* combo = qobject_cast<QComboBox*>(box)) combo->setEditText(text);
+}
+inline QString box_text(const EventEntryWindow& window, EntryControl control) {
+    QWidget* box = window.box(control);
+    if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
+    if (auto* combo = qobject_cast<QComboBox*>(box)) return combo->currentText();
+    return {};
+}
+
 inline constexpr const char* kReferenceFiles[] = {"option.mdb", "stars.mdb", "place.mdb", "outer3.mdb",
                                                   "asteroid.mdb"};
 
@@ -52,19 +71,22 @@ inline bool have_test_data() {
     return true;
 }
 
-// A new data folder, removed again at the end: a copy of the option database (the
-// program writes to it), the large reference databases linked.
+// A new data folder, removed again at the end: copies of the databases the program
+// writes to (the option database, and the star database for tests that edit it), the
+// large reference databases linked.
 class TestDataFolder {
 public:
-    explicit TestDataFolder(const std::string& prefix) {
+    explicit TestDataFolder(const std::string& prefix, std::vector<std::string> copied = {"option.mdb"}) {
         namespace fs = std::filesystem;
         std::random_device random;
         path_ = fs::temp_directory_path() / (prefix + std::to_string(random()));
         fs::create_directories(path_);
         const fs::path source = std::getenv("VELMORAK_TEST_DATA");
-        fs::copy_file(source / "option.mdb", path_ / "option.mdb");
         for (const char* file : kReferenceFiles) {
-            if (std::string(file) != "option.mdb") fs::create_symlink(fs::absolute(source / file), path_ / file);
+            if (std::find(copied.begin(), copied.end(), file) != copied.end())
+                fs::copy_file(source / file, path_ / file);
+            else
+                fs::create_symlink(fs::absolute(source / file), path_ / file);
         }
     }
     ~TestDataFolder() {
@@ -82,7 +104,8 @@ private:
 
 // The program and its shell over a data folder of their own, not yet started.
 struct ShellInDataFolder {
-    explicit ShellInDataFolder(const std::string& folder_prefix) : folder(folder_prefix) {}
+    explicit ShellInDataFolder(const std::string& folder_prefix, std::vector<std::string> copied = {"option.mdb"})
+        : folder(folder_prefix, std::move(copied)) {}
 
     QApplication& app = test_application();  // before the printer the shell owns
     TestDataFolder folder;

@@ -5,7 +5,9 @@
 
 #include "platform/db/recordset.h"
 
+#include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,33 +106,67 @@ void build_star_database(const std::vector<BrightStar>& stars,
 
 // ---- Places ----
 
+// The latitude and longitude texts of a place record: degrees, N/S, minutes, seconds,
+// degrees, E/W, minutes, seconds.
+using CoordinateTexts = std::array<std::string, 8>;
+
 struct PlaceSeed {
     std::string place, region, country, time_zone;
     double latitude = 0, longitude = 0;
     long long population = 0;
-    long long geonames_id = 0;
+    long long geonames_id = 0;  // 0: a place the user entered
+    // Set for a place kept from an earlier file whose coordinates the user entered or
+    // changed: written as they stand instead of the texts made from latitude/longitude.
+    std::optional<CoordinateTexts> entered_coordinates;
 };
 
 // Degrees, minutes and seconds of an angle, rounded to the second.
 void split_degrees(double angle, int& degrees, int& minutes, int& seconds);
 
+// The eight coordinate texts the place record gets for a latitude and longitude.
+CoordinateTexts coordinate_texts(double latitude, double longitude);
+
 // Case-insensitive key of place, region and country, as the unique index compares them.
 std::string place_key(const PlaceSeed& place);
+std::string place_key(std::string_view place, std::string_view region, std::string_view country);
 
 // Keeps the most populous of places that share place, region and country.
 std::vector<PlaceSeed> unique_places(std::vector<PlaceSeed> places);
 
-struct IsoNames {
-    std::map<std::string, std::string> countries;  // "GB" -> "United Kingdom"
-    std::map<std::string, std::string> regions;    // "GB-ENG" -> "England"
+struct PlaceNames {
+    std::map<std::string, std::string> countries;  // ISO 3166-1: "GB" -> "United Kingdom"
+    // GeoNames' own first-level divisions, keyed by country and GeoNames code:
+    // "FR.11" -> "Île-de-France", "US.NY" -> "New York". GeoNames' codes are its own
+    // (FIPS-derived in most countries), so they are never matched against ISO 3166-2.
+    std::map<std::string, std::string> regions;
 };
-IsoNames read_iso_names(const std::string& iso_json_folder);
+// Country names from the ISO 3166-1 list of Debian's iso-codes (iso_3166-1.json).
+void read_country_names(const std::string& iso_json_folder, PlaceNames& names);
+// GeoNames' first-level division names: a JSON list of {"code": "FR.11", "name": ...}.
+void read_region_names(const std::string& admin1_json_path, PlaceNames& names);
 
-// Reads cities1000.txt (GeoNames) with the names of countries and regions.
-std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const IsoNames& names);
+// Reads cities1000.txt (GeoNames) with the names of countries and regions. A place
+// whose first-level code has no name in `names` gets an empty region.
+std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const PlaceNames& names);
 
-void build_place_database(const std::vector<PlaceSeed>& places, const IsoNames& names,
-                          const std::string& out_path);
+// The version of the place database's layout and contents written into the file
+// (table place_database_format). Raised whenever an existing place.mdb must be built
+// again: 2 is the first with GeoNames' own region names.
+inline constexpr long kPlaceDatabaseFormat = 2;
+// The version a place.mdb file carries; 0 for a file made before the marker existed.
+// Throws when the file cannot be read as a database.
+long place_database_format(const std::string& path);
+
+// The places of an earlier place.mdb that are not plain GeoNames entries: those the
+// user added (no GeoNames entry behind them) are returned as they stand; for those
+// whose GeoNames entry is among `places` but whose coordinates the user changed, the
+// entered coordinates are put on that seed. A file without the zone table (made before
+// it existed) gives nothing.
+std::vector<PlaceSeed> keep_user_places(const std::string& old_path, std::vector<PlaceSeed>& places);
+
+// Writes place.mdb. `kept` are places carried over from the file being replaced.
+void build_place_database(const std::vector<PlaceSeed>& places, const PlaceNames& names,
+                          const std::string& out_path, const std::vector<PlaceSeed>& kept = {});
 
 // ---- Files ----
 

@@ -2,7 +2,9 @@
 //
 //   build_reference_dbs option     --fields tools/option_fields.tsv --out DATA/option.mdb
 //   build_reference_dbs stars      --table data/bright_stars.tsv --names sefstars.txt --out DATA/stars.mdb
-//   build_reference_dbs place      --cities cities1000.txt --iso /usr/share/iso-codes/json --out DATA/place.mdb
+//   build_reference_dbs place      --cities cities1000.txt --iso /usr/share/iso-codes/json
+//                                  --admin1 admin1.json --out DATA/place.mdb [--keep OLD/place.mdb]
+//   build_reference_dbs place-current --db DATA/place.mdb   (exit 0 when the file needs no rebuild)
 //   build_reference_dbs star-table --catalog ../shared/data/bsc5/catalog --out data/bright_stars.tsv
 
 #include "builder.h"
@@ -35,7 +37,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: build_reference_dbs option --fields FILE --out FILE\n"
                  "       build_reference_dbs stars --table FILE --names FILE --out FILE\n"
-                 "       build_reference_dbs place --cities FILE --iso FOLDER --out FILE\n"
+                 "       build_reference_dbs place --cities FILE --iso FOLDER --admin1 FILE --out FILE [--keep FILE]\n"
+                 "       build_reference_dbs place-current --db FILE\n"
                  "       build_reference_dbs star-table --catalog FILE --out FILE\n");
     return 2;
 }
@@ -55,8 +58,33 @@ int main(int argc, char** argv) {
             build_star_database(read_star_table(need(o, "table")), read_star_names(need(o, "names")),
                                 need(o, "out"));
         } else if (command == "place") {
-            const IsoNames names = read_iso_names(need(o, "iso"));
-            build_place_database(read_geonames(need(o, "cities"), names), names, need(o, "out"));
+            PlaceNames names;
+            read_country_names(need(o, "iso"), names);
+            read_region_names(need(o, "admin1"), names);
+            std::vector<PlaceSeed> places = read_geonames(need(o, "cities"), names);
+            std::vector<PlaceSeed> kept;
+            if (auto keep = o.find("keep"); keep != o.end()) {
+                // The user's own places and corrections go into the new file.
+                try {
+                    kept = keep_user_places(keep->second, places);
+                    std::printf("build_reference_dbs place: %zu places of the user kept\n", kept.size());
+                } catch (const std::exception& error) {
+                    std::fprintf(stderr, "build_reference_dbs place: the places of %s could not be read (%s);"
+                                 " the new file holds GeoNames' places only\n",
+                                 keep->second.c_str(), error.what());
+                }
+            }
+            build_place_database(places, names, need(o, "out"), kept);
+        } else if (command == "place-current") {
+            // Quiet: the set-up asks this of every existing place.mdb.
+            const std::string path = need(o, "db");
+            long format = 0;
+            try {
+                format = place_database_format(path);
+            } catch (const std::exception&) {
+                format = 0;
+            }
+            return format == kPlaceDatabaseFormat ? 0 : 1;
         } else if (command == "star-table") {
             write_star_table(need(o, "catalog"), need(o, "out"));
         } else {

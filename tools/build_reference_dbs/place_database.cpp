@@ -1,5 +1,7 @@
 #include "builder.h"
 
+#include "common/plain_text.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QJsonArray>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace velmorak::builder {
 
@@ -40,24 +43,15 @@ std::vector<std::string_view> split_tabs(std::string_view line) {
     return parts;
 }
 
-// UTF-8 texts cut to at most `width` characters, never inside a character.
-std::string fit(std::string text, std::size_t width) {
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (chars == width) {
-                text.resize(i);
-                break;
-            }
-            ++chars;
-        }
-    }
-    return text;
-}
-
 constexpr std::size_t kPlaceWidth = 120;
 constexpr std::size_t kRegionWidth = 100;
 constexpr std::size_t kCountryWidth = 100;
+constexpr std::string_view kFormatTable = "place_database_format";
+
+// The fields of a place record, in the order of the place window's boxes.
+constexpr std::array<std::string_view, 11> kPlaceFields = {
+    "tpl_place", "tpl_region", "tpl_country", "tpl_lat_deg", "tpl_lat_ns", "tpl_lat_min",
+    "tpl_lat_sec", "tpl_long_deg", "tpl_long_ew", "tpl_long_min", "tpl_long_sec"};
 
 }  // namespace
 
@@ -68,15 +62,25 @@ void split_degrees(double angle, int& degrees, int& minutes, int& seconds) {
     seconds = static_cast<int>(total % 60);
 }
 
-std::string place_key(const PlaceSeed& place) {
+CoordinateTexts coordinate_texts(double latitude, double longitude) {
+    int lat_d, lat_m, lat_s, long_d, long_m, long_s;
+    split_degrees(latitude, lat_d, lat_m, lat_s);
+    split_degrees(longitude, long_d, long_m, long_s);
+    return {std::to_string(lat_d), latitude < 0 ? "S" : "N", std::to_string(lat_m), std::to_string(lat_s),
+            std::to_string(long_d), longitude < 0 ? "W" : "E", std::to_string(long_m), std::to_string(long_s)};
+}
+
+std::string place_key(std::string_view place, std::string_view region, std::string_view country) {
     // The text index compares letters A to Z without regard to case, other characters as they are.
     std::string key;
-    for (const std::string* part : {&place.place, &place.region, &place.country}) {
-        for (char c : *part) key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (std::string_view part : {place, region, country}) {
+        for (char c : part) key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         key += '\x1f';
     }
     return key;
 }
+
+std::string place_key(const PlaceSeed& place) { return place_key(place.place, place.region, place.country); }
 
 std::vector<PlaceSeed> unique_places(std::vector<PlaceSeed> places) {
     std::unordered_map<std::string, std::size_t> index;
@@ -94,21 +98,28 @@ std::vector<PlaceSeed> unique_places(std::vector<PlaceSeed> places) {
     return kept;
 }
 
-IsoNames read_iso_names(const std::string& iso_json_folder) {
-    IsoNames names;
+void read_country_names(const std::string& iso_json_folder, PlaceNames& names) {
     for (const QJsonValue& v : read_json_list(iso_json_folder + "/iso_3166-1.json", "3166-1")) {
         const QJsonObject o = v.toObject();
         const QJsonValue common = o.value("common_name");
         names.countries[utf8(o.value("alpha_2"))] = utf8(common.isString() ? common : o.value("name"));
     }
-    for (const QJsonValue& v : read_json_list(iso_json_folder + "/iso_3166-2.json", "3166-2")) {
-        const QJsonObject o = v.toObject();
-        names.regions[utf8(o.value("code"))] = utf8(o.value("name"));
-    }
-    return names;
 }
 
-std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const IsoNames& names) {
+void read_region_names(const std::string& admin1_json_path, PlaceNames& names) {
+    QFile file(QString::fromStdString(admin1_json_path));
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + admin1_json_path);
+    const QJsonArray list = QJsonDocument::fromJson(file.readAll()).array();
+    if (list.isEmpty()) throw std::runtime_error(admin1_json_path + " holds no list of first-level divisions");
+    for (const QJsonValue& v : list) {
+        const QJsonObject o = v.toObject();
+        const std::string code = utf8(o.value("code"));
+        const std::string name = utf8(o.value("name"));
+        if (!code.empty() && !name.empty()) names.regions[code] = name;
+    }
+}
+
+std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const PlaceNames& names) {
     std::ifstream in(cities_path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + cities_path);
     std::vector<PlaceSeed> places;
@@ -128,26 +139,81 @@ std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const IsoNa
             continue;
         }
         if (std::fabs(place.latitude) > 90.0 || std::fabs(place.longitude) > 180.0) continue;
-        place.place = fit(std::string(p[1]), kPlaceWidth);
+        place.place = first_characters(std::string(p[1]), kPlaceWidth);
         const std::string country_code(p[8]);
         if (auto it = names.countries.find(country_code); it != names.countries.end()) {
-            place.country = fit(it->second, kCountryWidth);
+            place.country = first_characters(it->second, kCountryWidth);
         }
         if (!p[10].empty()) {
-            if (auto it = names.regions.find(country_code + "-" + std::string(p[10])); it != names.regions.end()) {
-                place.region = fit(it->second, kRegionWidth);
+            if (auto it = names.regions.find(country_code + "." + std::string(p[10])); it != names.regions.end()) {
+                place.region = first_characters(it->second, kRegionWidth);
             }
         }
-        place.time_zone = fit(std::string(p[17]), 40);
+        place.time_zone = first_characters(std::string(p[17]), 40);
         places.push_back(std::move(place));
     }
     return places;
 }
 
-void build_place_database(const std::vector<PlaceSeed>& all_places, const IsoNames& names,
-                          const std::string& out_path) {
+long place_database_format(const std::string& path) {
+    auto database = db::Database::open(path);
+    if (!database->has_table(kFormatTable)) return 0;
+    auto rs = database->open_table(kFormatTable);
+    if (rs->eof()) return 0;
+    return static_cast<long>(rs->get("version").as_long());
+}
+
+std::vector<PlaceSeed> keep_user_places(const std::string& old_path, std::vector<PlaceSeed>& places) {
+    std::vector<PlaceSeed> user_places;
+    auto database = db::Database::open(old_path);
+    if (!database->has_table("place_time_zones") || !database->has_table("places")) return user_places;
+
+    // Which stored places came from GeoNames, by their key.
+    std::unordered_map<std::string, long long> geonames_ids;
+    const std::vector<std::string> zone_fields = {"tpl_place", "tpl_region", "tpl_country", "geonames_id"};
+    database->open_table("place_time_zones")
+        ->read_all("", zone_fields, [&](std::span<const db::Value> v) {
+            const long long id = v[3].is_null() ? 0 : v[3].as_long();
+            if (id != 0) geonames_ids[place_key(v[0].text_or_empty(), v[1].text_or_empty(), v[2].text_or_empty())] = id;
+        });
+    std::unordered_map<long long, std::size_t> seed_of_id;
+    for (std::size_t i = 0; i < places.size(); ++i) seed_of_id[places[i].geonames_id] = i;
+
+    std::vector<std::string> place_fields(kPlaceFields.begin(), kPlaceFields.end());
+    database->open_table("places")->read_all("", place_fields, [&](std::span<const db::Value> v) {
+        CoordinateTexts entered;
+        for (std::size_t k = 0; k < entered.size(); ++k) entered[k] = v[3 + k].text_or_empty();
+        const std::string key = place_key(v[0].text_or_empty(), v[1].text_or_empty(), v[2].text_or_empty());
+        if (auto id = geonames_ids.find(key); id != geonames_ids.end()) {
+            auto seed = seed_of_id.find(id->second);
+            if (seed == seed_of_id.end()) return;  // GeoNames no longer lists it
+            PlaceSeed& place = places[seed->second];
+            if (coordinate_texts(place.latitude, place.longitude) != entered) place.entered_coordinates = entered;
+            return;
+        }
+        PlaceSeed place;
+        place.place = v[0].text_or_empty();
+        place.region = v[1].text_or_empty();
+        place.country = v[2].text_or_empty();
+        place.entered_coordinates = entered;
+        user_places.push_back(std::move(place));
+    });
+    return user_places;
+}
+
+void build_place_database(const std::vector<PlaceSeed>& all_places, const PlaceNames& names,
+                          const std::string& out_path, const std::vector<PlaceSeed>& kept) {
     using db::FieldType;
-    const std::vector<PlaceSeed> places = unique_places(all_places);
+    std::vector<PlaceSeed> places = unique_places(all_places);
+    {
+        // Places carried over from the file being replaced, unless GeoNames now has one
+        // of the same name, region and country.
+        std::unordered_set<std::string> keys;
+        for (const auto& place : places) keys.insert(place_key(place));
+        for (const auto& place : kept) {
+            if (keys.insert(place_key(place)).second) places.push_back(place);
+        }
+    }
 
     db::TableDef table{"places",
                        {{"tpl_place", FieldType::Text, static_cast<int>(kPlaceWidth)},
@@ -175,6 +241,7 @@ void build_place_database(const std::vector<PlaceSeed>& all_places, const IsoNam
                                {"daylight_saving_hours", FieldType::Double, 0}},
                               {{"time_change_date", "time_change_date", false, false}}};
     db::TableDef number_of_countries{"number_of_countries", {{"number_of_countries", FieldType::Long, 0}}, {}};
+    db::TableDef format{std::string(kFormatTable), {{"version", FieldType::Long, 0}}, {}};
     // The time zone of each place, for the atlas look-up.
     db::TableDef zones{"place_time_zones",
                        {{"tpl_place", FieldType::Text, static_cast<int>(kPlaceWidth)},
@@ -188,28 +255,20 @@ void build_place_database(const std::vector<PlaceSeed>& all_places, const IsoNam
     const std::string temporary = temporary_path(out_path);
     {
         auto database = db::Database::create(temporary);
-        for (const auto* def : {&table, &countries, &time_changes, &number_of_countries, &zones}) {
+        for (const auto* def : {&table, &countries, &time_changes, &number_of_countries, &zones, &format}) {
             database->create_table(*def);
         }
         db::Transaction transaction(*database);
         auto rs = database->open_table("places");
         auto zone_rs = database->open_table("place_time_zones");
         for (const auto& place : places) {
-            int lat_d, lat_m, lat_s, long_d, long_m, long_s;
-            split_degrees(place.latitude, lat_d, lat_m, lat_s);
-            split_degrees(place.longitude, long_d, long_m, long_s);
+            const CoordinateTexts texts =
+                place.entered_coordinates ? *place.entered_coordinates : coordinate_texts(place.latitude, place.longitude);
             rs->add_new();
             rs->set("tpl_place", place.place);
             rs->set("tpl_region", place.region);
             rs->set("tpl_country", place.country);
-            rs->set("tpl_lat_deg", std::to_string(lat_d));
-            rs->set("tpl_lat_ns", place.latitude < 0 ? "S" : "N");
-            rs->set("tpl_lat_min", std::to_string(lat_m));
-            rs->set("tpl_lat_sec", std::to_string(lat_s));
-            rs->set("tpl_long_deg", std::to_string(long_d));
-            rs->set("tpl_long_ew", place.longitude < 0 ? "W" : "E");
-            rs->set("tpl_long_min", std::to_string(long_m));
-            rs->set("tpl_long_sec", std::to_string(long_s));
+            for (std::size_t k = 0; k < texts.size(); ++k) rs->set(kPlaceFields[3 + k], texts[k]);
             rs->update();
             zone_rs->add_new();
             zone_rs->set("tpl_place", place.place);
@@ -224,13 +283,17 @@ void build_place_database(const std::vector<PlaceSeed>& all_places, const IsoNam
         for (const auto& [code, name] : names.countries) {
             country_rs->add_new();
             country_rs->set("country_code", code);
-            country_rs->set("country", fit(name, kCountryWidth));
+            country_rs->set("country", first_characters(name, kCountryWidth));
             country_rs->update();
         }
         auto count_rs = database->open_table("number_of_countries");
         count_rs->add_new();
         count_rs->set("number_of_countries", static_cast<double>(names.countries.size()));
         count_rs->update();
+        auto format_rs = database->open_table(kFormatTable);
+        format_rs->add_new();
+        format_rs->set("version", static_cast<double>(kPlaceDatabaseFormat));
+        format_rs->update();
         transaction.commit();
         database->close();
     }

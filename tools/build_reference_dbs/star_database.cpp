@@ -1,6 +1,7 @@
 #include "builder.h"
 
 #include "core/legacy_numeric.h"
+#include "data/star_database_layout.h"
 
 #include <algorithm>
 #include <cctype>
@@ -355,57 +356,8 @@ std::vector<StarRecordSeed> number_stars(const std::vector<BrightStar>& stars,
 
 void build_star_database(const std::vector<BrightStar>& stars,
                          const std::map<std::string, std::string>& names, const std::string& out_path) {
-    using db::FieldType;
-    db::TableDef table{"stars", {}, {}};
-    auto text = [&table](const char* name, int width) { table.fields.push_back({name, FieldType::Text, width}); };
-    auto number = [&table](const char* name, FieldType type) { table.fields.push_back({name, type, 0}); };
-    number("number", FieldType::Integer);
-    text("constellation", 30);
-    text("greek_letter", 2);
-    text("greek_text", 10);
-    text("same_letter", 5);
-    number("star_number", FieldType::Integer);
-    text("star_name", 40);
-    text("star_name_meaning", 50);
-    text("Description", 60);
-    text("glyph", 1);
-    number("hd_number", FieldType::Long);
-    number("hic", FieldType::Long);
-    number("magnitude", FieldType::Single);
-    number("absolute_magnitude", FieldType::Single);
-    number("distance", FieldType::Single);
-    number("luminosity", FieldType::Single);
-    text("spectral_type", 5);
-    text("luminosity_class", 5);
-    number("ra_hours", FieldType::Integer);
-    number("ra_mins", FieldType::Integer);
-    number("ra_secs", FieldType::Double);
-    text("dec_sign", 1);
-    number("dec_degs", FieldType::Integer);
-    number("dec_mins", FieldType::Integer);
-    number("dec_secs", FieldType::Double);
-    number("pm_ra", FieldType::Double);
-    number("pm_dec", FieldType::Double);
-    number("longitude", FieldType::Double);
-    number("Latitude", FieldType::Double);
-    number("in_zodiac", FieldType::Integer);
-    number("line_to", FieldType::Integer);
-    number("line_to_2", FieldType::Integer);
-    number("line_to_hd", FieldType::Long);
-    const char* flags[] = {"sel_1", "sel_2", "sel_3", "sel_4", "sel_2_1", "sel_2_2", "sel_2_3", "sel_2_4",
-                           "sel_2_5", "sel_2_6", "sel_2_7", "sel_2_8", "sel_2_9", "sel_2_10"};
-    for (const char* flag : flags) number(flag, FieldType::Integer);
-    table.indexes.push_back({"star", "constellation;number", false, false});
-
-    db::TableDef fixed{"fixed",
-                       {{"Name", FieldType::Text, 50},
-                        {"degs", FieldType::Integer, 0},
-                        {"mins", FieldType::Integer, 0},
-                        {"world_view", FieldType::Text, 20},
-                        {"zodiac", FieldType::Text, 50},
-                        {"active", FieldType::Integer, 0},
-                        {"sigil", FieldType::Text, 1}},
-                       {}};
+    const db::TableDef table = stars_table_def();
+    const db::TableDef fixed = fixed_points_table_def();
 
     const auto seeds = number_stars(stars, names);
     const std::string temporary = temporary_path(out_path);
@@ -457,7 +409,7 @@ void build_star_database(const std::vector<BrightStar>& stars,
             rs->set("line_to", 0);
             rs->set("line_to_2", 0);
             rs->set("line_to_hd", 0);
-            for (const char* flag : flags) rs->set(flag, 0);
+            for (std::string_view flag : kStarGroupFlags) rs->set(flag, 0);
             rs->update();
         }
         auto fixed_rs = database->open_table("fixed");

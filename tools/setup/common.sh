@@ -9,12 +9,13 @@ VELMORAK_RUN_PACKAGES=(
   qt6-base-dev libsqlite3-dev
   fonts-symbola fonts-liberation2
   libswe-dev swe-standard-data swe-basic-data iso-codes
+  libhowardhinnant-date-dev tzdata mdbtools-dev
   nodejs python3
 )
 # Further packages for the tests and benchmarks.
 VELMORAK_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils
+  poppler-utils mdbtools
 )
 
 as_root() {

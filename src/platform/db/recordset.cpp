@@ -575,6 +575,11 @@ Bookmark Recordset::last_modified() const {
 
 void Recordset::read_all(std::string_view index_name, std::span<const std::string> fields,
                          const std::function<void(std::span<const Value>)>& visit) {
+    read_all(index_name, fields, [&visit](std::span<const Value> values, const Bookmark&) { visit(values); });
+}
+
+void Recordset::read_all(std::string_view index_name, std::span<const std::string> fields,
+                         const std::function<void(std::span<const Value>, const Bookmark&)>& visit) {
     Impl& d = *impl_;
     ReadScope read(*d.conn);
     d.h();
@@ -600,12 +605,15 @@ void Recordset::read_all(std::string_view index_name, std::span<const std::strin
         types.push_back(info->fields[static_cast<std::size_t>(i)].type);
         select_list += (select_list.empty() ? "" : ", ") + quote(info->fields[static_cast<std::size_t>(i)].name);
     }
-    if (select_list.empty()) select_list = "rowid";
+    select_list += (select_list.empty() ? "" : ", ") + std::string("rowid");
     Statement s(d.h(), "SELECT " + select_list + " FROM " + d.quoted_table + " ORDER BY " + order);
     std::vector<Value> row(fields.size());
+    Bookmark mark{d.table->name, 0, d.table->table_id};
+    const int rowid_column = static_cast<int>(fields.size());
     while (s.step()) {
         for (std::size_t i = 0; i < row.size(); ++i) row[i] = s.column_value(static_cast<int>(i), types[i]);
-        visit(row);
+        mark.row = s.column_int(rowid_column);
+        visit(row, mark);
     }
 }
 

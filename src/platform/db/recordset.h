@@ -272,6 +272,10 @@ public:
     // raised by visit ends the reading and passes through.
     void read_all(std::string_view index_name, std::span<const std::string> fields,
                   const std::function<void(std::span<const Value>)>& visit);
+    // The same, handing each record's bookmark with its values (the lists that lead
+    // back to their records fill in one read).
+    void read_all(std::string_view index_name, std::span<const std::string> fields,
+                  const std::function<void(std::span<const Value>, const Bookmark&)>& visit);
 
     struct Impl;
 

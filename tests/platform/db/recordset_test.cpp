@@ -278,6 +278,17 @@ TEST_F(PeopleTable, ReadAllGivesWhatMovingThroughTheIndexGives) {
     for (std::size_t i = 2; i < 5; ++i) ties.push_back(by_number[i][2].as_text());
     EXPECT_EQ(ties, (std::vector<std::string>{"bob", "Al", "Cy"}));  // in the order added
 
+    // Each record's bookmark leads back to that record.
+    std::vector<std::pair<Value, Bookmark>> marked;
+    rs->read_all("Reverse", fields, [&](std::span<const Value> v, const Bookmark& mark) {
+        marked.emplace_back(v[2], mark);
+    });
+    ASSERT_EQ(marked.size(), 7u);
+    for (const auto& [first_name, mark] : marked) {
+        rs->go_to(mark);
+        EXPECT_EQ(rs->get("Firstname"), first_name);
+    }
+
     // The current record and an edit in progress stay as they were.
     rs->set_index("Name");
     rs->seek("=", {"Clark"});

@@ -1,0 +1,33 @@
+#include "biography/offline_biography.h"
+
+#include <filesystem>
+
+namespace velmorak {
+
+bool OfflineBiography::open_options(const std::string& folder, const std::string& aspect_set_name) {
+    if (!std::filesystem::exists(folder + "/" + kOptionDatabaseFile)) return false;
+    open_option_database({program_options, chart_options, current, aspect_set, colour_set}, messages, folder);
+    load_biography_options(chart_options, current, "T");
+    current.current_zodiac = "Tropical";
+    set_zodiac("Tropical", true, nullptr, zodiac);
+    read_aspect_set(aspect_set, messages, aspect_set_name.empty() ? current.current_aspect_set : aspect_set_name);
+    calculation_context.reset(
+        new ChartCalculationContext{calculation, program_options, current, zodiac, stars, nullptr, messages});
+    return true;
+}
+
+bool OfflineBiography::open_tables(const std::string& folder) {
+    for (const std::string_view file : {kOuter3DatabaseFile, kAsteroidDatabaseFile}) {
+        if (!std::filesystem::exists(folder + "/" + std::string(file))) return false;
+    }
+    open_outer3_database(databases, messages, folder);
+    open_asteroid_database(databases, messages, folder);
+    calculation_context->tabulated_tables = &databases.tabulated_tables;
+    return true;
+}
+
+BiographyContext OfflineBiography::context(PhenomenaPageWriter& writer, BiographyHost& host) {
+    return BiographyContext{*calculation_context, slots, aspect_set, writer, host};
+}
+
+}  // namespace velmorak

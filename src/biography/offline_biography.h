@@ -1,0 +1,62 @@
+#pragma once
+// A biography run outside the program's windows, for the command-line runner, the
+// benchmarks and the tests: the option state of a data folder, the calculation over
+// it, the event slots, and a host that shows nothing and never cancels.
+
+#include "biography/biography_driver.h"
+#include "common/zodiac_setup.h"
+#include "core/calculation_state.h"
+#include "data/chart_calculation.h"
+#include "data/options_state.h"
+#include "data/reference_databases.h"
+#include "data/star_catalogue.h"
+
+#include <memory>
+#include <string>
+
+namespace velmorak {
+
+class SilentHost : public BiographyHost {
+public:
+    void show_progress(bool) override {}
+    void show_lifetime(const std::string&) override {}
+    void show_percent(std::int16_t) override {}
+    void yield() override {}
+    bool cancel_requested() override { return false; }
+    void set_biography_menus(bool) override {}
+    void set_continue_enabled(bool) override {}
+};
+
+struct OfflineBiography {
+    explicit OfflineBiography(Messages& messages) : messages(messages) {
+        set_start_glyphs(calculation.position_lists);
+    }
+    OfflineBiography(const OfflineBiography&) = delete;
+    OfflineBiography& operator=(const OfflineBiography&) = delete;
+
+    // Opens the folder's option database and takes the option set of transit runs in
+    // the tropical zodiac, with the aspect set of that name (empty: the option set's).
+    // False when the folder holds no option database.
+    bool open_options(const std::string& folder, const std::string& aspect_set_name = "");
+    // Opens the folder's outer-planet and asteroid tables for the calculation; false
+    // when either file is missing (Uranus to Pluto are then left out).
+    bool open_tables(const std::string& folder);
+    // The run's context over this state.
+    BiographyContext context(PhenomenaPageWriter& writer, BiographyHost& host);
+
+    Messages& messages;
+    CalculationState calculation;
+    ProgramOptions program_options;
+    ChartOptions chart_options;
+    CurrentOptionSet current;
+    AspectSet aspect_set;
+    ColourSet colour_set;
+    ReferenceDatabases databases;
+    StarCatalogue stars;
+    ZodiacState zodiac;
+    ChartSlots slots;
+    std::unique_ptr<ChartCalculationContext> calculation_context;
+    BiographyRun run;
+};
+
+}  // namespace velmorak

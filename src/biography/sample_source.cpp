@@ -1,0 +1,198 @@
+#include "biography/sample_source.h"
+
+#include "core/aspect_matrices.h"
+#include "core/calculation_state.h"
+#include "core/messages.h"
+#include "core/tabulated_bodies.h"
+
+#include <cmath>
+#include <limits>
+
+namespace velmorak {
+
+namespace {
+
+// Days kept clear of the first and last instants the tables serve: Delta T (about a
+// day at their ends) and the light-time of the outer planets.
+constexpr double kTableMargin = 2.0;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The entry of a list holding the glyph, trying `guess` first; 0 when none does.
+int find_entry(const std::string* glyphs, int count, const std::string& glyph, int guess) {
+    if (guess >= 1 && guess <= count && glyphs[guess] == glyph) return guess;
+    for (int e = 1; e <= count; ++e) {
+        if (glyphs[e] == glyph) return e;
+    }
+    return 0;
+}
+
+void fill_set(const BiographyRun& run, SampleSet& set, int k, const CalculationState& state) {
+    const PositionLists& p = state.position_lists;
+    for (int r = 1; r <= run.geo_rows.list_rows; ++r) {
+        const int e = find_entry(p.display_glyphs.data(), p.display_count, run.geo_rows.glyphs[r], r);
+        if (e != 0) {
+            set.geo[r].set(k, p.display_longitudes[e]);
+        } else {
+            set.geo[r].clear(k);
+        }
+    }
+    for (int r = 1; r <= run.helio_rows.list_rows; ++r) {
+        const int e = find_entry(p.helio_glyphs.data(), p.helio_count, run.helio_rows.glyphs[r], r);
+        if (e != 0) {
+            set.helio[r].set(k, p.helio_longitudes[e]);
+            set.helio_nodes[r].set(k, p.helio_nodes[e]);
+            set.helio_perihelia[r].set(k, p.helio_perihelia[e]);
+        } else {
+            set.helio[r].clear(k);
+            set.helio_nodes[r].clear(k);
+            set.helio_perihelia[r].clear(k);
+        }
+    }
+    // Lemnicentric rows 1 and 2 hold entries 1 and 2, row r from 7 on entry r - 4; rows
+    // 3 to 6 are the lemnicentric run's own.
+    for (int r = 1; r <= run.lemni_rows.list_rows; ++r) {
+        if (r >= 3 && r <= 6) continue;
+        const int guess = r <= 2 ? r : r - 4;
+        const int e = find_entry(p.lemni_glyphs.data(), p.lemni_count, run.lemni_rows.glyphs[r], guess);
+        if (e != 0) {
+            set.lemni[r].set(k, p.lemni_longitudes[e]);
+        } else {
+            set.lemni[r].clear(k);
+        }
+    }
+    set.zodiac_offsets[static_cast<std::size_t>(k)] = state.zodiac_offset;
+}
+
+template <std::size_t N>
+void slide_rows(std::array<SampleRow, N>& table, int rows) {
+    for (int r = 1; r <= rows; ++r) table[static_cast<std::size_t>(r)].slide();
+}
+
+void slide_set(const BiographyRun& run, SampleSet& set) {
+    slide_rows(set.geo, run.geo_rows.count);
+    slide_rows(set.helio, run.helio_rows.count);
+    slide_rows(set.helio_nodes, run.helio_rows.count);
+    slide_rows(set.helio_perihelia, run.helio_rows.count);
+    slide_rows(set.lemni, run.lemni_rows.count);
+    for (int k = 1; k <= 4; ++k) set.zodiac_offsets[static_cast<std::size_t>(k)] = set.zodiac_offsets[static_cast<std::size_t>(k + 1)];
+}
+
+bool within_tables(const SampleSource& s, double t) {
+    if (t >= s.first_day && t <= s.last_day) return true;
+    s.messages.show("BIOGRAPHY", "No planetary tables beyond this date: the biography ends here",
+                    MessageIcon::Information, MessageButtons::Ok);
+    return false;
+}
+
+bool compute_sample(SampleSource& s, int k, double t) {
+    BiographyRun& run = s.run;
+    if (!within_tables(s, t)) return false;
+    double jd = t;
+    calculate_positions(s.state, jd, s.inputs);
+    run.window.times[static_cast<std::size_t>(k)] = t;
+    fill_set(run, run.first, k, s.state);
+    s.kind.moving_chart(run, s.state, k);
+    const double lifetime = s.kind.lifetime_time(run, t, static_cast<std::int16_t>(k));
+    run.window_lifetimes[static_cast<std::size_t>(k)] = lifetime;
+    if (!run.compare_prenatal) {
+        // The second set: the sky on the sample's lifetime date.
+        if (!within_tables(s, lifetime)) return false;
+        double jd_lifetime = lifetime;
+        calculate_positions(s.state, jd_lifetime, s.inputs);
+        fill_set(run, run.second, k, s.state);
+    }
+    return true;
+}
+
+}  // namespace
+
+void tabulated_span(TabulatedTables* tables, double& first_day, double& last_day) {
+    first_day = -std::numeric_limits<double>::infinity();
+    last_day = std::numeric_limits<double>::infinity();
+    if (tables == nullptr) return;
+    const TabulatedTable& planets = loaded_table(tables->planets);
+    const std::size_t n = planets.size();
+    if (n < 6) {
+        // Nothing to interpolate in: every instant would stop the calculation.
+        first_day = std::numeric_limits<double>::infinity();
+        last_day = -std::numeric_limits<double>::infinity();
+        return;
+    }
+    // An interpolation reads two records before the instant and three after it.
+    first_day = planets.days[2] + kTableMargin;
+    last_day = planets.days[n - 3] - kTableMargin;
+}
+
+bool fill_first_samples(SampleSource& s, double t0) {
+    const SampleWindow& w = s.run.window;
+    for (int i = 1; i <= 5; ++i) {
+        const double offset = static_cast<double>((i - 5) * w.direction) * static_cast<double>(w.step);
+        if (!compute_sample(s, i, t0 + offset)) return false;
+    }
+    return true;
+}
+
+bool add_next_interval(SampleSource& s, double& t) {
+    BiographyRun& run = s.run;
+    for (int k = 1; k <= 4; ++k) {
+        run.window.times[static_cast<std::size_t>(k)] = run.window.times[static_cast<std::size_t>(k + 1)];
+        run.window_lifetimes[static_cast<std::size_t>(k)] = run.window_lifetimes[static_cast<std::size_t>(k + 1)];
+    }
+    slide_set(run, run.first);
+    if (!run.compare_prenatal) slide_set(run, run.second);
+    t = t + run.window.direction * static_cast<double>(run.window.step);
+    return compute_sample(s, 5, t);
+}
+
+void store_chart_rows(const BiographyRun& run, const CalculationState& state, StoredChart& chart) {
+    const PositionLists& p = state.position_lists;
+    chart.julian_day = state.time.chart_julian_day;
+    for (int r = 1; r <= run.geo_rows.list_rows; ++r) {
+        const int e = find_entry(p.display_glyphs.data(), p.display_count, run.geo_rows.glyphs[r], r);
+        chart.longitudes[r] = e != 0 ? p.display_longitudes[e] : kNaN;
+        chart.retrograde[r] = e != 0 ? p.geo_retrograde[e] : std::string();
+    }
+    for (int r = 1; r <= run.helio_rows.list_rows; ++r) {
+        const int e = find_entry(p.helio_glyphs.data(), p.helio_count, run.helio_rows.glyphs[r], r);
+        chart.helio_longitudes[r] = e != 0 ? p.helio_longitudes[e] : kNaN;
+        chart.helio_nodes[r] = e != 0 ? p.helio_nodes[e] : kNaN;
+        chart.helio_perihelia[r] = e != 0 ? p.helio_perihelia[e] : kNaN;
+    }
+    for (int r = 1; r <= run.lemni_rows.list_rows; ++r) {
+        // Rows 3 and 4 repeat entry 1, rows 5 and 6 entry 2, without a mark.
+        const int guess = r <= 2 ? r : r <= 4 ? 1 : r <= 6 ? 2 : r - 4;
+        const int e = find_entry(p.lemni_glyphs.data(), p.lemni_count, run.lemni_rows.glyphs[r], guess);
+        chart.lemni_longitudes[r] = e != 0 ? p.lemni_longitudes[e] : kNaN;
+        chart.lemni_retrograde[r] = (e != 0 && (r <= 2 || r >= 7)) ? p.lemni_retrograde[e] : std::string();
+    }
+}
+
+void store_radical_chart(BiographyRun& run, const CalculationState& state,
+                         std::span<const std::string> chart_star_glyphs) {
+    const PositionLists& p = state.position_lists;
+    auto& geo = run.geo_rows;
+    geo.count = geo.list_rows = p.display_count;
+    for (int r = 1; r <= geo.count; ++r) {
+        geo.glyphs[r] = p.display_glyphs[r];
+        geo.orb_classes[r] = static_cast<std::int16_t>(orb_class(geo.glyphs[r], chart_star_glyphs));
+    }
+    auto& helio = run.helio_rows;
+    helio.count = helio.list_rows = p.helio_count;
+    for (int r = 1; r <= helio.count; ++r) {
+        helio.glyphs[r] = p.helio_glyphs[r];
+        helio.orb_classes[r] = static_cast<std::int16_t>(orb_class(helio.glyphs[r], chart_star_glyphs));
+    }
+    auto& lemni = run.lemni_rows;
+    lemni.count = lemni.list_rows = static_cast<std::int16_t>(p.lemni_count + 4);
+    for (int r = 1; r <= lemni.count; ++r) {
+        const int entry = r <= 2 ? r : r <= 4 ? 1 : r <= 6 ? 2 : r - 4;
+        lemni.glyphs[r] = p.lemni_glyphs[entry];
+        lemni.orb_classes[r] = static_cast<std::int16_t>(orb_class(lemni.glyphs[r], chart_star_glyphs));
+    }
+    store_chart_rows(run, state, run.radical);
+    for (int i = 1; i <= 12; ++i) run.radical_house_cusps[i] = state.houses.house_cusps[i];
+    run.radical_has_houses = state.houses.houses_in_use != "None";
+}
+
+}  // namespace velmorak

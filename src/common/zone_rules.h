@@ -1,0 +1,61 @@
+#pragma once
+// The clock time in force at a place on a date, from the place's IANA time zone and the
+// system's zone database (/usr/share/zoneinfo): the kind of time (standard, daylight,
+// war time, double summer time, half-hour saving, local mean time) and the standard
+// meridian, in the atlas's units. Local clock times that the zone skipped or repeated
+// are told apart, so the caller can refuse or explain them.
+
+#include <string>
+#include <string_view>
+
+namespace velmorak {
+
+// The atlas's kinds of time (its TimeType).
+namespace atlas_time_type {
+inline constexpr int standard = 0;        // no saving
+inline constexpr int daylight = 1;        // one hour of daylight saving
+inline constexpr int war_time = 2;        // one hour: US war and peace time (EWT, EPT ...)
+inline constexpr int two_hours = 3;       // double summer time
+inline constexpr int local_mean_time = 4; // before the place kept a zone time
+inline constexpr int half_hour = 5;       // thirty minutes of saving
+}  // namespace atlas_time_type
+
+enum class ZoneReadingStatus {
+    ok,
+    repeated,      // the clock showed this time twice; the earlier (daylight) reading is given
+    skipped,       // the clock jumped over this time; no reading
+    no_zone,       // the place has no zone
+    unknown_zone,  // the system's zone database lacks the zone
+};
+
+struct ZoneReading {
+    ZoneReadingStatus status = ZoneReadingStatus::ok;
+    int time_type = atlas_time_type::standard;
+    // The standard meridian in minutes of arc west of Greenwich (900 per hour of time,
+    // east negative), to the nearest minute of arc. With a saving other than 30 min, 1 h
+    // or 2 h, the whole offset of the clock, and time_type standard.
+    int zone_offset = 0;
+    int utc_offset_seconds = 0;  // of the clock in force (east positive)
+    int saving_seconds = 0;      // the clock's offset less the standard offset
+    std::string abbreviation;    // the zone database's name of the time ("EWT", "BDST", "LMT")
+};
+
+// A local date and clock time at a place. `julian` dates are turned into Gregorian ones
+// before the zone is read. Years outside -9999..9999 are read as those limits.
+struct LocalClock {
+    int year = 2000, month = 1, day = 1;
+    int hour = 0, minute = 0, second = 0;
+    bool julian = false;
+};
+
+// The reading of `clock` in the zone named `iana_zone` ("Europe/London"). An empty name
+// gives no_zone, a name the system does not know unknown_zone; a skipped time gives
+// skipped with the reading of the clock before the jump.
+ZoneReading read_zone(std::string_view iana_zone, const LocalClock& clock);
+
+// The message a reading needs before it is used (repeated, skipped, no or unknown zone),
+// or "" when it needs none.
+std::string zone_reading_message(const ZoneReading& reading, std::string_view iana_zone,
+                                 const LocalClock& clock);
+
+}  // namespace velmorak

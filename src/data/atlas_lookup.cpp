@@ -1,0 +1,290 @@
+#include "data/atlas_lookup.h"
+
+#include "common/plain_text.h"
+#include "common/time_zones.h"
+#include "core/legacy_numeric.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace velmorak {
+
+namespace {
+
+using C = EntryControl;
+
+long whole_value(std::string_view text) {
+    const double v = round_half_even(val(text));
+    return static_cast<long>(std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
+int as_int(long v) { return static_cast<int>(std::clamp(v, static_cast<long>(INT_MIN), static_cast<long>(INT_MAX))); }
+
+// The date and clock time the control reads the zone for.
+LocalClock clock_of(const AtlasControl& c) {
+    return {as_int(c.Year), as_int(c.Month), as_int(c.Day), as_int(c.Hour), as_int(c.Minute), as_int(c.Second),
+            c.julian};
+}
+
+void refuse(Messages& messages, const char* title, const char* text) {
+    messages.show(title, text, MessageIcon::None, MessageButtons::Ok);
+}
+
+}  // namespace
+
+std::string atlas_place_text(const AtlasControl& control) {
+    std::string text = control.City;
+    if (!control.County.empty()) text += ", " + control.County;
+    if (!control.State.empty()) text += ", " + control.State;
+    return first_characters(text, 40);
+}
+
+ArcSplit split_arc_seconds(long value, std::string_view positive, std::string_view negative) {
+    ArcSplit split;
+    split.side = std::string(value >= 0 ? positive : negative);
+    const long l = value >= 0 ? value : -value;
+    const long m = l / 60;
+    split.seconds = std::to_string(l - 60 * m);
+    const long d = m / 60;
+    split.minutes = std::to_string(m - 60 * d);
+    split.degrees = std::to_string(d);
+    return split;
+}
+
+std::vector<EntryWrite> atlas_zone_writes(int zone_offset, int time_type) {
+    namespace tt = atlas_time_type;
+    const auto meridian_fallback = [&] {
+        std::vector<EntryWrite> writes = {{C::inp_lz, "M"}};
+        const int z = std::abs(zone_offset);
+        writes.push_back({C::inp_med_ew, zone_offset >= 0 ? "W" : "E"});
+        const int degrees = z / 60;
+        writes.push_back({C::inp_med_min, std::to_string(z - 60 * degrees)});
+        writes.push_back({C::inp_med_deg, std::to_string(degrees)});
+        switch (time_type) {
+            case tt::standard: writes.push_back({C::inp_dst, "0"}); break;
+            case tt::daylight:
+            case tt::war_time: writes.push_back({C::inp_dst, "1"}); break;
+            case tt::two_hours: writes.push_back({C::inp_dst, "2"}); break;
+            case tt::half_hour: writes.push_back({C::inp_dst, ".5"}); break;
+            default: break;  // any other kind leaves the saving as it is
+        }
+        return writes;
+    };
+    if (time_type == tt::two_hours || time_type == tt::half_hour) return meridian_fallback();
+    if (time_type == tt::local_mean_time) return {{C::inp_lz, "L"}};
+    for (const TimeZoneEntry& zone : time_zone_table) {
+        if (std::lround(zone.hours_west * 900.0f) != zone_offset) continue;
+        switch (time_type) {
+            case tt::standard: return {{C::inp_lz, "Z"}, {C::inp_time_zone, std::string(zone.standard)}};
+            case tt::daylight: return {{C::inp_lz, "Z"}, {C::inp_time_zone, std::string(zone.daylight)}};
+            case tt::war_time: return {{C::inp_lz, "Z"}, {C::inp_time_zone, std::string(zone.war_time)}};
+            default: return {};
+        }
+    }
+    return meridian_fallback();
+}
+
+void apply_entry_writes(EntryWindowModel& model, const std::vector<EntryWrite>& writes,
+                        const EntryRuleOptions& options, Messages& messages) {
+    for (const EntryWrite& write : writes) {
+        model.set_text(write.control, write.text);
+        if (write.control == C::inp_time_zone) time_zone_changed(model, options, messages);
+    }
+}
+
+std::optional<EntryControl> hand_event_to_atlas(const EntryWindowModel& model, bool twelve_hour_clock,
+                                                bool time_input_secs, AtlasControl& control,
+                                                Messages& messages) {
+    std::string search = trim_blanks(model.text(C::inp_place));
+    if (character_count(search) > 1) {
+        if (const auto comma = search.find(','); comma != std::string::npos) search = trim_blanks(search.substr(0, comma));
+        control.City = search;
+    }
+    control.julian = model.text(C::INP_GJ) == "J";
+    const long day = whole_value(model.text(C::INP_DAY));
+    if (day == 0) {
+        refuse(messages, "ERROR IN DAY ENTRY", "Day cannot be blank or zero");
+        return C::INP_DAY;
+    }
+    control.Day = day;
+    const long month = whole_value(model.text(C::INP_MONTH));
+    if (month == 0) {
+        refuse(messages, "ERROR IN MONTH ENTRY", "Month cannot be blank or zero");
+        return C::INP_MONTH;
+    }
+    control.Month = month;
+    if (trim_blanks(model.text(C::INP_YEAR)).empty()) {
+        refuse(messages, "ERROR IN YEAR ENTRY", "Year cannot be blank");
+        return C::INP_YEAR;
+    }
+    control.Year = whole_value(model.text(C::INP_YEAR));
+    if (trim_blanks(model.text(C::inp_hours)).empty()) {
+        refuse(messages, "ERROR IN HOURS ENTRY", "Hours cannot be blank");
+        return C::inp_hours;
+    }
+    const long hours = whole_value(model.text(C::inp_hours));
+    if (twelve_hour_clock) {
+        const std::string& am_pm = model.text(C::inp_am_pm);
+        if (am_pm == "am") {
+            control.Hour = hours;
+        } else if (am_pm == "pm") {
+            control.Hour = hours + 12;
+        } else {
+            refuse(messages, "ERROR IN am/pm ENTRY", "am/pm entry invalid");
+            return C::inp_am_pm;
+        }
+    } else {
+        control.Hour = hours;
+    }
+    if (trim_blanks(model.text(C::inp_mins)).empty()) {
+        refuse(messages, "ERROR IN MINUTES ENTRY", "Minutes cannot be blank");
+        return C::inp_mins;
+    }
+    control.Minute = whole_value(model.text(C::inp_mins));
+    control.UseSeconds = time_input_secs;
+    if (time_input_secs) {
+        if (trim_blanks(model.text(C::inp_secs)).empty()) {
+            refuse(messages, "ERROR IN SECONDS ENTRY", "Seconds cannot be blank");
+            return C::inp_secs;
+        }
+        control.Second = whole_value(model.text(C::inp_secs));
+    }
+    return std::nullopt;
+}
+
+// ---- The atlas window ----
+
+void AtlasLookup::begin() {
+    search_text = control.City;
+    country = Atlas::kAny;
+    region = Atlas::kAny;
+    search();
+}
+
+void AtlasLookup::search() {
+    matches = atlas_.search(trim_blanks(search_text), country, region);
+    chosen.reset();
+    if (matches.empty()) {
+        control.Latitude = kAtlasNoPlace;
+        return;
+    }
+    choose(0);
+}
+
+void AtlasLookup::choose_country(std::uint32_t country_index) {
+    country = country_index;
+    region = Atlas::kAny;
+    search();
+}
+
+void AtlasLookup::choose_region(std::uint32_t region_index) {
+    region = region_index;
+    search();
+}
+
+void AtlasLookup::choose(std::size_t row) {
+    if (row >= matches.size()) return;
+    chosen = row;
+    const std::uint32_t p = matches[row];
+    const AtlasPlace& place = atlas_.place(p);
+    control.City = std::string(atlas_.name(p));
+    control.County = std::string(atlas_.region_name(p));
+    control.State = std::string(atlas_.country_name(p));
+    control.Latitude = place.latitude;
+    control.Longitude = place.longitude;
+    control.time_zone = std::string(atlas_.zone_name(p));
+    read_zone_now();
+}
+
+std::string AtlasLookup::row_text(std::size_t row) const {
+    const std::uint32_t p = matches.at(row);
+    std::string text(atlas_.name(p));
+    if (!atlas_.region_name(p).empty()) text += ", " + std::string(atlas_.region_name(p));
+    if (!atlas_.country_name(p).empty()) text += ", " + std::string(atlas_.country_name(p));
+    return text;
+}
+
+void AtlasLookup::read_zone_now() {
+    if (!chosen) return;
+    control.reading = read_zone(control.time_zone, clock_of(control));
+    control.TimeType = control.reading.time_type;
+    control.ZoneOffset = control.reading.zone_offset;
+}
+
+bool AtlasLookup::refuse_without_place(Messages& messages) const {
+    if (control.Latitude != kAtlasNoPlace) return false;
+    refuse(messages, kAtlasErrorTitle, kAtlasNoPlaceText);
+    return true;
+}
+
+AtlasOutcome AtlasLookup::update_event(bool twelve_hour_clock, Messages& messages) {
+    AtlasOutcome outcome;
+    if (refuse_without_place(messages)) {
+        outcome.focus_atlas = true;
+        return outcome;
+    }
+    read_zone_now();
+    const std::string note = zone_reading_message(control.reading, control.time_zone, clock_of(control));
+    if (control.reading.status == ZoneReadingStatus::skipped) {
+        messages.show(kAtlasCaption, note, MessageIcon::Exclamation, MessageButtons::Ok);
+        outcome.focus_atlas = true;
+        return outcome;
+    }
+
+    auto& w = outcome.writes;
+    w.push_back({C::inp_place, atlas_place_text(control)});
+    const ArcSplit latitude = split_arc_seconds(control.Latitude, "N", "S");
+    w.insert(w.end(), {{C::inp_lat_ns, latitude.side}, {C::inp_lat_sec, latitude.seconds},
+                       {C::inp_lat_min, latitude.minutes}, {C::inp_lat_deg, latitude.degrees}});
+    const ArcSplit longitude = split_arc_seconds(control.Longitude, "W", "E");
+    w.insert(w.end(), {{C::inp_long_ew, longitude.side}, {C::inp_long_sec, longitude.seconds},
+                       {C::inp_long_min, longitude.minutes}, {C::inp_long_deg, longitude.degrees}});
+    w.insert(w.end(), {{C::INP_DAY, std::to_string(control.Day)},
+                       {C::INP_MONTH, std::to_string(control.Month)},
+                       {C::INP_YEAR, std::to_string(control.Year)}});
+    long hour = control.Hour;
+    if (twelve_hour_clock) {
+        // The entry window adds 12 to a "pm" hour and reads "12 am" as midnight, so noon
+        // and the afternoon are "pm" with 0 to 11.
+        if (hour < 12) {
+            w.push_back({C::inp_am_pm, "am"});
+        } else {
+            hour -= 12;
+            w.push_back({C::inp_am_pm, "pm"});
+        }
+    }
+    w.insert(w.end(), {{C::inp_hours, std::to_string(hour)},
+                       {C::inp_mins, std::to_string(control.Minute)},
+                       {C::inp_secs, std::to_string(control.Second)}});
+    const ZoneReadingStatus status = control.reading.status;
+    if (status == ZoneReadingStatus::ok || status == ZoneReadingStatus::repeated) {
+        const auto zone = atlas_zone_writes(control.ZoneOffset, control.TimeType);
+        w.insert(w.end(), zone.begin(), zone.end());
+    }
+    if (!note.empty()) messages.show(kAtlasCaption, note, MessageIcon::Information, MessageButtons::Ok);
+    outcome.hide_window = true;
+    outcome.focus = C::inp_source;
+    return outcome;
+}
+
+PlaceAnswer AtlasLookup::update_place(double target, Messages& messages) {
+    PlaceAnswer answer;
+    if (refuse_without_place(messages)) return answer;
+    if (target != place_target::epoch_options && target != place_target::predictive_print &&
+        target != place_target::ab_events) {
+        return answer;
+    }
+    answer.hide_window = true;
+    answer.target = target;
+    answer.deliver = true;
+    answer.place = atlas_place_text(control);
+    const ArcSplit latitude = split_arc_seconds(control.Latitude, "N", "S");
+    const ArcSplit longitude = split_arc_seconds(control.Longitude, "W", "E");
+    answer.coordinates = {latitude.degrees,  latitude.side,  latitude.minutes,  latitude.seconds,
+                          longitude.degrees, longitude.side, longitude.minutes, longitude.seconds};
+    answer.focus = PlaceAnswerFocus::after_copy;
+    return answer;
+}
+
+}  // namespace velmorak

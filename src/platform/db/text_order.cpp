@@ -1,0 +1,9 @@
+#include "platform/db/text_order.h"
+
+#include "platform/db/sqlite_support.h"
+
+namespace velmorak::db {
+
+int compare_text_keys(std::string_view a, std::string_view b) { return detail::compare_text(a, b); }
+
+}  // namespace velmorak::db

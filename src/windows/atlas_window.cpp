@@ -1,0 +1,542 @@
+// The program's headers come before Qt's: their members named "slots" must not meet
+// Qt's keyword macro.
+#include "windows/program.h"
+#include "windows/atlas_window.h"
+#include "windows/error_list_window.h"
+#include "windows/event_entry_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace velmorak {
+
+namespace {
+
+QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+
+// "51°30′31″ N" from seconds of arc, `positive` for values of 0 and more.
+QString angle_text(long value, const char* positive, const char* negative) {
+    const ArcSplit s = split_arc_seconds(value, positive, negative);
+    return q(s.degrees + "°" + s.minutes + "′" + s.seconds + "″ " + s.side);
+}
+
+// The kind of time in force, as the window tells it.
+QString time_in_force_text(const AtlasControl& c) {
+    const ZoneReading& r = c.reading;
+    if (c.Latitude == kAtlasNoPlace) return "No place chosen.";
+    switch (r.status) {
+        case ZoneReadingStatus::no_zone: return "No time zone is known for this place.";
+        case ZoneReadingStatus::unknown_zone: return q("Time zone " + c.time_zone + " is not on this computer.");
+        case ZoneReadingStatus::skipped: return "This clock time never happened there (clocks went forward).";
+        default: break;
+    }
+    namespace tt = atlas_time_type;
+    QString kind;
+    switch (r.time_type) {
+        case tt::local_mean_time: kind = "local mean time"; break;
+        case tt::daylight: kind = "daylight saving time (1 hour)"; break;
+        case tt::war_time: kind = "war time (1 hour)"; break;
+        case tt::two_hours: kind = "double summer time (2 hours)"; break;
+        case tt::half_hour: kind = "daylight saving time (30 minutes)"; break;
+        default: kind = r.saving_seconds != 0 ? "zone time" : "standard time"; break;
+    }
+    const int meridian = std::abs(c.ZoneOffset);
+    QString text = QString("Time in force: %1, %2").arg(q(r.abbreviation), kind);
+    if (r.time_type != tt::local_mean_time) {
+        text += QString("; standard meridian %1°%2′ %3")
+                    .arg(meridian / 60)
+                    .arg(meridian % 60, 2, 10, QChar('0'))
+                    .arg(c.ZoneOffset >= 0 ? "W" : "E");
+    }
+    if (r.status == ZoneReadingStatus::repeated) text += " (this clock time came twice; the earlier is taken)";
+    return text + ".";
+}
+
+QLabel* help_label(const char* name, const char* text, QWidget* parent) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    return label;
+}
+
+}  // namespace
+
+// ---- The atlas control ----
+
+AtlasControlWidget::AtlasControlWidget(AtlasLookup& lookup, bool with_clock, QWidget* parent)
+    : QWidget(parent), lookup_(lookup), with_clock_(with_clock) {
+    setObjectName("atlas_control");
+    state_ = new QComboBox(this);
+    state_->setObjectName("State");
+    state_->setToolTip("The state or country the place lies in");
+    county_ = new QComboBox(this);
+    county_->setObjectName("County");
+    county_->setToolTip("The region (county, state, province) the place lies in");
+    city_ = new QLineEdit(this);
+    city_->setObjectName("City");
+    city_->setToolTip("The first letters of the city, town or village; the most populous places come first");
+    city_->installEventFilter(this);
+    places_ = new QTreeWidget(this);
+    places_->setObjectName("places");
+    places_->setColumnCount(5);
+    places_->setHeaderLabels({"Place", "County", "State", "Population", "Time zone"});
+    places_->setRootIsDecorated(false);
+    places_->setUniformRowHeights(true);
+    places_->setAllColumnsShowFocus(true);
+    places_->header()->setStretchLastSection(true);
+    places_->setColumnWidth(0, 200);
+    places_->setColumnWidth(1, 150);
+    places_->setColumnWidth(2, 150);
+    places_->setColumnWidth(3, 90);
+    places_->setMinimumHeight(220);
+    places_->installEventFilter(this);
+    county_field_ = new QLineEdit(this);
+    county_field_->setObjectName("county_field");
+    county_field_->setReadOnly(true);
+    county_field_->setFocusPolicy(Qt::NoFocus);
+    coordinates_ = new QLabel(this);
+    coordinates_->setObjectName("coordinates");
+    in_force_ = new QLabel(this);
+    in_force_->setObjectName("time_in_force");
+    in_force_->setWordWrap(true);
+
+    connect(state_, &QComboBox::currentIndexChanged, this, [this](int row) {
+        if (syncing_ || row < 0) return;
+        lookup_.choose_country(state_entries_[static_cast<std::size_t>(row)]);
+        refresh();
+    });
+    connect(county_, &QComboBox::currentIndexChanged, this, [this](int row) {
+        if (syncing_ || row < 0) return;
+        lookup_.choose_region(county_entries_[static_cast<std::size_t>(row)]);
+        refresh();
+    });
+    connect(city_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        lookup_.search_text = text.toStdString();
+        lookup_.search();
+        refresh();
+    });
+    connect(places_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (syncing_ || !item) return;
+        lookup_.choose(static_cast<std::size_t>(places_->indexOfTopLevelItem(item)));
+        show_choice();
+    });
+    connect(places_, &QTreeWidget::itemDoubleClicked, this, [this] { Q_EMIT place_picked(); });
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(new QLabel("State", this), 0, 0);
+    grid->addWidget(state_, 0, 1);
+    grid->addWidget(new QLabel("County", this), 1, 0);
+    grid->addWidget(county_, 1, 1);
+    grid->addWidget(new QLabel("City", this), 2, 0);
+    grid->addWidget(city_, 2, 1);
+    grid->addWidget(places_, 3, 0, 1, 2);
+    grid->addWidget(new QLabel("County of the place", this), 4, 0);
+    grid->addWidget(county_field_, 4, 1);
+    grid->addWidget(coordinates_, 5, 0, 1, 2);
+    if (with_clock_) {
+        auto* clock = new QHBoxLayout;
+        const char* names[] = {"Day", "Month", "Year", "Hour", "Minute", "Second"};
+        const int widths[] = {36, 36, 64, 36, 36, 36};
+        for (std::size_t k = 0; k < clock_.size(); ++k) {
+            clock->addWidget(new QLabel(names[k], this));
+            clock_[k] = new QLineEdit(this);
+            clock_[k]->setObjectName(names[k]);
+            clock_[k]->setMaximumWidth(widths[k]);
+            connect(clock_[k], &QLineEdit::textEdited, this, &AtlasControlWidget::clock_edited);
+            clock->addWidget(clock_[k]);
+        }
+        clock->addStretch();
+        grid->addLayout(clock, 6, 0, 1, 2);
+        grid->addWidget(in_force_, 7, 0, 1, 2);
+    } else {
+        in_force_->hide();
+    }
+    grid->setColumnStretch(1, 1);
+
+    QWidget::setTabOrder(state_, county_);
+    QWidget::setTabOrder(county_, city_);
+    QWidget::setTabOrder(city_, places_);
+    QWidget* last = places_;
+    for (QLineEdit* box : clock_) {
+        if (!box) continue;
+        QWidget::setTabOrder(last, box);
+        last = box;
+    }
+    fill_states();
+}
+
+void AtlasControlWidget::fill_states() {
+    syncing_ = true;
+    state_->clear();
+    state_entries_ = {Atlas::kAny};
+    state_->addItem("(every country)");
+    for (std::uint32_t c : lookup_.atlas().countries_in_order()) {
+        state_entries_.push_back(c);
+        state_->addItem(q(lookup_.atlas().countries()[c]));
+    }
+    syncing_ = false;
+}
+
+void AtlasControlWidget::fill_counties() {
+    syncing_ = true;
+    county_->clear();
+    county_entries_ = {Atlas::kAny};
+    county_->addItem("(every region)");
+    if (lookup_.country != Atlas::kAny) {
+        for (std::uint32_t r : lookup_.atlas().regions_of(lookup_.country)) {
+            county_entries_.push_back(r);
+            county_->addItem(q(lookup_.atlas().regions()[r]));
+        }
+    }
+    county_->setEnabled(county_entries_.size() > 1);
+    syncing_ = false;
+}
+
+void AtlasControlWidget::fill_places() {
+    if (shown_places_ == lookup_.matches) return;
+    shown_places_ = lookup_.matches;
+    const Atlas& atlas = lookup_.atlas();
+    places_->clear();
+    QList<QTreeWidgetItem*> items;
+    const QLocale locale;
+    for (std::uint32_t p : shown_places_) {
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, q(atlas.name(p)));
+        item->setText(1, q(atlas.region_name(p)));
+        item->setText(2, q(atlas.country_name(p)));
+        const auto population = atlas.place(p).population;
+        item->setText(3, population > 0 ? locale.toString(static_cast<qlonglong>(population)) : QString());
+        item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+        item->setText(4, q(atlas.zone_name(p)));
+        items.append(item);
+    }
+    places_->addTopLevelItems(items);
+}
+
+void AtlasControlWidget::refresh() {
+    syncing_ = true;
+    const auto state_row = std::find(state_entries_.begin(), state_entries_.end(), lookup_.country);
+    if (state_row != state_entries_.end()) state_->setCurrentIndex(static_cast<int>(state_row - state_entries_.begin()));
+    syncing_ = false;
+    fill_counties();
+    syncing_ = true;
+    const auto county_row = std::find(county_entries_.begin(), county_entries_.end(), lookup_.region);
+    if (county_row != county_entries_.end())
+        county_->setCurrentIndex(static_cast<int>(county_row - county_entries_.begin()));
+    if (city_->text().toStdString() != lookup_.search_text) city_->setText(q(lookup_.search_text));
+    fill_places();
+    if (lookup_.chosen) {
+        places_->setCurrentItem(places_->topLevelItem(static_cast<int>(*lookup_.chosen)));
+    } else {
+        places_->setCurrentItem(nullptr);
+    }
+    if (with_clock_) {
+        const AtlasControl& c = lookup_.control;
+        const long values[] = {c.Day, c.Month, c.Year, c.Hour, c.Minute, c.Second};
+        for (std::size_t k = 0; k < clock_.size(); ++k) {
+            if (clock_[k]->text() != QString::number(values[k])) clock_[k]->setText(QString::number(values[k]));
+        }
+        clock_[5]->setEnabled(c.UseSeconds);
+    }
+    syncing_ = false;
+    show_choice();
+}
+
+void AtlasControlWidget::show_choice() {
+    const AtlasControl& c = lookup_.control;
+    if (c.Latitude == kAtlasNoPlace) {
+        county_field_->clear();
+        coordinates_->setText(lookup_.matches.empty() ? "No place of that name." : "");
+    } else {
+        county_field_->setText(q(c.County));
+        coordinates_->setText("Latitude " + angle_text(c.Latitude, "N", "S") + "    Longitude " +
+                              angle_text(c.Longitude, "W", "E"));
+    }
+    in_force_->setText(time_in_force_text(c));
+}
+
+void AtlasControlWidget::clock_edited() {
+    AtlasControl& c = lookup_.control;
+    long* values[] = {&c.Day, &c.Month, &c.Year, &c.Hour, &c.Minute, &c.Second};
+    for (std::size_t k = 0; k < clock_.size(); ++k) *values[k] = clock_[k]->text().toLong();
+    lookup_.read_zone_now();
+    show_choice();
+}
+
+void AtlasControlWidget::take_focus() {
+    QTimer::singleShot(0, city_, [this] {
+        city_->setFocus(Qt::OtherFocusReason);
+        city_->selectAll();
+    });
+}
+
+bool AtlasControlWidget::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        // From the search box the arrows and Enter go on to the list of places.
+        if (watched == city_ && (key == Qt::Key_Down || enter) && places_->topLevelItemCount() > 0) {
+            places_->setFocus(Qt::TabFocusReason);
+            if (!places_->currentItem()) places_->setCurrentItem(places_->topLevelItem(0));
+            return true;
+        }
+        if (watched == places_ && enter && places_->currentItem()) {
+            Q_EMIT place_picked();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+// ---- The windows ----
+
+AtlasWindowBase::AtlasWindowBase(Program& program, const char* object_name, const char* caption, QWidget* parent)
+    : QWidget(parent, Qt::Window), program_(program) {
+    setObjectName(object_name);
+    setWindowTitle(caption);
+}
+
+bool AtlasWindowBase::ensure_atlas() {
+    if (lookup_) return true;
+    const auto& database = program_.reference_databases.place_database;
+    if (!database) {
+        program_.messages.show(windowTitle().toStdString(), "The place database is not open.",
+                               MessageIcon::Exclamation, MessageButtons::Ok);
+        return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        atlas_ = std::make_unique<Atlas>(Atlas::load(*database));
+    } catch (const std::exception& error) {
+        QApplication::restoreOverrideCursor();
+        program_.messages.show(windowTitle().toStdString(),
+                               std::string("The places of place.mdb could not be read: ") + error.what(),
+                               MessageIcon::Exclamation, MessageButtons::Ok);
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    lookup_.emplace(*atlas_);
+    control_ = new AtlasControlWidget(*lookup_, with_clock(), this);
+    place_control(*control_);
+    return true;
+}
+
+QPushButton* AtlasWindowBase::button(const char* object_name) const {
+    return findChild<QPushButton*>(QString::fromUtf8(object_name));
+}
+
+void AtlasWindowBase::closeEvent(QCloseEvent* e) {
+    if (refuse_user_close(program_.messages, *this, *e)) return;
+    QWidget::closeEvent(e);
+}
+
+bool AtlasWindowBase::event(QEvent* e) {
+    if (activations_.is_new_activation(*e)) activate();
+    return QWidget::event(e);
+}
+
+void AtlasWindowBase::show_for_lookup() {
+    lookup_->begin();
+    control_->refresh();
+    show();
+    raise();
+    activateWindow();
+    control_->take_focus();
+}
+
+void AtlasWindowBase::activate() { set_window_background(*this, program_.data_folder + "/sun_moon.jpg"); }
+
+namespace {
+
+QPushButton* command_button(QWidget* window, const char* name, const char* caption) {
+    auto* button = new QPushButton(caption, window);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+AtlasWindow::AtlasWindow(Program& program, EventEntryWindow& entry, QWidget* parent)
+    : AtlasWindowBase(program, "pcatlas", kAtlasCaption, parent), entry_(entry) {
+    auto* info = new QToolButton(this);
+    info->setObjectName("Picture1");
+    info->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    info->setAutoRaise(true);
+    info->setToolTip("Help on the atlas");
+    connect(info, &QToolButton::clicked, this, [this] { Q_EMIT information_requested("I no_pcatlas.rtf"); });
+    auto* label1 = help_label(
+        "Label1", "If no names appear in the \"State\" drop down list click the \"Info\" symbol for help:", this);
+    auto* label2 = help_label("Label2", "First select \"State\" or \"Country\" from the State drop down list:", this);
+    auto* label3 = help_label("Label3", "Select the required \"City\", \"Town\" or \"Village\":", this);
+    auto* label4 = help_label("label4", "You cannot change the County field:", this);
+    auto* label5 = help_label(
+        "Label5",
+        "You should allow the atlas to update these fields. Before entering the atlas you should have entered "
+        "the \"Date\" and \"Time\" information already in VELMORAK. However if you know what you are doing you may "
+        "edit these fields. If you have entered the \"Date\" or \"Time\" fields incorrectly you can click on the "
+        "Cancel button, correct your mistake and return to the atlas.",
+        this);
+    help_ = {label1, label2, label3, label4, label5, info};
+
+    auto* update = command_button(this, "update", "UPDATE EVENT");
+    update->setToolTip("Copy the place, its coordinates, the date, the time and the time in force to the event");
+    auto* cancel_button = command_button(this, "cancel", "CANCEL");
+    hide_help_ = command_button(this, "hide_help", "HIDE HELP TEXTS");
+    connect(update, &QPushButton::clicked, this, &AtlasWindow::update_event);
+    connect(cancel_button, &QPushButton::clicked, this, &AtlasWindow::cancel);
+    connect(hide_help_, &QPushButton::clicked, this, &AtlasWindow::toggle_help);
+
+    auto* top = new QVBoxLayout(this);
+    auto* help_row = new QHBoxLayout;
+    help_row->addWidget(label1, 1);
+    help_row->addWidget(info);
+    top->addLayout(help_row);
+    top->addWidget(label2);
+    top->addWidget(label3);
+    control_area_ = new QVBoxLayout;
+    top->addLayout(control_area_, 1);
+    top->addWidget(label4);
+    top->addWidget(label5);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(update);
+    buttons->addWidget(cancel_button);
+    buttons->addStretch();
+    buttons->addWidget(hide_help_);
+    top->addLayout(buttons);
+    resize(760, 640);
+}
+
+void AtlasWindow::place_control(AtlasControlWidget& control) {
+    control_area_->addWidget(&control);
+    connect(&control, &AtlasControlWidget::place_picked, this, &AtlasWindow::update_event);
+}
+
+bool AtlasWindow::twelve_hour_clock() const {
+    try {
+        return program_.program_options.recordset && program_.program_options.option_clock_format();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void AtlasWindow::ask_for_event() {
+    if (!ensure_atlas()) return;
+    bool seconds = false;
+    try {
+        seconds = program_.program_options.recordset && program_.program_options.option_time_input_secs();
+    } catch (const std::exception&) {
+        seconds = false;
+    }
+    const auto focus =
+        hand_event_to_atlas(program_.entry_window, twelve_hour_clock(), seconds, lookup()->control, program_.messages);
+    if (focus) {
+        entry_.focus_box(*focus);
+        return;
+    }
+    show_for_lookup();
+}
+
+void AtlasWindow::update_event() {
+    if (!lookup()) return;
+    const AtlasOutcome outcome = lookup()->update_event(twelve_hour_clock(), program_.messages);
+    if (outcome.focus_atlas) {
+        control()->take_focus();
+        return;
+    }
+    if (!outcome.hide_window) return;
+    hide();
+    entry_.activateWindow();
+    entry_.receive_writes(outcome.writes, outcome.focus.value_or(EntryControl::inp_source));
+}
+
+void AtlasWindow::cancel() { hide(); }
+
+void AtlasWindow::toggle_help() {
+    const bool show = !help_shown();
+    hide_help_->setText(show ? "HIDE HELP TEXTS" : "SHOW HELP TEXTS");
+    for (QWidget* w : help_) w->setVisible(show);
+}
+
+bool AtlasWindow::help_shown() const { return !help_.front()->isHidden(); }
+
+PlaceAtlasWindow::PlaceAtlasWindow(Program& program, QWidget* parent)
+    : AtlasWindowBase(program, "PCEPOCH", kPlaceAtlasCaption, parent) {
+    auto* label = help_label("Label1",
+                             "First select the State/Country and then the City/Place name from the drop down menus. "
+                             "Click UPDATE to update the location or CANCEL to do nothing.",
+                             this);
+    auto* update_button = command_button(this, "SSCommand2", "UPDATE");
+    auto* cancel_button = command_button(this, "SSCommand1", "CANCEL");
+    connect(update_button, &QPushButton::clicked, this, &PlaceAtlasWindow::update);
+    connect(cancel_button, &QPushButton::clicked, this, &PlaceAtlasWindow::cancel);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(label);
+    control_area_ = new QVBoxLayout;
+    top->addLayout(control_area_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(update_button);
+    buttons->addWidget(cancel_button);
+    buttons->addStretch();
+    top->addLayout(buttons);
+    resize(720, 520);
+}
+
+void PlaceAtlasWindow::place_control(AtlasControlWidget& control) {
+    control_area_->addWidget(&control);
+    connect(&control, &AtlasControlWidget::place_picked, this, &PlaceAtlasWindow::update);
+}
+
+void PlaceAtlasWindow::ask_for_place(double target, const std::string& own_place_text) {
+    if (!ensure_atlas()) return;
+    target_ = target;
+    std::string search = own_place_text;
+    const auto first = search.find_first_not_of(' ');
+    search = first == std::string::npos ? std::string() : search.substr(first);
+    if (const auto comma = search.find(','); comma != std::string::npos) search = search.substr(0, comma);
+    while (!search.empty() && search.back() == ' ') search.pop_back();
+    if (search.size() > 1) lookup()->control.City = search;
+    show_for_lookup();
+}
+
+void PlaceAtlasWindow::set_receiver(double target, std::function<void(const PlaceAnswer&)> receiver) {
+    receivers_[target] = std::move(receiver);
+}
+
+void PlaceAtlasWindow::update() {
+    if (!lookup()) return;
+    const PlaceAnswer answer = lookup()->update_place(target_, program_.messages);
+    if (!answer.hide_window) {
+        if (lookup()->control.Latitude == kAtlasNoPlace) control()->take_focus();
+        return;
+    }
+    hide();
+    const auto receiver = receivers_.find(answer.target);
+    if (receiver != receivers_.end() && receiver->second) receiver->second(answer);
+}
+
+void PlaceAtlasWindow::cancel() { hide(); }
+
+void attach_atlas(EventEntryWindow& entry, AtlasWindow& atlas) {
+    QObject::connect(&entry, &EventEntryWindow::atlas_lookup_requested, &atlas, &AtlasWindow::ask_for_event);
+    QObject::connect(&atlas, &AtlasWindow::information_requested, &entry, &EventEntryWindow::information_requested);
+}
+
+}  // namespace velmorak

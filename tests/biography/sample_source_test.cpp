@@ -1,0 +1,126 @@
+// The window filled and slid on real positions: sample times in either direction, the
+// rows of the radical chart found again by glyph in every instant, and the span the
+// planetary tables serve.
+
+#include "biography/sample_source.h"
+#include "core/chart_fixture.h"
+#include "biography/transit_like_kind.h"
+#include "core/calculation_state.h"
+#include "core/constant_tables.h"
+#include "core/legacy_numeric.h"
+#include "core/messages.h"
+#include "core/tabulated_bodies.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velmorak {
+namespace {
+
+struct Samples {
+    testing::ChartFixture chart;
+    BiographyRun run;
+    TransitLikeKind kind{1.0f};
+
+    Samples() {
+        chart.inputs.moon_node = 1;
+        // The event's chart carries the Ascendant and Midheaven; no instant does.
+        chart.inputs.exclude_ascendant = false;
+        chart.inputs.exclude_midheaven = false;
+        calculate_chart(chart.state, testing::slot_of({14, 3, 1987, 9, 40, 51.5, -0.1167}), -1, chart.inputs);
+        store_radical_chart(run, chart.state, {});
+        run.compare_prenatal = true;
+        run.window.step = 1.0f;
+    }
+
+    SampleSource source(double first_day = -1e9, double last_day = 1e9) {
+        return SampleSource{run, kind, chart.state, chart.inputs, chart.messages, first_day, last_day};
+    }
+};
+
+TEST(SampleWindowFill, PlacesTheNewestSampleAtTheStartInEitherDirectionAndSlidesOneStep) {
+    for (const int direction : {1, -1}) {
+        Samples s;
+        s.run.window.direction = static_cast<std::int16_t>(direction);
+        SampleSource source = s.source();
+        const double t0 = 2451545.0;
+        ASSERT_TRUE(fill_first_samples(source, t0));
+        for (int k = 1; k <= 5; ++k) {
+            EXPECT_EQ(s.run.window.times[k], t0 + (k - 5) * direction) << direction;
+            EXPECT_EQ(s.run.window_lifetimes[k], s.run.window.times[k]);
+        }
+        const double old_second = s.run.window.times[2];
+        const double old_sun_5 = s.run.first.geo[1].samples[5];
+        double t = t0;
+        ASSERT_TRUE(add_next_interval(source, t));
+        EXPECT_EQ(t, t0 + direction);
+        EXPECT_EQ(s.run.window.times[5], t);
+        EXPECT_EQ(s.run.window.times[1], old_second);
+        EXPECT_EQ(s.run.first.geo[1].samples[4], old_sun_5);
+        // The Sun moves about a degree a day, forward in time.
+        EXPECT_NEAR(std::remainder(s.run.first.geo[1].samples[5] - s.run.first.geo[1].samples[4], kTwoPi),
+                    direction * 0.0172, 0.0012);
+    }
+}
+
+TEST(SampleWindowFill, RowsFollowTheRadicalListAndABodyAnInstantLacksLeavesItsRowEmpty) {
+    Samples s;
+    const auto& rows = s.run.geo_rows;
+    const std::string ascendant = glyph_text(glyph_ascendant);
+    int ascendant_row = 0;
+    for (int r = 1; r <= rows.count; ++r) {
+        if (rows.glyphs[r] == ascendant) ascendant_row = r;
+    }
+    ASSERT_NE(ascendant_row, 0) << "the radical chart lists its Ascendant";
+    SampleSource source = s.source();
+    ASSERT_TRUE(fill_first_samples(source, 2451545.0));
+    EXPECT_FALSE(s.run.first.geo[ascendant_row].complete());
+    EXPECT_TRUE(std::isfinite(s.run.radical.longitudes[ascendant_row]));
+    for (int r = 1; r <= 10; ++r) EXPECT_TRUE(s.run.first.geo[r].complete()) << r;
+    // The Moon's node follows the bodies in both lists.
+    const std::string node = glyph_text(glyph_moon_nodes[0]);
+    for (int r = 11; r <= rows.count; ++r) {
+        if (rows.glyphs[r] == node) {
+            EXPECT_TRUE(s.run.first.geo[r].complete());
+        }
+    }
+    for (int r = 1; r <= s.run.helio_rows.count; ++r) EXPECT_TRUE(s.run.first.helio[r].complete()) << r;
+
+    // A radical list in another order: each row still gets its own body.
+    std::swap(s.run.geo_rows.glyphs[3], s.run.geo_rows.glyphs[4]);
+    ASSERT_TRUE(fill_first_samples(source, 2451545.0));
+    const auto& lists = s.chart.state.position_lists;
+    EXPECT_EQ(lists.display_glyphs[4], glyph_text(glyph_bodies[3]));
+    EXPECT_EQ(s.run.first.geo[3].samples[5], lists.display_longitudes[4]) << "Venus's row";
+    EXPECT_EQ(s.run.first.geo[4].samples[5], lists.display_longitudes[3]) << "Mercury's row";
+}
+
+TEST(SampleWindowFill, StopsWithAMessageBeforeAnInstantTheTablesCannotServe) {
+    Samples s;
+    s.run.window.direction = 1;
+    SampleSource source = s.source(2451540.0, 2451546.0);
+    ASSERT_TRUE(fill_first_samples(source, 2451545.0));
+    double t = 2451545.0;
+    EXPECT_TRUE(add_next_interval(source, t));
+    EXPECT_FALSE(add_next_interval(source, t));
+    ASSERT_EQ(s.chart.messages.shown().size(), 1u);
+    EXPECT_EQ(s.chart.messages.last().title, "BIOGRAPHY");
+    EXPECT_EQ(s.chart.messages.last().text, "No planetary tables beyond this date: the biography ends here");
+
+    // The span comes from the outer-planet table: two records before an instant and
+    // three after it, less a margin.
+    TabulatedTables tables;
+    tables.planets.loaded = true;
+    for (int d = 0; d < 10; ++d) tables.planets.days.push_back(1000.0 + 10.0 * d);
+    double first = 0.0;
+    double last = 0.0;
+    tabulated_span(&tables, first, last);
+    EXPECT_EQ(first, 1020.0 + 2.0);
+    EXPECT_EQ(last, 1070.0 - 2.0);
+    tabulated_span(nullptr, first, last);
+    EXPECT_TRUE(std::isinf(first) && std::isinf(last));
+}
+
+}  // namespace
+}  // namespace velmorak

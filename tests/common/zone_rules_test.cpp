@@ -1,0 +1,91 @@
+#include "common/zone_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace velmorak {
+namespace {
+
+namespace tt = atlas_time_type;
+
+TEST(ZoneRules, KindOfTimeAndMeridianInForceOnTheDay) {
+    const struct {
+        const char* zone;
+        LocalClock clock;
+        int time_type;
+        int zone_offset;  // minutes of arc west
+        const char* abbreviation;
+    } cases[] = {
+        // Double summer time of the war: two hours on Greenwich.
+        {"Europe/London", {1944, 6, 6, 12, 0, 0, false}, tt::two_hours, 0, "BDST"},
+        // British summer time kept through the winter of 1941.
+        {"Europe/London", {1941, 12, 25, 12, 0, 0, false}, tt::daylight, 0, "BST"},
+        {"Europe/London", {1990, 1, 15, 12, 0, 0, false}, tt::standard, 0, "GMT"},
+        {"America/New_York", {1943, 7, 1, 12, 0, 0, false}, tt::war_time, 4500, "EWT"},
+        {"America/New_York", {1945, 9, 1, 12, 0, 0, false}, tt::war_time, 4500, "EPT"},
+        {"America/New_York", {1960, 7, 4, 12, 0, 0, false}, tt::daylight, 4500, "EDT"},
+        {"America/New_York", {1880, 7, 4, 12, 0, 0, false}, tt::local_mean_time, 4441, "LMT"},
+        // Amsterdam's own mean time of 19 min 32 s east, with an hour of summer time.
+        {"Europe/Amsterdam", {1935, 7, 1, 12, 0, 0, false}, tt::daylight, -293, "NST"},
+        // Lord Howe Island saves half an hour on 10 h 30 min east.
+        {"Australia/Lord_Howe", {2000, 1, 15, 12, 0, 0, false}, tt::half_hour, -9450, "+11"},
+        {"Asia/Kolkata", {2000, 1, 15, 12, 0, 0, false}, tt::standard, -4950, "IST"},
+        // Ireland's winter time is marked as the saving one; its summer is still summer time.
+        {"Europe/Dublin", {1990, 7, 1, 12, 0, 0, false}, tt::daylight, 0, "IST"},
+        {"Europe/Dublin", {1990, 1, 15, 12, 0, 0, false}, tt::standard, 0, "GMT"},
+        // Moscow's mean time went from 2:30:17 to 2:31:19 east on 3 July 1916 (Gregorian):
+        // 25 June of the Julian calendar is 8 July.
+        {"Europe/Moscow", {1916, 6, 25, 12, 0, 0, true}, tt::standard, -2270, "MMT"},
+        {"Europe/Moscow", {1916, 6, 25, 12, 0, 0, false}, tt::standard, -2254, "MMT"},
+    };
+    for (const auto& c : cases) {
+        const ZoneReading r = read_zone(c.zone, c.clock);
+        EXPECT_EQ(r.status, ZoneReadingStatus::ok) << c.zone << " " << c.clock.year;
+        EXPECT_EQ(r.time_type, c.time_type) << c.zone << " " << c.clock.year;
+        EXPECT_EQ(r.zone_offset, c.zone_offset) << c.zone << " " << c.clock.year;
+        EXPECT_EQ(r.abbreviation, c.abbreviation) << c.zone << " " << c.clock.year;
+    }
+}
+
+TEST(ZoneRules, SkippedAndRepeatedClockTimesAreToldApart) {
+    // Double summer time began on 2 April 1944 at 02:00 summer time: 02:30 never came.
+    const LocalClock skipped{1944, 4, 2, 2, 30, 0, false};
+    const ZoneReading gap = read_zone("Europe/London", skipped);
+    EXPECT_EQ(gap.status, ZoneReadingStatus::skipped);
+    EXPECT_NE(zone_reading_message(gap, "Europe/London", skipped).find("never happened"), std::string::npos);
+    EXPECT_EQ(read_zone("Europe/London", {1944, 4, 2, 3, 30, 0, false}).time_type, tt::two_hours);
+
+    // New York put its clocks back at 02:00 on 26 October 1980: 01:30 came twice, and
+    // the earlier, daylight, reading is taken.
+    const LocalClock twice{1980, 10, 26, 1, 30, 0, false};
+    const ZoneReading repeated = read_zone("America/New_York", twice);
+    EXPECT_EQ(repeated.status, ZoneReadingStatus::repeated);
+    EXPECT_EQ(repeated.time_type, tt::daylight);
+    EXPECT_EQ(repeated.abbreviation, "EDT");
+    EXPECT_NE(zone_reading_message(repeated, "America/New_York", twice).find("EDT"), std::string::npos);
+    EXPECT_EQ(zone_reading_message(read_zone("America/New_York", {1980, 10, 26, 3, 0, 0, false}),
+                                   "America/New_York", twice),
+              "");
+}
+
+TEST(ZoneRules, PlacesWithoutAZoneOrWithAZoneTheSystemLacks) {
+    const LocalClock noon{2000, 6, 1, 12, 0, 0, false};
+    EXPECT_EQ(read_zone("", noon).status, ZoneReadingStatus::no_zone);
+    const ZoneReading unknown = read_zone("Atlantis/Poseidonia", noon);
+    EXPECT_EQ(unknown.status, ZoneReadingStatus::unknown_zone);
+    EXPECT_NE(zone_reading_message(unknown, "Atlantis/Poseidonia", noon).find("Atlantis/Poseidonia"),
+              std::string::npos);
+}
+
+TEST(ZoneRules, DatesFarFromTheZoneDatabaseStillRead) {
+    // Before any zone time: local mean time; far ahead: the last rules in force.
+    EXPECT_EQ(read_zone("Europe/Paris", {-3000, 3, 21, 12, 0, 0, true}).time_type, tt::local_mean_time);
+    EXPECT_EQ(read_zone("Europe/Paris", {40000, 1, 1, 12, 0, 0, false}).time_type, tt::standard);
+    EXPECT_EQ(read_zone("Europe/Paris", {2100, 7, 1, 12, 0, 0, false}).time_type, tt::daylight);
+    // Summer time ends on the last Sunday of October: 31 October 2066 is that Sunday,
+    // and 24 October 2066 still summer time.
+    EXPECT_EQ(read_zone("Europe/Paris", {2066, 10, 24, 12, 0, 0, false}).time_type, tt::daylight);
+    EXPECT_EQ(read_zone("Europe/Paris", {2066, 11, 1, 12, 0, 0, false}).time_type, tt::standard);
+}
+
+}  // namespace
+}  // namespace velmorak

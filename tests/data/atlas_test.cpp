@@ -1,0 +1,429 @@
+#include "data/atlas_lookup.h"
+
+#include "data/places_fixture.h"
+#include "data/reference_fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace velmorak {
+namespace {
+
+using C = EntryControl;
+
+struct Row {
+    const char* place;
+    const char* region;
+    const char* country;
+    const char* lat[4];   // degrees, N/S, minutes, seconds
+    const char* lon[4];   // degrees, E/W, minutes, seconds
+    const char* zone;     // nullptr: no zone row
+    long long population;
+};
+
+// A small place database laid out as the delivered one, with its zone table.
+class AtlasFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto database = test::create_places_database(folder.file("place.mdb"));
+        database->create_table({"place_time_zones",
+                                {{"tpl_place", db::FieldType::Text, 120},
+                                 {"tpl_region", db::FieldType::Text, 100},
+                                 {"tpl_country", db::FieldType::Text, 100},
+                                 {"time_zone", db::FieldType::Text, 40},
+                                 {"geonames_id", db::FieldType::Long, 0},
+                                 {"population", db::FieldType::Long, 0}},
+                                {{"place_region_country", "tpl_place;tpl_region;tpl_country", true, true}}});
+        const Row rows[] = {
+            {"London", "England", "United Kingdom", {"51", "N", "30", "31"}, {"0", "W", "7", "33"}, "Europe/London", 8961989},
+            {"London", "Ontario", "Canada", {"42", "N", "58", "59"}, {"81", "W", "14", "0"}, "America/Toronto", 346765},
+            {"Londonderry County Borough", "Northern Ireland", "United Kingdom", {"54", "N", "59", "0"}, {"7", "W", "19", "0"}, "Europe/London", 83652},
+            {"New York City", "New York", "United States", {"40", "N", "42", "51"}, {"74", "W", "0", "21"}, "America/New_York", 8175133},
+            {"Zürich", "Zurich", "Switzerland", {"47", "N", "22", "0"}, {"8", "E", "33", "0"}, "Europe/Zurich", 341730},
+            {"Zug", "Zug", "Switzerland", {"47", "N", "10", "0"}, {"8", "E", "31", "0"}, "Europe/Zurich", 23435},
+            {"Amsterdam", "North Holland", "Netherlands", {"52", "N", "22", "26"}, {"4", "E", "53", "22"}, "Europe/Amsterdam", 741636},
+            {"Lord Howe Island", "New South Wales", "Australia", {"31", "S", "33", "0"}, {"159", "E", "5", "0"}, "Australia/Lord_Howe", 347},
+            {"Hintertupfing", "", "Bavaria", {"47", "N", "30", "0"}, {"11", "E", "5", "0"}, nullptr, 0},
+            {"Poseidonia", "", "Atlantis", {"0", "N", "0", "0"}, {"30", "W", "0", "0"}, "Atlantis/Poseidonia", 1},
+        };
+        {
+            auto places = database->open_table("places");
+            auto zones = database->open_table("place_time_zones");
+            for (const Row& r : rows) {
+                places->add_new();
+                const char* texts[] = {r.place, r.region, r.country, r.lat[0], r.lat[1], r.lat[2], r.lat[3],
+                                       r.lon[0], r.lon[1], r.lon[2], r.lon[3]};
+                for (std::size_t k = 0; k < kPlaceFields.size(); ++k) places->set(kPlaceFields[k], texts[k]);
+                places->update();
+                if (!r.zone) continue;
+                zones->add_new();
+                zones->set("tpl_place", r.place);
+                zones->set("tpl_region", r.region);
+                zones->set("tpl_country", r.country);
+                zones->set("time_zone", r.zone);
+                zones->set("population", r.population);
+                zones->update();
+            }
+        }
+        atlas = Atlas::load(*database);
+    }
+
+    std::vector<std::string> names(const std::vector<std::uint32_t>& found) const {
+        std::vector<std::string> result;
+        for (auto p : found) result.emplace_back(atlas.name(p));
+        return result;
+    }
+
+    testing::TempFolder folder;
+    Atlas atlas;
+    RecordingMessages messages;
+};
+
+TEST_F(AtlasFixture, FindsPlacesByTheBeginningOfTheirNameMostPopulousFirst) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(names(atlas.search("lon")), (V{"London", "London", "Londonderry County Borough"}));
+    // Case and accents do not count, as in the place index.
+    EXPECT_EQ(names(atlas.search("ZUR")), (V{"Zürich"}));
+    EXPECT_EQ(names(atlas.search("zu")), (V{"Zürich", "Zug"}));
+    EXPECT_TRUE(atlas.search("lux").empty());
+    EXPECT_EQ(atlas.search("").size(), atlas.size());
+    EXPECT_EQ(atlas.search("lon", Atlas::kAny, Atlas::kAny, 1).size(), 1u);
+
+    std::vector<std::string> countries;
+    for (auto c : atlas.countries_in_order()) countries.push_back(atlas.countries()[c]);
+    EXPECT_EQ(countries, (V{"Atlantis", "Australia", "Bavaria", "Canada", "Netherlands", "Switzerland",
+                            "United Kingdom", "United States"}));
+    const std::uint32_t uk = atlas.find_country("United Kingdom");
+    ASSERT_NE(uk, Atlas::kAny);
+    EXPECT_EQ(names(atlas.search("lon", uk)), (V{"London", "Londonderry County Borough"}));
+    const auto uk_regions = atlas.regions_of(uk);
+    ASSERT_EQ(uk_regions.size(), 2u);
+    EXPECT_EQ(atlas.regions()[uk_regions[0]], "England");
+    EXPECT_EQ(atlas.regions()[uk_regions[1]], "Northern Ireland");
+    EXPECT_EQ(names(atlas.search("lon", uk, uk_regions[1])), (V{"Londonderry County Borough"}));
+}
+
+TEST_F(AtlasFixture, EachPlaceCarriesItsZoneAndCoordinatesInSecondsOfArc) {
+    const auto london = atlas.search("London", atlas.find_country("United Kingdom"));
+    ASSERT_FALSE(london.empty());
+    EXPECT_EQ(atlas.zone_name(london[0]), "Europe/London");
+    EXPECT_EQ(atlas.place(london[0]).latitude, 51 * 3600 + 30 * 60 + 31);
+    EXPECT_EQ(atlas.place(london[0]).longitude, 7 * 60 + 33);  // west positive
+    const auto zurich = atlas.search("Zürich");
+    EXPECT_EQ(atlas.place(zurich[0]).longitude, -(8 * 3600 + 33 * 60));
+    const auto howe = atlas.search("Lord Howe");
+    EXPECT_EQ(atlas.place(howe[0]).latitude, -(31 * 3600 + 33 * 60));
+    EXPECT_EQ(atlas.zone_name(atlas.search("Hintertupfing")[0]), "");
+}
+
+TEST(AtlasControl, CoordinatesSplitIntoDegreesMinutesAndSeconds) {
+    const struct {
+        long value;
+        const char* side;
+        const char* degrees;
+        const char* minutes;
+        const char* seconds;
+    } cases[] = {{185039, "N", "51", "23", "59"}, {-1, "S", "0", "0", "1"}, {0, "N", "0", "0", "0"},
+                 {-185039, "S", "51", "23", "59"}, {647999, "N", "179", "59", "59"}};
+    for (const auto& c : cases) {
+        const ArcSplit s = split_arc_seconds(c.value, "N", "S");
+        EXPECT_EQ(s.side, c.side) << c.value;
+        EXPECT_EQ(s.degrees, c.degrees) << c.value;
+        EXPECT_EQ(s.minutes, c.minutes) << c.value;
+        EXPECT_EQ(s.seconds, c.seconds) << c.value;
+    }
+    EXPECT_EQ(split_arc_seconds(0, "W", "E").side, "W");
+}
+
+TEST(AtlasControl, PlaceTextJoinsCityCountyAndStateWithinFortyCharacters) {
+    AtlasControl c;
+    c.City = "Paris";
+    EXPECT_EQ(atlas_place_text(c), "Paris");
+    c.State = "France";
+    EXPECT_EQ(atlas_place_text(c), "Paris, France");
+    c.County = "Île-de-France";
+    EXPECT_EQ(atlas_place_text(c), "Paris, Île-de-France, France");
+    c.City = "Saint-Rémy-de-Provence-sur-le-Grand-Rhône";  // 41 characters, more bytes
+    c.County = "";
+    c.State = "";
+    EXPECT_EQ(atlas_place_text(c), "Saint-Rémy-de-Provence-sur-le-Grand-Rhôn");
+}
+
+TEST(AtlasControl, ZoneOffsetAndKindOfTimeBecomeTheTimeModeFields) {
+    using W = std::vector<EntryWrite>;
+    const struct {
+        int zone_offset;
+        int time_type;
+        W writes;
+    } cases[] = {
+        {-3150, 0, {{C::inp_lz, "Z"}, {C::inp_time_zone, "IRT"}}},
+        {-2700, 2, {{C::inp_lz, "Z"}, {C::inp_time_zone, "BGW"}}},
+        {9000, 1, {{C::inp_lz, "Z"}, {C::inp_time_zone, "AHD"}}},
+        {9900, 0, {{C::inp_lz, "Z"}, {C::inp_time_zone, "NAT"}}},
+        {4500, 2, {{C::inp_lz, "Z"}, {C::inp_time_zone, "EWT"}}},
+        {300, 0, {{C::inp_lz, "M"}, {C::inp_med_ew, "W"}, {C::inp_med_min, "0"}, {C::inp_med_deg, "5"}, {C::inp_dst, "0"}}},
+        {-570, 1, {{C::inp_lz, "M"}, {C::inp_med_ew, "E"}, {C::inp_med_min, "30"}, {C::inp_med_deg, "9"}, {C::inp_dst, "1"}}},
+        // Two hours and half an hour always go by meridian, even on a listed offset.
+        {0, 3, {{C::inp_lz, "M"}, {C::inp_med_ew, "W"}, {C::inp_med_min, "0"}, {C::inp_med_deg, "0"}, {C::inp_dst, "2"}}},
+        {-5400, 5, {{C::inp_lz, "M"}, {C::inp_med_ew, "E"}, {C::inp_med_min, "0"}, {C::inp_med_deg, "90"}, {C::inp_dst, ".5"}}},
+        {4500, 4, {{C::inp_lz, "L"}}},
+        {4500, 6, {}},
+        {17, 6, {{C::inp_lz, "M"}, {C::inp_med_ew, "W"}, {C::inp_med_min, "17"}, {C::inp_med_deg, "0"}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(atlas_zone_writes(c.zone_offset, c.time_type), c.writes) << c.zone_offset << " " << c.time_type;
+    }
+}
+
+// The entry window's boxes for a birth the atlas is asked about.
+EntryWindowModel event_boxes(const char* place, const char* day, const char* month, const char* year,
+                             const char* hours, const char* mins) {
+    EntryWindowModel m;
+    m.set_text(C::inp_place, place);
+    m.set_text(C::INP_DAY, day);
+    m.set_text(C::INP_MONTH, month);
+    m.set_text(C::INP_YEAR, year);
+    m.set_text(C::INP_GJ, "G");
+    m.set_text(C::inp_hours, hours);
+    m.set_text(C::inp_mins, mins);
+    return m;
+}
+
+TEST(AtlasHandOver, TheEntryWindowChecksDateAndTimeBeforeTheAtlasOpens) {
+    const struct {
+        const char* name;
+        const char* day;
+        const char* year;
+        const char* hours;
+        const char* am_pm;  // nullptr: 24-hour clock
+        const char* title;  // nullptr: accepted
+        std::optional<C> focus;
+    } cases[] = {
+        {"day 0", "0", "1950", "5", nullptr, "ERROR IN DAY ENTRY", C::INP_DAY},
+        {"blank day", "", "1950", "5", nullptr, "ERROR IN DAY ENTRY", C::INP_DAY},
+        {"day not a number", "x", "1950", "5", nullptr, "ERROR IN DAY ENTRY", C::INP_DAY},
+        {"year 0 accepted", "5", "0", "5", nullptr, nullptr, std::nullopt},
+        {"blank year", "5", " ", "5", nullptr, "ERROR IN YEAR ENTRY", C::INP_YEAR},
+        {"blank hours", "5", "1950", "", nullptr, "ERROR IN HOURS ENTRY", C::inp_hours},
+        {"12-hour clock without am or pm", "5", "1950", "5", "", "ERROR IN am/pm ENTRY", C::inp_am_pm},
+        {"12-hour clock, PM in capitals", "5", "1950", "5", "PM", "ERROR IN am/pm ENTRY", C::inp_am_pm},
+    };
+    for (const auto& c : cases) {
+        RecordingMessages messages;
+        EntryWindowModel m = event_boxes("Paris", c.day, "3", c.year, c.hours, "30");
+        if (c.am_pm) m.set_text(C::inp_am_pm, c.am_pm);
+        AtlasControl control;
+        EXPECT_EQ(hand_event_to_atlas(m, c.am_pm != nullptr, false, control, messages), c.focus) << c.name;
+        if (c.title) {
+            ASSERT_EQ(messages.shown().size(), 1u) << c.name;
+            EXPECT_EQ(messages.last().title, c.title) << c.name;
+        } else {
+            EXPECT_TRUE(messages.empty()) << c.name;
+        }
+    }
+}
+
+TEST(AtlasHandOver, SearchNameDateAndClockGoToTheControl) {
+    RecordingMessages messages;
+    AtlasControl control;
+    control.City = "Earlier";
+    control.Second = 7;
+    EntryWindowModel m = event_boxes("  Ulm, Germany", "14", "3", "1879", "5", "30");
+    m.set_text(C::inp_am_pm, "pm");
+    m.set_text(C::inp_secs, "");
+    ASSERT_EQ(hand_event_to_atlas(m, true, false, control, messages), std::nullopt);
+    EXPECT_EQ(control.City, "Ulm");
+    EXPECT_EQ(control.Day, 14);
+    EXPECT_EQ(control.Month, 3);
+    EXPECT_EQ(control.Year, 1879);
+    EXPECT_EQ(control.Hour, 17);
+    EXPECT_EQ(control.Minute, 30);
+    EXPECT_FALSE(control.UseSeconds);
+    EXPECT_EQ(control.Second, 7);  // seconds not in use: left alone, no message
+
+    m.set_text(C::inp_am_pm, "am");
+    m.set_text(C::inp_place, "U");  // one character: the control keeps its search name
+    ASSERT_EQ(hand_event_to_atlas(m, true, false, control, messages), std::nullopt);
+    EXPECT_EQ(control.Hour, 5);
+    EXPECT_EQ(control.City, "Ulm");
+
+    // With seconds in use a blank seconds box is refused.
+    EXPECT_EQ(hand_event_to_atlas(m, true, true, control, messages), C::inp_secs);
+    EXPECT_EQ(messages.last().title, "ERROR IN SECONDS ENTRY");
+    EXPECT_TRUE(control.UseSeconds);
+}
+
+class AtlasUpdate : public AtlasFixture {
+protected:
+    // Looks a place up for the entry window's event and presses UPDATE EVENT.
+    AtlasOutcome look_up(const char* place, const char* day, const char* month, const char* year,
+                         const char* hours, const char* mins, bool twelve_hour_clock = false) {
+        entry = event_boxes(place, day, month, year, hours, mins);
+        if (twelve_hour_clock) entry.set_text(C::inp_am_pm, std::stoi(hours) >= 12 ? "pm" : "am");
+        if (twelve_hour_clock && std::stoi(hours) >= 12)
+            entry.set_text(C::inp_hours, std::to_string(std::stoi(hours) - 12));
+        entry.set_text(C::inp_secs, "0");
+        entry.set_text(C::inp_lz, "Z");
+        entry.set_text(C::inp_time_zone, "CET");
+        entry.set_text(C::inp_med_deg, "15");
+        entry.set_text(C::inp_med_ew, "E");
+        entry.set_text(C::inp_med_min, "0");
+        entry.set_text(C::inp_dst, "0");
+        lookup.emplace(atlas);
+        EXPECT_EQ(hand_event_to_atlas(entry, twelve_hour_clock, false, lookup->control, messages), std::nullopt);
+        lookup->begin();
+        return update(twelve_hour_clock);
+    }
+    AtlasOutcome update(bool twelve_hour_clock = false) {
+        AtlasOutcome outcome = lookup->update_event(twelve_hour_clock, messages);
+        EntryRuleOptions options;
+        options.pc_atlas = true;
+        options.twelve_hour_clock = twelve_hour_clock;
+        apply_entry_writes(entry, outcome.writes, options, messages);
+        return outcome;
+    }
+    std::string box(C c) const { return entry.text(c); }
+
+    EntryWindowModel entry;
+    std::optional<AtlasLookup> lookup;
+};
+
+TEST_F(AtlasUpdate, ALondonBirthOnDDayGetsPlaceCoordinatesAndDoubleSummerTime) {
+    const AtlasOutcome outcome = look_up("London, England", "6", "6", "1944", "12", "0");
+    EXPECT_TRUE(outcome.hide_window);
+    EXPECT_EQ(outcome.focus, C::inp_source);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(box(C::inp_place), "London, England, United Kingdom");
+    EXPECT_EQ(box(C::inp_lat_ns), "N");
+    EXPECT_EQ(box(C::inp_lat_deg), "51");
+    EXPECT_EQ(box(C::inp_lat_min), "30");
+    EXPECT_EQ(box(C::inp_lat_sec), "31");
+    EXPECT_EQ(box(C::inp_long_ew), "W");
+    EXPECT_EQ(box(C::inp_long_deg), "0");
+    EXPECT_EQ(box(C::inp_long_min), "7");
+    EXPECT_EQ(box(C::inp_long_sec), "33");
+    EXPECT_EQ(box(C::INP_DAY), "6");
+    EXPECT_EQ(box(C::INP_YEAR), "1944");
+    EXPECT_EQ(box(C::inp_hours), "12");
+    EXPECT_EQ(box(C::inp_lz), "M");
+    EXPECT_EQ(box(C::inp_med_deg), "0");
+    EXPECT_EQ(box(C::inp_med_ew), "W");
+    EXPECT_EQ(box(C::inp_dst), "2");
+    EXPECT_TRUE(entry.event_changed);
+}
+
+TEST_F(AtlasUpdate, ZoneTimesOfTheDayFillTheZoneAndItsMeridian) {
+    const struct {
+        const char* place;
+        const char* day;
+        const char* month;
+        const char* year;
+        const char* lz;
+        const char* zone;
+        const char* meridian;
+        const char* side;
+        const char* dst;
+    } cases[] = {
+        {"London", "25", "12", "1941", "Z", "GMD", "0", "W", "1"},
+        {"New York", "1", "7", "1943", "Z", "EWT", "75", "W", "1"},
+        {"New York", "4", "7", "1960", "Z", "EDT", "75", "W", "1"},
+        {"Amsterdam", "1", "7", "1935", "M", "CET", "4", "E", "1"},       // zone box left as it was
+        {"Lord Howe", "15", "1", "2000", "M", "CET", "157", "E", ".5"},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        look_up(c.place, c.day, c.month, c.year, "12", "0");
+        EXPECT_EQ(box(C::inp_lz), c.lz) << c.place << c.year;
+        EXPECT_EQ(box(C::inp_time_zone), c.zone) << c.place << c.year;
+        EXPECT_EQ(box(C::inp_med_deg), c.meridian) << c.place << c.year;
+        EXPECT_EQ(box(C::inp_med_ew), c.side) << c.place << c.year;
+        EXPECT_EQ(box(C::inp_dst), c.dst) << c.place << c.year;
+        EXPECT_TRUE(messages.empty()) << c.place << c.year;
+    }
+    EXPECT_EQ(box(C::inp_med_min), "30");  // Lord Howe: 157°30' E
+
+    look_up("New York", "4", "7", "1880", "12", "0");
+    EXPECT_EQ(box(C::inp_lz), "L");
+}
+
+TEST_F(AtlasUpdate, SkippedRepeatedAndUnknownClockTimesAreSaid) {
+    // 02:30 on 2 April 1944 never happened in London: nothing is copied.
+    AtlasOutcome outcome = look_up("London", "2", "4", "1944", "2", "30");
+    EXPECT_FALSE(outcome.hide_window);
+    EXPECT_TRUE(outcome.focus_atlas);
+    EXPECT_TRUE(outcome.writes.empty());
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_NE(messages.last().text.find("never happened"), std::string::npos);
+    EXPECT_EQ(box(C::inp_place), "London");
+
+    // 01:30 on 26 October 1980 came twice in New York: the earlier, EDT, is taken and said.
+    messages.clear();
+    outcome = look_up("New York", "26", "10", "1980", "1", "30");
+    EXPECT_TRUE(outcome.hide_window);
+    EXPECT_EQ(box(C::inp_time_zone), "EDT");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_NE(messages.last().text.find("twice"), std::string::npos);
+
+    // A place without a zone, and a zone the system lacks: the place, coordinates, date
+    // and time are written, the zone boxes left.
+    for (const char* place : {"Hintertupfing", "Poseidonia"}) {
+        messages.clear();
+        outcome = look_up(place, "1", "1", "2000", "12", "0");
+        EXPECT_TRUE(outcome.hide_window) << place;
+        EXPECT_EQ(box(C::inp_place).substr(0, 5), std::string(place).substr(0, 5)) << place;
+        EXPECT_EQ(box(C::inp_long_deg), place[0] == 'H' ? "11" : "30") << place;
+        EXPECT_EQ(box(C::inp_lz), "Z") << place;
+        EXPECT_EQ(box(C::inp_time_zone), "CET") << place;
+        ASSERT_EQ(messages.shown().size(), 1u) << place;
+        EXPECT_NE(messages.last().text.find("by hand"), std::string::npos) << place;
+    }
+}
+
+TEST_F(AtlasUpdate, NoPlaceChosenRefusesTheUpdate) {
+    look_up("Nowhere at all", "1", "1", "2000", "12", "0");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.last().title, kAtlasErrorTitle);
+    EXPECT_EQ(messages.last().text, kAtlasNoPlaceText);
+    EXPECT_EQ(box(C::inp_place), "Nowhere at all");
+}
+
+TEST_F(AtlasUpdate, TwelveHourClockGivesAmBeforeNoonAndPmFromNoon) {
+    const struct {
+        const char* hour;
+        const char* hours_box;
+        const char* am_pm;
+    } cases[] = {{"0", "0", "am"}, {"11", "11", "am"}, {"12", "0", "pm"}, {"13", "1", "pm"}, {"23", "11", "pm"}};
+    for (const auto& c : cases) {
+        look_up("London", "1", "1", "2000", c.hour, "0", true);
+        EXPECT_EQ(box(C::inp_hours), c.hours_box) << c.hour;
+        EXPECT_EQ(box(C::inp_am_pm), c.am_pm) << c.hour;
+        EXPECT_EQ(hours_to_store(entry), c.hour) << c.hour;  // the hour the event keeps
+    }
+}
+
+TEST_F(AtlasFixture, PlaceOnlyAtlasAnswersTheEpochPredictiveAndBiographyWindows) {
+    AtlasLookup lookup(atlas);
+    lookup.control.City = "Lord Howe";
+    lookup.begin();
+    for (double target : {place_target::epoch_options, place_target::predictive_print, place_target::ab_events}) {
+        const PlaceAnswer answer = lookup.update_place(target, messages);
+        EXPECT_TRUE(answer.deliver);
+        EXPECT_TRUE(answer.hide_window);
+        EXPECT_EQ(answer.target, target);
+        EXPECT_EQ(answer.place, "Lord Howe Island, New South Wales, Austr");
+        EXPECT_EQ(answer.coordinates, (std::array<std::string, 8>{"31", "S", "33", "0", "159", "E", "5", "0"}));
+    }
+    // The event entry window and the place maintenance get nothing; the window stays.
+    for (double target : {place_target::event_entry, place_target::maintenance}) {
+        const PlaceAnswer answer = lookup.update_place(target, messages);
+        EXPECT_FALSE(answer.deliver);
+        EXPECT_FALSE(answer.hide_window);
+    }
+    EXPECT_TRUE(messages.empty());
+    lookup.search_text = "Atlantis";
+    lookup.search();
+    EXPECT_FALSE(lookup.update_place(place_target::ab_events, messages).deliver);
+    EXPECT_EQ(messages.last().title, kAtlasErrorTitle);
+}
+
+}  // namespace
+}  // namespace velmorak

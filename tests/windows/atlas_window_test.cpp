@@ -1,0 +1,141 @@
+// The atlas windows inside the running program: with the atlas in use the entry window's
+// place button opens "VELMORAK ATLAS" over the delivered place database, and UPDATE EVENT
+// fills the entry window; the place-only atlas answers the window that asked.
+
+#include "windows/atlas_window.h"
+
+#include "windows/event_entry_window.h"
+#include "windows/shell.h"
+#include "windows/shell_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace velmorak {
+namespace {
+
+using C = EntryControl;
+using test::have_test_data;
+using test::kNoTestData;
+using test::box_text;
+using test::set_box;
+using test::settle;
+
+class AtlasInTheProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+        running.emplace("velmorak_atlas_");
+        running->shell.start();
+        settle();
+        running->program.chart_options.store("pc_atlas", db::Value(true));
+        running->shell.new_event();
+        settle();
+    }
+    EventEntryWindow& entry() { return running->shell.entry_window(); }
+    AtlasWindow& atlas() { return running->shell.atlas_window(); }
+
+    std::optional<test::ShellInDataFolder> running;
+};
+
+TEST_F(AtlasInTheProgram, ALondonBirthOf1944GetsItsPlaceAndDoubleSummerTime) {
+    set_box(entry(), C::inp_place, "London, England");
+    set_box(entry(), C::INP_DAY, "6");
+    set_box(entry(), C::INP_MONTH, "6");
+    set_box(entry(), C::INP_YEAR, "1944");
+    set_box(entry(), C::inp_hours, "12");  // the test options keep the 24-hour clock
+    set_box(entry(), C::inp_mins, "0");
+    set_box(entry(), C::inp_secs, "0");
+    entry().place_lookup();
+    settle();
+    ASSERT_TRUE(atlas().isVisible()) << (running->messages.empty() ? "" : running->messages.last().text);
+    AtlasControlWidget& control = *atlas().control();
+    ASSERT_GT(control.place_list()->topLevelItemCount(), 0);
+    // The most populous London comes first.
+    EXPECT_EQ(control.place_list()->topLevelItem(0)->text(2).toStdString(), "United Kingdom");
+    EXPECT_EQ(control.clock_box(2)->text(), "1944");
+    EXPECT_EQ(control.clock_box(3)->text(), "12");
+    EXPECT_TRUE(control.time_in_force()->text().contains("BDST")) << control.time_in_force()->text().toStdString();
+
+    atlas().button("update")->click();
+    settle();
+    EXPECT_FALSE(atlas().isVisible());
+    EXPECT_EQ(box_text(entry(), C::inp_place).toStdString(), "London, England, United Kingdom");
+    EXPECT_EQ(box_text(entry(), C::inp_lat_deg), "51");
+    EXPECT_EQ(box_text(entry(), C::inp_long_ew), "W");
+    EXPECT_EQ(box_text(entry(), C::inp_hours), "12");
+    EXPECT_EQ(box_text(entry(), C::inp_lz), "M");
+    EXPECT_EQ(box_text(entry(), C::inp_dst), "2");
+    EXPECT_TRUE(entry().box(C::inp_dst)->isVisibleTo(&entry()));  // the meridian layout is shown
+    EXPECT_FALSE(entry().box(C::inp_time_zone)->isVisibleTo(&entry()));
+}
+
+TEST_F(AtlasInTheProgram, AStateNarrowsTheCitiesAndHelpTextsToggle) {
+    set_box(entry(), C::inp_place, "Paris");
+    set_box(entry(), C::INP_DAY, "1");
+    set_box(entry(), C::INP_MONTH, "7");
+    set_box(entry(), C::INP_YEAR, "1990");
+    set_box(entry(), C::inp_hours, "15");
+    set_box(entry(), C::inp_mins, "0");
+    set_box(entry(), C::inp_secs, "0");
+    entry().place_lookup();
+    settle();
+    AtlasControlWidget& control = *atlas().control();
+    control.state_list()->setCurrentText("United States");
+    settle();
+    ASSERT_GT(control.place_list()->topLevelItemCount(), 1);
+    for (int row = 0; row < control.place_list()->topLevelItemCount(); ++row)
+        EXPECT_EQ(control.place_list()->topLevelItem(row)->text(2).toStdString(), "United States");
+    EXPECT_TRUE(control.county_list()->isEnabled());
+    control.county_list()->setCurrentText("Texas");
+    settle();
+    ASSERT_EQ(control.place_list()->topLevelItemCount(), 1);
+    EXPECT_EQ(control.place_list()->topLevelItem(0)->text(1).toStdString(), "Texas");
+
+    EXPECT_TRUE(atlas().help_shown());
+    atlas().button("hide_help")->click();
+    EXPECT_FALSE(atlas().help_shown());
+    EXPECT_EQ(atlas().button("hide_help")->text(), "SHOW HELP TEXTS");
+    atlas().button("hide_help")->click();
+    EXPECT_TRUE(atlas().help_shown());
+
+    atlas().button("cancel")->click();
+    settle();
+    EXPECT_FALSE(atlas().isVisible());
+    EXPECT_EQ(box_text(entry(), C::inp_place), "Paris");  // nothing copied
+}
+
+TEST_F(AtlasInTheProgram, ADayOfZeroKeepsTheAtlasClosed) {
+    set_box(entry(), C::inp_place, "Ulm");
+    set_box(entry(), C::INP_DAY, "0");
+    entry().place_lookup();
+    settle();
+    EXPECT_FALSE(atlas().isVisible());
+    ASSERT_FALSE(running->messages.empty());
+    EXPECT_EQ(running->messages.last().title, "ERROR IN DAY ENTRY");
+}
+
+TEST_F(AtlasInTheProgram, ThePlaceOnlyAtlasAnswersTheWindowThatAsked) {
+    PlaceAtlasWindow& places = running->shell.place_atlas_window();
+    PlaceAnswer received;
+    places.set_receiver(place_target::epoch_options, [&received](const PlaceAnswer& a) { received = a; });
+    places.ask_for_place(place_target::epoch_options, "  Sydney, Australia");
+    settle();
+    ASSERT_TRUE(places.isVisible());
+    EXPECT_EQ(places.control()->city_box()->text(), "Sydney");
+    places.button("SSCommand2")->click();
+    settle();
+    EXPECT_FALSE(places.isVisible());
+    EXPECT_TRUE(received.deliver);
+    EXPECT_EQ(received.place, "Sydney, New South Wales, Australia");
+    EXPECT_EQ(received.coordinates[1], "S");
+    EXPECT_EQ(received.coordinates[5], "E");
+}
+
+}  // namespace
+}  // namespace velmorak
