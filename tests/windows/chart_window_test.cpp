@@ -237,14 +237,19 @@ TEST(TimeAdjustment, StepButtonsAreSymmetric) {
     }
 }
 
-TEST(TimeAdjustment, SaveWritesTheCopyBackAndStoresIt) {
-    ChartWindow w;
+// Event 1 on the chart window, its time being adjusted: 100 years back.
+void adjust_back_100_years(ChartWindow& w) {
     put_event(w.slots, 1);
     w.slots.active_slot = 1;
     w.slots.display_slot = 1;
     w.flags.adjust_time_allowed = w.window.chart_popup_allowed = true;
     w.model.activate();
     w.model.step_time(time_steps()[0]);  // -100 years
+}
+
+TEST(TimeAdjustment, SaveWritesTheCopyBackAndStoresIt) {
+    ChartWindow w;
+    adjust_back_100_years(w);
     w.hooks.log.clear();
 
     EXPECT_TRUE(w.model.save_time());
@@ -264,12 +269,7 @@ TEST(TimeAdjustment, AnAdjustmentInterruptedByTheMainWindowGoesOnAndSavesIntoIts
     // adjustment; the chart window, in front again, must not take its own working copy
     // for the event.
     ChartWindow w;
-    put_event(w.slots, 1);
-    w.slots.active_slot = 1;
-    w.slots.display_slot = 1;
-    w.flags.adjust_time_allowed = w.window.chart_popup_allowed = true;
-    w.model.activate();
-    w.model.step_time(time_steps()[0]);  // -100 years
+    adjust_back_100_years(w);
     w.model.print_chart();
     w.flags.adjust_time_active = false;  // the main window was activated
     w.hooks.adjust_frame = false;

@@ -131,6 +131,16 @@ struct EntryWorld {
         QTest::keyClick(focused(), Qt::Key_Tab);
         settle();
     }
+    // A new event that passes the whole-window check, typed box by box: Smith at York
+    // on the date given (a blank month is not typed), zone GMT.
+    void type_event(const char* day, const char* month, const char* year) {
+        type(C::inp_surname, "Smith");
+        type(C::inp_place, "York");
+        type(C::INP_DAY, day);
+        if (*month != '\0') type(C::INP_MONTH, month);
+        type(C::INP_YEAR, year);
+        type(C::inp_time_zone, "GMT");
+    }
     void press(const char* button) {
         window->button(button)->click();
         settle();
@@ -278,11 +288,7 @@ TEST(EventEntryWindow, WholeWindowCheckListsEveryFaultAndCopiesNothing) {
 TEST(EventEntryWindow, AnEventWithoutAMonthIsNeitherSavedNorCopied) {
     EntryWorld w;
     open_new_event(w);
-    w.type(C::inp_surname, "Smith");
-    w.type(C::inp_place, "York");
-    w.type(C::INP_DAY, "5");
-    w.type(C::INP_YEAR, "1990");
-    w.type(C::inp_time_zone, "GMT");
+    w.type_event("5", "", "1990");
     EXPECT_TRUE(w.messages.empty()) << w.messages.last().text;  // a blank box passes its own check
     w.press("add_event");
     w.press("store2");
@@ -299,12 +305,7 @@ TEST(EventEntryWindow, TextsThatNeverLeftTheirBoxAreHeldToTheBoxRulesWhenTheEven
     // check ran, the whole-window check refuses them all the same.
     EntryWorld w;
     open_new_event(w);
-    w.type(C::inp_surname, "Smith");
-    w.type(C::inp_place, "York");
-    w.type(C::INP_DAY, "5");
-    w.type(C::INP_MONTH, "3");
-    w.type(C::INP_YEAR, "1990");
-    w.type(C::inp_time_zone, "GMT");
+    w.type_event("5", "3", "1990");
     w.window->box(C::inp_surname)->setFocus();
     w.settle();
     w.line(C::inp_hours)->setText("25");
@@ -340,12 +341,7 @@ TEST(EventEntryWindow, EveryBoxTakesNoMoreThanItsFieldAndALongerTextIsRefusedByN
     // A text too long for its field can still arrive from elsewhere (a stored record
     // of another program): the window names the field and writes nothing.
     w.type(C::inp_lat_sec, "0");
-    w.type(C::inp_surname, "Smith");
-    w.type(C::inp_place, "York");
-    w.type(C::INP_DAY, "5");
-    w.type(C::INP_MONTH, "3");
-    w.type(C::INP_YEAR, "1990");
-    w.type(C::inp_time_zone, "GMT");
+    w.type_event("5", "3", "1990");
     w.program.entry_window.set_text(C::inp_firstname, std::string(45, 'a'));
     w.press("add_event");
     ASSERT_EQ(w.errors.shown.size(), 1u);
@@ -356,12 +352,7 @@ TEST(EventEntryWindow, EveryBoxTakesNoMoreThanItsFieldAndALongerTextIsRefusedByN
 TEST(EventEntryWindow, DuplicateAddKeepsTheShownBookmark) {
     EntryWorld w;
     open_new_event(w);
-    w.type(C::inp_surname, "Smith");
-    w.type(C::inp_place, "York");
-    w.type(C::INP_DAY, "7");
-    w.type(C::INP_MONTH, "3");
-    w.type(C::INP_YEAR, "1985");
-    w.type(C::inp_time_zone, "GMT");
+    w.type_event("7", "3", "1985");
     w.press("add_event");
     ASSERT_EQ(w.errors.shown.size(), 0u) << w.errors.shown[0][0];
     ASSERT_EQ(w.event_count(), 3);
