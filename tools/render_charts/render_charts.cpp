@@ -7,8 +7,9 @@
 // OUTPUT_FOLDER/<command>.png and printed to OUTPUT_FOLDER/<command>.pdf. A command whose
 // drawing the program does not have yet is reported as "no drawing".
 // With --windows it saves the whole screen with the main window, the event entry window
-// and the chart window in front (window-main.png, window-entry.png, window-chart.png),
-// to see how they sit on the screen, and draws the named commands only. With --batch it
+// and the chart window in front (window-main.png, window-entry.png, window-chart.png; the
+// chart window with the first command named, else the geocentric wheel), to see how they
+// sit on the screen, and draws the named commands only. With --batch it
 // prints every chart page the print window offers for event 1 and its epoch into
 // OUTPUT_FOLDER/batch.pdf, and draws the named commands only.
 // Exits 1 when a command failed (a message was shown, a file could not be written).
@@ -144,7 +145,10 @@ int main(int argc, char* argv[]) {
         shell.entry_window().activateWindow();
         if (!save_screen(out + "/window-entry.png")) ++failures;
         shell.entry_window().hide();
-        shell.run_chart_command(*find_chart_command("chart_geocentric"));
+        // The chart window with the first command named, else the geocentric wheel.
+        const ChartCommand* shown = find_chart_command(chosen.empty() ? "chart_geocentric" : chosen.front());
+        if (shown == nullptr) shown = find_chart_command("chart_geocentric");
+        shell.run_chart_command(*shown);
         shell.chart_window().activateWindow();
         if (!save_screen(out + "/window-chart.png")) ++failures;
         shell.chart_model().exit();
