@@ -555,7 +555,7 @@ void EventEntryWindow::refresh_menu_state() {
     delete_event_->setVisible(state->delete_event.visible);
     epoch_->setVisible(state->epoch.visible);
     // Commands whose windows are not built yet are greyed.
-    for (const char* name : {"search_record", "des_version", "groups", "LMZ", "sources", "time_zones"}) {
+    for (const char* name : {"des_version", "groups", "LMZ", "sources", "time_zones"}) {
         if (QWidget* command = findChild<QAbstractButton*>(QString::fromUtf8(name)))
             command->setEnabled(command_built(name, program_.windows));
     }
@@ -764,7 +764,6 @@ void EventEntryWindow::search_record() {
     bool ok = true;
     store_->save_changed_event_prompt(false, ok);
     if (ok) {
-        program_.windows.open(window_of_command("search_record"));
         Q_EMIT search_requested();
         model_.event_changed = false;
     } else {

@@ -1,15 +1,15 @@
 #include "windows/window_registry.h"
 
 #include <array>
+#include <utility>
 
 namespace velmorak {
 
 namespace {
 
-constexpr std::array<CommandWindow, 28> kCommandWindows = {{
-    // Events menu and the entry window's search button: the event search window.
-    {"chart_search_db", "CHART_SEARCH"},
-    {"search_record", "CHART_SEARCH"},
+// The commands of the main window's tool table wait for their windows there
+// (tool_commands.h); these are the others.
+constexpr std::array<CommandWindow, 7> kCommandWindows = {{
     // Planetary phenomena > Display Planetary Motion: the motion frame of the chart window.
     {"planetary_motion", "pl_motion"},
     // The entry window's information buttons: the information window.
@@ -18,29 +18,42 @@ constexpr std::array<CommandWindow, 28> kCommandWindows = {{
     {"LMZ", "infosclose"},
     {"sources", "infosclose"},
     {"time_zones", "infosclose"},
-    // The main window's buttons.
+    // CALCULATE/CHANGE EPOCH: the epoch options window.
     {"calculate_epoch", "Epoch_options"},
-    {"open_db", "DBOPEN"},
-    {"organize", "Move_Events"},
-    {"backup", "back_up"},
-    {"listings_tables_options", "Listing_tables"},
-    {"chart_options", "Program_options"},
-    {"zodiac_options", "ZODIACS"},
-    {"aspect_set_options", "aspect"},
-    {"colour_options", "COLOURS"},
-    {"printer_options", "COLOURS"},
-    {"star_database_options", "star_database"},
-    {"star_options_config", "Star_options"},
-    {"Fixed_points_activate", "FIXED_POINTS"},
-    {"places_options", "LAT_LONG"},
-    {"printer_setup_options", "printer_setup"},
-    // Help.
-    {"help_topics", "help_topics_files"},
-    {"help_videos", "TV_files"},
-    {"help_info", "infosclose"},
-    // Events menu: the import of birth records.
-    {"adb_import", "ADB"},
-    {"print_predictive_charts", "predictive_print"},
+}};
+
+// The names of the windows the tool commands open.
+constexpr std::array<std::pair<ToolWindowId, std::string_view>, 30> kToolWindowNames = {{
+    {ToolWindowId::import_births, "ADB"},
+    {ToolWindowId::analysis_database, "analysis_database"},
+    {ToolWindowId::predictive_print, "predictive_print"},
+    {ToolWindowId::biography, "BIOGRAPHY"},
+    {ToolWindowId::similars, "SIMILARS"},
+    {ToolWindowId::listing_planetary, "listing_planetary"},
+    {ToolWindowId::listing_aspects, "listing_aspects"},
+    {ToolWindowId::listing_elements, "listings_elements"},
+    {ToolWindowId::listing_stars, "listings_stars"},
+    {ToolWindowId::list_only_stars, "list_only_stars"},
+    {ToolWindowId::monthly, "monthly"},
+    {ToolWindowId::ephemeris_to_file, "EPHEMERIS_TO_FILE"},
+    {ToolWindowId::planetary_phenomena, "planetary_aspects"},
+    {ToolWindowId::help_topics, "help_topics_files"},
+    {ToolWindowId::training_videos, "TV_files"},
+    {ToolWindowId::information, "infosclose"},
+    {ToolWindowId::chart_print, "CHART_PRINT"},
+    {ToolWindowId::events_database, "DBOPEN"},
+    {ToolWindowId::event_transfer, "Move_Events"},
+    {ToolWindowId::backup, "back_up"},
+    {ToolWindowId::listing_tables, "Listing_tables"},
+    {ToolWindowId::program_options, "Program_options"},
+    {ToolWindowId::zodiacs, "ZODIACS"},
+    {ToolWindowId::aspect_sets, "aspect"},
+    {ToolWindowId::colour_sets, "COLOURS"},
+    {ToolWindowId::star_database, "star_database"},
+    {ToolWindowId::star_options, "Star_options"},
+    {ToolWindowId::fixed_points, "FIXED_POINTS"},
+    {ToolWindowId::places, "LAT_LONG"},
+    {ToolWindowId::printer_setup, "printer_setup"},
 }};
 
 }  // namespace
@@ -53,6 +66,13 @@ bool WindowRegistry::open(std::string_view name, const std::string& argument) co
 }
 
 std::span<const CommandWindow> command_windows() { return kCommandWindows; }
+
+std::string_view tool_window_name(ToolWindowId window) {
+    for (const auto& [id, name] : kToolWindowNames) {
+        if (id == window) return name;
+    }
+    return {};
+}
 
 std::string_view window_of_command(std::string_view command) {
     for (const CommandWindow& c : kCommandWindows) {

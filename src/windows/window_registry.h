@@ -4,8 +4,12 @@
 // a window not built yet leaves its menu items and buttons greyed, never enabled and
 // silent. A new window only registers its opener here and its commands come alive.
 //
-// Window names are those the program gives its windows ("CHART_SEARCH", "infosclose",
-// "LAT_LONG", ...); a command is named by the control name of its menu item or button.
+// Window names are those the program gives its windows ("infosclose", "LAT_LONG", ...);
+// a command is named by the control name of its menu item or button. The main window's
+// tool commands keep their own table (tool_commands.h); the windows they open are known
+// here by name as well, registered by the shell with them.
+
+#include "windows/tool_commands.h"
 
 #include <functional>
 #include <map>
@@ -36,7 +40,7 @@ struct CommandWindow {
     std::string_view window;   // the window it opens (or, for a chart command, shows)
 };
 
-// Every command that waits for a window of its own, in no particular order.
+// The commands outside the tool table that wait for a window, in no particular order.
 std::span<const CommandWindow> command_windows();
 
 // The window a command needs; empty when it needs none.
@@ -44,5 +48,8 @@ std::string_view window_of_command(std::string_view command);
 
 // True when the command's window is registered, or it needs none.
 bool command_built(std::string_view command, const WindowRegistry& windows);
+
+// The name of a window the tool commands open.
+std::string_view tool_window_name(ToolWindowId window);
 
 }  // namespace velmorak

@@ -33,24 +33,28 @@ using test::settle;
 
 TEST(WindowRegistry, ACommandIsBuiltOnceItsWindowIsRegisteredAndOpensIt) {
     WindowRegistry windows;
-    EXPECT_FALSE(command_built("chart_search_db", windows));
+    EXPECT_FALSE(command_built("LMZ", windows));
     EXPECT_TRUE(command_built("chart_new", windows)) << "a command that needs no window of its own";
-    EXPECT_FALSE(windows.open("CHART_SEARCH"));
+    EXPECT_FALSE(windows.open("infosclose"));
 
     std::vector<std::string> opened;
     windows.register_window("infosclose", [&opened](const std::string& file) { opened.push_back(file); });
     EXPECT_TRUE(command_built("LMZ", windows));
-    EXPECT_TRUE(command_built("help_info", windows));
-    EXPECT_FALSE(command_built("search_record", windows));
+    EXPECT_TRUE(command_built("time_zones", windows));
+    EXPECT_FALSE(command_built("calculate_epoch", windows));
     EXPECT_TRUE(windows.open(window_of_command("LMZ"), "I lmz.rtf"));
     EXPECT_EQ(opened, std::vector<std::string>{"I lmz.rtf"});
 
-    // One window per command.
+    // One window per command; the windows of the tool commands are known by name too.
     std::set<std::string_view> commands;
     for (const CommandWindow& c : command_windows()) {
         EXPECT_TRUE(commands.insert(c.command).second) << c.command;
         EXPECT_FALSE(c.window.empty()) << c.command;
     }
+    std::set<std::string_view> names;
+    for (const ToolCommand& command : tool_commands()) names.insert(tool_window_name(command.window));
+    EXPECT_FALSE(names.contains(""));
+    EXPECT_TRUE(names.contains("infosclose"));
 }
 
 struct Running : test::ShellInDataFolder {
@@ -80,21 +84,18 @@ TEST(CommandWindows, CommandsOfWindowsNotBuiltAreGreyedAndComeAliveWhenTheirWind
     auto& slot = p.program.chart_slots.slots[1];
     slot[slot_column::F_Event] = "Birth";
     slot[slot_column::F_year] = "2000";
+    slot[slot_column::F_epoch_exists] = "N";
     p.shell.set_chart_menus();
     p.shell.main_window().refresh_chart_commands();
 
-    ASSERT_NE(p.action("chart_search_db"), nullptr);
-    EXPECT_FALSE(p.action("chart_search_db")->isEnabled()) << "Ctrl+F with no search window";
-    p.shell.select_panel(1);  // the menu state runs again: still greyed
-    EXPECT_FALSE(p.action("chart_search_db")->isEnabled());
-    EXPECT_TRUE(p.action("chart_new")->isEnabled());
     EXPECT_FALSE(p.shell.chart_command_available(*find_chart_command("planetary_motion")));
-    ASSERT_NE(p.menu("phem"), nullptr);
-    EXPECT_FALSE(p.menu("phem")->isEnabled()) << "Planetary phenomena holds nothing that works yet";
-    for (const char* name : {"zodiac_options", "colour_options", "open_db", "backup", "calculate_epoch"})
+    EXPECT_FALSE(p.action("planetary_motion")->isVisible()) << "no empty ring offered";
+    for (const char* name : {"zodiac_options", "colour_options", "chart_options", "calculate_epoch"})
         EXPECT_FALSE(p.main_button(name)->isEnabled()) << name;
-    for (const char* name : {"search_record", "des_version", "groups", "LMZ", "sources", "time_zones"})
+    for (const char* name : {"des_version", "groups", "LMZ", "sources", "time_zones"})
         EXPECT_FALSE(p.entry_button(name)->isEnabled()) << name;
+    p.shell.select_panel(1);  // the menu state runs again: still greyed
+    EXPECT_FALSE(p.main_button("zodiac_options")->isEnabled());
 
     // The place window exists: ATLAS DATABASE opens it for browsing and editing, and its
     // CANCEL brings the main window back.
@@ -111,21 +112,19 @@ TEST(CommandWindows, CommandsOfWindowsNotBuiltAreGreyedAndComeAliveWhenTheirWind
     EXPECT_FALSE(places.isVisible());
     EXPECT_TRUE(p.shell.main_window().isVisible());
 
-    // A window that registers: its commands are offered and open it.
+    // Windows that register: their commands are offered and open them. The information
+    // window registers as a tool window; the entry window's buttons know it by name.
     std::vector<std::string> opened;
-    p.program.windows.register_window("CHART_SEARCH", [&opened](const std::string&) { opened.push_back("search"); });
-    p.program.windows.register_window("infosclose", [&opened](const std::string& file) { opened.push_back(file); });
+    p.shell.register_tool_window(ToolWindowId::information, {[&opened] { opened.push_back("information"); }, {}});
+    p.program.windows.register_window("pl_motion", [](const std::string&) {});
     p.shell.set_chart_menus();
     p.shell.main_window().refresh_chart_commands();
     p.shell.entry_window().show_window();
     settle();
-    ASSERT_TRUE(p.action("chart_search_db")->isEnabled());
-    p.action("chart_search_db")->trigger();
-    ASSERT_TRUE(p.entry_button("search_record")->isEnabled());
-    p.entry_button("search_record")->click();
     ASSERT_TRUE(p.entry_button("LMZ")->isEnabled());
     p.entry_button("LMZ")->click();
-    EXPECT_EQ(opened, (std::vector<std::string>{"search", "search", "I lmz.rtf"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"information"}));
+    EXPECT_TRUE(p.shell.chart_command_available(*find_chart_command("planetary_motion")));
     EXPECT_TRUE(p.messages.empty()) << p.messages.last().text;
 }
 
