@@ -27,8 +27,6 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include <cstring>
-
 namespace velmorak {
 
 namespace {
@@ -459,23 +457,19 @@ void MainWindow::set_item(const std::string& name, const ItemState& state) {
 void MainWindow::update_item(const std::string& name) {
     const auto found = items_.find(name);
     if (found == items_.end()) return;
-    // Enabled when the menu state allows it and its window is there (a tool item's, or
-    // the window another command needs, window_registry.h).
+    // Enabled when the menu state allows it and, for a tool item, its window is there.
     const auto allowed = menu_enabled_.find(name);
     const auto available = available_.find(name);
     found->second->setEnabled((allowed == menu_enabled_.end() || allowed->second) &&
-                              (available == available_.end() || available->second) &&
-                              command_built(name, shell_.program().windows));
+                              (available == available_.end() || available->second));
 }
 
 void MainWindow::apply_command_windows() {
+    // The main window's buttons outside the tool table (the chart commands wait for their
+    // drawings and windows in refresh_chart_commands).
     for (const CommandWindow& c : command_windows()) {
-        const std::string name(c.command);
-        if (items_.contains(name)) {
-            update_item(name);
-        } else if (auto* button = findChild<QPushButton*>(QString::fromStdString(name))) {
-            button->setEnabled(command_built(name, shell_.program().windows));
-        }
+        if (auto* button = findChild<QPushButton*>(QString::fromUtf8(c.command.data(), static_cast<int>(c.command.size()))))
+            button->setEnabled(command_built(c.command, shell_.program().windows));
     }
 }
 
