@@ -6,8 +6,10 @@
 #include "common/field_validators.h"
 #include "common/time_zones.h"
 #include "core/constant_tables.h"
+#include "core/date_span.h"
 #include "core/legacy_numeric.h"
 #include "core/time_calendar.h"
+#include "platform/runtime_error.h"
 
 namespace velmorak {
 namespace {
@@ -57,7 +59,37 @@ void meridian_rule_lines(const EventEntryBoxes& b, std::vector<std::string>& lin
         lines.emplace_back("DAYLIGHT SAVING TIME - Invalid entry - Must be a whole number of hours");
 }
 
+// "16 September -3001 (3002 BC, Julian calendar)": the year as the date boxes take it.
+std::string served_date_text(const ServedDate& date) {
+    std::string text = std::to_string(date.day) + " " +
+                       std::string(month_names[static_cast<std::size_t>(date.month)]) + " " +
+                       std::to_string(date.year) + " (";
+    if (date.year <= 0) text += std::to_string(1 - date.year) + " BC, ";
+    text += std::string_view(date.calendar) == "G" ? "Gregorian calendar)" : "Julian calendar)";
+    return text;
+}
+
 }  // namespace
+
+std::string date_span_text() {
+    return served_date_text(kFirstServedDate) + " to " + served_date_text(kLastServedDate) + ", Universal Time";
+}
+
+bool event_date_served(const EventTimeFields& event) {
+    // A date whose numbers the day count cannot hold (a year from 28052 on, say)
+    // raises overflow there: it lies outside the span all the same.
+    try {
+        return julian_day_served(event_julian_day(event));
+    } catch (const RuntimeError&) {
+        return false;
+    }
+}
+
+Message date_span_refusal() {
+    return {"VELMORAK", "The date of this event lies outside the dates the planetary tables serve: " +
+                            date_span_text() + ". Its chart cannot be calculated.",
+            MessageIcon::Exclamation, MessageButtons::Ok};
+}
 
 std::string invalid_entry_line(std::string_view name, int low, int high) {
     return std::string(name) + " - Invalid entry - Must be a number between " +
@@ -95,9 +127,14 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
     if (number_in(b.inp_long_deg) + number_in(b.inp_long_min) / 60.0 + number_in(b.inp_long_sec) / 3600.0 > 180.0)
         line("LONGITUDE - Cannot exceed 180 degrees");
 
+    // Whether day, month, year and calendar make a date the span can be checked on.
+    bool date_valid = true;
     const double day = val(b.INP_DAY);
     const bool day_ok = field_accepts(field_rule::day, b.INP_DAY);
-    if (day <= 0.0 || !day_ok) line("DAY OF THE MONTH - Invalid entry ");
+    if (day <= 0.0 || !day_ok) {
+        line("DAY OF THE MONTH - Invalid entry ");
+        date_valid = false;
+    }
     if (blank(b.INP_YEAR)) {
         line("YEAR - Cannot be left blank or with only spaces ");
         line("       0 and negative years are allowed");
@@ -110,16 +147,25 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
     if (!year_fits) line("YEAR - Must be a number between -32768 and 32767");
     if (b.INP_GJ != "G" && b.INP_GJ != "J")
         line("GREGORIAN/JULIAN DATE - 'G' or 'J' are the only valid entries");
+    if (blank(b.INP_YEAR) || !field_accepts(field_rule::number, b.INP_YEAR) || !year_fits ||
+        (b.INP_GJ != "G" && b.INP_GJ != "J"))
+        date_valid = false;
 
     // A month the month box refuses (a blank one too) has no length to hold the day
     // against: it is a fault of its own, and the events and their charts need one.
     const bool month_ok = field_accepts(field_rule::month, b.INP_MONTH);
-    if (!month_ok) lines.push_back(invalid_line("MONTH", field_rule::month));
+    if (!month_ok) {
+        lines.push_back(invalid_line("MONTH", field_rule::month));
+        date_valid = false;
+    }
     if (month_ok && day_ok) {
         const int index = static_cast<int>(val(b.INP_MONTH));
         int length = month_lengths[static_cast<std::size_t>(index)];
         if (index == 2) length = year_fits ? february_days(to_int16(year), b.INP_GJ) : 29;
-        if (day > length) line("DATE - Invalid number of days for the month");
+        if (day > length) {
+            line("DATE - Invalid number of days for the month");
+            date_valid = false;
+        }
     }
 
     const FieldRule& hours = hours_rule(options.twelve_hour_clock);
@@ -160,6 +206,41 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
             line("DAYLIGHT SAVING TIME - Invalid entry - Must be a whole number of hours");
         else if (val(b.inp_dst) < 0.0)
             line("DAYLIGHT SAVING TIME - Must be positive");
+    }
+
+    // The instant needs a clock time, a longitude and a meridian its boxes accept as well.
+    for (const auto& [rule, text] : {std::pair{&hours, &b.inp_hours}, std::pair{&minutes, &b.inp_mins},
+                                     std::pair{&minutes, &b.inp_secs}, std::pair{&longitude_degrees, &b.inp_long_deg},
+                                     std::pair{&minutes, &b.inp_long_min}, std::pair{&minutes, &b.inp_long_sec}}) {
+        if (refused(*rule, *text)) date_valid = false;
+    }
+    if (lz == "Z" || lz == "M") {
+        // Blank meridian boxes count as 0 (they get that placeholder).
+        if ((!blank(b.inp_med_deg) && !field_accepts(longitude_degrees, b.inp_med_deg)) ||
+            (!blank(b.inp_med_min) && !field_accepts(minutes, b.inp_med_min)) || !numeric_text(b.inp_dst))
+            date_valid = false;
+    }
+    if (date_valid) {
+        // The instant as the chart calculation will read it from the saved event.
+        EventTimeFields event;
+        event.F_day = b.INP_DAY;
+        event.F_month = b.INP_MONTH;
+        event.F_year = b.INP_YEAR;
+        event.F_gj = b.INP_GJ;
+        event.F_hours = b.inp_hours;
+        event.F_mins = b.inp_mins;
+        event.F_secs = b.inp_secs;
+        event.F_long_deg = b.inp_long_deg;
+        event.F_long_ew = b.inp_long_ew;
+        event.F_long_min = b.inp_long_min;
+        event.F_long_sec = b.inp_long_sec;
+        event.F_lz = lz;
+        event.F_med_deg = b.inp_med_deg;
+        event.F_med_ew = b.inp_med_ew;
+        event.F_med_min = b.inp_med_min;
+        event.F_dst = b.inp_dst;
+        if (!event_date_served(event))
+            lines.push_back("DATE - Outside the dates the planetary tables serve: " + date_span_text());
     }
 
     fill_if_empty(b.inp_med_deg, "0");

@@ -11,11 +11,29 @@
 // the text got there (typed, pasted, read from a stored record). Totals count a box
 // that its rule refuses as 0. Letters are compared exactly.
 
+#include "core/messages.h"
+#include "core/time_calendar.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace velmorak {
+
+// --- The dates a chart can be calculated for (core/date_span.h) ---
+
+// "16 September -3001 (3002 BC, Julian calendar) to 9 October 3002 (Gregorian
+// calendar), Universal Time".
+std::string date_span_text();
+
+// Whether the instant of the event (date, clock time, zone and longitude as the
+// chart calculation reads them) lies in the span. A date the day count cannot hold
+// lies outside it.
+bool event_date_served(const EventTimeFields& event);
+
+// The message the chart commands and the windows that step a date show for an event
+// outside the span.
+Message date_span_refusal();
 
 inline constexpr const char* kErrorWindowCaption = "PLEASE CORRECT THE FOLLOWING ERRORS";
 
@@ -42,7 +60,8 @@ struct EventCheckOptions {
     bool twelve_hour_clock = false;
 };
 
-// Checks the event in the entry window before it is saved or stored in a chart slot.
+// Checks the event in the entry window before it is saved or stored in a chart slot,
+// the date among the rest: an instant outside the span of date_span_text() is refused.
 // Fills the empty optional boxes (and edit_epoch_msecs, the epoch's milliseconds that
 // have no box) with their placeholders whatever it finds.
 std::vector<std::string> validate_event_entry(EventEntryBoxes& boxes,

@@ -358,6 +358,7 @@ void Shell::run_chart_command(const ChartCommand& command) {
     // main window comes back.
     steps.show_prenatal_selected = [this] { show_main_window(); };
     steps.screen_display = [this] { screen_display(); };
+    steps.show_message = [this](const Message& message) { show_message(message); };
     guarded([&] { velmorak::run_chart_command(command, p.chart_slots, p.display, p.chart_request, p.chart_window, steps); });
 }
 
@@ -628,6 +629,8 @@ void Shell::save_event() { store().save_event(); }
 std::string Shell::event_bookmark() { return program_.entry_window.event_bookmark; }
 
 bool Shell::option_date_format() { return program_.program_options.option_date_format(); }
+
+void Shell::show_message(const Message& message) { program_.messages.show(message); }
 
 // ---- Chart window hooks -------------------------------------------------------------------
 

@@ -157,6 +157,7 @@ public:
     void save_event() override;
     std::string event_bookmark() override;
     bool option_date_format() override;
+    void show_message(const Message& message) override;
 
     // OutputDriverWindows.
     void set_aspect_pattern_frame_visible(bool visible) override;
