@@ -61,7 +61,9 @@ template <int Rows>
 using SampleTable = std::array<SampleRow, Rows + 1>;
 
 // One sample set: the display list, the heliocentric longitudes, nodes and perihelia,
-// and the lemnicentric rows, with the zodiac offset of each sample's calculation.
+// and the lemnicentric rows, with the zodiac offset of each sample's calculation: in the
+// frame of the mean equinox (heliocentric longitudes) and in that of the true equinox
+// (the display list, whose bodies carry the nutation).
 struct SampleSet {
     SampleTable<kGeoRows> geo;
     SampleTable<kHelioRows> helio;
@@ -69,6 +71,7 @@ struct SampleSet {
     SampleTable<kHelioRows> helio_perihelia;
     SampleTable<kLemniRows> lemni;
     std::array<double, 6> zodiac_offsets{};
+    std::array<double, 6> true_equinox_zodiac_offsets{};
 };
 
 // The rows of one family of tables: their count and each row's glyph and orb class.

@@ -670,12 +670,18 @@ std::string house_text(int house) {
     return house < 10 ? " " + std::to_string(house) : std::to_string(house);
 }
 
+// The rows' longitudes are referred to the true equinox (the display list) or to the
+// mean equinox (heliocentric rows); tropical signs take off the zodiac offset of that frame.
+enum class Frame { true_equinox, mean_equinox };
+
 void detect_ingress_member(DetectionContext& c, std::string_view code, Boundary boundary, int from, int count,
                            const SampleRow* samples, const std::string* glyphs, std::string_view prefix,
-                           const PairMatrix& flags, bool both_ways) {
+                           const PairMatrix& flags, bool both_ways, Frame frame = Frame::mean_equinox) {
     BiographyRun& run = c.run;
     if (boundary == Boundary::house && !run.radical_has_houses) return;
     const SampleSet& set = run.lifetime_samples();
+    const std::array<double, 6>& offsets =
+        frame == Frame::true_equinox ? set.true_equinox_zodiac_offsets : set.zodiac_offsets;
     SampleWindow& w = run.window;
     double time = 0.0;
     bool rising = false;
@@ -695,7 +701,7 @@ void detect_ingress_member(DetectionContext& c, std::string_view code, Boundary 
             // Tropical signs: each sample's own zodiac offset taken off first.
             const auto y = [&](int n) {
                 const double longitude = s.samples[static_cast<std::size_t>(n)];
-                if (boundary == Boundary::sign) return (longitude - set.zodiac_offsets[static_cast<std::size_t>(n)]) - edge;
+                if (boundary == Boundary::sign) return (longitude - offsets[static_cast<std::size_t>(n)]) - edge;
                 return longitude - edge;
             };
             if (rejected(y(3))) continue;
@@ -831,7 +837,7 @@ void detect_constellation_ingress(DetectionContext& c) {
 void detect_sign_ingress(DetectionContext& c) {
     const BiographyRun& run = c.run;
     detect_ingress_member(c, "IS", Boundary::sign, 1, run.geo_rows.count, run.lifetime_samples().geo.data(),
-                          run.geo_rows.glyphs.data(), "", run.pairs.geo_pairs_all, true);
+                          run.geo_rows.glyphs.data(), "", run.pairs.geo_pairs_all, true, Frame::true_equinox);
 }
 
 void detect_house_ingress(DetectionContext& c) {
