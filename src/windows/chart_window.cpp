@@ -64,13 +64,14 @@ ChartWindow::ChartWindow(Shell& shell) : shell_(shell) {
     view_->installEventFilter(this);
     // A new size of the drawing area (the window resized, a frame shown or hidden) redraws
     // the chart once the event that changed it is over: never in the middle of a
-    // handler that is still setting the window up.
+    // handler that is still setting the window up, and not when a drawing begun since
+    // (the one that showed the window) already has the new size.
     view_->on_resize = [this] {
         if (redraw_pending_) return;
         redraw_pending_ = true;
         QTimer::singleShot(0, this, [this] {
             redraw_pending_ = false;
-            if (isVisible()) shell_.guarded([this] { shell_.chart_model().redraw(); });
+            if (isVisible() && view_->surface().drawing_lost()) shell_.guarded([this] { shell_.chart_model().redraw(); });
         });
     };
 
@@ -205,21 +206,26 @@ void ChartWindow::resizeEvent(QResizeEvent* event) {
     place_frames();
 }
 
-void ChartWindow::show_adjust_frame(bool visible) {
-    if (!adjust_->isHidden() == visible) return;
-    adjust_->setVisible(visible);
-    place_frames();
+void ChartWindow::show_frame(QFrame* frame, bool visible) {
+    if (!frame->isHidden() == visible) return;
+    frame->setVisible(visible);
+    // Frames shown and hidden within one activation are placed once it is over, so a
+    // frame hidden and shown again does not change the drawing area.
+    if (!placing_later_) place_frames();
 }
 
-void ChartWindow::show_motion_frame(bool visible) {
-    if (!motion_->isHidden() == visible) return;
-    motion_->setVisible(visible);
-    place_frames();
-}
+void ChartWindow::show_adjust_frame(bool visible) { show_frame(adjust_, visible); }
 
-void ChartWindow::show_pattern_frame(bool visible) {
-    if (!pattern_->isHidden() == visible) return;
-    pattern_->setVisible(visible);
+void ChartWindow::show_motion_frame(bool visible) { show_frame(motion_, visible); }
+
+void ChartWindow::show_pattern_frame(bool visible) { show_frame(pattern_, visible); }
+
+void ChartWindow::show_frames(const ChartWindowModel::Frames& frames) {
+    placing_later_ = true;
+    show_frame(adjust_, frames.adjust);
+    show_frame(motion_, frames.motion);
+    show_frame(pattern_, frames.pattern);
+    placing_later_ = false;
     place_frames();
 }
 
@@ -252,8 +258,12 @@ bool ChartWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ChartWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        placing_later_ = true;
         shell_.guarded([&] { shell_.chart_model().activate(); });
+        placing_later_ = false;
+        place_frames();
+    }
     QWidget::changeEvent(event);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The chart window: the drawing surface of the destination "Chart", with the time
-// adjustment frame, the planetary-motion and aspect-figure frames over its right-hand
-// edge, "Print Chart" and "Exit".
+// adjustment frame, the planetary-motion and aspect-figure frames in a column beside the
+// drawing, "Print Chart" and "Exit".
 
 #include "display/surface_view.h"
 #include "windows/chart_window_model.h"
@@ -47,6 +47,8 @@ public:
     void show_adjust_frame(bool visible);
     void show_motion_frame(bool visible);
     void show_pattern_frame(bool visible);
+    // Shows those frames and hides the others, placing the window's parts once.
+    void show_frames(const ChartWindowModel::Frames& frames);
     void show_adjust_time(const AdjustTimeLabels& labels);
     void order_date_fields(const DateFieldOrder& order);
     QFrame* adjust_frame() { return adjust_; }
@@ -62,6 +64,7 @@ protected:
 
 private:
     void place_frames();
+    void show_frame(QFrame* frame, bool visible);
 
     Shell& shell_;
     SurfaceView* view_ = nullptr;
@@ -70,6 +73,7 @@ private:
     QFrame* pattern_ = nullptr;
     QScrollArea* side_ = nullptr;  // the column that holds the frames
     bool redraw_pending_ = false;  // a redraw for a new drawing size is on its way
+    bool placing_later_ = false;   // frames change and are placed together afterwards
     QLabel* ad_header_ = nullptr;
     std::array<QLabel*, 6> ad_labels_{};  // ad_day, ad_month, ad_year, ad_hours, ad_mins, ad_secs
     QWidget* date_row_ = nullptr;

@@ -107,6 +107,12 @@ void ChartWindowModel::activate() {
     hooks_.load_colour_sets();
 }
 
+ChartWindowModel::Frames ChartWindowModel::frames_on_activation() const {
+    // An adjustment already under way keeps the frame hidden that activate() hid.
+    const bool adjust = window_.flags.adjust_time_allowed && !window_.flags.adjust_time_active;
+    return {adjust, window_.motion_mode, window_.flags.aspect_pattern_mode};
+}
+
 void ChartWindowModel::start_or_resume_adjustment() {
     // The working copy on show is an adjustment under way (the main window, activated
     // meanwhile, ended it): it goes on, and a save still writes to the slot it came from.

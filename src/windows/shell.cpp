@@ -636,6 +636,8 @@ void Shell::show_message(const Message& message) { program_.messages.show(messag
 
 void Shell::show_chart_window() {
     ChartWindow& window = chart_window();
+    // The frames its activation will show are in place before the drawing that shows it.
+    if (!window.isVisible()) window.show_frames(chart_model_.frames_on_activation());
     window.show();
     window.raise();
     window.activateWindow();

@@ -129,6 +129,28 @@ TEST(ChartWindow, ActivationShowsTheFramesOfItsModes) {
                                                      "colours screen"}));
 }
 
+TEST(ChartWindow, TheFramesTakenBeforeShowAreThoseItsActivationLeaves) {
+    // Every mix of modes, with and without an adjustment under way on a working copy.
+    for (int mix = 0; mix < 32; ++mix) {
+        ChartWindow w;
+        put_event(w.slots, 1);
+        w.slots.display_slot = (mix & 16) ? kWorkingSlot : 1;
+        w.flags.adjust_time_allowed = (mix & 1) != 0;
+        w.flags.adjust_time_active = (mix & 2) != 0;
+        w.window.motion_mode = (mix & 4) != 0;
+        w.flags.aspect_pattern_mode = (mix & 8) != 0;
+        const ChartWindowModel::Frames before = w.model.frames_on_activation();
+        w.hooks.adjust_frame = !before.adjust;  // the window shows the opposite of each
+        w.hooks.motion_frame = !before.motion;
+        w.hooks.pattern_frame = !before.pattern;
+        w.model.activate();
+        SCOPED_TRACE(mix);
+        EXPECT_EQ(w.hooks.adjust_frame, before.adjust);
+        EXPECT_EQ(w.hooks.motion_frame, before.motion);
+        EXPECT_EQ(w.hooks.pattern_frame, before.pattern);
+    }
+}
+
 TEST(ChartWindow, DateFormatOrdersHeaders) {
     EXPECT_EQ(date_field_order(true).adjust_header, "Day   Month    Year");
     EXPECT_EQ(date_field_order(true).motion_header, "Day Month Year");

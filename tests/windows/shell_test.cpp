@@ -198,6 +198,8 @@ TEST(ProgramShell, TheTimePanelStandsBesideTheDrawingAndComesBackAfterPrinting) 
         EXPECT_GE(drawing.width() + chart.adjust_frame()->width(), chart.width() - 30) << when;
         // The drawing surface has the size of the area it is shown in.
         EXPECT_EQ(chart.view().surface().pixmap().size(), chart.view().size()) << when;
+        // ... and the chart was drawn again at that size.
+        EXPECT_FALSE(chart.view().surface().drawing_lost()) << when;
     };
     check_layout("on show");
 

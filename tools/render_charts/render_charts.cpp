@@ -1,4 +1,4 @@
-// render_charts OUTPUT_FOLDER [--windows] [COMMAND...]
+// render_charts OUTPUT_FOLDER [--windows] [--batch] [COMMAND...]
 // Run in a prepared data folder (under xvfb-run without a display). Starts the program
 // with two events in the main window: event 1, the active one, a birth at Ulm on
 // 14 March 1879, 11:30 local mean time, with a stored prenatal epoch; event 2, the event
@@ -85,7 +85,7 @@ bool save_screen(const std::string& file) {
 
 int main(int argc, char* argv[]) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: render_charts OUTPUT_FOLDER [--windows] [COMMAND...]\n");
+        std::fprintf(stderr, "usage: render_charts OUTPUT_FOLDER [--windows] [--batch] [COMMAND...]\n");
         return 2;
     }
     const std::string out = argv[1];
