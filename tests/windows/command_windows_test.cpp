@@ -92,8 +92,9 @@ TEST(CommandWindows, CommandsOfWindowsNotBuiltAreGreyedAndComeAliveWhenTheirWind
     EXPECT_FALSE(p.action("planetary_motion")->isVisible()) << "no empty ring offered";
     for (const char* name : {"zodiac_options", "colour_options", "chart_options", "calculate_epoch"})
         EXPECT_FALSE(p.main_button(name)->isEnabled()) << name;
+    // The information window is built: the entry window's information buttons are offered.
     for (const char* name : {"des_version", "groups", "LMZ", "sources", "time_zones"})
-        EXPECT_FALSE(p.entry_button(name)->isEnabled()) << name;
+        EXPECT_TRUE(p.entry_button(name)->isEnabled()) << name;
     p.shell.select_panel(1);  // the menu state runs again: still greyed
     EXPECT_FALSE(p.main_button("zodiac_options")->isEnabled());
 
@@ -113,7 +114,8 @@ TEST(CommandWindows, CommandsOfWindowsNotBuiltAreGreyedAndComeAliveWhenTheirWind
     EXPECT_TRUE(p.shell.main_window().isVisible());
 
     // Windows that register: their commands are offered and open them. The information
-    // window registers as a tool window; the entry window's buttons know it by name.
+    // window registers as a tool window; the entry window's buttons open whichever
+    // window is registered under its name.
     std::vector<std::string> opened;
     p.shell.register_tool_window(ToolWindowId::information, {[&opened] { opened.push_back("information"); }, {}});
     p.program.windows.register_window("pl_motion", [](const std::string&) {});
