@@ -1,14 +1,15 @@
 // VELMORAK start-up: the data folder is the current directory.
 
 #include "windows/program.h"
+#include "windows/program_application.h"
 #include "windows/qt_messages.h"
 #include "windows/shell.h"
 
-#include <QApplication>
 #include <QDir>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    // Its event loop turns an exception escaping any window into the run-time error message.
+    velmorak::ProgramApplication app(argc, argv);
     QApplication::setApplicationName("VELMORAK");
     // The main window's exit commands end the program; hiding windows never does.
     QApplication::setQuitOnLastWindowClosed(false);

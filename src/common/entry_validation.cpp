@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "common/field_validators.h"
 #include "common/time_zones.h"
 #include "core/constant_tables.h"
 #include "core/date_span.h"
@@ -66,6 +67,33 @@ constexpr std::array<EntryBox, 53> kBoxOfField = {
     &EventEntryBoxes::inp_epoch_months,  &EventEntryBoxes::inp_epoch_moon_type,
 };
 
+// The value a total counts for a box: its number when the box holds only a number,
+// else 0 (the box has its own line then).
+double number_in(std::string_view text) { return numeric_text(text) ? val(std::string(text)) : 0.0; }
+
+// True when a number box is blank or its rule refuses it.
+bool refused(const FieldRule& rule, std::string_view text) {
+    return blank(text) || !field_accepts(rule, text);
+}
+
+std::string invalid_line(std::string_view name, const FieldRule& rule) {
+    return invalid_entry_line(name, rule.low, rule.high);
+}
+
+// The meridian and daylight-saving boxes feed the calculation in zone time (the zone
+// fills them) and in meridian time (the user types them). Blank boxes are left to the
+// caller: meridian time lists them, zone time fills them with placeholders.
+void meridian_rule_lines(const EventEntryBoxes& b, std::vector<std::string>& lines) {
+    if (!blank(b.inp_med_deg) && !field_accepts(field_rule::longitude_degrees, b.inp_med_deg))
+        lines.push_back(invalid_line("DEGREES OF S.T. MERIDIAN", field_rule::longitude_degrees));
+    if (!b.inp_med_ew.empty() && !field_accepts(field_rule::east_west, b.inp_med_ew))
+        lines.emplace_back("S.T. MERIDIAN EAST/WEST - 'E' or 'W' are the only valid entries");
+    if (!blank(b.inp_med_min) && !field_accepts(field_rule::minutes, b.inp_med_min))
+        lines.push_back(invalid_line("MINUTES OF S.T. MERIDIAN", field_rule::minutes));
+    if (!numeric_text(b.inp_dst))
+        lines.emplace_back("DAYLIGHT SAVING TIME - Invalid entry - Must be a whole number of hours");
+}
+
 // "16 September -3001 (3002 BC, Julian calendar)": the year as the date boxes take it.
 std::string served_date_text(const ServedDate& date) {
     std::string text = std::to_string(date.day) + " " +
@@ -102,9 +130,16 @@ Message date_span_refusal() {
             MessageIcon::Exclamation, MessageButtons::Ok};
 }
 
-std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& edit_epoch_msecs) {
+std::string invalid_entry_line(std::string_view name, int low, int high) {
+    return std::string(name) + " - Invalid entry - Must be a number between " +
+           std::to_string(low) + " and " + std::to_string(high);
+}
+
+std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& edit_epoch_msecs,
+                                              const EventCheckOptions& options) {
     std::vector<std::string> lines;
     auto line = [&lines](const char* text) { lines.emplace_back(text); };
+    using namespace field_rule;
 
     if (blank(b.inp_event)) line("EVENT - Cannot be left blank or with only spaces");
     fill_if_empty(b.inp_version, " ");
@@ -113,32 +148,29 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
     fill_if_empty(b.inp_firstname, " ");
     if (blank(b.inp_place)) line("PLACE - Cannot be left blank or with only spaces");
 
-    if (blank(b.inp_lat_deg))
-        line("DEGREES OF LATITUDE - Invalid entry - Must be a number between 0 and 90");
+    if (refused(latitude_degrees, b.inp_lat_deg))
+        lines.push_back(invalid_line("DEGREES OF LATITUDE", latitude_degrees));
     if (b.inp_lat_ns != "N" && b.inp_lat_ns != "S")
         line("LATITUDE NORTH/SOUTH - 'N' or 'S' are the only valid entries");
-    if (blank(b.inp_lat_min))
-        line("MINUTES OF LATITUDE - Invalid entry - Must be a number between 0 and 59");
-    if (blank(b.inp_lat_sec))
-        line("SECONDS OF LATITUDE - Invalid entry - Must be a number between 0 and 59");
-    if (val(b.inp_lat_deg) + val(b.inp_lat_min) / 60.0 + val(b.inp_lat_sec) / 3600.0 > 90.0)
+    if (refused(minutes, b.inp_lat_min)) lines.push_back(invalid_line("MINUTES OF LATITUDE", minutes));
+    if (refused(minutes, b.inp_lat_sec)) lines.push_back(invalid_line("SECONDS OF LATITUDE", minutes));
+    if (number_in(b.inp_lat_deg) + number_in(b.inp_lat_min) / 60.0 + number_in(b.inp_lat_sec) / 3600.0 > 90.0)
         line("LATITUDE - Cannot exceed 90 degrees");
 
-    if (blank(b.inp_long_deg))
-        line("DEGREES OF LONGITUDE - Invalid entry - Must be a number between 0 and 180");
+    if (refused(longitude_degrees, b.inp_long_deg))
+        lines.push_back(invalid_line("DEGREES OF LONGITUDE", longitude_degrees));
     if (b.inp_long_ew != "E" && b.inp_long_ew != "W")
         line("LONGITUDE EAST/WEST - 'E' or 'W' are the only valid entries");
-    if (blank(b.inp_long_min))
-        line("MINUTES OF LONGITUDE - Invalid entry - Must be a number between 0 and 59");
-    if (blank(b.inp_long_sec))
-        line("SECONDS OF LONGITUDE - Invalid entry - Must be a number between 0 and 59");
-    if (val(b.inp_long_deg) + val(b.inp_long_min) / 60.0 + val(b.inp_long_sec) / 3600.0 > 180.0)
+    if (refused(minutes, b.inp_long_min)) lines.push_back(invalid_line("MINUTES OF LONGITUDE", minutes));
+    if (refused(minutes, b.inp_long_sec)) lines.push_back(invalid_line("SECONDS OF LONGITUDE", minutes));
+    if (number_in(b.inp_long_deg) + number_in(b.inp_long_min) / 60.0 + number_in(b.inp_long_sec) / 3600.0 > 180.0)
         line("LONGITUDE - Cannot exceed 180 degrees");
 
     // Whether day, month, year and calendar make a date the span can be checked on.
     bool date_valid = true;
     const double day = val(b.INP_DAY);
-    if (day <= 0.0) {
+    const bool day_ok = field_accepts(field_rule::day, b.INP_DAY);
+    if (day <= 0.0 || !day_ok) {
         line("DAY OF THE MONTH - Invalid entry ");
         date_valid = false;
     }
@@ -146,39 +178,44 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
         line("YEAR - Cannot be left blank or with only spaces ");
         line("       0 and negative years are allowed");
         line("       NOTE: enter for example year -35 for 36BC");
+    } else if (!field_accepts(field_rule::number, b.INP_YEAR)) {
+        line("YEAR - Invalid entry - Must be a whole number, 0 and negative years are allowed");
     }
     const double year = val(b.INP_YEAR);
     const bool year_fits = in_16_bits(year);
     if (!year_fits) line("YEAR - Must be a number between -32768 and 32767");
     if (b.INP_GJ != "G" && b.INP_GJ != "J")
         line("GREGORIAN/JULIAN DATE - 'G' or 'J' are the only valid entries");
-    if (blank(b.INP_YEAR) || !year_fits || (b.INP_GJ != "G" && b.INP_GJ != "J")) date_valid = false;
+    if (blank(b.INP_YEAR) || !field_accepts(field_rule::number, b.INP_YEAR) || !year_fits ||
+        (b.INP_GJ != "G" && b.INP_GJ != "J"))
+        date_valid = false;
 
-    const double month = val(b.INP_MONTH);
-    if (month > 0.0 && day > 0.0) {
-        const double m = round_half_even(month);
-        if (m < 1.0 || m > 12.0) {
-            // The month box refuses such a month as it loses the focus, but this check
-            // reads whatever the box holds: say so rather than look up a month that
-            // does not exist.
-            line("MONTH - Invalid entry - Must be a number between 1 and 12");
-            date_valid = false;
-        } else {
-            const int index = static_cast<int>(m);
-            int length = month_lengths[static_cast<std::size_t>(index)];
-            if (index == 2) length = year_fits ? february_days(to_int16(year), b.INP_GJ) : 29;
-            if (day > length) {
-                line("DATE - Invalid number of days for the month");
-                date_valid = false;
-            }
-        }
-    } else {
+    // A month the month box refuses (a blank one too) has no length to hold the day
+    // against: it is a fault of its own, and the events and their charts need one.
+    const bool month_ok = field_accepts(field_rule::month, b.INP_MONTH);
+    if (!month_ok) {
+        lines.push_back(invalid_line("MONTH", field_rule::month));
         date_valid = false;
     }
+    if (month_ok && day_ok) {
+        const int index = static_cast<int>(val(b.INP_MONTH));
+        int length = month_lengths[static_cast<std::size_t>(index)];
+        if (index == 2) length = year_fits ? february_days(to_int16(year), b.INP_GJ) : 29;
+        if (day > length) {
+            line("DATE - Invalid number of days for the month");
+            date_valid = false;
+        }
+    }
 
+    const FieldRule& hours = hours_rule(options.twelve_hour_clock);
     if (blank(b.inp_hours)) line("HOURS - Cannot be left blank or with only spaces");
+    else if (!field_accepts(hours, b.inp_hours)) lines.push_back(invalid_line("HOURS", hours));
     if (blank(b.inp_mins)) line("MINUTES - Cannot be left blank or with only spaces");
+    else if (!field_accepts(minutes, b.inp_mins)) lines.push_back(invalid_line("MINUTES", minutes));
     if (blank(b.inp_secs)) line("SECONDS - Cannot be left blank or with only spaces");
+    else if (!field_accepts(minutes, b.inp_secs)) lines.push_back(invalid_line("SECONDS", minutes));
+    if (options.twelve_hour_clock && b.inp_am_pm != "am" && b.inp_am_pm != "pm")
+        line("AM/PM - 'am' or 'pm' are the only valid entries");
 
     if (blank(b.inp_time_zone)) b.inp_time_zone = " ";
     const std::string& lz = b.inp_lz;
@@ -194,18 +231,34 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
         bool error = false;
         trigraph_meridian(trimmed(b.inp_time_zone), deg, side, min, saving, error);
         if (error) line("Invalid TIME ZONE TRIGRAPH - only standard TRIGRAPHS allowed");
+        meridian_rule_lines(b, lines);
     } else if (lz == "M") {
-        if (blank(b.inp_med_deg))
-            line("DEGREES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 180");
+        if (refused(longitude_degrees, b.inp_med_deg))
+            lines.push_back(invalid_line("DEGREES OF S.T. MERIDIAN", longitude_degrees));
         if (b.inp_med_ew != "E" && b.inp_med_ew != "W")
             line("S.T. MERIDIAN EAST/WEST - 'E' or 'W' are the only valid entries");
-        if (blank(b.inp_med_min))
-            line("MINUTES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 59");
-        if (val(b.inp_med_deg) + val(b.inp_med_min) / 60.0 > 180.0)
+        if (refused(minutes, b.inp_med_min))
+            lines.push_back(invalid_line("MINUTES OF S.T. MERIDIAN", minutes));
+        if (number_in(b.inp_med_deg) + number_in(b.inp_med_min) / 60.0 > 180.0)
             line("MERIDIAN - Cannot exceed 180 degrees");
-        if (val(b.inp_dst) < 0.0) line("DAYLIGHT SAVING TIME - Must be positive");
+        if (!numeric_text(b.inp_dst))
+            line("DAYLIGHT SAVING TIME - Invalid entry - Must be a whole number of hours");
+        else if (val(b.inp_dst) < 0.0)
+            line("DAYLIGHT SAVING TIME - Must be positive");
     }
 
+    // The instant needs a clock time, a longitude and a meridian its boxes accept as well.
+    for (const auto& [rule, text] : {std::pair{&hours, &b.inp_hours}, std::pair{&minutes, &b.inp_mins},
+                                     std::pair{&minutes, &b.inp_secs}, std::pair{&longitude_degrees, &b.inp_long_deg},
+                                     std::pair{&minutes, &b.inp_long_min}, std::pair{&minutes, &b.inp_long_sec}}) {
+        if (refused(*rule, *text)) date_valid = false;
+    }
+    if (lz == "Z" || lz == "M") {
+        // Blank meridian boxes count as 0 (they get that placeholder).
+        if ((!blank(b.inp_med_deg) && !field_accepts(longitude_degrees, b.inp_med_deg)) ||
+            (!blank(b.inp_med_min) && !field_accepts(minutes, b.inp_med_min)) || !numeric_text(b.inp_dst))
+            date_valid = false;
+    }
     if (date_valid) {
         // The instant as the chart calculation will read it from the saved event.
         EventTimeFields event;
@@ -252,6 +305,24 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
     return lines;
 }
 
+namespace {
+
+// One part of a place's latitude or longitude: blank (a blank seconds box becomes
+// "0") or refused by the box's rule gives the part's line; a number outside the
+// place's range gives its own.
+void place_part_lines(std::string& text, std::string_view name, int high, bool blank_becomes_zero,
+                      std::vector<std::string>& lines) {
+    if (blank_becomes_zero && blank(text)) text = "0";
+    if (blank(text) || !numeric_text(text)) {
+        lines.push_back(invalid_entry_line(name, 0, high));
+        return;
+    }
+    if (val(text) > high) lines.push_back(std::string(name) + " - Cannot be greater than " + std::to_string(high));
+    if (val(text) < 0.0) lines.push_back(std::string(name) + " - Cannot be negative");
+}
+
+}  // namespace
+
 std::vector<std::string> validate_place_entry(PlaceEntryBoxes& b) {
     std::vector<std::string> lines;
     auto line = [&lines](const char* text) { lines.emplace_back(text); };
@@ -260,36 +331,20 @@ std::vector<std::string> validate_place_entry(PlaceEntryBoxes& b) {
     fill_if_empty(b.ll_region, " ");
     fill_if_empty(b.ll_country, " ");
 
-    if (blank(b.ll_lat_deg))
-        line("DEGREES OF LATITUDE - Invalid entry - Must be a number between 0 and 89");
-    if (val(b.ll_lat_deg) > 89.0) line("DEGREES OF LATITUDE - Cannot be greater than 89");
-    if (val(b.ll_lat_deg) < 0.0) line("DEGREES OF LATITUDE - Cannot be negative");
+    place_part_lines(b.ll_lat_deg, "DEGREES OF LATITUDE", 89, false, lines);
     if (b.ll_lat_ns != "N" && b.ll_lat_ns != "S")
         line("LATITUDE NORTH/SOUTH - 'N' or 'S' are the only valid entries");
-    if (blank(b.ll_lat_min))
-        line("MINUTES OF LATITUDE - Invalid entry - Must be a number between 0 and 59");
-    if (val(b.ll_lat_min) > 59.0) line("MINUTES OF LATITUDE - Cannot be greater than 59");
-    if (val(b.ll_lat_min) < 0.0) line("MINUTES OF LATITUDE - Cannot be negative");
-    if (blank(b.ll_lat_sec)) b.ll_lat_sec = "0";
-    if (val(b.ll_lat_sec) > 59.0) line("SECONDS OF LATITUDE - Cannot be greater than 59");
-    if (val(b.ll_lat_sec) < 0.0) line("SECONDS OF LATITUDE - Cannot be negative");
-    if (val(b.ll_lat_deg) + val(b.ll_lat_min) / 60.0 + val(b.ll_lat_sec) / 3600.0 > 90.0)
+    place_part_lines(b.ll_lat_min, "MINUTES OF LATITUDE", 59, false, lines);
+    place_part_lines(b.ll_lat_sec, "SECONDS OF LATITUDE", 59, true, lines);
+    if (number_in(b.ll_lat_deg) + number_in(b.ll_lat_min) / 60.0 + number_in(b.ll_lat_sec) / 3600.0 > 90.0)
         line("LATITUDE - Cannot exceed 90 degrees");
 
-    if (blank(b.ll_long_deg))
-        line("DEGREES OF LONGITUDE - Invalid entry - Must be a number between 0 and 179");
-    if (val(b.ll_long_deg) > 179.0) line("DEGREES OF LONGITUDE - Cannot be greater than 179");
-    if (val(b.ll_long_deg) < 0.0) line("DEGREES OF LONGITUDE - Cannot be negative");
+    place_part_lines(b.ll_long_deg, "DEGREES OF LONGITUDE", 179, false, lines);
     if (b.ll_long_ew != "E" && b.ll_long_ew != "W")
         line("LONGITUDE EAST/WEST - 'E' or 'W' are the only valid entries");
-    if (blank(b.ll_long_min))
-        line("MINUTES OF LONGITUDE - Invalid entry - Must be a number between 0 and 59");
-    if (val(b.ll_long_min) > 59.0) line("MINUTES OF LONGITUDE - Cannot be greater than 59");
-    if (val(b.ll_long_min) < 0.0) line("MINUTES OF LONGITUDE - Cannot be negative");
-    if (blank(b.ll_long_sec)) b.ll_long_sec = "0";
-    if (val(b.ll_long_sec) > 59.0) line("SECONDS OF LONGITUDE - Cannot be greater than 59");
-    if (val(b.ll_long_sec) < 0.0) line("SECONDS OF LONGITUDE - Cannot be negative");
-    if (val(b.ll_long_deg) + val(b.ll_long_min) / 60.0 + val(b.ll_long_sec) / 3600.0 > 180.0)
+    place_part_lines(b.ll_long_min, "MINUTES OF LONGITUDE", 59, false, lines);
+    place_part_lines(b.ll_long_sec, "SECONDS OF LONGITUDE", 59, true, lines);
+    if (number_in(b.ll_long_deg) + number_in(b.ll_long_min) / 60.0 + number_in(b.ll_long_sec) / 3600.0 > 180.0)
         line("LONGITUDE - Cannot exceed 180 degrees");
     return lines;
 }

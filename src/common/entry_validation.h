@@ -5,13 +5,17 @@
 // means valid) and fills some empty boxes with placeholders. The window shows the
 // error window modally when a line came back.
 //
-// Blank here means empty or made only of spaces; empty means the empty text. Values
-// are the number a text begins with (0 when none). Letters are compared exactly.
+// Blank here means empty or made only of spaces; empty means the empty text. Every box
+// that has a rule of its own (field_validators.h) is held to that rule here as well, so
+// what a box refuses as it loses the focus is refused when the window is used, however
+// the text got there (typed, pasted, read from a stored record). Totals count a box
+// that its rule refuses as 0. Letters are compared exactly.
 
 #include "core/messages.h"
 #include "core/time_calendar.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmorak {
@@ -39,7 +43,7 @@ struct EventEntryBoxes {
     std::string inp_lat_deg, inp_lat_ns, inp_lat_min, inp_lat_sec;
     std::string inp_long_deg, inp_long_ew, inp_long_min, inp_long_sec;
     std::string INP_DAY, INP_MONTH, INP_YEAR, INP_GJ;
-    std::string inp_hours, inp_mins, inp_secs;
+    std::string inp_am_pm, inp_hours, inp_mins, inp_secs;
     std::string inp_time_zone, inp_lz, inp_med_deg, inp_med_ew, inp_med_min, inp_dst;
     std::string inp_epoch_place;
     std::string inp_epoch_lat_deg, inp_epoch_lat_ns, inp_epoch_lat_min, inp_epoch_lat_sec;
@@ -55,12 +59,23 @@ struct EventEntryBoxes {
 using EntryBox = std::string EventEntryBoxes::*;
 EntryBox entry_box_of_field(int k);
 
+// What the event check needs of the program options.
+struct EventCheckOptions {
+    // option_clock_format: the hours box holds 0..12 with "am" or "pm" beside it.
+    bool twelve_hour_clock = false;
+};
+
 // Checks the event in the entry window before it is saved or stored in a chart slot,
 // the date among the rest: an instant outside the span of date_span_text() is refused.
 // Fills the empty optional boxes (and edit_epoch_msecs, the epoch's milliseconds that
 // have no box) with their placeholders whatever it finds.
 std::vector<std::string> validate_event_entry(EventEntryBoxes& boxes,
-                                              std::string& edit_epoch_msecs);
+                                              std::string& edit_epoch_msecs,
+                                              const EventCheckOptions& options = {});
+
+// The line of a number box that is blank or refused by its rule:
+// NAME + " - Invalid entry - Must be a number between LOW and HIGH".
+std::string invalid_entry_line(std::string_view name, int low, int high);
 
 // The boxes of the place window.
 struct PlaceEntryBoxes {

@@ -6,67 +6,78 @@
 namespace velmorak {
 namespace {
 
+constexpr std::string_view kMinusMessage = "Minus sign not allowed - Re-enter number";
+constexpr std::string_view kIllegalMessage = "Illegal character - Re-enter number";
+
 void tell(Messages& messages, std::string_view text) {
     messages.show(std::string(kValidatorTitle), std::string(text), MessageIcon::None,
                   MessageButtons::Ok);
 }
 
-// The blank rule shared by every validator. Returns true when the check is over
-// (accepted blank or refused blank); error tells which.
-bool blank_rule(std::string_view text, bool blank_allowed, Messages& messages, bool& error) {
-    error = false;
-    if (!text.empty()) return false;
-    if (!blank_allowed) {
-        tell(messages, "Entry cannot be left BLANK");
-        error = true;
-    }
-    return true;
-}
+bool misplaced_minus(char c, std::size_t position) { return c == '-' && position >= 1; }
+bool illegal(char c) { return !(c >= '0' && c <= '9') && c != '-'; }
 
-// Blank rule, numeric check, then an inclusive range. The value of a text that passed
-// the numeric check is a whole number (a lone minus sign is 0); a digit string too
-// long for a 16-bit number is simply out of every range here.
-bool ranged_field(std::string_view text, bool blank_allowed, Messages& messages, double low,
-                  double high, std::string_view range_message) {
-    bool error = false;
-    if (blank_rule(text, blank_allowed, messages, error)) return error;
-    if (check_numeric_entry(text, messages)) return true;
+// The value of a text that passed the numeric check is a whole number (a lone minus
+// sign is 0); a digit string too long for a 16-bit number is simply out of every range,
+// as is one too long for any number (val's overflow).
+bool in_range(const FieldRule& rule, std::string_view text) {
+    if (!rule.ranged) return true;
     double value = 0.0;
     try {
         value = val(text);
     } catch (const RuntimeError&) {
-        value = low - 1.0;  // too many digits for any number: out of the range too
+        return false;
     }
-    if (value >= low && value <= high) return false;
-    tell(messages, range_message);
-    return true;
+    return value >= rule.low && value <= rule.high;
 }
 
-bool letter_field(std::string_view text, bool blank_allowed, Messages& messages,
-                  std::string_view first, std::string_view second, std::string_view message) {
-    bool error = false;
-    if (blank_rule(text, blank_allowed, messages, error)) return error;
-    if (text == first || text == second) return false;
-    tell(messages, message);
-    return true;
+bool letter_accepted(const FieldRule& rule, std::string_view text) {
+    return text.size() == 1 && (text[0] == rule.first_letter || text[0] == rule.second_letter);
 }
 
 }  // namespace
 
+bool numeric_text(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (misplaced_minus(text[i], i) || illegal(text[i])) return false;
+    }
+    return true;
+}
+
+bool field_accepts(const FieldRule& rule, std::string_view text) {
+    if (text.empty()) return false;
+    if (rule.kind == FieldRule::Kind::letters) return letter_accepted(rule, text);
+    return numeric_text(text) && in_range(rule, text);
+}
+
 bool check_numeric_entry(std::string_view text, Messages& messages) {
-    bool error = false;
+    bool minus_told = false;
+    bool illegal_told = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '-' && i >= 1) {
-            error = true;
-            tell(messages, "Minus sign not allowed - Re-enter number");
+        if (misplaced_minus(c, i) && !minus_told) {
+            minus_told = true;
+            tell(messages, kMinusMessage);
         }
-        if (!(c >= '0' && c <= '9') && c != '-') {
-            error = true;
-            tell(messages, "Illegal character - Re-enter number");
+        if (illegal(c) && !illegal_told) {
+            illegal_told = true;
+            tell(messages, kIllegalMessage);
         }
     }
-    return error;
+    return minus_told || illegal_told;
+}
+
+bool check_field(const FieldRule& rule, std::string_view text, bool blank_allowed,
+                 Messages& messages) {
+    if (text.empty()) {
+        if (blank_allowed) return false;
+        tell(messages, "Entry cannot be left BLANK");
+        return true;
+    }
+    if (rule.kind == FieldRule::Kind::number && check_numeric_entry(text, messages)) return true;
+    if (field_accepts(rule, text)) return false;
+    tell(messages, rule.message);
+    return true;
 }
 
 bool numeric_entry_fits(std::string_view text, double low, double high) {
@@ -82,48 +93,45 @@ bool numeric_entry_fits(std::string_view text, double low, double high) {
 }
 
 bool check_day_field(std::string_view text, bool blank_allowed, Messages& messages) {
-    return ranged_field(text, blank_allowed, messages, 1, 31, "Invalid number of days");
+    return check_field(field_rule::day, text, blank_allowed, messages);
 }
 
 bool check_degrees_359_field(std::string_view text, bool blank_allowed, Messages& messages) {
-    return ranged_field(text, blank_allowed, messages, 0, 359, "Valid Range 0 to 359");
+    return check_field(field_rule::degrees_359, text, blank_allowed, messages);
 }
 
 bool check_hours_field(std::string_view text, bool blank_allowed, bool twelve_hour_clock,
                        Messages& messages) {
-    return ranged_field(text, blank_allowed, messages, 0, twelve_hour_clock ? 12 : 23,
-                        "Invalid number of hours");
+    return check_field(hours_rule(twelve_hour_clock), text, blank_allowed, messages);
 }
 
 bool check_latitude_degrees_field(std::string_view text, bool blank_allowed, Messages& messages) {
-    return ranged_field(text, blank_allowed, messages, 0, 90, "Valid Range 0 to 90");
+    return check_field(field_rule::latitude_degrees, text, blank_allowed, messages);
 }
 
 bool check_north_south_field(std::string_view text, bool blank_allowed, Messages& messages) {
-    return letter_field(text, blank_allowed, messages, "N", "S", "Only N & S valid");
+    return check_field(field_rule::north_south, text, blank_allowed, messages);
 }
 
 bool check_longitude_degrees_field(std::string_view text, bool blank_allowed,
                                    Messages& messages) {
-    return ranged_field(text, blank_allowed, messages, 0, 180, "Valid Range 0 to 180");
+    return check_field(field_rule::longitude_degrees, text, blank_allowed, messages);
 }
 
 bool check_east_west_field(std::string_view text, bool blank_allowed, Messages& messages) {
-    return letter_field(text, blank_allowed, messages, "E", "W", "Only E & W valid");
+    return check_field(field_rule::east_west, text, blank_allowed, messages);
 }
 
 bool check_minutes_field(std::string_view text, bool blank_allowed, Messages& messages) {
-    return ranged_field(text, blank_allowed, messages, 0, 59, "Range 0 to 59");
+    return check_field(field_rule::minutes, text, blank_allowed, messages);
 }
 
 bool check_month_field(std::string_view text, bool blank_allowed, Messages& messages) {
-    return ranged_field(text, blank_allowed, messages, 1, 12, "Invalid month");
+    return check_field(field_rule::month, text, blank_allowed, messages);
 }
 
 bool check_not_blank_field(std::string_view text, bool blank_allowed, Messages& messages) {
-    bool error = false;
-    if (blank_rule(text, blank_allowed, messages, error)) return error;
-    return check_numeric_entry(text, messages);
+    return check_field(field_rule::number, text, blank_allowed, messages);
 }
 
 }  // namespace velmorak

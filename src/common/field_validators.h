@@ -1,8 +1,9 @@
 #pragma once
-// Checks of one entry box as it loses the focus. Each validator tells the user about
-// a fault at once (a message box titled "VELMORAK" with an OK button) and returns the
-// error flag: true when the text was refused. The handler then gives the focus back to
-// the box; the text is never changed here.
+// Checks of one entry box. Each kind of box has one rule (FieldRule): the check that
+// runs as the box loses the focus tells the user about a fault at once (a message box
+// titled "VELMORAK" with an OK button) and returns the error flag, and the whole-window
+// checks ask the same rule whether a text is accepted, so both refuse the same texts.
+// The handler gives the focus back to a refused box; the text is never changed here.
 //
 // A text is blank only when it is empty (no trimming): a text of spaces is not blank
 // and fails the numeric check.
@@ -15,14 +16,64 @@ namespace velmorak {
 
 inline constexpr std::string_view kValidatorTitle = "VELMORAK";
 
-// Digits with at most a leading minus sign. Every offending character gives its own
-// message, in the order of the characters. An empty text is accepted.
+// The rule of one kind of box: a number (digits with at most a leading minus sign,
+// and for a ranged rule a whole number from low to high inclusive), or exactly one of
+// two upper-case letters.
+struct FieldRule {
+    enum class Kind { number, letters };
+    Kind kind = Kind::number;
+    bool ranged = false;
+    int low = 0;
+    int high = 0;
+    char first_letter = 0;
+    char second_letter = 0;
+    std::string_view message;  // told when the range or the letter test refuses
+};
+
+namespace field_rule {
+inline constexpr FieldRule day{FieldRule::Kind::number, true, 1, 31, 0, 0, "Invalid number of days"};
+inline constexpr FieldRule degrees_359{FieldRule::Kind::number, true, 0, 359, 0, 0, "Valid Range 0 to 359"};
+inline constexpr FieldRule hours_12{FieldRule::Kind::number, true, 0, 12, 0, 0, "Invalid number of hours"};
+inline constexpr FieldRule hours_24{FieldRule::Kind::number, true, 0, 23, 0, 0, "Invalid number of hours"};
+inline constexpr FieldRule latitude_degrees{FieldRule::Kind::number, true, 0, 90, 0, 0, "Valid Range 0 to 90"};
+inline constexpr FieldRule longitude_degrees{FieldRule::Kind::number, true, 0, 180, 0, 0, "Valid Range 0 to 180"};
+inline constexpr FieldRule minutes{FieldRule::Kind::number, true, 0, 59, 0, 0, "Range 0 to 59"};
+inline constexpr FieldRule month{FieldRule::Kind::number, true, 1, 12, 0, 0, "Invalid month"};
+// The years, and any other plain number: the numeric check only.
+inline constexpr FieldRule number{FieldRule::Kind::number, false, 0, 0, 0, 0, ""};
+inline constexpr FieldRule north_south{FieldRule::Kind::letters, false, 0, 0, 'N', 'S', "Only N & S valid"};
+inline constexpr FieldRule east_west{FieldRule::Kind::letters, false, 0, 0, 'E', 'W', "Only E & W valid"};
+}  // namespace field_rule
+
+// The hours by the clock format: 0..12 on the 12-hour clock (option_clock_format
+// True), else 0..23.
+constexpr const FieldRule& hours_rule(bool twelve_hour_clock) {
+    return twelve_hour_clock ? field_rule::hours_12 : field_rule::hours_24;
+}
+
+// True when the text is made of digits with at most a leading minus sign; an empty
+// text is accepted. Tells nothing.
+bool numeric_text(std::string_view text);
+
+// True when the rule accepts the text. An empty text holds no value and is never
+// accepted here: the callers decide about blanks.
+bool field_accepts(const FieldRule& rule, std::string_view text);
+
+// The box check of a rule: the blank rule (blank_allowed lets an empty text pass
+// without a message), then the numeric check with its messages, then the range or
+// letter test with the rule's message. True when the text was refused.
+bool check_field(const FieldRule& rule, std::string_view text, bool blank_allowed,
+                 Messages& messages);
+
+// Digits with at most a leading minus sign. A minus sign after the first character
+// and any other character each give their message once, in the order they are first
+// met, however many characters offend (500 pasted letters give one message). An
+// empty text is accepted.
 bool check_numeric_entry(std::string_view text, Messages& messages);
 
-// The field validators. blank_allowed lets an empty text pass without a message.
+// The field validators, each check_field over its rule.
 bool check_day_field(std::string_view text, bool blank_allowed, Messages& messages);
 bool check_degrees_359_field(std::string_view text, bool blank_allowed, Messages& messages);
-// 0..12 on the 12-hour clock (option_clock_format True), else 0..23.
 bool check_hours_field(std::string_view text, bool blank_allowed, bool twelve_hour_clock,
                        Messages& messages);
 bool check_latitude_degrees_field(std::string_view text, bool blank_allowed, Messages& messages);

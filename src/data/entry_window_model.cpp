@@ -125,9 +125,21 @@ void set_entry_column(EntryWindowModel& model, int column, std::string value) {
     model.set_text(kColumnControls[static_cast<std::size_t>(column)], std::move(value));
 }
 
+int column_of(EntryControl control) {
+    for (std::size_t k = 1; k < kColumnControls.size(); ++k) {
+        if (kColumnControls[k] == control) return static_cast<int>(k);
+    }
+    return 0;
+}
+
 std::string hours_to_store(const EntryWindowModel& model) {
     const std::string& hours = model.text(C::inp_hours);
-    if (model.text(C::inp_am_pm) == "pm") return plain_number(val(hours) + 12.0);
+    const std::string& half_day = model.text(C::inp_am_pm);
+    // On the 12-hour clock 12 o'clock is hour 0 of its half day, also when the box
+    // was not left (and its own rule did not turn it into "0") before the store.
+    const bool twelve = (half_day == "am" || half_day == "pm") && val(hours) == 12.0;
+    if (half_day == "pm") return plain_number((twelve ? 0.0 : val(hours)) + 12.0);
+    if (twelve) return "0";
     return hours;
 }
 

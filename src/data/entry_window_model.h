@@ -63,10 +63,13 @@ struct EntryWindowModel {
 // column outside 1 to 53 raises error 9.
 std::string entry_column(const EntryWindowModel& model, int column);
 void set_entry_column(EntryWindowModel& model, int column, std::string value);
+// The column a box holds; 0 for inp_am_pm, which is no field of its own.
+int column_of(EntryControl control);
 
 // The hour to store from the window (24-hour clock): the hours box plus 12 when the
 // am/pm box holds exactly "pm" (the box's leading number, 0 when none, written as a
-// plain number), otherwise the hours box unchanged.
+// plain number), otherwise the hours box unchanged. With "am" or "pm", an hour of 12
+// counts as 0 (12 am is 0, 12 pm is 12).
 std::string hours_to_store(const EntryWindowModel& model);
 
 // The window's own clock rules. On activation with the 12-hour clock and an empty

@@ -1,19 +1,29 @@
 // Moving events between the event table, the chart slots and the entry window.
 
+#include "data/entry_window_check.h"
 #include "data/event_record.h"
 #include "data/event_store.h"
 
 namespace velmorak {
 
-void EventStore::load_event_into_slot(int slot) {
+bool EventStore::load_event_into_slot(int slot) {
+    check_slot_number(slot);
     const db::Recordset& rs = recordset();
+    // Read whole before the slot is touched: a failing read or a bad value leaves it as it was.
+    EventColumns event = slots_.columns(slot);
     for (int k = 1; k <= event_column::last_event_field; ++k) {
         const EventFieldInfo& field = event_field(k);
         const db::Value value = rs.get(field.name);
-        std::string text = value.is_null() ? std::string(field.if_null) : value.as_text();
-        slots_.at(k, slot) = std::move(text);
+        event[static_cast<std::size_t>(k)] = value.is_null() ? std::string(field.if_null) : value.as_text();
     }
-    slots_.at(event_column::options, slot) = std::string(kNotUsed);
+    event[event_column::options] = std::string(kNotUsed);
+    const std::vector<std::string> faults = stored_event_faults(event);
+    if (!faults.empty()) {
+        messages_.show(stored_event_message(event, faults, "The event was not loaded."));
+        return false;
+    }
+    for (int k = 1; k <= event_column::options; ++k) slots_.at(k, slot) = std::move(event[static_cast<std::size_t>(k)]);
+    return true;
 }
 
 void EventStore::show_slot_in_input_form(int slot) {
@@ -42,6 +52,12 @@ void EventStore::show_current_event_record() {
         }
     }
     entry_.event_changed = false;
+    const EventColumns shown = entry_window_columns(entry_);
+    const std::vector<std::string> faults = stored_event_faults(shown);
+    if (!faults.empty()) {
+        messages_.show(stored_event_message(
+            shown, faults, "Put these right in the event window before the event is saved or used."));
+    }
 }
 
 void EventStore::store_event_in_slot(int slot) {

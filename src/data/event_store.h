@@ -111,7 +111,10 @@ public:
     // --- Chart slots ---
 
     // Columns 1 to 54 of the slot from the current record, defaults for Null fields.
-    void load_event_into_slot(int slot);
+    // A record that holds what an event may not (stored_event_faults) is not loaded:
+    // a message names the event and its faults, the slot keeps what it held, and the
+    // result is false.
+    bool load_event_into_slot(int slot);
 
     // --- The listing tables ---
 
@@ -120,6 +123,9 @@ public:
     // --- The entry window ---
 
     void show_slot_in_input_form(int slot);
+    // Fills the window from the record at event_bookmark. A record that holds what an
+    // event may not is shown all the same, with a message naming the event and its
+    // faults, so that the user can put it right there.
     void show_current_event_record();
     void store_event_in_slot(int slot);
     void clear_input_form();

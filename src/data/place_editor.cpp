@@ -2,8 +2,11 @@
 
 #include "common/entry_validation.h"
 #include "common/field_validators.h"
+#include "common/seconds_display.h"
 #include "core/legacy_numeric.h"
 #include "platform/runtime_error.h"
+
+#include <cctype>
 
 namespace velmorak {
 
@@ -18,6 +21,12 @@ constexpr std::array<std::string PlaceEntry::*, kPlaceBoxCount> kBoxMembers = {
     &PlaceEntry::ll_long_min,   &PlaceEntry::ll_long_sec};
 
 constexpr const char* kSearchIndexTitle = "SEARCH INDEX ERROR";
+
+// The name a line gives each box.
+constexpr std::array<const char*, kPlaceBoxCount> kBoxTitles = {
+    "PLACE NAME", "REGION", "COUNTRY", "DEGREES OF LATITUDE", "LATITUDE NORTH/SOUTH",
+    "MINUTES OF LATITUDE", "SECONDS OF LATITUDE", "DEGREES OF LONGITUDE", "LONGITUDE EAST/WEST",
+    "MINUTES OF LONGITUDE", "SECONDS OF LONGITUDE"};
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -47,6 +56,10 @@ std::string duplicate_place_text(const PlaceEntry& p) {
 
 const std::string& PlaceWindowModel::text(PlaceBox box) const {
     return boxes.*kBoxMembers[static_cast<std::size_t>(box)];
+}
+
+bool PlaceWindowModel::seconds_shown() const {
+    return seconds_on_show(seconds_option, boxes.ll_lat_sec, boxes.ll_long_sec);
 }
 
 void PlaceWindowModel::set_text(PlaceBox box, std::string value) {
@@ -80,7 +93,7 @@ void PlaceEditor::load() {
 
 void PlaceEditor::activate(bool lat_long_secs) {
     if (!m_.place_changed) m_.detail_shown = false;
-    m_.seconds_shown = lat_long_secs;
+    m_.seconds_option = lat_long_secs;
     if (db_.places_index == "Place") m_.ll_search_heading = "Enter first few letters of Place";
     if (db_.places_index == "Country") m_.ll_search_heading = "Enter first few letters of Country";
 }
@@ -163,14 +176,35 @@ bool PlaceEditor::validate() {
                           m_.boxes.ll_lat_deg,    m_.boxes.ll_lat_ns,  m_.boxes.ll_lat_min,
                           m_.boxes.ll_lat_sec,    m_.boxes.ll_long_deg, m_.boxes.ll_long_ew,
                           m_.boxes.ll_long_min,   m_.boxes.ll_long_sec};
-    const std::vector<std::string> lines = validate_place_entry(boxes);
+    std::vector<std::string> lines = validate_place_entry(boxes);
     // The check fills empty seconds boxes with "0".
     m_.set_text(B::ll_lat_sec, boxes.ll_lat_sec);
     m_.set_text(B::ll_long_sec, boxes.ll_long_sec);
+    for (int i = 0; i < kPlaceBoxCount; ++i) {
+        const int width = box_width(static_cast<B>(i));
+        if (width > 0 && static_cast<int>(char_count(m_.text(static_cast<B>(i)))) > width) {
+            lines.push_back(std::string(kBoxTitles[static_cast<std::size_t>(i)]) + " - Cannot be longer than " +
+                          std::to_string(width) + " characters");
+        }
+    }
     if (lines.empty()) return true;
     show_errors_(lines);
     return false;
 }
+
+int PlaceEditor::box_width(PlaceBox box) const {
+    if (!db_.places_recordset) return 0;
+    const std::string_view name = kPlaceFields[static_cast<std::size_t>(box)];
+    for (const db::FieldDef& field : db_.places_recordset->fields()) {
+        if (field.name.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t k = 0; k < name.size() && same; ++k)
+            same = std::tolower(static_cast<unsigned char>(field.name[k])) == std::tolower(static_cast<unsigned char>(name[k]));
+        if (same) return field.type == db::FieldType::Text ? field.size : 0;
+    }
+    return 0;
+}
+
 
 bool PlaceEditor::settle_pending_changes() {
     if (!m_.place_changed) return true;

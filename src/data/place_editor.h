@@ -59,7 +59,9 @@ struct PlaceWindowModel {
     std::string ll_search_heading = "Enter first few letters of required Place";
     bool detail_shown = false;         // the place boxes with their labels and frames
     bool exit_visible = false;         // "COPY TO CHART"
-    bool seconds_shown = false;        // ll_lat_sec and ll_long_sec
+    bool seconds_option = false;       // option_lat_long_secs, read at activation
+    // ll_lat_sec and ll_long_sec: on show when asked for or when the place has seconds.
+    bool seconds_shown() const;
     // The box that should take the focus after a command (ll_place_name mostly).
     std::optional<PlaceBox> focus;
 
@@ -100,8 +102,11 @@ public:
     void save_button();
     // Stores the boxes (an edit of the shown place, or a new record).
     void save_place();
-    // validate_place_entry on the boxes; the faults go to the error list.
+    // validate_place_entry on the boxes, and a line for each text longer than its field
+    // in the places table; the faults go to the error list.
     bool validate();
+    // The width of each box's field in the places table (0 when no table is open).
+    int box_width(PlaceBox box) const;
     // The check of a coordinate box the focus leaves; true sends the focus back.
     bool leave_box(PlaceBox box);
 

@@ -182,6 +182,7 @@ void WindowSurface::show_and_clear() {
     if (on_show) on_show();
     end_painting();
     pixmap_.fill(qt_colour(background_));
+    drawing_lost_ = false;
     drawn();
 }
 
@@ -205,6 +206,7 @@ void WindowSurface::resize(QSize size) {
     end_painting();
     pixmap_ = QPixmap(size);
     pixmap_.fill(qt_colour(background_));
+    drawing_lost_ = true;
 }
 
 const QPixmap& WindowSurface::pixmap() {

@@ -74,6 +74,8 @@ public:
 
     // A new pixel size (the drawing is lost; the owner redraws).
     void resize(QSize size);
+    // A resize lost the drawing since the last one began.
+    bool drawing_lost() const { return drawing_lost_; }
     const QPixmap& pixmap();
     Colour background() const { return background_; }
 
@@ -92,6 +94,7 @@ private:
     double dpi_;
     Colour background_ = kWhite;
     std::unique_ptr<QPainter> painter_;
+    bool drawing_lost_ = false;
 };
 
 // The printer: one document per printing command; a page is started by the first

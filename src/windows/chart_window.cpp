@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmorak {
@@ -19,6 +22,34 @@ namespace {
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 }  // namespace
+
+ChartWindowGeometry chart_window_geometry(QSize window, QSize print, QSize exit,
+                                          std::initializer_list<QSize> frames, int scroll_bar) {
+    constexpr int kMargin = 8;
+    const int w = window.width();
+    const int h = window.height();
+    const int strip = std::max(print.height(), exit.height()) + 2 * kMargin;
+    const int above_strip = std::max(0, h - strip);
+
+    int frames_width = 0;
+    int frames_height = 0;
+    for (const QSize& frame : frames) {
+        if (frame.isEmpty()) continue;
+        frames_width = std::max(frames_width, frame.width());
+        frames_height += frame.height();
+    }
+    ChartWindowGeometry g;
+    if (frames_width > 0) {
+        if (frames_height > above_strip) frames_width += scroll_bar;
+        frames_width = std::min(frames_width, w / 2);
+        g.frames = QRect(w - frames_width, 0, frames_width, above_strip);
+    }
+    g.drawing = QRect(0, 0, std::max(1, w - frames_width), std::max(1, above_strip));
+    const int y = above_strip + kMargin;
+    g.exit = QRect(QPoint(w - exit.width() - kMargin, y), exit);
+    g.print = QRect(QPoint(g.exit.left() - print.width() - kMargin, y), print);
+    return g;
+}
 
 ChartWindow::ChartWindow(Shell& shell) : shell_(shell) {
     setObjectName("chart_display");
@@ -31,7 +62,18 @@ ChartWindow::ChartWindow(Shell& shell) : shell_(shell) {
 
     view_ = new SurfaceView(this);
     view_->installEventFilter(this);
-    view_->on_resize = [this] { shell_.guarded([this] { shell_.chart_model().redraw(); }); };
+    // A new size of the drawing area (the window resized, a frame shown or hidden) redraws
+    // the chart once the event that changed it is over: never in the middle of a
+    // handler that is still setting the window up, and not when a drawing begun since
+    // (the one that showed the window) already has the new size.
+    view_->on_resize = [this] {
+        if (redraw_pending_) return;
+        redraw_pending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            redraw_pending_ = false;
+            if (isVisible() && view_->surface().drawing_lost()) shell_.guarded([this] { shell_.chart_model().redraw(); });
+        });
+    };
 
     adjust_ = new QFrame(this);
     adjust_->setObjectName("adjust_event_time");
@@ -106,6 +148,24 @@ ChartWindow::ChartWindow(Shell& shell) : shell_(shell) {
     pattern_->setObjectName("asp_pattern");
     pattern_->hide();
 
+    // The frames stand in a column at the right-hand edge, beside the drawing, never
+    // over it; on a short window the column scrolls.
+    side_ = new QScrollArea(this);
+    side_->setObjectName("frames");
+    side_->setFrameShape(QFrame::NoFrame);
+    side_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    side_->setWidgetResizable(true);
+    side_->setAutoFillBackground(false);
+    auto* column_of_frames = new QWidget;
+    column_of_frames->setAutoFillBackground(false);
+    auto* frames = new QVBoxLayout(column_of_frames);
+    frames->setContentsMargins(0, 0, 0, 0);
+    for (QFrame* frame : {adjust_, motion_, pattern_}) frames->addWidget(frame);
+    frames->addStretch();
+    side_->setWidget(column_of_frames);
+    side_->viewport()->setAutoFillBackground(false);
+    side_->hide();
+
     print_ = new QPushButton("Print Chart", this);
     print_->setObjectName("Print_chart");
     exit_ = new QPushButton("Exit", this);
@@ -127,17 +187,18 @@ QPushButton* ChartWindow::step_button(std::string_view name) {
 }
 
 void ChartWindow::place_frames() {
-    const int w = width();
-    const int h = height();
-    view_->setGeometry(0, 0, w, h);
-    print_->adjustSize();
-    exit_->adjustSize();
-    exit_->move(w - exit_->width() - 8, h - exit_->height() - 8);
-    print_->move(exit_->x() - print_->width() - 8, exit_->y());
-    // Each frame against the right edge; the motion and search frames at the top.
-    adjust_->move(w - adjust_->width(), std::max(0, (exit_->y() - adjust_->height()) / 2));
-    motion_->move(w - motion_->width(), 0);
-    pattern_->move(w - pattern_->width(), 0);
+    const ChartWindowGeometry g = chart_window_geometry(
+        size(), print_->sizeHint(), exit_->sizeHint(),
+        {!adjust_->isHidden() ? adjust_->sizeHint() : QSize(),
+         !motion_->isHidden() ? motion_->sizeHint() : QSize(),
+         !pattern_->isHidden() ? pattern_->sizeHint() : QSize()},
+        side_->verticalScrollBar()->sizeHint().width());
+    side_->setVisible(!g.frames.isEmpty());
+    if (!g.frames.isEmpty()) side_->setGeometry(g.frames);
+    print_->setGeometry(g.print);
+    exit_->setGeometry(g.exit);
+    // Last: a new size of the drawing area redraws the chart on show.
+    view_->setGeometry(g.drawing);
 }
 
 void ChartWindow::resizeEvent(QResizeEvent* event) {
@@ -145,14 +206,28 @@ void ChartWindow::resizeEvent(QResizeEvent* event) {
     place_frames();
 }
 
-void ChartWindow::show_adjust_frame(bool visible) {
-    adjust_->setVisible(visible);
-    if (visible) adjust_->raise();
+void ChartWindow::show_frame(QFrame* frame, bool visible) {
+    if (!frame->isHidden() == visible) return;
+    frame->setVisible(visible);
+    // Frames shown and hidden within one activation are placed once it is over, so a
+    // frame hidden and shown again does not change the drawing area.
+    if (!placing_later_) place_frames();
 }
 
-void ChartWindow::show_motion_frame(bool visible) { motion_->setVisible(visible); }
+void ChartWindow::show_adjust_frame(bool visible) { show_frame(adjust_, visible); }
 
-void ChartWindow::show_pattern_frame(bool visible) { pattern_->setVisible(visible); }
+void ChartWindow::show_motion_frame(bool visible) { show_frame(motion_, visible); }
+
+void ChartWindow::show_pattern_frame(bool visible) { show_frame(pattern_, visible); }
+
+void ChartWindow::show_frames(const ChartWindowModel::Frames& frames) {
+    placing_later_ = true;
+    show_frame(adjust_, frames.adjust);
+    show_frame(motion_, frames.motion);
+    show_frame(pattern_, frames.pattern);
+    placing_later_ = false;
+    place_frames();
+}
 
 void ChartWindow::show_adjust_time(const AdjustTimeLabels& l) {
     const std::string* texts[6] = {&l.ad_day, &l.ad_month, &l.ad_year, &l.ad_hours, &l.ad_mins, &l.ad_secs};
@@ -183,8 +258,12 @@ bool ChartWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ChartWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        placing_later_ = true;
         shell_.guarded([&] { shell_.chart_model().activate(); });
+        placing_later_ = false;
+        place_frames();
+    }
     QWidget::changeEvent(event);
 }
 

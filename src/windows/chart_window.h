@@ -1,22 +1,42 @@
 #pragma once
 // The chart window: the drawing surface of the destination "Chart", with the time
-// adjustment frame, the planetary-motion and aspect-figure frames over its right-hand
-// edge, "Print Chart" and "Exit".
+// adjustment frame, the planetary-motion and aspect-figure frames in a column beside the
+// drawing, "Print Chart" and "Exit".
 
 #include "display/surface_view.h"
 #include "windows/chart_window_model.h"
 
 #include <QWidget>
 
+#include <QRect>
+#include <QSize>
+
 #include <array>
+#include <initializer_list>
 
 class QFrame;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace velmorak {
 
 class Shell;
+
+// Where the parts of the chart window go: the frames in a column against the right
+// edge beside the drawing (as wide as the widest frame on show, no wider than half the
+// window, scrolling when the window is too short for them), "Print Chart" and "Exit" in
+// a strip along the foot, and the drawing area the rest, so nothing covers the chart.
+struct ChartWindowGeometry {
+    QRect drawing;
+    QRect frames;  // empty when no frame is on show
+    QRect print;
+    QRect exit;
+};
+// frames: the size of each frame on show (an empty size for a hidden one); scroll_bar:
+// the width a vertical scroll bar takes.
+ChartWindowGeometry chart_window_geometry(QSize window, QSize print, QSize exit,
+                                          std::initializer_list<QSize> frames, int scroll_bar);
 
 class ChartWindow : public QWidget {
 public:
@@ -27,9 +47,12 @@ public:
     void show_adjust_frame(bool visible);
     void show_motion_frame(bool visible);
     void show_pattern_frame(bool visible);
+    // Shows those frames and hides the others, placing the window's parts once.
+    void show_frames(const ChartWindowModel::Frames& frames);
     void show_adjust_time(const AdjustTimeLabels& labels);
     void order_date_fields(const DateFieldOrder& order);
     QFrame* adjust_frame() { return adjust_; }
+    QFrame* motion_frame() { return motion_; }
     // The step button of that control name, or nullptr.
     QPushButton* step_button(std::string_view name);
 
@@ -41,12 +64,16 @@ protected:
 
 private:
     void place_frames();
+    void show_frame(QFrame* frame, bool visible);
 
     Shell& shell_;
     SurfaceView* view_ = nullptr;
     QFrame* adjust_ = nullptr;
     QFrame* motion_ = nullptr;
     QFrame* pattern_ = nullptr;
+    QScrollArea* side_ = nullptr;  // the column that holds the frames
+    bool redraw_pending_ = false;  // a redraw for a new drawing size is on its way
+    bool placing_later_ = false;   // frames change and are placed together afterwards
     QLabel* ad_header_ = nullptr;
     std::array<QLabel*, 6> ad_labels_{};  // ad_day, ad_month, ad_year, ad_hours, ad_mins, ad_secs
     QWidget* date_row_ = nullptr;

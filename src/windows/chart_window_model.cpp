@@ -107,7 +107,20 @@ void ChartWindowModel::activate() {
     hooks_.load_colour_sets();
 }
 
+ChartWindowModel::Frames ChartWindowModel::frames_on_activation() const {
+    // An adjustment already under way keeps the frame hidden that activate() hid.
+    const bool adjust = window_.flags.adjust_time_allowed && !window_.flags.adjust_time_active;
+    return {adjust, window_.motion_mode, window_.flags.aspect_pattern_mode};
+}
+
 void ChartWindowModel::start_or_resume_adjustment() {
+    // The working copy on show is an adjustment under way (the main window, activated
+    // meanwhile, ended it): it goes on, and a save still writes to the slot it came from.
+    if (!window_.flags.adjust_time_active && slots_.display_slot == kWorkingSlot) {
+        window_.flags.adjust_time_active = true;
+        hooks_.show_adjust_frame(true);
+        display_new_event_time();
+    }
     if (!window_.flags.adjust_time_active) {
         window_.flags.adjust_time_active = true;
         hooks_.show_adjust_frame(true);
@@ -151,11 +164,13 @@ void ChartWindowModel::exit() {
 }
 
 void ChartWindowModel::print_chart() {
+    // The window goes on as it was before the print, printed or not: its modes stay, so
+    // what it offered (the time adjustment, the pop-up menu, the motion and search
+    // frames) comes back with the redraw.
     display_.print_to_printer = true;
     hooks_.load_colour_sets();
     hooks_.screen_display();
     hooks_.print_new_page();
-    clear_modes();
     display_.print_to_printer = false;
     hooks_.load_colour_sets();
     hooks_.screen_display();

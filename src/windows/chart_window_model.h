@@ -91,9 +91,18 @@ public:
 
     // The window became the active window.
     void activate();
+    // The frames activate() leaves on show, as the window stands now: the window takes
+    // them before it is first shown, so its first drawing has the room it keeps.
+    struct Frames {
+        bool adjust = false;
+        bool motion = false;
+        bool pattern = false;
+    };
+    Frames frames_on_activation() const;
     // Exit (screen_cancel).
     void exit();
-    // Print Chart (Print_chart).
+    // Print Chart (Print_chart): prints the chart on show, then draws it on the screen
+    // again with the window as it was (its frames and pop-up menu kept).
     void print_chart();
     // A click on the drawing: redraw on the screen.
     void redraw();

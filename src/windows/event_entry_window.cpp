@@ -1,8 +1,9 @@
 // The program's headers come before Qt's: their members named "slots" must not meet
 // Qt's keyword macro.
 #include "windows/program.h"
-#include "common/entry_validation.h"
 #include "common/menu_state.h"
+#include "common/seconds_display.h"
+#include "data/entry_window_check.h"
 #include "data/event_options.h"
 #include "data/event_store.h"
 #include "data/option_values.h"
@@ -10,8 +11,10 @@
 #include "windows/event_entry_window.h"
 #include "windows/error_list_window.h"
 #include "windows/place_window.h"
+#include "windows/window_fit.h"
 #include "windows/zone_table_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -64,47 +67,6 @@ constexpr std::array<C, 32> kTabOrder = {
     C::inp_dst, C::inp_lat_deg, C::inp_lat_ns, C::inp_lat_min, C::inp_lat_sec, C::inp_long_deg,
     C::inp_long_ew, C::inp_long_min, C::inp_long_sec, C::inp_source, C::inp_group,
     C::inp_reference, C::inp_comments};
-
-// The boxes of the whole-window check and the entry model's boxes that feed them.
-struct CheckedBox {
-    std::string EventEntryBoxes::*member;
-    C control;
-};
-constexpr std::array<CheckedBox, 48> kCheckedBoxes = {{
-    {&EventEntryBoxes::inp_event, C::inp_event}, {&EventEntryBoxes::inp_version, C::inp_version},
-    {&EventEntryBoxes::inp_title, C::inp_title}, {&EventEntryBoxes::inp_surname, C::inp_surname},
-    {&EventEntryBoxes::inp_firstname, C::inp_firstname}, {&EventEntryBoxes::inp_place, C::inp_place},
-    {&EventEntryBoxes::inp_lat_deg, C::inp_lat_deg}, {&EventEntryBoxes::inp_lat_ns, C::inp_lat_ns},
-    {&EventEntryBoxes::inp_lat_min, C::inp_lat_min}, {&EventEntryBoxes::inp_lat_sec, C::inp_lat_sec},
-    {&EventEntryBoxes::inp_long_deg, C::inp_long_deg}, {&EventEntryBoxes::inp_long_ew, C::inp_long_ew},
-    {&EventEntryBoxes::inp_long_min, C::inp_long_min}, {&EventEntryBoxes::inp_long_sec, C::inp_long_sec},
-    {&EventEntryBoxes::INP_DAY, C::INP_DAY}, {&EventEntryBoxes::INP_MONTH, C::INP_MONTH},
-    {&EventEntryBoxes::INP_YEAR, C::INP_YEAR}, {&EventEntryBoxes::INP_GJ, C::INP_GJ},
-    {&EventEntryBoxes::inp_hours, C::inp_hours}, {&EventEntryBoxes::inp_mins, C::inp_mins},
-    {&EventEntryBoxes::inp_secs, C::inp_secs}, {&EventEntryBoxes::inp_time_zone, C::inp_time_zone},
-    {&EventEntryBoxes::inp_lz, C::inp_lz}, {&EventEntryBoxes::inp_med_deg, C::inp_med_deg},
-    {&EventEntryBoxes::inp_med_ew, C::inp_med_ew}, {&EventEntryBoxes::inp_med_min, C::inp_med_min},
-    {&EventEntryBoxes::inp_dst, C::inp_dst}, {&EventEntryBoxes::inp_epoch_place, C::inp_epoch_place},
-    {&EventEntryBoxes::inp_epoch_lat_deg, C::inp_epoch_lat_deg},
-    {&EventEntryBoxes::inp_epoch_lat_ns, C::inp_epoch_lat_ns},
-    {&EventEntryBoxes::inp_epoch_lat_min, C::inp_epoch_lat_min},
-    {&EventEntryBoxes::inp_epoch_lat_sec, C::inp_epoch_lat_sec},
-    {&EventEntryBoxes::inp_epoch_long_deg, C::inp_epoch_long_deg},
-    {&EventEntryBoxes::inp_epoch_long_ew, C::inp_epoch_long_ew},
-    {&EventEntryBoxes::inp_epoch_long_min, C::inp_epoch_long_min},
-    {&EventEntryBoxes::inp_epoch_long_sec, C::inp_epoch_long_sec},
-    {&EventEntryBoxes::inp_epoch_day, C::inp_epoch_day},
-    {&EventEntryBoxes::inp_epoch_month, C::inp_epoch_month},
-    {&EventEntryBoxes::inp_epoch_year, C::inp_epoch_year},
-    {&EventEntryBoxes::inp_epoch_hours, C::inp_epoch_hours},
-    {&EventEntryBoxes::inp_epoch_mins, C::inp_epoch_mins},
-    {&EventEntryBoxes::inp_epoch_secs, C::inp_epoch_secs},
-    {&EventEntryBoxes::inp_moon_on_asc, C::inp_moon_on_asc},
-    {&EventEntryBoxes::inp_epoch_months, C::inp_epoch_months},
-    {&EventEntryBoxes::inp_epoch_moon_type, C::inp_epoch_moon_type},
-    {&EventEntryBoxes::inp_source, C::inp_source}, {&EventEntryBoxes::inp_group, C::inp_group},
-    {&EventEntryBoxes::inp_reference, C::inp_reference},
-}};
 
 void set_box_text(QWidget* box, const QString& text) {
     if (auto* line = qobject_cast<QLineEdit*>(box)) {
@@ -182,11 +144,11 @@ EventEntryWindow::~EventEntryWindow() = default;
 
 // ---------------------------------------------------------------- building
 
-QLineEdit* EventEntryWindow::line_box(C control, const char* name, int max_length,
-                                      const char* tooltip) {
+QLineEdit* EventEntryWindow::line_box(C control, const char* name, const char* tooltip) {
     auto* line = new QLineEdit(this);
     line->setObjectName(name);
-    if (max_length > 0) line->setMaxLength(max_length);
+    // No box takes more than its field in the event table holds.
+    line->setMaxLength(entry_box_width(control));
     if (tooltip) line->setToolTip(QString::fromUtf8(tooltip));
     boxes_[index(control)] = line;
     connect(line, &QLineEdit::textChanged, this,
@@ -200,6 +162,7 @@ QComboBox* EventEntryWindow::combo_box(C control, const char* name, const char* 
     combo->setObjectName(name);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->lineEdit()->setMaxLength(entry_box_width(control));
     if (tooltip) combo->setToolTip(QString::fromUtf8(tooltip));
     boxes_[index(control)] = combo;
     connect(combo, &QComboBox::editTextChanged, this,
@@ -215,8 +178,10 @@ QToolButton* EventEntryWindow::info_button(const char* name, const char* file) {
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRaise(true);
     const QString text_file = QString::fromUtf8(file);
-    connect(button, &QToolButton::clicked, this,
-            [this, text_file] { Q_EMIT information_requested(text_file); });
+    connect(button, &QToolButton::clicked, this, [this, text_file] {
+        program_.windows.open(window_of_command("des_version"), text_file.toStdString());
+        Q_EMIT information_requested(text_file);
+    });
     return button;
 }
 
@@ -237,11 +202,11 @@ void EventEntryWindow::build() {
     auto* title = combo_box(C::inp_title, "inp_title",
                             "Enter or select a title for the person - optional");
     for (const char* t : kTitles) title->addItem(t);
-    line_box(C::inp_version, "inp_version", 3,
+    line_box(C::inp_version, "inp_version",
              "If you want to calculate a chart for the same person using different dates or "
              "times you can enter a version number or letter");
-    line_box(C::inp_surname, "inp_surname", 40, "Enter the Surname or name for the event");
-    line_box(C::inp_firstname, "inp_firstname", 40, "Enter the first name - optional");
+    line_box(C::inp_surname, "inp_surname", "Enter the Surname or name for the event");
+    line_box(C::inp_firstname, "inp_firstname", "Enter the first name - optional");
     pg->addWidget(label("Event", person), 0, 0);
     pg->addWidget(event, 0, 1);
     pg->addWidget(label("Version", person), 0, 2);
@@ -257,7 +222,7 @@ void EventEntryWindow::build() {
     // Place, latitude and longitude.
     auto* where = new QGroupBox(this);
     auto* wg = new QGridLayout(where);
-    line_box(C::inp_place, "inp_place", 40,
+    line_box(C::inp_place, "inp_place",
              "Enter the place name or the first few characters and then click on the world "
              "symbol to access the atlas");
     place_ = new QToolButton(where);
@@ -266,14 +231,14 @@ void EventEntryWindow::build() {
     place_->setFont(QFont("Symbola", 14));
     place_->setToolTip("Click to access the built in atlas of places with longitudes and latitudes");
     connect(place_, &QToolButton::clicked, this, &EventEntryWindow::place_lookup);
-    line_box(C::inp_lat_deg, "inp_lat_deg", 2, "Place latitude in degrees");
-    line_box(C::inp_lat_ns, "inp_lat_ns", 1, "Enter \"N\" or \"S\" for north or south");
-    line_box(C::inp_lat_min, "inp_lat_min", 2, "Place latitude minutes");
-    line_box(C::inp_lat_sec, "inp_lat_sec", 0, "Place latitude seconds");
-    line_box(C::inp_long_deg, "inp_long_deg", 3, "Place longitude in degrees - 0 to 180");
-    line_box(C::inp_long_ew, "inp_long_ew", 1, "Enter \"W\" or \"E\" for west or east");
-    line_box(C::inp_long_min, "inp_long_min", 2, "Place longitude minutes");
-    line_box(C::inp_long_sec, "inp_long_sec", 0, "place longitude seconds");
+    line_box(C::inp_lat_deg, "inp_lat_deg", "Place latitude in degrees");
+    line_box(C::inp_lat_ns, "inp_lat_ns", "Enter \"N\" or \"S\" for north or south");
+    line_box(C::inp_lat_min, "inp_lat_min", "Place latitude minutes");
+    line_box(C::inp_lat_sec, "inp_lat_sec", "Place latitude seconds");
+    line_box(C::inp_long_deg, "inp_long_deg", "Place longitude in degrees - 0 to 180");
+    line_box(C::inp_long_ew, "inp_long_ew", "Enter \"W\" or \"E\" for west or east");
+    line_box(C::inp_long_min, "inp_long_min", "Place longitude minutes");
+    line_box(C::inp_long_sec, "inp_long_sec", "place longitude seconds");
     label_lat_long_ = label("Degs           Mins Secs", where);
     label_lat_long_->setObjectName("label_lat_long");
     wg->addWidget(label("Place Name", where), 0, 0);
@@ -294,25 +259,25 @@ void EventEntryWindow::build() {
     // Date, clock time and its kind.
     auto* when = new QGroupBox(this);
     date_layout_ = new QGridLayout(when);
-    line_box(C::INP_DAY, "INP_DAY", 2, "Event day");
-    line_box(C::INP_MONTH, "INP_MONTH", 2, "Event month");
-    line_box(C::INP_YEAR, "INP_YEAR", 6,
+    line_box(C::INP_DAY, "INP_DAY", "Event day");
+    line_box(C::INP_MONTH, "INP_MONTH", "Event month");
+    line_box(C::INP_YEAR, "INP_YEAR",
              "Enter the year. Dates BC are counted with a year 0: 1 BC = 0, 2 BC = -1, "
              "3 BC = -2");
-    line_box(C::INP_GJ, "INP_GJ", 1, "Enter \"G\" for Gregorian dates and \"J\" for Julian dates");
-    line_box(C::inp_hours, "inp_hours", 2, "Event hour");
-    line_box(C::inp_mins, "inp_mins", 2, "Event minutes");
-    line_box(C::inp_secs, "inp_secs", 2, "Event seconds");
-    line_box(C::inp_am_pm, "inp_am_pm", 0, "Enter am or pm");
-    line_box(C::inp_lz, "inp_lz", 1,
+    line_box(C::INP_GJ, "INP_GJ", "Enter \"G\" for Gregorian dates and \"J\" for Julian dates");
+    line_box(C::inp_hours, "inp_hours", "Event hour");
+    line_box(C::inp_mins, "inp_mins", "Event minutes");
+    line_box(C::inp_secs, "inp_secs", "Event seconds");
+    line_box(C::inp_am_pm, "inp_am_pm", "Enter am or pm");
+    line_box(C::inp_lz, "inp_lz",
              "Enter \"Z\" for zone time, \"M\" for meridian time - used for non standard zones "
              "and DST times or \"L\" for local time");
     auto* zone = combo_box(C::inp_time_zone, "inp_time_zone", "Zone time");
     for (const char* z : kZoneItems) zone->addItem(z);
-    line_box(C::inp_med_deg, "inp_med_deg", 3, "Enter time meridian in degrees - 0 to 180");
-    line_box(C::inp_med_ew, "inp_med_ew", 0, "Enter \"W\" or \"E\" for west or east");
-    line_box(C::inp_med_min, "inp_med_min", 0, "Time meridian minutes");
-    line_box(C::inp_dst, "inp_dst", 3, "Enter daylight saving time in hours and decimal hours");
+    line_box(C::inp_med_deg, "inp_med_deg", "Enter time meridian in degrees - 0 to 180");
+    line_box(C::inp_med_ew, "inp_med_ew", "Enter \"W\" or \"E\" for west or east");
+    line_box(C::inp_med_min, "inp_med_min", "Time meridian minutes");
+    line_box(C::inp_dst, "inp_dst", "Enter daylight saving time in hours and decimal hours");
     for (C c : {C::INP_DAY, C::INP_MONTH, C::INP_GJ, C::inp_hours, C::inp_mins, C::inp_secs,
                 C::inp_am_pm, C::inp_lz, C::inp_med_deg, C::inp_med_ew, C::inp_med_min, C::inp_dst})
         box(c)->setMaximumWidth(56);
@@ -372,10 +337,10 @@ void EventEntryWindow::build() {
     // Source, group, reference and comments.
     auto* notes = new QGroupBox("Comments", this);
     auto* ng = new QGridLayout(notes);
-    line_box(C::inp_source, "inp_source", 40, "Enter the sourse for the event - optional");
+    line_box(C::inp_source, "inp_source", "Enter the sourse for the event - optional");
     combo_box(C::inp_group, "inp_group", "Select or enter a group name for the event - optional");
-    line_box(C::inp_reference, "inp_reference", 0, "Enter a reference for the event  - optional");
-    line_box(C::inp_comments, "inp_comments", 255, "Enter any comments for the event  - optional");
+    line_box(C::inp_reference, "inp_reference", "Enter a reference for the event  - optional");
+    line_box(C::inp_comments, "inp_comments", "Enter any comments for the event  - optional");
     ng->addWidget(label("Source", notes), 0, 0);
     ng->addWidget(box(C::inp_source), 0, 1);
     ng->addWidget(info_button("sources", "I sources.rtf"), 0, 2);
@@ -391,30 +356,32 @@ void EventEntryWindow::build() {
     epoch_ = new QGroupBox("Epoch (GMT)", this);
     epoch_->setObjectName("epoch");
     auto* eg = new QGridLayout(epoch_);
-    struct EpochBox { C control; const char* name; int max; int row; int column; };
+    struct EpochBox { C control; const char* name; int row; int column; };
     const std::array<EpochBox, 18> epoch_boxes = {{
-        {C::inp_epoch_place, "inp_epoch_place", 40, 0, 1},
-        {C::inp_epoch_lat_deg, "inp_epoch_lat_deg", 2, 1, 1},
-        {C::inp_epoch_lat_ns, "inp_epoch_lat_ns", 1, 1, 2},
-        {C::inp_epoch_lat_min, "inp_epoch_lat_min", 2, 1, 3},
-        {C::inp_epoch_lat_sec, "inp_epoch_lat_sec", 2, 1, 4},
-        {C::inp_epoch_long_deg, "inp_epoch_long_deg", 3, 2, 1},
-        {C::inp_epoch_long_ew, "inp_epoch_long_ew", 1, 2, 2},
-        {C::inp_epoch_long_min, "inp_epoch_long_min", 2, 2, 3},
-        {C::inp_epoch_long_sec, "inp_epoch_long_sec", 2, 2, 4},
-        {C::inp_epoch_day, "inp_epoch_day", 2, 3, 1},
-        {C::inp_epoch_month, "inp_epoch_month", 2, 3, 2},
-        {C::inp_epoch_year, "inp_epoch_year", 6, 3, 3},
-        {C::inp_epoch_hours, "inp_epoch_hours", 2, 4, 1},
-        {C::inp_epoch_mins, "inp_epoch_mins", 2, 4, 2},
-        {C::inp_epoch_secs, "inp_epoch_secs", 2, 4, 3},
-        {C::inp_moon_on_asc, "inp_moon_on_asc", 3, 5, 1},
-        {C::inp_epoch_months, "inp_epoch_months", 0, 6, 1},
-        {C::inp_epoch_moon_type, "inp_epoch_moon_type", 0, 7, 1},
+        {C::inp_epoch_place, "inp_epoch_place", 0, 1},
+        {C::inp_epoch_lat_deg, "inp_epoch_lat_deg", 1, 1},
+        {C::inp_epoch_lat_ns, "inp_epoch_lat_ns", 1, 2},
+        {C::inp_epoch_lat_min, "inp_epoch_lat_min", 1, 3},
+        {C::inp_epoch_lat_sec, "inp_epoch_lat_sec", 1, 4},
+        {C::inp_epoch_long_deg, "inp_epoch_long_deg", 2, 1},
+        {C::inp_epoch_long_ew, "inp_epoch_long_ew", 2, 2},
+        {C::inp_epoch_long_min, "inp_epoch_long_min", 2, 3},
+        {C::inp_epoch_long_sec, "inp_epoch_long_sec", 2, 4},
+        {C::inp_epoch_day, "inp_epoch_day", 3, 1},
+        {C::inp_epoch_month, "inp_epoch_month", 3, 2},
+        {C::inp_epoch_year, "inp_epoch_year", 3, 3},
+        {C::inp_epoch_hours, "inp_epoch_hours", 4, 1},
+        {C::inp_epoch_mins, "inp_epoch_mins", 4, 2},
+        {C::inp_epoch_secs, "inp_epoch_secs", 4, 3},
+        {C::inp_moon_on_asc, "inp_moon_on_asc", 5, 1},
+        {C::inp_epoch_months, "inp_epoch_months", 6, 1},
+        {C::inp_epoch_moon_type, "inp_epoch_moon_type", 7, 1},
     }};
     for (const EpochBox& e : epoch_boxes) {
-        QLineEdit* line = line_box(e.control, e.name, e.max, nullptr);
+        QLineEdit* line = line_box(e.control, e.name, nullptr);
         line->setParent(epoch_);
+        // The epoch is the epoch calculation's result, shown here, never typed.
+        line->setReadOnly(true);
         eg->addWidget(line, e.row, e.column, 1, e.control == C::inp_epoch_place ? 4 : 1);
     }
     const std::array<const char*, 8> epoch_labels = {"Place", "Latitude", "Longitude", "Date",
@@ -442,7 +409,8 @@ void EventEntryWindow::build() {
         button->setToolTip(b.tip);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, b.command);
-        dg->addWidget(button, static_cast<int>(i / 2), static_cast<int>(i % 2));
+        // One column of buttons keeps the window narrow enough for a small screen.
+        dg->addWidget(button, static_cast<int>(i), 0);
         if (i == 0) delete_event_ = button;
     }
 
@@ -451,6 +419,8 @@ void EventEntryWindow::build() {
     for (int slot = 1; slot <= 4; ++slot) {
         auto* button = new QPushButton(QString::number(slot), copy);
         button->setObjectName(QString("store%1").arg(slot));
+        button->setMinimumWidth(32);
+        button->setMaximumWidth(56);
         button->setToolTip(QString("copy the current event to Event %1 and exit to the main chart "
                                    "window for calculating charts etc. ").arg(slot));
         button->setAutoDefault(false);
@@ -476,10 +446,17 @@ void EventEntryWindow::build() {
     right->addWidget(copy);
     right->addWidget(exit);
     right->addStretch();
-    auto* top = new QHBoxLayout(this);
+    auto* content = new QWidget(this);
+    auto* top = new QHBoxLayout(content);
     top->addLayout(left, 3);
     top->addLayout(middle, 2);
-    top->addLayout(right, 2);
+    top->addLayout(right, 1);
+    // On a screen too small for it the window scrolls its content.
+    auto* window_layout = new QVBoxLayout(this);
+    window_layout->setContentsMargins(0, 0, 0, 0);
+    window_layout->addWidget(scrolling_content(content, this));
+    // It opens at the size its content asks for, as far as the screen allows.
+    resize(content->sizeHint());
 
     set_tab_order(true);
     syncing_ = false;
@@ -535,6 +512,7 @@ EntryRuleOptions EventEntryWindow::rule_options() const {
 void EventEntryWindow::box_text_changed(C control, const QString& text) {
     if (syncing_) return;
     model_.set_text(control, text.toStdString());
+    if (control == C::inp_lat_sec || control == C::inp_long_sec) show_seconds_boxes();
     if (control == C::inp_time_zone) {
         const FieldRuleOutcome outcome = time_zone_changed(model_, rule_options(), program_.messages);
         refresh_boxes();
@@ -548,6 +526,15 @@ void EventEntryWindow::refresh_boxes() {
         if (boxes_[i]) set_box_text(boxes_[i], QString::fromStdString(model_.texts[i]));
     }
     syncing_ = false;
+    show_seconds_boxes();
+}
+
+void EventEntryWindow::show_seconds_boxes() {
+    const bool seconds =
+        seconds_on_show(lat_long_secs_, model_.text(C::inp_lat_sec), model_.text(C::inp_long_sec));
+    box(C::inp_lat_sec)->setVisible(seconds);
+    box(C::inp_long_sec)->setVisible(seconds);
+    label_lat_long_->setText(seconds ? "Degs           Mins Secs" : "Degs           Mins");
 }
 
 void EventEntryWindow::refresh_menu_state() {
@@ -567,6 +554,11 @@ void EventEntryWindow::refresh_menu_state() {
     input_db_options_->setVisible(state->input_db_options.visible);
     delete_event_->setVisible(state->delete_event.visible);
     epoch_->setVisible(state->epoch.visible);
+    // Commands whose windows are not built yet are greyed.
+    for (const char* name : {"des_version", "groups", "LMZ", "sources", "time_zones"}) {
+        if (QWidget* command = findChild<QAbstractButton*>(QString::fromUtf8(name)))
+            command->setEnabled(command_built(name, program_.windows));
+    }
 }
 
 void EventEntryWindow::apply_layout(const LmzLayout& layout) {
@@ -650,10 +642,8 @@ void EventEntryWindow::activate() {
     set_window_background(*this, "back_colour.jpg");
     const bool changed = model_.event_changed;
 
-    const bool seconds = option(&ProgramOptions::option_lat_long_secs);
-    box(C::inp_lat_sec)->setVisible(seconds);
-    box(C::inp_long_sec)->setVisible(seconds);
-    label_lat_long_->setText(seconds ? "Degs           Mins Secs" : "Degs           Mins");
+    lat_long_secs_ = option(&ProgramOptions::option_lat_long_secs);
+    show_seconds_boxes();
 
     const bool day_first = option(&ProgramOptions::option_date_format);
     label_dmy_->setText(day_first ? "Day  Month Year" : "Month Day  Year");
@@ -691,13 +681,8 @@ void EventEntryWindow::closeEvent(QCloseEvent* e) {
 // ---------------------------------------------------------------- commands
 
 bool EventEntryWindow::validate_event_entry() {
-    EventEntryBoxes boxes;
-    for (const CheckedBox& b : kCheckedBoxes) boxes.*b.member = model_.text(b.control);
-    boxes.inp_comments = model_.text(C::inp_comments);
-    std::vector<std::string> lines = velmorak::validate_event_entry(boxes, model_.epoch_msecs);
     // The check fills some empty boxes with placeholders.
-    for (const CheckedBox& b : kCheckedBoxes) model_.set_text(b.control, boxes.*b.member);
-    model_.set_text(C::inp_comments, boxes.inp_comments);
+    const std::vector<std::string> lines = check_entry_window(model_, rule_options().twelve_hour_clock);
     refresh_boxes();
     if (lines.empty()) return true;
     errors_.show_errors(lines);

@@ -125,13 +125,14 @@ private:
     static std::size_t index(EntryControl c) { return static_cast<std::size_t>(c); }
 
     void build();
-    QLineEdit* line_box(EntryControl control, const char* name, int max_length,
-                        const char* tooltip);
+    QLineEdit* line_box(EntryControl control, const char* name, const char* tooltip);
     QComboBox* combo_box(EntryControl control, const char* name, const char* tooltip);
     QToolButton* info_button(const char* name, const char* file);
     void activate();
     void refresh_boxes();
     void refresh_menu_state();
+    // The seconds of the coordinates: on show when asked for or when the place has some.
+    void show_seconds_boxes();
     void apply_layout(const LmzLayout& layout);
     void apply_outcome(EntryControl field, const FieldRuleOutcome& outcome);
     void box_text_changed(EntryControl control, const QString& text);
@@ -167,6 +168,7 @@ private:
     ZoneTableWindow* zone_table_ = nullptr;
     PlaceWindow* place_window_ = nullptr;
 
+    bool lat_long_secs_ = false;    // option_lat_long_secs, read at each activation
     bool syncing_ = false;          // boxes being written from the model
     bool in_rule_ = false;          // a leave rule is running (its messages take the focus)
     ActivationWatch activations_;

@@ -1,6 +1,9 @@
 #include "windows/main_window.h"
 
 #include "windows/chart_commands.h"
+#include "windows/menu_mnemonics.h"
+#include "windows/window_fit.h"
+#include "windows/window_registry.h"
 #include "windows/shell.h"
 
 #include <QAction>
@@ -21,6 +24,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace velmorak {
@@ -63,10 +67,24 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
     auto* layout = new QHBoxLayout(central);
     layout->addWidget(build_panels(), 3);
     layout->addWidget(build_side(), 2);
-    setCentralWidget(central);
+    // On a small screen the content scrolls rather than running off it.
+    setCentralWidget(scrolling_content(central, this));
     refresh_tool_commands();
     resize(1200, 820);
     refresh_picture_list();
+    apply_command_windows();
+    // Keyboard: Alt and a marked letter opens a menu or chooses an item; F10 opens the
+    // first menu, from which the arrow keys reach the others.
+    assign_mnemonics(*menuBar());
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] {
+        for (QAction* menu : menuBar()->actions()) {
+            if (menu->isVisible() && menu->isEnabled()) {
+                menuBar()->setActiveAction(menu);
+                return;
+            }
+        }
+    });
 }
 
 MainWindow::~MainWindow() = default;
@@ -207,6 +225,7 @@ void MainWindow::refresh_tool_commands() {
 }
 
 void MainWindow::refresh_chart_commands() {
+    apply_command_windows();
     for (const ChartCommand& command : chart_commands())
         chart_actions_.at(std::string(command.name))->setVisible(shell_.chart_command_available(command));
     // A submenu without a command on show is left out.
@@ -333,6 +352,7 @@ QWidget* MainWindow::build_side() {
     auto* options = white_group("SELECTED ZODIAC, ASPECTS, HOUSES, COLOURS", side);
     options->setObjectName("show_options_frame");
     auto* grid = new QGridLayout(options);
+    grid->setVerticalSpacing(2);  // close rows keep the window within a small screen
     grid->addWidget(white_label("'CLICK' to configure any of the following:", options), 0, 0, 1, 2);
     int row = 1;
     for (const OptionListInfo& info : option_lists()) {
@@ -355,13 +375,21 @@ QWidget* MainWindow::build_side() {
         ++row;
     }
     auto* buttons = new QGridLayout;
+    buttons->setVerticalSpacing(2);
     int k = 0;
     for (const ToolCommand& command : tool_commands()) {
         if (command.place != ToolPlace::button || command.window == ToolWindowId::events_database ||
             command.window == ToolWindowId::event_transfer)
             continue;
-        buttons->addWidget(tool_button(command, options), k / 2, k % 2);
-        ++k;
+        // Two buttons a row; a long caption takes a row of its own.
+        if (command.caption.size() > 24) {
+            k += k % 2;
+            buttons->addWidget(tool_button(command, options), k / 2, 0, 1, 2);
+            k += 2;
+        } else {
+            buttons->addWidget(tool_button(command, options), k / 2, k % 2);
+            ++k;
+        }
     }
     grid->addLayout(buttons, row, 0, 1, 2);
     column->addWidget(options);
@@ -370,6 +398,7 @@ QWidget* MainWindow::build_side() {
     pictures_ = new QListWidget(side);
     pictures_->setObjectName("File1");
     pictures_->setMaximumHeight(110);
+    pictures_->setMinimumHeight(40);  // the first to give way on a short screen
     connect(pictures_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { shell_.choose_background(item->text().toStdString()); });
     connect(pictures_, &QListWidget::itemClicked, this,
@@ -433,6 +462,15 @@ void MainWindow::update_item(const std::string& name) {
     const auto available = available_.find(name);
     found->second->setEnabled((allowed == menu_enabled_.end() || allowed->second) &&
                               (available == available_.end() || available->second));
+}
+
+void MainWindow::apply_command_windows() {
+    // The main window's buttons outside the tool table (the chart commands wait for their
+    // drawings and windows in refresh_chart_commands).
+    for (const CommandWindow& c : command_windows()) {
+        if (auto* button = findChild<QPushButton*>(QString::fromUtf8(c.command.data(), static_cast<int>(c.command.size()))))
+            button->setEnabled(command_built(c.command, shell_.program().windows));
+    }
 }
 
 void MainWindow::apply_menu_state(const MenuState& s) {

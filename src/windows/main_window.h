@@ -49,7 +49,8 @@ public:
     void fill_house_system_lists(const std::string& polar);
     // The "Display charts" menu, which the chart window pops up.
     QMenu* chart_menu() { return chart_menu_; }
-    // Shows only the chart commands whose drawings exist.
+    // Shows only the chart commands whose drawings exist; greys the commands whose
+    // windows are not built (window_registry.h) and lets the others open them.
     void refresh_chart_commands();
     // Enables the tool commands whose windows are there.
     void refresh_tool_commands();
@@ -74,6 +75,8 @@ private:
     void set_item(const std::string& name, const ItemState& state);
     void update_item(const std::string& name);
     QPushButton* tool_button(const ToolCommand& command, QWidget* parent);
+    // The commands of window_registry.h: greyed while their windows are not there.
+    void apply_command_windows();
     QDir data_folder() const;
 
     Shell& shell_;

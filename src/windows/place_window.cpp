@@ -48,6 +48,11 @@ void PlaceWindow::ensure_loaded() {
     if (loaded_ || !program_.reference_databases.places_recordset) return;
     loaded_ = true;
     run([this] { editor_.load(); });
+    // No box takes more than its field in the places table holds.
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        const int width = editor_.box_width(static_cast<B>(i));
+        if (width > 0) boxes_[i]->setMaxLength(width);
+    }
 }
 
 void PlaceWindow::build() {
@@ -263,8 +268,8 @@ void PlaceWindow::refresh() {
     syncing_ = false;
 
     for (QWidget* w : detail_group_) w->setVisible(model_.detail_shown);
-    box(B::ll_lat_sec)->setVisible(model_.seconds_shown);
-    box(B::ll_long_sec)->setVisible(model_.seconds_shown);
+    box(B::ll_lat_sec)->setVisible(model_.seconds_shown());
+    box(B::ll_long_sec)->setVisible(model_.seconds_shown());
     ll_exit_->setVisible(model_.exit_visible);
     if (model_.focus) {
         QLineEdit* target = box(*model_.focus);

@@ -20,6 +20,7 @@
 #include "windows/main_window_model.h"
 #include "windows/event_transfer_model.h"
 #include "windows/tool_commands.h"
+#include "windows/window_registry.h"
 
 #include <string>
 
@@ -69,6 +70,9 @@ public:
     BiographyRun biography;
     // The aspect listing: its ticks and choices, counters and kept rows, for the run.
     AspectListing aspect_listing;
+
+    // The windows built so far; their commands are offered only once they are here.
+    WindowRegistry windows;
 };
 
 }  // namespace velmorak

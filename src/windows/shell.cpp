@@ -3,6 +3,7 @@
 #include "common/display_options.h"
 #include "common/event_descriptions.h"
 #include "common/slot_columns.h"
+#include "data/entry_window_check.h"
 #include "data/option_values.h"
 #include "data/option_views.h"
 #include "windows/chart_drawings.h"
@@ -23,6 +24,7 @@
 #include "windows/import_window.h"
 #include "windows/place_window.h"
 #include "windows/atlas_window.h"
+#include "windows/program_application.h"
 #include "windows/main_window.h"
 #include "windows/qt_messages.h"
 #include "windows/settings_windows.h"
@@ -82,11 +84,21 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     // Building the entry window's lists fills some of its boxes; that is no edit of the
     // user's, and New or Exit must not ask about it.
     program_.entry_window.event_changed = false;
+    if (ProgramApplication* app = ProgramApplication::instance()) {
+        app->set_escape_handler([this](std::exception_ptr error) {
+            try {
+                end_with_runtime_error(error);
+            } catch (const FatalError&) {
+                // A program that cannot end its process (the tests) has ended here.
+            }
+        });
+    }
 }
 
 EventStore& Shell::store() { return entry_->event_store(); }
 
 Shell::~Shell() {
+    if (ProgramApplication* app = ProgramApplication::instance()) app->set_escape_handler(nullptr);
     settings_.reset();
     program_.display.surfaces.printer = nullptr;
     program_.display.surfaces.chart_display = nullptr;
@@ -120,9 +132,8 @@ SettingsWindows& Shell::settings() {
     return *settings_;
 }
 
-void Shell::end_with_runtime_error(int number, const std::string& description) {
-    const Message message{"VELMORAK", "Run-time error '" + std::to_string(number) + "':\n\n" + description,
-                          MessageIcon::Critical, MessageButtons::Ok};
+void Shell::end_with_runtime_error(const std::exception_ptr& error) {
+    const Message message = runtime_error_message(error);
     program_.messages.show(message);
     program_.messages.end_program(message);
 }
@@ -344,6 +355,7 @@ void Shell::choose_option(OptionList list, const std::string& text) {
 // ---- Main window commands -----------------------------------------------------------------
 
 bool Shell::chart_command_available(const ChartCommand& command) const {
+    if (!command_built(command.name, program_.windows)) return false;
     for (const PageKey& key : chart_keys()) {
         if (key.key != command.chart_key) continue;
         const auto found = routines_.find(key.routine);
@@ -354,6 +366,15 @@ bool Shell::chart_command_available(const ChartCommand& command) const {
 
 void Shell::run_chart_command(const ChartCommand& command) {
     Program& p = program_;
+    // An event holding what an event may not is named, and no chart is drawn of it.
+    for (const std::int16_t slot : charted_slots(command, p.chart_slots)) {
+        const EventColumns& event = p.chart_slots.columns(slot);
+        const std::vector<std::string> faults = stored_event_faults(event);
+        if (!faults.empty()) {
+            p.messages.show(stored_event_message(event, faults, "The chart was not drawn."));
+            return;
+        }
+    }
     ChartCommandSteps steps;
     steps.load_chart_options = [&p] { load_chart_options(p.chart_options, p.current_option_set); };
     steps.load_planetary_motion_options = [&p] {
@@ -410,6 +431,10 @@ void Shell::search_for_event() {
     event_search_window().open();
 }
 
+void Shell::open_command_window(std::string_view command) {
+    guarded([&] { program_.windows.open(window_of_command(command)); });
+}
+
 void Shell::edit_active_event() {
     guarded([&] {
         if (!settle_entry_edits()) return;
@@ -437,6 +462,11 @@ void Shell::open_chart_print() {
 }
 
 void Shell::register_tool_window(ToolWindowId window, ToolWindowOpener opener) {
+    // Known by name too, to the commands of other windows that open it.
+    program_.windows.register_window(std::string(tool_window_name(window)),
+                                     [show = opener.show](const std::string&) {
+                                         if (show) show();
+                                     });
     tool_windows_[window] = std::move(opener);
     if (main_) main_->refresh_tool_commands();
 }
@@ -621,8 +651,8 @@ EventsDatabaseWindow& Shell::events_database_window() {
 }
 
 void Shell::calculate_epoch() {
-    // The epoch options window arrives with the epoch calculation; its preset is
-    // epoch_options_preset().
+    // The epoch options window registers itself with its preset (epoch_options_preset()).
+    open_command_window("calculate_epoch");
 }
 
 void Shell::remove_active_epoch() {
@@ -693,6 +723,8 @@ void Shell::show_message(const Message& message) { program_.messages.show(messag
 
 void Shell::show_chart_window() {
     ChartWindow& window = chart_window();
+    // The frames its activation will show are in place before the drawing that shows it.
+    if (!window.isVisible()) window.show_frames(chart_model_.frames_on_activation());
     window.show();
     window.raise();
     window.activateWindow();

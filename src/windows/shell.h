@@ -112,6 +112,8 @@ public:
     void similar_clicked(int n, bool on);
     void new_event();
     void search_for_event();
+    // Opens the window a command of the main window needs (window_registry.h).
+    void open_command_window(std::string_view command);
     void edit_active_event();
     void save_active_event();
     void calculate_epoch();
@@ -192,9 +194,12 @@ public:
     // Runs a handler; a run-time error nobody handled ends the program with its message.
     template <typename F>
     void guarded(F&& handler);
+    // Shows the run-time error message of an error no handler dealt with and ends the
+    // program. Also the application's escape handler: what escapes any window's event
+    // handler ends here.
+    void end_with_runtime_error(const std::exception_ptr& error);
 
 private:
-    void end_with_runtime_error(int number, const std::string& description);
     // The openers of the tool windows built so far.
     void register_built_tool_windows();
     void make_listing_windows();
@@ -240,12 +245,10 @@ template <typename F>
 void Shell::guarded(F&& handler) {
     try {
         handler();
-    } catch (const RuntimeError& e) {
-        end_with_runtime_error(e.number(), e.description());
     } catch (const FatalError&) {
         throw;
-    } catch (const std::exception& e) {
-        end_with_runtime_error(0, e.what());
+    } catch (...) {
+        end_with_runtime_error(std::current_exception());
     }
 }
 

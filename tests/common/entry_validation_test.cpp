@@ -1,5 +1,8 @@
 #include "common/entry_validation.h"
 
+#include "common/field_validators.h"
+#include "common/generated_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -91,7 +94,8 @@ TEST(ValidateEventEntry, EachFaultGivesItsLine) {
          {"LATITUDE - Cannot exceed 90 degrees"}},
         {"latitude 95, blank minutes and seconds",
          [](auto& b) { b.inp_lat_deg = "95"; b.inp_lat_min = ""; b.inp_lat_sec = " "; },
-         {"MINUTES OF LATITUDE - Invalid entry - Must be a number between 0 and 59",
+         {"DEGREES OF LATITUDE - Invalid entry - Must be a number between 0 and 90",
+          "MINUTES OF LATITUDE - Invalid entry - Must be a number between 0 and 59",
           "SECONDS OF LATITUDE - Invalid entry - Must be a number between 0 and 59",
           "LATITUDE - Cannot exceed 90 degrees"}},
         {"blank latitude degrees", [](auto& b) { b.inp_lat_deg = ""; },
@@ -118,7 +122,10 @@ TEST(ValidateEventEntry, EachFaultGivesItsLine) {
         {"29 Feb -4 G", [](auto& b) { b.INP_DAY = "29"; b.INP_MONTH = "2"; b.INP_YEAR = "-4"; }, {}},
         {"31 April G", [](auto& b) { b.INP_DAY = "31"; b.INP_MONTH = "4"; }, {"DATE - Invalid number of days for the month"}},
         {"31 April J", [](auto& b) { b.INP_DAY = "31"; b.INP_MONTH = "4"; b.INP_GJ = "J"; }, {"DATE - Invalid number of days for the month"}},
-        {"blank month, any day", [](auto& b) { b.INP_DAY = "45"; b.INP_MONTH = ""; }, {}},
+        {"blank month", [](auto& b) { b.INP_MONTH = ""; },
+         {"MONTH - Invalid entry - Must be a number between 1 and 12"}},
+        {"blank month and day 45", [](auto& b) { b.INP_DAY = "45"; b.INP_MONTH = ""; },
+         {"DAY OF THE MONTH - Invalid entry ", "MONTH - Invalid entry - Must be a number between 1 and 12"}},
         {"month 13", [](auto& b) { b.INP_MONTH = "13"; },
          {"MONTH - Invalid entry - Must be a number between 1 and 12"}},
         {"lower-case g: calendar line, Julian February",
@@ -128,7 +135,30 @@ TEST(ValidateEventEntry, EachFaultGivesItsLine) {
          {"HOURS - Cannot be left blank or with only spaces",
           "MINUTES - Cannot be left blank or with only spaces",
           "SECONDS - Cannot be left blank or with only spaces"}},
-        {"clock not range-tested", [](auto& b) { b.inp_hours = "25"; b.inp_mins = "99"; }, {}},
+        {"hour 25, minute 75, second 60", [](auto& b) { b.inp_hours = "25"; b.inp_mins = "75"; b.inp_secs = "60"; },
+         {"HOURS - Invalid entry - Must be a number between 0 and 23",
+          "MINUTES - Invalid entry - Must be a number between 0 and 59",
+          "SECONDS - Invalid entry - Must be a number between 0 and 59"}},
+        {"latitude -45 with N", [](auto& b) { b.inp_lat_deg = "-45"; },
+         {"DEGREES OF LATITUDE - Invalid entry - Must be a number between 0 and 90"}},
+        {"latitude minutes 60, longitude minutes -1", [](auto& b) { b.inp_lat_min = "60"; b.inp_long_min = "-1"; },
+         {"MINUTES OF LATITUDE - Invalid entry - Must be a number between 0 and 59",
+          "MINUTES OF LONGITUDE - Invalid entry - Must be a number between 0 and 59"}},
+        {"latitude seconds -1e309 (a stored record)", [](auto& b) { b.inp_lat_sec = "-1e309"; },
+         {"SECONDS OF LATITUDE - Invalid entry - Must be a number between 0 and 59"}},
+        {"letters in the degrees", [](auto& b) { b.inp_lat_deg = "abc"; b.inp_long_deg = "N/A"; },
+         {"DEGREES OF LATITUDE - Invalid entry - Must be a number between 0 and 90",
+          "DEGREES OF LONGITUDE - Invalid entry - Must be a number between 0 and 180"}},
+        {"day 3a", [](auto& b) { b.INP_DAY = "3a"; }, {"DAY OF THE MONTH - Invalid entry "}},
+        {"day 32", [](auto& b) { b.INP_DAY = "32"; b.INP_MONTH = "1"; }, {"DAY OF THE MONTH - Invalid entry "}},
+        {"year 19a0", [](auto& b) { b.INP_YEAR = "19a0"; },
+         {"YEAR - Invalid entry - Must be a whole number, 0 and negative years are allowed"}},
+        {"M with saving 1e3", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "75"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "1e3"; },
+         {"DAYLIGHT SAVING TIME - Invalid entry - Must be a whole number of hours"}},
+        {"M with minutes 75", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "75"; b.inp_med_ew = "W"; b.inp_med_min = "75"; },
+         {"MINUTES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 59"}},
+        {"Z with a stored meridian of -1e309 minutes", [](auto& b) { b.inp_med_deg = "0"; b.inp_med_min = "-1e309"; },
+         {"MINUTES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 59"}},
         {"L with zero meridian", [](auto& b) { b.inp_lz = "L"; b.inp_med_deg = "0"; b.inp_med_min = "0"; b.inp_dst = "0"; }, {}},
         {"L with empty meridian", [](auto& b) { b.inp_lz = "L"; }, {}},
         {"L with saving 1", [](auto& b) { b.inp_lz = "L"; b.inp_dst = "1"; },
@@ -157,6 +187,33 @@ TEST(ValidateEventEntry, EachFaultGivesItsLine) {
         std::string msecs;
         EXPECT_EQ(validate_event_entry(b, msecs), c.lines) << c.what;
     }
+}
+
+TEST(ValidateEventEntry, TheTwelveHourClockHoldsHoursToTwelveWithAmOrPm) {
+    struct Case {
+        const char* hours;
+        const char* am_pm;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"0", "am", {}},
+        {"12", "pm", {}},
+        {"13", "pm", {"HOURS - Invalid entry - Must be a number between 0 and 12"}},
+        {"5", "", {"AM/PM - 'am' or 'pm' are the only valid entries"}},
+        {"5", "PM", {"AM/PM - 'am' or 'pm' are the only valid entries"}},
+    };
+    for (const Case& c : cases) {
+        EventEntryBoxes b = complete_event();
+        b.inp_hours = c.hours;
+        b.inp_am_pm = c.am_pm;
+        std::string msecs;
+        EXPECT_EQ(validate_event_entry(b, msecs, {.twelve_hour_clock = true}), c.lines) << c.hours << c.am_pm;
+    }
+    // On the 24-hour clock the am/pm box is not looked at.
+    EventEntryBoxes b = complete_event();
+    b.inp_hours = "13";
+    std::string msecs;
+    EXPECT_EQ(validate_event_entry(b, msecs), Lines{});
 }
 
 TEST(ValidateEventEntry, AnInstantTheTablesCannotServeIsRefusedWithTheSpan) {
@@ -241,6 +298,7 @@ TEST(ValidateEventEntry, ManyFaultsComeInTheOrderOfTheChecks) {
         kYearBlank[1],
         kYearBlank[2],
         "GREGORIAN/JULIAN DATE - 'G' or 'J' are the only valid entries",
+        "MONTH - Invalid entry - Must be a number between 1 and 12",
         "HOURS - Cannot be left blank or with only spaces",
         "MINUTES - Cannot be left blank or with only spaces",
         "SECONDS - Cannot be left blank or with only spaces",
@@ -248,6 +306,50 @@ TEST(ValidateEventEntry, ManyFaultsComeInTheOrderOfTheChecks) {
     };
     EXPECT_EQ(validate_event_entry(b, msecs), expected);
     EXPECT_EQ(b.inp_time_zone, " ");
+}
+
+TEST(ValidateEventEntry, RefusesEveryTextTheBoxCheckRefusesAndNothingElseInANeutralEvent) {
+    // Each number box with its own rule, in an event where the others leave it alone
+    // (totals far from their limits, a month of 31 days, meridian time).
+    using namespace field_rule;
+    struct Box {
+        std::string EventEntryBoxes::*box;
+        const FieldRule* rule;
+    };
+    const Box boxes[] = {
+        {&EventEntryBoxes::inp_lat_deg, &latitude_degrees}, {&EventEntryBoxes::inp_lat_min, &minutes},
+        {&EventEntryBoxes::inp_lat_sec, &minutes},          {&EventEntryBoxes::inp_long_deg, &longitude_degrees},
+        {&EventEntryBoxes::inp_long_min, &minutes},         {&EventEntryBoxes::inp_long_sec, &minutes},
+        {&EventEntryBoxes::INP_DAY, &day},                  {&EventEntryBoxes::INP_MONTH, &month},
+        {&EventEntryBoxes::inp_hours, &hours_24},           {&EventEntryBoxes::inp_mins, &minutes},
+        {&EventEntryBoxes::inp_secs, &minutes},             {&EventEntryBoxes::inp_med_deg, &longitude_degrees},
+        {&EventEntryBoxes::inp_med_min, &minutes},          {&EventEntryBoxes::inp_dst, &number},
+    };
+    EventEntryBoxes neutral = complete_event();
+    neutral.inp_lat_deg = neutral.inp_lat_min = neutral.inp_lat_sec = "0";
+    neutral.inp_long_deg = neutral.inp_long_min = neutral.inp_long_sec = "0";
+    neutral.INP_DAY = "1";
+    neutral.INP_MONTH = "1";
+    neutral.inp_lz = "M";
+    neutral.inp_med_deg = "0";
+    neutral.inp_med_ew = "E";
+    neutral.inp_med_min = "0";
+    neutral.inp_dst = "0";
+    for (const std::string& text : test::generated_texts(19, 4000)) {
+        for (const Box& box : boxes) {
+            EventEntryBoxes b = neutral;
+            b.*box.box = text;
+            std::string msecs;
+            const Lines lines = validate_event_entry(b, msecs);
+            const bool box_refuses = text.empty() || !field_accepts(*box.rule, text);
+            // Daylight saving may not be negative in meridian time, nor blank the meridian.
+            const bool dst_negative = box.rule == &number && !box_refuses && text.front() == '-' &&
+                                      text.find_first_not_of("-0") != std::string::npos;
+            // Daylight saving: blank is filled with "0"; the box takes three characters.
+            if (box.box == &EventEntryBoxes::inp_dst && (text.empty() || text.size() > 3)) continue;
+            ASSERT_EQ(lines.empty(), !box_refuses && !dst_negative) << '"' << text << '"';
+        }
+    }
 }
 
 PlaceEntryBoxes complete_place() {
@@ -309,6 +411,14 @@ TEST(ValidatePlaceEntry, EveryPartIsRangeTested) {
           "LONGITUDE - Cannot exceed 180 degrees"}},
         {"negative minutes", [](auto& p) { p.ll_lat_min = "-1"; p.ll_long_min = "-1"; },
          {"MINUTES OF LATITUDE - Cannot be negative", "MINUTES OF LONGITUDE - Cannot be negative"}},
+        {"degrees abc", [](auto& p) { p.ll_lat_deg = "abc"; },
+         {"DEGREES OF LATITUDE - Invalid entry - Must be a number between 0 and 89"}},
+        {"degrees N/A and --", [](auto& p) { p.ll_lat_deg = "N/A"; p.ll_long_deg = "--"; },
+         {"DEGREES OF LATITUDE - Invalid entry - Must be a number between 0 and 89",
+          "DEGREES OF LONGITUDE - Invalid entry - Must be a number between 0 and 179"}},
+        {"seconds 1e3 and minutes 5x", [](auto& p) { p.ll_lat_sec = "1e3"; p.ll_long_min = "5x"; },
+         {"SECONDS OF LATITUDE - Invalid entry - Must be a number between 0 and 59",
+          "MINUTES OF LONGITUDE - Invalid entry - Must be a number between 0 and 59"}},
     };
     for (const Case& c : cases) {
         PlaceEntryBoxes p = complete_place();

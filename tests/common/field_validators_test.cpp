@@ -1,7 +1,11 @@
 #include "common/field_validators.h"
 
+#include "common/generated_texts.h"
+#include "core/legacy_numeric.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,7 +30,7 @@ const std::string kIllegal = "Illegal character - Re-enter number";
 const std::string kMinus = "Minus sign not allowed - Re-enter number";
 const std::string kBlank = "Entry cannot be left BLANK";
 
-TEST(CheckNumericEntry, EveryOffendingCharacterGivesItsOwnMessageInOrder) {
+TEST(CheckNumericEntry, EachKindOfOffendingCharacterIsToldOnceInTheOrderMet) {
     struct Case {
         const char* text;
         std::vector<std::string> messages;
@@ -37,19 +41,26 @@ TEST(CheckNumericEntry, EveryOffendingCharacterGivesItsOwnMessageInOrder) {
         {"-5", {}},
         {"-", {}},
         {"05", {}},
-        {"a-b", {kIllegal, kMinus, kIllegal}},
+        {"a-b", {kIllegal, kMinus}},
+        {"1-a", {kMinus, kIllegal}},
         {"1-2", {kMinus}},
+        {"1-2-3", {kMinus}},
         {"--", {kMinus}},
         {" ", {kIllegal}},
         {"1.5", {kIllegal}},
         {"+3", {kIllegal}},
-        {" 7 ", {kIllegal, kIllegal}},
+        {" 7 ", {kIllegal}},
+        {"-1e309", {kIllegal}},
     };
     for (const Case& c : cases) {
         RecordingMessages messages;
         EXPECT_EQ(check_numeric_entry(c.text, messages), !c.messages.empty()) << c.text;
         EXPECT_EQ(texts_of(messages), c.messages) << '"' << c.text << '"';
     }
+    // 500 pasted letters: one message, not 500.
+    RecordingMessages pasted;
+    EXPECT_TRUE(check_numeric_entry(std::string(500, 'x'), pasted));
+    EXPECT_EQ(texts_of(pasted), std::vector<std::string>{kIllegal});
 }
 
 struct FieldCase {
@@ -99,18 +110,25 @@ TEST(FieldValidators, AcceptAndRefuseWithTheirMessages) {
         {"hours24", "23", true, {}},
         {"hours24", "24", true, {"Invalid number of hours"}},
         {"hours12", "24", true, {"Invalid number of hours"}},
-        // latitude degrees 0..90
+        // latitude degrees 0..90: the hemisphere is the N/S box's, never a sign
+        {"lat", "0", true, {}},
         {"lat", "90", true, {}},
         {"lat", "91", true, {"Valid Range 0 to 90"}},
+        {"lat", "-1", true, {"Valid Range 0 to 90"}},
+        {"lat", "-45", true, {"Valid Range 0 to 90"}},
+        {"lat", "-90", true, {"Valid Range 0 to 90"}},
         // north/south: exactly N or S
         {"ns", "N", true, {}},
         {"ns", "S", true, {}},
         {"ns", "n", true, {"Only N & S valid"}},
         {"ns", " ", true, {"Only N & S valid"}},
         {"ns", "NS", true, {"Only N & S valid"}},
-        // longitude degrees 0..180
+        // longitude degrees 0..180: east or west is the E/W box's
+        {"long", "0", true, {}},
         {"long", "180", true, {}},
         {"long", "181", true, {"Valid Range 0 to 180"}},
+        {"long", "-1", true, {"Valid Range 0 to 180"}},
+        {"long", "-180", true, {"Valid Range 0 to 180"}},
         // east/west
         {"ew", "E", true, {}},
         {"ew", "W", true, {}},
@@ -154,6 +172,31 @@ TEST(FieldValidators, EmptyTextPassesSilentlyOnlyWhenBlankIsAllowed) {
         RecordingMessages refused;
         EXPECT_TRUE(validator_named(name)("", false, refused)) << name;
         EXPECT_EQ(texts_of(refused), std::vector<std::string>{kBlank}) << name;
+    }
+}
+
+TEST(FieldRules, TheBoxCheckRefusesExactlyWhatTheRuleRefusesAndAcceptsOnlyNumbersInRange) {
+    using namespace field_rule;
+    const FieldRule* rules[] = {&day,     &degrees_359, &hours_12, &hours_24,    &latitude_degrees,
+                                &longitude_degrees, &minutes, &month,  &number, &north_south,
+                                &east_west};
+    for (const std::string& text : test::generated_texts(41, 20000)) {
+        for (const FieldRule* rule : rules) {
+            RecordingMessages messages;
+            const bool refused = check_field(*rule, text, false, messages);
+            ASSERT_EQ(refused, !field_accepts(*rule, text)) << '"' << text << '"';
+            // A refusal is always told; an acceptance never.
+            ASSERT_EQ(messages.empty(), !refused) << '"' << text << '"';
+            if (refused || rule->kind != FieldRule::Kind::number) continue;
+            // What a number box accepts is a whole number the program can use.
+            ASSERT_TRUE(numeric_text(text)) << '"' << text << '"';
+            const double value = val(text);
+            ASSERT_TRUE(std::isfinite(value)) << '"' << text << '"';
+            if (rule->ranged) {
+                ASSERT_GE(value, rule->low) << '"' << text << '"';
+                ASSERT_LE(value, rule->high) << '"' << text << '"';
+            }
+        }
     }
 }
 

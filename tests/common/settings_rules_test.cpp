@@ -312,7 +312,7 @@ TEST(AspectBoxes, LeavingABoxChecksCharactersAndTheMinutesRange) {
         {AspectBox::sun_degs, "50", false, {}, "50"},  // the range waits for SAVE
         {AspectBox::sun_degs, "-5", false, {}, "-5"},
         {AspectBox::sun_degs, "5-", true, {kMinus}, "5-"},
-        {AspectBox::moon_degs, "1a2b", true, {kIllegal, kIllegal}, "1a2b"},
+        {AspectBox::moon_degs, "1a2b", true, {kIllegal}, "1a2b"},  // each kind of fault told once
         {AspectBox::stars_mins, "-5", true, {"Range 0 to 59"}, "-5"},
         {AspectBox::stars_mins, "", false, {}, ""},
         {AspectBox::angle_degs, "1.5", true, {kIllegal}, "1.5"},

@@ -108,7 +108,7 @@ TEST(BirthRecord, RecordsOutsideTheLimitsArePassedOverWithTheirReason) {
         {with(5, "N"), "latitude sign \"N\""},
         {record(" , John"), "no surname"},
         {record("Smith, John", "31/02/1950"), "DATE - Invalid number of days for the month"},
-        {with(6, "95"), "LATITUDE - Cannot exceed 90 degrees"},
+        {with(6, "95"), "DEGREES OF LATITUDE - Invalid entry - Must be a number between 0 and 90"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(map_birth_record(births_table({c.row}), 0, "").passed_over, c.reason) << c.reason;
@@ -195,7 +195,7 @@ TEST_F(BirthImport, AddsTheGoodBirthsAndNamesEveryRecordPassedOver) {
                   "Zone, Java (05/05/1940): unknown time zone \"JVT\"",
                   "Smith, John (06/06/1966): already in the table",
                   "February, Thirty-First (31/02/1950): DATE - Invalid number of days for the month",
-                  "Latitude, Ninety-Five (01/05/1950): LATITUDE - Cannot exceed 90 degrees",
+                  "Latitude, Ninety-Five (01/05/1950): DEGREES OF LATITUDE - Invalid entry - Must be a number between 0 and 90",
                   "Minutes, Missing (02/05/1950): no latitude",
               }));
 

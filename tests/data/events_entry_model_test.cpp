@@ -16,11 +16,12 @@ struct StoreCase {
     const char* stored;
 };
 
-TEST(EntryClock, TheWayBackAddsTwelveOnlyForExactlyPm) {
+TEST(EntryClock, TheWayBackAddsTwelveOnlyForExactlyPmAndTwelveIsTheHalfDaysHourZero) {
     const StoreCase cases[] = {
-        {"3", "pm", "15"},  {"0", "pm", "12"}, {"12", "pm", "24"}, {"", "pm", "12"},
-        {"3x", "pm", "15"}, {"3", "PM", "3"},  {"3", "am", "3"},   {"0", "am", "0"},
-        {"7", "", "7"},     {"07", "", "07"},  {"3", "pm ", "3"},
+        {"3", "pm", "15"},  {"0", "pm", "12"}, {"12", "pm", "12"}, {"12", "am", "0"},
+        {"", "pm", "12"},   {"3x", "pm", "15"}, {"3", "PM", "3"},  {"3", "am", "3"},
+        {"0", "am", "0"},   {"7", "", "7"},     {"07", "", "07"},  {"3", "pm ", "3"},
+        {"12", "", "12"},
     };
     for (const auto& c : cases) {
         EntryWindowModel model;

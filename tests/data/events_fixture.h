@@ -84,7 +84,8 @@ struct EventWorld {
     EventStore store;
 };
 
-// Adds a record with the given names to an event table of an open database.
+// Adds a record with the given names to an event table of an open database: an event
+// the program can use (London, 1 January 2000, 12:00 GMT) under those names.
 inline void add_event(db::Database& database, const std::string& table, const std::string& surname,
                       const std::string& firstname, const std::string& event = "Birth",
                       const std::string& version = "1") {
@@ -94,6 +95,14 @@ inline void add_event(db::Database& database, const std::string& table, const st
     rs->set("F_Firstname", firstname);
     rs->set("F_Event", event);
     rs->set("F_Version", version);
+    const std::pair<const char*, const char*> fields[] = {
+        {"F_Place", "London"}, {"F_Lat_deg", "51"}, {"F_Lat_ns", "N"},   {"F_lat_min", "30"},
+        {"F_lat_sec", "0"},    {"F_long_deg", "0"}, {"F_long_ew", "W"},  {"F_long_min", "7"},
+        {"F_long_sec", "0"},   {"F_day", "1"},      {"F_month", "1"},    {"F_year", "2000"},
+        {"F_gj", "G"},         {"F_hours", "12"},   {"F_mins", "0"},     {"F_secs", "0"},
+        {"F_time_zone", "GMT"}, {"F_lz", "Z"},      {"F_med_deg", "0"},  {"F_med_ew", "W"},
+        {"F_med_min", "0"},    {"F_dst", "0"}};
+    for (const auto& [field, value] : fields) rs->set(field, value);
     rs->update();
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 
 namespace velmorak {
 namespace {
@@ -19,8 +20,16 @@ using test::EventWorld;
 using test::error_of;
 using test::TempFolder;
 
-// A text for field k that fits its width: "f<k>", cut to the width.
+// A text for field k that fits its width, and with the others makes an event the
+// program can use: "f<k>" (cut to the width) where any text goes, a distinct valid
+// value in the boxes that have a rule.
 std::string sample(int k) {
+    static const std::map<int, const char*> ruled = {
+        {7, "7"},   {8, "N"},   {9, "9"},   {10, "10"}, {11, "11"},   {12, "E"},   {13, "13"},
+        {14, "14"}, {15, "15"}, {16, "6"},  {17, "1917"}, {18, "G"},  {19, "19"},  {20, "20"},
+        {21, "21"}, {22, "22"}, {23, "GMT"}, {24, "Z"}, {25, "0"},    {26, "W"},   {27, "0"},
+        {28, "0"}};
+    if (const auto found = ruled.find(k); found != ruled.end()) return found->second;
     return ("f" + std::to_string(k)).substr(0, static_cast<std::size_t>(event_field(k).width));
 }
 
@@ -85,9 +94,9 @@ TEST(SlotLoad, NullFieldsTakeTheirDefaultsAndTextsMoveUnchanged) {
 
 TEST(SlotLoad, EmptyTextsStayEmptyAndBlanksAreKept) {
     SlotWorld s;
-    s.add_record({{6, db::Value("")}, {46, db::Value("  spaced  ")}, {54, db::Value("whatever")}});
+    s.add_record({{5, db::Value("")}, {46, db::Value("  spaced  ")}, {54, db::Value("whatever")}});
     s.world.store.load_event_into_slot(11);
-    EXPECT_EQ(s.world.slots.at(6, 11), "");
+    EXPECT_EQ(s.world.slots.at(5, 11), "");
     EXPECT_EQ(s.world.slots.at(46, 11), "  spaced  ");
     EXPECT_EQ(s.world.slots.at(53, 11), sample(53));
     EXPECT_EQ(s.world.slots.at(54, 11), "NOTUSED");
@@ -105,6 +114,40 @@ TEST(SlotLoad, FailuresWriteNothing) {
     s.rs().move_next();
     EXPECT_EQ(error_of([&] { s.world.store.load_event_into_slot(10); }), error_number::no_current_record);
     EXPECT_EQ(s.world.slots.slots, before);
+}
+
+TEST(SlotLoad, ARecordHoldingWhatAnEventMayNotIsNamedAndNotLoaded) {
+    // Written by another program: no month, and latitude seconds of -9.
+    SlotWorld s;
+    s.add_record({{1, db::Value("Birth")}, {4, db::Value("Smith")}, {5, db::Value("Ann")},
+                  {16, db::Value("")}, {10, db::Value("-9")}});
+    s.world.slots.at(1, 3) = "kept";
+    const auto before = s.world.slots.slots;
+    EXPECT_FALSE(s.world.store.load_event_into_slot(3));
+    EXPECT_EQ(s.world.slots.slots, before);
+    ASSERT_EQ(s.world.messages.shown().size(), 1u);
+    const std::string& text = s.world.messages.last().text;
+    EXPECT_NE(text.find("\"Birth of Ann Smith (version f2)\""), std::string::npos) << text;
+    EXPECT_NE(text.find("SECONDS OF LATITUDE - Invalid entry - Must be a number between 0 and 59"),
+              std::string::npos) << text;
+    EXPECT_NE(text.find("MONTH - Invalid entry - Must be a number between 1 and 12"), std::string::npos) << text;
+    EXPECT_NE(text.find("not loaded"), std::string::npos) << text;
+
+    // In the event window it is shown, with the same message, to be put right there.
+    s.world.messages.clear();
+    s.world.entry.event_bookmark = s.world.store.current_bookmark();
+    s.world.store.show_current_event_record();
+    EXPECT_EQ(s.world.entry.text(C::inp_surname), "Smith");
+    EXPECT_EQ(s.world.entry.text(C::inp_lat_sec), "-9");
+    ASSERT_EQ(s.world.messages.shown().size(), 1u);
+    EXPECT_NE(s.world.messages.last().text.find("MONTH - Invalid entry"), std::string::npos);
+
+    // A sound record loads without a word.
+    s.world.messages.clear();
+    s.add_record();
+    EXPECT_TRUE(s.world.store.load_event_into_slot(3));
+    EXPECT_EQ(s.world.slots.at(4, 3), sample(4));
+    EXPECT_TRUE(s.world.messages.empty());
 }
 
 TEST(EntryWindow, ASlotAndItsRecordShowTheSameInTheWindow) {

@@ -185,6 +185,30 @@ TEST_F(PlaceWindowFixture, ChangedPlaceIsSavedInItsRecordAndAFailedCheckSavesNot
     EXPECT_EQ(model.text(B::ll_long_deg), "0");
 }
 
+TEST_F(PlaceWindowFixture, ATextLongerThanItsFieldIsRefusedByName) {
+    editor.new_place();
+    model.set_text(B::ll_place_name, std::string(41, 'a'));
+    model.set_text(B::ll_country, std::string(40, 'c'));
+    EXPECT_FALSE(editor.validate());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], std::vector<std::string>{"PLACE NAME - Cannot be longer than 40 characters"});
+    EXPECT_EQ(editor.box_width(B::ll_lat_sec), 40);
+    model.set_text(B::ll_place_name, std::string(40, 'a'));
+    EXPECT_TRUE(editor.validate());
+}
+
+TEST_F(PlaceWindowFixture, SecondsShowWhenAskedForOrWhenThePlaceHasThem) {
+    editor.new_place();
+    editor.activate(false);
+    EXPECT_FALSE(model.seconds_shown());
+    model.set_text(B::ll_long_sec, "54");
+    EXPECT_TRUE(model.seconds_shown());
+    model.set_text(B::ll_long_sec, "00");
+    EXPECT_FALSE(model.seconds_shown());
+    editor.activate(true);
+    EXPECT_TRUE(model.seconds_shown());
+}
+
 TEST(PlaceHandOverText, PartsAddedWhileShorterThan28) {
     struct Case { std::string place, region, country, expected; };
     const std::string p20(20, 'a'), p21(21, 'b'), p30(30, 'c');

@@ -94,22 +94,23 @@ TEST(ChartWindowRouting, ExitShowsTheWindowThatAsked) {
     }
 }
 
-TEST(ChartWindow, PrintDrawsOnThePrinterThenRedrawsWithoutThePopUpMenu) {
+TEST(ChartWindow, PrintDrawsOnThePrinterThenRedrawsWithTheWindowAsItWas) {
     ChartWindow w;
     w.flags.adjust_time_allowed = w.window.chart_popup_allowed = true;
     w.model.print_chart();
     EXPECT_EQ(w.hooks.log, (std::vector<std::string>{"colours printer", "draw printer", "new page",
                                                      "colours screen", "draw screen"}));
-    EXPECT_FALSE(w.flags.adjust_time_allowed);
+    EXPECT_TRUE(w.flags.adjust_time_allowed) << "the time adjustment comes back after printing";
     EXPECT_FALSE(w.request.print_to_printer);
     w.hooks.log.clear();
     w.model.mouse_down(true);
-    EXPECT_TRUE(w.hooks.log.empty()) << "no pop-up menu after printing";
-    w.window.chart_popup_allowed = true;
+    EXPECT_EQ(w.hooks.log, std::vector<std::string>{"popup"}) << "the pop-up menu too";
+    w.hooks.log.clear();
     w.model.mouse_down(false);
     EXPECT_TRUE(w.hooks.log.empty()) << "left button";
+    w.window.chart_popup_allowed = false;
     w.model.mouse_down(true);
-    EXPECT_EQ(w.hooks.log, std::vector<std::string>{"popup"});
+    EXPECT_TRUE(w.hooks.log.empty());
 }
 
 TEST(ChartWindow, ActivationShowsTheFramesOfItsModes) {
@@ -126,6 +127,28 @@ TEST(ChartWindow, ActivationShowsTheFramesOfItsModes) {
     EXPECT_FALSE(w.request.print_to_printer);
     EXPECT_EQ(w.hooks.log, (std::vector<std::string>{"order motion Month  Day     Year", "display_ap",
                                                      "colours screen"}));
+}
+
+TEST(ChartWindow, TheFramesTakenBeforeShowAreThoseItsActivationLeaves) {
+    // Every mix of modes, with and without an adjustment under way on a working copy.
+    for (int mix = 0; mix < 32; ++mix) {
+        ChartWindow w;
+        put_event(w.slots, 1);
+        w.slots.display_slot = (mix & 16) ? kWorkingSlot : 1;
+        w.flags.adjust_time_allowed = (mix & 1) != 0;
+        w.flags.adjust_time_active = (mix & 2) != 0;
+        w.window.motion_mode = (mix & 4) != 0;
+        w.flags.aspect_pattern_mode = (mix & 8) != 0;
+        const ChartWindowModel::Frames before = w.model.frames_on_activation();
+        w.hooks.adjust_frame = !before.adjust;  // the window shows the opposite of each
+        w.hooks.motion_frame = !before.motion;
+        w.hooks.pattern_frame = !before.pattern;
+        w.model.activate();
+        SCOPED_TRACE(mix);
+        EXPECT_EQ(w.hooks.adjust_frame, before.adjust);
+        EXPECT_EQ(w.hooks.motion_frame, before.motion);
+        EXPECT_EQ(w.hooks.pattern_frame, before.pattern);
+    }
 }
 
 TEST(ChartWindow, DateFormatOrdersHeaders) {
@@ -256,14 +279,19 @@ TEST(TimeAdjustment, StepButtonsAreSymmetric) {
     }
 }
 
-TEST(TimeAdjustment, SaveWritesTheCopyBackAndStoresIt) {
-    ChartWindow w;
+// Event 1 on the chart window, its time being adjusted: 100 years back.
+void adjust_back_100_years(ChartWindow& w) {
     put_event(w.slots, 1);
     w.slots.active_slot = 1;
     w.slots.display_slot = 1;
     w.flags.adjust_time_allowed = w.window.chart_popup_allowed = true;
     w.model.activate();
     w.model.step_time(time_steps()[0]);  // -100 years
+}
+
+TEST(TimeAdjustment, SaveWritesTheCopyBackAndStoresIt) {
+    ChartWindow w;
+    adjust_back_100_years(w);
     w.hooks.log.clear();
 
     EXPECT_TRUE(w.model.save_time());
@@ -276,6 +304,24 @@ TEST(TimeAdjustment, SaveWritesTheCopyBackAndStoresIt) {
                                                      "describe 1", "hide chart"}));
     EXPECT_FALSE(w.flags.adjust_time_allowed || w.window.chart_popup_allowed);
     EXPECT_FALSE(w.hooks.adjust_frame);
+}
+
+TEST(TimeAdjustment, AnAdjustmentInterruptedByTheMainWindowGoesOnAndSavesIntoItsEvent) {
+    // A print dialog cancelled shows the main window, whose activation ends the
+    // adjustment; the chart window, in front again, must not take its own working copy
+    // for the event.
+    ChartWindow w;
+    adjust_back_100_years(w);
+    w.model.print_chart();
+    w.flags.adjust_time_active = false;  // the main window was activated
+    w.hooks.adjust_frame = false;
+    w.model.activate();
+    EXPECT_TRUE(w.hooks.adjust_frame);
+    EXPECT_EQ(w.hooks.labels.ad_year, "1901");
+    w.model.step_time(time_steps()[26]);  // +10 years
+    EXPECT_TRUE(w.model.save_time());
+    EXPECT_EQ(w.slots.slots[1][F_year], "1911");
+    EXPECT_EQ(w.slots.display_slot, 1);
 }
 
 TEST(TimeAdjustment, SaveLeavesUnsettledEntryEditsAlone) {

@@ -3,6 +3,7 @@
 
 // The program's headers before Qt's (members named "slots").
 #include "common/event_descriptions.h"
+#include "data/entry_window_check.h"
 #include "data/event_record.h"
 #include "data/event_store.h"
 #include "data/events_fixture.h"
@@ -45,7 +46,7 @@ public:
 
 // An option record with the fields the entry window reads.
 std::unique_ptr<db::Recordset> make_option_record(db::Database& database, bool day_first,
-                                                  bool twelve_hour) {
+                                                  bool twelve_hour, bool lat_long_secs) {
     db::TableDef t{"option_name", {}, {}};
     for (const char* f : {"option_date_format", "option_clock_format", "option_time_input_secs",
                           "option_lat_long_secs"})
@@ -59,7 +60,7 @@ std::unique_ptr<db::Recordset> make_option_record(db::Database& database, bool d
     rs->set("option_date_format", day_first);
     rs->set("option_clock_format", twelve_hour);
     rs->set("option_time_input_secs", true);
-    rs->set("option_lat_long_secs", true);
+    rs->set("option_lat_long_secs", lat_long_secs);
     rs->set("option_save_chart", 1);
     rs->update();
     rs->move_first();
@@ -67,12 +68,13 @@ std::unique_ptr<db::Recordset> make_option_record(db::Database& database, bool d
 }
 
 struct EntryWorld {
-    explicit EntryWorld(bool day_first = true, bool twelve_hour = false)
+    explicit EntryWorld(bool day_first = true, bool twelve_hour = false, bool lat_long_secs = true)
         : program(messages, folder.str()) {
         test_application();
         option_database = db::Database::create(folder.str() + "/option.mdb");
         program.program_options.option_database = option_database;
-        program.program_options.recordset = make_option_record(*option_database, day_first, twelve_hour);
+        program.program_options.recordset =
+            make_option_record(*option_database, day_first, twelve_hour, lat_long_secs);
 
         auto events = test::make_events_database(folder.str() + "/People.zod.mdb", {"Events"});
         test::add_event(*events, "Events", "Aaron", "Ann");
@@ -129,6 +131,16 @@ struct EntryWorld {
         }
         QTest::keyClick(focused(), Qt::Key_Tab);
         settle();
+    }
+    // A new event that passes the whole-window check, typed box by box: Smith at York
+    // on the date given (a blank month is not typed), zone GMT.
+    void type_event(const char* day, const char* month, const char* year) {
+        type(C::inp_surname, "Smith");
+        type(C::inp_place, "York");
+        type(C::INP_DAY, day);
+        if (*month != '\0') type(C::INP_MONTH, month);
+        type(C::INP_YEAR, year);
+        type(C::inp_time_zone, "GMT");
     }
     void press(const char* button) {
         window->button(button)->click();
@@ -304,15 +316,74 @@ TEST(EventEntryWindow, WholeWindowCheckListsEveryFaultAndCopiesNothing) {
     EXPECT_TRUE(w.program.chart_slots.at(event_column::surname, 2).empty());
 }
 
+TEST(EventEntryWindow, AnEventWithoutAMonthIsNeitherSavedNorCopied) {
+    EntryWorld w;
+    open_new_event(w);
+    w.type_event("5", "", "1990");
+    EXPECT_TRUE(w.messages.empty()) << w.messages.last().text;  // a blank box passes its own check
+    w.press("add_event");
+    w.press("store2");
+    ASSERT_EQ(w.errors.shown.size(), 2u);
+    for (const auto& lines : w.errors.shown)
+        EXPECT_EQ(lines, std::vector<std::string>{"MONTH - Invalid entry - Must be a number between 1 and 12"});
+    EXPECT_EQ(w.event_count(), 2);
+    EXPECT_TRUE(w.program.chart_slots.at(event_column::surname, 2).empty());
+    EXPECT_TRUE(w.window->isVisible());
+}
+
+TEST(EventEntryWindow, TextsThatNeverLeftTheirBoxAreHeldToTheBoxRulesWhenTheEventIsUsed) {
+    // Pasted and stored with a keyboard command while the focus is elsewhere: no box
+    // check ran, the whole-window check refuses them all the same.
+    EntryWorld w;
+    open_new_event(w);
+    w.type_event("5", "3", "1990");
+    w.window->box(C::inp_surname)->setFocus();
+    w.settle();
+    w.line(C::inp_hours)->setText("25");
+    w.line(C::inp_mins)->setText("75");
+    w.line(C::inp_lat_deg)->setText("-4");
+    w.line(C::inp_lat_sec)->setText("-1e309");  // cut to the field's two characters
+    EXPECT_EQ(w.text(C::inp_lat_sec), "-1");
+    w.press("add_event");
+    ASSERT_EQ(w.errors.shown.size(), 1u);
+    EXPECT_EQ(w.errors.shown[0], (std::vector<std::string>{
+                                     "DEGREES OF LATITUDE - Invalid entry - Must be a number between 0 and 90",
+                                     "SECONDS OF LATITUDE - Invalid entry - Must be a number between 0 and 59",
+                                     "HOURS - Invalid entry - Must be a number between 0 and 23",
+                                     "MINUTES - Invalid entry - Must be a number between 0 and 59"}));
+    EXPECT_EQ(w.event_count(), 2);
+}
+
+TEST(EventEntryWindow, EveryBoxTakesNoMoreThanItsFieldAndALongerTextIsRefusedByName) {
+    EntryWorld w;
+    open_new_event(w);
+    for (std::size_t i = 0; i < kEntryControlCount; ++i) {
+        const auto control = static_cast<C>(i);
+        QLineEdit* edit = w.line(control) ? w.line(control) : w.combo(control)->lineEdit();
+        const int column = column_of(control);
+        EXPECT_EQ(edit->maxLength(), column == 0 ? 2 : event_field(column).width) << edit->objectName().toStdString();
+    }
+    // 500 letters pasted into a number box: cut to its width, one message on leaving it.
+    w.type(C::inp_lat_sec, QString(500, 'x'));
+    EXPECT_EQ(w.text(C::inp_lat_sec), "xx");
+    ASSERT_EQ(w.messages.shown().size(), 1u);
+    EXPECT_EQ(w.messages.last().text, "Illegal character - Re-enter number");
+
+    // A text too long for its field can still arrive from elsewhere (a stored record
+    // of another program): the window names the field and writes nothing.
+    w.type(C::inp_lat_sec, "0");
+    w.type_event("5", "3", "1990");
+    w.program.entry_window.set_text(C::inp_firstname, std::string(45, 'a'));
+    w.press("add_event");
+    ASSERT_EQ(w.errors.shown.size(), 1u);
+    EXPECT_EQ(w.errors.shown[0], std::vector<std::string>{"FIRST NAME - Cannot be longer than 40 characters"});
+    EXPECT_EQ(w.event_count(), 2);
+}
+
 TEST(EventEntryWindow, DuplicateAddKeepsTheShownBookmark) {
     EntryWorld w;
     open_new_event(w);
-    w.type(C::inp_surname, "Smith");
-    w.type(C::inp_place, "York");
-    w.type(C::INP_DAY, "7");
-    w.type(C::INP_MONTH, "3");
-    w.type(C::INP_YEAR, "1985");
-    w.type(C::inp_time_zone, "GMT");
+    w.type_event("7", "3", "1985");
     w.press("add_event");
     ASSERT_EQ(w.errors.shown.size(), 0u) << w.errors.shown[0][0];
     ASSERT_EQ(w.event_count(), 3);
@@ -461,6 +532,52 @@ TEST(EventEntryWindow, PlaceButtonFindsThePlaceAndADoubleClickFillsTheEvent) {
     EXPECT_TRUE(w.program.entry_window.event_changed);
     EXPECT_EQ(w.focused(), w.window->box(C::INP_DAY));
     EXPECT_TRUE(w.messages.empty());
+}
+
+TEST(EventEntryWindow, SecondsOfALookedUpPlaceAreShownEvenWhenOnlyMinutesAreAskedFor) {
+    EntryWorld w(true, false, /*lat_long_secs=*/false);
+    {
+        auto rs = w.program.reference_databases.place_database->open_table("places");
+        rs->add_new();
+        write_place_record(*rs, PlaceEntry{"Ulm", "", "Germany", "48", "N", "23", "54", "9", "E", "59", "0"});
+        rs->update();
+    }
+    open_new_event(w);
+    EXPECT_FALSE(w.window->box(C::inp_lat_sec)->isVisible());
+    EXPECT_EQ(w.window->label_lat_long()->text(), "Degs           Mins");
+
+    auto pick = [&w](const char* place) {
+        w.type(C::inp_place, place);
+        w.window->place_lookup();
+        w.settle();
+        w.place_window->search_list()->setCurrentRow(0);
+        Q_EMIT w.place_window->search_list()->itemDoubleClicked(w.place_window->search_list()->item(0));
+        w.settle();
+    };
+    pick("Ulm");
+    // 48°23'54": the seconds come into view with the place, so what is saved is what shows.
+    EXPECT_TRUE(w.window->box(C::inp_lat_sec)->isVisible());
+    EXPECT_TRUE(w.window->box(C::inp_long_sec)->isVisible());
+    EXPECT_EQ(w.text(C::inp_lat_sec), "54");
+    EXPECT_EQ(w.window->label_lat_long()->text(), "Degs           Mins Secs");
+
+    w.type(C::inp_lat_min, "24");
+    w.type(C::inp_surname, "Einstein");
+    w.type(C::INP_DAY, "14");
+    w.type(C::INP_MONTH, "3");
+    w.type(C::INP_YEAR, "1879");
+    w.type(C::inp_time_zone, "CET");
+    w.press("add_event");
+    ASSERT_TRUE(w.errors.shown.empty()) << w.errors.shown[0][0];
+    db::Recordset& rs = *w.program.events.events_recordset;
+    rs.go_to(rs.last_modified());
+    EXPECT_EQ(rs.get("F_lat_min").as_text(), "24");
+    EXPECT_EQ(rs.get("F_lat_sec").as_text(), "54");
+
+    // A place without seconds puts the boxes out of view again.
+    pick("York");
+    EXPECT_EQ(w.text(C::inp_lat_sec), "0");
+    EXPECT_FALSE(w.window->box(C::inp_lat_sec)->isVisible());
 }
 
 TEST(EventEntryWindow, CancelledLookUpWritesNothingAndMaintenanceHidesCopy) {

@@ -5,6 +5,7 @@
 
 #include "core/messages.h"
 #include "windows/program.h"
+#include "windows/program_application.h"
 #include "windows/shell.h"
 #include "windows/event_entry_window.h"
 
@@ -22,14 +23,16 @@
 
 namespace velmorak::test {
 
-// Made on first use; every window test of this program shares it.
+// Made on first use; every window test of this program shares it. It is the program's
+// own application object, so that the tests run with its guard at the top of the
+// event loop.
 inline QApplication& test_application() {
     static int argc = 1;
     static char name[] = "tests_windows";
     static char* argv[] = {name, nullptr};
     static QApplication* app = QApplication::instance()
                                    ? static_cast<QApplication*>(QApplication::instance())
-                                   : new QApplication(argc, argv);
+                                   : new ProgramApplication(argc, argv);
     return *app;
 }
 

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,13 @@ struct Running : test::ShellInDataFolder {
         shell.set_chart_menus();
     }
 
+    // The epoch's place: London's coordinates.
+    void put_epoch_place(int slot) {
+        auto& s = program.chart_slots.slots[static_cast<std::size_t>(slot)];
+        const char* coordinates[] = {"London", "51", "N", "30", "0", "0", "W", "7", "0"};
+        for (int c = 29; c <= 37; ++c) s[static_cast<std::size_t>(c)] = coordinates[c - 29];
+    }
+
     std::vector<int> drawn;
 };
 
@@ -97,6 +105,32 @@ TEST(ProgramShell, StartsInANewDataFolderAndShowsTheMainWindow) {
     EXPECT_FALSE(main.option_list(OptionList::selected_house_system)->currentText().isEmpty());
     EXPECT_EQ(main.option_list(OptionList::selected_zodiac)->currentText().toStdString(),
               r.program.current_option_set.current_zodiac);
+}
+
+TEST(ProgramShell, NoChartIsDrawnOfAnEventHoldingWhatAnEventMayNotAndTheProgramGoesOn) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    Running r(false);
+    r.put_event_one();
+    r.program.chart_slots.slots[1][F_lat_sec] = "-1e309";
+    r.program.chart_slots.slots[1][F_month] = "";
+    r.shell.run_chart_command(*find_chart_command("chart_geocentric"));
+    settle();
+    EXPECT_FALSE(r.shell.chart_window().isVisible());
+    ASSERT_EQ(r.messages.shown().size(), 1u);
+    const std::string& text = r.messages.last().text;
+    EXPECT_NE(text.find("\"Birth of Anne Test (version 1)\""), std::string::npos) << text;
+    EXPECT_NE(text.find("SECONDS OF LATITUDE - Invalid entry"), std::string::npos) << text;
+    EXPECT_NE(text.find("MONTH - Invalid entry"), std::string::npos) << text;
+    EXPECT_NE(text.find("The chart was not drawn."), std::string::npos) << text;
+
+    // Mended, the same command draws.
+    r.program.chart_slots.slots[1][F_lat_sec] = "0";
+    r.program.chart_slots.slots[1][F_month] = "1";
+    r.messages.clear();
+    r.shell.run_chart_command(*find_chart_command("chart_geocentric"));
+    settle();
+    EXPECT_TRUE(r.shell.chart_window().isVisible());
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
 }
 
 TEST(ProgramShell, AChartCommandDrawsOnTheChartWindowWhoseTimeCanBeAdjusted) {
@@ -143,6 +177,51 @@ TEST(ProgramShell, AChartCommandDrawsOnTheChartWindowWhoseTimeCanBeAdjusted) {
     r.program.display.return_window = "monthly";
     chart.findChild<QPushButton*>("screen_cancel")->click();
     EXPECT_TRUE(monthly_shown);
+}
+
+TEST(ProgramShell, TheTimePanelStandsBesideTheDrawingAndComesBackAfterPrinting) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    Running r;
+    r.put_event_one();
+    r.shell.run_chart_command(*find_chart_command("chart_geocentric"));
+    ChartWindow& chart = r.shell.chart_window();
+    chart.resize(1000, 700);
+    QApplication::setActiveWindow(&chart);
+    settle();
+    auto global = [](QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); };
+    auto check_layout = [&](const char* when) {
+        ASSERT_TRUE(chart.adjust_frame()->isVisible()) << when;
+        const QRect drawing = global(&chart.view());
+        EXPECT_FALSE(drawing.intersects(global(chart.adjust_frame()))) << when;
+        for (const char* button : {"Print_chart", "screen_cancel"})
+            EXPECT_FALSE(drawing.intersects(global(chart.findChild<QPushButton*>(button)))) << when << button;
+        EXPECT_GE(drawing.width() + chart.adjust_frame()->width(), chart.width() - 30) << when;
+        // The drawing surface has the size of the area it is shown in.
+        EXPECT_EQ(chart.view().surface().pixmap().size(), chart.view().size()) << when;
+        // ... and the chart was drawn again at that size.
+        EXPECT_FALSE(chart.view().surface().drawing_lost()) << when;
+    };
+    check_layout("on show");
+
+    namespace fs = std::filesystem;
+    auto* printer = dynamic_cast<PrinterSurface*>(r.program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    const fs::path pdf = r.folder.path() / "printed.pdf";
+    printer->set_pdf_file(pdf.string());
+    chart.findChild<QPushButton*>("Print_chart")->click();
+    QApplication::setActiveWindow(&chart);
+    settle();
+    EXPECT_TRUE(fs::exists(pdf));
+    check_layout("after printing");
+    EXPECT_TRUE(r.program.chart_window.chart_popup_allowed);
+
+    // Without the panel the drawing takes the whole width.
+    chart.findChild<QPushButton*>("aet_exit")->click();
+    r.shell.run_chart_command(*find_chart_command("chart_geocentric"));
+    r.program.chart_window.flags.adjust_time_allowed = false;
+    chart.show_adjust_frame(false);
+    settle();
+    EXPECT_EQ(chart.view().width(), chart.width());
 }
 
 TEST(ProgramShell, AUserCloseOfTheChartWindowIsRefusedUnderItsCaption) {
@@ -198,6 +277,7 @@ TEST(ProgramShell, SavingTheAdjustedTimeStoresTheEventWithoutItsEpoch) {
     r.put_event_one();
     auto& event = r.program.chart_slots.slots[1];
     event[F_epoch_exists] = "Y";
+    r.put_epoch_place(1);
     for (int c = 38; c <= 44; ++c) event[static_cast<std::size_t>(c)] = "1";
     r.shell.main_window().refresh_chart_commands();
     r.shell.run_chart_command(*find_chart_command("chart_geocentric"));
@@ -289,6 +369,7 @@ TEST(ProgramShell, EveryChartCommandOnShowDrawsItsOwnChartWithoutAComplaint) {
         const char* epoch[] = {"1", "5", s[F_year] == "2001" ? "2000" : "1979", "3", "0", "0", "0"};
         for (int c = 38; c <= 44; ++c) s[static_cast<std::size_t>(c)] = epoch[c - 38];
         s[F_epoch_exists] = "Y";
+        r.put_epoch_place(slot);
         make_epoch_slot(r.program.chart_slots, static_cast<std::int16_t>(slot), static_cast<std::int16_t>(slot + 16));
     }
     r.program.menu_state.compare_values[2] = true;

@@ -153,8 +153,8 @@ TEST(ToolCommands, AControlIsGreyedUntilItsWindowIsThereAndThenOpensIt) {
     QMenu* events = main.findChild<QMenu*>("chart_event");
     ASSERT_NE(events, nullptr);
     std::vector<std::string> captions;
-    for (QAction* a : events->actions())
-        if (!a->isSeparator()) captions.push_back(a->text().toStdString());
+    for (QAction* a : events->actions())  // as shown, without the marks of their Alt letters
+        if (!a->isSeparator()) captions.push_back(a->text().remove('&').toStdString());
     ASSERT_GE(captions.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(captions.end() - 3, captions.end()),
               (std::vector<std::string>{"Import Birth Data", "Analysis Database", "Exit program"}));

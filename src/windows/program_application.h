@@ -1,0 +1,47 @@
+#pragma once
+// The program's application object. Every event of every window passes through its
+// notify(), the top of the event loop: an exception that a handler let escape is caught
+// there and handed to the escape handler, which the shell sets to show the program's
+// run-time error message and end the program in order. No exception ever reaches the
+// window system's code (which would end the process without a word), and what the
+// program saved before stays saved: its databases commit each change as it is made.
+// There too each top-level window is fitted to its screen as it is first shown, and its
+// size remembered for the rest of the run (window_fit.h).
+
+#include "core/messages.h"
+#include "windows/window_fit.h"
+
+#include <QApplication>
+
+#include <exception>
+#include <functional>
+
+namespace velmorak {
+
+class ProgramApplication : public QApplication {
+public:
+    ProgramApplication(int& argc, char** argv);
+
+    // The application object when it is a ProgramApplication, else nullptr.
+    static ProgramApplication* instance();
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // What becomes of an escaped exception. Without one, the error is written to the
+    // standard error stream and the event loop ends with a failure status.
+    void set_escape_handler(std::function<void(std::exception_ptr)> handler) {
+        escape_handler_ = std::move(handler);
+    }
+
+private:
+    std::function<void(std::exception_ptr)> escape_handler_;
+    WindowSizes window_sizes_;
+};
+
+// The program's run-time error message for an exception no handler dealt with:
+// "Run-time error 'N':" and the description, titled "VELMORAK", critical icon, OK.
+// A run-time error gives its own number; running out of memory 7 "Out of memory";
+// any other exception 51 "Internal error" with what it says.
+Message runtime_error_message(const std::exception_ptr& error);
+
+}  // namespace velmorak

@@ -1,0 +1,47 @@
+#pragma once
+// Every window of the program fits the screen it opens on, and keeps within a run the
+// size the user gave it. The application applies this to each top-level window as it is
+// first shown (program_application.h): its design size, or the size a window of that name
+// had last in this run, cut to the screen's free area, and its place moved onto the
+// screen. Windows whose content can be taller or wider than a small screen show it in a
+// scrolling area (scrolling_content), so their smallest size stays small.
+
+#include <QMargins>
+#include <QScrollArea>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <map>
+
+class QWidget;
+
+namespace velmorak {
+
+// The room a window frame takes around a window whose frame the window system has not
+// drawn yet: a title bar and thin borders.
+inline constexpr QMargins kWindowFrameAllowance{4, 30, 4, 4};
+
+// Where a window goes: the wanted size cut to the free area less the frame, never below
+// the window's smallest size; then moved, as little as it takes, so that window and frame
+// lie on the free area (the top left corner wins when it cannot all fit).
+QRect fitted_window_geometry(QRect wanted, QSize minimum, QRect available, QMargins frame);
+
+// The sizes of the windows by name, as last shown in this run.
+class WindowSizes {
+public:
+    // A top-level window is being shown: the first time, it takes the size a window of its
+    // name had last (else its own) fitted to its screen.
+    void showing(QWidget& window);
+    // A shown top-level window took a new size.
+    void resized(QWidget& window);
+
+private:
+    std::map<QString, QSize> sizes_;
+};
+
+// A frameless scrolling area over `content` that lets the window's background show
+// through; the window lays it out where the content would have gone.
+QScrollArea* scrolling_content(QWidget* content, QWidget* parent);
+
+}  // namespace velmorak

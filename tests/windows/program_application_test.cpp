@@ -1,0 +1,89 @@
+// The top of the event loop: an exception that escapes a window's event handler becomes
+// the program's run-time error message, and what was saved before stays saved.
+
+#include "windows/program_application.h"
+
+#include "data/event_record.h"
+#include "platform/runtime_error.h"
+#include "windows/main_window.h"
+#include "windows/event_entry_window.h"
+#include "windows/shell_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <new>
+#include <stdexcept>
+
+namespace velmorak {
+namespace {
+
+using test::have_test_data;
+using test::kNoTestData;
+using test::settle;
+
+TEST(RuntimeErrorMessage, NamesTheErrorByItsNumber) {
+    struct Case {
+        std::exception_ptr error;
+        const char* text;
+    };
+    const Case cases[] = {
+        {std::make_exception_ptr(RuntimeError(9, "Subscript out of range")),
+         "Run-time error '9':\n\nSubscript out of range"},
+        {std::make_exception_ptr(RuntimeError(3021, "No current record.")),
+         "Run-time error '3021':\n\nNo current record."},
+        {std::make_exception_ptr(std::bad_alloc()), "Run-time error '7':\n\nOut of memory"},
+        {std::make_exception_ptr(std::logic_error("a broken promise")),
+         "Run-time error '51':\n\nInternal error: a broken promise"},
+        {std::make_exception_ptr(42), "Run-time error '51':\n\nInternal error"},
+    };
+    for (const Case& c : cases) {
+        const Message m = runtime_error_message(c.error);
+        EXPECT_EQ(m.text, c.text);
+        EXPECT_EQ(m.title, "VELMORAK");
+        EXPECT_EQ(m.icon, MessageIcon::Critical);
+        EXPECT_EQ(m.buttons, MessageButtons::Ok);
+    }
+}
+
+TEST(EscapedExceptions, AThrowingHandlerEndsInTheRunTimeErrorMessageAndTheSavedEventStays) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    test::ShellInDataFolder r("velmorak_escape_");
+    ASSERT_NE(ProgramApplication::instance(), nullptr);
+    r.shell.start();
+    settle();
+
+    // An event saved through the entry window's store.
+    r.shell.store().clear_input_form();
+    const std::pair<int, const char*> fields[] = {
+        {1, "Birth"}, {4, "Keep"},  {6, "London"}, {7, "51"}, {8, "N"},   {9, "30"}, {10, "0"},
+        {11, "0"},    {12, "W"},    {13, "7"},     {14, "0"}, {15, "5"},  {16, "6"}, {17, "1990"},
+        {18, "G"},    {19, "12"},   {20, "0"},     {21, "0"}, {23, "GMT"}, {24, "Z"}};
+    for (const auto& [column, value] : fields) set_entry_column(r.program.entry_window, column, value);
+    ASSERT_TRUE(r.shell.store().save_event());
+    r.messages.clear();
+
+    // A handler of the main window that fails the way a half-read event once did.
+    QTimer::singleShot(0, &r.shell.main_window(),
+                       [] { throw RuntimeError(error_number::subscript_out_of_range, "Subscript out of range"); });
+    settle();
+    ASSERT_EQ(r.messages.shown().size(), 1u);
+    EXPECT_EQ(r.messages.last().text, "Run-time error '9':\n\nSubscript out of range");
+    EXPECT_EQ(r.messages.last().icon, MessageIcon::Critical);
+
+    // The event loop is still whole, and the saved event is in its file.
+    bool ran = false;
+    QTimer::singleShot(0, &r.shell.main_window(), [&ran] { ran = true; });
+    settle();
+    EXPECT_TRUE(ran);
+    auto database = db::Database::open(r.program.events.db_path + r.program.events.db_name);
+    auto table = database->open_table(r.program.events.db_table);
+    ASSERT_EQ(table->record_count(), 1);
+    table->move_first();
+    EXPECT_EQ(table->get("F_Surname").as_text(), "Keep");
+    r.shell.entry_window().hide();
+}
+
+}  // namespace
+}  // namespace velmorak

@@ -1,0 +1,115 @@
+// Every window fits a 1024 x 768 screen and keeps its size within a run.
+
+#include "windows/window_fit.h"
+
+#include "windows/chart_window.h"
+#include "windows/error_list_window.h"
+#include "windows/event_entry_window.h"
+#include "windows/main_window.h"
+#include "windows/place_window.h"
+#include "windows/print_window.h"
+#include "windows/shell_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QScreen>
+#include <QScrollArea>
+
+namespace velmorak {
+namespace {
+
+using test::have_test_data;
+using test::kNoTestData;
+using test::settle;
+
+TEST(FittedWindowGeometry, CutToTheFreeAreaAndMovedOntoIt) {
+    const QRect screen(0, 0, 1024, 768);
+    const QMargins frame(4, 30, 4, 4);
+    struct Case {
+        QRect wanted;
+        QSize minimum;
+        QRect fitted;
+    };
+    const Case cases[] = {
+        // Fits: stays where and as it is.
+        {QRect(100, 100, 600, 400), QSize(200, 200), QRect(100, 100, 600, 400)},
+        // Too big: cut to the room within the frame, and moved onto the screen.
+        {QRect(0, 0, 1200, 820), QSize(900, 600), QRect(4, 30, 1016, 734)},
+        // Hanging over the right and bottom edges: moved back, size kept.
+        {QRect(900, 600, 400, 300), QSize(100, 100), QRect(620, 464, 400, 300)},
+        // Smaller than its layout allows: the layout wins, the top left corner stays on.
+        {QRect(0, 0, 300, 200), QSize(1100, 100), QRect(4, 30, 1100, 200)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fitted_window_geometry(c.wanted, c.minimum, screen, frame), c.fitted);
+    // A screen that does not start at the origin.
+    EXPECT_EQ(fitted_window_geometry(QRect(0, 0, 500, 500), QSize(), QRect(1024, 0, 800, 600), frame),
+              QRect(1028, 30, 500, 500));
+}
+
+TEST(WindowsOnASmallScreen, EveryWindowCanBeLaidOutOnA1024By768Screen) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    test::ShellInDataFolder r("velmorak_fit_");
+    r.shell.start();
+    settle();
+    const QSize room = QRect(0, 0, 1024, 768).marginsRemoved(kWindowFrameAllowance).size();
+    ErrorListWindow errors(r.messages, r.program.data_folder);
+    QWidget* windows[] = {&r.shell.main_window(), &r.shell.entry_window(), &r.shell.chart_window(),
+                          &r.shell.place_window(), &r.shell.chart_print_window(), &errors};
+    for (QWidget* window : windows) {
+        const QSize smallest = window->minimumSizeHint().expandedTo(window->minimumSize());
+        EXPECT_LE(smallest.width(), room.width()) << window->objectName().toStdString();
+        EXPECT_LE(smallest.height(), room.height()) << window->objectName().toStdString();
+    }
+    // The main and entry windows are laid out for such a screen: their content needs no
+    // scrolling there (it scrolls only on smaller ones).
+    for (QWidget* window : {static_cast<QWidget*>(&r.shell.main_window()), static_cast<QWidget*>(&r.shell.entry_window())}) {
+        auto* area = window->findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr) << window->objectName().toStdString();
+        const QSize content = area->widget()->minimumSizeHint();
+        EXPECT_LE(content.width(), room.width()) << window->objectName().toStdString();
+        EXPECT_LE(content.height(), room.height() - 24) << window->objectName().toStdString();  // less the menu bar
+    }
+    // The chart window with its time panel.
+    r.shell.chart_window().show_adjust_frame(true);
+    EXPECT_LE(r.shell.chart_window().adjust_frame()->sizeHint().height() + 60, room.height());
+    r.shell.chart_window().show_adjust_frame(false);
+    r.shell.main_window().hide();
+}
+
+TEST(WindowsOnASmallScreen, AWindowShownAgainKeepsTheSizeItWasGiven) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    test::ShellInDataFolder r("velmorak_sizes_");
+    r.shell.start();
+    settle();
+    EventEntryWindow& entry = r.shell.entry_window();
+    entry.show_window();
+    settle();
+    // Shown first, it fits the screen it opens on.
+    const QRect screen = entry.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(entry.geometry())) << screen.width() << "x" << screen.height();
+    entry.resize(entry.width() - 40, entry.height() - 30);
+    const QSize given = entry.size();
+    entry.hide();
+    settle();
+    entry.show_window();
+    settle();
+    EXPECT_EQ(entry.size(), given);
+
+    // A window made again under the same name opens at the size the last one had.
+    WindowSizes sizes;
+    QWidget first;
+    first.setObjectName("zone_table");
+    sizes.showing(first);
+    first.resize(333, 222);
+    sizes.resized(first);
+    QWidget second;
+    second.setObjectName("zone_table");
+    second.resize(500, 400);
+    sizes.showing(second);
+    EXPECT_EQ(second.size(), QSize(333, 222));
+    r.shell.entry_window().hide();
+    r.shell.main_window().hide();
+}
+
+}  // namespace
+}  // namespace velmorak
