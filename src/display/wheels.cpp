@@ -6,6 +6,7 @@
 #include "core/date_text.h"
 #include "core/houses.h"
 #include "core/legacy_numeric.h"
+#include "display/star_background.h"
 #include "display/zodiac_ring.h"
 
 #include <cmath>
@@ -48,9 +49,8 @@ void heliocentric_switches(CalculationState& state) {
     set_switches(state, true, true, false, false, false, false);
 }
 
-// The steps every single wheel begins with: the chart of the displayed slot, the
-// header on paper, and the square of the wheel in the top left of the drawing area.
-// Returns R.
+}  // namespace
+
 float prepare_wheel(ChartContext& context, const std::string& caption, bool with_motion) {
     DisplayState& display = context.canvas.display;
     auto& da = display.drawing_area;
@@ -96,6 +96,8 @@ void centre_circle(ChartContext& context, float cx, float cy, float radius) {
     Colour colour = context.canvas.display.display_background;
     display_circle(context.canvas, cx, cy, radius, colour);
 }
+
+namespace {
 
 std::array<std::string, 8> star_glyphs(ChartContext& context) {
     return context.canvas.sources.chart_star_glyphs();
@@ -598,16 +600,23 @@ void draw_helio_triple_wheel(ChartContext& context, float left, float top, float
     }
 }
 
-void draw_geo_helio_wheel(ChartContext& context, float left, float top, float R, int /*star_mode*/) {
+void draw_geo_helio_wheel(ChartContext& context, float left, float top, float R, int star_mode) {
     Canvas& canvas = context.canvas;
     const float cx = left + R, cy = top + R;
-    const float r1 = 0.85f * R;
-    const float r3 = 0.62f * R;
+    const bool stars = star_mode == 1;
+    const float r1 = (stars ? 0.71f : 0.85f) * R;
+    const float r3 = (stars ? 0.52f : 0.62f) * R;
     const float font = 0.0047f * r3;
     const double rotation = chart_rotation_angle(context.calculation.houses);
     ChartPointTable& table = context.drawing.chart_points;
 
-    draw_zodiac_ring(context, cx, cy, R, r1, rotation);
+    if (stars) {
+        // The band shows the heliocentric bodies and none of the Earth's great circles.
+        WorldViewScope heliocentric(canvas.display, "Heliocentric");
+        draw_star_background(context, cx, cy, R, r1, 0.97f * R, rotation);
+    } else {
+        draw_zodiac_ring(context, cx, cy, R, r1, rotation);
+    }
     ticks(context, cx, cy, r3, rotation);
     table.clear();
     add_heliocentric_points(table, context.calculation.position_lists, rotation,

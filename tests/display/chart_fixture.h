@@ -23,7 +23,7 @@ struct ChartFixture : CanvasFixture {
     SimpleChartSources chart_sources;
     ChartDrawingState drawing;
     ChartContext context{canvas, calculation, slots, option_set, zodiac, aspect_set_name,
-                         chart_sources, drawing, {}, {}};
+                         chart_sources, drawing, {}, {}, {}};
     int calculations = 0;
 
     ChartFixture() {

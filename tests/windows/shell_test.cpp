@@ -102,7 +102,7 @@ TEST(ProgramShell, AChartCommandDrawsOnTheChartWindowWhoseTimeCanBeAdjusted) {
     MainWindow& main = r.shell.main_window();
     main.refresh_chart_commands();
     EXPECT_TRUE(main.findChild<QAction*>("chart_geocentric")->isVisible());
-    EXPECT_FALSE(main.findChild<QAction*>("her_star_chart")->isVisible()) << "its drawing does not exist yet";
+    EXPECT_FALSE(main.findChild<QAction*>("eb_circ_rad")->isVisible()) << "its drawing does not exist yet";
 
     main.findChild<QAction*>("chart_geocentric")->trigger();
     settle();
