@@ -7,7 +7,8 @@
 #include "display/zodiac_ring.h"
 
 #include <cmath>
-#include <unordered_map>
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace velmorak {
@@ -236,15 +237,17 @@ void draw_stars(const Band& band, const StarBandSettings& settings) {
         }
     }
 
-    // The places of the stars a drawing may join to, computed once.
+    // The places of the drawn slots, computed once for the star and the lines that
+    // end at it; a line to a star beyond them computes its end afresh.
     const bool figures = settings.constellation_figures;
     struct Slot {
         bool done = false;
         Point point;
     };
-    std::vector<Slot> places(static_cast<std::size_t>(kStarGroups) * kStarsPerGroup);
-    auto place_of = [&](int g, int s) -> const Point& {
-        Slot& slot = places[static_cast<std::size_t>(g - 1) * kStarsPerGroup + static_cast<std::size_t>(s - 1)];
+    std::vector<Slot> places(figures ? static_cast<std::size_t>(kStarGroups) * kDrawnSlots : 0);
+    auto place_of = [&](int g, int s) -> Point {
+        if (s > kDrawnSlots) return band.at(band.star(catalogue, g, s));
+        Slot& slot = places[static_cast<std::size_t>(g - 1) * kDrawnSlots + static_cast<std::size_t>(s - 1)];
         if (!slot.done) {
             slot.point = band.at(band.star(catalogue, g, s));
             slot.done = true;
@@ -256,14 +259,21 @@ void draw_stars(const Band& band, const StarBandSettings& settings) {
         return s >= 1 && s <= kStarsPerGroup && catalogue.star_coordinates(g, s, 1) != 0.0;
     };
     // The stars of the drawn groups by their HD number, for the joins across groups.
-    std::unordered_multimap<long, std::pair<int, int>> by_hd;
+    struct ByHd {
+        long hd;
+        int group;
+        int slot;
+        bool operator<(const ByHd& other) const { return hd < other.hd; }
+    };
+    std::vector<ByHd> by_hd;
     if (figures) {
         for (int k = 1; k <= groups; ++k) {
             for (int j = 1; j <= kDrawnSlots; ++j) {
                 const float hd = catalogue.star_catalogue(k, j, kStarHdNumber);
-                if (hd > 0.0f) by_hd.emplace(std::lround(hd), std::make_pair(k, j));
+                if (hd > 0.0f) by_hd.push_back({std::lround(hd), k, j});
             }
         }
+        std::stable_sort(by_hd.begin(), by_hd.end());
     }
 
     for (int g = 1; g <= groups; ++g) {
@@ -282,7 +292,7 @@ void draw_stars(const Band& band, const StarBandSettings& settings) {
             const StarPlace place = band.star(catalogue, g, s);
             const double wheel_angle = place.longitude + band.rotation;
             const Point p = band.at(wheel_angle, place.latitude);
-            places[static_cast<std::size_t>(g - 1) * kStarsPerGroup + static_cast<std::size_t>(s - 1)] = {true, p};
+            if (figures) places[static_cast<std::size_t>(g - 1) * kDrawnSlots + static_cast<std::size_t>(s - 1)] = {true, p};
 
             if (!bodies.empty()) {
                 const double orb = (orb_set.empty() ? 0.0 : star_orb(settings.orbs, orb_set, magnitude, 0.0f)) *
@@ -310,10 +320,9 @@ void draw_stars(const Band& band, const StarBandSettings& settings) {
             }
             const float hd = catalogue.star_catalogue(g, s, kStarLineToHd);
             if (hd > 0.0f) {
-                const auto [first, last] = by_hd.equal_range(std::lround(hd));
+                const auto [first, last] = std::equal_range(by_hd.begin(), by_hd.end(), ByHd{std::lround(hd), 0, 0});
                 for (auto it = first; it != last; ++it) {
-                    const auto [k, j] = it->second;
-                    if (holds_star(k, j)) join(band, p, place_of(k, j), group_colour);
+                    if (holds_star(it->group, it->slot)) join(band, p, place_of(it->group, it->slot), group_colour);
                 }
             }
         }
@@ -382,14 +391,21 @@ void display_polar_line(ChartContext& context, float cx, float cy, float r1, flo
 }
 
 void draw_star_symbol(ChartContext& context, float x, float y, float radius, float rotation, Colour colour) {
+    // Ten corners, the points at the radius and the inner corners between them, each
+    // line from one corner to the next as display_polar_line would draw it.
     const float step = static_cast<float>(36.0 * kPi / 180.0);
     const float inner = 0.38f * radius;
+    const double d = context.option_set.zodiac_direction;
+    std::array<float, 11> cx{}, cy{};
     float a = static_cast<float>(kHalfPi) + rotation;
-    for (int point = 0; point < 5; ++point) {
-        display_polar_line(context, x, y, radius, inner, a, a + step, colour);
+    for (int k = 0; k <= 10; ++k) {
+        const double r = k % 2 == 0 ? radius : inner;
+        cx[static_cast<std::size_t>(k)] = static_cast<float>(x + d * r * std::cos(a));
+        cy[static_cast<std::size_t>(k)] = static_cast<float>(y - r * std::sin(a));
         a += step;
-        display_polar_line(context, x, y, inner, radius, a, a + step, colour);
-        a += step;
+    }
+    for (std::size_t k = 0; k < 10; ++k) {
+        display_line(context.canvas, cx[k], cx[k + 1], cy[k], cy[k + 1], colour, 0);
     }
 }
 
