@@ -368,6 +368,7 @@ TEST_F(BiWheel, ThePrintedHeaderTitlesTheChartAndWritesBothEventsSideBySide) {
 
     request.double_chart_kind = "X";
     EXPECT_THROW(run(display_geo_double), FatalError);
+    ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.last().title, "Fatal Error in DOUBLE HEADER");
     EXPECT_NE(messages.last().text.find("QZ61"), std::string::npos);
 }

@@ -175,7 +175,7 @@ TEST_F(StarBand, FigureLinesJoinStarsMoreThanThreeHundredthsApartEndingShortOfTh
     const double u = 3.0;  // R / 100
     put_star(2, 1, 61.0, 2.0, 1.0f);
     put_star(2, 2, 65.0, 2.0, 2.0f);
-    put_star(2, 3, 61.4, 2.0, 2.0f);  // about 1.6 u from the first star
+    put_star(2, 3, 62.7, 2.0, 2.0f);  // about 2.5 u from the first star
     put_star(14, 5, 57.0, -1.0, 5.0f, 0.0f, 4711.0f);  // too faint to be drawn, but a target
     StarCatalogue& c = chart_sources.catalogue;
     c.star_catalogue(2, 1, kStarLineTo) = 2.0f;

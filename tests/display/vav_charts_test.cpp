@@ -258,13 +258,14 @@ TEST_F(Vav, TheThreeChartHeaderNamesTheChartAndPutsItsValuesOnLinesOfTheirOwn) {
 
     on_paper();
     display.chart_scale = 1.0f;
-    float w = 0.0f, hT = 0.0f, h = 0.0f;
+    float w = 0.0f, hT = 0.0f, h = 0.0f, hs = 0.0f;
     float size = 1.2f;
     display_font_size(canvas, size);
     display_text_w_h(canvas, "X", 0.9f, w, hT);
     size = 1.0f;
     display_font_size(canvas, size);
     display_text_w_h(canvas, "X", 0.9f, w, h);
+    display_symbol_text_w_h(canvas, "X", 0.9f, w, hs);
 
     const struct {
         const char* kind;
@@ -304,7 +305,8 @@ TEST_F(Vav, TheThreeChartHeaderNamesTheChartAndPutsItsValuesOnLinesOfTheirOwn) {
     bool vernal = false;
     for (const RecordedCall& call : printer.paper.calls) vernal = vernal || call.text.rfind("V.P.", 0) == 0 || call.text == "V";
     EXPECT_TRUE(vernal);
-    EXPECT_GT(y, 100.0f + hT + 6 * h);
+    // Its own line, and the step after it takes the symbol font's height.
+    EXPECT_NEAR(y, 100.0f + hT + 6 * h + hs, 1e-3);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // render_charts OUTPUT_FOLDER [COMMAND...]
 // Run in a prepared data folder (under xvfb-run without a display). Starts the program,
-// makes one event the active event and runs the chart commands of the single wheels:
+// makes one event with its prenatal epoch the active event and another the compared
+// event, and runs the chart commands (by default those of the single wheels):
 // each chart window is saved as OUTPUT_FOLDER/<command>.png and printed to
 // OUTPUT_FOLDER/<command>.pdf.
 
@@ -50,8 +51,22 @@ int main(int argc, char* argv[]) {
         {F_msecs, "0"}, {F_time_zone, ""}, {F_lz, "L"}, {F_med_deg, "0"}, {F_med_ew, "E"},
         {F_med_min, "0"}, {F_dst, "0"}, {F_epoch_exists, "0"}};
     for (const auto& [column, value] : fields) slot[column] = value;
-    program.chart_slots.active_slot = 1;
-    program.chart_slots.epoch_slot = 17;
+    // Its prenatal epoch, 4 June 1878, 3:12 at Ulm; and a compared event in slot 2:
+    // Mileva Maric, Titel, 19 December 1875, noon local mean time.
+    const std::pair<int, const char*> epoch[] = {
+        {29, "Ulm"}, {30, "48"}, {31, "N"}, {32, "24"}, {33, "0"}, {34, "9"}, {35, "E"}, {36, "59"}, {37, "0"},
+        {38, "4"}, {39, "6"}, {40, "1878"}, {41, "3"}, {42, "12"}, {43, "0"}, {44, "0"}, {F_epoch_exists, "Y"}};
+    for (const auto& [column, value] : epoch) slot[column] = value;
+    make_epoch_slot(program.chart_slots, 1, 17);
+    auto& compared = program.chart_slots.columns(2);
+    compared = slot;
+    const std::pair<int, const char*> other[] = {
+        {F_Surname, "Maric"}, {F_Firstname, "Mileva"}, {F_Place, "Titel"}, {F_Lat_deg, "45"}, {F_lat_min, "12"},
+        {F_long_deg, "20"}, {F_long_min, "18"}, {F_day, "19"}, {F_month, "12"}, {F_year, "1875"},
+        {F_hours, "12"}, {F_mins, "0"}, {F_epoch_exists, "0"}};
+    for (const auto& [column, value] : other) compared[column] = value;
+    program.chart_slots.compare_slot = 2;
+    program.program_options.preferences.option_vav = 1;
 
     auto* printer = dynamic_cast<PrinterSurface*>(program.display.surfaces.printer);
     const char* commands[] = {"chart_geocentric", "chart_hermetic",   "chart_heliocentric",
