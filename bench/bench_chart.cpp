@@ -5,26 +5,18 @@
 // instant at the full and the coarse series level. On the databases of a data folder
 // (VELMORAK_DATA, default build/testdata).
 
-#include "core/messages.h"
+#include "bench_data.h"
 #include "data/chart_calculation.h"
 #include "data/options_state.h"
-#include "data/reference_databases.h"
 #include "data/star_catalogue.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 namespace {
 
 using namespace velmorak;
-
-std::string data_folder() {
-    const char* folder = std::getenv("VELMORAK_DATA");
-    return folder ? folder : "build/testdata";
-}
 
 struct ChartBench {
     RecordingMessages messages;
@@ -41,14 +33,10 @@ struct ChartBench {
     std::unique_ptr<ChartCalculationContext> context;
 
     bool open() {
-        const std::string folder = data_folder();
-        for (const char* file : {"option.mdb", "outer3.mdb", "asteroid.mdb", "stars.mdb"}) {
-            if (!std::filesystem::exists(folder + "/" + file)) return false;
+        if (!bench::open_databases({program_options, chart_options, current, aspect_set, colour_set}, databases,
+                                   messages)) {
+            return false;
         }
-        open_option_database({program_options, chart_options, current, aspect_set, colour_set}, messages, folder);
-        open_outer3_database(databases, messages, folder);
-        open_asteroid_database(databases, messages, folder);
-        open_stars_database(databases, messages, folder);
         load_chart_options(chart_options, current);
         current.current_zodiac = "Tropical";
         current.house_system = "Placidus";

@@ -3,13 +3,11 @@
 // (VELMORAK_DATA, default build/testdata): the star wheel with every part of its band
 // on and without its calculation, the bi-wheel with both of its charts calculated.
 
-#include "core/messages.h"
+#include "../bench_data.h"
 #include "data/aspect_set.h"
 #include "data/chart_calculation.h"
-#include "data/option_database.h"
 #include "data/option_views.h"
 #include "data/options_state.h"
-#include "data/reference_databases.h"
 #include "data/star_catalogue.h"
 #include "display/bi_wheels.h"
 #include "display/recording_surface.h"
@@ -17,18 +15,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 namespace {
 
 using namespace velmorak;
-
-std::string data_folder() {
-    const char* folder = std::getenv("VELMORAK_DATA");
-    return folder ? folder : "build/testdata";
-}
 
 struct WheelBench {
     RecordingMessages messages;
@@ -52,19 +43,15 @@ struct WheelBench {
     std::unique_ptr<ChartCalculationContext> calculation_context;
 
     bool open() {
-        const std::string folder = data_folder();
-        for (const char* file : {"option.mdb", "outer3.mdb", "asteroid.mdb", "stars.mdb"}) {
-            if (!std::filesystem::exists(folder + "/" + file)) return false;
+        if (!bench::open_databases({program_options, chart_options, current, aspect_set, colour_set}, databases,
+                                   messages)) {
+            return false;
         }
-        open_option_database({program_options, chart_options, current, aspect_set, colour_set}, messages, folder);
-        open_outer3_database(databases, messages, folder);
-        open_asteroid_database(databases, messages, folder);
-        open_stars_database(databases, messages, folder);
         load_chart_options(chart_options, current);
         current.current_zodiac = "Tropical";
         current.zodiac_direction = 1;
         read_aspect_set(aspect_set, messages, "Standard");
-        auto options = db::Database::open(folder + "/option.mdb");
+        auto options = db::Database::open(bench::data_folder() + "/option.mdb");
         auto chart_options_table = options->open_table("options");
         load_star_catalogue(chart_sources.catalogue, *databases.stars_recordset, *chart_options_table, messages);
         for (int k = 1; k <= 12; ++k) zodiac.sign_boundaries[k] = static_cast<float>((k - 1) * 30);

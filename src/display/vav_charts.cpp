@@ -27,19 +27,6 @@ constexpr std::uint8_t kMoonNode = 176;
 // Lunar eclipses further than this from the solar eclipse are not its pair.
 constexpr double kEclipsePairDays = 20.0;
 
-void set_switches(CalculationState& state, bool planets, bool sun, bool moon_longitude, bool moon_latitude,
-                  bool moon_distance, bool moon_node) {
-    CalculationSwitches& s = state.calculation_switches;
-    auto flag = [](bool on) { return static_cast<std::int16_t>(on ? -1 : 0); };
-    s.planets = flag(planets);
-    s.sun = flag(sun);
-    s.moon_longitude = flag(moon_longitude);
-    s.moon_latitude = flag(moon_latitude);
-    s.moon_distance = flag(moon_distance);
-    s.moon_node = flag(moon_node);
-    s.series_level = 1;
-}
-
 // The options every VAV chart is calculated with: the Moon's osculating node and no
 // perigee, ordinary houses, Chiron, no asteroids, no chart stars.
 void force_options(ChartContext& c, const std::string& zodiac, std::int16_t part_of_fortune,
@@ -89,6 +76,14 @@ private:
     VavContext& context_;
     bool finished_ = false;
 };
+
+// The eclipse a search finds from a Universal Time Julian day.
+EclipseResult eclipse_from(void (*search)(CalculationState&, EclipseResult&), CalculationState& state, double jd) {
+    EclipseResult result;
+    result.jd = jd;
+    search(state, result);
+    return result;
+}
 
 double event_jd(const ChartContext& c) {
     return event_julian_day(event_time_fields(c.chart_slots.columns(c.chart_slots.display_slot)));
@@ -162,7 +157,7 @@ void vav_geocentric_chart(VavContext& v, bool identity) {
     set_up_zodiac(c);
     const VavEclipses eclipses = vav_eclipse_points(v, event_jd(c));
 
-    set_switches(c.calculation, true, true, true, true, false, true);
+    set_calculation_switches(c.calculation, true, true, true, true, false, true);
     // The chart is calculated before the header, which shows its sidereal time.
     if (c.calculate_chart) c.calculate_chart(c.chart_slots.display_slot, -1);
     printed_header(c, identity ? "identity" : "event");
@@ -217,19 +212,14 @@ const EclipseResult* chosen_lunar_eclipse(double solar_jd, double event_jd, cons
 
 VavEclipses vav_eclipse_points(VavContext& v, double event_jd) {
     CalculationState& calculation = v.chart.calculation;
-    set_switches(calculation, false, true, true, false, false, false);
+    set_calculation_switches(calculation, false, true, true, false, false, false);
     VavEclipses e;
-    EclipseResult solar;
-    solar.jd = event_jd;
-    previous_solar_eclipse(calculation, solar);
+    const EclipseResult solar = eclipse_from(previous_solar_eclipse, calculation, event_jd);
     e.solar_jd = solar.jd;
     e.solar_point = sun_longitude_at(v, solar.jd);
 
-    EclipseResult next, previous;
-    next.jd = solar.jd;
-    next_lunar_eclipse(calculation, next);
-    previous.jd = solar.jd;
-    previous_lunar_eclipse(calculation, previous);
+    const EclipseResult next = eclipse_from(next_lunar_eclipse, calculation, solar.jd);
+    const EclipseResult previous = eclipse_from(previous_lunar_eclipse, calculation, solar.jd);
     if (const EclipseResult* lunar = chosen_lunar_eclipse(solar.jd, event_jd, next, previous)) {
         e.has_lunar = true;
         e.lunar_jd = lunar->jd;
@@ -285,10 +275,8 @@ void display_vav_spirit_chart(VavContext& v) {
     force_options(c, "Tropical", 0, 0);
     force_houses(c, "Porphyry");
     set_up_zodiac(c);
-    set_switches(calculation, false, true, true, false, false, true);
-    EclipseResult solar;
-    solar.jd = jd_event;
-    previous_solar_eclipse(calculation, solar);
+    set_calculation_switches(calculation, false, true, true, false, false, true);
+    const EclipseResult solar = eclipse_from(previous_solar_eclipse, calculation, jd_event);
     const double solar_point = sun_longitude_at(v, solar.jd);
     if (c.calculate_chart) c.calculate_chart(slot, -1);
     cast_identity_houses(c, solar_point);
@@ -312,7 +300,7 @@ void display_vav_spirit_chart(VavContext& v) {
     force_houses(c, "Asc. MC only");
     c.option_set.show_part_of_fortune = 1;
     c.option_set.extra_point = 1;
-    set_switches(calculation, true, true, true, true, false, true);
+    set_calculation_switches(calculation, true, true, true, true, false, true);
     if (c.calculate_chart) c.calculate_chart(slot, -1);
     add_eclipse_points(c, sidereal);
     const Geometry g = wheel_geometry(c);
@@ -344,23 +332,20 @@ void display_vav_spirit_chart(VavContext& v) {
             break;
     }
 
-    // 5. The eclipses in the draconic zodiac, each searched from the event.
+    // 5. The eclipses in the draconic zodiac.
     force_options(c, "Draconic", 0, 0);
     set_up_zodiac(c);
-    set_switches(calculation, false, true, true, false, false, false);
-    EclipseResult draconic_solar;
-    draconic_solar.jd = jd_event;
-    previous_solar_eclipse(calculation, draconic_solar);
+    set_calculation_switches(calculation, false, true, true, false, false, false);
+    const EclipseResult draconic_solar = eclipse_from(previous_solar_eclipse, calculation, jd_event);
     const double draconic_solar_point = sun_longitude_at(v, draconic_solar.jd);
-    EclipseResult draconic_lunar;
-    draconic_lunar.jd = jd_event;
-    previous_lunar_eclipse(calculation, draconic_lunar);
+    // The lunar eclipse is searched from the event, not from the solar eclipse.
+    const EclipseResult draconic_lunar = eclipse_from(previous_lunar_eclipse, calculation, jd_event);
     const double draconic_lunar_point = sun_longitude_at(v, draconic_lunar.jd);
 
     // 6. The draconic ring inside the sidereal one, turned as the sidereal chart.
     force_houses(c, "None");
     c.option_set.moon_node = 0;
-    set_switches(calculation, true, true, true, true, false, false);
+    set_calculation_switches(calculation, true, true, true, true, false, false);
     table.clear();
     if (c.calculate_chart) c.calculate_chart(slot, -1);
     append_vav_point(c, draconic_solar_point, kSolarPoint, true);
@@ -405,14 +390,7 @@ void display_three_chart_header(ChartContext& c, float& y, int level, const std:
     float size = display.chart_scale;
     display_font_size(canvas, size);
 
-    if (level >= 2) {
-        const DateClockTextOptions options = c.sources.date_clock_options();
-        centred(chart_header_place_line(slots, slot, c.sources.option_lat_long_secs()));
-        y += h;
-        centred(chart_header_date_line(slots, slot, c.calculation.time.event_day_of_week, options));
-        y += h;
-        centred(chart_header_time_line(slots, slot, options));
-    }
+    if (level >= 2) display_header_event_lines(c, y, left, right, 0.9f, h);
     if (level >= 3) {
         y += h;
         centred("Sidereal Time " + format_signed_hms(c.calculation.time.local_sidereal_time));

@@ -29,8 +29,17 @@ int whole_angle(double degrees) {
     return a;
 }
 
-void set_switches(CalculationState& state, bool planets, bool sun, bool moon_longitude,
-                  bool moon_latitude, bool moon_distance, bool moon_node) {
+void geocentric_switches(CalculationState& state) {
+    set_calculation_switches(state, true, true, true, true, false, true);
+}
+void heliocentric_switches(CalculationState& state) {
+    set_calculation_switches(state, true, true, false, false, false, false);
+}
+
+}  // namespace
+
+void set_calculation_switches(CalculationState& state, bool planets, bool sun, bool moon_longitude,
+                              bool moon_latitude, bool moon_distance, bool moon_node) {
     CalculationSwitches& s = state.calculation_switches;
     auto flag = [](bool on) { return static_cast<std::int16_t>(on ? -1 : 0); };
     s.planets = flag(planets);
@@ -41,15 +50,6 @@ void set_switches(CalculationState& state, bool planets, bool sun, bool moon_lon
     s.moon_node = flag(moon_node);
     s.series_level = 1;
 }
-
-void geocentric_switches(CalculationState& state) {
-    set_switches(state, true, true, true, true, false, true);
-}
-void heliocentric_switches(CalculationState& state) {
-    set_switches(state, true, true, false, false, false, false);
-}
-
-}  // namespace
 
 float prepare_wheel(ChartContext& context, const std::string& caption, bool with_motion) {
     DisplayState& display = context.canvas.display;
@@ -515,7 +515,7 @@ void display_helio_chart(ChartContext& context) {
 }
 
 void display_lemni_chart(ChartContext& context) {
-    set_switches(context.calculation, true, true, true, true, true, true);
+    set_calculation_switches(context.calculation, true, true, true, true, true, true);
     const float R = prepare_wheel(context, "Lemnicentric", true);
     draw_plain_wheel(context, R, false);
 }

@@ -49,6 +49,11 @@ void draw_chart_centre_text(ChartContext& context, float centre_x, float centre_
 
 // ---- Steps the wheels share -----------------------------------------------------------
 
+// The calculation switches a drawing sets before it calculates: each body group on
+// (True) or off, and the full series.
+void set_calculation_switches(CalculationState& state, bool planets, bool sun, bool moon_longitude,
+                              bool moon_latitude, bool moon_distance, bool moon_node);
+
 // The steps every single wheel begins with: the chart of the displayed slot, the
 // header on paper, and the square of the wheel in the top left of the drawing area
 // (stored as the drawing area's radius and wheel_bounds). Returns R.
@@ -105,6 +110,12 @@ void draw_geo_triple_wheel(ChartContext& context, float left, float top, float r
 void display_chart_header(ChartContext& context, float& y, int level,
                           const std::string& view_caption, float left, float right,
                           bool show_view);
+
+// The place, date and time lines of the displayed slot's event, each measured with
+// the height factor and centred between left and right, y stepping down between
+// them; height is left at the last line's.
+void display_header_event_lines(ChartContext& context, float& y, float left, float right, float factor,
+                                float& height);
 
 // The lines of the header as text, for the drawing and its checks.
 std::string chart_header_title(const ChartSlots& slots, int slot, const std::string& caption,

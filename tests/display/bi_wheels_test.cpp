@@ -56,15 +56,8 @@ struct BiWheel : ChartFixture {
         bi.draw_side_table = [this](BiWheelTable table, float x, float top, float bottom, float factor) {
             tables.push_back({table, x, top, bottom, factor});
         };
-        square(0, 800, 0, 800);
+        prepare_area(display, 0, 800, 0, 800);
         display.world_view = "Geocentric";
-    }
-    void square(float left, float right, float top, float bottom) {
-        auto& da = display.drawing_area;
-        da[area::left] = da[area::page_left] = left;
-        da[area::right] = da[area::page_right] = right;
-        da[area::top] = da[area::page_top] = top;
-        da[area::bottom] = da[area::page_bottom] = bottom;
     }
     void run(Routine routine) {
         chart.clear();
@@ -250,7 +243,7 @@ TEST_F(BiWheel, TheScreenHeaderPutsTheOuterEventLeftAndTheInnerEventAgainstTheWh
     slots.at(26, 2) = "W";
     slots.at(27, 2) = "0";
     slots.at(28, 2) = "1";
-    square(100, 900, 0, 700);  // R = 350
+    prepare_area(display, 100, 900, 0, 700);  // R = 350
     run(display_lemni_double);
     float size = 800.0f / 1400.0f;  // the header's font
     display_font_size(canvas, size);
@@ -335,7 +328,7 @@ TEST(DoubleHeaderTexts, ZoneLineAndTitles) {
 
 TEST_F(BiWheel, ThePrintedHeaderTitlesTheChartAndWritesBothEventsSideBySide) {
     on_paper();
-    square(0, 1300, 0, 1800);
+    prepare_area(display, 0, 1300, 0, 1800);
     request.double_chart_kind = "P";
     predictive.progression_method = "Solar Arc";
     predictive.prenatal_or_own_chart = true;
@@ -375,7 +368,7 @@ TEST_F(BiWheel, ThePrintedHeaderTitlesTheChartAndWritesBothEventsSideBySide) {
 
 TEST_F(BiWheel, PrintedGeocentricAndHeliocentricBiWheelsPlaceTheirSideTables) {
     on_paper();
-    square(0, 1000, 0, 1400);
+    prepare_area(display, 0, 1000, 0, 1400);
     measure_text_line_height(canvas);
     const float tlh = display.text_line_height;
     run(display_geo_double);

@@ -24,16 +24,7 @@ struct StarWheel : StarBandFixture {
             made.push_back({slot, with_motion, option_set.current_zodiac});
         };
         context.apply_display_options = [this] { zodiacs_set_up.push_back(option_set.current_zodiac); };
-        square(0, 800, 0, 800);
-    }
-    void square(float left, float right, float top, float bottom) {
-        auto& da = display.drawing_area;
-        da[area::left] = left;
-        da[area::right] = right;
-        da[area::top] = top;
-        da[area::bottom] = bottom;
-        da[area::page_left] = left;
-        da[area::page_right] = right;
+        prepare_area(display, 0, 800, 0, 800);
     }
     int texts(const std::string& text) const { return drawn_texts(chart)[text]; }
     bool circle_of(double radius) const {
@@ -163,7 +154,7 @@ TEST_F(StarWheel, PrintedWheelsNameTheirViewInTheHeader) {
     for (const auto& w : wheels) {
         printer.paper.clear();
         display.world_view = w.view;
-        square(0, 1100, 0, 1500);
+        prepare_area(display, 0, 1100, 0, 1500);
         w.routine(context);
         bool found = false;
         for (const RecordedCall& call : printer.paper.of("text")) found = found || call.text == w.title_end;

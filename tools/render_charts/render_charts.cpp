@@ -52,7 +52,8 @@ int main(int argc, char* argv[]) {
         {F_med_min, "0"}, {F_dst, "0"}, {F_epoch_exists, "0"}};
     for (const auto& [column, value] : fields) slot[column] = value;
     // Its prenatal epoch, 4 June 1878, 3:12 at Ulm; and a compared event in slot 2:
-    // Mileva Maric, Titel, 19 December 1875, noon local mean time.
+    // Mileva Maric, Titel, 19 December 1875, noon local mean time, with an epoch on
+    // 2 March 1875.
     const std::pair<int, const char*> epoch[] = {
         {29, "Ulm"}, {30, "48"}, {31, "N"}, {32, "24"}, {33, "0"}, {34, "9"}, {35, "E"}, {36, "59"}, {37, "0"},
         {38, "4"}, {39, "6"}, {40, "1878"}, {41, "3"}, {42, "12"}, {43, "0"}, {44, "0"}, {F_epoch_exists, "Y"}};
@@ -63,8 +64,9 @@ int main(int argc, char* argv[]) {
     const std::pair<int, const char*> other[] = {
         {F_Surname, "Maric"}, {F_Firstname, "Mileva"}, {F_Place, "Titel"}, {F_Lat_deg, "45"}, {F_lat_min, "12"},
         {F_long_deg, "20"}, {F_long_min, "18"}, {F_day, "19"}, {F_month, "12"}, {F_year, "1875"},
-        {F_hours, "12"}, {F_mins, "0"}, {F_epoch_exists, "0"}};
+        {F_hours, "12"}, {F_mins, "0"}, {38, "2"}, {39, "3"}, {40, "1875"}, {41, "22"}};
     for (const auto& [column, value] : other) compared[column] = value;
+    make_epoch_slot(program.chart_slots, 2, 18);
     program.chart_slots.compare_slot = 2;
     program.program_options.preferences.option_vav = 1;
 
