@@ -20,4 +20,6 @@ fi
 tools/prepare_data_folder.sh "$testdata" "$build_dir"
 
 cd "$build_dir"
+# Here the test data folder and the tools always exist: a test missing them fails.
+export VELMORAK_REQUIRE_TEST_DATA=1
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "${VELMORAK_JOBS:-$(nproc)}" --timeout 1500

@@ -73,6 +73,11 @@ const DetectorRow kDetectors[] = {
      detect_helio_node_recurrences},
     {kHelioView, false, VELMORAK_WHEN((ticked(p.recur) || ticked(p.orb)) && ticked(p.c_helio_perihelions)),
      detect_helio_perihelion_recurrences},
+    {kLemniView, true, VELMORAK_WHEN(((void)p, true)), prepare_lemni_rows},
+    {kLemniView, true, VELMORAK_WHEN(ticked(p.retro)), detect_lemni_stations},
+    {kLemniView, false, VELMORAK_WHEN(ticked(p.constellations)), detect_lemni_constellation_ingress},
+    {kLemniView, false, VELMORAK_WHEN(ticked(p.aspects) || ticked(p.orb)), detect_lemni_aspects},
+    {kLemniView, false, VELMORAK_WHEN(ticked(p.recur)), detect_lemni_recurrences},
 };
 
 #undef VELMORAK_WHEN
@@ -141,6 +146,16 @@ void Call::run() {
     detection_.reset(new DetectionContext{run_, kind_, context_.aspect_set, orbs_, messages_,
                                           context_.calculation.zodiac,
                                           context_.calculation.current_option_set.house_direction});
+    // The branch checks of the lemnicentric aspects ask for the Sun's and the Earth's
+    // actual places; the next sample is computed afresh after them.
+    detection_->lemni_sun_earth = [this](double moment, double& sun, double& earth) {
+        if (!(moment >= first_day_ && moment <= last_day_)) return false;
+        double jd = moment;
+        calculate_positions(state(), jd, inputs_);
+        sun = state().position_lists.lemni_longitudes[1];
+        earth = state().position_lists.lemni_longitudes[2];
+        return true;
+    };
 
     if (request == 0) {
         run_.status = RunStatus::idle;
@@ -196,6 +211,9 @@ void Call::select_pairs() {
         select_helio_pairs(run_.pairs, run_.parameters, helio, chart_stars);
     } else if (view & kGeoHelioView) {
         select_geo_helio_pairs(run_.pairs, run_.parameters, display, helio, chart_stars);
+    } else if (view & kLemniView) {
+        const ListGlyphs lemni{run_.lemni_rows.count, run_.lemni_rows.glyphs.data()};
+        select_lemni_pairs(run_.pairs, run_.parameters, lemni, chart_stars);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "common/time_zones.h"
 #include "core/position_lists.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -60,7 +61,9 @@ template <int Rows>
 using SampleTable = std::array<SampleRow, Rows + 1>;
 
 // One sample set: the display list, the heliocentric longitudes, nodes and perihelia,
-// and the lemnicentric rows, with the zodiac offset of each sample's calculation.
+// and the lemnicentric rows, with the zodiac offset of each sample's calculation: in the
+// frame of the mean equinox (heliocentric longitudes) and in that of the true equinox
+// (the display list, whose bodies carry the nutation).
 struct SampleSet {
     SampleTable<kGeoRows> geo;
     SampleTable<kHelioRows> helio;
@@ -68,6 +71,7 @@ struct SampleSet {
     SampleTable<kHelioRows> helio_perihelia;
     SampleTable<kLemniRows> lemni;
     std::array<double, 6> zodiac_offsets{};
+    std::array<double, 6> true_equinox_zodiac_offsets{};
 };
 
 // The rows of one family of tables: their count and each row's glyph and orb class.
@@ -104,11 +108,48 @@ struct EclipseEntry {
     double sun_longitude = 0.0;
 };
 
+// Which lemnicentric Sun and Earth rows turned over inside the current window, in the
+// samples at the lifetime dates (first) and at the chart times (second).
+struct LemniFlips {
+    bool sun_first = false;
+    bool earth_first = false;
+    bool sun_second = false;
+    bool earth_second = false;
+};
+
+// One phenomenon written on the screen page: the box of its line, its moment and
+// lifetime date, its code and text, and the world view of its bodies ("G", "H", "L",
+// "GH", "HG" or empty), for the item the user clicks.
+struct PageItem {
+    float left = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+    float bottom = 0.0f;
+    std::string view;
+    double time = 0.0;
+    double lifetime_time = 0.0;
+    std::string code;
+    std::string text;
+};
+
+// The x offsets of a column's fields from its left edge.
+struct ColumnTabs {
+    float date = 0.0f;
+    float time = 0.0f;
+    float second_date = 0.0f;
+    float second_date_text = 0.0f;
+    float age = 0.0f;
+    float planet_1 = 0.0f;
+    float planet_2 = 0.0f;
+    float phenomenon = 0.0f;
+};
+
 // The page a run writes on, as the page writer keeps it between calls.
 struct PageState {
     float line_y = 0.0f;
     float line_height = 0.0f;
     float line_factor = 0.85f;
+    float font_size = 0.0f;
     std::int16_t page_number = 1;
     bool page_full = false;
     bool headings_written = false;
@@ -116,6 +157,8 @@ struct PageState {
     float column_left = 0.0f;
     float column_count = 1.0f;
     float column_width = 0.0f;
+    ColumnTabs tabs;
+    float heading_line_y = 0.0f;
     std::string last_month_text, last_year_text, last_day_text;
 };
 
@@ -178,6 +221,7 @@ struct BiographyRun {
     SampleSet first;
     SampleSet second;
     const SampleSet& lifetime_samples() const { return compare_prenatal ? first : second; }
+    SampleSet& lifetime_samples() { return compare_prenatal ? first : second; }
 
     // The rows, from the radical chart's lists.
     RowList<kGeoRows> geo_rows;
@@ -189,16 +233,20 @@ struct BiographyRun {
     bool radical_has_houses = true;
 
     PairMatrices pairs;
+    LemniFlips lemni_flips;
     HitTable hits;
     std::vector<EclipseEntry> eclipse_list;
+    // The phenomena on the screen page, in the order written; emptied by each page
+    // heading on the screen (a printed run leaves them alone).
+    std::vector<PageItem> page_items;
 
     // Phenomena found since the run started, and the steps it may still take.
     long long phenomena_found = 0;
     long long steps_left = 0;
     // Per display row, the chart time and kind (1 maximum, -1 minimum) of the last
     // station found, so that a station seen again on the next step is listed once.
-    std::array<double, kGeoRows + 1> last_station_time{};
-    std::array<std::int8_t, kGeoRows + 1> last_station_kind{};
+    std::array<double, std::max(kGeoRows, kLemniRows) + 1> last_station_time{};
+    std::array<std::int8_t, std::max(kGeoRows, kLemniRows) + 1> last_station_kind{};
 
     std::array<KindValues, 3> kind_values{};
     KindValues& values_of(char kind) { return kind_values[kind == 'B' ? 0 : kind == 'P' ? 1 : 2]; }

@@ -20,6 +20,10 @@ namespace {
 // of the unwrapping's whole turns.
 constexpr double kRejectLimit = kPi / 10.0 + 1e-9;
 
+// The change between two samples of a lemnicentric Sun or Earth row that counts as its
+// direction turning over, in radians.
+constexpr double kLemniTurn = 0.1;
+
 // x brought into (-pi, pi].
 double reduced(double x) {
     if (!(std::fabs(x) <= 3.0 * kTwoPi)) x = std::remainder(x, kTwoPi);
@@ -124,11 +128,13 @@ enum class OrbRule {
     helio_by_second,  // by the second body's display position
     planets,          // the planets orb, whatever the bodies
     elements,         // the elements orb
+    lemniscate,       // Sun orb for a Sun row (1, 3, 4) on either side, else planets
 };
 
 // One member of the aspect family: its two lists and what it records.
 struct AspectMember {
-    // First body i: rows 1..first_count of the second sample set.
+    // First body i: rows first_from..first_count of the second sample set.
+    int first_from = 1;
     int first_count = 0;
     const SampleRow* first = nullptr;
     const std::int16_t* first_classes = nullptr;
@@ -145,13 +151,21 @@ struct AspectMember {
     std::string_view second_suffix;
     const double* epoch_values = nullptr;
     const double* radical_values = nullptr;
-    // The stored marks of parts E and B (null: none), written only for display
-    // positions 3 to 10 (Mercury to Pluto) when planets_only.
+    // The stored marks of parts E and B (null: none), written only for the rows of
+    // Mercury to Pluto.
     const std::string* epoch_marks = nullptr;
     const std::string* radical_marks = nullptr;
-    bool planets_only = true;
-    // Part A writes the second body's interpolated mark.
+    int stored_marks_from = 3;
+    int stored_marks_to = 10;
+    // Part A writes the second body's interpolated mark from this row on; the first
+    // body's mark is written from first_marks_from on.
     bool moving_marks = true;
+    int moving_marks_from = 1;
+    int first_marks_from = 1;
+    // Lemnicentric rows: the Sun and Earth branch rows are checked against the bodies'
+    // actual places before a hit is recorded, and parts E and B leave out the stored
+    // rows 4 and 6 (they repeat rows 3 and 5).
+    bool lemni_branches = false;
     OrbRule orb_rule = OrbRule::geo_pair;
     const PairMatrix* part_a_pairs = nullptr;
     const PairMatrix* stored_pairs = nullptr;
@@ -201,6 +215,10 @@ AspectTerms aspect_terms(DetectionContext& c, OrbRule rule, int k, bool edges) {
             case OrbRule::helio_by_second: o = aspect_orb_helio(c.orbs, c.messages, "B", body, aspect); break;
             case OrbRule::planets: o = aspect_orb_helio_default(c.orbs, c.messages, "B", aspect); break;
             case OrbRule::elements: o = aspect_orb_elements(c.orbs, c.messages, "B", aspect); break;
+            case OrbRule::lemniscate:
+                o = aspect_orb_lemniscate(c.orbs, c.messages, "B", static_cast<std::int16_t>(category == 1 ? 1 : 0), 0,
+                                          aspect);
+                break;
         }
         t.orbs[static_cast<std::size_t>(category)] = o;
     }
@@ -215,6 +233,10 @@ int orb_category(OrbRule rule, int i, int j) {
             return 3;
         case OrbRule::helio_by_first: return i == 1 ? 1 : i == 2 ? 2 : 3;
         case OrbRule::helio_by_second: return j == 1 ? 1 : j == 2 ? 2 : 3;
+        case OrbRule::lemniscate: {
+            const auto sun_row = [](int r) { return r == 1 || r == 3 || r == 4; };
+            return sun_row(i) || sun_row(j) ? 1 : 3;
+        }
         default: return 3;
     }
 }
@@ -232,17 +254,20 @@ void record_aspect(DetectionContext& c, const AspectMember& m, char part, const 
     row.code.assign(1, part);
     row.time = time;
     body_at(w, m.first[pair.i], time, row.longitude_1, row.mark_1);
+    if (pair.i < m.first_marks_from) row.mark_1.clear();
     row.name_1 = m.first_glyphs[pair.i];
     row.name_1 += m.first_suffix;
     row.lifetime_time = c.kind.lifetime_time(c.run, time, 0);
     if (part == 'A') {
         std::string mark;
         body_at(w, m.moving[pair.j], time, row.longitude_2, mark);
-        if (m.moving_marks) row.mark_2 = mark;
+        if (m.moving_marks && pair.j >= m.moving_marks_from) row.mark_2 = mark;
     } else {
         row.longitude_2 = pair.stored;
         const std::string* marks = part == 'E' ? m.epoch_marks : m.radical_marks;
-        if (marks != nullptr && (!m.planets_only || (pair.j >= 3 && pair.j <= 10))) row.mark_2 = marks[pair.j];
+        if (marks != nullptr && pair.j >= m.stored_marks_from && pair.j <= m.stored_marks_to) {
+            row.mark_2 = marks[pair.j];
+        }
     }
     row.name_2 = m.second_glyphs[pair.j];
     row.name_2 += m.second_suffix;
@@ -251,17 +276,51 @@ void record_aspect(DetectionContext& c, const AspectMember& m, char part, const 
     row.qualifier = edge_qualifier(search_number, rising);
 }
 
+// The lemnicentric branch checks of a crossing on the Sun or Earth rows 3 to 6: the
+// second branch counts only in a window where the body turns over, and a crossing on
+// a branch counts only when the body's actual place at that moment lies on it (within
+// 0.1 radian of the branch's middle sample, either side).
+bool branch_accepts(DetectionContext& c, const AspectMember& m, char part, const AspectCandidate& pair, double time) {
+    if (!m.lemni_branches) return true;
+    const LemniFlips& f = c.run.lemni_flips;
+    const int i = pair.i;
+    const int j = pair.j;
+    if ((i == 4 && !f.sun_first) || (i == 6 && !f.earth_first)) return false;
+    if (part == 'A' && ((j == 4 && !f.sun_second) || (j == 6 && !f.earth_second))) return false;
+    if (!c.lemni_sun_earth) return true;
+    const auto on_branch = [&](double moment, bool sun, double middle) {
+        double actual_sun = 0.0;
+        double actual_earth = 0.0;
+        if (!c.lemni_sun_earth(moment, actual_sun, actual_earth)) return false;
+        return std::fabs(signed_difference_rad(sun ? actual_sun : actual_earth, middle)) <= kLemniTurn;
+    };
+    const bool sun_i = i == 3 || i == 4;
+    const bool earth_i = i == 5 || i == 6;
+    const bool sun_j = j == 3 || j == 4;
+    const bool earth_j = j == 5 || j == 6;
+    if ((sun_i && f.sun_first) || (earth_i && f.earth_first)) {
+        // The first table holds the instants of the lifetime dates unless both are one.
+        const double t1 = c.run.compare_prenatal ? time : c.kind.lifetime_time(c.run, time, 0);
+        if (!on_branch(t1, sun_i, m.first[i].samples[3])) return false;
+    }
+    if (part == 'A' && ((sun_j && f.sun_second) || (earth_j && f.earth_second))) {
+        if (!on_branch(time, sun_j, m.moving[j].samples[3])) return false;
+    }
+    return true;
+}
+
 void run_aspect_part(DetectionContext& c, const AspectMember& m, char part, bool exact, bool edges,
                      std::vector<AspectCandidate>& candidates) {
     const PairMatrix& pairs = part == 'A' ? *m.part_a_pairs : *m.stored_pairs;
     const int second_count = part == 'A' ? m.moving_count : m.stored_count;
     const double* stored = part == 'E' ? m.epoch_values : m.radical_values;
     candidates.clear();
-    for (int i = 1; i <= m.first_count; ++i) {
+    for (int i = m.first_from; i <= m.first_count; ++i) {
         if (!m.first[i].complete()) continue;
         const auto& p = m.first[i].samples;
         for (int j = m.second_from; j <= second_count; ++j) {
             if (!pairs.pair(i, j)) continue;
+            if (m.lemni_branches && part != 'A' && (j == 4 || j == 6)) continue;
             AspectCandidate cand;
             cand.i = static_cast<std::int16_t>(i);
             cand.j = static_cast<std::int16_t>(j);
@@ -309,7 +368,8 @@ void run_aspect_part(DetectionContext& c, const AspectMember& m, char part, bool
                 for (int s = 1; s <= (t.both_sides ? 2 : 1); ++s) {
                     const double term = s == 1 ? t.exact : -t.exact;
                     if (rejected_window(pair.middle - term, pair.before, pair.after)) continue;
-                    if (search(w, [&](int n) { return p(n) - q(n) - term; }, time, rising)) {
+                    if (search(w, [&](int n) { return p(n) - q(n) - term; }, time, rising) &&
+                        branch_accepts(c, m, part, pair, time)) {
                         record_aspect(c, m, part, pair, k, time, s, rising);
                     }
                 }
@@ -329,7 +389,8 @@ void run_aspect_part(DetectionContext& c, const AspectMember& m, char part, bool
                 const double term = terms[static_cast<std::size_t>(s)];
                 if (rejected_window(d_middle - term, d_before, d_after)) continue;
                 const auto d = [&](int n) { return forward ? p(n) - q(n) : q(n) - p(n); };
-                if (search(w, [&](int n) { return d(n) - term; }, time, rising)) {
+                if (search(w, [&](int n) { return d(n) - term; }, time, rising) &&
+                    branch_accepts(c, m, part, pair, time)) {
                     record_aspect(c, m, part, pair, k, time, s, rising);
                 }
             }
@@ -444,6 +505,11 @@ AspectMember aspect_member(const BiographyRun& run, const AspectMemberSpec& spec
 struct RecurrenceList {
     int from = 1;
     int count = 0;
+    // Rows gap_from..gap_to take no part (the lemnicentric branch rows), and the
+    // motion marks are written from marks_from on.
+    int gap_from = 0;
+    int gap_to = -1;
+    int marks_from = 1;
     const SampleRow* lifetime = nullptr;  // second sample set
     const SampleRow* moving = nullptr;    // first sample set
     const std::string* glyphs = nullptr;
@@ -459,10 +525,12 @@ void record_recurrence(DetectionContext& c, std::string_view code, const Recurre
     row.code = code;
     row.time = time;
     body_at(w, first.lifetime[i], time, row.longitude_1, row.mark_1);
+    if (i < first.marks_from) row.mark_1.clear();
     row.name_1 = first.glyphs[i];
     row.name_1 += first.suffix;
     row.lifetime_time = c.kind.lifetime_time(c.run, time, 0);
     body_at(w, second.lifetime[j], time, row.longitude_2, row.mark_2);
+    if (j < second.marks_from) row.mark_2.clear();
     row.name_2 = second.glyphs[j];
     row.name_2 += second.suffix;
     row.aspect_glyph = sense;
@@ -483,9 +551,11 @@ void detect_recurrence_member(DetectionContext& c, const RecurrenceList& first, 
     // chart, the same separation ("F") and the mirrored one ("R").
     const auto block = [&](std::string_view code, const double* first_ref, const double* second_ref) {
         for (int i = first.from; i <= first.count; ++i) {
+            if (i >= first.gap_from && i <= first.gap_to) continue;
             const SampleRow& u = first.lifetime[i];
             if (!u.complete()) continue;
             for (int j = second.from; j <= second.count; ++j) {
+                if (j >= second.gap_from && j <= second.gap_to) continue;
                 if (!pairs.pair(i, j)) continue;
                 const SampleRow& v = second.lifetime[j];
                 if (!v.complete()) continue;
@@ -547,6 +617,51 @@ RecurrenceList helio_recurrence_list(const BiographyRun& run, HelioPart part, st
     return l;
 }
 
+RecurrenceList lemni_recurrence_list(const BiographyRun& run) {
+    RecurrenceList l;
+    l.count = run.lemni_rows.count;
+    l.gap_from = 3;
+    l.gap_to = 6;
+    l.marks_from = 7;
+    l.lifetime = run.lifetime_samples().lemni.data();
+    l.moving = run.first.lemni.data();
+    l.glyphs = run.lemni_rows.glyphs.data();
+    l.epoch = run.epoch.lemni_longitudes.data();
+    l.radical = run.radical.lemni_longitudes.data();
+    return l;
+}
+
+// The lemnicentric member of the aspect family: rows 3 on (the Sun and Earth by their
+// branch rows), the Sun's orb for a Sun row, marks for the planets' rows only.
+AspectMember lemni_aspect_member(const BiographyRun& run) {
+    AspectMember m;
+    m.first_from = 3;
+    m.first_count = run.lemni_rows.count;
+    m.first = run.lifetime_samples().lemni.data();
+    m.first_classes = run.lemni_rows.orb_classes.data();
+    m.first_glyphs = run.lemni_rows.glyphs.data();
+    m.second_from = 3;
+    m.moving_count = run.lemni_rows.count;
+    m.moving = run.first.lemni.data();
+    m.stored_count = run.lemni_rows.count;
+    m.second_classes = run.lemni_rows.orb_classes.data();
+    m.second_glyphs = run.lemni_rows.glyphs.data();
+    m.epoch_values = run.epoch.lemni_longitudes.data();
+    m.radical_values = run.radical.lemni_longitudes.data();
+    m.epoch_marks = run.epoch.lemni_retrograde.data();
+    m.radical_marks = run.radical.lemni_retrograde.data();
+    m.stored_marks_from = 7;
+    m.stored_marks_to = 14;
+    m.moving_marks_from = 7;
+    m.first_marks_from = 7;
+    m.lemni_branches = true;
+    m.orb_rule = OrbRule::lemniscate;
+    m.part_a_pairs = run.compare_prenatal ? &run.pairs.lemni_pairs_within : &run.pairs.lemni_pairs_between;
+    m.stored_pairs = &run.pairs.lemni_pairs_between;
+    m.parts = comparison_parts(run);
+    return m;
+}
+
 // ---- ingresses ------------------------------------------------------------------
 
 enum class Boundary { constellation, sign, house };
@@ -555,13 +670,18 @@ std::string house_text(int house) {
     return house < 10 ? " " + std::to_string(house) : std::to_string(house);
 }
 
-void detect_ingress_member(DetectionContext& c, std::string_view code, Boundary boundary, int count,
-                           const SampleTable<kGeoRows>* geo_samples, const SampleTable<kHelioRows>* helio_samples,
-                           const std::string* glyphs, std::string_view prefix, const PairMatrix& flags,
-                           bool both_ways) {
+// The rows' longitudes are referred to the true equinox (the display list) or to the
+// mean equinox (heliocentric rows); tropical signs take off the zodiac offset of that frame.
+enum class Frame { true_equinox, mean_equinox };
+
+void detect_ingress_member(DetectionContext& c, std::string_view code, Boundary boundary, int from, int count,
+                           const SampleRow* samples, const std::string* glyphs, std::string_view prefix,
+                           const PairMatrix& flags, bool both_ways, Frame frame = Frame::mean_equinox) {
     BiographyRun& run = c.run;
     if (boundary == Boundary::house && !run.radical_has_houses) return;
     const SampleSet& set = run.lifetime_samples();
+    const std::array<double, 6>& offsets =
+        frame == Frame::true_equinox ? set.true_equinox_zodiac_offsets : set.zodiac_offsets;
     SampleWindow& w = run.window;
     double time = 0.0;
     bool rising = false;
@@ -574,15 +694,14 @@ void detect_ingress_member(DetectionContext& c, std::string_view code, Boundary 
             case Boundary::sign: edge = (30.0 * j - 30.0) * kDegToRad; break;
             case Boundary::house: edge = run.radical_house_cusps[static_cast<std::size_t>(j)]; break;
         }
-        for (int t = 1; t <= count; ++t) {
+        for (int t = from; t <= count; ++t) {
             if (!flags.watched(t)) continue;
-            const SampleRow& s = geo_samples != nullptr ? (*geo_samples)[static_cast<std::size_t>(t)]
-                                                        : (*helio_samples)[static_cast<std::size_t>(t)];
+            const SampleRow& s = samples[t];
             if (!s.complete()) continue;
             // Tropical signs: each sample's own zodiac offset taken off first.
             const auto y = [&](int n) {
                 const double longitude = s.samples[static_cast<std::size_t>(n)];
-                if (boundary == Boundary::sign) return (longitude - set.zodiac_offsets[static_cast<std::size_t>(n)]) - edge;
+                if (boundary == Boundary::sign) return (longitude - offsets[static_cast<std::size_t>(n)]) - edge;
                 return longitude - edge;
             };
             if (rejected(y(3))) continue;
@@ -609,6 +728,40 @@ void detect_ingress_member(DetectionContext& c, std::string_view code, Boundary 
 
 bool in_order_window(double x, double start, double end) {
     return start <= end ? (start <= x && x < end) : (end < x && x <= start);
+}
+
+// Stations "R" of rows from..count whose column 0 of `flags` is set.
+void detect_station_member(DetectionContext& c, int from, int count, const SampleRow* samples,
+                           const std::string* glyphs, const PairMatrix& flags) {
+    BiographyRun& run = c.run;
+    SampleWindow& w = run.window;
+    const double step = static_cast<double>(w.step);
+    for (int t = from; t <= count; ++t) {
+        if (!flags.watched(t)) continue;
+        const SampleRow& s = samples[t];
+        if (!s.complete()) continue;
+        for (int n = 1; n <= 5; ++n) w.values[static_cast<std::size_t>(n)] = s.samples[static_cast<std::size_t>(n)];
+        unwrap_samples(w);
+        bool found = false;
+        double time = 0.0;
+        double value = 0.0;
+        bool is_max = false;
+        find_extremum(w, found, time, value, is_max);
+        if (!found) continue;
+        // Consecutive windows overlap: the same turning point found again is not added.
+        const std::int8_t kind = is_max ? 1 : -1;
+        const double last = run.last_station_time[static_cast<std::size_t>(t)];
+        if (run.last_station_kind[static_cast<std::size_t>(t)] == kind && std::fabs(time - last) < step) continue;
+        run.last_station_time[static_cast<std::size_t>(t)] = time;
+        run.last_station_kind[static_cast<std::size_t>(t)] = kind;
+        PhenomenonRecord& row = add_row(c);
+        interpolate_window(w, time, row.longitude_1, row.mark_1);
+        row.code = "R";
+        row.time = time;
+        row.lifetime_time = c.kind.lifetime_time(run, time, 0);
+        row.name_1 = glyphs[t];
+        row.station = is_max ? "R" : "D";
+    }
 }
 
 }  // namespace
@@ -677,72 +830,45 @@ void detect_helio_perihelion_recurrences(DetectionContext& c) {
 
 void detect_constellation_ingress(DetectionContext& c) {
     const BiographyRun& run = c.run;
-    detect_ingress_member(c, "IC", Boundary::constellation, run.geo_rows.count, &run.lifetime_samples().geo, nullptr,
+    detect_ingress_member(c, "IC", Boundary::constellation, 1, run.geo_rows.count, run.lifetime_samples().geo.data(),
                           run.geo_rows.glyphs.data(), "", run.pairs.geo_pairs_all, true);
 }
 
 void detect_sign_ingress(DetectionContext& c) {
     const BiographyRun& run = c.run;
-    detect_ingress_member(c, "IS", Boundary::sign, run.geo_rows.count, &run.lifetime_samples().geo, nullptr,
-                          run.geo_rows.glyphs.data(), "", run.pairs.geo_pairs_all, true);
+    detect_ingress_member(c, "IS", Boundary::sign, 1, run.geo_rows.count, run.lifetime_samples().geo.data(),
+                          run.geo_rows.glyphs.data(), "", run.pairs.geo_pairs_all, true, Frame::true_equinox);
 }
 
 void detect_house_ingress(DetectionContext& c) {
     const BiographyRun& run = c.run;
-    detect_ingress_member(c, "IH", Boundary::house, run.geo_rows.count, &run.lifetime_samples().geo, nullptr,
+    detect_ingress_member(c, "IH", Boundary::house, 1, run.geo_rows.count, run.lifetime_samples().geo.data(),
                           run.geo_rows.glyphs.data(), "", run.pairs.geo_pairs_all, true);
 }
 
 void detect_helio_constellation_ingress(DetectionContext& c) {
     const BiographyRun& run = c.run;
-    detect_ingress_member(c, "IC", Boundary::constellation, run.helio_rows.count, nullptr,
-                          &run.lifetime_samples().helio, run.helio_rows.glyphs.data(), "",
+    detect_ingress_member(c, "IC", Boundary::constellation, 1, run.helio_rows.count,
+                          run.lifetime_samples().helio.data(), run.helio_rows.glyphs.data(), "",
                           run.pairs.helio_pairs_between, false);
 }
 
 void detect_geo_helio_sign_ingress(DetectionContext& c) {
     const BiographyRun& run = c.run;
-    detect_ingress_member(c, "IS", Boundary::sign, run.helio_rows.count, nullptr, &run.lifetime_samples().helio,
+    detect_ingress_member(c, "IS", Boundary::sign, 1, run.helio_rows.count, run.lifetime_samples().helio.data(),
                           run.helio_rows.glyphs.data(), "H", run.pairs.helio_geo_pairs_all, false);
 }
 
 void detect_geo_helio_house_ingress(DetectionContext& c) {
     const BiographyRun& run = c.run;
-    detect_ingress_member(c, "IH", Boundary::house, run.helio_rows.count, nullptr, &run.lifetime_samples().helio,
+    detect_ingress_member(c, "IH", Boundary::house, 1, run.helio_rows.count, run.lifetime_samples().helio.data(),
                           run.helio_rows.glyphs.data(), "H", run.pairs.helio_geo_pairs_all, false);
 }
 
 void detect_stations(DetectionContext& c) {
-    BiographyRun& run = c.run;
-    const SampleSet& set = run.lifetime_samples();
-    SampleWindow& w = run.window;
-    const double step = static_cast<double>(w.step);
-    for (int t = 3; t <= run.geo_rows.count; ++t) {
-        if (!run.pairs.geo_pairs_all.watched(t)) continue;
-        const SampleRow& s = set.geo[static_cast<std::size_t>(t)];
-        if (!s.complete()) continue;
-        for (int n = 1; n <= 5; ++n) w.values[static_cast<std::size_t>(n)] = s.samples[static_cast<std::size_t>(n)];
-        unwrap_samples(w);
-        bool found = false;
-        double time = 0.0;
-        double value = 0.0;
-        bool is_max = false;
-        find_extremum(w, found, time, value, is_max);
-        if (!found) continue;
-        // Consecutive windows overlap: the same turning point found again is not added.
-        const std::int8_t kind = is_max ? 1 : -1;
-        const double last = run.last_station_time[static_cast<std::size_t>(t)];
-        if (run.last_station_kind[static_cast<std::size_t>(t)] == kind && std::fabs(time - last) < step) continue;
-        run.last_station_time[static_cast<std::size_t>(t)] = time;
-        run.last_station_kind[static_cast<std::size_t>(t)] = kind;
-        PhenomenonRecord& row = add_row(c);
-        interpolate_window(w, time, row.longitude_1, row.mark_1);
-        row.code = "R";
-        row.time = time;
-        row.lifetime_time = c.kind.lifetime_time(run, time, 0);
-        row.name_1 = run.geo_rows.glyphs[static_cast<std::size_t>(t)];
-        row.station = is_max ? "R" : "D";
-    }
+    const BiographyRun& run = c.run;
+    detect_station_member(c, 3, run.geo_rows.count, run.lifetime_samples().geo.data(), run.geo_rows.glyphs.data(),
+                          run.pairs.geo_pairs_all);
 }
 
 void add_window_eclipses(DetectionContext& c) {
@@ -795,6 +921,28 @@ void collect_eclipses(BiographyRun& run, CalculationState& state, const ChartInp
             t = t + 1.0;
         }
     }
+}
+
+void detect_lemni_constellation_ingress(DetectionContext& c) {
+    const BiographyRun& run = c.run;
+    detect_ingress_member(c, "IC", Boundary::constellation, 7, run.lemni_rows.count,
+                          run.lifetime_samples().lemni.data(), run.lemni_rows.glyphs.data(), "",
+                          run.pairs.lemni_pairs_between, true);
+}
+
+void detect_lemni_stations(DetectionContext& c) {
+    const BiographyRun& run = c.run;
+    detect_station_member(c, 7, run.lemni_rows.count, run.lifetime_samples().lemni.data(),
+                          run.lemni_rows.glyphs.data(), run.pairs.lemni_pairs_all);
+}
+
+void detect_lemni_recurrences(DetectionContext& c) {
+    const RecurrenceList lemni = lemni_recurrence_list(c.run);
+    detect_recurrence_member(c, lemni, lemni, c.run.pairs.lemni_pairs_within);
+}
+
+void detect_lemni_aspects(DetectionContext& c) {
+    detect_aspect_member(c, lemni_aspect_member(c.run));
 }
 
 }  // namespace velmorak

@@ -15,6 +15,7 @@
 #include "biography/biography_driver.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace velmorak {
@@ -49,6 +50,10 @@ struct DetectionContext {
     std::int16_t house_direction = -1;
     // Room the aspect searches reuse from step to step.
     std::vector<AspectCandidate> aspect_candidates{};
+    // The lemnicentric longitudes of the Sun and the Earth at a moment, for the branch
+    // checks of the lemnicentric aspects; false when they cannot be had. Unset: the
+    // branch rows are taken as they are.
+    std::function<bool(double moment, double& sun, double& earth)> lemni_sun_earth{};
 };
 
 // True when both orb classes lie in 1..5 and the aspect set gives both classes a
@@ -85,6 +90,20 @@ void detect_geo_helio_house_ingress(DetectionContext& context);
 // Stations "R" of the display list from its third row on; a station seen again on the
 // next step is listed once.
 void detect_stations(DetectionContext& context);
+
+// The lemnicentric view. Every step, before its detectors: rows 3 and 4 of both
+// lemnicentric sample tables follow the Sun of row 1 across a turn of its direction
+// (row 3 continuous, row 4 half a turn on), rows 5 and 6 the Earth of row 2, and the
+// run's lemni_flips say which of them turned inside the window.
+void prepare_lemni_rows(DetectionContext& context);
+// Stations "R" and ingresses into the current zodiac's signs "IC" of the planets' rows
+// (7 on); recurrences "RA", "RE", "RB" of rows 1, 2 and 7 on; aspects "A", "E", "B" of
+// rows 3 on, exact and at the orb edges, a branch row's crossing counting only where
+// the body actually lies on that branch.
+void detect_lemni_stations(DetectionContext& context);
+void detect_lemni_constellation_ingress(DetectionContext& context);
+void detect_lemni_recurrences(DetectionContext& context);
+void detect_lemni_aspects(DetectionContext& context);
 
 // The eclipses of the run's span that fall inside the current window.
 void add_window_eclipses(DetectionContext& context);

@@ -4,13 +4,15 @@
 
 namespace velmorak {
 
-bool OfflineBiography::open_options(const std::string& folder, const std::string& aspect_set_name) {
+bool OfflineBiography::open_options(const std::string& folder, const std::string& aspect_set_name,
+                                    const std::string& biography_kind) {
     if (!std::filesystem::exists(folder + "/" + kOptionDatabaseFile)) return false;
     open_option_database({program_options, chart_options, current, aspect_set, colour_set}, messages, folder);
-    load_biography_options(chart_options, current, "T");
+    load_biography_options(chart_options, current, biography_kind == "B" ? "B" : "T");
     current.current_zodiac = "Tropical";
     set_zodiac("Tropical", true, nullptr, zodiac);
-    read_aspect_set(aspect_set, messages, aspect_set_name.empty() ? current.current_aspect_set : aspect_set_name);
+    if (!aspect_set_name.empty()) current.current_aspect_set = aspect_set_name;
+    read_aspect_set(aspect_set, messages, current.current_aspect_set);
     calculation_context.reset(
         new ChartCalculationContext{calculation, program_options, current, zodiac, stars, nullptr, messages});
     return true;

@@ -1,7 +1,8 @@
 #pragma once
 // A biography run outside the program's windows, for the command-line runner, the
 // benchmarks and the tests: the option state of a data folder, the calculation over
-// it, the event slots, and a host that shows nothing and never cancels.
+// it, the event slots, a host that shows nothing and never cancels, and windows that
+// are never shown.
 
 #include "biography/biography_driver.h"
 #include "common/zodiac_setup.h"
@@ -10,6 +11,7 @@
 #include "data/options_state.h"
 #include "data/reference_databases.h"
 #include "data/star_catalogue.h"
+#include "display/output_drivers.h"
 
 #include <memory>
 #include <string>
@@ -27,6 +29,15 @@ public:
     void set_continue_enabled(bool) override {}
 };
 
+// The windows around a run: no main window to show, no hourglass.
+class SilentWindows : public OutputDriverWindows {
+public:
+    void set_aspect_pattern_frame_visible(bool) override {}
+    void set_adjust_time_frame_visible(bool) override {}
+    void show_main_window() override {}
+    void set_busy(bool) override {}
+};
+
 struct OfflineBiography {
     explicit OfflineBiography(Messages& messages) : messages(messages) {
         set_start_glyphs(calculation.position_lists);
@@ -34,10 +45,12 @@ struct OfflineBiography {
     OfflineBiography(const OfflineBiography&) = delete;
     OfflineBiography& operator=(const OfflineBiography&) = delete;
 
-    // Opens the folder's option database and takes the option set of transit runs in
-    // the tropical zodiac, with the aspect set of that name (empty: the option set's).
+    // Opens the folder's option database and takes the option set of biography runs
+    // of the kind ("B" the biographies' aspect set, any other the transits') in the
+    // tropical zodiac, with the aspect set of that name (empty: the option set's).
     // False when the folder holds no option database.
-    bool open_options(const std::string& folder, const std::string& aspect_set_name = "");
+    bool open_options(const std::string& folder, const std::string& aspect_set_name = "",
+                      const std::string& biography_kind = "T");
     // Opens the folder's outer-planet and asteroid tables for the calculation; false
     // when either file is missing (Uranus to Pluto are then left out).
     bool open_tables(const std::string& folder);

@@ -2,6 +2,7 @@
 
 #include "core/constant_tables.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -57,8 +58,13 @@ bool has_glyph(const BodyKind& kind, const std::string& glyph) {
     return false;
 }
 
-bool looked_for(const BodyKind& kind, bool heliocentric_list) {
-    return heliocentric_list ? kind.helio_list : kind.display_list;
+bool looked_for(const BodyKind& kind, BodyList list) {
+    switch (list) {
+        case BodyList::display: return kind.display_list;
+        case BodyList::helio: return kind.helio_list;
+        case BodyList::lemni: return kind.display_list || kind.helio_list;
+    }
+    return false;
 }
 
 void resize_side(std::initializer_list<PairMatrix*> matrices, int rows, int columns) {
@@ -69,16 +75,16 @@ void resize_side(std::initializer_list<PairMatrix*> matrices, int rows, int colu
 // position of the column list. same(t, p) tells a body with itself.
 template <typename Same>
 void fill_side(PairMatrix& within, PairMatrix& all, PairMatrix& between, const BiographyParameters& parameters,
-               ListGlyphs rows, bool rows_helio, ListGlyphs columns, bool columns_helio,
+               ListGlyphs rows, BodyList rows_list, ListGlyphs columns, BodyList columns_list,
                const ChartStarChoice& stars, Same same) {
     const bool self = ticked(parameters.self);
     for (int t = 1; t <= rows.count; ++t) {
-        if (!ticked_as_transiting(parameters, rows.glyphs[t], rows_helio)) continue;
+        if (!ticked_as_transiting(parameters, rows.glyphs[t], rows_list)) continue;
         within.set(t, 0, -1);
         all.set(t, 0, -1);
         between.set(t, 0, -1);
         for (int p = 1; p <= columns.count; ++p) {
-            if (!ticked_as_partner(parameters, columns.glyphs[p], columns_helio, stars)) continue;
+            if (!ticked_as_partner(parameters, columns.glyphs[p], columns_list, stars)) continue;
             const bool itself = same(t, p);
             if (!itself) within.set(t, p, -1);
             all.set(t, p, -1);
@@ -88,12 +94,23 @@ void fill_side(PairMatrix& within, PairMatrix& all, PairMatrix& between, const B
 }
 
 void select_single_list(PairMatrix& within, PairMatrix& all, PairMatrix& between,
-                        const BiographyParameters& parameters, ListGlyphs list, bool helio,
-                        const ChartStarChoice& stars) {
+                        const BiographyParameters& parameters, ListGlyphs list, BodyList kind,
+                        const ChartStarChoice& stars, bool apart_from_sun_and_earth_rows = false) {
     const int n = list.count;
     resize_side({&within, &all, &between}, n, n);
-    fill_side(within, all, between, parameters, list, helio, list, helio, stars,
+    fill_side(within, all, between, parameters, list, kind, list, kind, stars,
               [](int t, int p) { return t == p; });
+    // The lemnicentric Sun and Earth rows and their branch rows form no pair among
+    // themselves; their column-0 marks stay.
+    if (apart_from_sun_and_earth_rows) {
+        for (int t = 1; t <= std::min(n, 6); ++t) {
+            for (int p = 1; p <= std::min(n, 6); ++p) {
+                within.set(t, p, 0);
+                all.set(t, p, 0);
+                between.set(t, p, 0);
+            }
+        }
+    }
     // Each unordered pair once: the order whose transiting body comes first stays.
     for (int t = 1; t <= n - 1; ++t) {
         for (int p = t + 1; p <= n; ++p) {
@@ -110,9 +127,9 @@ void PairMatrix::resize(int rows, int columns) {
     cells_.assign(static_cast<std::size_t>(rows_ + 1) * static_cast<std::size_t>(columns_ + 1), 0);
 }
 
-bool ticked_as_transiting(const BiographyParameters& parameters, const std::string& glyph, bool heliocentric_list) {
+bool ticked_as_transiting(const BiographyParameters& parameters, const std::string& glyph, BodyList list) {
     for (const BodyKind& kind : kBodyKinds) {
-        if (kind.transiting != nullptr && looked_for(kind, heliocentric_list) && has_glyph(kind, glyph) &&
+        if (kind.transiting != nullptr && looked_for(kind, list) && has_glyph(kind, glyph) &&
             kind.transiting(parameters)) {
             return true;
         }
@@ -120,10 +137,10 @@ bool ticked_as_transiting(const BiographyParameters& parameters, const std::stri
     return false;
 }
 
-bool ticked_as_partner(const BiographyParameters& parameters, const std::string& glyph, bool heliocentric_list,
+bool ticked_as_partner(const BiographyParameters& parameters, const std::string& glyph, BodyList list,
                        const ChartStarChoice& stars) {
     for (const BodyKind& kind : kBodyKinds) {
-        if (kind.partner != nullptr && looked_for(kind, heliocentric_list) && has_glyph(kind, glyph) &&
+        if (kind.partner != nullptr && looked_for(kind, list) && has_glyph(kind, glyph) &&
             kind.partner(parameters)) {
             return true;
         }
@@ -139,14 +156,20 @@ bool ticked_as_partner(const BiographyParameters& parameters, const std::string&
 void select_geo_pairs(PairMatrices& pairs, const BiographyParameters& parameters, ListGlyphs display,
                       const ChartStarChoice& stars) {
     select_single_list(pairs.geo_pairs_within, pairs.geo_pairs_all, pairs.geo_pairs_between, parameters, display,
-                       false, stars);
+                       BodyList::display, stars);
     pairs.paired_display_count = static_cast<std::int16_t>(display.count);
 }
 
 void select_helio_pairs(PairMatrices& pairs, const BiographyParameters& parameters, ListGlyphs helio,
                         const ChartStarChoice& stars) {
     select_single_list(pairs.helio_pairs_within, pairs.helio_pairs_all, pairs.helio_pairs_between, parameters,
-                       helio, true, stars);
+                       helio, BodyList::helio, stars);
+}
+
+void select_lemni_pairs(PairMatrices& pairs, const BiographyParameters& parameters, ListGlyphs lemni,
+                        const ChartStarChoice& stars) {
+    select_single_list(pairs.lemni_pairs_within, pairs.lemni_pairs_all, pairs.lemni_pairs_between, parameters,
+                       lemni, BodyList::lemni, stars, true);
 }
 
 void select_geo_helio_pairs(PairMatrices& pairs, const BiographyParameters& parameters, ListGlyphs display,
@@ -166,9 +189,10 @@ void select_geo_helio_pairs(PairMatrices& pairs, const BiographyParameters& para
         return (geo_glyph == sun && helio_glyph == earth) || geo_glyph == helio_glyph;
     };
     fill_side(pairs.geo_helio_pairs_within, pairs.geo_helio_pairs_all, pairs.geo_helio_pairs_between, parameters,
-              display, false, helio, true, stars, counterparts);
+              display, BodyList::display, helio, BodyList::helio, stars, counterparts);
     fill_side(pairs.helio_geo_pairs_within, pairs.helio_geo_pairs_all, pairs.helio_geo_pairs_between, parameters,
-              helio, true, display, false, stars, [&](int h, int g) { return counterparts(g, h); });
+              helio, BodyList::helio, display, BodyList::display, stars,
+              [&](int h, int g) { return counterparts(g, h); });
     // The Sun and the Earth are one body seen from two sides: never a pair.
     for (int g = 1; g <= display.count; ++g) {
         for (int h = 1; h <= helio.count; ++h) {

@@ -66,12 +66,16 @@ struct ChartStarChoice {
     const std::string* glyphs = nullptr;
 };
 
-// Whether the body of a glyph is ticked as transiting or as partner in the display
-// list (Sun, Moon, planets, node, perigee, angles, Chiron, asteroids, part of fortune,
-// chart stars) or in the heliocentric list (Earth, planets, Chiron, asteroids, chart
-// stars). The part of fortune and the chart stars are never transiting.
-bool ticked_as_transiting(const BiographyParameters& parameters, const std::string& glyph, bool heliocentric_list);
-bool ticked_as_partner(const BiographyParameters& parameters, const std::string& glyph, bool heliocentric_list,
+// The lists a body is looked for in: the display list (Sun, Moon, planets, node,
+// perigee, angles, Chiron, asteroids, part of fortune, chart stars), the heliocentric
+// list (Earth, planets, Chiron, asteroids, chart stars) and the lemnicentric list
+// (the Sun and the Earth, planets, Chiron, asteroids, part of fortune, chart stars).
+enum class BodyList { display, helio, lemni };
+
+// Whether the body of a glyph is ticked as transiting or as partner in a list. The
+// part of fortune and the chart stars are never transiting.
+bool ticked_as_transiting(const BiographyParameters& parameters, const std::string& glyph, BodyList list);
+bool ticked_as_partner(const BiographyParameters& parameters, const std::string& glyph, BodyList list,
                        const ChartStarChoice& stars);
 
 // "Geocentric" and "Tychonic" runs: the display list against itself.
@@ -85,5 +89,12 @@ void select_helio_pairs(PairMatrices& pairs, const BiographyParameters& paramete
 // position i - 1 from Mercury on, are counterparts: "a body with itself" here.
 void select_geo_helio_pairs(PairMatrices& pairs, const BiographyParameters& parameters, ListGlyphs display,
                             ListGlyphs helio, const ChartStarChoice& stars);
+// "Lemnicentric" runs, over the run's lemnicentric rows (row 1 the Sun, 2 the Earth, 3
+// to 6 their branch rows, the list's third entry on from row 7): lemni_pairs_within
+// holds each pair of the moving chart once, lemni_pairs_all the station rows (column
+// 0), lemni_pairs_between the pairs with a stored chart and the ingress rows (column
+// 0). No pair joins two of the Sun and Earth rows 1 to 6.
+void select_lemni_pairs(PairMatrices& pairs, const BiographyParameters& parameters, ListGlyphs lemni,
+                        const ChartStarChoice& stars);
 
 }  // namespace velmorak

@@ -62,6 +62,7 @@ void fill_set(const BiographyRun& run, SampleSet& set, int k, const CalculationS
         }
     }
     set.zodiac_offsets[static_cast<std::size_t>(k)] = state.zodiac_offset;
+    set.true_equinox_zodiac_offsets[static_cast<std::size_t>(k)] = state.true_equinox_zodiac_offset;
 }
 
 template <std::size_t N>
@@ -75,7 +76,10 @@ void slide_set(const BiographyRun& run, SampleSet& set) {
     slide_rows(set.helio_nodes, run.helio_rows.count);
     slide_rows(set.helio_perihelia, run.helio_rows.count);
     slide_rows(set.lemni, run.lemni_rows.count);
-    for (int k = 1; k <= 4; ++k) set.zodiac_offsets[static_cast<std::size_t>(k)] = set.zodiac_offsets[static_cast<std::size_t>(k + 1)];
+    for (std::size_t k = 1; k <= 4; ++k) {
+        set.zodiac_offsets[k] = set.zodiac_offsets[k + 1];
+        set.true_equinox_zodiac_offsets[k] = set.true_equinox_zodiac_offsets[k + 1];
+    }
 }
 
 bool within_tables(const SampleSource& s, double t) {

@@ -5,8 +5,10 @@
 
 #include "common/time_zones.h"
 #include "core/constant_tables.h"
+#include "core/date_span.h"
 #include "core/legacy_numeric.h"
 #include "core/time_calendar.h"
+#include "platform/runtime_error.h"
 
 namespace velmorak {
 namespace {
@@ -29,7 +31,37 @@ bool in_16_bits(double x) {
     return rounded >= -32768.0 && rounded <= 32767.0;
 }
 
+// "16 September -3001 (3002 BC, Julian calendar)": the year as the date boxes take it.
+std::string served_date_text(const ServedDate& date) {
+    std::string text = std::to_string(date.day) + " " +
+                       std::string(month_names[static_cast<std::size_t>(date.month)]) + " " +
+                       std::to_string(date.year) + " (";
+    if (date.year <= 0) text += std::to_string(1 - date.year) + " BC, ";
+    text += std::string_view(date.calendar) == "G" ? "Gregorian calendar)" : "Julian calendar)";
+    return text;
+}
+
 }  // namespace
+
+std::string date_span_text() {
+    return served_date_text(kFirstServedDate) + " to " + served_date_text(kLastServedDate) + ", Universal Time";
+}
+
+bool event_date_served(const EventTimeFields& event) {
+    // A date whose numbers the day count cannot hold (a year from 28052 on, say)
+    // raises overflow there: it lies outside the span all the same.
+    try {
+        return julian_day_served(event_julian_day(event));
+    } catch (const RuntimeError&) {
+        return false;
+    }
+}
+
+Message date_span_refusal() {
+    return {"VELMORAK", "The date of this event lies outside the dates the planetary tables serve: " +
+                            date_span_text() + ". Its chart cannot be calculated.",
+            MessageIcon::Exclamation, MessageButtons::Ok};
+}
 
 std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& edit_epoch_msecs) {
     std::vector<std::string> lines;
@@ -64,8 +96,13 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
     if (val(b.inp_long_deg) + val(b.inp_long_min) / 60.0 + val(b.inp_long_sec) / 3600.0 > 180.0)
         line("LONGITUDE - Cannot exceed 180 degrees");
 
+    // Whether day, month, year and calendar make a date the span can be checked on.
+    bool date_valid = true;
     const double day = val(b.INP_DAY);
-    if (day <= 0.0) line("DAY OF THE MONTH - Invalid entry ");
+    if (day <= 0.0) {
+        line("DAY OF THE MONTH - Invalid entry ");
+        date_valid = false;
+    }
     if (blank(b.INP_YEAR)) {
         line("YEAR - Cannot be left blank or with only spaces ");
         line("       0 and negative years are allowed");
@@ -76,6 +113,7 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
     if (!year_fits) line("YEAR - Must be a number between -32768 and 32767");
     if (b.INP_GJ != "G" && b.INP_GJ != "J")
         line("GREGORIAN/JULIAN DATE - 'G' or 'J' are the only valid entries");
+    if (blank(b.INP_YEAR) || !year_fits || (b.INP_GJ != "G" && b.INP_GJ != "J")) date_valid = false;
 
     const double month = val(b.INP_MONTH);
     if (month > 0.0 && day > 0.0) {
@@ -85,12 +123,18 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
             // reads whatever the box holds: say so rather than look up a month that
             // does not exist.
             line("MONTH - Invalid entry - Must be a number between 1 and 12");
+            date_valid = false;
         } else {
             const int index = static_cast<int>(m);
             int length = month_lengths[static_cast<std::size_t>(index)];
             if (index == 2) length = year_fits ? february_days(to_int16(year), b.INP_GJ) : 29;
-            if (day > length) line("DATE - Invalid number of days for the month");
+            if (day > length) {
+                line("DATE - Invalid number of days for the month");
+                date_valid = false;
+            }
         }
+    } else {
+        date_valid = false;
     }
 
     if (blank(b.inp_hours)) line("HOURS - Cannot be left blank or with only spaces");
@@ -121,6 +165,29 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
         if (val(b.inp_med_deg) + val(b.inp_med_min) / 60.0 > 180.0)
             line("MERIDIAN - Cannot exceed 180 degrees");
         if (val(b.inp_dst) < 0.0) line("DAYLIGHT SAVING TIME - Must be positive");
+    }
+
+    if (date_valid) {
+        // The instant as the chart calculation will read it from the saved event.
+        EventTimeFields event;
+        event.F_day = b.INP_DAY;
+        event.F_month = b.INP_MONTH;
+        event.F_year = b.INP_YEAR;
+        event.F_gj = b.INP_GJ;
+        event.F_hours = b.inp_hours;
+        event.F_mins = b.inp_mins;
+        event.F_secs = b.inp_secs;
+        event.F_long_deg = b.inp_long_deg;
+        event.F_long_ew = b.inp_long_ew;
+        event.F_long_min = b.inp_long_min;
+        event.F_long_sec = b.inp_long_sec;
+        event.F_lz = lz;
+        event.F_med_deg = b.inp_med_deg;
+        event.F_med_ew = b.inp_med_ew;
+        event.F_med_min = b.inp_med_min;
+        event.F_dst = b.inp_dst;
+        if (!event_date_served(event))
+            lines.push_back("DATE - Outside the dates the planetary tables serve: " + date_span_text());
     }
 
     fill_if_empty(b.inp_med_deg, "0");

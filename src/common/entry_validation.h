@@ -8,10 +8,28 @@
 // Blank here means empty or made only of spaces; empty means the empty text. Values
 // are the number a text begins with (0 when none). Letters are compared exactly.
 
+#include "core/messages.h"
+#include "core/time_calendar.h"
+
 #include <string>
 #include <vector>
 
 namespace velmorak {
+
+// --- The dates a chart can be calculated for (core/date_span.h) ---
+
+// "16 September -3001 (3002 BC, Julian calendar) to 9 October 3002 (Gregorian
+// calendar), Universal Time".
+std::string date_span_text();
+
+// Whether the instant of the event (date, clock time, zone and longitude as the
+// chart calculation reads them) lies in the span. A date the day count cannot hold
+// lies outside it.
+bool event_date_served(const EventTimeFields& event);
+
+// The message the chart commands and the windows that step a date show for an event
+// outside the span.
+Message date_span_refusal();
 
 inline constexpr const char* kErrorWindowCaption = "PLEASE CORRECT THE FOLLOWING ERRORS";
 
@@ -32,7 +50,8 @@ struct EventEntryBoxes {
     std::string inp_source, inp_group, inp_reference, inp_comments;
 };
 
-// Checks the event in the entry window before it is saved or stored in a chart slot.
+// Checks the event in the entry window before it is saved or stored in a chart slot,
+// the date among the rest: an instant outside the span of date_span_text() is refused.
 // Fills the empty optional boxes (and edit_epoch_msecs, the epoch's milliseconds that
 // have no box) with their placeholders whatever it finds.
 std::vector<std::string> validate_event_entry(EventEntryBoxes& boxes,

@@ -23,7 +23,16 @@ struct CalculationState {
     // Planetary and lunar theory.
     PositionLists position_lists;
     CalculationSwitches calculation_switches;
-    double zodiac_offset = 0.0;            // radians, added by every writer of a longitude
+    // The zodiac offset (radians) in the frame of the mean equinox of date, which the
+    // series and every heliocentric longitude are referred to; added by every writer
+    // of a longitude.
+    double zodiac_offset = 0.0;
+    // The same offset for longitudes referred to the true equinox of date (the
+    // geocentric bodies with their nutation, the houses from the apparent sidereal
+    // time): zodiac_offset in the tropical zodiac, zodiac_offset less the nutation in
+    // longitude in the draconic and sidereal zodiacs, whose origin stays with the node
+    // or the stars while nutation moves the equinox.
+    double true_equinox_zodiac_offset = 0.0;
     std::array<double, 3> earth_lbr{};     // Earth's heliocentric L (rad), B (rad), R (AU)
     std::array<double, 30> lunar_argument_values{};  // [1..29], radians; [0] unused
     double moon_true_perigee = 0.0;        // radians, zodiac offset included
@@ -37,5 +46,12 @@ struct CalculationState {
     std::int16_t chiron_table_ok = 0;
     std::int16_t asteroid_table_ok = 0;
 };
+
+// What turns a longitude of the mean equinox of date with zodiac_offset into the
+// chart's geocentric frame: the nutation in longitude in the tropical zodiac, nothing
+// in the draconic and sidereal zodiacs.
+inline double geocentric_frame_shift(const CalculationState& state) {
+    return state.nutation_longitude + (state.true_equinox_zodiac_offset - state.zodiac_offset);
+}
 
 }  // namespace velmorak

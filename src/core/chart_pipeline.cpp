@@ -44,7 +44,8 @@ void position_step(CalculationState& state, double& jd, const ChartInputs& in, P
     lunar_arguments(state);
     calculate_nutation(state, state.time.time_te[0]);
     if (pipeline == Pipeline::Chart) {
-        state.time.local_sidereal_time = greenwich_sidereal_time(state.time.time_tu) - place.longitude_deg / 15.0;
+        state.time.local_sidereal_time =
+            apparent_sidereal_time(state, greenwich_sidereal_time(state.time.time_tu)) - place.longitude_deg / 15.0;
     }
     calculate_vernal_point(state, in.zodiac, *in.messages);
     if (pipeline == Pipeline::Chart) {
@@ -93,8 +94,9 @@ bool chiron_in_lists(const CalculationState& state) {
 
 void nutation_and_display(CalculationState& state) {
     auto& p = state.position_lists;
+    const double shift = geocentric_frame_shift(state);
     for (int i = 1; i <= p.geo_count; ++i) {
-        p.geo_longitudes[i] = p.geo_longitudes[i] + state.nutation_longitude;
+        p.geo_longitudes[i] = p.geo_longitudes[i] + shift;
         p.display_longitudes[i] = p.geo_longitudes[i];
         p.display_glyphs[i] = p.geo_glyphs[i];
     }

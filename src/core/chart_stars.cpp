@@ -27,12 +27,13 @@ void add_chart_stars(CalculationState& state, const ChartStarsView& stars, bool 
         double dl = 0.0;
         double db = 0.0;
         if (!actual_position) {
-            const double sun = p.geo_longitudes[1];
+            // The Sun's longitude from the true equinox, whatever the zodiac.
+            const double sun = p.geo_longitudes[1] - state.true_equinox_zodiac_offset;
             dl = (-k * std::cos(sun - l) + e * k * std::cos(pi - l)) / std::cos(b);
             db = -k * std::sin(b) * (std::sin(sun - l) - e * std::sin(pi - l));
         }
         const std::string& glyph = (*stars.chart_star_glyphs)[i];
-        p.geo_longitudes[p.geo_count] = l + dl + state.nutation_longitude + state.zodiac_offset;
+        p.geo_longitudes[p.geo_count] = l + dl + geocentric_frame_shift(state) + state.zodiac_offset;
         p.geo_latitudes[p.geo_count] = b + db;
         p.geo_glyphs[p.geo_count] = glyph;
         check_list_entry(p.display_count + 1, kDisplaySize);

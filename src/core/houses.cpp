@@ -246,7 +246,8 @@ void calculate_houses(Houses& houses, double sidereal_time, double latitude,
 void calculate_houses(CalculationState& state, double sidereal_time, double latitude,
                       const HouseOptions& options, std::string_view moon_on_asc) {
     const EclipticObliquity obliquity{state.obliquity, state.sin_obliquity, state.cos_obliquity};
-    calculate_houses(state.houses, sidereal_time, latitude, options, obliquity, state.zodiac_offset, moon_on_asc);
+    calculate_houses(state.houses, sidereal_time, latitude, options, obliquity, state.true_equinox_zodiac_offset,
+                     moon_on_asc);
 }
 
 double chart_rotation_angle(const Houses& houses) {

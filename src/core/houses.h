@@ -65,7 +65,9 @@ void calculate_houses(Houses& houses, double sidereal_time, double latitude,
                       double zodiac_offset, std::string_view moon_on_asc);
 
 // The same for the chart being calculated: reads the obliquity and the zodiac offset
-// of the instant from the state and writes state.houses.
+// of the instant from the state and writes state.houses. The sidereal time is the
+// apparent one and the obliquity the true one, so the houses are referred to the true
+// equinox of date and take the zodiac offset of that frame.
 void calculate_houses(CalculationState& state, double sidereal_time, double latitude,
                       const HouseOptions& options, std::string_view moon_on_asc);
 

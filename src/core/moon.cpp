@@ -223,15 +223,17 @@ void calculate_moon_node(CalculationState& state, std::int16_t append, std::int1
     state.moon_true_perigee = modulo_two_pi((mean_perigee + p + pt * t) * kDegToRad + state.zodiac_offset);
 
     if (append != -1) return;
+    // In the lists the points stand in the frame of the geocentric bodies.
     auto& lists = state.position_lists;
+    const double shift = geocentric_frame_shift(state);
     if (moon_node >= 1) {
         const double node = moon_node == 2 ? v[la::omega] + state.zodiac_offset : v[la::true_node];
-        append_point(lists, node, glyph_moon_nodes[0], glyph_moon_nodes[1]);
+        append_point(lists, node + shift, glyph_moon_nodes[0], glyph_moon_nodes[1]);
     }
     if (moon_peri >= 1) {
         const double perigee = moon_peri == 2 ? modulo_two_pi(mean_perigee * kDegToRad + state.zodiac_offset)
                                               : state.moon_true_perigee;
-        append_point(lists, perigee, glyph_moon_apsides[0], glyph_moon_apsides[1]);
+        append_point(lists, perigee + shift, glyph_moon_apsides[0], glyph_moon_apsides[1]);
     }
 }
 

@@ -39,10 +39,12 @@ void moon_distance_series(CalculationState& state);
 inline constexpr double kKilometresPerAu = 149597870.66;
 
 // The true ascending node into lunar_argument_values(29) and the true perigee into
-// moon_true_perigee, both with the zodiac offset and reduced into [0, 2π). With append
-// True (-1) the chosen node (moon_node: 2 mean, 1 or more true, 0 or less none) and
-// perigee (moon_peri, the same) are appended with the points opposite to the
-// geocentric list, and the node and perigee alone to the display list.
+// moon_true_perigee, both referred to the mean equinox of date with the zodiac offset
+// and reduced into [0, 2π). With append True (-1) the chosen node (moon_node: 2 mean, 1
+// or more true, 0 or less none) and perigee (moon_peri, the same) are appended with the
+// points opposite to the geocentric list, and the node and perigee alone to the
+// display list, in the frame of the geocentric bodies (geocentric_frame_shift added:
+// the nutation has been applied to the lists before).
 void calculate_moon_node(CalculationState& state, std::int16_t append, std::int16_t moon_node,
                          std::int16_t moon_peri);
 

@@ -1,6 +1,7 @@
 #include "core/nutation.h"
 
 #include "core/constant_tables.h"
+#include "core/legacy_numeric.h"
 #include "core/moon.h"
 
 #include <cmath>
@@ -59,6 +60,11 @@ void calculate_nutation(CalculationState& state, const double& t) {
     state.sin_obliquity = std::sin(state.obliquity);
     state.cos_obliquity = std::cos(state.obliquity);
     state.nutation_longitude = delta_psi * 0.0001 * kRadiansPerArcsecond;
+}
+
+double apparent_sidereal_time(const CalculationState& state, double mean_sidereal_time) {
+    constexpr double kHoursPerRadian = 12.0 / kPi;
+    return mean_sidereal_time + state.nutation_longitude * state.cos_obliquity * kHoursPerRadian;
 }
 
 }  // namespace velmorak

@@ -11,4 +11,9 @@ namespace velmorak {
 // the lunar arguments must have been computed for the same instant.
 void calculate_nutation(CalculationState& state, const double& t);
 
+// The apparent sidereal time (hours, not reduced) from a mean one: the equation of the
+// equinoxes, nutation in longitude times the cosine of the true obliquity, added, as
+// calculate_nutation left them for the instant.
+double apparent_sidereal_time(const CalculationState& state, double mean_sidereal_time);
+
 }  // namespace velmorak

@@ -54,6 +54,23 @@ void store_geocentric_from_vector(CalculationState& state, int body, const Vecto
                           lists.geo_distances[body]);
 }
 
+ChartInstantKeeper::ChartInstantKeeper(CalculationState& state, int helio_entry)
+    : state_(state), entry_(helio_entry), earth_(state.earth_lbr) {
+    check_list_entry(helio_entry, kHelioSize);
+    const auto& lists = state.position_lists;
+    longitude_ = lists.helio_longitudes[helio_entry];
+    latitude_ = lists.helio_latitudes[helio_entry];
+    distance_ = lists.helio_distances[helio_entry];
+}
+
+void ChartInstantKeeper::restore() {
+    auto& lists = state_.position_lists;
+    lists.helio_longitudes[entry_] = longitude_;
+    lists.helio_latitudes[entry_] = latitude_;
+    lists.helio_distances[entry_] = distance_;
+    state_.earth_lbr = earth_;
+}
+
 void geocentric_from_heliocentric(CalculationState& state, int body) {
     Vector3 earth;
     Vector3 planet;

@@ -27,4 +27,22 @@ void geocentric_from_heliocentric(CalculationState& state, int body);
 // Spherical (longitude, latitude, distance) of a rectangular vector, by the same rules.
 void spherical_from_vector(const Vector3& vector, double& longitude, double& latitude, double& distance);
 
+// A body's heliocentric entry and the Earth at the chart's instant, kept while a
+// light-time pass moves both to the instant the light left the body: the retarded
+// positions give only the geocentric entry (which thereby carries the planet's
+// aberration too); the heliocentric list and the Earth of the next body stay at the
+// chart's instant.
+class ChartInstantKeeper {
+public:
+    ChartInstantKeeper(CalculationState& state, int helio_entry);
+    // Puts the heliocentric entry and earth_lbr back.
+    void restore();
+
+private:
+    CalculationState& state_;
+    int entry_;
+    double longitude_, latitude_, distance_;
+    std::array<double, 3> earth_;
+};
+
 }  // namespace velmorak

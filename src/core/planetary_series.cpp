@@ -50,6 +50,7 @@ void planet_position(CalculationState& state, double& jd, bool actual_position,
                      SetTimeArguments set_time_arguments, SeriesRoutine series, int geo) {
     series(state);
     if (actual_position) return;
+    ChartInstantKeeper chart_instant(state, geo - 1);
     const double kept = jd;
     jd = jd - kLightTimePerAu * state.position_lists.geo_distances[geo];
     set_time_arguments(state, jd);
@@ -57,6 +58,7 @@ void planet_position(CalculationState& state, double& jd, bool actual_position,
     series(state);
     jd = kept;
     set_time_arguments(state, jd);
+    chart_instant.restore();
 }
 
 }  // namespace

@@ -34,8 +34,9 @@ void saturn_series(CalculationState& state);
 // The planet for the Universal Time Julian day jd (the time arguments already set for
 // it). With actual_position false, one light-time pass: jd moved back by the light-time
 // of the geocentric distance, set_time_arguments, the Earth without the Sun, the series
-// again, then jd and the time arguments restored. earth_lbr is left at the retarded
-// instant.
+// again, then jd and the time arguments restored. The geocentric entry is the retarded
+// planet seen from the retarded Earth (light-time and the planet's aberration); the
+// heliocentric entry and earth_lbr are put back at jd.
 void mercury_position(CalculationState& state, double& jd, bool actual_position,
                       SetTimeArguments set_time_arguments);
 void venus_position(CalculationState& state, double& jd, bool actual_position,

@@ -18,6 +18,7 @@ void outer_position(CalculationState& state, TabulatedTables& tables, Messages& 
                     int geo) {
     interpolate(state, tables, messages);
     if (actual_position) return;
+    ChartInstantKeeper chart_instant(state, geo - 1);
     const double kept = jd;
     jd = jd - kLightTimePerAu * state.position_lists.geo_distances[geo];
     set_time_arguments(state, jd);
@@ -25,6 +26,7 @@ void outer_position(CalculationState& state, TabulatedTables& tables, Messages& 
     interpolate(state, tables, messages);
     jd = kept;
     set_time_arguments(state, jd);
+    chart_instant.restore();
 }
 
 void optional_position(CalculationState& state, TabulatedTables& tables, double& jd, bool actual_position,
@@ -34,6 +36,7 @@ void optional_position(CalculationState& state, TabulatedTables& tables, double&
     if (flag == 0) return;
     auto& lists = state.position_lists;
     if (!actual_position) {
+        ChartInstantKeeper chart_instant(state, lists.helio_count + 1);
         const double kept = jd;
         jd = jd - kLightTimePerAu * lists.geo_distances[lists.geo_count + 1];
         set_time_arguments(state, jd);
@@ -41,6 +44,7 @@ void optional_position(CalculationState& state, TabulatedTables& tables, double&
         interpolate(state, tables);  // on failure the entries keep the geometric position
         jd = kept;
         set_time_arguments(state, jd);
+        chart_instant.restore();
     }
     add_body_entry(lists, glyph_text(glyph));
     const NodePerihelion np = node_perihelion(state.time.time_te[0]);

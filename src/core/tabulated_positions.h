@@ -27,8 +27,9 @@ NodePerihelion pallas_node_perihelion(double t);
 // Calling conditions: set_time_arguments(jd), the zodiac offset and earth_lbr of the
 // instant. With actual_position false, one light-time pass: jd moves back by
 // 0.0057755183 days per AU of the geocentric distance, the Earth (without the Sun) and
-// the body are computed there, then jd and the time arguments are restored; earth_lbr
-// is left at the retarded instant. jd is back at its entry value on return.
+// the body are computed there for the geocentric entry, then jd, the time arguments,
+// the heliocentric entry and earth_lbr are put back at the chart's instant. jd is back
+// at its entry value on return.
 void uranus_position(CalculationState& state, TabulatedTables& tables, Messages& messages, double& jd,
                      bool actual_position, SetTimeArguments set_time_arguments);
 void neptune_position(CalculationState& state, TabulatedTables& tables, Messages& messages, double& jd,

@@ -4,6 +4,7 @@
 
 #include "core/angles.h"
 #include "core/constant_tables.h"
+#include "core/delta_t_observed.h"
 #include "core/legacy_numeric.h"
 
 namespace velmorak {
@@ -51,9 +52,45 @@ std::int16_t day_of_week(double jd) {
 
 double julian_centuries(double jd) { return (jd - 2451545.0) / 36525.0; }
 
+namespace {
+
+// From the start of 1992 Delta T follows the observed values, interpolated between the
+// years; the first step starts from the value the two-year table ends with, so the
+// two join without a step.
+constexpr int kObservedFromYear = 1992;
+
+// The long-term parabola of Morrison and Stephenson (2004), seconds.
+double long_term_delta_t(double year) {
+    const double u = (year - 1820.0) / 100.0;
+    return -20.0 + 32.0 * u * u;
+}
+
+double observed_delta_t(double year) {
+    const auto& table = kObservedDeltaT.seconds;
+    const int first = kObservedDeltaT.first_year;
+    const int last = first + static_cast<int>(table.size()) - 1;
+    const auto at = [&](int y) {
+        if (y == kObservedFromYear) return delta_t_table[delta_t_table.size() - 1] / 10.0;
+        return table[static_cast<std::size_t>(y - first)];
+    };
+    if (year < last) {
+        const int y = static_cast<int>(std::floor(year));
+        return at(y) + (at(y + 1) - at(y)) * (year - y);
+    }
+    // Past the table the parabola takes over, shifted to the table's last value and
+    // the shift let go over a century.
+    const double end = at(last);
+    const double blend = (last + 100.0 - year) / 100.0;
+    const double parabola = checked_result(long_term_delta_t(year));
+    if (blend <= 0.0) return parabola;
+    return parabola + (end - long_term_delta_t(last)) * blend;
+}
+
+}  // namespace
+
 double delta_t_seconds(double t) {
     const double y = 100.0 * t + 2000.0;
-    if (y > 2000.0) return (32.5 * t + 123.5) * t + 102.3;
+    if (y >= kObservedFromYear) return observed_delta_t(y);
     if (y >= 1620.0) {
         std::int16_t k = to_int16(vb_int((y - 1620.0) / 2.0));
         if (k > 185) k = 185;

@@ -46,7 +46,10 @@ std::int16_t day_of_week(double jd);
 
 double julian_centuries(double jd);
 
-// Delta T in seconds for T Julian centuries from J2000.
+// Delta T in seconds for T Julian centuries from J2000: before 948 and from 948 to
+// 1620 a parabola each, from 1620 the two-yearly table, from 1992 the observed values
+// of each year, and past the last of them the long-term parabola, joined to the table
+// without a step.
 double delta_t_seconds(double t);
 
 // Greenwich mean sidereal time in hours, [0, 24), for T Julian centuries of UT.

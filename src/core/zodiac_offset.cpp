@@ -46,6 +46,7 @@ void calculate_vernal_point(CalculationState& state, const ZodiacOffsetInputs& i
         // The node must come out in the tropical frame.
         state.chart.zodiac_offset_deg = 0.0;
         state.zodiac_offset = 0.0;
+        state.true_equinox_zodiac_offset = 0.0;
         if (inputs.moon_node == 2) {
             offset = -state.lunar_argument_values[lunar_argument::omega] * kDegreesPerRadian;
         } else {
@@ -64,6 +65,10 @@ void calculate_vernal_point(CalculationState& state, const ZodiacOffsetInputs& i
     }
     state.chart.zodiac_offset_deg = modulo_360(offset);
     state.zodiac_offset = state.chart.zodiac_offset_deg * kDegToRad;
+    // A draconic or sidereal zodiac does not move with nutation: in the true-equinox
+    // frame its offset loses the nutation the longitudes there carry.
+    state.true_equinox_zodiac_offset =
+        inputs.current_zodiac == "Tropical" ? state.zodiac_offset : state.zodiac_offset - state.nutation_longitude;
 }
 
 }  // namespace velmorak

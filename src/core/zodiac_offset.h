@@ -33,9 +33,10 @@ struct ReferenceStar {
 };
 const ReferenceStar* find_reference_star(std::string_view name);
 
-// Sets chart.zodiac_offset_deg ([0, 360)) and state.zodiac_offset (radians) for the
-// instant of state.time (lunar arguments already computed). A sidereal reference that
-// is neither "Epoch" nor a known star ends the program (QZ13).
+// Sets chart.zodiac_offset_deg ([0, 360)), state.zodiac_offset (radians) and
+// state.true_equinox_zodiac_offset for the instant of state.time (lunar arguments and
+// nutation already computed). A sidereal reference that is neither "Epoch" nor a known
+// star ends the program (QZ13).
 void calculate_vernal_point(CalculationState& state, const ZodiacOffsetInputs& inputs, Messages& messages);
 
 }  // namespace velmorak

@@ -139,7 +139,11 @@ void display_all_planets_table(ChartPageContext& page, float x0, float top, floa
     if (page.hooks.helio_rectangular_list) page.hooks.helio_rectangular_list(view);
     const int bodies = std::min(view.count, 10);
 
-    float size = (bottom - top) / 11.0f * 20.0f / d.text_line_height / f;
+    float size = row_font_size(d, (bottom - top) / 11.0f);
+    auto position = [&](int c, int r) {
+        return format_zodiac_position_dm(view.longitudes[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)],
+                                         page.sign_mode);
+    };
     float half_space = 0.0f;
     float cw = 0.0f;
     float rh = 0.0f;
@@ -149,10 +153,20 @@ void display_all_planets_table(ChartPageContext& page, float x0, float top, floa
         float h = 0.0f;
         display_symbol_text_w_h(canvas, " ", f, w, h);
         half_space = w / 2.0f;
-        display_symbol_text_w_h(canvas, "WWWW", f, w, h);
-        cw = w + half_space;
-        // The measured height already carries the height factor: the eleven rows
-        // fill the band from top to bottom without overlapping.
+        // A column is as wide as "WWWW" or its widest position, and half a space
+        // either side.
+        float widest = 0.0f;
+        for (int c = 0; c < bodies; ++c) {
+            for (int r = 0; r < bodies; ++r) {
+                if (c == r) continue;
+                display_symbol_text_w_h(canvas, position(c, r), 1.0f, w, h);
+                widest = std::max(widest, w);
+            }
+        }
+        display_symbol_text_w_h(canvas, "WWWW", 1.0f, w, h);
+        cw = std::max(w, widest) + 2.0f * half_space;
+        // A row is one line of the font: the eleven rows fill the band from top to
+        // bottom and no position reaches over its rules.
         rh = h;
     };
     measure();
@@ -171,10 +185,7 @@ void display_all_planets_table(ChartPageContext& page, float x0, float top, floa
             const float y = top + static_cast<float>(r + 1) * rh;
             if (c == 1) display_glyph_outside(canvas, x0 + 0.25f * cw, y, view.glyphs[static_cast<std::size_t>(r)]);
             if (c == r) continue;
-            display_glyph_inside(canvas, x0 + static_cast<float>(c) * cw + cw / 2.0f + half_space, y,
-                                 format_zodiac_position_dm(
-                                     view.longitudes[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)],
-                                     page.sign_mode));
+            display_glyph_inside(canvas, x0 + static_cast<float>(c) * cw + cw / 2.0f + half_space, y, position(c, r));
         }
     }
     Colour colour = canvas.sources.colour("lines_outside");

@@ -455,6 +455,11 @@ void measure_text_line_height(Canvas& canvas) {
     canvas.display.text_line_height = height;
 }
 
+float row_font_size(const DisplayState& display, float row) {
+    // text_line_height is the line of the glyph font at 20 points.
+    return row * 20.0f / display.text_line_height;
+}
+
 void set_effective_display_options(Canvas& canvas, int detail, int centre) {
     int plan_degs = canvas.sources.display_plan_degs();
     if (detail < plan_degs) plan_degs = detail;

@@ -52,6 +52,10 @@ void display_text_w_h(Canvas& canvas, const std::string& text, float factor, flo
 void display_symbol_text_w_h(Canvas& canvas, const std::string& text, float factor,
                              float& width, float& height);
 void measure_text_line_height(Canvas& canvas);
+// The font size whose line is `row` high on the device text_line_height was measured
+// on: the size tables and pages write their rows in, so that a row holds a whole line
+// of text and glyphs and nothing reaches over its rules or into the next row.
+float row_font_size(const DisplayState& display, float row);
 void set_effective_display_options(Canvas& canvas, int detail, int centre);
 
 // ---- Colour rule and device colour sets --------------------------------------------

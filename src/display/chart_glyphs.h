@@ -29,6 +29,12 @@ struct ChartGlyph {
     std::string_view name;
 };
 
+// The size of a drawn chart symbol: every symbol of the glyph font fits a square of
+// this part of the font size, centred on the middle of the capital letters of the
+// text font, so symbols stand as tall as the figures beside them in a position text,
+// stay inside a table row and keep the spacing the wheels lay their glyphs out with.
+inline constexpr double kChartSymbolBox = 0.8;
+
 // Every code the glyph tables and the colour table name, in code order; among them the
 // chart-star glyphs "a" .. "h" and the fixed-point sigils "i" .. "t", each a symbol of
 // its own wherever it is shown.

@@ -31,7 +31,7 @@ void find_body_signs(SideTableContext& t) {
 
 void draw_elements_modes_table(SideTableContext& t, float x, float top, float bottom, float factor) {
     side_table::start_frame(t, top, bottom, factor, 5);
-    const float p = side_table::measured_pitch(t, factor);
+    const float p = side_table::measured_pitch(t);
     find_body_signs(t);
     static const char* const elements[] = {"", "Fire", "Ear", "Air", "Wat"};
     static const char* const modes[] = {"", "Ca", "Fi", "Mu"};

@@ -3,7 +3,9 @@
 #include "core/angle_text.h"
 #include "core/angles.h"
 #include "core/legacy_numeric.h"
+#include "display/chart_glyphs.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmorak {
@@ -100,6 +102,33 @@ int glyph_separation(float glyph_size, float radius) {
     return static_cast<int>(round_half_even(degrees + 0.5));
 }
 
+float label_font_size(const std::string& label, float font_size) {
+    return (label.size() == 1 ? 0.9f : 0.6f) * font_size;
+}
+
+int drawn_glyph_separation(Canvas& canvas, const ChartPointTable& table, float circle, float font_size,
+                           int detail) {
+    const double slot_arc = circle * kDegToRad;
+    if (slot_arc <= 0.0) return 0;
+    double along = 0.0;
+    for (int e = 1; e <= kChartPointCount; ++e) {
+        const std::string& label = table.chart_point_labels[e];
+        if (label.empty() || label == " ") continue;
+        float size = label_font_size(label, font_size);
+        if (detail == 0) {
+            display_font_size(canvas, size);
+            float width = 0.0f, height = 0.0f;
+            display_symbol_text_w_h(canvas, label, 1.0f, width, height);
+            along = std::max(along, static_cast<double>(width));
+        } else {
+            along = std::max(along, kChartSymbolBox * 20.0 * size);
+        }
+    }
+    // A tenth of a glyph between neighbours; one of two neighbours may stand at its
+    // own longitude, up to half a slot nearer than its slot.
+    return static_cast<int>(std::ceil(1.1 * along / slot_arc - 0.5));
+}
+
 int marker_separation(int w, int detail) {
     if (detail > 0) return w;
     return static_cast<int>(vb_int(w / 1.8 + 0.5));
@@ -177,12 +206,16 @@ void plot_planets(Canvas& canvas, ChartPointTable& table, PlotSlots& slots,
                   float font_size, double rotation, int side) {
     DisplayState& display = canvas.display;
     slots.clear();
-    float size = font_size;
-    display_font_size(canvas, size);
     const float G = 20.0f * font_size;
     const int detail = display.effective_plan_degs;
-    const int w = glyph_separation(G, radius);
+    // The look-ahead of the glyph size, or more where the glyphs as the symbol font
+    // draws them need more room on the circle their anchors stand on: no two glyphs
+    // may overlap, which the glyph size alone does not ensure.
+    const int w = std::max(glyph_separation(G, radius),
+                           drawn_glyph_separation(canvas, table, radius - 1.25f * side * G, font_size, detail));
     const int w2 = marker_separation(w, detail);
+    float size = font_size;
+    display_font_size(canvas, size);
 
     slot_chart_points(table, slots);
     spread_plot_slots(slots, w, w2);
@@ -212,7 +245,7 @@ void plot_planets(Canvas& canvas, ChartPointTable& table, PlotSlots& slots,
             gp.angle = static_cast<std::int16_t>(angle);
         };
 
-        float glyph_font = (n == 1 ? 0.9f : 0.6f) * font_size;
+        float glyph_font = label_font_size(label, font_size);
         display_font_size(canvas, glyph_font);
         float wm = 0.0f, hm = 0.0f;
         display_symbol_text_w_h(canvas, label, 0.8f, wm, hm);

@@ -37,6 +37,15 @@ int plot_slot(float longitude);
 // The look-ahead of a glyph in slots for glyphs of height glyph_size on a circle of
 // the radius: atan(G / radius / 2) in degrees plus 0.5, rounded half to even.
 int glyph_separation(float glyph_size, float radius);
+// The look-ahead that keeps the glyphs of the table apart as they are drawn on the
+// circle of the given radius: one glyph's extent along the circle (its width when it
+// stands upright to the circle at detail 0, else its symbol box, which the degree text
+// follows outwards), a tenth of a glyph between neighbours, in slots.
+int drawn_glyph_separation(Canvas& canvas, const ChartPointTable& table, float circle, float font_size,
+                           int detail);
+// The font size a label is drawn in: 0.9 of the ring's font for one glyph, 0.6 for a
+// glyph with its node or apsis mark.
+float label_font_size(const std::string& label, float font_size);
 // The distance markers keep: w at detail 1 and 2, Int(w / 1.8 + 0.5) at detail 0.
 int marker_separation(int w, int detail);
 

@@ -98,10 +98,6 @@ HarmonicWheel harmonic_wheel(int k, float left, float top, float width) {
             0.7f * c / 2.0f};
 }
 
-float harmonic_longitude(double longitude, int k) {
-    return static_cast<float>(modulo_360(k * longitude * 180.0 / kPi));
-}
-
 void display_geo_harmonics(ChartPageContext& page) { display_harmonics(page, HarmonicList::Display); }
 void display_helio_harmonics(ChartPageContext& page) { display_harmonics(page, HarmonicList::Helio); }
 void display_lemni_harmonics(ChartPageContext& page) { display_harmonics(page, HarmonicList::Lemni); }

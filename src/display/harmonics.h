@@ -16,8 +16,6 @@ struct HarmonicWheel {
 };
 HarmonicWheel harmonic_wheel(int k, float left, float top, float width);
 
-// The wheel angle (degrees in [0, 360)) of a longitude (radians) in harmonic k.
-float harmonic_longitude(double longitude, int k);
 
 void display_geo_harmonics(ChartPageContext& page);
 void display_helio_harmonics(ChartPageContext& page);

@@ -20,7 +20,7 @@ void draw_single_houses_table(SideTableContext& t, float x, float top, float bot
         return;
     }
     side_table::start_frame(t, top, bottom, factor, 13);
-    const float p = side_table::measured_pitch(t, factor);
+    const float p = side_table::measured_pitch(t);
     std::array<std::string, 13> cusps;
     for (int i = 1; i <= 12; ++i) cusps[i] = format_zodiac_position_dm(houses.house_cusps[i], t.sign_mode);
     auto cusp_width = [&] {
@@ -51,7 +51,7 @@ void draw_single_houses_table(SideTableContext& t, float x, float top, float bot
 
 void draw_houses_table(SideTableContext& t, TwoCharts& charts, float x, float top, float bottom, float factor) {
     side_table::start_frame(t, top, bottom, factor, 13);
-    const float p = side_table::measured_pitch(t, factor);
+    const float p = side_table::measured_pitch(t);
     const float inset = t.tables.table_line_offset;
     float w = side_table::symbol_width(t, "ABC", factor);
     for (int i = 1; i <= 12; ++i) {

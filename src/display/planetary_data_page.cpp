@@ -181,7 +181,8 @@ void geocentric_rows(Page& p) {
         if (i <= with_coordinates) {
             p.glyphs(f.latitude, format_latitude_dms(l.geo_latitudes[i]));
             double ra = 0.0, decl = 0.0, azimuth = 0.0, altitude = 0.0;
-            ecliptic_to_equatorial(frame, l.geo_longitudes[i] - c.zodiac_offset, l.geo_latitudes[i], ra, decl);
+            ecliptic_to_equatorial(frame, l.geo_longitudes[i] - c.true_equinox_zodiac_offset, l.geo_latitudes[i], ra,
+                                   decl);
             equatorial_to_horizontal(frame, ra, decl, azimuth, altitude);
             p.glyphs(f.ascension, format_longitude_dms(ra));
             p.glyphs(f.declination, format_latitude_dms(decl));
@@ -280,7 +281,7 @@ void display_planetary_data(ChartPageContext& page) {
     set_display_area(canvas);
     p.row = (d.drawing_area[area::page_bottom] - d.drawing_area[area::page_top]) /
             static_cast<float>(lines_per_page);
-    float size = p.row * 20.0f / d.text_line_height / 0.75f;
+    float size = row_font_size(d, p.row);
     display_font_size(canvas, size);
     p.font_size = size;
     p.width = (d.drawing_area[area::page_right] - d.drawing_area[area::page_left]) - 2.0f * p.x0;

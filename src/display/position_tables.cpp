@@ -34,7 +34,7 @@ void draw_helio_positions_table(SideTableContext& t, float x, float top, float b
     const PositionLists& p = t.calculation.position_lists;
     const int n = p.helio_count;
     side_table::start_frame(t, top, bottom, factor, n + 1);
-    const float pitch = side_table::measured_pitch(t, factor);
+    const float pitch = side_table::measured_pitch(t);
     Column position{"Position", {}, false};
     for (int i = 1; i <= n; ++i) {
         position.cells.emplace_back(i, format_zodiac_position_dm(p.helio_longitudes[i], t.sign_mode));
@@ -47,7 +47,7 @@ void draw_lemni_positions_table(SideTableContext& t, float x, float top, float b
     const PositionLists& p = t.calculation.position_lists;
     const int n = p.lemni_count;
     side_table::start_frame(t, top, bottom, factor, n + 1);
-    const float pitch = side_table::measured_pitch(t, factor);
+    const float pitch = side_table::measured_pitch(t);
     Column position{"Position", {}, false};
     Column retrograde{"R", {}, true};
     for (int i = 1; i <= n; ++i) {
@@ -64,7 +64,7 @@ void draw_latitudes_declinations_table(SideTableContext& t, float x, float top, 
     const int n = p.geo_base_count;
     // A heading row and n bodies: the ruling ends at the bottom passed in.
     side_table::start_frame(t, top, bottom, factor, n + 1);
-    const float pitch = side_table::measured_pitch(t, factor);
+    const float pitch = side_table::measured_pitch(t);
     Column latitude{" Lat.", {}, false};
     Column declination{"Decl.", {}, false};
     for (int i = 1; i <= n; ++i) {
@@ -83,7 +83,7 @@ void draw_helio_latitudes_table(SideTableContext& t, float x, float top, float b
     const PositionLists& p = t.calculation.position_lists;
     const int n = p.helio_count;
     side_table::start_frame(t, top, bottom, factor, n);
-    const float pitch = side_table::measured_pitch(t, factor);
+    const float pitch = side_table::measured_pitch(t);
     Column latitude{" Lat.", {}, false};
     for (int i = 2; i <= n; ++i) {
         latitude.cells.emplace_back(i - 1, format_latitude_compact(p.helio_latitudes[i]));
@@ -96,7 +96,7 @@ void draw_nodes_perihelia_table(SideTableContext& t, float x, float top, float b
     const PositionLists& p = t.calculation.position_lists;
     const int n = p.helio_base_count;
     side_table::start_frame(t, top, bottom, factor, n + 1);
-    const float pitch = side_table::measured_pitch(t, factor);
+    const float pitch = side_table::measured_pitch(t);
     Column nodes{"Nodes", {}, false};
     Column perihelia{"Perih.", {}, false};
     for (int i = 1; i <= n; ++i) {
@@ -169,7 +169,8 @@ void draw_double_table(SideTableContext& t, TwoCharts& charts, bool helio, float
     const float pitch = side_table::start_frame(t, top, bottom, factor, n + 2);
     float w = 0.0f;
     float h = 0.0f;
-    display_symbol_text_w_h(t.canvas, " ", factor, w, h);
+    // The title takes a whole line above the ruled rows.
+    display_symbol_text_w_h(t.canvas, " ", 1.0f, w, h);
     side_table::heading(t, x, top, helio ? "   OUTER INNER" : "   OUTER   INNER");
     const float y0 = top + h;
 

@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QTransform>
 
+#include <algorithm>
+
 
 namespace velmorak {
 namespace {
@@ -23,8 +25,28 @@ bool valid_utf8(const std::string& text) {
     return decoded.toUtf8() == bytes;
 }
 
+constexpr unsigned char kDegreeMark = 248;
+constexpr unsigned char kMinuteMark = 249;
+
 // Own drawings at the reference em of 1000, baseline at y = 0, y growing downwards.
 constexpr double kStroke = 70.0;
+
+// Every fitted symbol takes the same width: its box and a little space either side,
+// so that a glyph column or a glyph turned on a wheel stands where its neighbours do.
+constexpr double kSymbolCell = kChartSymbolBox + 0.1;
+
+// Scale and offsets that put a symbol's ink, as the symbol font draws it, inside the
+// symbol box in the middle of its cell and on the middle of the capitals.
+SymbolFit fit_ink(const QRectF& ink, double cap_height) {
+    SymbolFit fit;
+    const double extent = std::max(ink.width(), ink.height());
+    const double box = kChartSymbolBox * 1000.0;
+    if (extent > box) fit.scale = box / extent;
+    fit.advance = kSymbolCell * 1000.0;
+    fit.dx = fit.advance / 2.0 - ink.center().x() * fit.scale;
+    fit.dy = -cap_height / 2.0 - ink.center().y() * fit.scale;
+    return fit;
+}
 
 OwnDrawing make_drawing(const ChartGlyph& glyph, const QFont& text, const QFont& symbol) {
     OwnDrawing d;
@@ -42,8 +64,11 @@ OwnDrawing make_drawing(const ChartGlyph& glyph, const QFont& text, const QFont&
             QPainterPath p;
             p.addText(0, 0, symbol, QString(QChar(0x26B8)));
             const QRectF box = p.boundingRect();
-            d.fill = QTransform(1, 0, 0, -1, 0, box.top() + box.bottom()).map(p);
-            d.advance = QFontMetricsF(symbol).horizontalAdvance(QString(QChar(0x26B8)));
+            const SymbolFit fit = fit_ink(box, QFontMetricsF(text).capHeight());
+            // Turned upside down in place, then fitted like the symbols of the font.
+            const QPainterPath turned = QTransform(1, 0, 0, -1, 0, box.top() + box.bottom()).map(p);
+            d.fill = QTransform(fit.scale, 0, 0, fit.scale, fit.dx, fit.dy).map(turned);
+            d.advance = fit.advance;
             break;
         }
         case GlyphDrawing::Quaoar: {
@@ -147,6 +172,8 @@ double QtFonts::symbol_width(unsigned char code) const {
         return text_metrics_.horizontalAdvance(QString(QChar(static_cast<char16_t>(code))));
     }
     if (glyph->unicode != 0) {
+        const SymbolFit& f = fit(code);
+        if (f.advance > 0.0) return f.advance;
         return symbol_metrics_.horizontalAdvance(QString::fromUcs4(&glyph->unicode, 1));
     }
     return drawing(code).advance;
@@ -170,6 +197,20 @@ const OwnDrawing& QtFonts::drawing(unsigned char code) const {
     return *slot;
 }
 
+const SymbolFit& QtFonts::fit(unsigned char code) const {
+    auto& slot = fits_[code];
+    if (!slot && (code == kDegreeMark || code == kMinuteMark)) {
+        // The degree and minute marks of a position text keep their raised place.
+        slot = SymbolFit{};
+    }
+    if (!slot) {
+        QPainterPath path;
+        path.addText(0, 0, symbol_, QString::fromUcs4(&chart_glyph(code)->unicode, 1));
+        slot = fit_ink(path.boundingRect(), text_metrics_.capHeight());
+    }
+    return *slot;
+}
+
 const QtFonts& QtFonts::instance() {
     static const QtFonts fonts;
     return fonts;
@@ -183,8 +224,13 @@ void QtFonts::draw_symbol(QPainter& painter, unsigned char code, double x, doubl
         return;
     }
     if (glyph->unicode != 0) {
+        const SymbolFit& f = fit(code);
+        painter.save();
+        painter.translate(x + f.dx, baseline + f.dy);
+        painter.scale(f.scale, f.scale);
         painter.setFont(symbol_);
-        painter.drawText(QPointF(x, baseline), QString::fromUcs4(&glyph->unicode, 1));
+        painter.drawText(QPointF(0, 0), QString::fromUcs4(&glyph->unicode, 1));
+        painter.restore();
         return;
     }
     const OwnDrawing& d = drawing(code);

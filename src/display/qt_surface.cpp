@@ -85,8 +85,9 @@ void PainterSurface::print_rotated_text(float x, float y, const std::string& tex
     if (painter == nullptr) return;
     const double w = fonts().width(font_, text, em());
     const double h = fonts().height(font_, em());
+    // Start or end of the text on the point, standing on its baseline; or its middle.
     double dx = 0.0;
-    double dy = 0.0;
+    double dy = -fonts().baseline(font_, em());
     if (alignment == 1) {
         dx = -w;
     } else if (alignment == 2) {

@@ -7,7 +7,7 @@ namespace velmorak::side_table {
 float start_frame(SideTableContext& t, float top, float bottom, float factor, int rows) {
     DisplayState& d = t.canvas.display;
     const float p0 = (bottom - top) / static_cast<float>(rows);
-    d.chart_scale = p0 * 20.0f / d.text_line_height / factor;
+    d.chart_scale = row_font_size(d, p0);
     display_font_size(t.canvas, d.chart_scale);
     float w = 0.0f;
     float h = 0.0f;
@@ -16,11 +16,11 @@ float start_frame(SideTableContext& t, float top, float bottom, float factor, in
     return p0;
 }
 
-float measured_pitch(SideTableContext& t, float factor) {
+float measured_pitch(SideTableContext& t) {
     float w = 0.0f;
     float h = 0.0f;
-    display_symbol_text_w_h(t.canvas, " ", factor, w, h);
-    display_symbol_text_w_h(t.canvas, "ABC", factor, w, h);
+    display_symbol_text_w_h(t.canvas, " ", 1.0f, w, h);
+    display_symbol_text_w_h(t.canvas, "ABC", 1.0f, w, h);
     return h;
 }
 

@@ -52,10 +52,11 @@ struct Column {
 };
 
 // Font of a table of `rows` rows between top and bottom: sets chart_scale and the
-// current font size, and table_line_offset; returns the nominal row pitch.
+// current font size, and table_line_offset; returns the nominal row pitch. A row holds
+// one whole line of the table's font, so no text reaches over a row's rules.
 float start_frame(SideTableContext& t, float top, float bottom, float factor, int rows);
-// The row pitch measured from the table's font ("ABC" after " ").
-float measured_pitch(SideTableContext& t, float factor);
+// The row pitch measured from the table's font ("ABC" after " "): one line of it.
+float measured_pitch(SideTableContext& t);
 float symbol_width(SideTableContext& t, const std::string& text, float factor);
 float text_width(SideTableContext& t, const std::string& text, float factor);
 // A ruling line in the colour of lines outside the wheel, width code 0.

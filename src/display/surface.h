@@ -59,7 +59,9 @@ public:
     virtual void print_turned_text(float x, float y, int angle, const std::string& text) = 0;
     // The printer's rotated text: turned by angle degrees about the reference point
     // (x, y); alignment 0 puts the text's start there, 1 its end, 2 its centre (0 and
-    // 1 hang the text below the point, 2 centres it on the point).
+    // 1 stand the text on the point with its baseline, 2 centres it on the point). The
+    // wheels move the point by a part of the text's width across the baseline, which
+    // with the baseline on the point centres a glyph on its place.
     virtual void print_rotated_text(float x, float y, const std::string& text, int angle,
                                     int alignment) = 0;
     // Extents of a text in the current font and size; the height of one line of text

@@ -1,5 +1,8 @@
 #include "windows/chart_commands.h"
 
+#include "common/entry_validation.h"
+#include "common/event_time.h"
+
 #include <array>
 
 namespace velmorak {
@@ -269,8 +272,31 @@ const ChartCommand* find_chart_command(std::string_view name) {
     return nullptr;
 }
 
+std::vector<std::int16_t> charted_slots(const ChartCommand& command, const ChartSlots& slots) {
+    switch (command.kind) {
+    case CommandKind::single:
+        return {slot_of(command.first, slots)};
+    case CommandKind::double_chart:
+        return {slot_of(command.first, slots), slot_of(command.second, slots)};
+    case CommandKind::prenatal:
+    case CommandKind::partial_prenatal:
+        if (slots.at(slot_column::F_epoch_exists, slots.active_slot) == "Y")
+            return {slots.active_slot, slots.epoch_slot};
+        return {slots.active_slot};
+    case CommandKind::planetary_motion:
+        break;
+    }
+    return {};
+}
+
 void run_chart_command(const ChartCommand& command, ChartSlots& slots, DisplayState& display,
                        ChartRequest& request, ChartWindowState& window, const ChartCommandSteps& steps) {
+    for (const std::int16_t slot : charted_slots(command, slots)) {
+        if (!event_date_served(event_time_fields(slots.slots[static_cast<std::size_t>(slot)]))) {
+            if (steps.show_message) steps.show_message(date_span_refusal());
+            return;
+        }
+    }
     switch (command.kind) {
     case CommandKind::planetary_motion:
         call(steps.load_planetary_motion_options);

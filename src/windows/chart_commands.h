@@ -7,6 +7,7 @@
 // The 86 commands differ only in their values, so they are one table of data and one
 // routine that runs a row.
 
+#include "core/messages.h"
 #include "data/chart_slots.h"
 #include "display/display_state.h"
 #include "display/double_chart_request.h"
@@ -18,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmorak {
 
@@ -97,10 +99,18 @@ struct ChartCommandSteps {
     std::function<void()> hide_main_window;
     std::function<void()> show_prenatal_selected;
     std::function<void()> screen_display;
+    std::function<void(const Message&)> show_message;
 };
 
+// The slots a command calculates charts of: the slot of a single chart, both slots of
+// a bi-wheel, the active event of a prenatal chart with its epoch when it has one; none
+// for the planetary motion, which takes its dates in its own frame.
+std::vector<std::int16_t> charted_slots(const ChartCommand& command, const ChartSlots& slots);
+
 // Runs a command: fills in the request in the command's order and calls the steps.
-// Slot numbers come from the slots' active_slot, epoch_slot and compare_slot.
+// Slot numbers come from the slots' active_slot, epoch_slot and compare_slot. A
+// command whose charted slots hold a date outside the span the tables serve shows the
+// refusal that names the span and changes nothing.
 void run_chart_command(const ChartCommand& command, ChartSlots& slots, DisplayState& display,
                        ChartRequest& request, ChartWindowState& window, const ChartCommandSteps& steps);
 

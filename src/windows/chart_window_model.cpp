@@ -1,5 +1,6 @@
 #include "windows/chart_window_model.h"
 
+#include "common/entry_validation.h"
 #include "common/slot_columns.h"
 
 namespace velmorak {
@@ -173,7 +174,14 @@ void ChartWindowModel::mouse_down(bool right_button) {
 void ChartWindowModel::step_time(const TimeStep& step) {
     slots_.display_slot = kWorkingSlot;
     slots_.first_chart_slot = kWorkingSlot;
-    add_to_event_time(slots_.slots[kWorkingSlot], step.step);
+    auto& working = slots_.slots[kWorkingSlot];
+    const auto before = working;
+    add_to_event_time(working, step.step);
+    if (!event_date_served(event_time_fields(working))) {
+        working = before;
+        hooks_.show_message(date_span_refusal());
+        return;
+    }
     display_new_event_time();
     hooks_.screen_display();
 }

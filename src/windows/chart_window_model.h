@@ -79,6 +79,8 @@ public:
     virtual std::string event_bookmark() { return {}; }
     virtual void build_event_description(int /*slot*/) {}
     virtual bool option_date_format() { return false; }
+    // A message box for the user (a step past the dates the tables serve).
+    virtual void show_message(const Message& /*message*/) {}
 };
 
 class ChartWindowModel {
@@ -98,7 +100,8 @@ public:
     // A mouse button pressed on the window.
     void mouse_down(bool right_button);
 
-    // The adjust frame.
+    // The adjust frame. A step that would leave the dates the tables serve is refused
+    // with a message naming them; the time stays as it was.
     void step_time(const TimeStep& step);
     // "SAVE NEW EVENT TIME AND EXIT (WITH NO EPOCH)". Returns false when it stayed,
     // because unsaved edits in the entry window were neither saved nor let go.

@@ -28,6 +28,19 @@ bool refuse_user_close(Messages& messages, const QWidget& window, QCloseEvent& e
     return true;
 }
 
+bool leave_on_user_close(QCloseEvent& event, const std::function<void()>& leave) {
+    if (!event.spontaneous()) return false;
+    event.ignore();
+    leave();
+    return true;
+}
+
+QPushButton* named_button(QWidget* parent, const char* name, const char* caption) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromUtf8(name));
+    return button;
+}
+
 ErrorListWindow::ErrorListWindow(Messages& messages, std::string data_folder, QWidget* parent)
     : QDialog(parent), messages_(messages), data_folder_(std::move(data_folder)) {
     setObjectName("input_errors");

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,5 +54,12 @@ void set_window_background(QWidget& window, const std::string& file);
 // A close the user asks through the window system is refused with a message and
 // ignored; true when the event was such a close. A close the program asks passes.
 bool refuse_user_close(Messages& messages, const QWidget& window, QCloseEvent& event);
+
+// For a window whose close box leaves as its EXIT does: a close the user asks through
+// the window system runs `leave` instead; true when the event was such a close.
+bool leave_on_user_close(QCloseEvent& event, const std::function<void()>& leave);
+
+// A push button with its control name.
+QPushButton* named_button(QWidget* parent, const char* name, const char* caption);
 
 }  // namespace velmorak

@@ -2,7 +2,6 @@
 
 #include "windows/chart_commands.h"
 #include "windows/shell.h"
-#include "windows/star_windows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -65,6 +64,7 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
     layout->addWidget(build_panels(), 3);
     layout->addWidget(build_side(), 2);
     setCentralWidget(central);
+    refresh_tool_commands();
     resize(1200, 820);
     refresh_picture_list();
 }
@@ -80,6 +80,7 @@ QAction* MainWindow::add_command(QMenu* menu, const char* name, const char* capt
 
 void MainWindow::build_menus() {
     QMenuBar* bar = menuBar();
+    std::map<std::string, QMenu*, std::less<>> menus;  // the tool menus by path
 
     QMenu* events = bar->addMenu("Events");
     events->setObjectName("chart_event");
@@ -89,6 +90,7 @@ void MainWindow::build_menus() {
     add_command(events, "save_active_event", "Save active event");
     events->addSeparator();
     QAction* exit = add_command(events, "chart_exit", "Exit program");
+    menus["Events"] = events;
     // Keyboard: the event commands, and Ctrl+1 .. Ctrl+4 for the panels.
     items_["chart_new"]->setShortcut(QKeySequence::New);
     items_["chart_search_db"]->setShortcut(QKeySequence::Find);
@@ -120,18 +122,27 @@ void MainWindow::build_menus() {
         items_[std::string(sub.name)] = menu->menuAction();
     }
 
-    // The tool commands arrive with the windows they open.
-    QAction* print_charts = bar->addAction("Print charts ");
-    print_charts->setObjectName("print_event_charts");
-    print_charts->setEnabled(false);
-    items_["print_event_charts"] = print_charts;
-    connect(print_charts, &QAction::triggered, this, [this] { shell_.open_chart_print(); });
-    for (const char* name : {"Searches", "Listings", "Ephemeris"}) bar->addMenu(name)->setEnabled(false);
-    QMenu* phenomena = bar->addMenu("Planetary phenomena");
-    phenomena->setObjectName("phem");
-    QMenu* help = bar->addMenu("Help");
-    help->setObjectName("helpinfo");
-    help->setEnabled(false);
+    // The menu bar's own tool command, then the tool menus.
+    for (const ToolCommand& command : tool_commands()) {
+        if (command.place != ToolPlace::menu_bar) continue;
+        QAction* action = bar->addAction(q(command.caption));
+        action->setObjectName(q(command.name));
+        tool_actions_[std::string(command.name)] = action;
+        items_[std::string(command.name)] = action;
+        connect(action, &QAction::triggered, this, [this, &command] { shell_.run_tool_command(command); });
+    }
+    const std::pair<const char*, const char*> tool_menus[] = {{"Searches", "searches"},
+                                                              {"Listings", "planetary_listings"},
+                                                              {"Ephemeris", "ephemeris_goto"},
+                                                              {"Planetary phenomena", "phem"},
+                                                              {"Help", "helpinfo"}};
+    for (const auto& [caption, name] : tool_menus) {
+        QMenu* menu = bar->addMenu(caption);
+        menu->setObjectName(name);
+        menus[caption] = menu;
+        items_[name] = menu->menuAction();
+    }
+    QMenu* phenomena = menus.find("Planetary phenomena")->second;
 
     for (const ChartCommand& command : chart_commands()) {
         QMenu* menu = command.kind == CommandKind::planetary_motion ? phenomena : submenus.at(command.menu);
@@ -140,6 +151,58 @@ void MainWindow::build_menus() {
         chart_actions_[std::string(command.name)] = action;
         items_[std::string(command.name)] = action;
         connect(action, &QAction::triggered, this, [this, &command] { shell_.run_chart_command(command); });
+    }
+
+    // The tool items, each in its menu; those of "Events" go before "Exit program",
+    // each set apart by a separator.
+    for (const ToolCommand& command : tool_commands()) {
+        if (command.place != ToolPlace::menu) continue;
+        const auto cut = command.menu.rfind('>');
+        auto found = menus.find(command.menu);
+        if (found == menus.end()) {
+            QMenu* parent = menus.find(command.menu.substr(0, cut))->second;
+            found = menus.emplace(std::string(command.menu), parent->addMenu(q(command.menu.substr(cut + 1)))).first;
+        }
+        QMenu* menu = found->second;
+        auto* action = new QAction(q(command.caption), menu);
+        action->setObjectName(q(command.name));
+        if (menu == events) {
+            events->insertAction(exit, action);
+            events->insertSeparator(exit);
+        } else {
+            menu->addAction(action);
+        }
+        tool_actions_[std::string(command.name)] = action;
+        items_[std::string(command.name)] = action;
+        connect(action, &QAction::triggered, this, [this, &command] { shell_.run_tool_command(command); });
+    }
+    refresh_tool_commands();
+}
+
+void MainWindow::refresh_tool_commands() {
+    for (const ToolCommand& command : tool_commands()) {
+        const bool available = shell_.tool_window_available(command.window);
+        const std::string name(command.name);
+        if (const auto action = tool_actions_.find(name); action != tool_actions_.end()) {
+            available_[name] = available;
+            update_item(name);
+        } else if (QPushButton* button = findChild<QPushButton*>(q(command.name))) {
+            button->setEnabled(available);
+        }
+    }
+    // A tool menu none of whose windows is there is greyed as a whole.
+    for (const char* name : {"searches", "planetary_listings", "ephemeris_goto", "helpinfo"}) {
+        QMenu* menu = items_.at(name)->menu();
+        std::function<bool(QMenu*)> any_available = [&](QMenu* m) {
+            for (QAction* a : m->actions()) {
+                if (a->menu() && any_available(a->menu())) return true;
+                const auto found = available_.find(a->objectName().toStdString());
+                if (found != available_.end() && found->second) return true;
+            }
+            return false;
+        };
+        available_[name] = any_available(menu);
+        update_item(name);
     }
 }
 
@@ -263,14 +326,8 @@ QWidget* MainWindow::build_side() {
     ac_table_->setObjectName("Ac_table");
     db_layout->addWidget(ac_db_, 0, 0);
     db_layout->addWidget(ac_table_, 1, 0);
-    auto* open_db = new QPushButton("SELECT", database);
-    open_db->setObjectName("open_db");
-    auto* organize = new QPushButton("ORGANISE EVENTS", database);
-    organize->setObjectName("organize");
-    open_db->setEnabled(false);
-    organize->setEnabled(false);
-    db_layout->addWidget(open_db, 0, 1);
-    db_layout->addWidget(organize, 1, 1);
+    db_layout->addWidget(tool_button(*find_tool_command("open_db"), database), 0, 1);
+    db_layout->addWidget(tool_button(*find_tool_command("organize"), database), 1, 1);
     column->addWidget(database);
 
     auto* options = white_group("SELECTED ZODIAC, ASPECTS, HOUSES, COLOURS", side);
@@ -297,30 +354,13 @@ QWidget* MainWindow::build_side() {
         lists_[static_cast<std::size_t>(info.list)] = combo;
         ++row;
     }
-    const char* const settings[][2] = {
-        {"zodiac_options", "ZODIAC"},          {"aspect_set_options", "ASPECT / ORB SET"},
-        {"colour_options", "DISPLAY COLOURS"}, {"printer_options", "PRINTER COLOURS"},
-        {"chart_options", "DISPLAY OPTIONS"},  {"printer_setup_options", "PRINTER SETUP"},
-        {"star_options_config", "STAR OPTIONS"}, {"star_database_options", "STAR DATABASE"},
-        {"Fixed_points_activate", "FIXED POINTS"}, {"places_options", "ATLAS DATABASE"},
-        {"listings_tables_options", "SELECT TABLES FOR LISTINGS AND SIMILARS"},
-        {"backup", "BACKUP USER FILES do this regularly"},
-    };
-    // The buttons whose windows exist; the others arrive with the windows they open.
-    const std::map<std::string_view, std::function<void()>> opens = {
-        {"star_options_config", [this] { shell_.star_windows().open_star_options(); }},
-        {"star_database_options", [this] { shell_.star_windows().open_star_database(); }},
-        {"Fixed_points_activate", [this] { shell_.star_windows().open_fixed_points(); }},
-    };
     auto* buttons = new QGridLayout;
     int k = 0;
-    for (const auto& [name, caption] : settings) {
-        auto* button = new QPushButton(caption, options);
-        button->setObjectName(name);
-        const auto open = opens.find(name);
-        button->setEnabled(open != opens.end());
-        if (open != opens.end()) connect(button, &QPushButton::clicked, this, open->second);
-        buttons->addWidget(button, k / 2, k % 2);
+    for (const ToolCommand& command : tool_commands()) {
+        if (command.place != ToolPlace::button || command.window == ToolWindowId::events_database ||
+            command.window == ToolWindowId::event_transfer)
+            continue;
+        buttons->addWidget(tool_button(command, options), k / 2, k % 2);
         ++k;
     }
     grid->addLayout(buttons, row, 0, 1, 2);
@@ -337,6 +377,15 @@ QWidget* MainWindow::build_side() {
     column->addWidget(pictures_);
     column->addStretch();
     return side;
+}
+
+QPushButton* MainWindow::tool_button(const ToolCommand& command, QWidget* parent) {
+    auto* button = new QPushButton(q(command.caption), parent);
+    button->setObjectName(q(command.name));
+    // Enabled once the window it opens is there.
+    button->setEnabled(false);
+    connect(button, &QPushButton::clicked, this, [this, &command] { shell_.run_tool_command(command); });
+    return button;
 }
 
 QDir MainWindow::data_folder() const { return QDir(QString::fromStdString(shell_.program().data_folder)); }
@@ -372,9 +421,18 @@ void MainWindow::set_database_caption(const std::string& caption) { ac_db_->setT
 void MainWindow::set_table_caption(const std::string& caption) { ac_table_->setText(QString::fromStdString(caption)); }
 
 void MainWindow::set_item(const std::string& name, const ItemState& state) {
+    menu_enabled_[name] = state.enabled;
+    update_item(name);
+}
+
+void MainWindow::update_item(const std::string& name) {
     const auto found = items_.find(name);
     if (found == items_.end()) return;
-    found->second->setEnabled(state.enabled);
+    // Enabled when the menu state allows it and, for a tool item, its window is there.
+    const auto allowed = menu_enabled_.find(name);
+    const auto available = available_.find(name);
+    found->second->setEnabled((allowed == menu_enabled_.end() || allowed->second) &&
+                              (available == available_.end() || available->second));
 }
 
 void MainWindow::apply_menu_state(const MenuState& s) {
@@ -385,6 +443,14 @@ void MainWindow::apply_menu_state(const MenuState& s) {
         {"save_active_event", &s.save_active_event},
         {"chart_chart", &s.chart_chart},
         {"print_event_charts", &s.print_event_charts},
+        {"searches", &s.searches},
+        {"selected_events", &s.selected_events},
+        {"selected_tables", &s.selected_tables},
+        {"tarvik_biog", &s.tarvik_biog},
+        {"list_planetary", &s.list_planetary},
+        {"list_seperations", &s.list_seperations},
+        {"list_aspects", &s.list_aspects},
+        {"list_star_aspects", &s.list_star_aspects},
         {"sid_trop_star_chart", &s.sid_trop_star_chart},
         {"Comp_Charts", &s.Comp_Charts},
         {"epoch_charts", &s.epoch_charts},

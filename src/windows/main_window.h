@@ -8,6 +8,7 @@
 #include "common/menu_state.h"
 #include "windows/main_window_model.h"
 #include "windows/option_lists.h"
+#include "windows/tool_commands.h"
 
 #include <QDir>
 #include <QMainWindow>
@@ -50,6 +51,8 @@ public:
     QMenu* chart_menu() { return chart_menu_; }
     // Shows only the chart commands whose drawings exist.
     void refresh_chart_commands();
+    // Enables the tool commands whose windows are there.
+    void refresh_tool_commands();
     // Loads "back_colour.jpg" from the data folder; keeps the picture on a failure.
     void reload_background();
     void refresh_picture_list();
@@ -69,6 +72,8 @@ private:
     QWidget* build_side();
     QAction* add_command(QMenu* menu, const char* name, const char* caption);
     void set_item(const std::string& name, const ItemState& state);
+    void update_item(const std::string& name);
+    QPushButton* tool_button(const ToolCommand& command, QWidget* parent);
     QDir data_folder() const;
 
     Shell& shell_;
@@ -88,6 +93,9 @@ private:
     QMenu* chart_menu_ = nullptr;
     std::map<std::string, QAction*> items_;          // menu items and submenus by control name
     std::map<std::string, QAction*> chart_actions_;  // chart commands by control name
+    std::map<std::string, QAction*> tool_actions_;   // tool menu items by control name
+    std::map<std::string, bool> menu_enabled_;       // what the menu state allows, by control name
+    std::map<std::string, bool> available_;          // tool items: their window is there
     bool filling_ = false;                           // the program is refilling a list
 };
 

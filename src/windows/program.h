@@ -17,6 +17,8 @@
 #include "display/display_state.h"
 #include "windows/chart_commands.h"
 #include "windows/main_window_model.h"
+#include "windows/event_transfer_model.h"
+#include "windows/tool_commands.h"
 
 #include <string>
 
@@ -53,6 +55,10 @@ public:
     MenuState menu_state;
     PanelColours panel_colours{};
     std::int16_t colour_set_mode = 1;
+    // What the tool commands set for the windows they open.
+    ToolCommandState tools;
+    // The two sides of the event transfer window, kept for the whole run.
+    TransferSides move_events_sides;
 
     // The chart request and the chart window's flags.
     ChartRequest chart_request;

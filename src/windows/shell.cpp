@@ -9,6 +9,10 @@
 #include "windows/print_window.h"
 #include "windows/chart_window.h"
 #include "windows/error_list_window.h"
+#include "windows/events_database_window.h"
+#include "windows/event_search_window.h"
+#include "windows/event_transfer_window.h"
+#include "windows/backup_window.h"
 #include "windows/event_entry_window.h"
 #include "windows/place_window.h"
 #include "windows/atlas_window.h"
@@ -61,6 +65,8 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     atlas_ = std::make_unique<AtlasWindow>(program, *entry_);
     attach_atlas(*entry_, *atlas_);
     place_atlas_ = std::make_unique<PlaceAtlasWindow>(program);
+    register_built_tool_windows();
+    QObject::connect(entry_.get(), &EventEntryWindow::search_requested, [this] { event_search_window().open(); });
     // Building the entry window's lists fills some of its boxes; that is no edit of the
     // user's, and New or Exit must not ask about it.
     program_.entry_window.event_changed = false;
@@ -243,6 +249,7 @@ MenuInputs Shell::menu_inputs() const {
     in.entry_epoch_exists = p.entry_window.epoch_exists;
     in.current_zodiac = p.current_option_set.current_zodiac;
     in.panel_colours = p.panel_colours;
+    in.search_selected_index = event_search_window_ ? event_search_window_->model().chosen_line() : -1;
     return in;
 }
 
@@ -255,6 +262,7 @@ void Shell::set_chart_menus() {
     p.chart_slots.compare_slot = p.menu_state.compare_slot;
     p.chart_slots.epoch_slot = p.menu_state.epoch_slot;
     if (main_) main_->apply_menu_state(p.menu_state);
+    if (event_search_window_) event_search_window_->apply_menu_state(p.menu_state);
 }
 
 void Shell::apply_display_options() {
@@ -279,6 +287,7 @@ void Shell::apply_display_options() {
         main_->apply_menu_state(p.menu_state);
         main_->set_option_list_texts(lists);
     }
+    if (event_search_window_) event_search_window_->apply_menu_state(p.menu_state);
 }
 
 FilledList Shell::fill_option_list(OptionList list, const std::string& shown_text) {
@@ -329,6 +338,7 @@ void Shell::run_chart_command(const ChartCommand& command) {
     // main window comes back.
     steps.show_prenatal_selected = [this] { show_main_window(); };
     steps.screen_display = [this] { screen_display(); };
+    steps.show_message = [this](const Message& message) { show_message(message); };
     guarded([&] { velmorak::run_chart_command(command, p.chart_slots, p.display, p.chart_request, p.chart_window, steps); });
 }
 
@@ -368,8 +378,8 @@ void Shell::new_event() {
 }
 
 void Shell::search_for_event() {
-    // The event search window arrives with the event database tools.
     guarded([&] { set_chart_menus(); });
+    event_search_window().open();
 }
 
 void Shell::edit_active_event() {
@@ -395,17 +405,68 @@ void Shell::save_active_event() {
 }
 
 void Shell::open_chart_print() {
+    if (const ToolCommand* command = find_tool_command("print_event_charts")) run_tool_command(*command);
+}
+
+void Shell::register_tool_window(ToolWindowId window, ToolWindowOpener opener) {
+    tool_windows_[window] = std::move(opener);
+    if (main_) main_->refresh_tool_commands();
+}
+
+bool Shell::tool_window_available(ToolWindowId window) const {
+    const auto found = tool_windows_.find(window);
+    return found != tool_windows_.end() && found->second.show;
+}
+
+void Shell::run_tool_command(const ToolCommand& command) {
+    if (!tool_window_available(command.window)) return;
     guarded([&] {
         Program& p = program_;
-        main_window().hide();
-        load_chart_options(p.chart_options, p.current_option_set);
-        ChartPrintWindow& window = chart_print_window();
-        const std::int16_t active = p.chart_slots.active_slot;
-        window.activate(p.chart_slots.at(slot_column::F_epoch_exists, active) == "Y",
-                        p.program_options.preferences.option_geo_hel != 0, p.chart_slots.compare_slot != 0);
-        window.show();
-        window.raise();
+        const ToolWindowOpener& opener = tool_windows_.at(command.window);
+        ToolCommandSteps steps;
+        steps.hide_main = [this] { main_window().hide(); };
+        steps.show_window = opener.show;
+        steps.prepare_window = [&] {
+            if (opener.prepare) opener.prepare(command);
+        };
+        steps.load_chart_options = [&p] { load_chart_options(p.chart_options, p.current_option_set); };
+        steps.load_biography_options = [&p] {
+            load_biography_options(p.chart_options, p.current_option_set, p.tools.biography_kind);
+        };
+        steps.load_ephemeris_options = [&p] { load_ephemeris_options(p.chart_options, p.current_option_set); };
+        steps.load_listings_options = [&p] {
+            load_listings_options(p.program_options, p.chart_options, p.current_option_set);
+        };
+        steps.apply_display_options = [this] { apply_display_options(); };
+        steps.set_chart_menus = [this] { set_chart_menus(); };
+        velmorak::run_tool_command(command, p.tools, p.colour_set_mode, p.events, steps);
     });
+}
+
+void Shell::register_built_tool_windows() {
+    register_tool_window(ToolWindowId::chart_print, {[this] {
+                                                      Program& p = program_;
+                                                      ChartPrintWindow& window = chart_print_window();
+                                                      const std::int16_t active = p.chart_slots.active_slot;
+                                                      window.activate(
+                                                          p.chart_slots.at(slot_column::F_epoch_exists, active) == "Y",
+                                                          p.program_options.preferences.option_geo_hel != 0,
+                                                          p.chart_slots.compare_slot != 0);
+                                                      window.show();
+                                                      window.raise();
+                                                  },
+                                                  {}});
+    register_tool_window(ToolWindowId::places, {[this] { places_->open_for_maintenance(); }, {}});
+    register_tool_window(ToolWindowId::events_database, {[this] { events_database_window().open(); }, {}});
+    register_tool_window(ToolWindowId::event_transfer, {[this] { event_transfer_window().open(); }, {}});
+    register_tool_window(ToolWindowId::backup, {[this] { backup_window().open(); }, {}});
+    register_tool_window(ToolWindowId::star_database, {[this] { star_windows().open_star_database(); }, {}});
+    register_tool_window(ToolWindowId::star_options, {[this] { star_windows().open_star_options(); }, {}});
+    register_tool_window(ToolWindowId::fixed_points, {[this] { star_windows().open_fixed_points(); }, {}});
+    // The printer and its settings are chosen for the printing commands; no print job
+    // starts here, and a cancelled dialog changes nothing.
+    register_tool_window(ToolWindowId::printer_setup, {[this] { printer_.print_dialog(); }, {}});
+    QObject::connect(places_.get(), &PlaceWindow::main_window_requested, [this] { show_main_window(); });
 }
 
 ChartPrintWindow& Shell::chart_print_window() {
@@ -424,6 +485,54 @@ ChartPrintWindow& Shell::chart_print_window() {
         };
     }
     return *print_window_;
+}
+
+EventSearchWindow& Shell::event_search_window() {
+    if (!event_search_window_) event_search_window_ = std::make_unique<EventSearchWindow>(*this);
+    return *event_search_window_;
+}
+
+EventTransferWindow& Shell::event_transfer_window() {
+    if (!event_transfer_window_) event_transfer_window_ = std::make_unique<EventTransferWindow>(*this);
+    return *event_transfer_window_;
+}
+
+BackupWindow& Shell::backup_window() {
+    if (!backup_window_) backup_window_ = std::make_unique<BackupWindow>(*this);
+    return *backup_window_;
+}
+
+void Shell::back_up_data_files(const BackupCopy& copy) {
+    Program& p = program_;
+    BackupResult result;
+    guarded([&] {
+        // The six databases are closed while their files are copied.
+        p.events.events_recordset.reset();
+        for (auto* database : {&p.events.recordset_database, &p.events.events_database}) {
+            if (*database) (*database)->close();
+            database->reset();
+        }
+        p.reference_databases.close();
+        if (p.program_options.option_database) p.program_options.option_database->close();
+        result = velmorak::back_up_data_files(p.data_folder, local_date_time_now(), copy);
+    });
+    if (result.ok) {
+        p.messages.show("BACKUP", "The data files were copied to the folder \"" + result.folder.filename().string() + "\"",
+                        MessageIcon::Information, MessageButtons::Ok);
+    } else {
+        const std::string what = result.failed_file.empty() ? std::string("The backup folder could not be made")
+                                                            : result.failed_file + " could not be copied";
+        p.messages.show("BACKUP", "No backup was made: " + what + " (" + result.failure +
+                                      "). No backup folder was left behind.",
+                        MessageIcon::Exclamation, MessageButtons::Ok);
+    }
+    // The start-up sequence opens the databases again and shows the main window.
+    start();
+}
+
+EventsDatabaseWindow& Shell::events_database_window() {
+    if (!events_database_window_) events_database_window_ = std::make_unique<EventsDatabaseWindow>(*this);
+    return *events_database_window_;
 }
 
 void Shell::calculate_epoch() {
@@ -466,6 +575,10 @@ void Shell::show_events_database_caption(const std::string& caption) { main_wind
 
 void Shell::show_events_table_caption(const std::string& caption) { main_window().set_table_caption(caption); }
 
+void Shell::show_index_name(const std::string& index) {
+    if (event_search_window_) event_search_window_->index_set_by_program(index);
+}
+
 void Shell::build_event_description(int slot) {
     if (slot < 1 || slot > 4) return;
     const ProgramOptions& o = program_.program_options;
@@ -488,6 +601,8 @@ void Shell::save_event() { store().save_event(); }
 std::string Shell::event_bookmark() { return program_.entry_window.event_bookmark; }
 
 bool Shell::option_date_format() { return program_.program_options.option_date_format(); }
+
+void Shell::show_message(const Message& message) { program_.messages.show(message); }
 
 // ---- Chart window hooks -------------------------------------------------------------------
 
@@ -535,7 +650,7 @@ void Shell::screen_display() {
                         p.chart_window.flags,
                         p.chart_slots.display_slot,
                         p.chart_slots.first_chart_slot,
-                        biography_kind_,
+                        program_.tools.biography_kind,
                         *this,
                         routines_};
     velmorak::screen_display(driver);

@@ -3,6 +3,7 @@
 // sequence, the main window's commands, the chart window and the output driver.
 // The rules live in the window models; this class carries them out on the widgets.
 
+#include "data/data_backup.h"
 #include "data/event_options.h"
 #include "data/event_store.h"
 #include "display/canvas.h"
@@ -12,6 +13,7 @@
 #include "windows/chart_window_model.h"
 #include "windows/option_lists.h"
 #include "windows/program.h"
+#include "windows/tool_commands.h"
 
 #include <exception>
 #include <functional>
@@ -32,6 +34,10 @@ class QtMessages;
 class ProgramChartDrawings;
 class ProgramChartPages;
 class ChartPrintWindow;
+class EventsDatabaseWindow;
+class EventSearchWindow;
+class EventTransferWindow;
+class BackupWindow;
 class StarWindows;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
@@ -90,9 +96,27 @@ public:
     void edit_active_event();
     void save_active_event();
     void calculate_epoch();
+    // The tool commands: a window registers how it is shown (and set up after the
+    // command's own steps) once it is built; a command whose window is not there is
+    // greyed and does nothing.
+    struct ToolWindowOpener {
+        std::function<void()> show;
+        std::function<void(const ToolCommand&)> prepare;
+    };
+    void register_tool_window(ToolWindowId window, ToolWindowOpener opener);
+    bool tool_window_available(ToolWindowId window) const;
+    void run_tool_command(const ToolCommand& command);
     // The print command for chart pages: the chart print window over the main window.
     void open_chart_print();
     ChartPrintWindow& chart_print_window();
+    // The event database tools, made on first use.
+    EventsDatabaseWindow& events_database_window();
+    EventSearchWindow& event_search_window();
+    EventTransferWindow& event_transfer_window();
+    BackupWindow& backup_window();
+    // The backup: the program's databases closed, the data files copied, the outcome
+    // told, and the start-up sequence run again.
+    void back_up_data_files(const BackupCopy& copy = {});
     void remove_active_epoch();
     // Exit: unsaved edits of the entry window go through the save prompt first;
     // returns false when the program stays.
@@ -107,6 +131,7 @@ public:
     // EventStoreHooks and ChartWindowHooks.
     void show_events_database_caption(const std::string& caption) override;
     void show_events_table_caption(const std::string& caption) override;
+    void show_index_name(const std::string& index) override;
     void set_chart_menus() override;
     void apply_display_options() override;
     void build_event_description(int slot) override;
@@ -130,6 +155,7 @@ public:
     void save_event() override;
     std::string event_bookmark() override;
     bool option_date_format() override;
+    void show_message(const Message& message) override;
 
     // OutputDriverWindows.
     void set_aspect_pattern_frame_visible(bool visible) override;
@@ -142,6 +168,8 @@ public:
 
 private:
     void end_with_runtime_error(int number, const std::string& description);
+    // The openers of the tool windows built so far.
+    void register_built_tool_windows();
     MenuInputs menu_inputs() const;
     ZodiacLookup zodiac_lookup() const;
     void set_up_zodiac();
@@ -155,9 +183,13 @@ private:
     std::unique_ptr<ProgramChartDrawings> drawings_;
     std::unique_ptr<ProgramChartPages> pages_;
     std::unique_ptr<ChartPrintWindow> print_window_;
+    std::unique_ptr<EventsDatabaseWindow> events_database_window_;
+    std::unique_ptr<EventSearchWindow> event_search_window_;
+    std::unique_ptr<EventTransferWindow> event_transfer_window_;
+    std::unique_ptr<BackupWindow> backup_window_;
     ChartWindowModel chart_model_;
     std::map<ReturnTarget, std::function<void()>> return_windows_;
-    std::string biography_kind_ = "B";
+    std::map<ToolWindowId, ToolWindowOpener> tool_windows_;
     bool drawing_ = false;
     std::unique_ptr<ErrorListWindow> errors_;
     std::unique_ptr<EventEntryWindow> entry_;

@@ -284,9 +284,14 @@ TEST(IngressDetection, ConstellationsFollowTheZodiacsBoundariesAndSignsTheTropic
     p.signs = p.constellations = 1;
     f.select(p);
     // An unequal zodiac whose fifth sign begins at 123.5, and longitudes that carry a
-    // zodiac offset of 24 degrees.
+    // zodiac offset of 24 degrees in the mean-equinox frame; the display list's bodies,
+    // which carry the nutation, are referred to the true equinox, where a sidereal
+    // offset is smaller by the nutation in longitude (here 0.005 degrees).
     f.zodiac.sign_boundaries[5] = 123.5f;
-    for (int k = 1; k <= 5; ++k) f.run.first.zodiac_offsets[k] = 24.0 * kDegToRad;
+    for (int k = 1; k <= 5; ++k) {
+        f.run.first.zodiac_offsets[k] = 24.0 * kDegToRad;
+        f.run.first.true_equinox_zodiac_offsets[k] = (24.0 - 0.005) * kDegToRad;
+    }
     DetectorFixture::move(f.run.first.geo[5], 123.0, 1.0);
     detect_constellation_ingress(*f.context);
     ASSERT_EQ(f.rows().size(), 1u);
@@ -295,7 +300,7 @@ TEST(IngressDetection, ConstellationsFollowTheZodiacsBoundariesAndSignsTheTropic
     DetectorFixture::move(f.run.first.geo[5], 143.5, 1.0);
     detect_sign_ingress(*f.context);
     ASSERT_EQ(f.rows().size(), 1u);
-    EXPECT_NEAR(f.rows()[0].longitude_1, 144.0 * kDegToRad, 1e-9);
+    EXPECT_NEAR(f.rows()[0].longitude_1, (144.0 - 0.005) * kDegToRad, 1e-9);
     EXPECT_EQ(f.rows()[0].to, glyph_text(sign_glyphs[4]));
 }
 

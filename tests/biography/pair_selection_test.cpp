@@ -2,6 +2,8 @@
 // and which pairs, within one chart, between two, and across the geocentric and
 // heliocentric lists.
 
+#include "pair_sets.h"
+
 #include "biography/pair_selection.h"
 #include "core/constant_tables.h"
 
@@ -14,25 +16,9 @@
 namespace velmorak {
 namespace {
 
-using Pairs = std::set<std::pair<int, int>>;
-
-Pairs pairs_of(const PairMatrix& m) {
-    Pairs out;
-    for (int r = 1; r <= m.rows(); ++r) {
-        for (int c = 1; c <= m.columns(); ++c) {
-            if (m.pair(r, c)) out.insert({r, c});
-        }
-    }
-    return out;
-}
-
-std::vector<int> watched_rows(const PairMatrix& m) {
-    std::vector<int> out;
-    for (int r = 1; r <= m.rows(); ++r) {
-        if (m.watched(r)) out.push_back(r);
-    }
-    return out;
-}
+using testing::Pairs;
+using testing::pairs_of;
+using testing::watched_rows;
 
 // The display list Sun..Pluto, the Moon's node, a chart star, the part of fortune.
 struct Lists {

@@ -136,6 +136,17 @@ struct RunFixture {
         return true;
     }
 
+    // The birth's prenatal epoch, stored as the epoch windows store it (Greenwich time):
+    // London, 4 June 1986, 21:12.
+    void store_epoch() {
+        auto& s = slots.columns(1);
+        const std::pair<int, const char*> fields[] = {
+            {29, "London"}, {30, "51"}, {31, "N"}, {32, "30"}, {33, "0"}, {34, "0"}, {35, "W"}, {36, "7"},
+            {37, "0"},      {38, "4"},  {39, "6"}, {40, "1986"}, {41, "21"}, {42, "12"}, {43, "0"}, {44, "0"},
+            {50, "Y"}};
+        for (const auto& [column, value] : fields) s[static_cast<std::size_t>(column)] = value;
+    }
+
     // The outer planets from the test data's tables.
     bool open_tables() { return offline.open_tables(biography_test_data()); }
 

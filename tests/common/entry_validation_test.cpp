@@ -159,6 +159,68 @@ TEST(ValidateEventEntry, EachFaultGivesItsLine) {
     }
 }
 
+TEST(ValidateEventEntry, AnInstantTheTablesCannotServeIsRefusedWithTheSpan) {
+    const std::string refused =
+        "DATE - Outside the dates the planetary tables serve: 16 September -3001 (3002 BC, Julian calendar) to "
+        "9 October 3002 (Gregorian calendar), Universal Time";
+    struct Case {
+        const char* what;
+        const char* day;
+        const char* month;
+        const char* year;
+        const char* calendar;
+        const char* hours;
+        const char* mins;
+        const char* secs;
+        const char* zone;  // GMT, or a meridian east as "M" time
+        bool served;
+    };
+    const Case cases[] = {
+        {"first instant", "16", "9", "-3001", "J", "0", "0", "0", "GMT", true},
+        {"a second before it", "15", "9", "-3001", "J", "23", "59", "59", "GMT", false},
+        {"a day before it", "15", "9", "-3001", "J", "0", "0", "0", "GMT", false},
+        {"first day, but earlier in Universal Time", "16", "9", "-3001", "J", "0", "30", "0", "15", false},
+        {"last instant", "9", "10", "3002", "G", "23", "59", "59", "GMT", true},
+        {"the next day", "10", "10", "3002", "G", "0", "0", "0", "GMT", false},
+        {"last day, but later in Universal Time", "9", "10", "3002", "G", "23", "30", "0", "-15", false},
+        {"the next day, in the Julian calendar", "19", "9", "3002", "J", "0", "0", "0", "GMT", false},
+        {"the last day, in the Julian calendar", "18", "9", "3002", "J", "12", "0", "0", "GMT", true},
+        {"year 3003", "1", "1", "3003", "G", "12", "0", "0", "GMT", false},
+        {"year 28052, which the day count cannot hold", "1", "3", "28052", "G", "12", "0", "0", "GMT", false},
+        {"year 32767", "31", "12", "32767", "G", "12", "0", "0", "GMT", false},
+        {"year -32768", "1", "1", "-32768", "J", "12", "0", "0", "GMT", false},
+        {"year 0", "1", "1", "0", "J", "12", "0", "0", "GMT", true},
+    };
+    for (const Case& c : cases) {
+        EventEntryBoxes b = complete_event();
+        b.INP_DAY = c.day;
+        b.INP_MONTH = c.month;
+        b.INP_YEAR = c.year;
+        b.INP_GJ = c.calendar;
+        b.inp_hours = c.hours;
+        b.inp_mins = c.mins;
+        b.inp_secs = c.secs;
+        if (std::string(c.zone) != "GMT") {
+            const bool east = c.zone[0] != '-';
+            b.inp_lz = "M";
+            b.inp_med_deg = east ? c.zone : c.zone + 1;
+            b.inp_med_ew = east ? "E" : "W";
+            b.inp_med_min = "0";
+        }
+        std::string msecs;
+        EXPECT_EQ(validate_event_entry(b, msecs), c.served ? Lines{} : Lines{refused}) << c.what;
+    }
+}
+
+TEST(DateSpanRefusal, TheMessageNamesTheSpan) {
+    const Message m = date_span_refusal();
+    EXPECT_EQ(m.title, "VELMORAK");
+    EXPECT_EQ(m.text,
+              "The date of this event lies outside the dates the planetary tables serve: 16 September -3001 (3002 BC, "
+              "Julian calendar) to 9 October 3002 (Gregorian calendar), Universal Time. Its chart cannot be calculated.");
+    EXPECT_EQ(m.icon, MessageIcon::Exclamation);
+}
+
 TEST(ValidateEventEntry, ManyFaultsComeInTheOrderOfTheChecks) {
     EventEntryBoxes b;  // every box empty
     std::string msecs;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace velmorak {
@@ -143,7 +144,13 @@ TEST(KeplerBodies, AppendsTheChosenBodiesInOrder) {
     // is its vector less the Earth's.
     EXPECT_GT(lists.helio_distances[10], 43.3769317 * (1 - 0.0342882));
     EXPECT_LT(lists.helio_distances[10], 43.3769317 * (1 + 0.0342882));
-    EXPECT_NEAR(lists.geo_distances[11], lists.helio_distances[10], 1.02);
+    const auto vector = [](double l, double b, double r) {
+        return std::array<double, 3>{r * std::cos(b) * std::cos(l), r * std::cos(b) * std::sin(l), r * std::sin(b)};
+    };
+    const auto helio = vector(lists.helio_longitudes[10], lists.helio_latitudes[10], lists.helio_distances[10]);
+    const auto geo = vector(lists.geo_longitudes[11], lists.geo_latitudes[11], lists.geo_distances[11]);
+    const auto earth = vector(both.earth_lbr[0], both.earth_lbr[1], both.earth_lbr[2]);
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(geo[a] + earth[a], helio[a], 1e-12) << a;
 
     auto sedna = kepler_state(2460000.5);
     add_kepler_bodies(sedna, 0, 1);
@@ -164,6 +171,85 @@ TEST(KeplerBodies, NewtonStepsSolveKeplersEquationForBothOrbits) {
             EXPECT_NEAR(r, el.semi_major_axis * (1 - el.eccentricity * std::cos(e_anomaly)), 1e-6 * r);
             // The orbit is inclined by i to the J2000 ecliptic.
             EXPECT_LE(std::fabs(z / r), std::sin(el.inclination * kDegToRad) + 1e-12);
+        }
+    }
+}
+
+// Two-body motion integrated step by step (fourth-order Runge-Kutta), from a state
+// vector made of the elements with Kepler's equation solved by bisection and the
+// orbit turned by explicit rotations; the gravitational parameter is the one the
+// elements' daily motion implies (n² a³).
+struct TwoBody {
+    std::array<double, 3> r{};
+    std::array<double, 3> v{};
+    double mu = 0.0;  // AU³ / day²
+};
+
+TwoBody state_at_epoch(const OrbitalElements& el) {
+    const double n = el.daily_motion * kDegToRad;
+    const double a = el.semi_major_axis;
+    const double e = el.eccentricity;
+    const double m = std::remainder(el.mean_anomaly * kDegToRad, 2.0 * std::acos(-1.0));
+    double lo = -std::acos(-1.0), hi = std::acos(-1.0);
+    for (int i = 0; i < 200; ++i) {
+        const double mid = (lo + hi) / 2.0;
+        ((mid - e * std::sin(mid) < m) ? lo : hi) = mid;
+    }
+    const double ea = (lo + hi) / 2.0;
+    const double b = a * std::sqrt(1.0 - e * e);
+    // In the orbit's own plane, x towards the perihelion.
+    const double px = a * (std::cos(ea) - e), py = b * std::sin(ea);
+    const double rate = n / (1.0 - e * std::cos(ea));
+    const double vx = -a * std::sin(ea) * rate, vy = b * std::cos(ea) * rate;
+    // Rz(Ω) · Rx(i) · Rz(ω), applied to the plane vectors.
+    const auto turn = [&](double x, double y) {
+        const double w = el.perihelion_argument * kDegToRad, node = el.ascending_node * kDegToRad;
+        const double inc = el.inclination * kDegToRad;
+        const double x1 = x * std::cos(w) - y * std::sin(w), y1 = x * std::sin(w) + y * std::cos(w);
+        const double y2 = y1 * std::cos(inc), z2 = y1 * std::sin(inc);
+        return std::array<double, 3>{x1 * std::cos(node) - y2 * std::sin(node), x1 * std::sin(node) + y2 * std::cos(node),
+                                     z2};
+    };
+    return {turn(px, py), turn(vx, vy), n * n * a * a * a};
+}
+
+std::array<double, 3> integrate_to(const OrbitalElements& el, double days) {
+    TwoBody s = state_at_epoch(el);
+    const int steps = static_cast<int>(std::ceil(std::fabs(days) / 5.0));
+    const double h = days / steps;
+    using V = std::array<double, 6>;
+    const auto derivative = [&](const V& y) {
+        const double r = std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]);
+        const double k = -s.mu / (r * r * r);
+        return V{y[3], y[4], y[5], k * y[0], k * y[1], k * y[2]};
+    };
+    V y{s.r[0], s.r[1], s.r[2], s.v[0], s.v[1], s.v[2]};
+    const auto add = [](const V& a, const V& b, double f) {
+        V c;
+        for (int i = 0; i < 6; ++i) c[i] = a[i] + f * b[i];
+        return c;
+    };
+    for (int i = 0; i < steps; ++i) {
+        const V k1 = derivative(y);
+        const V k2 = derivative(add(y, k1, h / 2));
+        const V k3 = derivative(add(y, k2, h / 2));
+        const V k4 = derivative(add(y, k3, h));
+        for (int j = 0; j < 6; ++j) y[j] += h / 6 * (k1[j] + 2 * k2[j] + 2 * k3[j] + k4[j]);
+    }
+    return {y[0], y[1], y[2]};
+}
+
+TEST(KeplerBodies, PositionsAgreeWithATwoBodyIntegrationOfTheSameElements) {
+    struct Case { const char* name; OrbitalElements elements; };
+    for (const Case& c : {Case{"Quaoar", kQuaoarElements}, Case{"Sedna", kSednaElements}}) {
+        for (double jde : {2433282.5, 2446875.5, 2460676.5, 2469807.5}) {  // 1950, 1987, 2025, 2050
+            double x = 0, y = 0, z = 0;
+            kepler_position(c.elements, (jde - 2451545.0) / 36525.0, x, y, z);
+            const auto expected = integrate_to(c.elements, jde - kKeplerEpochJde);
+            const double r = std::sqrt(x * x + y * y + z * z);
+            EXPECT_NEAR(x, expected[0], 1e-7 * r) << c.name << " " << jde;
+            EXPECT_NEAR(y, expected[1], 1e-7 * r) << c.name << " " << jde;
+            EXPECT_NEAR(z, expected[2], 1e-7 * r) << c.name << " " << jde;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -30,6 +31,26 @@ Houses houses_for(const std::string& system, double sidereal_time, double latitu
 }
 
 double cusp_degrees(const Houses& h, int k) { return modulo_360(h.house_cusps[k] * kRadToDeg); }
+
+// Placidus's definition, checked on the sphere: cusps 11 and 12 stand a third and two
+// thirds of their own diurnal semi-arc east of the meridian, cusps 2 and 3 a third and
+// two thirds of their nocturnal semi-arc past the horizon.
+void expect_placidus_semi_arcs(const Houses& h, double sidereal_time, double latitude, double obliquity_deg) {
+    const double e = obliquity_deg * kDegToRad;
+    const double phi = latitude * kDegToRad;
+    const double ramc = 15.0 * sidereal_time;
+    struct Cusp { int k; double diurnal_part; double nocturnal_part; };
+    for (const Cusp c : {Cusp{11, 1.0 / 3.0, 0.0}, Cusp{12, 2.0 / 3.0, 0.0}, Cusp{2, 1.0, 1.0 / 3.0},
+                         Cusp{3, 1.0, 2.0 / 3.0}}) {
+        const double lambda = h.house_cusps[c.k];
+        const double ra = std::atan2(std::sin(lambda) * std::cos(e), std::cos(lambda)) * kRadToDeg;
+        const double dec = std::asin(std::sin(e) * std::sin(lambda));
+        const double diurnal = std::acos(std::clamp(-std::tan(phi) * std::tan(dec), -1.0, 1.0)) * kRadToDeg;
+        const double expected = c.diurnal_part * diurnal + c.nocturnal_part * (180.0 - diurnal);
+        EXPECT_NEAR(signed_difference_deg(ra, ramc), expected, 1e-5)
+            << "cusp " << c.k << " st " << sidereal_time << " lat " << latitude;
+    }
+}
 
 TEST(Houses, WorkedExampleAtSiderealTimeSixLatitude51_5) {
     struct Case { const char* system; double c11, c12, c2, c3; };
@@ -62,7 +83,10 @@ TEST(Houses, ChartStateSuppliesObliquityAndZodiacOffset) {
     state.obliquity = e.obliquity;
     state.sin_obliquity = e.sin_obliquity;
     state.cos_obliquity = e.cos_obliquity;
-    state.zodiac_offset = -24.0 * kDegToRad;  // a sidereal zodiac
+    // A sidereal zodiac: the houses, referred to the true equinox, take the offset of
+    // that frame, not the one of the mean equinox.
+    state.zodiac_offset = -23.99 * kDegToRad;
+    state.true_equinox_zodiac_offset = -24.0 * kDegToRad;
     calculate_houses(state, 6.0, 51.5, HouseOptions{}, "Asc");
     const Houses tropical = houses_for("Placidus", 6.0, 51.5);
     EXPECT_NEAR(state.houses.midheaven * kRadToDeg, 66.0, 1e-9);
@@ -102,11 +126,22 @@ TEST(Houses, PlacidusWithoutASemiArcFallsBackOnPorphyry) {
     const Houses porphyry = houses_for("Porphyry", 2.0, 75.0);
     for (int k = 1; k <= 12; ++k) EXPECT_DOUBLE_EQ(beyond.house_cusps[k], porphyry.house_cusps[k]) << k;
 
-    // Exactly on the polar circle the chosen system stays and every cusp has a value.
+    // Exactly on the polar circle the chosen system stays: every cusp still divides
+    // its point's semi-arc as Placidus's houses do.
     for (double st = 0.0; st < 24.0; st += 0.25) {
         const Houses on_circle = houses_for("Placidus", st, -(90.0 - 23.44), 23.44);
-        EXPECT_TRUE(on_circle.houses_in_use == "Placidus" || on_circle.houses_in_use == "Porphyry");
-        for (int k = 1; k <= 12; ++k) EXPECT_TRUE(std::isfinite(on_circle.house_cusps[k])) << st << " " << k;
+        EXPECT_EQ(on_circle.houses_in_use, "Placidus") << st;
+        expect_placidus_semi_arcs(on_circle, st, -(90.0 - 23.44), 23.44);
+    }
+}
+
+TEST(Houses, PlacidusCuspsTrisectTheirSemiArcs) {
+    for (double latitude : {-60.0, -30.0, 0.0, 20.0, 51.5, 66.0}) {
+        for (double st = 0.3; st < 24.0; st += 1.7) {
+            const Houses h = houses_for("Placidus", st, latitude, 23.44);
+            ASSERT_EQ(h.houses_in_use, "Placidus");
+            expect_placidus_semi_arcs(h, st, latitude, 23.44);
+        }
     }
 }
 
@@ -123,8 +158,9 @@ TEST(Houses, NoneAndAscMcOnlySetOnlyTheAngles) {
     }
     EXPECT_EQ(chart_rotation_angle(houses_for("None", 6.0, 51.5)), 0.0);
     EXPECT_NEAR(chart_rotation_angle(houses_for("Asc. MC only", 6.0, 51.5)), 0.0, 1e-12);  // asc = π
-    EXPECT_NEAR(chart_rotation_angle(houses_for("Equal", 0.0, 51.5)),
-                kPi - houses_for("Equal", 0.0, 51.5).ascendant, 0.0);
+    // At sidereal time 0 and 51.5° north the ascendant rises at 116.569° (atan2(1,
+    // -tan φ sin ε)); the wheel turns by the 63.431° that bring it to the left.
+    EXPECT_NEAR(chart_rotation_angle(houses_for("Equal", 0.0, 51.5)) * kRadToDeg, 63.43088, 1e-5);
 }
 
 TEST(Houses, EqualCuspTenIsNotTheMidheaven) {

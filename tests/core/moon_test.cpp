@@ -9,6 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+
+#ifdef VELMORAK_HAVE_SWE
+#include <swephexp.h>
+#endif
 
 namespace velmorak {
 namespace {
@@ -19,6 +24,7 @@ CalculationState lunar_state(double jde, std::int16_t level = 1, double offset =
     CalculationState state;
     state.calculation_switches.series_level = level;
     state.zodiac_offset = offset;
+    state.true_equinox_zodiac_offset = offset;  // a tropical-like offset: no nutation in the lists
     set_time_arguments_from_jde(state, jde);
     lunar_arguments(state);
     return state;
@@ -165,25 +171,45 @@ TEST(MoonNode, AppendBeyondTheListRaisesSubscriptError) {
     EXPECT_EQ(state.position_lists.geo_longitudes[39], state.lunar_argument_values[29]);  // written before the fault
 }
 
-TEST(Nutation, WorkedInstants) {
-    struct Case { double jde; double mean_arcsec, psi_arcsec, eps_arcsec, true_arcsec; };
-    const Case cases[] = {
-        {2451545.0, 84381.4453, -13.911, -5.776, 23 * 3600 + 26 * 60 + 15.669},
-        {2446895.5, 84387.404, -3.773, 9.442, 23 * 3600 + 26 * 60 + 36.846},
-    };
-    for (const auto& c : cases) {
-        auto state = lunar_state(c.jde);
-        calculate_nutation(state, state.time.time_te[0]);
-        EXPECT_NEAR(state.nutation_longitude / kArcsecond, c.psi_arcsec, 1e-3) << c.jde;
-        EXPECT_NEAR(state.obliquity / kArcsecond, c.true_arcsec, 1e-3) << c.jde;
-        EXPECT_NEAR(state.obliquity / kArcsecond - c.eps_arcsec, c.mean_arcsec, 1e-3) << c.jde;
-        EXPECT_EQ(state.sin_obliquity, std::sin(state.obliquity));
-        EXPECT_EQ(state.cos_obliquity, std::cos(state.obliquity));
-        const auto first = state.obliquity;
-        calculate_nutation(state, state.time.time_te[0]);
-        EXPECT_EQ(state.obliquity, first);
-    }
+// The thirteen largest terms of the IAU 1980 series leave out terms worth up to
+// 0.05" together.
+constexpr double kNutationTruncation = 0.05;
+
+TEST(Nutation, PublishedExampleWithinTheTruncationOfTheSeries) {
+    // 10 April 1987, 0h dynamical time, from the whole series (Meeus, Astronomical
+    // Algorithms, example 22.a): nutation in longitude -3.788", true obliquity
+    // 23°26'36.850".
+    auto state = lunar_state(2446895.5);
+    calculate_nutation(state, state.time.time_te[0]);
+    EXPECT_NEAR(state.nutation_longitude / kArcsecond, -3.788, kNutationTruncation);
+    EXPECT_NEAR(state.obliquity / kArcsecond, 23 * 3600 + 26 * 60 + 36.850, kNutationTruncation);
+    EXPECT_EQ(state.sin_obliquity, std::sin(state.obliquity));
+    EXPECT_EQ(state.cos_obliquity, std::cos(state.obliquity));
+    const auto first = state.obliquity;
+    calculate_nutation(state, state.time.time_te[0]);
+    EXPECT_EQ(state.obliquity, first);
 }
+
+#ifdef VELMORAK_HAVE_SWE
+TEST(Nutation, WithinTheTruncationOfTheReferenceFrom1800To2200) {
+    double worst_psi = 0.0;
+    double worst_obliquity = 0.0;
+    for (double jde = 2378496.5; jde < 2524593.5; jde += 37.3) {
+        auto state = lunar_state(jde);
+        calculate_nutation(state, state.time.time_te[0]);
+        double x[6];
+        char error[256] = "";
+        ASSERT_GE(swe_calc(jde, SE_ECL_NUT, 0, x, error), 0) << error;
+        worst_psi = std::fmax(worst_psi, std::fabs(state.nutation_longitude / kArcsecond - x[2] * 3600.0));
+        worst_obliquity = std::fmax(worst_obliquity, std::fabs(state.obliquity / kArcsecond - x[0] * 3600.0));
+    }
+    std::printf("nutation within %.3f\", true obliquity within %.3f\" of the reference\n", worst_psi, worst_obliquity);
+    EXPECT_LE(worst_psi, kNutationTruncation);
+    // Laskar's mean obliquity and the reference's precession part by a tenth of a
+    // second over these four centuries.
+    EXPECT_LE(worst_obliquity, kNutationTruncation + 0.08);
+}
+#endif
 
 }  // namespace
 }  // namespace velmorak

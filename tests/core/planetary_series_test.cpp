@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -65,14 +66,19 @@ TEST(PlanetarySeries, BodiesAtJ2000) {
         EXPECT_NEAR(lists.helio_longitudes[c.helio], c.l, 1e-9) << c.name;
         EXPECT_NEAR(lists.helio_latitudes[c.helio], c.b, 1e-9) << c.name;
         EXPECT_NEAR(lists.helio_distances[c.helio], c.r, 1e-9) << c.name;
-        // The geocentric entry is the body's vector minus the Earth's.
-        Vector3 body;
-        Vector3 earth;
-        helio_body_vector(state, c.helio, body);
-        earth_helio_vector(state, earth);
+        // The geocentric entry: the published places of the body and of the Earth
+        // (1.751922703, -0.000003303, 0.983327574) as vectors, one less the other.
+        const auto xyz = [](double l, double b, double r) {
+            return std::array<double, 3>{r * std::cos(b) * std::cos(l), r * std::cos(b) * std::sin(l), r * std::sin(b)};
+        };
+        const auto body = xyz(c.l, c.b, c.r);
+        const auto earth = xyz(1.751922703, -0.000003303, 0.983327574);
         const double dx = body[0] - earth[0], dy = body[1] - earth[1], dz = body[2] - earth[2];
-        EXPECT_NEAR(lists.geo_distances[c.helio + 1], std::sqrt(dx * dx + dy * dy + dz * dz), 1e-12) << c.name;
-        EXPECT_NEAR(lists.geo_longitudes[c.helio + 1], std::atan2(dy, dx), 1e-12) << c.name;
+        const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+        EXPECT_NEAR(lists.geo_distances[c.helio + 1], distance, 1e-8) << c.name;
+        EXPECT_NEAR(std::remainder(lists.geo_longitudes[c.helio + 1] - std::atan2(dy, dx), 2 * kPi), 0.0, 1e-8)
+            << c.name;
+        EXPECT_NEAR(lists.geo_latitudes[c.helio + 1], std::asin(dz / distance), 1e-8) << c.name;
     }
 }
 
@@ -138,7 +144,7 @@ void counting_set_time(CalculationState& state, double jd) {
     set_time_arguments_from_jde(state, jd);
 }
 
-TEST(LightTime, ApparentPositionUsesTheRetardedPlanetAndEarth) {
+TEST(LightTime, ApparentGeocentricFromTheRetardedPlanetAndEarthHeliocentricAtTheInstant) {
     using Position = void (*)(CalculationState&, double&, bool, SetTimeArguments);
     struct Case { const char* name; Position position; int geo; };
     const Case cases[] = {{"mercury", mercury_position, 3}, {"venus", venus_position, 4},
@@ -167,9 +173,20 @@ TEST(LightTime, ApparentPositionUsesTheRetardedPlanetAndEarth) {
         c.position(manual, plain_jd, true, counting_set_time);
         EXPECT_NEAR(start - retarded, kLightTimePerAu * manual.position_lists.geo_distances[c.geo], 1e-9)
             << c.name;
+        // The geocentric entry: the planet and the Earth both at the retarded instant.
         auto at_retarded = state_at(retarded);
         earth_position(at_retarded, 0, true);
-        EXPECT_EQ(state.earth_lbr, at_retarded.earth_lbr) << c.name;
+        double retarded_jd = retarded;
+        c.position(at_retarded, retarded_jd, true, counting_set_time);
+        const auto& p = state.position_lists;
+        EXPECT_EQ(p.geo_longitudes[c.geo], at_retarded.position_lists.geo_longitudes[c.geo]) << c.name;
+        EXPECT_EQ(p.geo_latitudes[c.geo], at_retarded.position_lists.geo_latitudes[c.geo]) << c.name;
+        EXPECT_EQ(p.geo_distances[c.geo], at_retarded.position_lists.geo_distances[c.geo]) << c.name;
+        // The heliocentric entry and the Earth: at the instant itself.
+        EXPECT_EQ(p.helio_longitudes[c.geo - 1], manual.position_lists.helio_longitudes[c.geo - 1]) << c.name;
+        EXPECT_EQ(p.helio_latitudes[c.geo - 1], manual.position_lists.helio_latitudes[c.geo - 1]) << c.name;
+        EXPECT_EQ(p.helio_distances[c.geo - 1], manual.position_lists.helio_distances[c.geo - 1]) << c.name;
+        EXPECT_EQ(state.earth_lbr, manual.earth_lbr) << c.name;
     }
 }
 
@@ -182,7 +199,8 @@ TEST(LightTime, JupiterAtFiveAuRunsFortyOneMinutesEarlier) {
     jupiter_position(state, jd, false, counting_set_time);
     // At J2000 Jupiter is 4.62 AU from the Earth.
     EXPECT_NEAR(2451545.0 - g_time_instants[0], 0.0057755183 * 4.6206, 2e-5);
-    // A later planet's first pass measures from the Earth Jupiter left behind.
+    // A later planet's first pass measures from the Earth of the instant, which
+    // Jupiter's pass left as it found it.
     auto geometric = state;
     mars_series(geometric);
     double jd2 = 2451545.0;

@@ -1,3 +1,4 @@
+#include "core/delta_t_observed.h"
 #include "core/series_coefficients.h"
 
 #include <gtest/gtest.h>
@@ -20,22 +21,37 @@ std::string read_text(const std::filesystem::path& path) {
     return text.str();
 }
 
+// Runs a generator of tools/ on the published data and compares its output with the
+// committed table.
+void expect_generator_output_committed(const std::filesystem::path& script, const std::filesystem::path& table) {
+    const std::filesystem::path data = VELMORAK_SHARED_DATA_DIR;
+    const std::filesystem::path source = VELMORAK_SOURCE_DIR;
+    const auto out = std::filesystem::temp_directory_path() /
+                     ("velmorak_" + table.stem().string() + "_" + std::to_string(::getpid()) + ".cpp");
+    const std::string command =
+        "python3 \"" + (source / script).string() + "\" \"" + data.string() + "\" \"" + out.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string generated = read_text(out);
+    std::filesystem::remove(out);
+    ASSERT_FALSE(generated.empty());
+    EXPECT_TRUE(generated == read_text(source / table))
+        << table << " differs from the generator's output: regenerate it";
+}
+
 TEST(SeriesCoefficients, CommittedTablesMatchTheGenerator) {
     const std::filesystem::path data = VELMORAK_SHARED_DATA_DIR;
     if (!std::filesystem::exists(data / "vsop87d-abridged") || !std::filesystem::exists(data / "lunar-tables")) {
         GTEST_SKIP() << "published series data not present";
     }
-    const std::filesystem::path source = VELMORAK_SOURCE_DIR;
-    const auto out = std::filesystem::temp_directory_path() /
-                     ("velmorak_series_coefficients_" + std::to_string(::getpid()) + ".cpp");
-    const std::string command = "python3 \"" + (source / "tools/gen_series/gen_series.py").string() + "\" \"" +
-                                data.string() + "\" \"" + out.string() + "\"";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const std::string generated = read_text(out);
-    std::filesystem::remove(out);
-    ASSERT_FALSE(generated.empty());
-    EXPECT_TRUE(generated == read_text(source / "src/core/series_coefficients.cpp"))
-        << "src/core/series_coefficients.cpp differs from the generator's output: regenerate it";
+    expect_generator_output_committed("tools/gen_series/gen_series.py", "src/core/series_coefficients.cpp");
+}
+
+TEST(ObservedDeltaT, CommittedTableMatchesTheGenerator) {
+    const std::filesystem::path data = VELMORAK_SHARED_DATA_DIR;
+    if (!std::filesystem::exists(data / "delta-t")) GTEST_SKIP() << "published Delta T data not present";
+    expect_generator_output_committed("tools/gen_delta_t/gen_delta_t.py", "src/core/delta_t_observed.cpp");
+    EXPECT_EQ(kObservedDeltaT.first_year, 1990);
+    EXPECT_EQ(kObservedDeltaT.seconds.size(), 61u);
 }
 
 TEST(SeriesCoefficients, TellingRowsAndLevels) {

@@ -5,10 +5,12 @@
 
 #include "core/tabulated_bodies.h"
 
+#include "core/date_span.h"
 #include "core/legacy_numeric.h"
 #include "core/messages.h"
 #include "core/planetary_series.h"
 #include "core/series_time.h"
+#include "test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +19,6 @@
 #endif
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -30,35 +30,11 @@ namespace {
 
 constexpr double kArcsecond = 4.84813681109536e-6;
 
-struct Loaded {
-    TabulatedTables tables;
-    bool ok = false;
-};
-
-const Loaded& loaded() {
-    static const Loaded l = [] {
-        Loaded result;
-        const char* folder = std::getenv("VELMORAK_TEST_DATA");
-        if (folder == nullptr) return result;
-        const std::filesystem::path outer = std::filesystem::path(folder) / "outer3.mdb";
-        const std::filesystem::path asteroid = std::filesystem::path(folder) / "asteroid.mdb";
-        if (!std::filesystem::exists(outer) || !std::filesystem::exists(asteroid)) return result;
-        auto outer_db = db::Database::open(outer.string());
-        auto planets = outer_db->open_table("planets");
-        planets->set_index("day_number");
-        result.tables.planets = load_tabulated_table(*planets, TabulatedTableKind::Planets);
-        auto asteroid_db = db::Database::open(asteroid.string());
-        auto asteroids = asteroid_db->open_table("asteroids");
-        asteroids->set_index("day_number");
-        result.tables.asteroids = load_tabulated_table(*asteroids, TabulatedTableKind::Asteroids);
-        auto chiron = asteroid_db->open_table("chiron");
-        chiron->set_index("day_number");
-        result.tables.chiron = load_tabulated_table(*chiron, TabulatedTableKind::Chiron);
-        swe_set_ephe_path(const_cast<char*>(VELMORAK_SWE_EPHE_PATH));
-        result.ok = true;
-        return result;
-    }();
-    return l;
+// The built tables, with the reference ephemeris's data path set.
+const TabulatedTables* built_tables() {
+    TabulatedTables* tables = testing::built_tabulated_tables();
+    if (tables != nullptr) swe_set_ephe_path(const_cast<char*>(VELMORAK_SWE_EPHE_PATH));
+    return tables;
 }
 
 struct Body {
@@ -103,10 +79,10 @@ void reference(int body, double jde, int flags, double& longitude, double& latit
 }
 
 TEST(TabulatedAccuracy, HeliocentricWithinATenthOfAnArcsecondOverTheTables) {
-    if (!loaded().ok) GTEST_SKIP() << "outer3.mdb and asteroid.mdb not in VELMORAK_TEST_DATA";
+    if (built_tables() == nullptr) VELMORAK_MISSING_TEST_DATA("outer3.mdb and asteroid.mdb");
     std::mt19937_64 random(1234);
     for (const Body& body : kBodies) {
-        const TabulatedTable& table = body.table(loaded().tables);
+        const TabulatedTable& table = body.table(*built_tables());
         ASSERT_GT(table.size(), 6u);
         // Random instants over the usable range, and the halfway points of a stretch of
         // records, where the five-point formula is weakest.
@@ -133,14 +109,15 @@ TEST(TabulatedAccuracy, HeliocentricWithinATenthOfAnArcsecondOverTheTables) {
 }
 
 TEST(TabulatedAccuracy, TablesCoverTheirRange) {
-    if (!loaded().ok) GTEST_SKIP() << "outer3.mdb and asteroid.mdb not in VELMORAK_TEST_DATA";
-    // 3000 BC (year -2999) to AD 3000, in dynamical time, with a day's margin for the
-    // light-time; Chiron over the reference ephemeris' own span.
-    const auto& t = loaded().tables;
-    for (const TabulatedTable* table : {&t.planets, &t.asteroids}) {
-        EXPECT_LT(table->days[2], 625673.5 - 1.0);
-        EXPECT_GE(table->days[table->size() - 3], 2817152.5 + 1.0);
-    }
+    if (built_tables() == nullptr) VELMORAK_MISSING_TEST_DATA("outer3.mdb and asteroid.mdb");
+    // The bounds the span of dates the program serves is worked out from; the asteroids
+    // cover the same days. Chiron over the reference ephemeris' own span.
+    const auto& t = *built_tables();
+    EXPECT_EQ(t.planets.days.front(), kOuterTableFirstDay);
+    EXPECT_EQ(t.planets.days.back(), kOuterTableLastDay);
+    EXPECT_EQ(t.planets.days[1] - t.planets.days[0], kOuterTableStep);
+    EXPECT_EQ(t.asteroids.days.front(), kOuterTableFirstDay);
+    EXPECT_EQ(t.asteroids.days.back(), kOuterTableLastDay);
     EXPECT_LT(t.chiron.days[2], 1967601.5 + 100.0);
     EXPECT_GT(t.chiron.days[t.chiron.size() - 3], 3419437.5 - 100.0);
     // One step per table.
@@ -152,7 +129,7 @@ TEST(TabulatedAccuracy, TablesCoverTheirRange) {
 }
 
 TEST(TabulatedAccuracy, GeometricGeocentricThroughTheProgramsEarthWithinFiveArcseconds) {
-    if (!loaded().ok) GTEST_SKIP() << "outer3.mdb and asteroid.mdb not in VELMORAK_TEST_DATA";
+    if (built_tables() == nullptr) VELMORAK_MISSING_TEST_DATA("outer3.mdb and asteroid.mdb");
     std::mt19937_64 random(5678);
     std::uniform_real_distribution<double> instant(2378496.5, 2524593.5);  // 1800 to 2200
     RecordingMessages messages;
@@ -164,7 +141,7 @@ TEST(TabulatedAccuracy, GeometricGeocentricThroughTheProgramsEarthWithinFiveArcs
             set_time_arguments_from_jde(state, jde);
             earth_position(state, -1, true);
             Vector3 v{};
-            ASSERT_TRUE(interpolate_table(body.table(loaded().tables), body.column, jde, v));
+            ASSERT_TRUE(interpolate_table(body.table(*built_tables()), body.column, jde, v));
             store_heliocentric_from_vector(state, v[0], v[1], v[2], 20);
             double l = 0.0, b = 0.0;
             reference(body.reference, jde, 0, l, b);

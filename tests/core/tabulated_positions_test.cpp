@@ -93,7 +93,7 @@ TEST(TabulatedPositions, ActualPositionsInterpolateOnceAndLeaveTheInstantAlone) 
     EXPECT_NEAR(std::tan(lists.helio_longitudes[10]) * 15.0, 0.01 * (jde - kFirst), 1e-9);
 }
 
-TEST(TabulatedPositions, LightTimeUsesTheRetardedInstantAndRestoresJd) {
+TEST(TabulatedPositions, LightTimeMovesOnlyTheGeocentricEntryToTheRetardedInstant) {
     struct Case {
         const char* name;
         OuterPosition position;
@@ -119,11 +119,19 @@ TEST(TabulatedPositions, LightTimeUsesTheRetardedInstantAndRestoresJd) {
         EXPECT_EQ(jd, jde);
         EXPECT_EQ(state.time.jde, jde);
         const auto& lists = state.position_lists;
-        EXPECT_NEAR(std::tan(lists.helio_longitudes[c.helio]) * c.x, 0.01 * (retarded - kFirst), 1e-9);
-        // The Earth stays at the retarded instant; the geocentric entry is seen from it.
+        // The heliocentric list and the Earth stay at the chart's instant ...
+        EXPECT_NEAR(std::tan(lists.helio_longitudes[c.helio]) * c.x, 0.01 * (jde - kFirst), 1e-9);
+        EXPECT_EQ(state.earth_lbr, state_at(jde).earth_lbr);
+        // ... and the geocentric entry is the retarded body seen from the Earth of the
+        // retarded instant, which carries the planet's aberration.
         CalculationState earth = state_at(retarded);
-        earth_position(earth, 0, true);
-        EXPECT_EQ(state.earth_lbr, earth.earth_lbr);
+        Vector3 e{};
+        earth_helio_vector(earth, e);
+        const double x = c.x - e[0];
+        const double y = 0.01 * (retarded - kFirst) - e[1];
+        const double z = 0.1 - e[2];
+        EXPECT_NEAR(std::remainder(lists.geo_longitudes[c.helio + 1] - std::atan2(y, x), kTwoPi), 0.0, 1e-12);
+        EXPECT_NEAR(lists.geo_distances[c.helio + 1], std::sqrt(x * x + y * y + z * z), 1e-12);
         EXPECT_GT(jde - retarded, 0.1);  // 20 AU and more: over a tenth of a day
     }
 }

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+
+#ifdef VELMORAK_HAVE_SWE
+#include <swephexp.h>
+#endif
 
 #include "core/calculation_state.h"
 #include "platform/runtime_error.h"
@@ -84,12 +89,60 @@ TEST(Calendar, JdToDateInvertsJulianDay) {
 TEST(DeltaT, TabulatedSpanEdgesAndPolynomials) {
     auto at_year = [](double y) { return delta_t_seconds((y - 2000.0) / 100.0); };
     struct Case { double year, expected, tol; };
-    const Case cases[] = {{2000.0, 62.4, 1e-9},     {2000.0001, 102.3, 1e-3}, {1992.0, 58.0, 1e-9},
-                          {1996.0, 60.2, 1e-9},     {1900.0, -2.7, 1e-9},     {1620.0, 124.0, 1e-9},
+    // Up to 1992 the two-yearly table and the two parabolas before it, with their
+    // steps at 1620 and 948.
+    const Case cases[] = {{1992.0, 58.0, 1e-9},     {1900.0, -2.7, 1e-9},     {1620.0, 124.0, 1e-9},
                           {1619.9999, 119.0, 1e-2}, {948.0, 1830.58, 0.01},   {947.9999, 1830.03, 0.01},
-                          {1901.0, -1.35, 1e-9},    {1990.0, 56.9, 1e-9}};
+                          {1901.0, -1.35, 1e-9},    {1990.0, 56.9, 1e-9},     {1991.0, 57.45, 1e-9}};
     for (const auto& c : cases) EXPECT_NEAR(at_year(c.year), c.expected, c.tol) << c.year;
 }
+
+TEST(DeltaT, ObservedValuesFrom1992) {
+    auto at_year = [](double y) { return delta_t_seconds((y - 2000.0) / 100.0); };
+    // Published IERS values at the start of the year; 2000 was 62.4 s and 2021 131 s
+    // under the old rule, which jumped at 2000.0.
+    struct Case { double year, expected; };
+    const Case cases[] = {{2000.0, 63.83}, {2010.0, 66.07}, {2020.0, 69.36}, {2021.0, 69.36},
+                          {1996.0, 61.63}, {2023.0, 69.18}, {2050.0, 74.58}};
+    for (const auto& c : cases) EXPECT_NEAR(at_year(c.year), c.expected, 1e-9) << c.year;
+    // Halfway between two years, halfway between their values.
+    EXPECT_NEAR(at_year(2016.5), (68.10 + 68.59) / 2, 1e-9);
+    EXPECT_NEAR(at_year(2000.0001), 63.83, 1e-3);
+}
+
+TEST(DeltaT, NoStepWhereOneRuleHandsOverToTheNext) {
+    auto at_year = [](double y) { return delta_t_seconds((y - 2000.0) / 100.0); };
+    // The table to the observed values, the observed values to the long-term parabola,
+    // and the end of the century the parabola takes to lose its shift.
+    for (double boundary : {1992.0, 2050.0, 2150.0}) {
+        const double before = at_year(boundary - 1e-7);
+        const double after = at_year(boundary + 1e-7);
+        EXPECT_NEAR(before, after, 1e-5) << boundary;
+        EXPECT_NEAR(at_year(boundary), before, 1e-5) << boundary;
+    }
+    // Well past the table: the long-term parabola of Morrison and Stephenson itself.
+    EXPECT_NEAR(at_year(2500.0), -20.0 + 32.0 * 6.8 * 6.8, 1e-6);
+    EXPECT_NEAR(at_year(2200.0), -20.0 + 32.0 * 3.8 * 3.8, 1e-6);
+    // It grows all the way, never turning back below the table's last value.
+    double previous = at_year(2050.0);
+    for (double y = 2051.0; y <= 3100.0; y += 1.0) {
+        const double value = at_year(y);
+        EXPECT_GT(value, previous) << y;
+        previous = value;
+    }
+}
+
+#ifdef VELMORAK_HAVE_SWE
+TEST(DeltaT, WithinOneSecondOfTheReferenceFrom1992To2023) {
+    double worst = 0.0;
+    for (double jd = 2448622.5; jd <= 2460310.5; jd += 10.0) {  // 1992-01-01 .. 2024-01-01
+        const double ours = delta_t_seconds(julian_centuries(jd));
+        worst = std::fmax(worst, std::fabs(ours - swe_deltat(jd) * 86400.0));
+    }
+    std::printf("Delta T 1992-2023: worst %.3f s from the reference\n", worst);
+    EXPECT_LE(worst, 1.0);
+}
+#endif
 
 TEST(SiderealTime, MeanSiderealTimeAtGreenwich) {
     EXPECT_NEAR(greenwich_sidereal_time(0.0), 18.697374558, 1e-8);
@@ -107,9 +160,11 @@ TEST(TimeArguments, SetTogetherForTheInstant) {
     set_time_arguments(state.time, 2451545.0);
     const TimeArguments& t = state.time;
     EXPECT_EQ(t.time_tu, 0.0);
-    EXPECT_DOUBLE_EQ(t.delta_t, 62.4);
-    EXPECT_DOUBLE_EQ(t.jde, 2451545.0 + 62.4 / 86400.0);
-    EXPECT_DOUBLE_EQ(t.time_te[0], 62.4 * 3.168808781402895e-10);
+    // Delta T at J2000 is the observed 63.83 s (the old rule's 62.4 s came from
+    // extending the 1990-1992 step of the table).
+    EXPECT_DOUBLE_EQ(t.delta_t, 63.83);
+    EXPECT_DOUBLE_EQ(t.jde, 2451545.0 + 63.83 / 86400.0);
+    EXPECT_DOUBLE_EQ(t.time_te[0], 63.83 * 3.168808781402895e-10);
     EXPECT_DOUBLE_EQ(t.time_te[3], std::pow(t.time_te[0], 4));
     EXPECT_DOUBLE_EQ(t.time_tau[0], t.time_te[0] / 10.0);
     EXPECT_DOUBLE_EQ(t.time_tau[4], std::pow(t.time_tau[0], 5));
@@ -135,6 +190,20 @@ TEST(EventInstant, ZoneAndMeridianTimes) {
     EXPECT_NEAR(event_julian_day(e), noon + 8.0 / 24.0, 1e-9);
     e.F_med_deg = "5"s; e.F_med_min = "30"s; e.F_dst = " 0.5"s;  // half-hour meridian and saving
     EXPECT_NEAR(event_julian_day(e), noon + (12.0 - 5.5 / 15.0 - 0.5) / 24.0, 1e-9);
+}
+
+TEST(EventInstant, SecondsAndMillisecondsCount) {
+    // 10 April 1987, 12:00:30.250 GMT, and 12:00:59.999 in a zone 60° east.
+    EventTimeFields e = event("10", "4", "1987", "12", "0", "Z");
+    e.F_secs = "30"s;
+    e.F_msecs = "250"s;
+    const double noon = julian_day(10, 4, 1987, "G", 0.5);
+    EXPECT_NEAR((event_julian_day(e) - noon) * 86400.0, 30.25, 1e-4);
+    e.F_secs = "59"s;
+    e.F_msecs = "999"s;
+    e.F_med_deg = "60"s;
+    e.F_med_ew = "E"s;
+    EXPECT_NEAR((event_julian_day(e) - noon) * 86400.0, 59.999 - 4 * 3600.0, 1e-4);
 }
 
 TEST(EventInstant, LocalMeanTimeCrossesMidnight) {

@@ -2,6 +2,8 @@
 
 #include "display/chart_fixture.h"
 
+#include "core/angle_text.h"
+
 #include <cmath>
 
 namespace velmorak::testing {
@@ -193,12 +195,54 @@ TEST_F(Placement, TickRunsFromTheExactPlaceToTheGlyph) {
         EXPECT_NEAR(line.args[0], 500.0, 1e-3);  // both start at their exact place
         EXPECT_NEAR(line.args[1], 100.0, 1e-3);
     }
+    // A lone point off its slot's whole degree still stands at its own longitude: the
+    // tick runs along the radius through 45.4 degrees, not 45.
+    chart.clear();
+    table = table_of({{"\xA1", 45.4f}});
+    plot_planets(canvas, table, drawing.plot, context.plot_settings(), 500, 400, 300, 1.0f, 0.0, 1);
+    lines = chart.of("line");
+    ASSERT_EQ(lines.size(), 1u);
+    const double tick_angle = std::atan2(400 - lines[0].args[3], lines[0].args[2] - 500) * 180.0 / M_PI;
+    EXPECT_NEAR(tick_angle, 45.4, 1e-3);
     // Clockwise zodiac: mirrored about the vertical.
     chart.clear();
     option_set.zodiac_direction = -1;
     table = table_of({{"\xA1", 0.0f}});
     plot_planets(canvas, table, drawing.plot, context.plot_settings(), 500, 400, 300, 1.0f, 0.0, 1);
     EXPECT_NEAR(chart.of("line")[0].args[0], 200.0, 1e-3);
+}
+
+TEST(PlacementSlots, MarkersStandFastAndGlyphsKeepTheirDistanceFromThem) {
+    // Six glyphs on one degree right beside a marker, another marker further on: the
+    // markers stay where they are, the glyphs spread away from them.
+    std::vector<Entry> entries = {{" ", 100.0f}, {" ", 140.0f}};
+    for (int i = 0; i < 6; ++i) entries.push_back({std::string(1, static_cast<char>('a' + i)), 101.0f});
+    ChartPointTable table = table_of(entries);
+    PlotSlots slots;
+    slots.clear();
+    slot_chart_points(table, slots);
+    spread_plot_slots(slots, 3, 3);
+    EXPECT_TRUE(slots.marker(100));
+    EXPECT_TRUE(slots.marker(140));
+    int glyphs = 0;
+    for (int s = 1; s <= 360; ++s) {
+        if (slots.free(s) || slots.marker(s)) continue;
+        ++glyphs;
+        EXPECT_GT(s - 100, 3) << "slot " << s;
+        EXPECT_GT(140 - s, 3) << "slot " << s;
+    }
+    EXPECT_EQ(glyphs, 6);
+}
+
+TEST_F(Placement, DegreeTextsGiveTheZodiacPositionWithoutTheWheelsRotation) {
+    // A wheel turned by 30 degrees: the point at wheel angle 40.5 is at 10.5 Aries.
+    sources.plan_degs = 1;
+    set_effective_display_options(canvas, 2, -1);
+    ChartPointTable table = table_of({{"\xA1", 40.5f}});
+    plot_planets(canvas, table, drawing.plot, context.plot_settings(), 500, 400, 300, 1.0f, 30.0, 1);
+    const auto texts = drawn_texts(chart);
+    EXPECT_EQ(texts.count(format_zodiac_position_deg(static_cast<float>(10.5 * kDegToRad), true)), 1u);
+    EXPECT_EQ(texts.count(format_zodiac_position_deg(static_cast<float>(40.5 * kDegToRad), true)), 0u);
 }
 
 TEST_F(Placement, NodeAndApsisLabelsTakeTheBodysColour) {

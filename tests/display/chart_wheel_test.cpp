@@ -46,6 +46,27 @@ TEST_F(Wheel, RingInColourAndInMonochrome) {
     for (const RecordedCall& call : chart.of("circle")) EXPECT_FALSE(call.fill.has_value());
 }
 
+TEST_F(Wheel, DegreeTicksAreLongerAtEveryFifthDegree) {
+    use_colours();
+    chart_sources.lines = false;  // no sign boundaries among the lines
+    draw_zodiac_ring(context, 500, 400, 300, 255, 0.0);
+    const auto ticks = chart.of("line");
+    ASSERT_EQ(ticks.size(), 360u);
+    int long_ticks = 0;
+    for (const RecordedCall& tick : ticks) {
+        // Each runs outwards from the inner circle.
+        const double inner = std::hypot(tick.args[0] - 500, tick.args[1] - 400);
+        const double outer = std::hypot(tick.args[2] - 500, tick.args[3] - 400);
+        EXPECT_NEAR(inner, 255.0, 1e-2);
+        const double degrees = std::atan2(400 - tick.args[1], tick.args[0] - 500) * 180.0 / M_PI;
+        const int degree = static_cast<int>(std::lround(degrees + 360.0)) % 360;
+        const bool fifth = degree % 5 == 0;
+        EXPECT_NEAR(outer, fifth ? 255.0 * 1.035 : 255.0 * 1.02, 1e-2) << degree;
+        long_ticks += fifth;
+    }
+    EXPECT_EQ(long_ticks, 72);
+}
+
 TEST_F(Wheel, FlowingColoursFill480Slices) {
     use_colours();
     chart_sources.flow = true;

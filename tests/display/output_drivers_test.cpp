@@ -19,6 +19,64 @@ struct FakeWindows : OutputDriverWindows {
     void set_busy(bool busy) override { events.push_back(busy ? "busy" : "idle"); }
 };
 
+// What each key must call, written out from the drivers' key tables as the program
+// defines them (not read back from the code's own table): the routine, whether the
+// page is portrait, whether the drawing area is prepared before the routine runs.
+struct ExpectedKey {
+    const char* key;
+    const char* routine;
+    bool portrait;
+    bool prepare_area;
+};
+
+constexpr ExpectedKey kExpectedChartKeys[] = {
+    {"data1", "display_planetary_data", true, true},
+    {"geo1", "display_geo_chart", true, true},
+    {"helio1", "display_helio_chart", true, true},
+    {"helio_triple", "display_helio_triple_chart", true, true},
+    {"lem1", "display_lemni_chart", true, true},
+    {"geo_helio1", "display_geo_helio_chart", true, true},
+    {"geo_triple", "display_geo_triple_chart", true, true},
+    {"display_all_planets", "display_all_world_views", true, true},
+    {"star_geo", "display_star_geo_chart", true, true},
+    {"star_sid_trop", "display_star_sid_trop_chart", true, true},
+    {"star_geo_helio", "display_star_geo_helio_chart", true, true},
+    {"star_helio", "display_star_helio_chart", true, true},
+    {"star_lem", "display_star_lemni_chart", true, true},
+    {"prenatal1", "display_prenatal_distances", true, true},
+    {"prenatal2", "display_prenatal_latitudes", true, true},
+    {"prenatal_rect", "display_prenatal_chart", false, true},
+    {"prenatal_lem_rect", "display_prenatal_lemni_chart", false, true},
+    {"prenatal_helio_rect", "display_prenatal_helio_chart", false, true},
+    {"lem_prenatal1", "display_lemni_prenatal_distances", true, true},
+    {"lem_prenatal3dwith", "display_lemni_prenatal_3d+planets", true, true},
+    {"lem_prenatal3dse", "display_lemni_prenatal_3d", true, true},
+    {"plan display", "display_plan", true, true},
+    {"planets motion", "display_planets_motion", true, true},
+    {"star_analysis_conjunction", "display_star_analysis_conjunction", true, true},
+    {"star_analysis_horizon", "display_star_analysis_horizon", true, true},
+    {"biog_transit", "display_prenatal_lifetime", true, true},
+    {"geo_double", "display_geo_double", true, true},
+    {"helio_double", "display_helio_double", true, true},
+    {"lemni_double", "display_lemni_double", true, true},
+    {"geo_helio_double", "display_geo_helio_double", true, true},
+    {"helio_geo_double", "display_helio_geo_double", true, true},
+    {"vav_event", "display_vav_event_chart", true, true},
+    {"vav_spirit", "display_vav_spirit_chart", true, true},
+    {"vav_identity", "display_vav_identity_chart", true, true},
+    {"predictive", "print_predictive", true, false},
+    {"monthly ephemeris", "display_monthly_ephemeris", true, false},
+    {"star calender", "display_star_calendar", true, false},
+};
+
+constexpr ExpectedKey kExpectedListingKeys[] = {
+    {"planetary listing", "list_planetary", true, true},
+    {"aspects listing", "list_aspect_pairs", true, true},
+    {"elements listing", "list_elements", true, true},
+    {"stars listing", "list_stars", true, true},
+    {"list only stars", "list_star_positions", true, true},
+};
+
 struct Drivers : CanvasFixture {
     std::string zodiac = "Tropical";
     std::int16_t moon_node = 0;
@@ -33,38 +91,37 @@ struct Drivers : CanvasFixture {
                         biography_kind, windows, routines};
 
     Drivers() {
-        for (const auto table : {chart_keys(), listing_keys()}) {
-            for (const PageKey& row : table) {
-                for (const char* name : {"display_prenatal_lifetime", "display_transits",
-                                         "display_progressions"}) {
-                    routines[name] = [this, name](bool) { called.push_back(name); };
-                }
-                if (row.routine.empty()) continue;
-                const std::string name(row.routine);
-                routines[name] = [this, name](bool with_planets) {
-                    called.push_back(name + (with_planets ? "+planets" : ""));
-                    // Every routine draws something on the current device.
-                    Colour colour = 1;
-                    display_line(canvas, 0, 1, 0, 1, colour, 0);
-                };
-            }
+        // Every routine of the expectations, under its own name; each notes its call
+        // and draws something on the current device.
+        std::vector<std::string> names = {"display_transits", "display_progressions"};
+        for (const ExpectedKey& row : kExpectedChartKeys) names.emplace_back(row.routine);
+        for (const ExpectedKey& row : kExpectedListingKeys) names.emplace_back(row.routine);
+        for (const std::string& name : names) {
+            const std::string plain = name.substr(0, name.find('+'));
+            routines[plain] = [this, plain](bool with_planets) {
+                called.push_back(plain + (with_planets ? "+planets" : ""));
+                Colour colour = 1;
+                display_line(canvas, 0, 1, 0, 1, colour, 0);
+            };
         }
         use_colours();
     }
 };
 
-TEST_F(Drivers, EveryChartKeyCallsItsRoutineAfterPreparingThePage) {
-    for (const PageKey& row : chart_keys()) {
+TEST_F(Drivers, EveryChartKeyCallsItsOwnRoutineAfterPreparingThePage) {
+    for (const ExpectedKey& row : kExpectedChartKeys) {
         called.clear();
         chart.clear();
-        display.chart_key = std::string(row.key);
+        chart.clears = 0;
+        display.chart_key = row.key;
         display.round_page_shape = !row.portrait;
         screen_display(driver);
-        ASSERT_EQ(called.size(), 1u) << row.key;
+        EXPECT_EQ(called, (std::vector<std::string>{row.routine})) << row.key;
         EXPECT_EQ(display.round_page_shape, row.portrait) << row.key;
         EXPECT_EQ(chart.clears, row.prepare_area ? 1 : 0) << row.key;
-        chart.clears = 0;
     }
+    // No key beyond these.
+    EXPECT_EQ(chart_keys().size(), std::size(kExpectedChartKeys));
     EXPECT_TRUE(printer.paper.calls.empty());  // the printer is never touched on screen
     EXPECT_EQ(display.display_destination, "Chart");
 }
@@ -190,14 +247,16 @@ TEST_F(Drivers, ThreeDimensionalPrenatalChartWithAndWithoutPlanets) {
 }
 
 TEST_F(Drivers, ListingsDrawOnTheListingsWindow) {
-    for (const PageKey& row : listing_keys()) {
+    for (const ExpectedKey& row : kExpectedListingKeys) {
         called.clear();
-        display.chart_key = std::string(row.key);
+        display.chart_key = row.key;
+        display.round_page_shape = false;
         screen_display_listings(driver);
-        EXPECT_EQ(called, (std::vector<std::string>{std::string(row.routine)}));
+        EXPECT_EQ(called, (std::vector<std::string>{row.routine})) << row.key;
         EXPECT_EQ(display.display_destination, "Listings");
         EXPECT_TRUE(display.round_page_shape);
     }
+    EXPECT_EQ(listing_keys().size(), std::size(kExpectedListingKeys));
     EXPECT_EQ(listings.clears, 5);
     EXPECT_EQ(chart.clears, 0);
 }

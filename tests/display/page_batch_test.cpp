@@ -78,6 +78,31 @@ TEST_F(BatchPrinting, TickedPagesPrintInTheFixedOrderAsOneDocument) {
     EXPECT_TRUE(display.round_page_shape);
 }
 
+TEST_F(BatchPrinting, EveryBoxTickedPrintsAllTwentyPagesInTheirRowsOrder) {
+    ChartPrintChoices c;
+    for (bool* box : {&c.geo_standard, &c.geo_star, &c.geo_compare, &c.geo_harmonics, &c.lemni_standard,
+                      &c.lemni_star, &c.lemni_compare, &c.lemni_harmonics, &c.helio_standard, &c.helio_star,
+                      &c.helio_triple, &c.helio_compare, &c.helio_harmonics, &c.geo_helio_standard,
+                      &c.geo_helio_star, &c.all_planets, &c.hermetic_standard, &c.hermetic_star,
+                      &c.hermetic_compare, &c.hermetic_harmonics}) {
+        *box = true;
+    }
+    print_charts(batch, c);
+    // The rows of the chart print window, top to bottom: Tychonic star last.
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "geo Standard | Geocentric | 2", "geo Star | Geocentric | 2",
+                       "geo_double | Geocentric | 2", "geo_harmonics | Geocentric | 2",
+                       "lemni Standard | Lemnicentric | 2", "lemni Star | Lemnicentric | 2",
+                       "lemni_double | Lemnicentric | 2", "lemni_harmonics | Lemnicentric | 2",
+                       "helio Standard | Heliocentric | 2", "helio Star | Heliocentric | 2",
+                       "helio Triple | Heliocentric | 2", "helio_double | Heliocentric | 2",
+                       "helio_harmonics | Heliocentric | 2", "geo_helio Standard | Geo/Helio | 2",
+                       "geo_helio Star | Geo/Helio | 2", "all_planets | All Planets | 2",
+                       "geo Standard | Tychonic | 2", "geo_double | Tychonic | 2",
+                       "geo_harmonics | Tychonic | 2", "geo Star | Tychonic | 2"}));
+    EXPECT_EQ(printer.pages_emitted, 20);
+}
+
 TEST_F(BatchPrinting, EpochPagesFollowTheBirthPagesFromAnEpochCopyInSlotSix) {
     ChartPrintChoices c;
     c.geo_standard = c.helio_harmonics = c.helio_compare = true;

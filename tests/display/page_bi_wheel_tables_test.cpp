@@ -74,7 +74,8 @@ TEST_F(BiWheelTables, DoublePositionsFollowTheLongerListAndMergeEachChartDownIt)
     EXPECT_EQ(calls, (std::vector<std::string>{"chart 3", "chart 2"}));
     EXPECT_EQ(texts().at(0).text, "   OUTER   INNER");
     const float pitch = (bottom - top) / 7.0f;
-    const float h = 0.75f * RecordingSurface::kSymbolHeight * 20.0f * display.chart_scale;
+    // The title takes one line of the table's font above the ruled rows.
+    const float h = RecordingSurface::kSymbolHeight * 20.0f * display.chart_scale;
     const float y0 = top + h;
     // Equal counts: the outer chart's glyphs give the rows.
     EXPECT_EQ(row(y0 + 4 * pitch), (std::vector<std::string>{g(165), position(3, 4), "R"}));

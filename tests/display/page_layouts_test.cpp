@@ -37,6 +37,26 @@ struct PageLayouts : PageFixture {
         return best;
     }
     float tlh() const { return display.text_line_height; }
+    // The left and right ends of the level rules that start at or right of x, from
+    // y_top down to y_bottom, up to the next table: where one table's rules reach.
+    struct Extent {
+        double left, right;
+    };
+    Extent rules_between(double x, double y_top, double y_bottom) const {
+        std::vector<RecordedCall> rules;
+        for (const auto& c : lines()) {
+            if (!horizontal(c) || c.args[1] < y_top - 0.05 || c.args[1] > y_bottom + 0.05) continue;
+            if (c.args[0] >= x - 0.05) rules.push_back(c);
+        }
+        std::sort(rules.begin(), rules.end(), [](const auto& a, const auto& b) { return a.args[0] < b.args[0]; });
+        Extent e{1e9, -1e9};
+        for (const auto& c : rules) {
+            if (e.right > -1e9 && c.args[0] > e.right + 0.05) break;  // a table further right
+            e.left = std::min(e.left, c.args[0]);
+            e.right = std::max(e.right, c.args[2]);
+        }
+        return e;
+    }
 };
 
 TEST_F(PageLayouts, GeocentricAndTychonicPagesStackTablesLeftOfTheWheelAndUnderIt) {
@@ -63,15 +83,24 @@ TEST_F(PageLayouts, GeocentricAndTychonicPagesStackTablesLeftOfTheWheelAndUnderI
         const float top2 = bottom1 + tlh() / 2.0f;
         EXPECT_TRUE(rule_at(L, top2));
         EXPECT_NEAR(max_line_y(), B, 0.05);
+        // The grid fills the rows from top3 down to B, one row per body of the
+        // display list: its first rule lies one row under top3.
         const float top3 = std::max(top2 + 0.3f * d + tlh(), B - 1.35f * s);
-        // The grid's first rule is one row under its top; the elements table stands
-        // right of the grid and the latitude table right of that, both down to B.
-        EXPECT_TRUE(rule_at(NAN, B - 0.2f * s));
-        EXPECT_TRUE(rule_at(NAN, B - 0.6f * s));
+        const float grid_row = (B - top3) / static_cast<float>(calculation.position_lists.display_count);
+        EXPECT_TRUE(rule_at(NAN, top3 + grid_row));
+        EXPECT_FALSE(rule_at(NAN, top3 + 0.5f * grid_row));
+        // The elements table stands right of the grid and the latitude table right of
+        // that, a quarter line apart, both down to B: their rectangles do not overlap.
+        const Extent grid = rules_between(L, top3 + grid_row, B);
         const double elements_x = first_rule_start_right_of(L, B - 0.2f * s);
+        ASSERT_LT(elements_x, 1e9) << "no elements table";
+        const Extent elements = rules_between(elements_x, B - 0.2f * s, B);
         const double latitudes_x = first_rule_start_right_of(elements_x, B - 0.6f * s);
-        EXPECT_GT(latitudes_x, elements_x);
-        EXPECT_GT(top3, page.chart_centre[0]);
+        ASSERT_LT(latitudes_x, 1e9) << "no latitude table";
+        const Extent latitudes = rules_between(latitudes_x, B - 0.6f * s, B);
+        EXPECT_NEAR(elements.left, grid.right + tlh() / 4.0f, 0.05);
+        EXPECT_NEAR(latitudes.left, elements.right + tlh() / 4.0f, 0.05);
+        EXPECT_LE(latitudes.right, R + 0.05);
     }
     printer.paper.clear();
     wheel_calls.clear();
@@ -244,8 +273,8 @@ TEST_F(AllPlanets, PagePutsTheWheelInTheUpperPartAndTheTableUnderIt) {
         lowest = std::max(lowest, static_cast<float>(t.args[1]));
     }
     EXPECT_EQ(cells, 90);
-    // Rows are one measured line of the cells' font apart (the height factor taken
-    // once), and the table stays on the page.
+    // Rows are one measured line of the cells' font apart, and the table stays on
+    // the page.
     std::vector<double> ys;
     for (const auto& c : lines()) {
         if (horizontal(c) && c.args[1] > page.chart_centre[1]) ys.push_back(c.args[1]);
@@ -255,7 +284,7 @@ TEST_F(AllPlanets, PagePutsTheWheelInTheUpperPartAndTheTableUnderIt) {
     for (const auto& t : texts()) {
         if (t.args[1] > page.chart_centre[1] && t.text.size() > 2) cell_size = t.font_size;
     }
-    EXPECT_NEAR(ys[1] - ys[0], 0.75 * RecordingSurface::kSymbolHeight * 20.0 * cell_size, 0.01);
+    EXPECT_NEAR(ys[1] - ys[0], RecordingSurface::kSymbolHeight * 20.0 * cell_size, 0.01);
     EXPECT_LE(max_line_y(), B + 0.05);
     EXPECT_LE(max_line_x(), R + 0.05);
 }

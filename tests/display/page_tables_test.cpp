@@ -9,6 +9,8 @@
 #include "display/houses_tables.h"
 #include "display/position_tables.h"
 
+#include <optional>
+
 namespace velmorak::testing {
 namespace {
 
@@ -228,7 +230,13 @@ TEST_F(PageTables, TriangularGridPairsEachBodyWithTheLaterOnesInAStaircase) {
     EXPECT_NEAR(h[n - 2].args[2] - h[n - 2].args[0], (n - 1) * cell, 0.01);
     EXPECT_NEAR(h[n - 1].args[2] - h[n - 1].args[0], (n - 1) * cell, 0.01);  // bottom spans n-1
     EXPECT_FLOAT_EQ(static_cast<float>(h[n - 1].args[1]), 1900.0f);
-    EXPECT_FLOAT_EQ(tables.table_right_edge, static_cast<float>(v.back().args[0]));
+    // The last heading stands beside the last cell, and the grid ends with it.
+    std::optional<RecordedCall> last_heading;
+    for (const auto& c : texts()) {
+        if (c.text == calculation.position_lists.helio_glyphs[n] && c.args[0] > v.back().args[0]) last_heading = c;
+    }
+    ASSERT_TRUE(last_heading.has_value());
+    EXPECT_NEAR(tables.table_right_edge, PageFixture::text_right(*last_heading), 0.01);
 
     // The square's glyph and orb, and the digraph where the glyph is blank.
     std::vector<std::string> cells;

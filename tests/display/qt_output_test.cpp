@@ -2,6 +2,7 @@
 // the test page of every glyph and line style on both.
 
 #include "canvas_fixture.h"
+#include "qt_application.h"
 
 #include "display/chart_glyphs.h"
 #include "display/qt_surface.h"
@@ -20,15 +21,7 @@
 namespace velmorak::testing {
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tests_display";
-    static char* argv[] = {name, nullptr};
-    // Made once and never destroyed: tearing Qt down in the exit handlers crashes
-    // once a widget has been shown.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+QApplication& application() { return test_application(); }
 
 // Pages of a PDF file as pdfinfo reports them; -1 when it cannot tell.
 int pdf_pages(const std::string& file) {

@@ -1,6 +1,11 @@
 #include "windows/chart_commands.h"
 
+#include "common/entry_validation.h"
+#include "common/slot_columns.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <set>
 #include <string>
@@ -135,10 +140,55 @@ struct CommandRun {
         ChartCommandSteps s{log("load_chart_options"), log("load_planetary_motion_options"),
                             log("load_colour_sets"),   log("read_aspect_set"),
                             log("hide_main_window"),   log("show_prenatal_selected"),
-                            log("screen_display")};
+                            log("screen_display"),
+                            [this](const Message& m) { messages.push_back(m); }};
         run_chart_command(command, slots, display, request, window, s);
     }
+    std::vector<Message> messages;
 };
+
+TEST(ChartCommands, AnEventOutsideTheTablesSpanIsRefusedBeforeAnythingChanges) {
+    // Slot 2 active with its epoch in 18, slot 3 compared, slot 21 the reference event;
+    // one of them at a date the tables cannot serve at a time.
+    for (const int outside : {2, 3, 18}) {
+        for (const ChartCommand& command : chart_commands()) {
+            SCOPED_TRACE(std::string(command.name) + " with slot " + std::to_string(outside) + " outside");
+            CommandRun r;
+            r.slots.at(slot_column::F_epoch_exists, 2) = "Y";
+            for (int slot : {2, 3, 18, 21}) {
+                r.slots.at(slot_column::F_day, slot) = "1";
+                r.slots.at(slot_column::F_month, slot) = "6";
+                r.slots.at(slot_column::F_year, slot) = "1950";
+                r.slots.at(slot_column::F_gj, slot) = "G";
+            }
+            r.slots.at(slot_column::F_year, outside) = "3003";
+            r.display.chart_key = "before";
+            r.run(command);
+            const std::vector<std::int16_t> charted = charted_slots(command, r.slots);
+            const bool refused = std::find(charted.begin(), charted.end(), outside) != charted.end();
+            if (refused) {
+                ASSERT_EQ(r.messages.size(), 1u);
+                EXPECT_EQ(r.messages[0].text, date_span_refusal().text);
+                EXPECT_TRUE(r.steps.empty());
+                EXPECT_EQ(r.display.chart_key, "before");
+                EXPECT_EQ(r.slots.display_slot, 0);
+            } else {
+                EXPECT_TRUE(r.messages.empty());
+                EXPECT_FALSE(r.steps.empty());
+            }
+        }
+    }
+    // Which slots each kind charts.
+    CommandRun r;
+    EXPECT_EQ(charted_slots(*find_chart_command("chart_geocentric"), r.slots), std::vector<std::int16_t>{2});
+    EXPECT_EQ(charted_slots(*find_chart_command("epoch_normal_geo"), r.slots), std::vector<std::int16_t>{18});
+    EXPECT_EQ(charted_slots(*find_chart_command("comp_geo"), r.slots), (std::vector<std::int16_t>{2, 3}));
+    EXPECT_EQ(charted_slots(*find_chart_command("geo_crux"), r.slots), (std::vector<std::int16_t>{2, 21}));
+    EXPECT_EQ(charted_slots(*find_chart_command("eb_rect"), r.slots), std::vector<std::int16_t>{2});
+    r.slots.at(slot_column::F_epoch_exists, 2) = "Y";
+    EXPECT_EQ(charted_slots(*find_chart_command("eb_rect"), r.slots), (std::vector<std::int16_t>{2, 18}));
+    EXPECT_TRUE(charted_slots(*find_chart_command("planetary_motion"), r.slots).empty());
+}
 
 TEST(ChartCommands, EveryCommandFillsItsRequest) {
     ASSERT_EQ(chart_commands().size(), kExpected.size());

@@ -17,9 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace velmorak {
 namespace {
@@ -47,7 +50,35 @@ int distinct_colours(const QImage& image) {
     return static_cast<int>(colours.size());
 }
 
-TEST(ChartDrawings, SingleWheelCommandsDrawAndPrint) {
+// The text of a PDF in the order it was drawn, without blanks or line breaks: each
+// wheel glyph is followed by its degree text ("☉24♓"). Empty when pdftotext fails.
+std::string pdf_text(const fs::path& pdf) {
+    const std::string command = "pdftotext -raw '" + pdf.string() + "' - 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return {};
+    std::string text;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    pclose(pipe);
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n'; }), text.end());
+    return text;
+}
+
+// What each command's printed chart must show for the birth at Ulm, 14 March 1879,
+// 11:30 local mean time. Published positions: Sun 23°30' Pisces, Moon 14°31'
+// Sagittarius, Mercury 3°09' Aries, Saturn 4°11' Aries, Venus 16°59' Aries, Ascendant
+// 11°38' Cancer; the wheels write whole degrees. Seen from the Sun the Earth stands
+// opposite the Sun (23°30' Virgo); the Tychonic view puts Mercury, Venus and Mars at
+// their heliocentric places, so they show what the heliocentric wheel shows.
+struct ExpectedChart {
+    const char* command;
+    const char* title;
+    std::vector<std::string> shows;
+    std::vector<std::string> never;
+};
+
+TEST(ChartDrawings, EachSingleWheelCommandDrawsAndPrintsItsOwnChart) {
     if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
     test::ShellInDataFolder running("velmorak_chart_drawings_");
     const fs::path& folder = running.folder.path();
@@ -59,33 +90,71 @@ TEST(ChartDrawings, SingleWheelCommandsDrawAndPrint) {
     auto& slot = program.chart_slots.columns(1);
     for (int c = 1; c < ChartSlots::kColumnCount; ++c) slot[c] = std::string(reference_event[c]);
     const std::pair<int, const char*> fields[] = {
-        {F_Event, "Birth"}, {F_Surname, "Einstein"}, {F_Place, "Ulm"}, {F_Lat_deg, "48"},
-        {F_Lat_ns, "N"},    {F_lat_min, "24"},       {F_long_deg, "9"}, {F_long_ew, "E"},
-        {F_long_min, "59"}, {F_day, "14"},           {F_month, "3"},    {F_year, "1879"},
-        {F_gj, "G"},        {F_hours, "11"},         {F_mins, "30"},    {F_lz, "L"},
-        {F_epoch_exists, "0"}};
+        {F_Event, "Birth"}, {F_Surname, "Einstein"}, {F_Firstname, "Albert"}, {F_Place, "Ulm"},
+        {F_Lat_deg, "48"},  {F_Lat_ns, "N"},         {F_lat_min, "24"},       {F_long_deg, "9"},
+        {F_long_ew, "E"},   {F_long_min, "59"},      {F_day, "14"},           {F_month, "3"},
+        {F_year, "1879"},   {F_gj, "G"},             {F_hours, "11"},         {F_mins, "30"},
+        {F_lz, "L"},        {F_epoch_exists, "0"}};
     for (const auto& [column, value] : fields) slot[column] = value;
     program.chart_slots.active_slot = 1;
 
+    const std::string sun = "\u2609", moon = "\u263D", mercury = "\u263F", venus = "\u2640", mars = "\u2642";
+    const std::string saturn = "\u2644", earth = "\u2641", node = "\u260A";
+    const std::string aries = "\u2648", taurus = "\u2649", cancer = "\u264B", virgo = "\u264D";
+    const std::string libra = "\u264E", sagittarius = "\u2650", pisces = "\u2653";
+    const std::string title = "BirthofAlbertEinstein-";
+    const ExpectedChart charts[] = {
+        {"chart_geocentric", "Geocentric",
+         {sun + "24" + pisces, moon + "15" + sagittarius, mercury + "3" + aries, saturn + "4" + aries,
+          venus + "17" + aries, "12" + cancer},
+         {earth}},
+        {"chart_hermetic", "Tychonic",
+         {sun + "24" + pisces, moon + "15" + sagittarius, mercury + "4" + taurus, venus + "20" + taurus,
+          mars + "22" + sagittarius},
+         {mercury + "3" + aries, earth}},
+        {"chart_heliocentric", "Heliocentric",
+         {earth + "24" + virgo, mercury + "4" + taurus, venus + "20" + taurus, mars + "22" + sagittarius},
+         {sun, moon, "12" + cancer}},
+        {"chart_lemniscate", "Lemnicentric",
+         {mercury + "15" + aries, venus + "14" + taurus, earth + "0" + libra},
+         {moon, "12" + cancer, earth + "24" + virgo}},
+        {"chart_geo_helio", "Geocentric/Heliocentric",
+         {sun + "24" + pisces, mercury + "3" + aries, earth + "24" + virgo, mercury + "4" + taurus},
+         {}},
+        {"display_helio_triple", "Heliocentric(Planets/Apsides/Nodes)",
+         {earth + "24" + virgo, mercury + node + "17" + taurus},
+         {sun, moon}},
+        {"Display_triple", "Geocentric/Lemnicentric/Heliocentric",
+         {sun + "24" + pisces, earth + "24" + virgo, mercury + "15" + aries},
+         {}},
+    };
+
     auto* printer = dynamic_cast<PrinterSurface*>(program.display.surfaces.printer);
     ASSERT_NE(printer, nullptr);
-    for (const char* name : {"chart_geocentric", "chart_hermetic", "chart_heliocentric",
-                             "chart_lemniscate", "chart_geo_helio", "display_helio_triple",
-                             "Display_triple"}) {
+    for (const ExpectedChart& expected : charts) {
+        const char* name = expected.command;
+        SCOPED_TRACE(name);
         const ChartCommand* command = find_chart_command(name);
-        ASSERT_NE(command, nullptr) << name;
-        ASSERT_TRUE(shell.chart_command_available(*command)) << name;
+        ASSERT_NE(command, nullptr);
+        ASSERT_TRUE(shell.chart_command_available(*command));
         shell.run_chart_command(*command);
         const QImage image = shell.chart_window().view().surface().pixmap().toImage();
-        EXPECT_GT(distinct_colours(image), 20) << name;
-        // The lists carry the bodies' glyphs, so the wheel had points to place.
-        EXPECT_EQ(program.calculation.position_lists.geo_glyphs[1], glyph_text(161)) << name;
+        EXPECT_GT(distinct_colours(image), 20);
 
         const fs::path pdf = folder / (std::string(name) + ".pdf");
         printer->set_pdf_file(pdf.string());
         shell.chart_model().print_chart();
-        EXPECT_GT(fs::file_size(pdf), 10000u) << name;
         EXPECT_FALSE(program.display.print_to_printer);
+        const std::string text = pdf_text(pdf);
+        ASSERT_FALSE(text.empty()) << "pdftotext gave nothing for " << pdf;
+        const std::string heading = title + expected.title + "AtUlm";
+        EXPECT_NE(text.find(heading), std::string::npos) << heading << " not in " << text;
+        for (const std::string& shown : expected.shows) {
+            EXPECT_NE(text.find(shown), std::string::npos) << shown << " not in " << text;
+        }
+        for (const std::string& absent : expected.never) {
+            EXPECT_EQ(text.find(absent), std::string::npos) << absent << " in " << text;
+        }
     }
     EXPECT_TRUE(messages.empty());
 }

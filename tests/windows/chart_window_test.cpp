@@ -35,6 +35,7 @@ public:
     std::string event_bookmark() override { return "bookmark-7"; }
     void build_event_description(int slot) override { log.push_back("describe " + std::to_string(slot)); }
     bool option_date_format() override { return day_first; }
+    void show_message(const Message& m) override { log.push_back("message " + m.title); }
 
     const DisplayState* request = nullptr;
     std::vector<std::string> log;
@@ -221,6 +222,25 @@ TEST(TimeAdjustment, StepsCarryAndRedraw) {
         EXPECT_EQ(w.hooks.log, std::vector<std::string>{"draw screen"});
         EXPECT_EQ(w.slots.slots[1][F_year], "2001") << "the event itself is untouched";
     }
+}
+
+TEST(TimeAdjustment, AStepPastTheTablesSpanIsRefusedAndTheTimeStays) {
+    ChartWindow w;
+    put_event(w.slots, 1);
+    w.slots.slots[1][F_year] = "2950";
+    w.slots.display_slot = 1;
+    w.flags.adjust_time_allowed = true;
+    w.model.activate();
+    w.hooks.log.clear();
+    const auto before = w.slots.slots[kWorkingSlot];
+    w.model.step_time(time_steps()[27]);  // +100 years: 3051
+    EXPECT_EQ(w.slots.slots[kWorkingSlot], before);
+    EXPECT_EQ(w.hooks.log, std::vector<std::string>{"message VELMORAK"});
+    // Steps that stay inside go on as before.
+    w.hooks.log.clear();
+    w.model.step_time(time_steps()[0]);  // -100 years: 2850
+    EXPECT_EQ(w.slots.slots[kWorkingSlot][F_year], "2850");
+    EXPECT_EQ(w.hooks.log, std::vector<std::string>{"draw screen"});
 }
 
 TEST(TimeAdjustment, StepButtonsAreSymmetric) {

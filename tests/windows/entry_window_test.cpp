@@ -9,6 +9,7 @@
 #include "data/places_fixture.h"
 #include "windows/program.h"
 #include "windows/error_list_window.h"
+#include "common/entry_validation.h"
 #include "windows/event_entry_window.h"
 #include "windows/place_window.h"
 #include "windows/shell_fixture.h"
@@ -256,6 +257,36 @@ TEST(EventEntryWindow, RefusedDateOrTimeIsToldAndNothingIsSaved) {
         EXPECT_TRUE(w.program.entry_window.event_changed);
         EXPECT_TRUE(w.program.entry_window.event_bookmark.empty());
     }
+}
+
+TEST(EventEntryWindow, ADateTheTablesCannotServeIsListedWithTheSpanAndNothingIsKept) {
+    EntryWorld w;
+    open_new_event(w);
+    const std::pair<C, const char*> typed[] = {
+        {C::inp_surname, "Smith"}, {C::inp_place, "York"}, {C::INP_DAY, "10"},     {C::INP_MONTH, "10"},
+        {C::INP_YEAR, "3002"},     {C::INP_GJ, "g"},       {C::inp_hours, "0"},    {C::inp_mins, "0"},
+        {C::inp_secs, "0"},        {C::inp_lz, "z"},       {C::inp_time_zone, "GMT"}, {C::inp_lat_deg, "53"},
+        {C::inp_lat_ns, "n"},      {C::inp_lat_min, "57"}, {C::inp_lat_sec, "0"},  {C::inp_long_deg, "1"},
+        {C::inp_long_ew, "w"},     {C::inp_long_min, "5"}, {C::inp_long_sec, "0"}};
+    w.type(C::inp_event, "Birth");
+    for (const auto& [box, text] : typed) w.type(box, text);
+    ASSERT_TRUE(w.messages.empty()) << w.messages.last().text;
+    w.press("store1");
+    w.press("add_event");
+    ASSERT_EQ(w.errors.shown.size(), 2u);
+    for (const auto& lines : w.errors.shown) {
+        EXPECT_EQ(lines, std::vector<std::string>{"DATE - Outside the dates the planetary tables serve: " +
+                                                  date_span_text()});
+    }
+    EXPECT_EQ(w.event_count(), 2);
+    EXPECT_TRUE(w.program.chart_slots.at(event_column::surname, 1).empty());
+    EXPECT_TRUE(w.window->isVisible());
+    // The day before is the last the tables serve.
+    w.errors.shown.clear();
+    w.type(C::INP_DAY, "9");
+    w.press("add_event");
+    EXPECT_TRUE(w.errors.shown.empty());
+    EXPECT_EQ(w.event_count(), 3);
 }
 
 TEST(EventEntryWindow, WholeWindowCheckListsEveryFaultAndCopiesNothing) {

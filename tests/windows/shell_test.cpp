@@ -6,6 +6,8 @@
 
 #include "common/slot_columns.h"
 #include "core/constant_tables.h"
+#include "display/qt_surface.h"
+#include "windows/chart_commands.h"
 #include "windows/chart_window.h"
 #include "windows/event_entry_window.h"
 #include "windows/main_window.h"
@@ -24,6 +26,8 @@
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmorak {
@@ -217,7 +221,65 @@ TEST(ProgramShell, SavingTheAdjustedTimeStoresTheEventWithoutItsEpoch) {
     r.shell.entry_window().hide();
 }
 
-TEST(ProgramShell, EveryChartCommandOnShowDrawsWithoutAComplaint) {
+// The drawing a user expects from a menu item: found from its submenu and its text,
+// not from the program's command table. Empty where the text does not tell (the
+// comparisons with the crucifixion, whose world view is the item's neighbour's).
+std::string expected_routine(std::string_view menu, std::string_view caption) {
+    auto has = [](std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; };
+    const bool geo = caption == "Geocentric" || caption == "Tychonic";
+    const bool geo_helio = caption == "Geo/helio" || caption == "Geo/Helio";
+    if (caption == "Display Planetary Motion") return "display_plan";  // the bare wheel the motion is drawn on
+    if (has(menu, "Positional") || has(menu, "Tabular")) return "display_planetary_data";
+    if (has(menu, "Star Analysis")) {
+        return has(caption, "Conjunctions") ? "display_star_analysis_conjunction" : "display_star_analysis_horizon";
+    }
+    if (has(menu, "tar charts") || has(menu, "tar Charts")) {
+        if (geo) return "display_star_geo_chart";
+        if (caption == "Geo sid/trop") return "display_star_sid_trop_chart";
+        if (caption == "Lemnicentric") return "display_star_lemni_chart";
+        if (caption == "Heliocentric") return "display_star_helio_chart";
+        if (geo_helio) return "display_star_geo_helio_chart";
+    }
+    if (menu == "Display chart" || has(menu, "Normal Charts")) {
+        if (geo) return "display_geo_chart";
+        if (caption == "Heliocentric") return "display_helio_chart";
+        if (caption == "Lemnicentric") return "display_lemni_chart";
+        if (geo_helio) return "display_geo_helio_chart";
+        if (caption == "Triple heliocentric") return "display_helio_triple_chart";
+        if (caption == "Triple world view") return "display_geo_triple_chart";
+        if (caption == "All planets") return "display_all_world_views";
+        return {};
+    }
+    if (has(menu, "omparison") || has(menu, "Epoch/Birth")) {
+        if (geo || caption == "Geo/Tychonic") return "display_geo_double";
+        if (caption == "Heliocentric") return "display_helio_double";
+        if (caption == "Lemnicentric") return "display_lemni_double";
+    }
+    if (has(menu, "circular")) {
+        if (caption == "Geocentric - distances") return "display_prenatal_distances";
+        if (caption == "Geocentric - latitudes") return "display_prenatal_latitudes";
+        if (caption == "Lemnicentric - distances") return "display_lemni_prenatal_distances";
+        if (has(caption, "3D")) return "display_lemni_prenatal_3d";
+    }
+    if (has(menu, "rectangular")) {
+        if (geo) return "display_prenatal_chart";
+        if (caption == "Lemnicentric") return "display_prenatal_lemni_chart";
+        if (caption == "Heliocentric") return "display_prenatal_helio_chart";
+    }
+    return "unknown menu item " + std::string(menu) + " > " + std::string(caption);
+}
+
+// Pixels of an image that differ from its corner's colour, every third row and column.
+int drawn_pixels(const QImage& image) {
+    const QRgb background = image.pixel(0, 0);
+    int drawn = 0;
+    for (int y = 0; y < image.height(); y += 3) {
+        for (int x = 0; x < image.width(); x += 3) drawn += image.pixel(x, y) != background;
+    }
+    return drawn;
+}
+
+TEST(ProgramShell, EveryChartCommandOnShowDrawsItsOwnChartWithoutAComplaint) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     Running r(false);
     r.put_event(1, "2001");
@@ -234,16 +296,86 @@ TEST(ProgramShell, EveryChartCommandOnShowDrawsWithoutAComplaint) {
     ASSERT_EQ(r.program.chart_slots.compare_slot, 2);
     r.shell.main_window().refresh_chart_commands();
 
+    // Every routine notes its name and the slot it was asked to draw, then draws.
+    struct Run {
+        std::string routine;
+        int slot;
+    };
+    std::vector<Run> runs;
+    for (auto& [name, routine] : r.shell.page_routines()) {
+        if (!routine) continue;
+        routine = [&runs, &r, name = name, inner = routine](bool with_planets) {
+            runs.push_back({name, r.program.chart_slots.display_slot});
+            inner(with_planets);
+        };
+    }
+
+    int commands = 0;
     for (const ChartCommand& command : chart_commands()) {
         if (!r.shell.chart_command_available(command)) continue;
         SCOPED_TRACE(command.name);
+        ++commands;
         r.messages.clear();
+        runs.clear();
+        WindowSurface& surface = r.shell.chart_window().view().surface();
+        surface.set_background(rgb_colour(1, 2, 3));  // what is left of an earlier chart goes
+        // Back in the main window, as after closing the last chart: no time adjustment
+        // of an earlier chart carries over.
+        r.shell.main_window_activated();
         r.shell.run_chart_command(command);
         settle();
         EXPECT_TRUE(r.messages.empty()) << r.messages.last().title << ": " << r.messages.last().text;
         EXPECT_TRUE(r.shell.main_window().findChild<QAction*>(QString::fromUtf8(command.name.data(),
                                                                                 static_cast<int>(command.name.size())))
                         ->isVisible());
+        // The drawing the menu item names ran, once, and drew on the chart window.
+        ASSERT_EQ(runs.size(), 1u);
+        const std::string routine = expected_routine(command.menu, command.caption);
+        if (!routine.empty()) {
+            EXPECT_EQ(runs[0].routine, routine);
+        }
+        EXPECT_GT(drawn_pixels(surface.pixmap().toImage()), 500);
+        // A chart of the epoch menus shows event 1's epoch (slot 17), any other single
+        // chart event 1 itself.
+        if (command.kind == CommandKind::single) {
+            const bool epoch_menu = command.menu.substr(0, 12) == "Epoch charts";
+            EXPECT_EQ(runs[0].slot, epoch_menu ? 17 : 1);
+        }
+    }
+    EXPECT_GE(commands, 10);
+}
+
+TEST(ProgramShell, ChartsAtTheEndsOfTheTablesSpanDrawAndADayOutsideIsRefused) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    Running r(false);
+    struct Case { const char* day; const char* month; const char* year; const char* calendar;
+                  const char* hours; const char* mins; const char* secs; bool served; };
+    const Case cases[] = {{"16", "9", "-3001", "J", "0", "0", "0", true},     // first instant
+                          {"9", "10", "3002", "G", "23", "59", "59", true},   // last second
+                          {"15", "9", "-3001", "J", "0", "0", "0", false},    // a day before
+                          {"10", "10", "3002", "G", "23", "59", "59", false},  // a day after
+                          {"1", "1", "30000", "G", "12", "0", "0", false}};   // past the day count
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.day) + "." + c.month + "." + c.year);
+        r.put_event_one();
+        auto& s = r.program.chart_slots.slots[1];
+        s[F_day] = c.day; s[F_month] = c.month; s[F_year] = c.year; s[F_gj] = c.calendar;
+        s[F_hours] = c.hours; s[F_mins] = c.mins; s[F_secs] = c.secs;
+        r.shell.main_window().refresh_chart_commands();
+        r.messages.clear();
+        r.shell.chart_window().hide();
+        r.shell.run_chart_command(*find_chart_command("chart_geocentric"));
+        settle();
+        if (c.served) {
+            EXPECT_TRUE(r.messages.empty()) << r.messages.last().title << ": " << r.messages.last().text;
+            EXPECT_TRUE(r.shell.chart_window().isVisible());
+        } else {
+            ASSERT_EQ(r.messages.shown().size(), 1u);
+            EXPECT_EQ(r.messages.last().title, "VELMORAK");
+            EXPECT_NE(r.messages.last().text.find("16 September -3001 (3002 BC, Julian calendar) to 9 October 3002"),
+                      std::string::npos);
+            EXPECT_FALSE(r.shell.chart_window().isVisible());
+        }
     }
 }
 

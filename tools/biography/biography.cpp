@@ -1,10 +1,15 @@
 // biography [options] EVENT
 // Run in a data folder (or name one with --data). Finds the stored event whose surname,
-// first name or title holds EVENT (a number chooses from --list), steps the sky through
-// the period and prints every phenomenon the run lists, in date order, one line each.
+// first name or title holds EVENT (a number chooses from --list), runs its biography of
+// the chosen kind (prenatal and lifetime, progressions, transits) over the period and
+// prints every page as drawn on the biography window, glyphs by name; --describe prints
+// each phenomenon in words instead, --pdf prints the run to a PDF file, --png saves the
+// first screen pages as pictures.
 
+#include "biography/biography_kinds.h"
+#include "biography/display_biography.h"
 #include "biography/offline_biography.h"
-#include "biography/transit_like_kind.h"
+#include "biography/phenomena_page.h"
 #include "core/constant_tables.h"
 #include "core/legacy_numeric.h"
 #include "core/messages.h"
@@ -12,6 +17,15 @@
 #include "data/event_options.h"
 #include "data/event_record.h"
 #include "data/event_store.h"
+#include "data/option_views.h"
+#include "display/canvas.h"
+#include "display/chart_glyphs.h"
+#include "display/output_drivers.h"
+#include "display/program_canvas_sources.h"
+#include "display/qt_surface.h"
+#include "display/recording_surface.h"
+
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -38,20 +52,36 @@ const char* const kUsage =
     "  --events FILE          events database (default: the one the options name,\n"
     "                         else Velmorak.zod.mdb in the data folder)\n"
     "  --table NAME           event table (default: the one the options name, else Events)\n"
+    "  --kind KIND            T transits (default), B prenatal and lifetime biography (the\n"
+    "                         event needs a stored epoch), P progressions and directions\n"
     "  --from D/M/Y           start of the period (default: 1 January this year)\n"
     "  --to D/M/Y             end of the period (default: 31 December this year)\n"
-    "  --view VIEW            Geocentric (default), Tychonic, Heliocentric or Geo/Helio\n"
-    "  --step DAYS            days between samples (default 2, or 1/3 with the Moon)\n"
+    "  --view VIEW            Geocentric (default), Tychonic, Heliocentric, Geo/Helio or\n"
+    "                         Lemnicentric\n"
+    "  --columns N            1 (default), 2, 3, 4, 5, 6 or 8 columns a page\n"
+    "  --zone TEXT            the time zone of the dates, e.g. \"EST +5    +75\" (default GMT)\n"
     "  --bodies LIST          moving bodies, e.g. sun,moon,mercury,venus,mars,jupiter,\n"
     "                         saturn,uranus,neptune,pluto,earth,node,perigee,chiron,\n"
-    "                         asteroids (default: sun to pluto)\n"
-    "  --partners LIST        bodies of the event chart (and of the sky for --compare sky);\n"
-    "                         also ascendant, midheaven (default: as --bodies)\n"
-    "  --compare LIST         event (transits to the event chart, default), sky (the moving\n"
-    "                         bodies to each other)\n"
+    "                         asteroids,ascendant,midheaven (default: sun to pluto)\n"
+    "  --partners LIST        bodies compared with them (default: as --bodies)\n"
+    "  --compare LIST         T: event (default), sky; B: biography (default), epoch,\n"
+    "                         birth; P: event (default), progressed\n"
     "  --find LIST            aspects, orb, recur, signs, constellations, houses, retro,\n"
     "                         eclipses (default: aspects,signs,retro)\n"
-    "  --aspect-set NAME      aspect set (default: the options' set for transits)\n";
+    "  --aspect-set NAME      aspect set (default: the options' set of the kind)\n"
+    "  --type TYPE            B: prenatal (default) or lifetime; P: normal (default) or\n"
+    "                         transits (the sky of the lifetime dates)\n"
+    "  --direction DIR        B: epoch-to-birth (default), birth-forward, birth-to-epoch;\n"
+    "                         P: forward (default), backward\n"
+    "  --ratio N              B: 1 sidereal month = 7 years (default), 2 ten sidereal months\n"
+    "                         = 71.6 years, 3 synodic month = 7 years, 4 nine synodic\n"
+    "                         months = 71.6 years, 5 nine solar months = 71.6 years\n"
+    "  --projection P         B: mean (default) or true\n"
+    "  --method M             P: secondary (default), solar-arc, od, primary\n"
+    "  --describe             one line in words a phenomenon instead of the pages\n"
+    "  --pdf FILE             print the run to a PDF file\n"
+    "  --png PREFIX           save the first screen pages as PREFIX-1.png ... (--pages N)\n"
+    "  --pages N              pages --png saves (default 1)\n";
 
 // Messages on the terminal.
 class ConsoleMessages : public Messages {
@@ -159,21 +189,93 @@ std::string describe(const PhenomenonRecord& r) {
     return line.str();
 }
 
-// Every listed row as one line; the run never waits for a page.
+// Every listed row as one line in words; the run never waits for a page.
 class LineWriter : public PhenomenaPageWriter {
 public:
     int rows = 0;
     bool set_up_columns(BiographyRun&, KindValues&, std::string_view) override { return true; }
     void begin_page(BiographyRun&, KindValues&, std::int16_t, bool) override {}
     bool write_phenomenon(BiographyRun& run, KindValues&, PhenomenonRecord& row) override {
-        std::printf("%s  %-2s  %s\n", moment(row.time, run.biography_calendar).c_str(), row.code.c_str(),
-                    describe(row).c_str());
+        std::string when = moment(row.lifetime_time, run.biography_calendar);
+        if (run.kind_code != 'T') when += " (" + moment(row.time, run.biography_calendar) + ")";
+        std::printf("%s  %-2s  %s\n", when.c_str(), row.code.c_str(), describe(row).c_str());
         ++rows;
         return false;
     }
     bool printing() const override { return true; }
     void break_page() override {}
 };
+
+// A drawn text with the chart font's glyphs by name: "{Sun}{square}{Mars}".
+std::string named_glyphs(const std::string& text) {
+    std::string out;
+    for (const char ch : text) {
+        const auto code = static_cast<unsigned char>(ch);
+        if (code < 128) {
+            out += ch;
+        } else if (const ChartGlyph* g = chart_glyph(code)) {
+            out += "{" + std::string(g->name) + "}";
+        } else {
+            out += "{" + std::to_string(code) + "}";
+        }
+    }
+    return out;
+}
+
+// The texts of a drawn screen page, line by line: the heading lines, then each column's
+// lines from the top down; the texts of one line in order across.
+void print_page(const RecordingSurface& surface, const BiographyRun& run, const KindValues& values,
+                const DisplayState& display) {
+    std::vector<const RecordedCall*> texts;
+    for (const RecordedCall& call : surface.calls) {
+        if (call.op == "text" && !call.text.empty()) texts.push_back(&call);
+    }
+    const float left = display.drawing_area[area::left];
+    const float width = values.page.column_width > 0.0f ? values.page.column_width : 1.0f;
+    const float heading_line = values.page.heading_line_y;
+    const auto column_of = [&](const RecordedCall* c) {
+        if (c->args[1] < heading_line) return -1;
+        return static_cast<int>(std::floor((c->args[0] - left) / width + 1e-3));
+    };
+    std::stable_sort(texts.begin(), texts.end(), [&](const RecordedCall* a, const RecordedCall* b) {
+        const int ca = column_of(a);
+        const int cb = column_of(b);
+        if (ca != cb) return ca < cb;
+        if (a->args[1] != b->args[1]) return a->args[1] < b->args[1];
+        return a->args[0] < b->args[0];
+    });
+    int column = -2;
+    double y = -1.0;
+    double run_end = -1.0;  // where the last text ended, by the recorder's measure
+    std::string line;
+    const auto flush = [&] {
+        if (!line.empty()) std::printf("%s\n", line.c_str());
+        line.clear();
+    };
+    for (const RecordedCall* c : texts) {
+        const int col = column_of(c);
+        if (col != column) {
+            flush();
+            if (col >= 0) std::printf("-- column %d\n", col + 1);
+            column = col;
+            y = -1.0;
+        }
+        if (c->args[1] != y) {
+            flush();
+            y = c->args[1];
+        } else if (std::fabs(c->args[0] - run_end) > 1.0) {
+            // A glyph text drawn a character at a time continues where the last ended.
+            line += "  ";
+        }
+        line += named_glyphs(c->text);
+        const double em = 20.0 * c->font_size;
+        const double per_character = c->font == FontKind::Text ? RecordingSurface::kTextWidth
+                                                                : RecordingSurface::kSymbolWidth;
+        run_end = c->args[0] + per_character * em * static_cast<double>(c->text.size());
+    }
+    flush();
+    (void)run;
+}
 
 std::vector<std::string> split(const std::string& list) {
     std::vector<std::string> out;
@@ -275,10 +377,75 @@ std::string event_title(const ChartSlots& slots, int slot) {
            (s[20].size() < 2 ? "0" : "") + s[20] + " " + s[23] + ", " + s[6];
 }
 
+bool set_choice(const std::map<std::string, std::string>& options, const std::string& name,
+                const std::vector<std::pair<std::string, std::int16_t*>>& choices) {
+    const auto it = options.find(name);
+    const std::string value = it == options.end() ? choices.front().first : it->second;
+    for (const auto& [text, field] : choices) {
+        if (text == value) {
+            *field = -1;
+            return true;
+        }
+    }
+    std::fprintf(stderr, "biography: --%s takes", name.c_str());
+    for (const auto& choice : choices) std::fprintf(stderr, " %s", choice.first.c_str());
+    std::fprintf(stderr, "\n");
+    return false;
+}
+
+// The choices of a kind's own options into the parameter block.
+bool set_kind_choices(BiographyParameters& p, const std::string& kind, const std::map<std::string, std::string>& o) {
+    if (kind == "B") {
+        return set_choice(o, "type", {{"prenatal", &p.prenatal}, {"lifetime", &p.lifetime}}) &&
+               set_choice(o, "direction", {{"epoch-to-birth", &p.eb}, {"birth-forward", &p.bf},
+                                           {"birth-to-epoch", &p.be}}) &&
+               set_choice(o, "ratio", {{"1", &p.tr1}, {"2", &p.tr2}, {"3", &p.tr3}, {"4", &p.tr4}, {"5", &p.tr5}}) &&
+               set_choice(o, "projection", {{"mean", &p.linear_time}, {"true", &p.linear_angle}});
+    }
+    if (kind == "P") {
+        return set_choice(o, "type", {{"normal", &p.prenatal}, {"transits", &p.lifetime}}) &&
+               set_choice(o, "direction", {{"forward", &p.pr_forward}, {"backward", &p.pr_backward}}) &&
+               set_choice(o, "method", {{"secondary", &p.pr_secondary}, {"solar-arc", &p.pr_solar_arc},
+                                        {"od", &p.pr_od}, {"primary", &p.pr_primary}});
+    }
+    return true;
+}
+
+bool set_comparisons(BiographyParameters& p, const std::string& kind, const std::string& list) {
+    const std::map<std::string, std::map<std::string, std::int16_t BiographyParameters::*>> boxes = {
+        {"T", {{"event", &BiographyParameters::transit_event}, {"sky", &BiographyParameters::transit_transit}}},
+        {"B",
+         {{"biography", &BiographyParameters::ab},
+          {"epoch", &BiographyParameters::epoch_transits},
+          {"birth", &BiographyParameters::birth_transits}}},
+        {"P", {{"event", &BiographyParameters::pr_event}, {"progressed", &BiographyParameters::pr_progressed}}}};
+    const auto& of_kind = boxes.at(kind);
+    for (const std::string& name : split(list)) {
+        const auto it = of_kind.find(name);
+        if (it == of_kind.end()) {
+            std::fprintf(stderr, "biography: --compare takes");
+            for (const auto& [known, field] : of_kind) std::fprintf(stderr, " %s", known.c_str());
+            std::fprintf(stderr, " for kind %s\n", kind.c_str());
+            return false;
+        }
+        p.*(it->second) = 1;
+    }
+    return true;
+}
+
+// The world view's option of the parameter block ("Tychonic" has none).
+void set_view_option(BiographyParameters& p, const std::string& view) {
+    p.geo = view == "Geocentric" ? -1 : 0;
+    p.helio = view == "Heliocentric" ? -1 : 0;
+    p.geo_helio = view == "Geo/Helio" ? -1 : 0;
+    p.lemniscate = view == "Lemnicentric" ? -1 : 0;
+}
+
 int run(int argc, char** argv) {
     std::map<std::string, std::string> options;
     std::string wanted;
     bool list = false;
+    bool describe_rows = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -287,6 +454,8 @@ int run(int argc, char** argv) {
         }
         if (arg == "--list") {
             list = true;
+        } else if (arg == "--describe") {
+            describe_rows = true;
         } else if (arg.rfind("--", 0) == 0) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "biography: %s needs a value\n%s", arg.c_str(), kUsage);
@@ -298,8 +467,10 @@ int run(int argc, char** argv) {
         }
     }
     for (const auto& [name, value] : options) {
-        static const char* const known[] = {"data", "events", "table", "from", "to", "view", "step",
-                                            "bodies", "partners", "compare", "find", "aspect-set"};
+        static const char* const known[] = {"data",  "events",   "table",      "from",      "to",     "view",
+                                            "bodies", "partners", "compare",    "find",      "aspect-set", "kind",
+                                            "columns", "zone",    "type",       "direction", "ratio",  "projection",
+                                            "method", "pdf",      "png",        "pages"};
         if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
             std::fprintf(stderr, "biography: unknown option --%s\n%s", name.c_str(), kUsage);
             return 2;
@@ -307,6 +478,11 @@ int run(int argc, char** argv) {
     }
     if (!list && wanted.empty()) {
         std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const std::string kind = options.count("kind") ? options["kind"] : "T";
+    if (kind != "B" && kind != "P" && kind != "T") {
+        std::fprintf(stderr, "biography: --kind takes B, P or T\n");
         return 2;
     }
 
@@ -318,7 +494,7 @@ int run(int argc, char** argv) {
     }
     ConsoleMessages messages;
     OfflineBiography offline(messages);
-    offline.open_options(folder, options.count("aspect-set") ? options["aspect-set"] : "");
+    offline.open_options(folder, options.count("aspect-set") ? options["aspect-set"] : "", kind);
     // Fixed points and chart stars are the chart windows' choice; the runner lists bodies.
     offline.current.stars_in_charts = 0;
 
@@ -353,7 +529,10 @@ int run(int argc, char** argv) {
     for (events.move_first(); !events.eof(); events.move_next()) {
         ++number;
         store.load_event_into_slot(2);
-        if (list) std::printf("%4d  %s\n", number, event_title(slots, 2).c_str());
+        if (list) {
+            std::printf("%4d  %s%s\n", number, event_title(slots, 2).c_str(),
+                        slots.columns(2)[50] == "Y" ? "  (epoch stored)" : "");
+        }
         const std::string hay = upper_case(slots.columns(2)[4] + " " + slots.columns(2)[5] + " " + slots.columns(2)[3]);
         const bool match = wanted_number > 0 ? number == wanted_number : hay.find(needle) != std::string::npos;
         if (!list && match && chosen == 0) {
@@ -376,8 +555,13 @@ int run(int argc, char** argv) {
 
     BiographyRun& run = offline.run;
     BiographyParameters& p = run.parameters;
-    p.output_format = "1 Column";
-    p.time_zone = "GMT +0     0";
+    const std::string columns = options.count("columns") ? options["columns"] : "1";
+    p.output_format = columns == "1" ? "1 Column" : columns + " Columns";
+    if (output_format_columns(p.output_format) == 0) {
+        std::fprintf(stderr, "biography: --columns takes 1, 2, 3, 4, 5, 6 or 8\n");
+        return 2;
+    }
+    p.time_zone = options.count("zone") ? options["zone"] : "GMT +0     0";
     const int year = [] {
         const std::time_t now = std::time(nullptr);
         return std::localtime(&now)->tm_year + 1900;
@@ -390,49 +574,101 @@ int run(int argc, char** argv) {
     }
     const std::string bodies = options.count("bodies") ? options["bodies"]
                                                        : "sun,mercury,venus,mars,jupiter,saturn,uranus,neptune,pluto";
+    const std::string default_compare = kind == "B" ? "biography" : "event";
     if (!set_bodies(p, bodies, false) || !set_bodies(p, options.count("partners") ? options["partners"] : bodies, true) ||
-        !set_phenomena(p, options.count("find") ? options["find"] : "aspects,signs,retro")) {
+        !set_phenomena(p, options.count("find") ? options["find"] : "aspects,signs,retro") ||
+        !set_comparisons(p, kind, options.count("compare") ? options["compare"] : default_compare) ||
+        !set_kind_choices(p, kind, options)) {
         return 2;
     }
-    for (const std::string& compare : split(options.count("compare") ? options["compare"] : "event")) {
-        if (compare == "event") {
-            p.transit_event = 1;
-        } else if (compare == "sky") {
-            p.transit_transit = 1;
-        } else {
-            std::fprintf(stderr, "biography: --compare takes event and sky\n");
-            return 2;
-        }
-    }
     const std::string view = options.count("view") ? options["view"] : "Geocentric";
-    if (view != "Geocentric" && view != "Tychonic" && view != "Heliocentric" && view != "Geo/Helio") {
-        std::fprintf(stderr, "biography: --view takes Geocentric, Tychonic, Heliocentric or Geo/Helio\n");
+    if (view != "Geocentric" && view != "Tychonic" && view != "Heliocentric" && view != "Geo/Helio" &&
+        view != "Lemnicentric") {
+        std::fprintf(stderr, "biography: --view takes Geocentric, Tychonic, Heliocentric, Geo/Helio or Lemnicentric\n");
         return 2;
     }
     run.biography_world_view = view;
-    run.biography_kind = "T";
-    const bool moon = p.t_moon == 1 || (p.c_moon == 1 && p.transit_transit == 1);
-    const double step = options.count("step") ? val(options["step"]) : moon ? 1.0 / 3.0 : 2.0;
-    if (!(step > 0.0 && step <= 30.0)) {
-        std::fprintf(stderr, "biography: --step takes days between 0 and 30\n");
-        return 2;
-    }
-    if (moon && step > 0.5) {
-        std::fprintf(stderr, "biography: note: the Moon moves too far in %g days for its phenomena to be found; "
-                             "use --step 0.333\n", step);
-    }
+    set_view_option(p, view);
+    run.biography_kind = kind;
 
-    LineWriter writer;
+    std::printf("%s\n%s view, tropical zodiac, aspect set %s, %s to %s\n\n", event_title(slots, 1).c_str(),
+                view.c_str(), offline.aspect_set.aspect_set_name.c_str(), from.c_str(), to.c_str());
+
     SilentHost host;
-    BiographyContext context = offline.context(writer, host);
+    if (describe_rows) {
+        LineWriter writer;
+        BiographyContext context = offline.context(writer, host);
+        const std::unique_ptr<BiographyKind> biography = make_biography_kind(kind);
+        run.biography_state = 0;
+        run_biography(run, *biography, context);
+        std::printf("\n%d phenomena\n", writer.rows);
+        return 0;
+    }
 
-    std::printf("Transits of %s\n%s view, tropical zodiac, aspect set %s, %s to %s, step %g days\n\n",
-                event_title(slots, 1).c_str(), view.c_str(), offline.aspect_set.aspect_set_name.c_str(), from.c_str(),
-                to.c_str(), step);
-    TransitLikeKind kind(static_cast<float>(step));
-    run.biography_state = 0;
-    run_biography(run, kind, context);
-    std::printf("\n%d phenomena\n", writer.rows);
+    // The pages as the biography window draws them.
+    const bool pictures = options.count("pdf") != 0 || options.count("png") != 0;
+    if (pictures && std::getenv("DISPLAY") == nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    int qt_argc = 1;
+    char* qt_argv[] = {argv[0], nullptr};
+    std::unique_ptr<QGuiApplication> application;
+    if (pictures) application = std::make_unique<QGuiApplication>(qt_argc, qt_argv);
+
+    DisplayState display;
+    ProgramCanvasSources sources(offline.program_options, offline.chart_options, offline.current, offline.colour_set);
+    Canvas canvas{display, sources, messages};
+    SilentWindows windows;
+    BiographyDisplay entry_point{canvas, *offline.calculation_context, slots, offline.aspect_set, host, windows};
+    display.chart_key = "biog_transit";
+    const auto start = [&](std::int16_t state) {
+        run.biography_state = state;
+        display_biography(run, entry_point);
+    };
+
+    // A window of 1280 x 960 pixels at 96 dots an inch.
+    RecordingSurface screen(SurfaceKind::Window, 1280.0f * 15.0f, 960.0f * 15.0f);
+    display.surfaces.ab_display = &screen;
+    load_colour_sets(canvas);
+    int pages = 0;
+    for (start(0); run.status != RunStatus::idle; start(3)) {
+        ++pages;
+        std::printf("==== page %d\n", pages);
+        print_page(screen, run, run.values_of(kind[0]), display);
+        screen.clear();
+        if (run.status != RunStatus::paused) break;
+    }
+    std::printf("\n%d pages\n", pages);
+
+    if (options.count("png")) {
+        const int wanted_pages = options.count("pages") ? std::max(1, static_cast<int>(val(options["pages"]))) : 1;
+        WindowSurface window(QSize(1280, 960));
+        window.set_background(rgb_colour(0, 0, 64));
+        display.surfaces.ab_display = &window;
+        int saved = 0;
+        for (start(0); run.status != RunStatus::idle && saved < wanted_pages; start(3)) {
+            const std::string file = options["png"] + "-" + std::to_string(++saved) + ".png";
+            if (!window.pixmap().save(QString::fromStdString(file))) {
+                std::fprintf(stderr, "biography: cannot write %s\n", file.c_str());
+                return 1;
+            }
+            std::printf("saved %s\n", file.c_str());
+            if (run.status != RunStatus::paused) break;
+        }
+        display.surfaces.ab_display = &screen;
+    }
+    if (options.count("pdf")) {
+        PrinterSurface printer;
+        printer.set_pdf_file(options["pdf"]);
+        display.surfaces.printer = &printer;
+        display.print_to_printer = true;
+        load_colour_sets(canvas);
+        start(0);
+        print_new_page(canvas);
+        finish_printing(canvas);
+        std::printf("printed %s (%d sheets)\n", options["pdf"].c_str(), printer.pages_started());
+        display.surfaces.printer = nullptr;
+    }
     return 0;
 }
 

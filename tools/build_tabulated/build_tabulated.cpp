@@ -13,6 +13,7 @@
 // the tables are read back and the interpolated positions compared with the reference
 // ephemeris at SAMPLES random instants per body; the largest errors are printed.
 
+#include "core/date_span.h"
 #include "core/tabulated_bodies.h"
 #include "platform/db/recordset.h"
 
@@ -35,15 +36,15 @@ namespace {
 using velmorak::TabulatedTableKind;
 namespace db = velmorak::db;
 
-// 3000 BC (year -2999) begins at JD 625673.5 and AD 3000 ends at JD 2817152.5; the
-// tables reach a few steps beyond both for the light-time step and the window.
-constexpr double kLongStart = 625000.5;
-constexpr double kLongEnd = 2818000.5;
+// The span the program serves (core/date_span.h) follows from these bounds of the
+// outer-planet table; the asteroids share them.
+constexpr double kLongStart = velmorak::kOuterTableFirstDay;
+constexpr double kLongEnd = velmorak::kOuterTableLastDay;
 // Chiron: the whole span the reference ephemeris provides.
 constexpr double kChironStart = 1967601.5;
 constexpr double kChironEnd = 3419437.5;
 
-constexpr double kPlanetsStep = 100.0;
+constexpr double kPlanetsStep = velmorak::kOuterTableStep;
 constexpr double kAsteroidsStep = 10.0;
 constexpr double kChironStep = 20.0;
 

@@ -1,0 +1,36 @@
+#pragma once
+// The instants a chart can be calculated for. Uranus, Neptune and Pluto come only from
+// their table (outer3.mdb: one record every 100 days of dynamical time, from
+// kOuterTableFirstDay to kOuterTableLastDay); an interpolation reads two records before
+// and three after the instant, the light-time reaches up to a third of a day back, the
+// motion pass a minute on, and Delta T turns Universal Time into the table's dynamical
+// time. What that leaves, in whole days of Universal Time, is the span below. The entry
+// checks, the chart commands and every window that takes a date refuse an instant
+// outside it, so no date a user can type reaches the table's fatal error.
+
+#include <cstdint>
+
+namespace velmorak {
+
+// The outer-planet table as its builder writes it (Julian Ephemeris Days).
+inline constexpr double kOuterTableFirstDay = 625000.5;
+inline constexpr double kOuterTableLastDay = 2818000.5;
+inline constexpr double kOuterTableStep = 100.0;
+
+struct ServedDate {
+    std::int16_t day, month, year;
+    const char* calendar;  // "J" Julian, "G" Gregorian
+};
+
+// 16 September -3001 (3002 BC), Julian calendar, 0h UT ...
+inline constexpr ServedDate kFirstServedDate{16, 9, -3001, "J"};
+inline constexpr double kFirstServedJulianDay = 625200.5;
+// ... to the end of 9 October 3002, Gregorian calendar: the span ends before the
+// first instant of the next day.
+inline constexpr ServedDate kLastServedDate{9, 10, 3002, "G"};
+inline constexpr double kEndServedJulianDay = 2817799.5;
+
+// Whether a Universal Time Julian day lies in the span (NaN does not).
+inline bool julian_day_served(double jd) { return jd >= kFirstServedJulianDay && jd < kEndServedJulianDay; }
+
+}  // namespace velmorak

@@ -1,0 +1,38 @@
+#pragma once
+// What the event database tools need beyond the event store: the event tables a
+// database holds, the names a new database or table may have, whether two paths name
+// one file, and forgetting the bookmarks of events that are gone.
+
+#include "data/chart_slots.h"
+#include "data/entry_window_model.h"
+#include "platform/db/recordset.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmorak {
+
+// Tables whose names begin with this belong to the database engine, not the user.
+inline constexpr std::string_view kSystemTablePrefix = "MSys";
+
+// The tables of a database a user may choose, in the database's order: every table
+// whose name does not begin with "MSys".
+std::vector<std::string> event_table_names(db::Database& database);
+
+// A name for a new events database or table: something is left after trimming, and it
+// is only a name (no folder separator, drive colon, "." or ".."). A table name also
+// must not begin with "MSys".
+bool usable_database_name(std::string_view name);
+bool usable_table_name(std::string_view name);
+
+// True when two paths name the same existing file (letter case of names ignored, as
+// the program matches names); false when either does not exist.
+bool same_file(const std::string& a, const std::string& b);
+
+// After events were deleted: the entry window's bookmark and the chart slots' saved
+// bookmarks that name one of them are emptied, so that a later save adds the event
+// anew instead of failing on a record that is gone.
+void forget_bookmarks(const std::vector<std::string>& deleted, EntryWindowModel& entry, ChartSlots& slots);
+
+}  // namespace velmorak

@@ -1,0 +1,274 @@
+#include "data/event_transfer.h"
+
+#include "data/event_record.h"
+#include "data/event_store_internal.h"
+#include "data/event_tables.h"
+#include "platform/db/two_file_transaction.h"
+#include "platform/runtime_error.h"
+
+#include <array>
+
+namespace velmorak {
+
+using event_store_detail::same_name;
+
+namespace {
+
+// The names of fields 1 to 53, the fields a copy carries.
+const std::vector<std::string>& carried_fields() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int k = 1; k <= event_column::last_event_field; ++k) n.emplace_back(event_field(k).name);
+        return n;
+    }();
+    return names;
+}
+
+// Adds an event with the values of fields 1 to 53 to `into`. False when `into` holds
+// an event of that surname, first name, event and version already (nothing is added).
+bool add_copy(std::span<const db::Value> values, db::Recordset& into) {
+    into.add_new();
+    try {
+        for (int k = 1; k <= event_column::last_event_field; ++k) {
+            const EventFieldInfo& field = event_field(k);
+            const db::Value& value = values[static_cast<std::size_t>(k - 1)];
+            into.set(field.name, value.is_null() ? db::Value(field.if_null) : db::Value(value.as_text()));
+        }
+        into.set(event_field(event_column::options).name, db::Value(kNotUsed));
+        into.update();
+    } catch (const RuntimeError& e) {
+        into.cancel_update();
+        if (e.number() == error_number::duplicate_key) return false;
+        throw;
+    }
+    return true;
+}
+
+// Thrown by a whole-table run's progress to end the reading when the user cancels.
+struct Cancelled {};
+
+TransferResult outcome(TransferOutcome o) { return TransferResult{o, 0, 0, {}, {}}; }
+
+}  // namespace
+
+bool same_table(const TransferSide& a, const TransferSide& b) {
+    if (!same_name(a.db_table, b.db_table)) return false;
+    return same_file(a.file(), b.file()) || a.file() == b.file();
+}
+
+struct EventTransfer::Opened {
+    TransferOutcome outcome = TransferOutcome::done;
+    std::shared_ptr<db::Database> database;
+    std::unique_ptr<db::Recordset> table;
+};
+
+std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side) {
+    const auto found = db::Database::resolve_path(side.file());
+    if (!found) return nullptr;
+    auto& database = databases_[*found];
+    if (!database) {
+        try {
+            database = db::Database::open(*found);
+        } catch (const RuntimeError&) {
+            databases_.erase(*found);
+            return nullptr;
+        }
+        if (on_open) on_open(*database, side);
+    }
+    return database;
+}
+
+EventTransfer::Opened EventTransfer::open(const TransferSide& side, bool source) {
+    Opened opened;
+    opened.database = database(side);
+    if (!opened.database) {
+        opened.outcome = source ? TransferOutcome::source_database : TransferOutcome::destination_database;
+        return opened;
+    }
+    try {
+        opened.table = opened.database->open_table(side.db_table);
+    } catch (const RuntimeError&) {
+        opened.outcome = source ? TransferOutcome::source_table : TransferOutcome::destination_table;
+    }
+    return opened;
+}
+
+std::optional<std::vector<std::string>> EventTransfer::tables(const TransferSide& side) {
+    auto db = database(side);
+    if (!db) return std::nullopt;
+    return event_table_names(*db);
+}
+
+SideEvents EventTransfer::events(const TransferSide& side) {
+    SideEvents result;
+    auto opened = open(side, true);
+    result.outcome = opened.outcome;
+    if (result.outcome != TransferOutcome::done) return result;
+    static const std::array<std::string, 4> fields = {"F_Surname", "F_Firstname", "F_Event", "F_Version"};
+    const auto add_line = [&](std::span<const db::Value> v, const db::Bookmark& mark) {
+        result.lines.push_back({v[0].text_or_empty() + ", " + v[1].text_or_empty() + ", " + v[2].text_or_empty() +
+                                    ", " + v[3].text_or_empty(),
+                                mark});
+    };
+    try {
+        opened.table->read_all(kNameEventIndex, fields, add_line);
+    } catch (const RuntimeError& e) {
+        if (e.number() != error_number::object_not_found) throw;
+        result.lines.clear();
+        opened.table->read_all("", fields, add_line);  // a table without its name index
+    }
+    return result;
+}
+
+TransferResult EventTransfer::transfer(const TransferSide& from, const std::optional<db::Bookmark>& event,
+                                       const TransferSide& to, bool move, const TransferProgress& progress) {
+    auto source = open(from, true);
+    if (source.outcome != TransferOutcome::done) return outcome(source.outcome);
+    auto destination = open(to, false);
+    if (destination.outcome != TransferOutcome::done) return outcome(destination.outcome);
+
+    TransferResult result;
+    try {
+        // The source is read on a connection of its own: the one that writes keeps its
+        // changes to itself until the commit, when the reading has ended.
+        std::shared_ptr<db::Database> reader = source.database;
+        if (reader == destination.database) reader = db::Database::open(reader->path());
+        auto reading = reader->open_table(from.db_table);
+        if (event) {
+            try {
+                reading->go_to(*event);
+            } catch (const RuntimeError& e) {
+                if (e.number() != error_number::invalid_bookmark) throw;
+                return outcome(TransferOutcome::source_event);
+            }
+        }
+        // A move deletes from the source in the transaction that adds to the
+        // destination; a copy only adds.
+        std::optional<db::TwoFileTransaction> both;
+        std::optional<db::Transaction> one;
+        if (move)
+            both.emplace(*destination.database, source.database->path());
+        else
+            one.emplace(*destination.database);
+        const auto transfer_one = [&](std::span<const db::Value> values, const db::Bookmark& mark) {
+            if (add_copy(values, *destination.table)) {
+                if (both) {
+                    both->delete_record(mark);
+                    result.deleted.push_back(mark.text());
+                }
+                ++result.transferred;
+            } else {
+                ++result.kept_back;
+            }
+        };
+        if (event) {
+            std::vector<db::Value> values;
+            for (const std::string& name : carried_fields()) values.push_back(reading->get(name));
+            transfer_one(values, *event);
+        } else {
+            const long total = reading->record_count();
+            long done = 0;
+            reading->read_all("", carried_fields(),
+                                             [&](std::span<const db::Value> values, const db::Bookmark& mark) {
+                                                 transfer_one(values, mark);
+                                                 if (progress && !progress(++done, total)) throw Cancelled{};
+                                             });
+        }
+        if (both) both->commit();
+        if (one) one->commit();
+    } catch (const Cancelled&) {
+        return outcome(TransferOutcome::cancelled);
+    } catch (const FatalError&) {
+        throw;
+    } catch (const RuntimeError& e) {
+        return TransferResult{TransferOutcome::failed, 0, 0, e.description(), {}};
+    }
+    return result;
+}
+
+TransferResult EventTransfer::copy_event(const TransferSide& from, const db::Bookmark& event, const TransferSide& to) {
+    TransferResult result = transfer(from, event, to, false, {});
+    if (result.kept_back) result.outcome = TransferOutcome::duplicate;
+    return result;
+}
+
+TransferResult EventTransfer::move_event(const TransferSide& from, const db::Bookmark& event, const TransferSide& to) {
+    TransferResult result = transfer(from, event, to, true, {});
+    if (result.kept_back) result.outcome = TransferOutcome::duplicate;
+    return result;
+}
+
+namespace {
+
+// Every record of a table, in stored order.
+std::vector<db::Bookmark> all_events(db::Recordset& table) {
+    std::vector<db::Bookmark> marks;
+    table.read_all("", {}, [&](auto, const db::Bookmark& mark) { marks.push_back(mark); });
+    return marks;
+}
+
+}  // namespace
+
+TransferResult EventTransfer::copy_all(const TransferSide& from, const TransferSide& to,
+                                       const TransferProgress& progress) {
+    return transfer(from, std::nullopt, to, false, progress);
+}
+
+TransferResult EventTransfer::move_all(const TransferSide& from, const TransferSide& to,
+                                       const TransferProgress& progress) {
+    return transfer(from, std::nullopt, to, true, progress);
+}
+
+TransferResult EventTransfer::delete_event(const TransferSide& side, const db::Bookmark& event) {
+    auto opened = open(side, true);
+    if (opened.outcome != TransferOutcome::done) return outcome(opened.outcome);
+    try {
+        opened.table->go_to(event);
+        opened.table->delete_record();
+    } catch (const RuntimeError& e) {
+        if (e.number() == error_number::invalid_bookmark) return outcome(TransferOutcome::source_event);
+        return TransferResult{TransferOutcome::failed, 0, 0, e.description(), {}};
+    }
+    return TransferResult{TransferOutcome::done, 1, 0, {}, {event.text()}};
+}
+
+TransferResult EventTransfer::delete_all(const TransferSide& side) {
+    auto opened = open(side, true);
+    if (opened.outcome != TransferOutcome::done) return outcome(opened.outcome);
+    TransferResult result;
+    try {
+        const std::vector<db::Bookmark> events = all_events(*opened.table);
+        db::TwoFileTransaction tx(*opened.database, opened.database->path());
+        for (const db::Bookmark& event : events) tx.delete_record(event);
+        tx.commit();
+        result.transferred = static_cast<long>(events.size());
+        for (const db::Bookmark& event : events) result.deleted.push_back(event.text());
+    } catch (const FatalError&) {
+        throw;
+    } catch (const RuntimeError& e) {
+        return TransferResult{TransferOutcome::failed, 0, 0, e.description(), {}};
+    }
+    return result;
+}
+
+TransferResult EventTransfer::delete_table(const TransferSide& side, const std::string& table) {
+    auto db = database(side);
+    if (!db) return outcome(TransferOutcome::source_database);
+    try {
+        for (const std::string& name : event_table_names(*db)) {
+            if (!same_name(name, table)) continue;
+            db->delete_table(name);
+            return TransferResult{TransferOutcome::done, 1, 0, {}, {}};
+        }
+    } catch (const RuntimeError& e) {
+        return TransferResult{TransferOutcome::failed, 0, 0, e.description(), {}};
+    }
+    return outcome(TransferOutcome::source_table);
+}
+
+void EventTransfer::close() {
+    for (auto& [path, database] : databases_) database->close();
+    databases_.clear();
+}
+
+}  // namespace velmorak

@@ -1,0 +1,111 @@
+#pragma once
+// Copying, moving and deleting events between any two event tables, in the same or
+// in different events databases and folders: the work behind the window "MOVE/COPY
+// EVENTS FROM ONE TABLE TO ANOTHER".
+//
+// Each side of the window names a folder, an events database file and a table. The
+// transfers open the sides' databases on connections of their own, so the program's
+// active events table stays as it is while they work. Every operation is one
+// transaction: a move adds the copy and deletes the original together (across two
+// files as one transaction over both), and a copy or move of a whole table either
+// transfers every event it can or, on a failure or a cancel, leaves both tables as
+// they were. An event whose surname, first name, event and version the destination
+// holds already stays where it is and is counted; the destination keeps its own.
+//
+// A copy carries fields 1 to 53 as they are, a field without a value as the text that
+// stands for it when an event is loaded (so the copy reads the same in either table),
+// and F_options as "NOTUSED".
+
+#include "platform/db/recordset.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmorak {
+
+struct TransferSide {
+    std::string db_path;   // the folder, ending in the separator
+    std::string db_name;   // the file name
+    std::string db_table;  // the table
+    // A side counts as chosen when it names a folder, a file and a table.
+    bool chosen() const { return !db_path.empty() && !db_name.empty() && !db_table.empty(); }
+    std::string file() const { return db_path + db_name; }
+};
+
+// True when both sides name the same table of the same file (the file found as the
+// program finds it, table names compared ignoring case, as the database does).
+bool same_table(const TransferSide& a, const TransferSide& b);
+
+enum class TransferOutcome {
+    done,
+    duplicate,             // one event: the destination holds one of that name
+    source_database,       // the source's database did not open
+    source_table,          // ... its table did not open
+    source_event,          // the chosen event is gone from the source
+    destination_database,  // the destination's database did not open
+    destination_table,     // ... its table did not open (e.g. deleted meanwhile)
+    failed,                // the database refused (a field too narrow, a read-only file ...)
+    cancelled,             // the user cancelled a whole-table run
+};
+
+struct TransferResult {
+    TransferOutcome outcome = TransferOutcome::done;
+    long transferred = 0;  // events copied, moved or deleted
+    long kept_back = 0;    // events left in the source: the destination holds their names
+    std::string failure;   // the database's description of a failure
+    std::vector<std::string> deleted;  // the bookmarks of the events deleted from the source
+};
+
+// One line of a side's list: "surname, first name, event, version" and its record.
+struct TransferLine {
+    std::string text;
+    db::Bookmark bookmark;
+};
+
+struct SideEvents {
+    TransferOutcome outcome = TransferOutcome::done;  // done, source_database or source_table
+    std::vector<TransferLine> lines;                  // in the order of surname, first name, event, version
+};
+
+// Told after each event of a whole-table run (done so far, all); false cancels the run.
+using TransferProgress = std::function<bool(long done, long total)>;
+
+class EventTransfer {
+public:
+    // The event tables of a side's database; nullopt when it does not open.
+    std::optional<std::vector<std::string>> tables(const TransferSide& side);
+    // The events of a side's table.
+    SideEvents events(const TransferSide& side);
+
+    TransferResult copy_event(const TransferSide& from, const db::Bookmark& event, const TransferSide& to);
+    TransferResult move_event(const TransferSide& from, const db::Bookmark& event, const TransferSide& to);
+    TransferResult delete_event(const TransferSide& side, const db::Bookmark& event);
+
+    TransferResult copy_all(const TransferSide& from, const TransferSide& to, const TransferProgress& progress = {});
+    TransferResult move_all(const TransferSide& from, const TransferSide& to, const TransferProgress& progress = {});
+    TransferResult delete_all(const TransferSide& side);
+    // Deletes `table` of the side's database with all its events.
+    TransferResult delete_table(const TransferSide& side, const std::string& table);
+
+    // Lets go of every database opened so far.
+    void close();
+
+    // Called with each database as it is opened (for tests that make a file refuse).
+    std::function<void(db::Database&, const TransferSide&)> on_open;
+
+private:
+    struct Opened;
+    std::shared_ptr<db::Database> database(const TransferSide& side);
+    Opened open(const TransferSide& side, bool source);
+    // One event (`event`) or every event of the source's table.
+    TransferResult transfer(const TransferSide& from, const std::optional<db::Bookmark>& event, const TransferSide& to,
+                            bool move, const TransferProgress& progress);
+
+    std::map<std::string, std::shared_ptr<db::Database>> databases_;  // by the file found
+};
+
+}  // namespace velmorak

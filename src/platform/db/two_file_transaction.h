@@ -1,0 +1,46 @@
+#pragma once
+// One transaction over two database files, for moving records from one file to
+// another without ever losing or doubling one: the records are added through the
+// record sets of the receiving database and removed from the other file here, and
+// both changes commit together or not at all.
+//
+// The other file is attached to the receiving database's connection for the life of
+// the object (SQLite's ATTACH). With the rollback journal these files use, SQLite
+// commits the two files atomically: a crash or a killed process before the commit
+// leaves both as they were, and the next opening of either rolls its journal back.
+// While the transaction is open the connection keeps its changes in memory (no cache
+// spill), so another connection may still read the other file record by record until
+// the commit.
+
+#include "platform/db/recordset.h"
+
+#include <memory>
+#include <string>
+
+namespace velmorak::db {
+
+class TwoFileTransaction {
+public:
+    // Begins a transaction on `database`. When `other_path` names another file than
+    // `database`'s, that file is attached first; when it names the same file, the
+    // removals work on `database` itself. A missing file raises 3024.
+    TwoFileTransaction(Database& database, const std::string& other_path);
+    // Rolls back unless committed, then detaches the other file.
+    ~TwoFileTransaction();
+    TwoFileTransaction(const TwoFileTransaction&) = delete;
+    TwoFileTransaction& operator=(const TwoFileTransaction&) = delete;
+
+    // Removes the record of the other file that a bookmark (taken from a record set
+    // on that file) names. A bookmark of a table the file does not hold, of a table
+    // made anew since, or of a record already gone raises 3159.
+    void delete_record(const Bookmark& mark);
+
+    // Commits the changes to both files as one.
+    void commit();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace velmorak::db

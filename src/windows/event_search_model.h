@@ -1,0 +1,66 @@
+#pragma once
+// The rules of the "EVENT SEARCH WINDOW": every event of the active table listed in
+// the order of one of its four indexes; the chosen line's event copied into one of the
+// main window's four events, opened in the entry window, or deleted.
+//
+// A click on a line only chooses it. The entry window's event (event_bookmark) changes
+// only when a command loads the chosen event into the entry window, so that a later
+// save never writes the entry window's fields over another event.
+
+#include "core/messages.h"
+#include "data/chart_slots.h"
+#include "data/entry_window_model.h"
+#include "data/event_store.h"
+
+#include <string>
+#include <vector>
+
+namespace velmorak {
+
+inline constexpr const char* kEventSearchCaption = "EVENT SEARCH WINDOW";
+
+class EventSearchModel {
+public:
+    EventSearchModel(EventStore& store, EventsLocation& location, EntryWindowModel& entry, ChartSlots& slots,
+                     Messages& messages)
+        : store_(store), location_(location), entry_(entry), slots_(slots), messages_(messages) {}
+
+    // The index the list follows: the active table's index becomes `index` and the list
+    // is read afresh, with no line chosen. `tell` shows "TABLE EMPTY" for a table
+    // without events and "TABLE CORRUPT" for one that cannot be read.
+    void choose_index(const std::string& index, bool tell);
+    // The list read afresh in the order of events_index.
+    void rebuild(bool tell) { choose_index(location_.events_index, tell); }
+    // Forgets the lines (before a rebuild that may show a message).
+    void empty_list();
+
+    // A click on line i (-1: none).
+    void choose_line(int line);
+    int chosen_line() const { return chosen_; }
+    const std::vector<std::string>& lines() const { return lines_; }
+    const std::string& index() const { return location_.events_index; }
+
+    // The commands on the chosen line. Each first settles unsaved edits of the entry
+    // window as its save mode says; false when they must be put right first (nothing
+    // else is done then).
+    // "1" to "4": the event into that event of the main window.
+    bool copy_to_event(int slot);
+    // "EDIT EVENT": the event into the entry window, to be edited there.
+    bool edit();
+    // "DELETE EVENT": after a Yes, the event is deleted, the bookmarks naming it are
+    // forgotten and the list is read afresh. True when it was deleted.
+    bool delete_event();
+
+private:
+    bool load_chosen_event();
+
+    EventStore& store_;
+    EventsLocation& location_;
+    EntryWindowModel& entry_;
+    ChartSlots& slots_;
+    Messages& messages_;
+    std::vector<std::string> lines_;
+    int chosen_ = -1;
+};
+
+}  // namespace velmorak

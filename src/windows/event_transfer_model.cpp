@@ -1,0 +1,261 @@
+#include "windows/event_transfer_model.h"
+
+#include "data/event_store_internal.h"
+#include "data/event_tables.h"
+
+namespace velmorak {
+
+using event_store_detail::same_name;
+
+namespace {
+
+constexpr const char* kProgramTitle = "VELMORAK";
+
+const char* side_word(Side side) { return side == Side::left ? "left" : "right"; }
+
+}  // namespace
+
+void EventTransferModel::tell(const std::string& title, const std::string& text) {
+    messages_.show(title, text, MessageIcon::Information, MessageButtons::Ok);
+}
+
+std::string EventTransferModel::open() {
+    views_ = {};
+    std::string folder = location_.db_path;
+    while (folder.size() > 1 && folder.back() == kFolderSeparator) folder.pop_back();
+    return folder;
+}
+
+void EventTransferModel::choose_database(Side side, const std::string& folder, const std::string& file) {
+    TransferSide& s = sides_[index(side)];
+    s.db_path = folder.ends_with(kFolderSeparator) ? folder : folder + kFolderSeparator;
+    if (file.empty()) return;
+    s.db_name = file;
+    fill_tables(side);
+}
+
+void EventTransferModel::fill_tables(Side side) {
+    SideView& v = views_[index(side)];
+    const auto tables = transfer_.tables(sides_[index(side)]);
+    if (!tables) {
+        tell(kProgramTitle, "Error opening database");
+        return;
+    }
+    v.tables = *tables;
+    v.chosen_table = -1;
+}
+
+void EventTransferModel::choose_table(Side side, int line) {
+    SideView& v = views_[index(side)];
+    v.chosen_table = line >= 0 && line < static_cast<int>(v.tables.size()) ? line : -1;
+    sides_[index(side)].db_table = v.chosen_table >= 0 ? v.tables[static_cast<std::size_t>(line)] : std::string();
+    fill_events(side);
+}
+
+void EventTransferModel::choose_event(Side side, int line) {
+    SideView& v = views_[index(side)];
+    v.chosen_event = line >= 0 && line < static_cast<int>(v.events.size()) ? line : -1;
+}
+
+void EventTransferModel::fill_events(Side side) {
+    SideView& v = views_[index(side)];
+    v.events.clear();
+    v.chosen_event = -1;
+    const TransferSide& s = sides_[index(side)];
+    if (s.db_table.empty()) return;
+    try {
+        SideEvents listed = transfer_.events(s);
+        if (listed.outcome == TransferOutcome::source_database) tell(kProgramTitle, "Error opening database");
+        else if (listed.outcome == TransferOutcome::source_table) tell(kProgramTitle, "Error opening table");
+        v.events = std::move(listed.lines);
+    } catch (const RuntimeError&) {
+        tell("TABLE CORRUPT", "The selected table is corrupt");
+    }
+}
+
+bool EventTransferModel::check_tables(bool left, bool right) {
+    if (left && !sides_[0].chosen()) {
+        tell("NO TABLE SELECTED", "You must select a table on the LEFT");
+        return false;
+    }
+    if (right && !sides_[1].chosen()) {
+        tell("NO TABLE SELECTED", "You must select a table on the RIGHT");
+        return false;
+    }
+    if (left && right && same_table(sides_[0], sides_[1])) {
+        tell("IDENTICAL SOURCE AND DESTINATION TABLES!", "The source and destination tables cannot be the same.");
+        return false;
+    }
+    return true;
+}
+
+bool EventTransferModel::event_chosen(Side side, const char* verb) {
+    if (views_[index(side)].chosen_event >= 0) return true;
+    tell("NO EVENT SELECTED", std::string("You must first select an event to ") + verb);
+    return false;
+}
+
+bool EventTransferModel::told_one(const TransferResult& result, const TransferLine& line) {
+    switch (result.outcome) {
+    case TransferOutcome::done: return true;
+    case TransferOutcome::duplicate:
+        tell(kProgramTitle, "Event:  " + line.text +
+                                "\nwas not written to the destination table as it contains one with the identical name.");
+        return true;
+    case TransferOutcome::source_event: tell(kProgramTitle, "Error opening source event"); break;
+    case TransferOutcome::source_table: tell(kProgramTitle, "Error opening source table"); break;
+    case TransferOutcome::source_database: tell(kProgramTitle, "Error opening source database"); break;
+    case TransferOutcome::destination_table: tell(kProgramTitle, "Error opening destination table"); break;
+    case TransferOutcome::destination_database: tell(kProgramTitle, "Error opening destination database"); break;
+    case TransferOutcome::failed:
+    case TransferOutcome::cancelled:
+        tell(kProgramTitle, "The event was not transferred: " + result.failure + "\nBoth tables are as they were.");
+        break;
+    }
+    return false;
+}
+
+void EventTransferModel::copy_event(Side to) {
+    const Side from = other_side(to);
+    if (!check_tables(true, true) || !event_chosen(from, "copy")) return;
+    const TransferLine line = views_[index(from)].events[static_cast<std::size_t>(views_[index(from)].chosen_event)];
+    if (!told_one(transfer_.copy_event(sides_[index(from)], line.bookmark, sides_[index(to)]), line)) return;
+    fill_events(Side::left);
+    fill_events(Side::right);
+}
+
+void EventTransferModel::move_event(Side to) {
+    const Side from = other_side(to);
+    if (!check_tables(true, true) || !event_chosen(from, "move")) return;
+    const TransferLine line = views_[index(from)].events[static_cast<std::size_t>(views_[index(from)].chosen_event)];
+    const TransferResult result = transfer_.move_event(sides_[index(from)], line.bookmark, sides_[index(to)]);
+    deleted_.insert(deleted_.end(), result.deleted.begin(), result.deleted.end());
+    if (!told_one(result, line)) return;
+    fill_events(to);
+    fill_events(from);
+}
+
+void EventTransferModel::delete_event(Side side) {
+    if (!check_tables(side == Side::left, side == Side::right) || !event_chosen(side, "delete")) return;
+    if (messages_.show("DELETE SELECTED EVENT ?", "Are you sure you want to delete the selected Event",
+                       MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
+        return;
+    const TransferLine line = views_[index(side)].events[static_cast<std::size_t>(views_[index(side)].chosen_event)];
+    const TransferResult result = transfer_.delete_event(sides_[index(side)], line.bookmark);
+    deleted_.insert(deleted_.end(), result.deleted.begin(), result.deleted.end());
+    if (result.outcome == TransferOutcome::failed) {
+        tell(kProgramTitle, "Error deleting event\n" + result.failure);
+        return;
+    }
+    if (!told_one(result, line)) return;
+    fill_events(side);
+}
+
+void EventTransferModel::tell_all(const TransferResult& result, const char* run) {
+    const std::string name(run);
+    switch (result.outcome) {
+    case TransferOutcome::done:
+        if (result.kept_back == 0) return;
+        if (name == "MOVE ALL")
+            tell(kProgramTitle, "MOVE ALL did not delete some source events where duplicate destination names already "
+                                "existed (" + std::to_string(result.kept_back) + " left in the source table)");
+        else
+            tell(kProgramTitle, "COPY ALL did not copy " + std::to_string(result.kept_back) +
+                                    " events whose names the destination table holds already");
+        return;
+    case TransferOutcome::source_database: tell(kProgramTitle, "Error source opening database"); return;
+    case TransferOutcome::source_table: tell(kProgramTitle, "Error source opening table"); return;
+    case TransferOutcome::destination_table: tell(kProgramTitle, "Error opening destination table"); return;
+    case TransferOutcome::destination_database: tell(kProgramTitle, "Error opening destination database"); return;
+    case TransferOutcome::cancelled:
+        tell(kProgramTitle, name + " was cancelled: both tables are as they were.");
+        return;
+    case TransferOutcome::source_event:
+    case TransferOutcome::duplicate:
+    case TransferOutcome::failed:
+        tell(kProgramTitle, name + " stopped: " + result.failure + "\nNothing was transferred: both tables are as they were.");
+        return;
+    }
+}
+
+void EventTransferModel::copy_all(Side to, const TransferProgress& progress) {
+    if (!check_tables(true, true)) return;
+    const Side from = other_side(to);
+    tell_all(transfer_.copy_all(sides_[index(from)], sides_[index(to)], progress), "COPY ALL");
+    fill_events(to);
+    fill_events(from);
+}
+
+void EventTransferModel::move_all(Side to, const TransferProgress& progress) {
+    if (!check_tables(true, true)) return;
+    const Side from = other_side(to);
+    const TransferResult result = transfer_.move_all(sides_[index(from)], sides_[index(to)], progress);
+    deleted_.insert(deleted_.end(), result.deleted.begin(), result.deleted.end());
+    tell_all(result, "MOVE ALL");
+    fill_events(to);
+    fill_events(from);
+}
+
+void EventTransferModel::delete_all(Side side) {
+    if (!check_tables(side == Side::left, side == Side::right)) return;
+    if (messages_.show(kProgramTitle,
+                       std::string("Are you sure you want to delete all the events in the ") + side_word(side) +
+                           " hand table?",
+                       MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
+        return;
+    const TransferResult result = transfer_.delete_all(sides_[index(side)]);
+    deleted_.insert(deleted_.end(), result.deleted.begin(), result.deleted.end());
+    switch (result.outcome) {
+    case TransferOutcome::source_database: tell(kProgramTitle, "Error opening database"); return;
+    case TransferOutcome::source_table: tell(kProgramTitle, "Error opening table"); return;
+    case TransferOutcome::done: break;
+    default: tell(kProgramTitle, "Error deleting event\n" + result.failure + "\nNo event was deleted."); break;
+    }
+    fill_events(side);
+}
+
+void EventTransferModel::delete_table(Side side) {
+    TransferSide& s = sides_[index(side)];
+    SideView& v = views_[index(side)];
+    if (same_name(s.db_name, saved_.db_name)) {
+        tell("CANNOT DELETE THIS TABLE", "You cannot delete a table from the active database");
+        return;
+    }
+    if (v.chosen_table < 0) {
+        tell("NO TABLE SELECTED", "You must first select a table to delete");
+        return;
+    }
+    if (messages_.show("DELETE TABLE AND ITS EVENTS?", "Are you sure you want to delete the selected table and all its events?",
+                       MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
+        return;
+    const std::string table = v.tables[static_cast<std::size_t>(v.chosen_table)];
+    const TransferSide deleted{s.db_path, s.db_name, table};
+    const TransferResult result = transfer_.delete_table(s, table);
+    if (result.outcome == TransferOutcome::source_database) {
+        tell(kProgramTitle, "Error opening database");
+        return;
+    }
+    if (result.outcome == TransferOutcome::failed) tell(kProgramTitle, "The table could not be deleted: " + result.failure);
+    // A side that showed the deleted table shows nothing now.
+    for (Side each : {Side::left, Side::right}) {
+        if (!same_table(sides_[index(each)], deleted)) continue;
+        sides_[index(each)].db_table.clear();
+        views_[index(each)].events.clear();
+        views_[index(each)].chosen_event = -1;
+    }
+    fill_tables(side);
+}
+
+void EventTransferModel::leave() {
+    transfer_.close();
+    location_.db_name = saved_.db_name;
+    location_.db_path = saved_.db_path;
+    location_.db_table = saved_.db_table;
+    location_.events_index = saved_.events_index;
+    store_.open_events_database();
+    if (!location_.db_table.empty()) store_.open_events_table();
+    forget_bookmarks(deleted_, entry_, slots_);
+    deleted_.clear();
+}
+
+}  // namespace velmorak

@@ -1,0 +1,106 @@
+#pragma once
+// The rules of the window "MOVE/COPY EVENTS FROM ONE TABLE TO ANOTHER": two mirrored
+// sides, each walking down from a folder to an events database, a table and its
+// events; buttons that copy, move or delete the chosen event or every event, and
+// delete a side's table.
+//
+// The sides' choices (folder, file, table) last for the whole run of the program, so a
+// later opening starts with empty lists but the same sides. The transfers work on
+// connections of their own (EventTransfer); leaving the window opens again the
+// active database and table of the moment it was opened.
+
+#include "core/messages.h"
+#include "data/chart_slots.h"
+#include "data/entry_window_model.h"
+#include "data/event_store.h"
+#include "data/event_transfer.h"
+#include "windows/tool_commands.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace velmorak {
+
+inline constexpr const char* kEventTransferCaption = "MOVE/COPY EVENTS FROM ONE TABLE TO ANOTHER";
+
+enum class Side { left = 0, right = 1 };
+inline Side other_side(Side s) { return s == Side::left ? Side::right : Side::left; }
+
+// The sides' choices; they live as long as the program.
+using TransferSides = std::array<TransferSide, 2>;
+
+// What one side's lists show.
+struct SideView {
+    std::vector<std::string> tables;
+    int chosen_table = -1;
+    std::vector<TransferLine> events;
+    int chosen_event = -1;
+};
+
+class EventTransferModel {
+public:
+    EventTransferModel(TransferSides& sides, EventStore& store, EventsLocation& location, EntryWindowModel& entry,
+                       ChartSlots& slots, const SavedEventsLocation& saved, Messages& messages)
+        : sides_(sides), store_(store), location_(location), entry_(entry), slots_(slots), saved_(saved),
+          messages_(messages) {}
+
+    // A fresh opening: the tables and events lists empty. Returns the folder both file
+    // lists open at: the active database's.
+    std::string open();
+
+    // A click on a database file of a side's folder: the side's folder and file, and
+    // its table list.
+    void choose_database(Side side, const std::string& folder, const std::string& file);
+    // A click on a table of a side: the side's table, and its events list.
+    void choose_table(Side side, int line);
+    void choose_event(Side side, int line);
+
+    // The one-event buttons. `to` is the side that receives the event (the arrow of
+    // the caption); a double click on an event copies it to the other side.
+    void copy_event(Side to);
+    void move_event(Side to);
+    // Deletes the chosen event of `side`, after a Yes.
+    void delete_event(Side side);
+
+    // The whole-table buttons; `progress` is told after each event and may cancel.
+    void copy_all(Side to, const TransferProgress& progress = {});
+    void move_all(Side to, const TransferProgress& progress = {});
+    void delete_all(Side side);
+    // Deletes the table chosen in the side's table list, after a Yes; never a table of
+    // the database that was active when the window was opened.
+    void delete_table(Side side);
+
+    // EXIT (and the close box): the transfer connections let go, the active table of
+    // the opening opened again, and bookmarks of events gone from it forgotten.
+    void leave();
+
+    const SideView& view(Side side) const { return views_[index(side)]; }
+    const TransferSide& side(Side s) const { return sides_[index(s)]; }
+    EventTransfer& transfer() { return transfer_; }
+
+private:
+    static std::size_t index(Side s) { return static_cast<std::size_t>(s); }
+    // Both sides (or one) have a table, and not the same one; tells why not.
+    bool check_tables(bool left, bool right);
+    bool event_chosen(Side side, const char* verb);
+    void fill_events(Side side);
+    void fill_tables(Side side);
+    // Tells what stopped a transfer of one event; true when it was done.
+    bool told_one(const TransferResult& result, const TransferLine& line);
+    void tell_all(const TransferResult& result, const char* run);
+    void tell(const std::string& title, const std::string& text);
+
+    TransferSides& sides_;
+    EventStore& store_;
+    EventsLocation& location_;
+    EntryWindowModel& entry_;
+    ChartSlots& slots_;
+    const SavedEventsLocation& saved_;
+    Messages& messages_;
+    EventTransfer transfer_;
+    std::array<SideView, 2> views_;
+    std::vector<std::string> deleted_;  // bookmarks of the events deleted while the window is open
+};
+
+}  // namespace velmorak

@@ -1,0 +1,227 @@
+#include "windows/event_transfer_window.h"
+
+#include "windows/error_list_window.h"
+#include "windows/folder_file_chooser.h"
+#include "windows/shell.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmorak {
+
+namespace {
+
+QLabel* wrapped(const char* text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+// The buttons between the sides: left caption and name, right caption and name.
+struct ButtonPair {
+    const char* left_name;
+    const char* left_caption;
+    const char* right_name;
+    const char* right_caption;
+};
+
+constexpr ButtonPair kButtons[] = {
+    {"copy_event_left", "<< COPY EVENT", "copy_event_right", "COPY EVENT >>"},
+    {"move_event_left", "<< MOVE EVENT", "move_event_right", "MOVE EVENT >>"},
+    {"delete_event_left", "<< DELETE EVENT", "delete_event_right", "DELETE EVENT >>"},
+    {"copy_all_left", "<< COPY ALL", "copy_all_right", "COPY ALL >>"},
+    {"move_all_left", "<< MOVE ALL", "move_all_right", "MOVE ALL >>"},
+    {"delete_all_left", "<< DELETE ALL", "delete_all_right", "DELETE ALL >>"},
+    {"delete_table_left", "<< DELETE TABLE", "delete_table_right", "DELETE TABLE >>"},
+};
+
+}  // namespace
+
+EventTransferWindow::EventTransferWindow(Shell& shell)
+    : shell_(shell),
+      model_(shell.program().move_events_sides, shell.store(), shell.program().events, shell.program().entry_window,
+             shell.program().chart_slots, shell.program().tools.saved_events_location, shell.program().messages) {
+    setObjectName("Move_Events");
+    setWindowTitle(kEventTransferCaption);
+    for (Side side : {Side::left, Side::right}) build_side(side);
+
+    auto* middle = new QGridLayout;
+    int row = 0;
+    for (const ButtonPair& pair : kButtons) {
+        middle->addWidget(named_button(this, pair.left_name, pair.left_caption), row, 0);
+        middle->addWidget(named_button(this, pair.right_name, pair.right_caption), row, 1);
+        ++row;
+    }
+    auto* exit = named_button(this, "exit", "EXIT");
+    middle->setRowStretch(row++, 1);
+    middle->addWidget(exit, row, 0, 1, 2);
+
+    auto* columns = new QHBoxLayout;
+    auto* left_column = new QVBoxLayout;
+    auto* right_column = new QVBoxLayout;
+    for (auto [side, column] : {std::pair{Side::left, left_column}, std::pair{Side::right, right_column}}) {
+        column->addWidget(choosers_[index(side)], 3);
+        column->addWidget(wrapped("SELECT THE TABLES WITH THE EVENTS TO BE MOVED/COPIED/DELETED", this));
+        column->addWidget(tables_[index(side)], 1);
+        column->addWidget(
+            wrapped("LIST OF EVENTS THAT CAN BE MOVED,  COPIED OR DELETED (Double click on an event to copy it)", this));
+        column->addWidget(events_[index(side)], 3);
+    }
+    columns->addLayout(left_column, 3);
+    columns->addLayout(middle, 1);
+    columns->addLayout(right_column, 3);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(wrapped("To move, copy or delete events you must first select a table from within a database in "
+                              "both the left and right hand columns. You can then move or copy events from one table "
+                              "to the other.",
+                              this));
+    layout->addLayout(columns, 1);
+    resize(1280, 860);
+
+    const auto connect_pair = [this](const char* left, const char* right, auto&& act) {
+        connect(button(left), &QPushButton::clicked, this, [this, act] { act(Side::left); });
+        connect(button(right), &QPushButton::clicked, this, [this, act] { act(Side::right); });
+    };
+    connect_pair("copy_event_left", "copy_event_right", [this](Side s) { run([&] { model_.copy_event(s); }); });
+    connect_pair("move_event_left", "move_event_right", [this](Side s) { run([&] { model_.move_event(s); }); });
+    connect_pair("delete_event_left", "delete_event_right", [this](Side s) { run([&] { model_.delete_event(s); }); });
+    connect_pair("copy_all_left", "copy_all_right", [this](Side s) {
+        run_all("Copying events", [&](const TransferProgress& progress) { model_.copy_all(s, progress); });
+    });
+    connect_pair("move_all_left", "move_all_right", [this](Side s) {
+        run_all("Moving events", [&](const TransferProgress& progress) { model_.move_all(s, progress); });
+    });
+    connect_pair("delete_all_left", "delete_all_right", [this](Side s) { run([&] { model_.delete_all(s); }); });
+    connect_pair("delete_table_left", "delete_table_right", [this](Side s) { run([&] { model_.delete_table(s); }); });
+    connect(exit, &QPushButton::clicked, this, [this] { leave(); });
+}
+
+void EventTransferWindow::build_side(Side side) {
+    auto* chooser = new FolderFileChooser({"*.zod.mdb"}, this);
+    chooser->setObjectName(side == Side::left ? "databases_left" : "databases_right");
+    chooser->set_captions("SELECT THE DIRECTORIES CONTAINING THE REQUIRED DATABASE/TABLE",
+                          "SELECT THE DATABASES CONTAINING THE REQUIRED TABLES OF EVENTS TO BE MOVED/COPIED/DELETED");
+    auto* tables = new QListWidget(this);
+    tables->setObjectName(side == Side::left ? "tables_left" : "tables_right");
+    auto* events = new QListWidget(this);
+    events->setObjectName(side == Side::left ? "events_left" : "events_right");
+    events->setUniformItemSizes(true);
+    choosers_[index(side)] = chooser;
+    tables_[index(side)] = tables;
+    events_[index(side)] = events;
+
+    connect(chooser, &FolderFileChooser::file_chosen, this, [this, side, chooser](const QString& file) {
+        run([&] { model_.choose_database(side, chooser->folder(), file.toStdString()); });
+    });
+    connect(tables, &QListWidget::itemClicked, this, [this, side, tables](QListWidgetItem* item) {
+        run([&] { model_.choose_table(side, tables->row(item)); });
+    });
+    connect(events, &QListWidget::itemSelectionChanged, this, [this, side, events] {
+        if (filling_) return;
+        const auto selected = events->selectedItems();
+        model_.choose_event(side, selected.isEmpty() ? -1 : events->row(selected.front()));
+    });
+    // A double click copies the event to the other side; it never moves.
+    connect(events, &QListWidget::itemDoubleClicked, this, [this, side, events](QListWidgetItem* item) {
+        model_.choose_event(side, events->row(item));
+        run([&] { model_.copy_event(other_side(side)); });
+    });
+}
+
+QPushButton* EventTransferWindow::button(const char* object_name) const {
+    return findChild<QPushButton*>(QString::fromUtf8(object_name));
+}
+
+void EventTransferWindow::open() {
+    set_window_background(*this, shell_.program().data_folder + "/back_colour.jpg");
+    std::string folder;
+    shell_.guarded([&] { folder = model_.open(); });
+    for (Side side : {Side::left, Side::right})
+        if (!chooser(side).set_folder(folder)) chooser(side).set_folder(shell_.program().data_folder);
+    refresh();
+    show();
+    raise();
+    activateWindow();
+}
+
+void EventTransferWindow::run(const std::function<void()>& rule) {
+    shell_.guarded(rule);
+    refresh();
+}
+
+void EventTransferWindow::run_all(const char* label, const std::function<void(const TransferProgress&)>& rule) {
+    QProgressDialog progress(label, "Cancel", 0, 100, this);
+    progress.setObjectName("copy_done");
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    progress.setAutoReset(false);
+    QElapsedTimer since_update;
+    since_update.start();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    run([&] {
+        rule([&](long done, long total) {
+            // The window is drawn again a few dozen times a second, not at every event.
+            if (since_update.elapsed() >= 40 || done == total) {
+                progress.setValue(total > 0 ? static_cast<int>(done * 100 / total) : 100);
+                QApplication::processEvents();
+                since_update.restart();
+            }
+            return !progress.wasCanceled();
+        });
+    });
+    QApplication::restoreOverrideCursor();
+}
+
+namespace {
+
+// Shows the lines with line `chosen` selected (-1: none); an unchanged list is kept,
+// with its scroll position.
+void show_lines(QListWidget* list, const QStringList& lines, int chosen) {
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
+    if (shown != lines) {
+        list->clear();
+        list->addItems(lines);
+    }
+    list->setCurrentRow(chosen);
+    if (chosen < 0) list->clearSelection();
+}
+
+}  // namespace
+
+void EventTransferWindow::refresh() {
+    filling_ = true;
+    for (Side side : {Side::left, Side::right}) {
+        const SideView& v = model_.view(side);
+        QStringList tables;
+        for (const std::string& t : v.tables) tables << QString::fromStdString(t);
+        show_lines(tables_[index(side)], tables, v.chosen_table);
+        QStringList lines;
+        lines.reserve(static_cast<int>(v.events.size()));
+        for (const TransferLine& line : v.events) lines << QString::fromStdString(line.text);
+        show_lines(events_[index(side)], lines, v.chosen_event);
+    }
+    filling_ = false;
+}
+
+void EventTransferWindow::leave() {
+    hide();
+    shell_.guarded([&] { model_.leave(); });
+    shell_.show_main_window();
+}
+
+void EventTransferWindow::closeEvent(QCloseEvent* event) {
+    // The close box leaves as EXIT does: the active table comes back.
+    if (leave_on_user_close(*event, [this] { leave(); })) return;
+    QWidget::closeEvent(event);
+}
+
+}  // namespace velmorak

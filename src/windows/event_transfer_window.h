@@ -1,0 +1,57 @@
+#pragma once
+// The window "MOVE/COPY EVENTS FROM ONE TABLE TO ANOTHER" (ORGANISE EVENTS on the main
+// window): two mirrored sides, each a folder, its events databases, the chosen
+// database's tables and the chosen table's events, with the buttons between them.
+// Its rules are EventTransferModel's; whole-table runs show their progress with a
+// Cancel.
+
+#include "windows/event_transfer_model.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QCloseEvent;
+class QListWidget;
+class QPushButton;
+
+namespace velmorak {
+
+class FolderFileChooser;
+class Shell;
+
+class EventTransferWindow : public QWidget {
+public:
+    explicit EventTransferWindow(Shell& shell);
+
+    // ORGANISE EVENTS: a fresh opening at the active database's folder.
+    void open();
+
+    EventTransferModel& model() { return model_; }
+    FolderFileChooser& chooser(Side side) const { return *choosers_[index(side)]; }
+    QListWidget* tables(Side side) const { return tables_[index(side)]; }
+    QListWidget* events(Side side) const { return events_[index(side)]; }
+    QPushButton* button(const char* object_name) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    static std::size_t index(Side s) { return static_cast<std::size_t>(s); }
+    void build_side(Side side);
+    // Runs a rule of the model and shows both sides afresh.
+    void run(const std::function<void()>& rule);
+    void refresh();
+    // A whole-table run with a progress window and its Cancel.
+    void run_all(const char* label, const std::function<void(const TransferProgress&)>& rule);
+    void leave();
+
+    Shell& shell_;
+    EventTransferModel model_;
+    std::array<FolderFileChooser*, 2> choosers_{};
+    std::array<QListWidget*, 2> tables_{};
+    std::array<QListWidget*, 2> events_{};
+    bool filling_ = false;  // the program fills the lists
+};
+
+}  // namespace velmorak

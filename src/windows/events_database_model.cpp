@@ -1,0 +1,220 @@
+#include "windows/events_database_model.h"
+
+#include "core/legacy_numeric.h"
+#include "data/event_store_internal.h"
+#include "data/event_tables.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace velmorak {
+
+using event_store_detail::same_name;
+using event_store_detail::trim_blanks;
+
+namespace {
+
+constexpr const char* kProgramTitle = "VELMORAK";
+
+// The file name in capitals without its ".zod.mdb".
+std::string database_label(const std::string& file_name) {
+    const std::size_t ending = kEventsFileEnding.size();
+    return upper_case(file_name.size() >= ending ? file_name.substr(0, file_name.size() - ending) : file_name);
+}
+
+std::string without_final_separator(std::string folder) {
+    while (folder.size() > 1 && folder.back() == kFolderSeparator) folder.pop_back();
+    return folder;
+}
+
+}  // namespace
+
+void EventsDatabaseModel::tell(const char* title, const char* text, MessageIcon icon) {
+    messages_.show(title, text, icon, MessageButtons::Ok);
+}
+
+bool EventsDatabaseModel::ask(const char* title, const char* text) {
+    return messages_.show(title, text, MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes;
+}
+
+std::string EventsDatabaseModel::open() {
+    view_ = EventsDatabaseView{};
+    view_.cancel = !trim_blanks(saved_.db_name).empty() && !trim_blanks(saved_.db_table).empty();
+    clicked_table_.clear();
+    folder_changed(without_final_separator(location_.db_path));
+    return folder_;
+}
+
+void EventsDatabaseModel::folder_changed(const std::string& folder) {
+    folder_ = without_final_separator(folder);
+    location_.db_path = folder_ == std::string(1, kFolderSeparator) ? folder_ : folder_ + kFolderSeparator;
+}
+
+void EventsDatabaseModel::choose_database(const std::string& file_name) {
+    if (file_name.empty()) return;
+    location_.db_name = file_name;
+    store_.open_events_database();
+    if (location_.db_name.empty()) {
+        tell(kProgramTitle, "Error opening database");
+        return;
+    }
+    view_.tables = event_table_names(*location_.events_database);
+    view_.sel_file = database_label(file_name);
+    view_.del_database = true;
+    view_.del_table = false;
+    view_.sel_table.clear();
+    clicked_table_.clear();
+}
+
+void EventsDatabaseModel::choose_table(const std::string& table) {
+    if (table.empty()) return;
+    store_.open_events_database();
+    if (location_.db_name.empty()) {
+        // The table is looked for only in its own database.
+        tell(kProgramTitle, "Error opening database");
+        return;
+    }
+    clicked_table_ = table;
+    location_.db_table = table;
+    store_.open_events_table();
+    view_.del_table = true;
+    if (location_.db_table.empty()) {
+        view_.sel_table.clear();
+        tell("TABLE CORRUPT", "The selected table is corrupt");
+        return;
+    }
+    view_.sel_table = upper_case(location_.db_table);
+    location_.events_recordset->move_first();
+    if (location_.events_recordset->eof())
+        tell("TABLE EMPTY", "There are no events in the selected table");
+}
+
+std::string EventsDatabaseModel::create_database(const std::string& name) {
+    view_.frame_database = false;
+    view_.frame_table = false;
+    std::string made;
+    const std::string trimmed = trim_blanks(name);
+    if (!trimmed.empty()) {
+        const std::string file = trimmed + std::string(kEventsFileEnding);
+        if (!is_plain_name(name)) {
+            store_.create_events_database(location_.db_path, name);  // tells why it is refused
+        } else if (db::Database::resolve_path(location_.db_path + file)) {
+            messages_.show("DATABASE EXISTS", "There is already a database called " + trimmed + " in this folder",
+                           MessageIcon::Information, MessageButtons::Ok);
+        } else {
+            try {
+                if (store_.create_events_database(location_.db_path, name)) made = file;
+            } catch (const FatalError&) {
+                throw;
+            } catch (const std::exception& e) {
+                messages_.show(kProgramTitle, std::string("The database could not be made: ") + e.what(),
+                               MessageIcon::Exclamation, MessageButtons::Ok);
+            }
+        }
+    }
+    folder_changed(folder_);
+    // The new database is the chosen one, ready for its first table.
+    if (!made.empty()) choose_database(made);
+    return made;
+}
+
+void EventsDatabaseModel::create_table(const std::string& name) {
+    view_.frame_table = false;
+    if (trim_blanks(name).empty()) return;
+    if (view_.sel_file.empty() || !database_open()) {
+        tell("NO DATABASE SELECTED", "Select the database for the new table first");
+        return;
+    }
+    if (trim_blanks(name).starts_with(kSystemTablePrefix)) {
+        tell(kProgramTitle, "A table name cannot begin with MSys", MessageIcon::Exclamation);
+        return;
+    }
+    store_.create_events_table(name);
+    // The list shows the new table; it is open but not chosen here.
+    choose_database(location_.db_name);
+}
+
+bool EventsDatabaseModel::delete_database() {
+    if (view_.sel_file.empty()) return false;
+    if (!ask("DELETE DATABASE?", "Are you sure you want to delete the selected database?")) return false;
+    store_.open_events_database();
+    if (location_.db_name.empty()) {
+        tell(kProgramTitle, "Error opening database");
+        return false;
+    }
+    const std::string file = location_.db_path + location_.db_name;
+    // A file deleted while open would vanish under its tables: the tables go first,
+    // and the database active when the window opened stays.
+    if (!event_table_names(*location_.events_database).empty() ||
+        same_file(file, saved_.db_path + saved_.db_name)) {
+        tell("DELETE ALL THE TABLES FIRST", "You must delete all the tables before you can delete the database");
+        return false;
+    }
+    const std::string resolved = db::Database::resolve_path(file).value_or(file);
+    location_.events_database->close();
+    location_.events_database.reset();
+    std::error_code ec;
+    std::filesystem::remove(resolved, ec);
+    if (ec) {
+        messages_.show("DELETE DATABASE", "The database could not be deleted: " + ec.message(),
+                       MessageIcon::Exclamation, MessageButtons::Ok);
+        return false;
+    }
+    std::filesystem::remove(resolved + "-journal", ec);
+    location_.db_name.clear();
+    location_.db_table.clear();
+    view_.sel_file.clear();
+    view_.sel_table.clear();
+    view_.del_database = false;
+    view_.del_table = false;
+    view_.tables.clear();
+    return true;
+}
+
+void EventsDatabaseModel::delete_table() {
+    if (!view_.del_table || clicked_table_.empty()) return;
+    if (same_name(saved_.db_name, location_.db_name)) {
+        tell("CANNOT DELETE THIS TABLE", "You cannot delete a table from the active database");
+        return;
+    }
+    if (!ask("DELETE TABLE AND ITS EVENTS?", "Are you sure you want to delete the selected table and all its events?"))
+        return;
+    store_.open_events_database();
+    if (location_.db_name.empty()) {
+        tell(kProgramTitle, "Error opening database");
+        return;
+    }
+    location_.events_recordset.reset();
+    location_.recordset_database.reset();
+    for (const std::string& table : event_table_names(*location_.events_database)) {
+        if (!same_name(table, clicked_table_)) continue;
+        try {
+            location_.events_database->delete_table(table);
+        } catch (const RuntimeError& e) {
+            messages_.show("DELETE TABLE", "The table could not be deleted: " + e.description(),
+                           MessageIcon::Exclamation, MessageButtons::Ok);
+        }
+        break;
+    }
+    location_.db_table.clear();
+    choose_database(location_.db_name);
+}
+
+bool EventsDatabaseModel::leave_with_choice() {
+    if (view_.sel_table.empty()) {
+        tell("NO DATABASE AND/OR TABLE SELECTED", "You cannot exit until you have selected both a database and a table");
+        return false;
+    }
+    return true;
+}
+
+void EventsDatabaseModel::leave_without_choice() {
+    location_.db_name = saved_.db_name;
+    location_.db_path = saved_.db_path;
+    location_.db_table = saved_.db_table;
+    location_.events_index = saved_.events_index;
+    store_.open_events_database();
+    store_.open_events_table();
+}
+
+}  // namespace velmorak

@@ -1,0 +1,87 @@
+#pragma once
+// The rules of the window "OPEN AND CREATE EVENT DATABASES AND TABLES": choosing the
+// events database file and the event table that become the program's active table,
+// making new databases and tables, and deleting them.
+//
+// The window works on the active events database and table itself: a click on a
+// database opens it at once, a click on a table opens it at once (each opening shows
+// the names on the main window and remembers them in the options). "OPEN SELECTED
+// TABLE" keeps the last choice; "EXIT" opens again the database and table that were
+// active when the window was opened.
+
+#include "core/messages.h"
+#include "data/event_store.h"
+#include "windows/tool_commands.h"
+
+#include <string>
+#include <vector>
+
+namespace velmorak {
+
+inline constexpr const char* kEventsDatabaseCaption = "OPEN AND CREATE EVENT DATABASES AND TABLES";
+
+// What the window shows besides the folder and file lists.
+struct EventsDatabaseView {
+    std::string sel_file;            // the chosen database, in capitals, without ".zod.mdb"
+    std::string sel_table;           // the chosen table, in capitals
+    std::vector<std::string> tables; // the chosen database's tables
+    bool del_database = false;       // "DELETE SELECTED DATABASE"
+    bool del_table = false;          // "DELETE SELECTED TABLE"
+    bool frame_database = false;     // the new database's name box
+    bool frame_table = false;        // the new table's name box
+    bool cancel = true;              // "EXIT": there is a saved table to go back to
+};
+
+class EventsDatabaseModel {
+public:
+    EventsDatabaseModel(EventStore& store, EventsLocation& location, const SavedEventsLocation& saved,
+                        Messages& messages)
+        : store_(store), location_(location), saved_(saved), messages_(messages) {}
+
+    // A fresh opening: nothing chosen, the name boxes and delete buttons hidden.
+    // Returns the folder the file list opens at: the active database's.
+    std::string open();
+    // The folder list moved: db_path follows it (the chosen database stays open).
+    void folder_changed(const std::string& folder);
+    // A click on a database file: it becomes the active database and its tables are
+    // listed. A file that does not open is told; the table list keeps what it had.
+    void choose_database(const std::string& file_name);
+    // A click on a table: it becomes the active table.
+    void choose_table(const std::string& table);
+
+    void show_database_frame(bool visible) { view_.frame_database = visible; }
+    void show_table_frame(bool visible) { view_.frame_table = visible; }
+    // "CREATE DATABASE": makes `folder/name.zod.mdb` and chooses it. Returns the new
+    // file's name ("" when none was made). An empty or blank name makes nothing.
+    std::string create_database(const std::string& name);
+    // "CREATE TABLE": makes the table in the chosen database and makes it the active
+    // table; the table list shows it, not chosen.
+    void create_table(const std::string& name);
+    // "DELETE SELECTED DATABASE": true when the file was deleted (the file list must
+    // be read again).
+    bool delete_database();
+    // "DELETE SELECTED TABLE".
+    void delete_table();
+    // "OPEN SELECTED TABLE": true when the window may be left (a table is chosen).
+    bool leave_with_choice();
+    // "EXIT": the saved database and table are opened again.
+    void leave_without_choice();
+
+    const EventsDatabaseView& view() const { return view_; }
+    const std::string& folder() const { return folder_; }
+
+private:
+    void tell(const char* title, const char* text, MessageIcon icon = MessageIcon::Information);
+    bool ask(const char* title, const char* text);
+    bool database_open() const { return !location_.db_name.empty() && location_.events_database; }
+
+    EventStore& store_;
+    EventsLocation& location_;
+    const SavedEventsLocation& saved_;
+    Messages& messages_;
+    EventsDatabaseView view_;
+    std::string folder_;         // the folder list's path, without a final separator
+    std::string clicked_table_;  // the table last clicked, also when it did not open
+};
+
+}  // namespace velmorak

@@ -1,0 +1,213 @@
+#include "windows/events_database_window.h"
+
+#include "windows/error_list_window.h"
+#include "windows/folder_file_chooser.h"
+#include "windows/shell.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmorak {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QLabel* framed_label(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setMinimumWidth(220);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+// A frame with a name box and its CREATE and CANCEL buttons.
+QGroupBox* name_frame(QWidget* parent, const char* title, const char* frame_name, QLineEdit*& name_box,
+                      const char* box_name, const char* create_name, const char* create_caption,
+                      const char* cancel_name) {
+    auto* frame = new QGroupBox(title, parent);
+    frame->setObjectName(frame_name);
+    name_box = new QLineEdit(frame);
+    name_box->setObjectName(box_name);
+    auto* row = new QHBoxLayout;
+    row->addWidget(named_button(frame, create_name, create_caption));
+    row->addWidget(named_button(frame, cancel_name, "CANCEL"));
+    auto* layout = new QVBoxLayout(frame);
+    layout->addWidget(name_box);
+    layout->addLayout(row);
+    return frame;
+}
+
+}  // namespace
+
+EventsDatabaseWindow::EventsDatabaseWindow(Shell& shell)
+    : shell_(shell),
+      model_(shell.store(), shell.program().events, shell.program().tools.saved_events_location,
+             shell.program().messages) {
+    setObjectName("DBOPEN");
+    setWindowTitle(kEventsDatabaseCaption);
+
+    chooser_ = new FolderFileChooser({"*.zod.mdb"}, this);
+    chooser_->setObjectName("db_files");
+    chooser_->set_captions("SELECT DIRECTORY", "SELECT DATABASE (click)");
+    chooser_->file_list()->setToolTip("Click an events database to open it and list its tables");
+
+    sel_file_ = framed_label(this, "sel_file");
+    sel_table_ = framed_label(this, "sel_table");
+    table_list_ = new QListWidget(this);
+    table_list_->setObjectName("table_list");
+    table_list_->setToolTip("Click a table to make it the active table of events");
+    auto* tables_caption = new QLabel("SELECT TABLE (click)", this);
+    tables_caption->setBuddy(table_list_);
+
+    frame_database_ = name_frame(this, "ENTER THE NAME FOR THE NEW DATABASE", "frame_database", new_database_name_,
+                                 "new_database_name", "create_new_database", "CREATE DATABASE", "cancel_database");
+    frame_table_ = name_frame(this, "ENTER THE NAME FOR THE NEW TABLE", "frame_table", new_table_name_,
+                              "new_table_name", "create_new_table", "CREATE TABLE", "cancel_new_table");
+    auto* create_new_database = button("create_new_database");
+    auto* cancel_database = button("cancel_database");
+    auto* create_new_table = button("create_new_table");
+    auto* cancel_new_table = button("cancel_new_table");
+
+    auto* del_database = named_button(this, "del_database", "DELETE SELECTED DATABASE");
+    auto* del_table = named_button(this, "del_table", "DELETE SELECTED TABLE");
+    auto* create_db = named_button(this, "create_db", "CREATE A DATABASE");
+    auto* create_table = named_button(this, "create_table", "CREATE A TABLE");
+    auto* exit = named_button(this, "exit", "OPEN SELECTED TABLE");
+    auto* cancel = named_button(this, "cancel", "EXIT");
+    exit->setToolTip("Leave, keeping the chosen table as the active table of events");
+    cancel->setToolTip("Leave, going back to the table that was active before");
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(chooser_);
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(new QLabel("SELECTED DATABASE", this));
+    middle->addWidget(sel_file_);
+    middle->addWidget(del_database);
+    middle->addWidget(tables_caption);
+    middle->addWidget(table_list_, 1);
+    middle->addWidget(exit);
+    middle->addWidget(cancel);
+    auto* right = new QVBoxLayout;
+    right->addWidget(new QLabel("SELECTED TABLE", this));
+    right->addWidget(sel_table_);
+    right->addWidget(del_table);
+    right->addWidget(frame_database_);
+    right->addWidget(frame_table_);
+    right->addStretch();
+    right->addWidget(create_table);
+    right->addWidget(create_db);
+    auto* columns = new QHBoxLayout(this);
+    columns->addLayout(left, 3);
+    columns->addLayout(middle, 2);
+    columns->addLayout(right, 2);
+    resize(1000, 640);
+
+    connect(chooser_, &FolderFileChooser::folder_changed, this,
+            [this](const QString& folder) { run([&] { model_.folder_changed(folder.toStdString()); }); });
+    connect(chooser_, &FolderFileChooser::file_chosen, this,
+            [this](const QString& file) { run([&] { model_.choose_database(file.toStdString()); }); });
+    connect(table_list_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { run([&] { model_.choose_table(item->text().toStdString()); }); });
+    connect(table_list_, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { run([&] { model_.choose_table(item->text().toStdString()); }); });
+    connect(create_db, &QPushButton::clicked, this, [this] {
+        new_database_name_->clear();
+        run([&] { model_.show_database_frame(true); });
+        new_database_name_->setFocus();
+    });
+    connect(cancel_database, &QPushButton::clicked, this, [this] { run([&] { model_.show_database_frame(false); }); });
+    auto make_database = [this] {
+        run([&] {
+            const std::string made = model_.create_database(new_database_name_->text().toStdString());
+            chooser_->refresh();
+            if (!made.empty()) chooser_->choose_file(made);
+        });
+    };
+    connect(create_new_database, &QPushButton::clicked, this, make_database);
+    connect(new_database_name_, &QLineEdit::returnPressed, this, make_database);
+    connect(create_table, &QPushButton::clicked, this, [this] {
+        new_table_name_->clear();
+        run([&] { model_.show_table_frame(true); });
+        new_table_name_->setFocus();
+    });
+    connect(cancel_new_table, &QPushButton::clicked, this, [this] { run([&] { model_.show_table_frame(false); }); });
+    auto make_table = [this] { run([&] { model_.create_table(new_table_name_->text().toStdString()); }); };
+    connect(create_new_table, &QPushButton::clicked, this, make_table);
+    connect(new_table_name_, &QLineEdit::returnPressed, this, make_table);
+    connect(del_database, &QPushButton::clicked, this, [this] {
+        run([&] {
+            if (model_.delete_database()) chooser_->refresh();
+        });
+    });
+    connect(del_table, &QPushButton::clicked, this, [this] { run([&] { model_.delete_table(); }); });
+    connect(exit, &QPushButton::clicked, this, [this] {
+        bool leaving = false;
+        run([&] { leaving = model_.leave_with_choice(); });
+        if (leaving) leave();
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        run([&] { model_.leave_without_choice(); });
+        leave();
+    });
+}
+
+QPushButton* EventsDatabaseWindow::button(const char* object_name) const {
+    return findChild<QPushButton*>(QString::fromUtf8(object_name));
+}
+
+void EventsDatabaseWindow::open() {
+    set_window_background(*this, shell_.program().data_folder + "/sun_moon.jpg");
+    std::string folder;
+    run([&] { folder = model_.open(); });
+    if (!chooser_->set_folder(folder)) chooser_->set_folder(shell_.program().data_folder);
+    show();
+    raise();
+    activateWindow();
+    chooser_->file_list()->setFocus();
+}
+
+void EventsDatabaseWindow::run(const std::function<void()>& rule) {
+    shell_.guarded(rule);
+    refresh();
+}
+
+void EventsDatabaseWindow::refresh() {
+    const EventsDatabaseView& v = model_.view();
+    sel_file_->setText(q(v.sel_file));
+    sel_table_->setText(q(v.sel_table));
+    button("del_database")->setVisible(v.del_database);
+    button("del_table")->setVisible(v.del_table);
+    frame_database_->setVisible(v.frame_database);
+    frame_table_->setVisible(v.frame_table);
+    button("cancel")->setVisible(v.cancel);
+    QStringList tables;
+    for (const std::string& t : v.tables) tables << q(t);
+    QStringList shown;
+    for (int i = 0; i < table_list_->count(); ++i) shown << table_list_->item(i)->text();
+    if (shown != tables) {
+        table_list_->clear();
+        table_list_->addItems(tables);
+    }
+    if (v.sel_table.empty()) table_list_->clearSelection();
+}
+
+void EventsDatabaseWindow::leave() {
+    hide();
+    shell_.show_main_window();
+}
+
+void EventsDatabaseWindow::closeEvent(QCloseEvent* event) {
+    if (refuse_user_close(shell_.program().messages, *this, *event)) return;
+    QWidget::closeEvent(event);
+}
+
+}  // namespace velmorak

@@ -1,0 +1,153 @@
+#include "windows/folder_file_chooser.h"
+
+#include "common/file_patterns.h"
+
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <filesystem>
+#include <system_error>
+
+namespace velmorak {
+
+namespace {
+
+// The path without "." and ".." parts and without a final separator.
+std::string normal_folder(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(path), ec).lexically_normal();
+    std::string text = p.string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+FolderFileChooser::FolderFileChooser(std::vector<std::string> patterns, QWidget* parent)
+    : QWidget(parent), patterns_(std::move(patterns)) {
+    model_ = new QFileSystemModel(this);
+    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    model_->setRootPath("/");
+
+    folder_caption_ = new QLabel(this);
+    folder_caption_->setWordWrap(true);
+    folder_box_ = new QLineEdit(this);
+    folder_box_->setObjectName("folder_path");
+    folder_box_->setToolTip("The folder shown; type a folder and press Enter to go there");
+    tree_ = new QTreeView(this);
+    tree_->setObjectName("folder_tree");
+    tree_->setModel(model_);
+    tree_->setRootIndex(model_->index("/"));
+    for (int column = 1; column < model_->columnCount(); ++column) tree_->hideColumn(column);
+    tree_->header()->hide();
+    tree_->setToolTip("Click a folder to list its files");
+    file_caption_ = new QLabel(this);
+    file_caption_->setWordWrap(true);
+    list_ = new QListWidget(this);
+    list_->setObjectName("file_list");
+    list_->installEventFilter(this);
+    folder_caption_->setBuddy(tree_);
+    file_caption_->setBuddy(list_);
+    folder_caption_->hide();
+    file_caption_->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(folder_caption_);
+    layout->addWidget(folder_box_);
+    layout->addWidget(tree_, 3);
+    layout->addWidget(file_caption_);
+    layout->addWidget(list_, 2);
+
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (moving_tree_ || !current.isValid()) return;
+                set_folder(model_->filePath(current).toStdString());
+            });
+    // The tree reads folders in the background: once the shown folder's parents are
+    // read, it is brought into view.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (QString::fromStdString(folder_).startsWith(loaded)) show_in_tree();
+    });
+    connect(folder_box_, &QLineEdit::returnPressed, this, [this] {
+        if (!set_folder(folder_box_->text().toStdString())) folder_box_->setText(QString::fromStdString(folder_));
+    });
+    connect(list_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { Q_EMIT file_chosen(item->text()); });
+}
+
+void FolderFileChooser::set_captions(const QString& folder_caption, const QString& file_caption) {
+    folder_caption_->setText(folder_caption);
+    file_caption_->setText(file_caption);
+    folder_caption_->setVisible(!folder_caption.isEmpty());
+    file_caption_->setVisible(!file_caption.isEmpty());
+}
+
+bool FolderFileChooser::set_folder(const std::string& folder) {
+    std::error_code ec;
+    if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return false;
+    folder_ = normal_folder(folder);
+    folder_box_->setText(QString::fromStdString(folder_));
+    show_in_tree();
+    fill_list();
+    Q_EMIT folder_changed(QString::fromStdString(folder_));
+    return true;
+}
+
+void FolderFileChooser::show_in_tree() {
+    moving_tree_ = true;
+    const QModelIndex index = model_->index(QString::fromStdString(folder_));
+    if (index.isValid()) {
+        tree_->setCurrentIndex(index);
+        tree_->expand(index);
+        tree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    }
+    moving_tree_ = false;
+}
+
+void FolderFileChooser::fill_list() {
+    list_->clear();
+    for (const std::string& name : files_matching(folder_, patterns_)) list_->addItem(QString::fromStdString(name));
+}
+
+void FolderFileChooser::refresh() {
+    const std::string chosen = chosen_file();
+    fill_list();
+    if (!chosen.empty()) choose_file(chosen);
+}
+
+std::string FolderFileChooser::chosen_file() const {
+    const QListWidgetItem* item = list_->currentItem();
+    return item && item->isSelected() ? item->text().toStdString() : std::string();
+}
+
+void FolderFileChooser::choose_file(const std::string& name) {
+    const auto found = list_->findItems(QString::fromStdString(name), Qt::MatchExactly);
+    if (found.isEmpty()) return;
+    list_->setCurrentItem(found.front());
+}
+
+std::vector<std::string> FolderFileChooser::files() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < list_->count(); ++i) names.push_back(list_->item(i)->text().toStdString());
+    return names;
+}
+
+bool FolderFileChooser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && list_->currentItem()) {
+            Q_EMIT file_chosen(list_->currentItem()->text());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace velmorak

@@ -1,0 +1,73 @@
+#pragma once
+// The folder-and-file chooser of the windows that pick database files (the events
+// database window, the transfer window, the backup window, the analysis and import
+// windows): a folder tree over the whole file system with a box holding the folder's
+// path, and the list of that folder's files whose names match the window's patterns
+// (letter case ignored). It opens at the folder it is given, as a rule the folder of
+// the active events database.
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTreeView;
+
+namespace velmorak {
+
+class FolderFileChooser : public QWidget {
+    Q_OBJECT
+public:
+    FolderFileChooser(std::vector<std::string> patterns, QWidget* parent = nullptr);
+
+    // Shows `folder` in the tree and lists its matching files, with none chosen.
+    // A path that is no folder changes nothing and gives false.
+    bool set_folder(const std::string& folder);
+    // The folder shown, without a final separator (except the root "/").
+    const std::string& folder() const { return folder_; }
+    // Reads the folder's files again, e.g. after one was made or deleted; the choice
+    // is kept when the file is still there.
+    void refresh();
+    // The name of the chosen file, or "" when none is chosen.
+    std::string chosen_file() const;
+    // Chooses the file of that name when it is listed (without telling file_chosen).
+    void choose_file(const std::string& name);
+    // The listed file names, in list order.
+    std::vector<std::string> files() const;
+
+    // Captions over the tree and the list ("SELECT DIRECTORY", "SELECT DATABASE" ...).
+    void set_captions(const QString& folder_caption, const QString& file_caption);
+
+    QTreeView* folder_tree() const { return tree_; }
+    QLineEdit* folder_box() const { return folder_box_; }
+    QListWidget* file_list() const { return list_; }
+
+Q_SIGNALS:
+    // The user went to another folder (the tree, the path box, or set_folder).
+    void folder_changed(const QString& folder);
+    // The user chose a file by a click or by Enter in the list.
+    void file_chosen(const QString& name);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fill_list();
+    void show_in_tree();
+
+    std::vector<std::string> patterns_;
+    std::string folder_;
+    QFileSystemModel* model_ = nullptr;
+    QLabel* folder_caption_ = nullptr;
+    QLabel* file_caption_ = nullptr;
+    QTreeView* tree_ = nullptr;
+    QLineEdit* folder_box_ = nullptr;
+    QListWidget* list_ = nullptr;
+    bool moving_tree_ = false;  // the program moves the tree: no folder change of the user's
+};
+
+}  // namespace velmorak

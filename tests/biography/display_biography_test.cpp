@@ -1,0 +1,140 @@
+// The way in from the windows: the aspect set loaded for every call, the Draconic
+// refusal, a cancelled print dialog, and whole runs listed on the biography window
+// and printed as one document.
+
+#include "run_fixture.h"
+
+#include "biography/display_biography.h"
+#include "display/canvas.h"
+#include "display/output_drivers.h"
+#include "display/recording_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace velmorak {
+namespace {
+
+using testing::RunFixture;
+
+struct Windows : OutputDriverWindows {
+    std::vector<std::string> events;
+    void set_aspect_pattern_frame_visible(bool) override {}
+    void set_adjust_time_frame_visible(bool) override {}
+    void show_main_window() override { events.push_back("main window"); }
+    void set_busy(bool busy) override { events.push_back(busy ? "busy" : "idle"); }
+};
+
+// A run of the test data folder's options drawn on a biography window of 1000 x 800
+// twips or a printed page of 2000 x 3000.
+struct Entry {
+    RunFixture f;
+    SimpleCanvasSources sources;
+    DisplayState display;
+    RecordingSurface ab{SurfaceKind::Window, 1000, 800};
+    RecordingPrintControl printer{2000, 3000};
+    Canvas canvas{display, sources, f.messages};
+    Windows windows;
+    std::unique_ptr<BiographyDisplay> entry;
+
+    bool open() {
+        if (!f.open()) return false;
+        display.surfaces.ab_display = &ab;
+        display.surfaces.printer = &printer;
+        display.chart_key = "biog_transit";
+        entry.reset(new BiographyDisplay{canvas, *f.offline.calculation_context, f.slots, f.aspect_set, f.host,
+                                         windows});
+        BiographyParameters& p = f.run.parameters;
+        p.t_sun = p.t_mercury = p.t_venus = 1;
+        p.c_sun = p.c_mercury = p.c_venus = p.c_mars = 1;
+        p.transit_event = p.aspects = p.signs = 1;
+        f.period("1", "1", "2001", "31", "12", "2001");
+        f.run.biography_kind = "T";
+        return true;
+    }
+    void call(std::int16_t state) {
+        f.run.biography_state = state;
+        display_biography(f.run, *entry);
+    }
+    std::size_t texts(const RecordingSurface& surface) const {
+        return static_cast<std::size_t>(std::count_if(surface.calls.begin(), surface.calls.end(),
+                                                      [](const RecordedCall& c) { return c.op == "text"; }));
+    }
+};
+
+#define VELMORAK_OPEN_ENTRY(e) \
+    if (!(e).open()) GTEST_SKIP() << "no option.mdb in VELMORAK_TEST_DATA (./test.sh builds it)"
+
+TEST(BiographyEntry, TheDraconicZodiacNeedsAMoonNodeOptionBeforeAnythingIsDrawn) {
+    Entry e;
+    VELMORAK_OPEN_ENTRY(e);
+    e.f.offline.current.current_zodiac = "Draconic";
+    e.f.offline.current.moon_node = 0;
+    e.call(0);
+    ASSERT_FALSE(e.f.messages.empty());
+    EXPECT_EQ(e.f.messages.last().title, "ERROR USING DRACONIC ZODIAC");
+    EXPECT_EQ(e.f.messages.last().text,
+              "For the Draconic Zodiac either the Osculating or the Mean Moon Node Option must be selected");
+    EXPECT_EQ(e.ab.clears, 0);
+    EXPECT_TRUE(e.ab.calls.empty());
+    EXPECT_TRUE(e.windows.events.empty()) << "no hourglass";
+    EXPECT_EQ(e.f.run.status, RunStatus::idle);
+
+    e.f.messages.clear();
+    e.f.offline.current.moon_node = 2;
+    e.call(0);
+    EXPECT_TRUE(e.f.messages.empty());
+    EXPECT_EQ(e.ab.clears, 1);
+    EXPECT_GT(e.texts(e.ab), 10u);
+    EXPECT_EQ(e.windows.events, (std::vector<std::string>{"busy", "idle"}));
+}
+
+TEST(BiographyEntry, ACancelledPrintDialogDrawsNothingAndShowsTheMainWindow) {
+    Entry e;
+    VELMORAK_OPEN_ENTRY(e);
+    e.display.print_to_printer = true;
+    e.printer.cancel_dialog = true;
+    e.call(0);
+    EXPECT_EQ(e.windows.events, (std::vector<std::string>{"main window"}));
+    EXPECT_EQ(e.texts(e.printer.paper), 0u);
+    EXPECT_EQ(e.f.run.status, RunStatus::idle);
+    EXPECT_EQ(e.f.run.biography_state, 0) << "the request is left as it was";
+}
+
+TEST(BiographyEntry, AScreenRunPagesWithItsItemsAndAPrintedRunIsOneDocument) {
+    Entry e;
+    VELMORAK_OPEN_ENTRY(e);
+    e.f.offline.current.current_aspect_set = "All aspects";
+    e.call(0);
+    EXPECT_EQ(e.f.aspect_set.aspect_set_name, "All aspects") << "the option set's aspect set, loaded by the call";
+    ASSERT_EQ(e.f.run.status, RunStatus::paused);
+    EXPECT_EQ(e.display.display_destination, "AB");
+    EXPECT_EQ(e.display.drawing_area[area::left], 10.0f);
+    const auto first_page = e.f.run.page_items;
+    ASSERT_GT(first_page.size(), 5u);
+    for (std::size_t i = 1; i < first_page.size(); ++i) {
+        EXPECT_GE(first_page[i].lifetime_time, first_page[i - 1].lifetime_time);
+        EXPECT_EQ(first_page[i].view, "") << "no world-view option chosen";
+    }
+    e.call(3);
+    EXPECT_EQ(e.ab.clears, 2) << "the window is cleared for every page";
+    ASSERT_FALSE(e.f.run.page_items.empty());
+    EXPECT_GT(e.f.run.page_items.front().lifetime_time, first_page.back().lifetime_time);
+
+    // Printed: the same run from its start, one document of several sheets, the
+    // screen's items left as they were.
+    const auto screen_items = e.f.run.page_items.size();
+    e.display.print_to_printer = true;
+    e.call(0);
+    EXPECT_EQ(e.f.run.status, RunStatus::finished);
+    print_new_page(e.canvas);
+    finish_printing(e.canvas);
+    EXPECT_EQ(e.printer.documents, 1);
+    EXPECT_GT(e.printer.pages_emitted, 2);
+    EXPECT_EQ(e.f.run.page_items.size(), screen_items);
+    EXPECT_EQ(e.display.drawing_area[area::left], 100.0f);
+}
+
+}  // namespace
+}  // namespace velmorak

@@ -1,0 +1,211 @@
+// The event database tools inside the running program: SELECT, the event search,
+// ORGANISE EVENTS and the backup, opened from the main window and left again.
+
+#include "windows/backup_window.h"
+#include "windows/event_entry_window.h"
+#include "windows/event_search_window.h"
+#include "windows/event_transfer_window.h"
+#include "windows/events_database_window.h"
+#include "windows/folder_file_chooser.h"
+#include "windows/main_window.h"
+#include "windows/shell_fixture.h"
+
+#include "data/events_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QtTest/qtestspontaneevent.h>
+
+namespace velmorak {
+namespace {
+
+namespace fs = std::filesystem;
+using test::settle;
+
+struct Running : test::ShellInDataFolder {
+    Running() : ShellInDataFolder("velmorak_tools_shell_") {
+        shell.start();
+        settle();
+        messages.clear();
+    }
+    ~Running() {
+        for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    }
+    QPushButton* main_button(const char* name) { return shell.main_window().findChild<QPushButton*>(name); }
+    // A close asked through the window system (the close box).
+    static bool close_box(QWidget& window) {
+        QCloseEvent event;
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        // Delivered as the window system delivers it (sendEvent would mark it as the program's).
+        static_cast<QObject*>(&window)->event(&event);
+        return event.isAccepted();
+    }
+    std::vector<fs::path> backup_folders() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            if (entry.is_directory() && entry.path().filename().string().starts_with("backup")) found.push_back(entry.path());
+        return found;
+    }
+};
+
+QListWidgetItem* item_named(QListWidget* list, const QString& text) {
+    const auto found = list->findItems(text, Qt::MatchStartsWith);
+    return found.isEmpty() ? nullptr : found.front();
+}
+
+TEST(EventTools, SelectMakesADatabaseAndTableAndTheMainWindowShowsThem) {
+    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    Running r;
+    r.main_button("open_db")->click();
+    EventsDatabaseWindow& window = r.shell.events_database_window();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_FALSE(r.shell.main_window().isVisible());
+    EXPECT_EQ(window.chooser().folder(), r.folder.path().string());
+    EXPECT_FALSE(Running::close_box(window));
+    EXPECT_EQ(r.messages.last().text, "You can't close windows in VELMORAK");
+
+    window.button("create_db")->click();
+    EXPECT_TRUE(window.frame_database()->isVisible());
+    window.new_database_name()->setText("Family");
+    window.findChild<QPushButton*>("create_new_database")->click();
+    EXPECT_EQ(window.sel_file()->text(), "FAMILY");
+    EXPECT_EQ(window.chooser().chosen_file(), "Family.zod.mdb");
+    window.button("create_table")->click();
+    window.new_table_name()->setText("Relatives");
+    window.findChild<QPushButton*>("create_new_table")->click();
+    QListWidgetItem* table = item_named(window.table_list(), "Relatives");
+    ASSERT_NE(table, nullptr);
+    window.button("exit")->click();
+    EXPECT_EQ(r.messages.last().title, "NO DATABASE AND/OR TABLE SELECTED");
+    window.table_list()->setCurrentItem(table);
+    Q_EMIT window.table_list()->itemClicked(table);
+    EXPECT_EQ(window.sel_table()->text(), "RELATIVES");
+    window.button("exit")->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+    EXPECT_EQ(r.shell.main_window().findChild<QLabel*>("Ac_db")->text(), "FAMILY");
+    EXPECT_EQ(r.shell.main_window().findChild<QLabel*>("Ac_table")->text(), "RELATIVES");
+    EXPECT_EQ(r.program.events.events_recordset->table_name(), "Relatives");
+}
+
+TEST(EventTools, TheSearchWindowListsTheActiveTableAndCopiesAnEvent) {
+    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    Running r;
+    for (const auto& [surname, firstname, place] : {std::tuple{"Smith", "Anne", "York"}, std::tuple{"Brown", "Cy", "Bath"}}) {
+        auto rs = r.program.events.events_database->open_table(r.program.events.db_table);
+        rs->add_new();
+        const std::pair<const char*, const char*> fields[] = {
+            {"F_Event", "Birth"}, {"F_Version", "1"}, {"F_Surname", surname}, {"F_Firstname", firstname},
+            {"F_Place", place},   {"F_day", "2"},     {"F_month", "3"},       {"F_year", "1950"}};
+        for (const auto& [field, value] : fields) rs->set(field, value);
+        rs->update();
+    }
+    QAction* search = r.shell.main_window().findChild<QAction*>("chart_search_db");
+    ASSERT_TRUE(search->isEnabled());
+    EXPECT_EQ(search->shortcut(), QKeySequence::Find);
+    search->trigger();
+    settle();
+    EventSearchWindow& window = r.shell.event_search_window();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_TRUE(r.shell.main_window().isVisible()) << "the main window stays under it";
+    ASSERT_EQ(window.search_list()->count(), 2);
+    EXPECT_TRUE(window.search_list()->item(0)->text().startsWith("Brown, Cy - Birth(1)"));
+    EXPECT_FALSE(window.copy_frame()->isVisible()) << "no line chosen yet";
+
+    window.index_list()->setCurrentText("Place_Name");
+    EXPECT_EQ(r.program.events.events_index, "Place_Name");
+    window.search_list()->setCurrentRow(1);
+    EXPECT_TRUE(window.copy_frame()->isVisible());
+    EXPECT_TRUE(window.button("aspect_pattern")->isVisible());
+    EXPECT_FALSE(window.button("aspect_pattern")->isEnabled()) << "the aspect-figure search is not built yet";
+    const std::string chosen = window.search_list()->item(1)->text().toStdString();
+    window.findChild<QPushButton*>("event_2")->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(r.program.chart_slots.slots[2][4] + ", " + r.program.chart_slots.slots[2][5], chosen.substr(0, chosen.find(" -")));
+    EXPECT_FALSE(Running::close_box(window));
+
+    // The entry window's SEARCH FOR EVENT opens it too, the list read afresh.
+    r.shell.entry_window().show_window();
+    r.shell.entry_window().findChild<QPushButton*>("search_record")->click();
+    settle();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.search_list()->count(), 2);
+    EXPECT_FALSE(window.copy_frame()->isVisible());
+}
+
+TEST(EventTools, OrganiseEventsLeavesBackToTheActiveTableAlsoByTheCloseBox) {
+    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    Running r;
+    const std::string active = r.program.events.db_name;
+    r.main_button("organize")->click();
+    EventTransferWindow& window = r.shell.event_transfer_window();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_FALSE(r.shell.main_window().isVisible());
+    const auto files = window.chooser(Side::right).files();
+    EXPECT_NE(std::find_if(files.begin(), files.end(),
+                           [&](const std::string& f) { return QString::fromStdString(f).toUpper() == QString::fromStdString(active).toUpper(); }),
+              files.end());
+    Q_EMIT window.chooser(Side::right).file_chosen(QString::fromStdString(active));
+    EXPECT_EQ(window.tables(Side::right)->count(), 1);
+    EXPECT_FALSE(Running::close_box(window));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+    EXPECT_EQ(r.program.events.db_name, active);
+    EXPECT_TRUE(r.program.events.events_recordset);
+}
+
+TEST(EventTools, ABackupCopiesTheDataFilesOrLeavesNoFolderAndTheProgramRunsOn) {
+    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    Running r;
+    r.main_button("backup")->click();
+    BackupWindow& window = r.shell.backup_window();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.folder_label()->text().contains(QString::fromStdString(r.folder.path().string())));
+    std::vector<std::string> listed;
+    for (int i = 0; i < window.file_list()->count(); ++i) listed.push_back(window.file_list()->item(i)->text().toStdString());
+    EXPECT_EQ(listed.size(), 6u) << "the five reference databases and the events database";
+
+    // The third copy fails: no backup folder, and the databases are open again.
+    window.copy_file = [n = 0](const fs::path& from, const fs::path& to) mutable {
+        if (++n == 3) throw std::runtime_error("disk full");
+        fs::copy_file(from, to);
+    };
+    window.button("create_backup")->click();
+    settle();
+    EXPECT_EQ(r.messages.last().title, "BACKUP");
+    EXPECT_NE(r.messages.last().text.find("could not be copied (disk full)"), std::string::npos) << r.messages.last().text;
+    EXPECT_TRUE(r.backup_folders().empty());
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+    ASSERT_TRUE(r.program.events.events_recordset);
+    EXPECT_NO_THROW(r.program.events.events_recordset->move_first());
+    ASSERT_TRUE(r.program.reference_databases.places_recordset);
+    EXPECT_NO_THROW(r.program.reference_databases.places_recordset->move_first());
+
+    r.main_button("backup")->click();
+    window.copy_file = {};
+    window.button("create_backup")->click();
+    settle();
+    ASSERT_EQ(r.backup_folders().size(), 1u) << r.messages.last().text;
+    EXPECT_EQ(std::distance(fs::directory_iterator(r.backup_folders()[0]), fs::directory_iterator()), 6);
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+    EXPECT_NO_THROW(r.program.program_options.recordset->move_first());
+
+    // EXIT and the close box change nothing.
+    r.main_button("backup")->click();
+    EXPECT_FALSE(Running::close_box(window));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+    EXPECT_EQ(r.backup_folders().size(), 1u);
+}
+
+}  // namespace
+}  // namespace velmorak

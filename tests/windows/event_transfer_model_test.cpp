@@ -1,0 +1,220 @@
+// The transfer window's rules: the sides and their lists, the checks before anything
+// is opened, the messages of each button, and the way out.
+
+#include "windows/event_transfer_model.h"
+
+#include "data/events_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace velmorak {
+namespace {
+
+using test::add_event;
+using test::make_events_database;
+
+// A.zod.mdb: "Events" (the active table: Smith, Brown, Jones) and "Other";
+// B.zod.mdb: "Events" (Jones, Young).
+struct TransferWindow : ::testing::Test {
+    void SetUp() override {
+        auto a = make_events_database(folder.folder() + "A.zod.mdb", {"Events", "Other"});
+        for (const char* s : {"Smith", "Brown", "Jones"}) add_event(*a, "Events", s, "X");
+        auto b = make_events_database(folder.folder() + "B.zod.mdb", {"Events"});
+        for (const char* s : {"Jones", "Young"}) add_event(*b, "Events", s, "X");
+        w.location.db_path = folder.folder();
+        w.location.db_name = "A.zod.mdb";
+        w.location.db_table = "Events";
+        w.store.open_events_database();
+        w.store.open_events_table();
+        saved = {"A.zod.mdb", folder.folder(), "Events", "Date_Name"};
+        EXPECT_EQ(model.open(), folder.str());
+    }
+    void choose(Side side, const char* file, const char* table) {
+        model.choose_database(side, folder.str(), file);
+        const auto& tables = model.view(side).tables;
+        model.choose_table(side, static_cast<int>(std::find(tables.begin(), tables.end(), table) - tables.begin()));
+    }
+    void choose_event(Side side, const std::string& surname) {
+        const auto& events = model.view(side).events;
+        for (std::size_t i = 0; i < events.size(); ++i)
+            if (events[i].text.starts_with(surname + ",")) return model.choose_event(side, static_cast<int>(i));
+        ADD_FAILURE() << surname;
+    }
+    std::vector<std::string> lines(Side side) const {
+        std::vector<std::string> out;
+        for (const auto& line : model.view(side).events) out.push_back(line.text.substr(0, line.text.find(',')));
+        return out;
+    }
+    std::string last() const { return w.messages.empty() ? std::string() : w.messages.last().text; }
+
+    test::TempFolder folder;
+    test::EventWorld w{folder.str()};
+    TransferSides sides;
+    SavedEventsLocation saved;
+    EventTransferModel model{sides, w.store, w.location, w.entry, w.slots, saved, w.messages};
+};
+
+TEST_F(TransferWindow, EachSideWalksFromAFileToItsTablesAndEvents) {
+    model.choose_database(Side::left, folder.str(), "A.zod.mdb");
+    EXPECT_EQ(model.view(Side::left).tables, (std::vector<std::string>{"Events", "Other"}));
+    EXPECT_EQ(model.side(Side::left).db_path, folder.folder());
+    model.choose_table(Side::left, 0);
+    EXPECT_EQ(lines(Side::left), (std::vector<std::string>{"Brown", "Jones", "Smith"}));
+    EXPECT_EQ(model.view(Side::left).events[0].text, "Brown, X, Birth, 1");
+
+    // Another database on the side: only its table list changes.
+    model.choose_database(Side::left, folder.str(), "B.zod.mdb");
+    EXPECT_EQ(model.view(Side::left).tables, (std::vector<std::string>{"Events"}));
+    EXPECT_EQ(model.side(Side::left).db_table, "Events");
+    EXPECT_EQ(lines(Side::left).size(), 3u);
+    model.choose_database(Side::left, folder.str(), "Nothing.zod.mdb");
+    EXPECT_EQ(last(), "Error opening database");
+    EXPECT_EQ(model.view(Side::left).tables.size(), 1u);
+
+    // The program's active table stays as it was throughout.
+    EXPECT_EQ(w.location.db_name, "A.zod.mdb");
+    EXPECT_EQ(w.hooks.ac_db, "A");
+
+    // A later opening has empty lists but the same sides.
+    EXPECT_EQ(model.open(), folder.str());
+    EXPECT_TRUE(model.view(Side::left).events.empty());
+    EXPECT_EQ(model.side(Side::left).db_name, "Nothing.zod.mdb");
+}
+
+TEST_F(TransferWindow, NothingHappensUntilTheSidesAndTheEventAreChosen) {
+    model.copy_event(Side::right);
+    EXPECT_EQ(last(), "You must select a table on the LEFT");
+    choose(Side::left, "A.zod.mdb", "Events");
+    model.move_all(Side::right);
+    EXPECT_EQ(last(), "You must select a table on the RIGHT");
+    choose_event(Side::left, "Brown");
+    w.messages.answer_next(MessageAnswer::No);
+    model.delete_event(Side::left);  // one side is enough for a deletion
+    EXPECT_EQ(w.messages.last().title, "DELETE SELECTED EVENT ?");
+
+    choose(Side::right, "a.ZOD.mdb", "Events");  // the file in other letters
+    for (auto act : {&EventTransferModel::copy_event, &EventTransferModel::move_event}) {
+        (model.*act)(Side::right);
+        EXPECT_EQ(w.messages.last().title, "IDENTICAL SOURCE AND DESTINATION TABLES!");
+    }
+    choose(Side::right, "B.zod.mdb", "Events");
+    // The chosen event is on the left; these act on the right's.
+    const struct {
+        void (EventTransferModel::*act)(Side);
+        Side side;
+        const char* text;
+    } unchosen[] = {{&EventTransferModel::copy_event, Side::left, "You must first select an event to copy"},
+                    {&EventTransferModel::move_event, Side::left, "You must first select an event to move"},
+                    {&EventTransferModel::delete_event, Side::right, "You must first select an event to delete"}};
+    for (const auto& c : unchosen) {
+        (model.*c.act)(c.side);
+        EXPECT_EQ(last(), c.text);
+        EXPECT_EQ(w.messages.last().title, "NO EVENT SELECTED");
+    }
+    EXPECT_EQ(lines(Side::left).size(), 3u);
+    EXPECT_EQ(lines(Side::right).size(), 2u);
+}
+
+TEST_F(TransferWindow, OneEventCopiedMovedOrDeletedAndTheRefusalTold) {
+    choose(Side::left, "A.zod.mdb", "Events");
+    choose(Side::right, "B.zod.mdb", "Events");
+    choose_event(Side::left, "Smith");
+    model.copy_event(Side::right);
+    EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Jones", "Smith", "Young"}));
+    EXPECT_EQ(lines(Side::left).size(), 3u);
+    EXPECT_EQ(model.view(Side::left).chosen_event, -1) << "the lists are read afresh";
+
+    choose_event(Side::left, "Jones");
+    model.move_event(Side::right);
+    EXPECT_EQ(last(), "Event:  Jones, X, Birth, 1\n"
+                      "was not written to the destination table as it contains one with the identical name.");
+    EXPECT_EQ(lines(Side::left).size(), 3u) << "a refused move keeps its source";
+
+    choose_event(Side::right, "Young");
+    model.move_event(Side::left);
+    EXPECT_EQ(lines(Side::left), (std::vector<std::string>{"Brown", "Jones", "Smith", "Young"}));
+    EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Jones", "Smith"}));
+
+    choose_event(Side::right, "Smith");
+    model.delete_event(Side::right);
+    EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Jones"}));
+
+    // The destination table deleted by another program meanwhile: told, nothing changes.
+    db::Database::open(folder.folder() + "B.zod.mdb")->delete_table("Events");
+    choose_event(Side::left, "Brown");
+    model.move_event(Side::right);
+    EXPECT_EQ(last(), "Error opening destination table");
+    EXPECT_EQ(lines(Side::left), (std::vector<std::string>{"Brown", "Jones", "Smith", "Young"}));
+    EXPECT_EQ(model.view(Side::left).chosen_event, 0) << "after a message the lists keep their choice";
+}
+
+TEST_F(TransferWindow, WholeTablesTellWhatStayedBehindOrThatNothingChanged) {
+    choose(Side::left, "A.zod.mdb", "Events");
+    choose(Side::right, "B.zod.mdb", "Events");
+    w.messages.clear();
+    model.move_all(Side::right, [](long done, long) { return done < 2; });
+    EXPECT_EQ(last(), "MOVE ALL was cancelled: both tables are as they were.");
+    EXPECT_EQ(lines(Side::left).size(), 3u);
+
+    model.copy_all(Side::left);  // Jones and Young into A: Jones is there
+    EXPECT_EQ(last(), "COPY ALL did not copy 1 events whose names the destination table holds already");
+    EXPECT_EQ(lines(Side::left), (std::vector<std::string>{"Brown", "Jones", "Smith", "Young"}));
+
+    model.move_all(Side::right);
+    EXPECT_EQ(last(), "MOVE ALL did not delete some source events where duplicate destination names already existed "
+                      "(2 left in the source table)");
+    EXPECT_EQ(lines(Side::left), (std::vector<std::string>{"Jones", "Young"}));
+    EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Brown", "Jones", "Smith", "Young"}));
+
+    w.messages.answer_next(MessageAnswer::No);
+    model.delete_all(Side::left);
+    EXPECT_EQ(w.messages.last().text, "Are you sure you want to delete all the events in the left hand table?");
+    EXPECT_EQ(lines(Side::left).size(), 2u);
+    model.delete_all(Side::left);
+    EXPECT_TRUE(lines(Side::left).empty());
+}
+
+TEST_F(TransferWindow, ATableGoesOnlyAfterAYesAndNeverFromTheActiveDatabase) {
+    choose(Side::left, "A.zod.mdb", "Other");
+    model.delete_table(Side::left);
+    EXPECT_EQ(w.messages.last().title, "CANNOT DELETE THIS TABLE");
+    EXPECT_EQ(last(), "You cannot delete a table from the active database");
+
+    model.choose_database(Side::right, folder.str(), "B.zod.mdb");
+    model.delete_table(Side::right);
+    EXPECT_EQ(last(), "You must first select a table to delete");
+    model.choose_table(Side::right, 0);
+    choose(Side::left, "B.zod.mdb", "Events");  // the same table on both sides
+    w.messages.answer_next(MessageAnswer::No);
+    model.delete_table(Side::right);
+    EXPECT_EQ(model.view(Side::right).tables.size(), 1u);
+    model.delete_table(Side::right);
+    EXPECT_TRUE(model.view(Side::right).tables.empty());
+    EXPECT_TRUE(model.side(Side::left).db_table.empty()) << "the other side showed it too";
+    EXPECT_TRUE(lines(Side::left).empty());
+}
+
+TEST_F(TransferWindow, LeavingReopensTheActiveTableAndForgetsEventsMovedOutOfIt) {
+    w.location.events_recordset->seek("=", {"Smith", "X", "Birth", "1"});
+    const std::string smith = w.store.current_bookmark();
+    w.location.events_recordset->seek("=", {"Brown", "X", "Birth", "1"});
+    const std::string brown = w.store.current_bookmark();
+    w.slots.slots[2][0] = smith;
+    w.slots.slots[3][0] = brown;
+    w.entry.event_bookmark = smith;
+
+    choose(Side::left, "A.zod.mdb", "Events");
+    choose(Side::right, "B.zod.mdb", "Events");
+    choose_event(Side::left, "Smith");
+    model.move_event(Side::right);
+    model.leave();
+    EXPECT_EQ(w.location.db_name, "A.zod.mdb");
+    EXPECT_EQ(w.location.events_recordset->table_name(), "Events");
+    EXPECT_EQ(w.location.events_index, "Name_Event");
+    EXPECT_EQ(w.slots.slots[2][0], "");
+    EXPECT_EQ(w.entry.event_bookmark, "");
+    EXPECT_EQ(w.slots.slots[3][0], brown);
+}
+
+}  // namespace
+}  // namespace velmorak

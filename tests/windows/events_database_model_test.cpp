@@ -1,0 +1,179 @@
+// The events database window's rules on small files: choosing a database and a
+// table, making and deleting them, names that must reach neither a path nor SQL
+// unquoted, and the two ways out.
+
+#include "windows/events_database_model.h"
+
+#include "data/event_tables.h"
+#include "data/events_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace velmorak {
+namespace {
+
+namespace fs = std::filesystem;
+using test::add_event;
+using test::make_events_database;
+
+// A folder with "Mine.zod.mdb" (the active database, table "Events" with one event)
+// and "Other.zod.mdb" (tables "People", a system table and "Empty").
+struct DatabaseWindow : ::testing::Test {
+    void SetUp() override {
+        auto mine = make_events_database(folder.folder() + "Mine.zod.mdb", {"Events"});
+        add_event(*mine, "Events", "Smith", "Anne");
+        auto other = make_events_database(folder.folder() + "Other.zod.mdb", {"People", "MSysObjects", "Empty"});
+        add_event(*other, "People", "Jones", "Bob");
+        std::ofstream(folder.folder() + "Broken.zod.mdb") << "not a database";
+
+        w.location.db_path = folder.folder();
+        w.location.db_name = "Mine.zod.mdb";
+        w.location.db_table = "Events";
+        w.store.open_events_database();
+        w.store.open_events_table();
+        saved = {w.location.db_name, w.location.db_path, w.location.db_table, "Place_Name"};
+        EXPECT_EQ(model.open(), folder.str());
+        w.messages.clear();
+    }
+    bool exists(const std::string& file) const { return fs::exists(folder.folder() + file); }
+
+    test::TempFolder folder;
+    test::EventWorld w{folder.str()};
+    SavedEventsLocation saved;
+    EventsDatabaseModel model{w.store, w.location, saved, w.messages};
+};
+
+TEST_F(DatabaseWindow, ADatabaseClickListsItsTablesAndATableClickMakesItActive) {
+    const EventsDatabaseView& v = model.view();
+    EXPECT_TRUE(v.sel_file.empty() && !v.del_database && !v.del_table && v.cancel);
+
+    model.choose_database("Other.zod.mdb");
+    EXPECT_EQ(v.tables, (std::vector<std::string>{"Empty", "People"})) << "the engine's own tables are left out";
+    EXPECT_EQ(v.sel_file, "OTHER");
+    EXPECT_TRUE(v.del_database);
+    EXPECT_EQ(w.hooks.ac_db, "OTHER");
+    EXPECT_EQ(w.options.name, "Other.zod.mdb");
+
+    model.choose_table("People");
+    EXPECT_EQ(v.sel_table, "PEOPLE");
+    EXPECT_TRUE(v.del_table);
+    EXPECT_EQ(w.location.events_recordset->table_name(), "People");
+    EXPECT_EQ(w.location.events_index, "Name_Event");
+    EXPECT_EQ(w.options.table, "People");
+    EXPECT_TRUE(w.messages.empty());
+
+    model.choose_table("Empty");
+    EXPECT_EQ(w.messages.last().title, "TABLE EMPTY");
+    EXPECT_EQ(v.sel_table, "EMPTY") << "an empty table is still chosen";
+
+    // Another database: its table must be chosen before the window can be left with it.
+    model.choose_database("Mine.zod.mdb");
+    EXPECT_TRUE(v.sel_table.empty());
+    EXPECT_FALSE(model.leave_with_choice());
+    EXPECT_EQ(w.messages.last().title, "NO DATABASE AND/OR TABLE SELECTED");
+
+    // A file that is no database: told, and the table list keeps what it had.
+    model.choose_database("Broken.zod.mdb");
+    EXPECT_EQ(w.messages.last().text, "Error opening database");
+    EXPECT_EQ(v.tables, (std::vector<std::string>{"Events"}));
+
+    // After a folder change db_path names the new folder; the chosen file stays.
+    fs::create_directory(folder.folder() + "sub");
+    model.folder_changed(folder.folder() + "sub");
+    EXPECT_EQ(w.location.db_path, folder.folder() + "sub/");
+}
+
+TEST_F(DatabaseWindow, NamesAreMadeAsTypedOrRefusedAndNeverReachAPathOrSqlUnquoted) {
+    const EventsDatabaseView& v = model.view();
+    // Quotes and semicolons are only characters of the name.
+    EXPECT_EQ(model.create_database("O'Brien\"; DROP TABLE Events; --"), "O'Brien\"; DROP TABLE Events; --.zod.mdb");
+    EXPECT_TRUE(exists("O'Brien\"; DROP TABLE Events; --.zod.mdb"));
+    EXPECT_EQ(v.sel_file, "O'BRIEN\"; DROP TABLE EVENTS; --") << "the new database is the chosen one";
+    model.create_table("Tab'le\"; DROP TABLE x; --");
+    EXPECT_EQ(v.tables, (std::vector<std::string>{"Tab'le\"; DROP TABLE x; --"}));
+    EXPECT_EQ(w.location.events_recordset->table_name(), "Tab'le\"; DROP TABLE x; --");
+    EXPECT_TRUE(v.sel_table.empty()) << "listed, open, but not chosen";
+    model.create_table("TAB'LE\"; DROP TABLE X; --");  // the same table in other letters
+    EXPECT_EQ(v.tables.size(), 1u);
+
+    // Refused: nothing made, and the files of the folder stay as they were.
+    const auto files_before = std::distance(fs::directory_iterator(folder.str()), fs::directory_iterator());
+    w.messages.clear();
+    for (const char* bad : {"..", "../escape", "a/b", "C:x"}) EXPECT_EQ(model.create_database(bad), "") << bad;
+    EXPECT_EQ(w.messages.shown().size(), 4u);
+    for (const char* blank : {"", "   "}) EXPECT_EQ(model.create_database(blank), "");
+    EXPECT_EQ(model.create_database("MINE"), "") << "Mine.zod.mdb is there in other letters";
+    EXPECT_EQ(w.messages.last().title, "DATABASE EXISTS");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.str()), fs::directory_iterator()), files_before);
+    EXPECT_FALSE(fs::exists(fs::path(folder.str()).parent_path() / "escape.zod.mdb"));
+
+    const std::vector<std::string> tables = v.tables;
+    for (const char* bad : {"MSysEvil", "x/y", ".."}) model.create_table(bad);
+    EXPECT_EQ(v.tables, tables);
+}
+
+TEST_F(DatabaseWindow, DeletionKeepsTheActiveDatabaseAndAskedTablesFirst) {
+    const EventsDatabaseView& v = model.view();
+    // Any table of the database active when the window opened: refused, even from a
+    // file of that name in another folder.
+    model.choose_database("Mine.zod.mdb");
+    model.choose_table("Events");
+    model.delete_table();
+    EXPECT_EQ(w.messages.last().title, "CANNOT DELETE THIS TABLE");
+    fs::create_directory(folder.folder() + "copy");
+    make_events_database(folder.folder() + "copy/MINE.zod.mdb", {"Spare"});
+    model.folder_changed(folder.folder() + "copy");
+    model.choose_database("MINE.zod.mdb");
+    model.choose_table("Spare");
+    model.delete_table();
+    EXPECT_EQ(w.messages.last().text, "You cannot delete a table from the active database");
+
+    // A database holding tables is not deleted; the active one never.
+    model.folder_changed(folder.str());
+    model.choose_database("Other.zod.mdb");
+    EXPECT_FALSE(model.delete_database());
+    EXPECT_EQ(w.messages.last().title, "DELETE ALL THE TABLES FIRST");
+    EXPECT_TRUE(exists("Other.zod.mdb"));
+
+    // Tables go after a Yes; a No keeps them.
+    model.choose_table("People");
+    w.messages.answer_next(MessageAnswer::No);
+    model.delete_table();
+    EXPECT_EQ(v.tables.size(), 3u - 1u);
+    for (const char* table : {"People", "Empty"}) {
+        model.choose_table(table);
+        model.delete_table();
+    }
+    EXPECT_TRUE(v.tables.empty());
+    EXPECT_TRUE(v.sel_table.empty());
+    EXPECT_FALSE(w.location.events_recordset) << "no open table of a deleted one";
+
+    // Now the database goes, closed first; its system table alone holds it no more.
+    auto check = db::Database::open(folder.folder() + "Other.zod.mdb");
+    EXPECT_EQ(event_table_names(*check), (std::vector<std::string>{}));
+    check->close();
+    EXPECT_TRUE(model.delete_database());
+    EXPECT_FALSE(exists("Other.zod.mdb"));
+    EXPECT_TRUE(v.sel_file.empty() && v.tables.empty() && !v.del_database);
+}
+
+TEST_F(DatabaseWindow, ExitGoesBackToTheSavedTableAndCancelIsHiddenWithoutOne) {
+    model.choose_database("Other.zod.mdb");
+    model.choose_table("People");
+    model.leave_without_choice();
+    EXPECT_EQ(w.location.db_name, "Mine.zod.mdb");
+    EXPECT_EQ(w.location.events_recordset->table_name(), "Events");
+    EXPECT_EQ(w.location.events_index, "Name_Event") << "the saved index is not restored";
+    EXPECT_EQ(w.options.name, "Mine.zod.mdb");
+    EXPECT_EQ(w.hooks.ac_table, "EVENTS");
+
+    saved.db_table = "  ";
+    model.open();
+    EXPECT_FALSE(model.view().cancel);
+}
+
+}  // namespace
+}  // namespace velmorak
