@@ -6,8 +6,12 @@
 #include "core/houses.h"
 #include "core/nutation.h"
 #include "core/time_calendar.h"
+#include "data/reference_databases.h"
+#include "data/reference_fixtures.h"
+#include "platform/db/recordset.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace velmorak::testing {
 namespace {
@@ -327,6 +331,62 @@ TEST_F(StarBand, SignLinesReachTheOuterCircleOnlyWithItsScaleAndBodiesStandAsCir
         for (const RecordedCall& circle : chart.of("circle")) small += std::fabs(circle.args[2] - 300.0 / 90.0) < 1e-3;
         EXPECT_EQ(small, v.circles) << v.view;
     }
+}
+
+// The delivered star catalogue, loaded once for the tests that draw real figures.
+const StarCatalogue* delivered_catalogue() {
+    static std::unique_ptr<StarCatalogue> catalogue = []() -> std::unique_ptr<StarCatalogue> {
+        if (!test_data_has("stars.mdb") || !test_data_has("option.mdb")) return nullptr;
+        RecordingMessages messages;
+        ReferenceDatabases databases;
+        open_stars_database(databases, messages, test_data_folder());
+        auto options = db::Database::open(test_data_folder() + "/option.mdb");
+        auto chart_options = options->open_table("options");
+        auto c = std::make_unique<StarCatalogue>();
+        load_star_catalogue(*c, *databases.stars_recordset, *chart_options, messages);
+        return c;
+    }();
+    return catalogue.get();
+}
+
+// At the wheels' own proportions the stars of the Hyades stand within 3 u of each
+// other and show no lines; a band five times as wide spreads them apart.
+TEST_F(StarBand, TheHyadesAreFourLinesEndingShortOfTheirStars) {
+    VELMORAK_NEED_TEST_DATA("stars.mdb");
+    const StarCatalogue* catalogue = delivered_catalogue();
+    ASSERT_NE(catalogue, nullptr);
+    chart_sources.catalogue = *catalogue;
+    chart_sources.star_band.constellation_figures = true;
+    // Aldebaran, theta 2, gamma, delta 1 and epsilon Tauri by their HD numbers.
+    const float hd[] = {29139, 28319, 27371, 27697, 28305};
+    std::vector<BandPoint> stars;
+    for (const float h : hd) {
+        for (int s = 1; s <= 150; ++s) {
+            if (catalogue->star_catalogue(2, s, kStarHdNumber) != h) continue;
+            const StarPlace p = catalogue_star_place(calculation, catalogue->star_coordinates(2, s, 1),
+                                                     catalogue->star_coordinates(2, s, 2),
+                                                     catalogue->star_catalogue(2, s, kStarPmRa),
+                                                     catalogue->star_catalogue(2, s, kStarPmDec), true);
+            const double r = StarBandRadii{300.0f, 180.0f, 1500.0f}.at_latitude(p.latitude);
+            stars.push_back({500.0 + r * std::cos(p.longitude), 400.0 - r * std::sin(p.longitude), 0.0});
+        }
+    }
+    ASSERT_EQ(stars.size(), 5u);
+    draw_star_background(context, 500, 400, 300, 180, 1500, 0.0);
+    // A figure line of the Taurus stars' colour from 1.5 u short of one star to 1.5 u
+    // short of the next.
+    auto joined = [&](const BandPoint& a, const BandPoint& b) {
+        int found = 0;
+        for (const RecordedCall& line : lines_of(kZodiacStars)) {
+            for (const auto& [p, q] : {std::pair{a, b}, std::pair{b, a}}) {
+                found += std::fabs(std::hypot(line.args[0] - p.x, line.args[1] - p.y) - 4.5) < 0.01 &&
+                         std::fabs(std::hypot(line.args[2] - q.x, line.args[3] - q.y) - 4.5) < 0.01;
+            }
+        }
+        return found;
+    };
+    for (std::size_t i = 0; i + 1 < stars.size(); ++i) EXPECT_EQ(joined(stars[i], stars[i + 1]), 1) << i;
+    EXPECT_EQ(joined(stars[0], stars[4]), 0) << "the V is open";
 }
 
 }  // namespace
