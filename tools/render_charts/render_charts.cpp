@@ -5,6 +5,7 @@
 // each chart window is saved as OUTPUT_FOLDER/<command>.png and printed to
 // OUTPUT_FOLDER/<command>.pdf.
 
+#include "common/menu_state.h"
 #include "common/slot_columns.h"
 #include "core/constant_tables.h"
 #include "display/qt_surface.h"
@@ -68,6 +69,11 @@ int main(int argc, char* argv[]) {
     for (const auto& [column, value] : other) compared[column] = value;
     make_epoch_slot(program.chart_slots, 2, 18);
     program.chart_slots.compare_slot = 2;
+    // As a user sees it: the first panel is the active event and the second's compare box
+    // is ticked, so that the menus, which work the compared slot out again whenever the
+    // display options change, keep slot 2.
+    program.panel_colours[1] = kActivePanelColour;
+    program.menu_state.compare_values[2] = true;
     program.program_options.preferences.option_vav = 1;
 
     auto* printer = dynamic_cast<PrinterSurface*>(program.display.surfaces.printer);
