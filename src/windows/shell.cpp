@@ -14,6 +14,8 @@
 #include "windows/event_transfer_window.h"
 #include "windows/backup_window.h"
 #include "windows/event_entry_window.h"
+#include "windows/help_windows.h"
+#include "windows/import_window.h"
 #include "windows/place_window.h"
 #include "windows/atlas_window.h"
 #include "windows/main_window.h"
@@ -67,6 +69,9 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     place_atlas_ = std::make_unique<PlaceAtlasWindow>(program);
     register_built_tool_windows();
     QObject::connect(entry_.get(), &EventEntryWindow::search_requested, [this] { event_search_window().open(); });
+    // The entry window's information buttons, and the atlas' through it.
+    QObject::connect(entry_.get(), &EventEntryWindow::information_requested,
+                     [this](const QString& file) { show_information(file.toStdString()); });
     // Building the entry window's lists fills some of its boxes; that is no edit of the
     // user's, and New or Exit must not ask about it.
     program_.entry_window.event_changed = false;
@@ -162,6 +167,17 @@ void Shell::reload_star_catalogue() {
         canvas_sources_.star_glyphs[k] = p.star_catalogue.chart_star_glyphs[k + 1];
 }
 
+HelpWindows& Shell::help_windows() {
+    if (!help_)
+        help_ = std::make_unique<HelpWindows>(program_.data_folder, program_.messages, printer_,
+                                              [this] { show_main_window(); });
+    return *help_;
+}
+
+void Shell::show_information(const std::string& text_file) {
+    guarded([&] { help_windows().show_information(text_file); });
+}
+
 StarWindows& Shell::star_windows() {
     if (!stars_) {
         StarWindowHooks hooks;
@@ -170,8 +186,7 @@ StarWindows& Shell::star_windows() {
         hooks.reload_star_catalogue = [this] { reload_star_catalogue(); };
         hooks.zodiac_names = [this] { return fill_option_list(OptionList::selected_zodiac, "").entries; };
         hooks.guard = [this](const std::function<void()>& handler) { guarded(handler); };
-        // The information window arrives with the information texts.
-        hooks.show_information = [](const std::string&) {};
+        hooks.show_information = [this](const std::string& file) { show_information(file); };
         stars_ = std::make_unique<StarWindows>(program_, std::move(hooks));
     }
     return *stars_;
@@ -439,6 +454,7 @@ void Shell::run_tool_command(const ToolCommand& command) {
         };
         steps.apply_display_options = [this] { apply_display_options(); };
         steps.set_chart_menus = [this] { set_chart_menus(); };
+        steps.load_help_text = [this](std::string_view file) { show_information(std::string(file)); };
         velmorak::run_tool_command(command, p.tools, p.colour_set_mode, p.events, steps);
     });
 }
@@ -460,12 +476,17 @@ void Shell::register_built_tool_windows() {
     register_tool_window(ToolWindowId::events_database, {[this] { events_database_window().open(); }, {}});
     register_tool_window(ToolWindowId::event_transfer, {[this] { event_transfer_window().open(); }, {}});
     register_tool_window(ToolWindowId::backup, {[this] { backup_window().open(); }, {}});
+    register_tool_window(ToolWindowId::import_births, {[this] { import_window().open(); }, {}});
     register_tool_window(ToolWindowId::star_database, {[this] { star_windows().open_star_database(); }, {}});
     register_tool_window(ToolWindowId::star_options, {[this] { star_windows().open_star_options(); }, {}});
     register_tool_window(ToolWindowId::fixed_points, {[this] { star_windows().open_fixed_points(); }, {}});
     // The printer and its settings are chosen for the printing commands; no print job
     // starts here, and a cancelled dialog changes nothing.
     register_tool_window(ToolWindowId::printer_setup, {[this] { printer_.print_dialog(); }, {}});
+    register_tool_window(ToolWindowId::help_topics, {[this] { help_windows().open_help_topics(); }, {}});
+    register_tool_window(ToolWindowId::training_videos, {[this] { help_windows().open_training_videos(); }, {}});
+    // The text itself is the command's next step.
+    register_tool_window(ToolWindowId::information, {[this] { help_windows().information().show(); }, {}});
     QObject::connect(places_.get(), &PlaceWindow::main_window_requested, [this] { show_main_window(); });
 }
 
@@ -498,7 +519,11 @@ EventTransferWindow& Shell::event_transfer_window() {
 }
 
 BackupWindow& Shell::backup_window() {
-    if (!backup_window_) backup_window_ = std::make_unique<BackupWindow>(*this);
+    if (!backup_window_) {
+        backup_window_ = std::make_unique<BackupWindow>(*this);
+        QObject::connect(backup_window_.get(), &BackupWindow::information_requested,
+                         [this](const QString& file) { show_information(file.toStdString()); });
+    }
     return *backup_window_;
 }
 
@@ -528,6 +553,11 @@ void Shell::back_up_data_files(const BackupCopy& copy) {
     }
     // The start-up sequence opens the databases again and shows the main window.
     start();
+}
+
+ImportWindow& Shell::import_window() {
+    if (!import_window_) import_window_ = std::make_unique<ImportWindow>(*this);
+    return *import_window_;
 }
 
 EventsDatabaseWindow& Shell::events_database_window() {

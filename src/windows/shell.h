@@ -39,6 +39,8 @@ class EventSearchWindow;
 class EventTransferWindow;
 class BackupWindow;
 class StarWindows;
+class HelpWindows;
+class ImportWindow;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
@@ -83,6 +85,12 @@ public:
     StarWindows& star_windows();
     // Reads the star catalogue into memory again, with the chart stars the wheels draw.
     void reload_star_catalogue();
+    // The information, help topic and training video windows.
+    HelpWindows& help_windows();
+    // Every information button: the one information window shows the text of that name.
+    void show_information(const std::string& text_file);
+    // The printer of the printing commands, with the settings chosen for it.
+    PrinterSurface& printer_surface() { return printer_; }
 
     // --- Main window ---
     // True when the drawing the command's key needs exists.
@@ -114,6 +122,8 @@ public:
     EventSearchWindow& event_search_window();
     EventTransferWindow& event_transfer_window();
     BackupWindow& backup_window();
+    // Events › Import Birth Data.
+    ImportWindow& import_window();
     // The backup: the program's databases closed, the data files copied, the outcome
     // told, and the start-up sequence run again.
     void back_up_data_files(const BackupCopy& copy = {});
@@ -187,6 +197,7 @@ private:
     std::unique_ptr<EventSearchWindow> event_search_window_;
     std::unique_ptr<EventTransferWindow> event_transfer_window_;
     std::unique_ptr<BackupWindow> backup_window_;
+    std::unique_ptr<ImportWindow> import_window_;
     ChartWindowModel chart_model_;
     std::map<ReturnTarget, std::function<void()>> return_windows_;
     std::map<ToolWindowId, ToolWindowOpener> tool_windows_;
@@ -195,6 +206,7 @@ private:
     std::unique_ptr<EventEntryWindow> entry_;
     std::unique_ptr<PlaceWindow> places_;
     std::unique_ptr<StarWindows> stars_;
+    std::unique_ptr<HelpWindows> help_;
     std::unique_ptr<AtlasWindow> atlas_;
     std::unique_ptr<PlaceAtlasWindow> place_atlas_;
     std::unique_ptr<MainWindow> main_;
