@@ -4,6 +4,7 @@
 #include "common/event_descriptions.h"
 #include "common/slot_columns.h"
 #include "data/option_values.h"
+#include "data/zodiac_table.h"
 #include "windows/chart_drawings.h"
 #include "windows/chart_pages.h"
 #include "windows/print_window.h"
@@ -20,6 +21,7 @@
 #include "windows/atlas_window.h"
 #include "windows/main_window.h"
 #include "windows/qt_messages.h"
+#include "windows/settings_windows.h"
 #include "windows/star_windows.h"
 #include "windows/startup.h"
 
@@ -80,6 +82,7 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
 EventStore& Shell::store() { return entry_->event_store(); }
 
 Shell::~Shell() {
+    settings_.reset();
     program_.display.surfaces.printer = nullptr;
     program_.display.surfaces.chart_display = nullptr;
 }
@@ -105,6 +108,11 @@ ChartWindow& Shell::chart_window() {
         program_.display.surfaces.chart_display = &surface;
     }
     return *chart_;
+}
+
+SettingsWindows& Shell::settings() {
+    if (!settings_) settings_ = std::make_unique<SettingsWindows>(*this);
+    return *settings_;
 }
 
 void Shell::end_with_runtime_error(int number, const std::string& description) {
@@ -217,24 +225,7 @@ ZodiacLookup Shell::zodiac_lookup() const {
         if (zodiacs == nullptr) return std::nullopt;
         zodiacs->seek(db::SeekOp::Equal, {db::Value(name)});
         if (zodiacs->no_match()) return std::nullopt;
-        auto text = [&](const std::string& field) { return zodiacs->get(field).text_or_empty(); };
-        ZodiacRecord r;
-        r.Name = text("Name");
-        r.star = text("star");
-        r.defined = text("defined");
-        r.constellation = text("constellation");
-        r.day = text("day");
-        r.Month = text("Month");
-        r.year = text("year");
-        r.gj = text("gj");
-        r.deg = text("deg");
-        r.Min = text("Min");
-        r.sec = text("sec");
-        for (std::size_t k = 1; k <= 12; ++k) {
-            r.z_degs[k] = text("z" + std::to_string(k) + "_degs");
-            r.z_mins[k] = text("z" + std::to_string(k) + "_mins");
-        }
-        return r;
+        return read_zodiac_record(*zodiacs);
     };
 }
 
@@ -483,6 +474,7 @@ void Shell::register_built_tool_windows() {
     // The printer and its settings are chosen for the printing commands; no print job
     // starts here, and a cancelled dialog changes nothing.
     register_tool_window(ToolWindowId::printer_setup, {[this] { printer_.print_dialog(); }, {}});
+    settings().register_openers();
     register_tool_window(ToolWindowId::help_topics, {[this] { help_windows().open_help_topics(); }, {}});
     register_tool_window(ToolWindowId::training_videos, {[this] { help_windows().open_training_videos(); }, {}});
     // The text itself is the command's next step.

@@ -34,6 +34,7 @@ class QtMessages;
 class ProgramChartDrawings;
 class ProgramChartPages;
 class ChartPrintWindow;
+class SettingsWindows;
 class EventsDatabaseWindow;
 class EventSearchWindow;
 class EventTransferWindow;
@@ -80,6 +81,10 @@ public:
     // The wheels' context and tables (the chart pages place their tables by the
     // square of the wheel drawn last).
     ProgramChartDrawings& chart_drawings() { return *drawings_; }
+    // The error list every whole-window check reports to.
+    ErrorListWindow& error_list() { return *errors_; }
+    // The zodiac, aspect set, colour set and program options editors.
+    SettingsWindows& settings();
 
     // The windows of the star catalogue, the star options and the fixed points.
     StarWindows& star_windows();
@@ -211,6 +216,7 @@ private:
     std::unique_ptr<PlaceAtlasWindow> place_atlas_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<ChartWindow> chart_;
+    std::unique_ptr<SettingsWindows> settings_;
 };
 
 template <typename F>
