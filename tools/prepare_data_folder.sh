@@ -71,7 +71,7 @@ build_place_database() {
 
 run_builder "option.mdb" "$reference_builder" option --fields "$root/tools/option_fields.tsv" --out "$data/option.mdb"
 run_builder "stars.mdb" "$reference_builder" stars --table "$root/data/bright_stars.tsv" \
-  --names /usr/share/libswe/ephe/sefstars.txt --out "$data/stars.mdb"
+  --names /usr/share/libswe/ephe/sefstars.txt --lines "$root/data/constellation_lines.tsv" --out "$data/stars.mdb"
 run_builder "place.mdb" build_place_database
 # A place.mdb made by an earlier set-up is made again when its layout or contents changed.
 if ! "$reference_builder" place-current --db "$data/place.mdb"; then

@@ -59,7 +59,7 @@ void BM_GeocentricWheel(benchmark::State& state) {
     SimpleChartSources chart_sources;
     ChartDrawingState drawing;
     ChartContext context{canvas, calculation, slots, option_set, zodiac, aspect_set_name,
-                         chart_sources, drawing, {}, {}};
+                         chart_sources, drawing, {}, {}, {}};
     context.aspect_figure = [&](AspectPairs, AspectFigure& figure) {
         const int n = lists.display_count;
         figure.dimension(n, n);

@@ -254,14 +254,16 @@ void two_events(ChartCalculationContext& context, ChartSlotTable slots, const Tw
                 const AspectSet& aspect_set, TwoChartList list, AspectMatrix& matrix, bool progressed) {
     CalculationState& state = context.state;
     AspectMatrices& am = state.aspect_matrices;
-    const auto obtain = [&](std::int16_t slot) {
+    ChartCalculationContext second_context = context;
+    if (!two.second_world_view.empty()) second_context.world_view = two.second_world_view;
+    const auto obtain = [&](std::int16_t slot, ChartCalculationContext& c) {
         if (progressed) {
-            obtain_progressed_or_chart(context, slots, slot, two.predictive_slot);
+            obtain_progressed_or_chart(c, slots, slot, two.predictive_slot);
         } else {
-            calculate_chart(context, slots, slot, 0);
+            calculate_chart(c, slots, slot, 0);
         }
     };
-    obtain(two.first_chart_slot);
+    obtain(two.first_chart_slot, context);
     const AspectListView first = list_view(state.position_lists, list);
     am.matrix_sizes[0] = static_cast<std::int16_t>(first.count);
     am.first_chart_longitudes.assign(static_cast<std::size_t>(first.count) + 1, 0.0);
@@ -270,7 +272,7 @@ void two_events(ChartCalculationContext& context, ChartSlotTable slots, const Tw
         am.first_chart_longitudes[static_cast<std::size_t>(i)] = first.longitudes[i];
         am.first_chart_glyphs[static_cast<std::size_t>(i)] = first.glyphs[i];
     }
-    obtain(two.second_chart_slot);
+    obtain(two.second_chart_slot, second_context);
     const AspectListView second = list_view(state.position_lists, list);
     am.matrix_sizes[1] = static_cast<std::int16_t>(second.count);
     const AspectListView kept{first.count, am.first_chart_longitudes.data(), am.first_chart_glyphs.data()};

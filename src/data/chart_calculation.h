@@ -99,6 +99,9 @@ struct TwoChartSlots {
     std::int16_t first_chart_slot = -1;
     std::int16_t second_chart_slot = 0;
     std::int16_t predictive_slot = 0;
+    // The world view the second chart is calculated in when it is not the
+    // context's (the Tychonic outer chart of a geocentric comparison); "" for the same.
+    std::string second_world_view;
 };
 
 // Aspects between the first chart (columns) and the second chart (rows). Each
@@ -119,7 +122,7 @@ void aspect_matrix_geo_helio_two_events(ChartCalculationContext& context, ChartS
 // first_chart_slot, second_chart_slot and predictive_slot.
 inline ChartSlotTable slot_table(const ChartSlots& chart_slots) { return chart_slots.slots; }
 inline TwoChartSlots two_chart_slots(const ChartSlots& chart_slots) {
-    return {chart_slots.first_chart_slot, chart_slots.second_chart_slot, chart_slots.predictive_slot};
+    return {chart_slots.first_chart_slot, chart_slots.second_chart_slot, chart_slots.predictive_slot, {}};
 }
 inline void calculate_chart(ChartCalculationContext& context, const ChartSlots& chart_slots, std::int16_t slot,
                             std::int16_t with_motion) {

@@ -27,6 +27,9 @@ struct Batch {
     }
     void compare_page(const std::function<void()>& routine, Section section, bool set_flags) {
         b.double_chart.double_chart_kind = "C";
+        // A comparison page shows both charts in the page's world view, whatever
+        // view the last comparison of the main window asked for its outer chart.
+        b.double_chart.tychonic_view = false;
         if (set_flags) b.double_chart.double_chart_flags = {true, true};
         b.chart_slots.first_chart_slot =
             section == Section::Birth ? b.chart_slots.active_slot : kBatchEpochSlot;

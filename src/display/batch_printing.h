@@ -5,6 +5,7 @@
 
 #include "data/chart_slots.h"
 #include "display/canvas.h"
+#include "display/double_chart_request.h"
 #include "display/output_drivers.h"
 
 #include <array>
@@ -26,13 +27,6 @@ struct ChartPrintChoices {
          hermetic_harmonics = false;
     bool birth = true;
     bool epoch = false;
-};
-
-// What a double wheel is asked to draw: the kind of the second chart ("C" comparison
-// ...) and whether the first and the second chart are drawn.
-struct DoubleChartRequest {
-    std::string double_chart_kind;
-    std::array<bool, 2> double_chart_flags{false, false};
 };
 
 // The page routines of the batch. Page kinds are "Standard", "Star" and, for the

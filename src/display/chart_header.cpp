@@ -76,6 +76,24 @@ std::string chart_header_time_line(const ChartSlots& slots, int slot,
     return line;
 }
 
+void display_header_event_lines(ChartContext& context, float& y, float left, float right, float factor,
+                                float& height) {
+    Canvas& canvas = context.canvas;
+    const ChartSlots& slots = context.chart_slots;
+    const int slot = slots.display_slot;
+    const DateClockTextOptions options = context.sources.date_clock_options();
+    const std::string lines[3] = {
+        chart_header_place_line(slots, slot, context.sources.option_lat_long_secs()),
+        chart_header_date_line(slots, slot, context.calculation.time.event_day_of_week, options),
+        chart_header_time_line(slots, slot, options)};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) y += height;
+        float width = 0.0f;
+        display_text_w_h(canvas, lines[i], factor, width, height);
+        display_text_outside(canvas, left + (right - left) / 2.0f - width / 2.0f, y, lines[i]);
+    }
+}
+
 void display_chart_header(ChartContext& context, float& y, int level,
                           const std::string& view_caption, float left, float right,
                           bool show_view) {
@@ -112,15 +130,7 @@ void display_chart_header(ChartContext& context, float& y, int level,
     float size = display.chart_scale;
     display_font_size(canvas, size);
 
-    if (level >= 2) {
-        const DateClockTextOptions options = context.sources.date_clock_options();
-        centred_line(chart_header_place_line(slots, slot, context.sources.option_lat_long_secs()));
-        y += h;
-        centred_line(chart_header_date_line(slots, slot,
-                                            context.calculation.time.event_day_of_week, options));
-        y += h;
-        centred_line(chart_header_time_line(slots, slot, options));
-    }
+    if (level >= 2) display_header_event_lines(context, y, left, right, 0.95f, h);
     if (level >= 3) {
         y += h;
         const std::string& zodiac = context.option_set.current_zodiac;

@@ -6,6 +6,7 @@
 #include "core/date_text.h"
 #include "core/houses.h"
 #include "core/legacy_numeric.h"
+#include "display/star_background.h"
 #include "display/zodiac_ring.h"
 
 #include <cmath>
@@ -28,8 +29,17 @@ int whole_angle(double degrees) {
     return a;
 }
 
-void set_switches(CalculationState& state, bool planets, bool sun, bool moon_longitude,
-                  bool moon_latitude, bool moon_distance, bool moon_node) {
+void geocentric_switches(CalculationState& state) {
+    set_calculation_switches(state, true, true, true, true, false, true);
+}
+void heliocentric_switches(CalculationState& state) {
+    set_calculation_switches(state, true, true, false, false, false, false);
+}
+
+}  // namespace
+
+void set_calculation_switches(CalculationState& state, bool planets, bool sun, bool moon_longitude,
+                              bool moon_latitude, bool moon_distance, bool moon_node) {
     CalculationSwitches& s = state.calculation_switches;
     auto flag = [](bool on) { return static_cast<std::int16_t>(on ? -1 : 0); };
     s.planets = flag(planets);
@@ -41,16 +51,6 @@ void set_switches(CalculationState& state, bool planets, bool sun, bool moon_lon
     s.series_level = 1;
 }
 
-void geocentric_switches(CalculationState& state) {
-    set_switches(state, true, true, true, true, false, true);
-}
-void heliocentric_switches(CalculationState& state) {
-    set_switches(state, true, true, false, false, false, false);
-}
-
-// The steps every single wheel begins with: the chart of the displayed slot, the
-// header on paper, and the square of the wheel in the top left of the drawing area.
-// Returns R.
 float prepare_wheel(ChartContext& context, const std::string& caption, bool with_motion) {
     DisplayState& display = context.canvas.display;
     auto& da = display.drawing_area;
@@ -96,6 +96,8 @@ void centre_circle(ChartContext& context, float cx, float cy, float radius) {
     Colour colour = context.canvas.display.display_background;
     display_circle(context.canvas, cx, cy, radius, colour);
 }
+
+namespace {
 
 std::array<std::string, 8> star_glyphs(ChartContext& context) {
     return context.canvas.sources.chart_star_glyphs();
@@ -513,7 +515,7 @@ void display_helio_chart(ChartContext& context) {
 }
 
 void display_lemni_chart(ChartContext& context) {
-    set_switches(context.calculation, true, true, true, true, true, true);
+    set_calculation_switches(context.calculation, true, true, true, true, true, true);
     const float R = prepare_wheel(context, "Lemnicentric", true);
     draw_plain_wheel(context, R, false);
 }
@@ -598,16 +600,23 @@ void draw_helio_triple_wheel(ChartContext& context, float left, float top, float
     }
 }
 
-void draw_geo_helio_wheel(ChartContext& context, float left, float top, float R, int /*star_mode*/) {
+void draw_geo_helio_wheel(ChartContext& context, float left, float top, float R, int star_mode) {
     Canvas& canvas = context.canvas;
     const float cx = left + R, cy = top + R;
-    const float r1 = 0.85f * R;
-    const float r3 = 0.62f * R;
+    const bool stars = star_mode == 1;
+    const float r1 = (stars ? 0.71f : 0.85f) * R;
+    const float r3 = (stars ? 0.52f : 0.62f) * R;
     const float font = 0.0047f * r3;
     const double rotation = chart_rotation_angle(context.calculation.houses);
     ChartPointTable& table = context.drawing.chart_points;
 
-    draw_zodiac_ring(context, cx, cy, R, r1, rotation);
+    if (stars) {
+        // The band shows the heliocentric bodies and none of the Earth's great circles.
+        WorldViewScope heliocentric(canvas.display, "Heliocentric");
+        draw_star_background(context, cx, cy, R, r1, 0.97f * R, rotation);
+    } else {
+        draw_zodiac_ring(context, cx, cy, R, r1, rotation);
+    }
     ticks(context, cx, cy, r3, rotation);
     table.clear();
     add_heliocentric_points(table, context.calculation.position_lists, rotation,

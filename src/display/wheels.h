@@ -47,6 +47,42 @@ void draw_aspect_lines_helio_elements(ChartContext& context, double rotation, fl
 void draw_chart_centre_text(ChartContext& context, float centre_x, float centre_y, float radius,
                             const std::string& world_view_text, bool show_houses);
 
+// ---- Steps the wheels share -----------------------------------------------------------
+
+// The calculation switches a drawing sets before it calculates: each body group on
+// (True) or off, and the full series.
+void set_calculation_switches(CalculationState& state, bool planets, bool sun, bool moon_longitude,
+                              bool moon_latitude, bool moon_distance, bool moon_node);
+
+// The steps every single wheel begins with: the chart of the displayed slot, the
+// header on paper, and the square of the wheel in the top left of the drawing area
+// (stored as the drawing area's radius and wheel_bounds). Returns R.
+float prepare_wheel(ChartContext& context, const std::string& caption, bool with_motion);
+// One ring of glyphs: the chart point table as filled, placed inside the circle of
+// the radius, with degree texts as the options allow.
+void plot_ring(ChartContext& context, float centre_x, float centre_y, float radius, float font_size,
+               double rotation);
+// The degree scale of a ring, every sign's start strong, and the line width back to 1.
+void ticks(ChartContext& context, float centre_x, float centre_y, float radius, double rotation);
+// The circle around a wheel's centre in the chart line colour.
+void centre_circle(ChartContext& context, float centre_x, float centre_y, float radius);
+
+// Another world view for the length of a scope: the view in force before comes back
+// however the scope ends (the calculation and the star band read it).
+class WorldViewScope {
+public:
+    WorldViewScope(DisplayState& display, std::string view) : display_(display), saved_(display.world_view) {
+        display_.world_view = std::move(view);
+    }
+    ~WorldViewScope() { display_.world_view = saved_; }
+    WorldViewScope(const WorldViewScope&) = delete;
+    WorldViewScope& operator=(const WorldViewScope&) = delete;
+
+private:
+    DisplayState& display_;
+    std::string saved_;
+};
+
 // ---- Single wheels (chart keys "geo1", "helio1", "lem1", "geo_helio1", "helio_triple")
 
 void display_geo_chart(ChartContext& context);
@@ -74,6 +110,12 @@ void draw_geo_triple_wheel(ChartContext& context, float left, float top, float r
 void display_chart_header(ChartContext& context, float& y, int level,
                           const std::string& view_caption, float left, float right,
                           bool show_view);
+
+// The place, date and time lines of the displayed slot's event, each measured with
+// the height factor and centred between left and right, y stepping down between
+// them; height is left at the last line's.
+void display_header_event_lines(ChartContext& context, float& y, float left, float right, float factor,
+                                float& height);
 
 // The lines of the header as text, for the drawing and its checks.
 std::string chart_header_title(const ChartSlots& slots, int slot, const std::string& caption,

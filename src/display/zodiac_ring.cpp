@@ -105,6 +105,34 @@ void draw_degree_ticks(ChartContext& context, float cx, float cy, float radius,
     }
 }
 
+double sign_middle_angle(const ZodiacState& zodiac, int sign, double rotation) {
+    const auto& bounds = zodiac.sign_boundaries;
+    const float next = bounds[sign == 12 ? 1 : sign + 1];
+    return bounds[sign] * kPi / 180.0 + rotation +
+           0.5 * signed_difference_deg_from_single(next, bounds[sign]) * kPi / 180.0;
+}
+
+void draw_turned_sign_glyph(ChartContext& context, float cx, float cy, double radius, double phi,
+                            int sign, float x, float y) {
+    Canvas& canvas = context.canvas;
+    DisplayState& display = canvas.display;
+    GlyphPosition& gp = display.glyph_position;
+    const double d = context.option_set.zodiac_direction;
+    const std::string glyph = glyph_text(sign_glyphs[sign - 1]);
+    if (display.print_to_printer) {
+        gp.x = static_cast<float>(cx + d * radius * std::cos(phi));
+        gp.y = static_cast<float>(cy - radius * std::sin(phi));
+        gp.alignment = 2;
+    } else {
+        float w = 0.0f, h = 0.0f;
+        display_symbol_text_w_h(canvas, glyph, 0.8f, w, h);
+        gp.x = static_cast<float>(cx + d * (radius + h / 2.0) * std::cos(phi) - 0.2 * h);
+        gp.y = static_cast<float>(cy - (radius + h / 2.0) * std::sin(phi) - 0.2 * h);
+    }
+    gp.angle = static_cast<std::int16_t>(whole_angle(phi * 180.0 / kPi - 90.0));
+    display_sign_glyph_inside(canvas, x, y, glyph);
+}
+
 void draw_zodiac_ring(ChartContext& context, float cx, float cy, float outer_radius,
                       float inner_radius, double rotation) {
     Canvas& canvas = context.canvas;
@@ -135,24 +163,10 @@ void draw_zodiac_ring(ChartContext& context, float cx, float cy, float outer_rad
                          static_cast<float>(cy - n * outer_radius),
                          static_cast<float>(cy - n * inner_radius), colour, 0);
         }
-        const float next = bounds[k == 12 ? 1 : k + 1];
-        const double phi = bounds[k] * kPi / 180.0 + rotation +
-                           0.5 * signed_difference_deg_from_single(next, bounds[k]) * kPi / 180.0;
-        const std::string glyph = glyph_text(sign_glyphs[k - 1]);
+        const double phi = sign_middle_angle(context.zodiac, k, rotation);
         const float x = static_cast<float>(cx + d * middle * std::cos(phi) - s / 2.0);
         const float y = static_cast<float>(cy - (middle * std::sin(phi) + s / 2.0));
-        if (display.print_to_printer) {
-            gp.x = static_cast<float>(cx + d * middle * std::cos(phi));
-            gp.y = static_cast<float>(cy - middle * std::sin(phi));
-            gp.alignment = 2;
-        } else {
-            float w = 0.0f, h = 0.0f;
-            display_symbol_text_w_h(canvas, glyph, 0.8f, w, h);
-            gp.x = static_cast<float>(cx + d * (middle + h / 2.0) * std::cos(phi) - 0.2 * h);
-            gp.y = static_cast<float>(cy - (middle + h / 2.0) * std::sin(phi) - 0.2 * h);
-        }
-        gp.angle = static_cast<std::int16_t>(whole_angle(phi * 180.0 / kPi - 90.0));
-        display_sign_glyph_inside(canvas, x, y, glyph);
+        draw_turned_sign_glyph(context, cx, cy, middle, phi, k, x, y);
     }
     gp.mode = 0;
     draw_degree_ticks(context, cx, cy, inner_radius, rotation, false);

@@ -20,8 +20,10 @@ ChartCalculationContext chart_calculation_context(Program& program,
 // the matrix's columns, the second its rows.
 void aspect_figure_from_matrix(const AspectMatrix& matrix, AspectFigure& figure);
 
-// The one-chart matrix of the pair of lists, on the chart calculated last and the
-// loaded aspect set, as the aspect lines read it.
-void one_chart_aspect_figure(Program& program, AspectPairs pairs, AspectFigure& figure);
+// The matrix of the pair of lists, on the loaded aspect set, as the aspect lines read
+// it: of the chart calculated last, or for the two-chart pairs of the bi-wheel's
+// inner chart against its outer chart (both calculated, the progressed ones from
+// the radix by the predictive options' method).
+void chart_aspect_figure(Program& program, AspectPairs pairs, AspectFigure& figure);
 
 }  // namespace velmorak

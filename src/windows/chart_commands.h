@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "data/chart_slots.h"
 #include "display/display_state.h"
+#include "display/double_chart_request.h"
 #include "display/output_drivers.h"
 
 #include <array>
@@ -24,11 +25,9 @@ namespace velmorak {
 
 // The request globals of a chart besides those of the display state (chart_key,
 // world_view, print_to_printer, return_window) and the chart slots (display_slot,
-// first_chart_slot, second_chart_slot).
-struct ChartRequest {
-    std::string double_chart_kind;             // "C": the outer chart is a comparison
-    std::array<bool, 2> double_chart_flags{};  // draw the inner / outer chart of a bi-wheel
-    bool tychonic_view = false;                // outer chart of a "geo_double" in the Tychonic view
+// first_chart_slot, second_chart_slot): the bi-wheel's request (kind "C" for a
+// comparison, the inner and outer chart's flags, the Tychonic outer chart) and these.
+struct ChartRequest : DoubleChartRequest {
     bool star_analysis_mode = false;           // star details (true) or longitudes (false)
     bool prenatal_chart = false;               // a rectangular prenatal chart asked for here
 };

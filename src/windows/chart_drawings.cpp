@@ -1,6 +1,9 @@
 #include "windows/chart_drawings.h"
 
 #include "core/chart_pipeline.h"
+#include "core/legacy_numeric.h"
+#include "data/option_views.h"
+#include "display/star_wheels.h"
 #include "display/wheels.h"
 #include "windows/chart_calculation_hooks.h"
 
@@ -17,7 +20,9 @@ ProgramChartDrawings::ProgramChartDrawings(Program& program, Canvas& canvas)
                *this,
                drawing_,
                {},
-               {}} {
+               {},
+               {}},
+      vav_{context_, {}, {}} {
     // The glyphs of the fixed entries that every calculation starts its lists from.
     set_start_glyphs(program.calculation.position_lists);
     context_.calculate_chart = [this](std::int16_t slot, std::int16_t with_motion) {
@@ -26,6 +31,11 @@ ProgramChartDrawings::ProgramChartDrawings(Program& program, Canvas& canvas)
     context_.aspect_figure = [this](AspectPairs pairs, AspectFigure& figure) {
         aspect_figure(pairs, figure);
     };
+    vav_.calculate_positions = [this](double jd) {
+        ChartCalculationContext calculation = chart_calculation_context(program_);
+        calculate_positions(calculation, jd);
+    };
+    vav_.load_chart_options = [this] { load_chart_options(program_.chart_options, program_.current_option_set); };
 }
 
 void ProgramChartDrawings::calculate(std::int16_t slot, std::int16_t with_motion) {
@@ -34,7 +44,7 @@ void ProgramChartDrawings::calculate(std::int16_t slot, std::int16_t with_motion
 }
 
 void ProgramChartDrawings::aspect_figure(AspectPairs pairs, AspectFigure& figure) {
-    one_chart_aspect_figure(program_, pairs, figure);
+    chart_aspect_figure(program_, pairs, figure);
 }
 
 void ProgramChartDrawings::add_routines(PageRoutines& routines) {
@@ -47,6 +57,17 @@ void ProgramChartDrawings::add_routines(PageRoutines& routines) {
     add("display_geo_helio_chart", display_geo_helio_chart);
     add("display_helio_triple_chart", display_helio_triple_chart);
     add("display_geo_triple_chart", display_geo_triple_chart);
+    add("display_star_geo_chart", display_star_geo_chart);
+    add("display_star_sid_trop_chart", display_star_sid_trop_chart);
+    add("display_star_geo_helio_chart", display_star_geo_helio_chart);
+    add("display_star_helio_chart", display_star_helio_chart);
+    add("display_star_lemni_chart", display_star_lemni_chart);
+    auto vav = [&](const char* name, void (*routine)(VavContext&)) {
+        routines[name] = [this, routine](bool) { routine(vav_); };
+    };
+    vav("display_vav_event_chart", display_vav_event_chart);
+    vav("display_vav_identity_chart", display_vav_identity_chart);
+    vav("display_vav_spirit_chart", display_vav_spirit_chart);
 }
 
 bool ProgramChartDrawings::option_lat_long_secs() const {
@@ -65,5 +86,35 @@ bool ProgramChartDrawings::constellation_lines() const {
 bool ProgramChartDrawings::flow_colours() const {
     return program_.colour_set.colours.flow_colours != 0;
 }
+
+StarBandSettings ProgramChartDrawings::star_band_settings() const {
+    const ProgramOptions& options = program_.program_options;
+    const ProgramPreferences& p = options.preferences;
+    const Colours& colours = program_.colour_set.colours;
+    StarBandSettings s;
+    s.display_ecliptic = p.display_ecliptic == 1;
+    s.display_equator = p.display_equator == 1;
+    s.display_horizon = p.display_horizon == 1;
+    s.display_meridian = p.display_meridian == 1;
+    s.actual_position = options.actual_position();
+    s.mega_colours = p.d_mega_colours != 0;
+    s.conjunction_stars = p.charts_conj_stars == 1;
+    s.conjunction_orb_set = p.charts_conj_orb_set;
+    s.conjunction_orb_type = p.charts_conj_orb_type;
+    s.orbs = star_orb_options(options);
+    s.outer_circle = p.display_outer_circle == 1;
+    // A limit that is no number is read for the number it begins with.
+    s.magnitude_limit = to_single(val(p.additional_by_magnitude));
+    s.ophiuchus = p.additional_ophiuchus == 1;
+    s.non_zodiac = p.additional_non_zodiac == 1;
+    s.constellation_figures = p.display_zodiac_lines == 1;
+    s.planets = p.display_planets == 1;
+    s.star_zodiac_width = p.star_zodiac_width;
+    s.stars_as_glyphs = colours.stars_as_glyphs != 0;
+    s.stars_as_planets = colours.stars_as_planets != 0;
+    return s;
+}
+
+const StarCatalogue& ProgramChartDrawings::star_catalogue() const { return program_.star_catalogue; }
 
 }  // namespace velmorak

@@ -5,6 +5,7 @@
 
 #include "display/chart_context.h"
 #include "display/output_drivers.h"
+#include "display/vav_charts.h"
 #include "windows/program.h"
 
 namespace velmorak {
@@ -17,7 +18,8 @@ public:
 
     ChartContext& context() { return context_; }
     ChartDrawingState& drawing() { return drawing_; }
-    // Adds the single wheels ("display_geo_chart" ...) to the driver's routines.
+    // Adds the single, star-zodiac and VAV wheels ("display_geo_chart" ...) to the
+    // driver's routines.
     void add_routines(PageRoutines& routines);
 
     // ChartSources: read from the option records and the loaded colour set.
@@ -25,6 +27,8 @@ public:
     DateClockTextOptions date_clock_options() const override;
     bool constellation_lines() const override;
     bool flow_colours() const override;
+    StarBandSettings star_band_settings() const override;
+    const StarCatalogue& star_catalogue() const override;
 
 private:
     void calculate(std::int16_t slot, std::int16_t with_motion);
@@ -33,6 +37,7 @@ private:
     Program& program_;
     ChartDrawingState drawing_;
     ChartContext context_;
+    VavContext vav_;
 };
 
 }  // namespace velmorak

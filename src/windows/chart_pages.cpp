@@ -5,8 +5,10 @@
 #include "display/all_world_views.h"
 #include "display/glyph_placement.h"
 #include "display/harmonics.h"
+#include "display/houses_tables.h"
 #include "display/page_layouts.h"
 #include "display/planetary_data_page.h"
+#include "display/star_wheels.h"
 #include "display/wheels.h"
 #include "display/zodiac_ring.h"
 #include "windows/chart_calculation_hooks.h"
@@ -20,7 +22,14 @@ ProgramChartPages::ProgramChartPages(Program& program, Canvas& canvas, ChartCont
       canvas_(canvas),
       wheels_(wheels),
       aspects_(program.calculation, program.aspect_set, program.star_catalogue),
-      page_{canvas, program.calculation, program.chart_slots, tables_, aspects_, hooks_} {
+      page_{canvas, program.calculation, program.chart_slots, tables_, aspects_, hooks_},
+      bi_wheels_{wheels, program.chart_request, program.predictive_options, {}, {}} {
+    bi_wheels_.calculate_progressed_event = [this](std::int16_t radix, std::int16_t target) {
+        calculate_progressed(radix, target);
+    };
+    bi_wheels_.draw_side_table = [this](BiWheelTable table, float x, float top, float bottom, float factor) {
+        draw_bi_wheel_table(table, x, top, bottom, factor);
+    };
     hooks_.calculate_chart = [this](std::int16_t slot, bool with_motion) { calculate(slot, with_motion); };
     hooks_.draw_wheel = [this](std::string_view routine) { draw_wheel(routine); };
     hooks_.draw_zodiac_ring = [this](float cx, float cy, float outer, float inner, double rotation) {
@@ -60,7 +69,8 @@ ProgramChartPages::ProgramChartPages(Program& program, Canvas& canvas, ChartCont
     };
 
     aspects_.build_geo_cross = [this] {
-        ChartCalculationContext context = chart_calculation_context(program_);
+        ChartCalculationContext context =
+            chart_calculation_context(program_, program_.predictive_options.progression_method);
         aspect_matrix_geo_progressed(context, slot_table(program_.chart_slots), two_chart_slots(program_.chart_slots),
                                      program_.aspect_set);
     };
@@ -105,6 +115,9 @@ ProgramChartPages::ProgramChartPages(Program& program, Canvas& canvas, ChartCont
         refresh_settings();
         display_all_planets_page(page_, program_.current_option_set.helio_elem);
     };
+    routines_.geo_double = [this] { display_geo_double(bi_wheels_); };
+    routines_.lemni_double = [this] { display_lemni_double(bi_wheels_); };
+    routines_.helio_double = [this] { display_helio_double(bi_wheels_); };
 }
 
 void ProgramChartPages::refresh_settings() {
@@ -127,6 +140,14 @@ void ProgramChartPages::add_routines(PageRoutines& routines) {
         refresh_settings();
         display_all_world_views(page_, program_.current_option_set.helio_elem);
     };
+    auto bi_wheel = [&](const char* name, void (*routine)(BiWheelContext&)) {
+        routines[name] = [this, routine](bool) { routine(bi_wheels_); };
+    };
+    bi_wheel("display_geo_double", display_geo_double);
+    bi_wheel("display_geo_helio_double", display_geo_helio_double);
+    bi_wheel("display_helio_double", display_helio_double);
+    bi_wheel("display_helio_geo_double", display_helio_geo_double);
+    bi_wheel("display_lemni_double", display_lemni_double);
 }
 
 void ProgramChartPages::print_charts(const ChartPrintChoices& choices, OutputDriverWindows& windows) {
@@ -136,20 +157,43 @@ void ProgramChartPages::print_charts(const ChartPrintChoices& choices, OutputDri
                      slots,
                      program_.current_option_set.current_zodiac,
                      program_.current_option_set.moon_node,
-                     double_chart_,
+                     program_.chart_request,
                      windows,
                      routines_};
     velmorak::print_charts(batch, choices);
 }
 
 TwoCharts ProgramChartPages::two_charts() {
-    TwoCharts charts{program_.chart_slots, {}, {}, double_chart_.double_chart_flags};
+    TwoCharts charts{program_.chart_slots, {}, {}, program_.chart_request.double_chart_flags};
     charts.calculate_chart = [this](std::int16_t slot) { calculate(slot, true); };
     charts.calculate_progressed_event = [this](std::int16_t radix, std::int16_t target) {
-        ChartCalculationContext context = chart_calculation_context(program_);
-        calculate_progressed_event(context, slot_table(program_.chart_slots), radix, target);
+        calculate_progressed(radix, target);
     };
     return charts;
+}
+
+void ProgramChartPages::calculate_progressed(std::int16_t radix_slot, std::int16_t target_slot) {
+    ChartCalculationContext context =
+        chart_calculation_context(program_, program_.predictive_options.progression_method);
+    calculate_progressed_event(context, slot_table(program_.chart_slots), radix_slot, target_slot);
+}
+
+void ProgramChartPages::draw_bi_wheel_table(BiWheelTable table, float x, float top, float bottom, float factor) {
+    refresh_settings();
+    SideTableContext t = page_.side_tables();
+    TwoCharts charts = two_charts();
+    switch (table) {
+        case BiWheelTable::double_positions:
+            return draw_double_positions_table(t, charts, x, top, bottom, factor);
+        case BiWheelTable::houses:
+            return draw_houses_table(t, charts, x, top, bottom, factor);
+        case BiWheelTable::geo_cross_aspects:
+            return draw_geo_cross_aspect_grid(t, aspects_, x, top, bottom, factor);
+        case BiWheelTable::helio_double_positions:
+            return draw_helio_double_positions_table(t, charts, x, top, bottom, factor);
+        case BiWheelTable::helio_cross_aspects:
+            return draw_helio_cross_aspect_grid(t, aspects_, x, top, bottom, factor);
+    }
 }
 
 void ProgramChartPages::calculate(std::int16_t slot, bool with_motion) {
@@ -172,8 +216,16 @@ void ProgramChartPages::draw_wheel(std::string_view routine) {
         display_geo_helio_chart(wheels_);
     } else if (routine == "display_helio_triple_chart") {
         display_helio_triple_chart(wheels_);
+    } else if (routine == "display_star_geo_chart") {
+        display_star_geo_chart(wheels_);
+    } else if (routine == "display_star_helio_chart") {
+        display_star_helio_chart(wheels_);
+    } else if (routine == "display_star_lemni_chart") {
+        display_star_lemni_chart(wheels_);
+    } else if (routine == "display_star_geo_helio_chart") {
+        display_star_geo_helio_chart(wheels_);
     } else {
-        return;  // the star-zodiac wheels are not drawn yet
+        return;
     }
     page_.chart_centre = {wheels_.drawing.wheel_bounds.top, wheels_.drawing.wheel_bounds.bottom};
 }

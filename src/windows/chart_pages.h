@@ -5,6 +5,7 @@
 // printing of the chart print window.
 
 #include "display/batch_printing.h"
+#include "display/bi_wheels.h"
 #include "display/calculation_aspect_grids.h"
 #include "display/chart_context.h"
 #include "display/chart_page_context.h"
@@ -23,10 +24,10 @@ public:
 
     ChartPageContext& page() { return page_; }
     BatchPageRoutines& batch_routines() { return routines_; }
-    DoubleChartRequest& double_chart() { return double_chart_; }
+    DoubleChartRequest& double_chart() { return program_.chart_request; }
 
     // The pages the output driver calls by routine name ("display_planetary_data",
-    // "display_plan", "display_all_world_views").
+    // "display_plan", "display_all_world_views", the bi-wheels "display_geo_double" ...).
     void add_routines(PageRoutines& routines);
 
     // The chart print window's PRINT CHARTS: the active event's pages, one job.
@@ -44,6 +45,8 @@ private:
     void calculate(std::int16_t slot, bool with_motion);
     void draw_wheel(std::string_view routine);
     void spatial_view(SpatialView& view);
+    void calculate_progressed(std::int16_t radix_slot, std::int16_t target_slot);
+    void draw_bi_wheel_table(BiWheelTable table, float x, float top, float bottom, float factor);
 
     Program& program_;
     Canvas& canvas_;
@@ -53,7 +56,7 @@ private:
     ChartPageHooks hooks_;
     ChartPageContext page_;
     BatchPageRoutines routines_;
-    DoubleChartRequest double_chart_;
+    BiWheelContext bi_wheels_;
 };
 
 }  // namespace velmorak

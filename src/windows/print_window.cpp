@@ -14,10 +14,14 @@ namespace velmorak {
 namespace {
 
 // The chart boxes of the six frames (the birth and epoch boxes are not among them).
-constexpr const char* kChartBoxes[] = {"Geo_standard",     "geo_harmonics",      "lemni_standard",
-                                       "lemni_harmonics",  "helio_standard",     "helio_harmonics",
-                                       "geo_helio_standard", "All_planets",      "hermetic_standard",
-                                       "hermetic_harmonics"};
+constexpr const char* kChartBoxes[] = {
+    "Geo_standard",   "Geo_star",          "geo_compare",     "geo_harmonics",  "lemni_standard",
+    "lemni_star",     "lemni_compare",     "lemni_harmonics", "helio_standard", "helio_star",
+    "helio_triple",   "helio_compare",     "helio_harmonics", "geo_helio_standard", "geo_helio_star",
+    "All_planets",    "hermetic_standard", "hermetic_star",   "hermetic_compare", "hermetic_harmonics"};
+
+// The comparison pages, offered while a compared event is chosen.
+constexpr const char* kCompareBoxes[] = {"geo_compare", "helio_compare", "hermetic_compare", "lemni_compare"};
 
 }  // namespace
 
@@ -38,17 +42,27 @@ ChartPrintWindow::ChartPrintWindow(QWidget* parent) : QWidget(parent) {
     };
     QGroupBox* geo = add_frame("Frame1", "Geocentric", 0, 0);
     add_box(geo, "Geo_standard", "Standard");
+    add_box(geo, "Geo_star", "Star");
+    add_box(geo, "geo_compare", "Compare Chart");
     add_box(geo, "geo_harmonics", "Harmonics Chart");
     QGroupBox* lemni = add_frame("Frame3", "Lemnicentric", 0, 1);
     add_box(lemni, "lemni_standard", "Standard");
+    add_box(lemni, "lemni_star", "Star");
+    add_box(lemni, "lemni_compare", "Compare Chart");
     add_box(lemni, "lemni_harmonics", "Harmonics Chart");
     QGroupBox* helio = add_frame("Frame4", "Heliocentric", 0, 2);
     add_box(helio, "helio_standard", "Standard");
+    add_box(helio, "helio_star", "Star");
+    add_box(helio, "helio_triple", "Triple");
+    add_box(helio, "helio_compare", "Compare Chart");
     add_box(helio, "helio_harmonics", "Harmonics Chart");
     QGroupBox* geo_helio = add_frame("geo_helio_frame", "Geo/Helio", 1, 0);
     add_box(geo_helio, "geo_helio_standard", "Standard");
+    add_box(geo_helio, "geo_helio_star", "Star");
     QGroupBox* hermetic = add_frame("hermetic_frame", "Tychonic", 1, 1);
     add_box(hermetic, "hermetic_standard", "Standard");
+    add_box(hermetic, "hermetic_star", "Star");
+    add_box(hermetic, "hermetic_compare", "Compare Chart");
     add_box(hermetic, "hermetic_harmonics", "Harmonics Chart");
     QGroupBox* special = add_frame("Frame5", "Special", 1, 2);
     add_box(special, "All_planets", "All Planetary Systems");
@@ -97,7 +111,7 @@ void ChartPrintWindow::load_background() {
     setAutoFillBackground(true);
 }
 
-void ChartPrintWindow::activate(bool epoch_exists, bool geo_helio_option) {
+void ChartPrintWindow::activate(bool epoch_exists, bool geo_helio_option, bool comparing) {
     load_background();
     for (const char* name : kChartBoxes) boxes_[name]->setChecked(false);
     boxes_["birth"]->setVisible(epoch_exists);
@@ -105,25 +119,47 @@ void ChartPrintWindow::activate(bool epoch_exists, bool geo_helio_option) {
     boxes_["birth"]->setChecked(true);
     boxes_["epoch"]->setChecked(false);
     show_geo_helio(geo_helio_option);
+    show_compare(comparing);
 }
 
 void ChartPrintWindow::show_geo_helio(bool visible) {
     frames_["geo_helio_frame"]->setVisible(visible);
-    if (!visible) boxes_["geo_helio_standard"]->setChecked(false);
+    if (!visible) {
+        boxes_["geo_helio_standard"]->setChecked(false);
+        boxes_["geo_helio_star"]->setChecked(false);
+    }
+}
+
+void ChartPrintWindow::show_compare(bool visible) {
+    for (const char* name : kCompareBoxes) {
+        boxes_[name]->setVisible(visible);
+        // A page that cannot be seen is never printed.
+        if (!visible) boxes_[name]->setChecked(false);
+    }
 }
 
 ChartPrintChoices ChartPrintWindow::choices() const {
     auto on = [this](const char* name) { return boxes_.at(name)->isChecked(); };
     ChartPrintChoices c;
     c.geo_standard = on("Geo_standard");
+    c.geo_star = on("Geo_star");
+    c.geo_compare = on("geo_compare");
     c.geo_harmonics = on("geo_harmonics");
     c.lemni_standard = on("lemni_standard");
+    c.lemni_star = on("lemni_star");
+    c.lemni_compare = on("lemni_compare");
     c.lemni_harmonics = on("lemni_harmonics");
     c.helio_standard = on("helio_standard");
+    c.helio_star = on("helio_star");
+    c.helio_triple = on("helio_triple");
+    c.helio_compare = on("helio_compare");
     c.helio_harmonics = on("helio_harmonics");
     c.geo_helio_standard = on("geo_helio_standard");
+    c.geo_helio_star = on("geo_helio_star");
     c.all_planets = on("All_planets");
     c.hermetic_standard = on("hermetic_standard");
+    c.hermetic_star = on("hermetic_star");
+    c.hermetic_compare = on("hermetic_compare");
     c.hermetic_harmonics = on("hermetic_harmonics");
     c.birth = on("birth");
     c.epoch = on("epoch");

@@ -1,9 +1,9 @@
 #pragma once
 // The chart print window "CHART PRINT OPTIONS": the chart pages of each world view to
 // print in one batch, for the birth chart of the active event and for its epoch
-// chart. The pages whose drawings exist are offered: "Standard" and "Harmonics Chart"
-// of the geocentric, lemnicentric, heliocentric and Tychonic views, the Geo/Helio
-// "Standard" and "All Planetary Systems".
+// chart: "Standard", "Star", "Compare Chart" and "Harmonics Chart" of the geocentric,
+// lemnicentric and Tychonic views, the heliocentric ones with "Triple", the
+// Geo/Helio "Standard" and "Star", and "All Planetary Systems".
 
 #include "display/batch_printing.h"
 
@@ -29,10 +29,13 @@ public:
 
     // What the window does each time it becomes active: every chart box unticked,
     // "Birth Charts" ticked and "Epoch Charts" unticked, both shown only when the
-    // event has a stored epoch; the Geo/Helio frame only while that option is on.
-    void activate(bool epoch_exists, bool geo_helio_option);
+    // event has a stored epoch; the Geo/Helio frame only while that option is on;
+    // the "Compare Chart" boxes only while a compared event is chosen.
+    void activate(bool epoch_exists, bool geo_helio_option, bool comparing);
     // The Geo/Helio frame's visibility; hiding it unticks its boxes.
     void show_geo_helio(bool visible);
+    // The four "Compare Chart" boxes' visibility; hiding them unticks them.
+    void show_compare(bool visible);
 
     ChartPrintChoices choices() const;
     // A box or button by its control name ("Geo_standard", "birth", "Print_charts" ...).

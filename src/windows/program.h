@@ -65,6 +65,8 @@ public:
     // The chart request and the chart window's flags.
     ChartRequest chart_request;
     ChartWindowState chart_window;
+    // The predictive set-up the printed header of a progression or biography chart names.
+    PredictiveOptions predictive_options;
 
     // The biography run the biography windows start, page and restart.
     BiographyRun biography;

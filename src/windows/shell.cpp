@@ -65,6 +65,7 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
       chart_model_(program.chart_slots, program.display, program.chart_window, *this) {
     program_.display.surfaces.printer = &printer_;
     drawings_ = std::make_unique<ProgramChartDrawings>(program, canvas_);
+    drawings_->context().apply_display_options = [this] { apply_display_options(); };
     drawings_->add_routines(routines_);
     pages_ = std::make_unique<ProgramChartPages>(program, canvas_, drawings_->context());
     pages_->add_routines(routines_);
@@ -509,7 +510,8 @@ void Shell::register_built_tool_windows() {
                                                       const std::int16_t active = p.chart_slots.active_slot;
                                                       window.activate(
                                                           p.chart_slots.at(slot_column::F_epoch_exists, active) == "Y",
-                                                          p.program_options.preferences.option_geo_hel != 0);
+                                                          p.program_options.preferences.option_geo_hel != 0,
+                                                          p.chart_slots.compare_slot != 0);
                                                       window.show();
                                                       window.raise();
                                                   },

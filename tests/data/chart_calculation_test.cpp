@@ -225,7 +225,7 @@ TEST(ChartCalculation, SameEventInBothChartsOfADoubleChart) {
     ChartCalculationFixture f;
     f.slots.slots[1] = slot_of(kRadix);
     f.slots.slots[2] = slot_of(kRadix);
-    const TwoChartSlots two{1, 2, 1};
+    const TwoChartSlots two{1, 2, 1, {}};
     aspect_matrix_helio_two_events(*f.context, slot_table(f.slots), two, f.aspects);
     const AspectMatrix& m = f.state.aspect_matrices.helio;
     EXPECT_EQ(f.state.aspect_matrices.matrix_sizes[0], 9);
@@ -264,7 +264,7 @@ TEST(ChartCalculation, ProgressedSlotNamesProgressThePredictiveSlot) {
     } cases[] = {{"Progressed: radix", progressed_sun}, {"progressed: radix", plain_sun}, {"Progress", plain_sun}};
     for (const auto& c : cases) {
         f.slots.slots[11][1] = c.name;
-        aspect_matrix_geo_progressed(*f.context, slot_table(f.slots), TwoChartSlots{3, 11, 1}, f.aspects);
+        aspect_matrix_geo_progressed(*f.context, slot_table(f.slots), TwoChartSlots{3, 11, 1, {}}, f.aspects);
         EXPECT_NEAR(f.state.aspect_matrices.geo.angle(1, 0), header_longitude(c.sun), 1e-4) << c.name;
     }
 }
@@ -276,7 +276,7 @@ TEST(ChartCalculation, GeoHelioBetweenChartsOfDifferentLengths) {
     polar.latitude = 75.0;  // beyond the polar circle: the polar system "None"
     f.slots.slots[1] = slot_of(polar);
     f.slots.slots[2] = slot_of(kRadix);
-    const TwoChartSlots two{1, 2, 1};
+    const TwoChartSlots two{1, 2, 1, {}};
     f.state.aspect_matrices.matrix_sizes = {7, 8};
     calculate_chart(*f.context, f.slots, 1, 0);
     ASSERT_EQ(f.state.houses.houses_in_use, "None");

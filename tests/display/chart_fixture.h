@@ -14,6 +14,15 @@
 
 namespace velmorak::testing {
 
+// A drawing area with its page rectangle, as set_display_area would prepare it.
+inline void prepare_area(DisplayState& display, float left, float right, float top, float bottom) {
+    auto& da = display.drawing_area;
+    da[area::left] = da[area::page_left] = left;
+    da[area::right] = da[area::page_right] = right;
+    da[area::top] = da[area::page_top] = top;
+    da[area::bottom] = da[area::page_bottom] = bottom;
+}
+
 struct ChartFixture : CanvasFixture {
     CalculationState calculation;
     ChartSlots slots;
@@ -23,7 +32,7 @@ struct ChartFixture : CanvasFixture {
     SimpleChartSources chart_sources;
     ChartDrawingState drawing;
     ChartContext context{canvas, calculation, slots, option_set, zodiac, aspect_set_name,
-                         chart_sources, drawing, {}, {}};
+                         chart_sources, drawing, {}, {}, {}};
     int calculations = 0;
 
     ChartFixture() {

@@ -18,16 +18,6 @@ int house_number_digits(const std::map<std::string, int>& texts) {
     return digits;
 }
 
-void prepare_area(DisplayState& display, float left, float right, float top, float bottom) {
-    auto& da = display.drawing_area;
-    da[area::left] = left;
-    da[area::right] = right;
-    da[area::top] = top;
-    da[area::bottom] = bottom;
-    da[area::page_left] = left;
-    da[area::page_right] = right;
-}
-
 TEST_F(Wheel, RingInColourAndInMonochrome) {
     use_colours();
     chart_sources.lines = false;

@@ -131,6 +131,10 @@ TEST_F(BatchPrinting, OnlyEpochPagesWhenBirthIsUnticked) {
     c.geo_compare = c.hermetic_compare = true;
     c.birth = false;
     c.epoch = true;
+    // The last comparison of the main window asked for a Tychonic outer chart; the
+    // comparison pages show both charts in their page's view.
+    request.tychonic_view = true;
+    routines.geo_double = [this] { note(request.tychonic_view ? "Tychonic outer" : "geo_double"); };
     print_charts(batch, c);
     EXPECT_EQ(log, (std::vector<std::string>{"geo_double | Geocentric | 6", "geo_double | Tychonic | 6"}));
     EXPECT_EQ(request.double_chart_flags, (std::array<bool, 2>{true, true}));

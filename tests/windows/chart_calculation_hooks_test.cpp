@@ -78,7 +78,7 @@ TEST(ChartCalculationHooks, AspectFigureTakesColumnsFirstAndRowsSecond) {
     for (auto* orbs : {&a.orbs_sun, &a.orbs_moon, &a.orbs_planets, &a.orbs_elements, &a.orbs_stars})
         *orbs = {0, 2, 2};
     AspectFigure figure;
-    one_chart_aspect_figure(program, AspectPairs::GeoHelio, figure);
+    chart_aspect_figure(program, AspectPairs::GeoHelio, figure);
     EXPECT_EQ(figure.first_count, 2);
     EXPECT_EQ(figure.second_count, 3);
     EXPECT_FLOAT_EQ(figure.first_longitudes[2], 100.0f);

@@ -90,8 +90,19 @@ TEST(ChartPagesPrint, EveryOfferedPageOfABirthAndItsEpochPrintsInOnePdf) {
     const fs::path& pdf = running.pdf;
 
     program.program_options.preferences.option_geo_hel = 1;  // the Geo/Helio pages are offered
+    // Event 2, a day later in Paris, is the compared event.
+    auto& compared = program.chart_slots.slots[2];
+    compared = program.chart_slots.slots[1];
+    compared[4] = "Other";
+    compared[6] = "Paris";
+    compared[12] = "E";
+    compared[15] = "1";
+    compared[16] = "2";
     shell.build_event_description(1);
+    shell.build_event_description(2);
+    program.menu_state.compare_values[2] = true;
     shell.set_chart_menus();
+    ASSERT_EQ(program.chart_slots.compare_slot, 2);
 
     // The main window's print command opens the window; every offered box is ticked.
     QAction* command = shell.main_window().findChild<QAction*>("print_event_charts");
@@ -104,9 +115,12 @@ TEST(ChartPagesPrint, EveryOfferedPageOfABirthAndItsEpochPrintsInOnePdf) {
     EXPECT_FALSE(shell.main_window().isVisible());
     EXPECT_TRUE(window.box("epoch")->isVisible());
     EXPECT_TRUE(window.frame("geo_helio_frame")->isVisible());
-    for (const char* name : {"Geo_standard", "geo_harmonics", "lemni_standard", "lemni_harmonics", "helio_standard",
-                             "helio_harmonics", "geo_helio_standard", "All_planets", "hermetic_standard",
-                             "hermetic_harmonics", "epoch"}) {
+    for (const char* name :
+         {"Geo_standard", "Geo_star", "geo_compare", "geo_harmonics", "lemni_standard", "lemni_star", "lemni_compare",
+          "lemni_harmonics", "helio_standard", "helio_star", "helio_triple", "helio_compare", "helio_harmonics",
+          "geo_helio_standard", "geo_helio_star", "All_planets", "hermetic_standard", "hermetic_star",
+          "hermetic_compare", "hermetic_harmonics", "epoch"}) {
+        ASSERT_TRUE(window.box(name)->isVisible()) << name;
         window.box(name)->setChecked(true);
     }
     window.button("Print_charts")->click();
@@ -114,7 +128,7 @@ TEST(ChartPagesPrint, EveryOfferedPageOfABirthAndItsEpochPrintsInOnePdf) {
     EXPECT_TRUE(shell.main_window().isVisible());
     EXPECT_TRUE(messages.empty()) << messages.last().title << ": " << messages.last().text;
     ASSERT_TRUE(fs::exists(pdf));
-    EXPECT_EQ(pdf_pages(pdf), 20);
+    EXPECT_EQ(pdf_pages(pdf), 40);
     EXPECT_EQ(program.chart_slots.slots[6][1], "Epoch");
     EXPECT_FALSE(program.display.print_to_printer);
     shell.chart_window().hide();

@@ -17,25 +17,49 @@ namespace {
 
 using test::test_application;
 
-TEST(ChartPrintWindow, OffersThePagesWhoseDrawingsExistUnderTheirCaptions) {
+TEST(ChartPrintWindow, OffersEveryPageOfEachFrameUnderItsCaption) {
     test_application();
     ChartPrintWindow window;
     EXPECT_EQ(window.windowTitle().toStdString(), "CHART PRINT OPTIONS");
-    const std::pair<const char*, const char*> boxes[] = {
-        {"Geo_standard", "Standard"},         {"geo_harmonics", "Harmonics Chart"},
-        {"lemni_standard", "Standard"},       {"lemni_harmonics", "Harmonics Chart"},
-        {"helio_standard", "Standard"},       {"helio_harmonics", "Harmonics Chart"},
-        {"geo_helio_standard", "Standard"},   {"hermetic_standard", "Standard"},
-        {"hermetic_harmonics", "Harmonics Chart"}, {"All_planets", "All Planetary Systems"},
-        {"birth", "Birth Charts"},            {"epoch", "Epoch Charts"}};
-    for (const auto& [name, caption] : boxes) {
-        ASSERT_NE(window.box(name), nullptr) << name;
-        EXPECT_EQ(window.box(name)->text().toStdString(), caption);
+    // Each box, its caption, its frame, and the choice it sets.
+    const struct {
+        const char *name, *caption, *frame;
+        bool ChartPrintChoices::*choice;
+    } boxes[] = {
+        {"Geo_standard", "Standard", "Frame1", &ChartPrintChoices::geo_standard},
+        {"Geo_star", "Star", "Frame1", &ChartPrintChoices::geo_star},
+        {"geo_compare", "Compare Chart", "Frame1", &ChartPrintChoices::geo_compare},
+        {"geo_harmonics", "Harmonics Chart", "Frame1", &ChartPrintChoices::geo_harmonics},
+        {"lemni_standard", "Standard", "Frame3", &ChartPrintChoices::lemni_standard},
+        {"lemni_star", "Star", "Frame3", &ChartPrintChoices::lemni_star},
+        {"lemni_compare", "Compare Chart", "Frame3", &ChartPrintChoices::lemni_compare},
+        {"lemni_harmonics", "Harmonics Chart", "Frame3", &ChartPrintChoices::lemni_harmonics},
+        {"helio_standard", "Standard", "Frame4", &ChartPrintChoices::helio_standard},
+        {"helio_star", "Star", "Frame4", &ChartPrintChoices::helio_star},
+        {"helio_triple", "Triple", "Frame4", &ChartPrintChoices::helio_triple},
+        {"helio_compare", "Compare Chart", "Frame4", &ChartPrintChoices::helio_compare},
+        {"helio_harmonics", "Harmonics Chart", "Frame4", &ChartPrintChoices::helio_harmonics},
+        {"geo_helio_standard", "Standard", "geo_helio_frame", &ChartPrintChoices::geo_helio_standard},
+        {"geo_helio_star", "Star", "geo_helio_frame", &ChartPrintChoices::geo_helio_star},
+        {"hermetic_standard", "Standard", "hermetic_frame", &ChartPrintChoices::hermetic_standard},
+        {"hermetic_star", "Star", "hermetic_frame", &ChartPrintChoices::hermetic_star},
+        {"hermetic_compare", "Compare Chart", "hermetic_frame", &ChartPrintChoices::hermetic_compare},
+        {"hermetic_harmonics", "Harmonics Chart", "hermetic_frame", &ChartPrintChoices::hermetic_harmonics},
+        {"All_planets", "All Planetary Systems", "Frame5", &ChartPrintChoices::all_planets},
+    };
+    window.activate(true, true, true);
+    for (const auto& box : boxes) {
+        ASSERT_NE(window.box(box.name), nullptr) << box.name;
+        EXPECT_EQ(window.box(box.name)->text().toStdString(), box.caption);
+        EXPECT_EQ(window.box(box.name)->parentWidget(), window.frame(box.frame)) << box.name;
+        // Ticking the box alone sets its choice alone.
+        window.box(box.name)->setChecked(true);
+        const ChartPrintChoices c = window.choices();
+        for (const auto& other : boxes) EXPECT_EQ(c.*other.choice, other.choice == box.choice) << box.name;
+        window.box(box.name)->setChecked(false);
     }
-    for (const char* absent : {"Geo_star", "geo_compare", "helio_triple", "helio_star", "lemni_star",
-                               "hermetic_compare", "geo_helio_star"}) {
-        EXPECT_EQ(window.box(absent), nullptr) << absent;
-    }
+    EXPECT_EQ(window.box("birth")->text().toStdString(), "Birth Charts");
+    EXPECT_EQ(window.box("epoch")->text().toStdString(), "Epoch Charts");
     const std::pair<const char*, const char*> frames[] = {
         {"Frame1", "Geocentric"}, {"Frame3", "Lemnicentric"}, {"Frame4", "Heliocentric"},
         {"geo_helio_frame", "Geo/Helio"}, {"hermetic_frame", "Tychonic"}, {"Frame5", "Special"}};
@@ -52,7 +76,8 @@ TEST(ChartPrintWindow, ActivationUnticksEveryPageAndShowsTheSectionsOnlyWithAnEp
     window.box("All_planets")->setChecked(true);
     window.box("epoch")->setChecked(true);
     window.box("birth")->setChecked(false);
-    window.activate(false, true);
+    window.box("helio_compare")->setChecked(true);
+    window.activate(false, true, false);
     const ChartPrintChoices c = window.choices();
     EXPECT_FALSE(c.geo_standard);
     EXPECT_FALSE(c.all_planets);
@@ -61,19 +86,30 @@ TEST(ChartPrintWindow, ActivationUnticksEveryPageAndShowsTheSectionsOnlyWithAnEp
     EXPECT_FALSE(window.box("birth")->isVisible());
     EXPECT_FALSE(window.box("epoch")->isVisible());
     EXPECT_TRUE(window.frame("geo_helio_frame")->isVisible());
+    // Without a compared event there is nothing to compare with.
+    EXPECT_FALSE(c.helio_compare);
+    for (const char* name : {"geo_compare", "helio_compare", "hermetic_compare", "lemni_compare"}) {
+        EXPECT_FALSE(window.box(name)->isVisible()) << name;
+    }
+    EXPECT_TRUE(window.box("Geo_star")->isVisible());
 
     window.box("geo_helio_standard")->setChecked(true);
-    window.activate(true, false);
+    window.box("geo_helio_star")->setChecked(true);
+    window.activate(true, false, true);
     EXPECT_TRUE(window.box("birth")->isVisible());
     EXPECT_TRUE(window.box("epoch")->isVisible());
     EXPECT_FALSE(window.frame("geo_helio_frame")->isVisible());
     EXPECT_FALSE(window.choices().geo_helio_standard);
+    EXPECT_FALSE(window.choices().geo_helio_star);
+    for (const char* name : {"geo_compare", "helio_compare", "hermetic_compare", "lemni_compare"}) {
+        EXPECT_TRUE(window.box(name)->isVisible()) << name;
+    }
 }
 
 TEST(ChartPrintWindow, PrintChartsHandsOverTheTickedBoxesAndCancelAsksToClose) {
     test_application();
     ChartPrintWindow window;
-    window.activate(true, true);
+    window.activate(true, true, false);
     std::vector<ChartPrintChoices> printed;
     int cancels = 0;
     window.on_print = [&](const ChartPrintChoices& c) { printed.push_back(c); };

@@ -140,7 +140,7 @@ TEST(ProgramShell, AChartCommandDrawsOnTheChartWindowWhoseTimeCanBeAdjusted) {
     MainWindow& main = r.shell.main_window();
     main.refresh_chart_commands();
     EXPECT_TRUE(main.findChild<QAction*>("chart_geocentric")->isVisible());
-    EXPECT_FALSE(main.findChild<QAction*>("her_star_chart")->isVisible()) << "its drawing does not exist yet";
+    EXPECT_FALSE(main.findChild<QAction*>("eb_circ_rad")->isVisible()) << "its drawing does not exist yet";
 
     main.findChild<QAction*>("chart_geocentric")->trigger();
     settle();
@@ -309,6 +309,11 @@ std::string expected_routine(std::string_view menu, std::string_view caption) {
     const bool geo = caption == "Geocentric" || caption == "Tychonic";
     const bool geo_helio = caption == "Geo/helio" || caption == "Geo/Helio";
     if (caption == "Display Planetary Motion") return "display_plan";  // the bare wheel the motion is drawn on
+    if (has(menu, "VAV")) {
+        if (has(caption, "Event")) return "display_vav_event_chart";
+        if (has(caption, "Identity")) return "display_vav_identity_chart";
+        if (has(caption, "Spirit")) return "display_vav_spirit_chart";
+    }
     if (has(menu, "Positional") || has(menu, "Tabular")) return "display_planetary_data";
     if (has(menu, "Star Analysis")) {
         return has(caption, "Conjunctions") ? "display_star_analysis_conjunction" : "display_star_analysis_horizon";

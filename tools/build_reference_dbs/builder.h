@@ -94,6 +94,11 @@ struct StarRecordSeed {
     int group = 14;
     int number = 0;
     std::string name;
+    // The constellation-figure links the star carries: numbers of stars of its own
+    // group, and the HD number of a star anywhere; 0 for none.
+    int line_to = 0;
+    int line_to_2 = 0;
+    long line_to_hd = 0;
 };
 
 // Chooses the stars and numbers them: by brightness within each group of the in-memory
@@ -101,8 +106,43 @@ struct StarRecordSeed {
 std::vector<StarRecordSeed> number_stars(const std::vector<BrightStar>& stars,
                                          const std::map<std::string, std::string>& names);
 
-void build_star_database(const std::vector<BrightStar>& stars,
-                         const std::map<std::string, std::string>& names, const std::string& out_path);
+// ---- Constellation figures ----
+
+// One line of a constellation figure between two stars, by HR number.
+struct ConstellationLink {
+    std::string constellation;  // IAU abbreviation of the figure it belongs to
+    int hr_1 = 0;
+    int hr_2 = 0;
+};
+
+struct ConstellationLinks {
+    std::vector<ConstellationLink> links;  // each pair of stars once
+    std::vector<std::string> unmatched;    // the vertices with no star near them
+};
+
+// Matches every vertex of the stick figures (GeoJSON MultiLineStrings, J2000 right
+// ascension and declination in degrees) to the nearest star of the table within the
+// limit; each segment between two matched vertices is a link. A segment touching an
+// unmatched vertex is left out, never joined across it.
+ConstellationLinks match_constellation_lines(const std::string& lines_json_path, const std::vector<BrightStar>& stars,
+                                             double limit_arcmin = 3.0);
+
+// The committed table of links (data/constellation_lines.tsv) and its reader.
+void write_constellation_links(const ConstellationLinks& links, const std::string& out_path);
+std::vector<ConstellationLink> read_constellation_links(const std::string& path);
+
+// Stores each link once, on the brighter of its two stars if it has room, else on the
+// other: in line_to and then line_to_2 when both stars are of one group, in
+// line_to_hd across groups or when both are taken. Returns the links that could not
+// be stored (a star left out of the database, or no room on either star).
+std::vector<std::string> place_constellation_links(std::vector<StarRecordSeed>& seeds,
+                                                   const std::vector<ConstellationLink>& links);
+
+// Writes stars.mdb with the constellation links; returns the links it could not store.
+std::vector<std::string> build_star_database(const std::vector<BrightStar>& stars,
+                                             const std::map<std::string, std::string>& names,
+                                             const std::string& out_path,
+                                             const std::vector<ConstellationLink>& links = {});
 
 // ---- Places ----
 

@@ -1,11 +1,14 @@
 // build_reference_dbs: makes the reference databases the program is delivered with.
 //
 //   build_reference_dbs option     --fields tools/option_fields.tsv --out DATA/option.mdb
-//   build_reference_dbs stars      --table data/bright_stars.tsv --names sefstars.txt --out DATA/stars.mdb
+//   build_reference_dbs stars      --table data/bright_stars.tsv --names sefstars.txt
+//                                  [--lines data/constellation_lines.tsv] --out DATA/stars.mdb
 //   build_reference_dbs place      --cities cities1000.txt --iso /usr/share/iso-codes/json
 //                                  --admin1 admin1.json --out DATA/place.mdb [--keep OLD/place.mdb]
 //   build_reference_dbs place-current --db DATA/place.mdb   (exit 0 when the file needs no rebuild)
 //   build_reference_dbs star-table --catalog ../shared/data/bsc5/catalog --out data/bright_stars.tsv
+//   build_reference_dbs constellation-lines --lines ../shared/data/constellations/constellations.lines.json
+//                                  --table data/bright_stars.tsv --out data/constellation_lines.tsv
 
 #include "builder.h"
 
@@ -36,10 +39,11 @@ std::string need(const std::map<std::string, std::string>& o, const char* key) {
 int usage() {
     std::fprintf(stderr,
                  "usage: build_reference_dbs option --fields FILE --out FILE\n"
-                 "       build_reference_dbs stars --table FILE --names FILE --out FILE\n"
+                 "       build_reference_dbs stars --table FILE --names FILE [--lines FILE] --out FILE\n"
                  "       build_reference_dbs place --cities FILE --iso FOLDER --admin1 FILE --out FILE [--keep FILE]\n"
                  "       build_reference_dbs place-current --db FILE\n"
-                 "       build_reference_dbs star-table --catalog FILE --out FILE\n");
+                 "       build_reference_dbs star-table --catalog FILE --out FILE\n"
+                 "       build_reference_dbs constellation-lines --lines FILE --table FILE --out FILE\n");
     return 2;
 }
 
@@ -55,8 +59,13 @@ int main(int argc, char** argv) {
         if (command == "option") {
             build_option_database(read_option_fields(need(o, "fields")), need(o, "out"));
         } else if (command == "stars") {
-            build_star_database(read_star_table(need(o, "table")), read_star_names(need(o, "names")),
-                                need(o, "out"));
+            std::vector<ConstellationLink> links;
+            if (auto lines = o.find("lines"); lines != o.end()) links = read_constellation_links(lines->second);
+            const auto refused = build_star_database(read_star_table(need(o, "table")),
+                                                     read_star_names(need(o, "names")), need(o, "out"), links);
+            for (const std::string& link : refused) {
+                std::printf("build_reference_dbs stars: constellation line not stored: %s\n", link.c_str());
+            }
         } else if (command == "place") {
             PlaceNames names;
             read_country_names(need(o, "iso"), names);
@@ -87,6 +96,15 @@ int main(int argc, char** argv) {
             return format == kPlaceDatabaseFormat ? 0 : 1;
         } else if (command == "star-table") {
             write_star_table(need(o, "catalog"), need(o, "out"));
+        } else if (command == "constellation-lines") {
+            const ConstellationLinks links =
+                match_constellation_lines(need(o, "lines"), read_star_table(need(o, "table")));
+            write_constellation_links(links, need(o, "out"));
+            for (const std::string& vertex : links.unmatched) {
+                std::printf("build_reference_dbs constellation-lines: no star within 3': %s\n", vertex.c_str());
+            }
+            std::printf("build_reference_dbs constellation-lines: %zu links, %zu vertices without a star\n",
+                        links.links.size(), links.unmatched.size());
         } else {
             return usage();
         }

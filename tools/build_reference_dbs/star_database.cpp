@@ -354,12 +354,15 @@ std::vector<StarRecordSeed> number_stars(const std::vector<BrightStar>& stars,
     return kept;
 }
 
-void build_star_database(const std::vector<BrightStar>& stars,
-                         const std::map<std::string, std::string>& names, const std::string& out_path) {
+std::vector<std::string> build_star_database(const std::vector<BrightStar>& stars,
+                                             const std::map<std::string, std::string>& names,
+                                             const std::string& out_path,
+                                             const std::vector<ConstellationLink>& links) {
     const db::TableDef table = stars_table_def();
     const db::TableDef fixed = fixed_points_table_def();
 
-    const auto seeds = number_stars(stars, names);
+    auto seeds = number_stars(stars, names);
+    const std::vector<std::string> refused = place_constellation_links(seeds, links);
     const std::string temporary = temporary_path(out_path);
     {
         auto database = db::Database::create(temporary);
@@ -406,9 +409,9 @@ void build_star_database(const std::vector<BrightStar>& stars,
             rs->set("pm_ra", s.pm_ra / std::cos(dec));
             rs->set("pm_dec", s.pm_dec);
             rs->set("in_zodiac", seed.group <= 12 && s.magnitude <= 4.5 ? 1 : 0);
-            rs->set("line_to", 0);
-            rs->set("line_to_2", 0);
-            rs->set("line_to_hd", 0);
+            rs->set("line_to", seed.line_to);
+            rs->set("line_to_2", seed.line_to_2);
+            rs->set("line_to_hd", static_cast<double>(seed.line_to_hd));
             for (std::string_view flag : kStarGroupFlags) rs->set(flag, 0);
             rs->update();
         }
@@ -428,6 +431,7 @@ void build_star_database(const std::vector<BrightStar>& stars,
         database->close();
     }
     finish_database(temporary, out_path);
+    return refused;
 }
 
 }  // namespace velmorak::builder
