@@ -8,6 +8,7 @@
 #include "windows/chart_pages.h"
 #include "windows/print_window.h"
 #include "windows/chart_window.h"
+#include "windows/ephemeris_windows.h"
 #include "windows/error_list_window.h"
 #include "windows/events_database_window.h"
 #include "windows/event_search_window.h"
@@ -64,6 +65,7 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     atlas_ = std::make_unique<AtlasWindow>(program, *entry_);
     attach_atlas(*entry_, *atlas_);
     place_atlas_ = std::make_unique<PlaceAtlasWindow>(program);
+    ephemeris_ = std::make_unique<EphemerisWindows>(*this);
     register_built_tool_windows();
     QObject::connect(entry_.get(), &EventEntryWindow::search_requested, [this] { event_search_window().open(); });
     // Building the entry window's lists fills some of its boxes; that is no edit of the
@@ -185,6 +187,8 @@ void Shell::load_main_window() {
     apply_display_options();
     main_->fill_house_system_lists(p.current_option_set.polar_house_system);
 }
+
+ErrorReport& Shell::error_list() { return *errors_; }
 
 void Shell::set_up_zodiac() {
     CurrentOptionSet& current = program_.current_option_set;
@@ -464,6 +468,10 @@ void Shell::register_built_tool_windows() {
     // The printer and its settings are chosen for the printing commands; no print job
     // starts here, and a cancelled dialog changes nothing.
     register_tool_window(ToolWindowId::printer_setup, {[this] { printer_.print_dialog(); }, {}});
+    register_tool_window(ToolWindowId::monthly, {[this] { ephemeris_->open(); },
+                                                 [this](const ToolCommand&) {
+                                                     ephemeris_->prepare(program_.tools.monthly_mode);
+                                                 }});
     QObject::connect(places_.get(), &PlaceWindow::main_window_requested, [this] { show_main_window(); });
 }
 

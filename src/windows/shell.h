@@ -39,6 +39,8 @@ class EventSearchWindow;
 class EventTransferWindow;
 class BackupWindow;
 class StarWindows;
+class EphemerisWindows;
+class ErrorReport;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
@@ -83,6 +85,12 @@ public:
     StarWindows& star_windows();
     // Reads the star catalogue into memory again, with the chart stars the wheels draw.
     void reload_star_catalogue();
+    // The monthly ephemeris and star calendar window, its runs and their progress.
+    EphemerisWindows& ephemeris_windows() { return *ephemeris_; }
+    // The shared error list of the whole-window checks.
+    ErrorReport& error_list();
+    // The zodiac table, looked up by name.
+    ZodiacLookup zodiac_lookup() const;
 
     // --- Main window ---
     // True when the drawing the command's key needs exists.
@@ -171,7 +179,6 @@ private:
     // The openers of the tool windows built so far.
     void register_built_tool_windows();
     MenuInputs menu_inputs() const;
-    ZodiacLookup zodiac_lookup() const;
     void set_up_zodiac();
 
     Program& program_;
@@ -195,6 +202,7 @@ private:
     std::unique_ptr<EventEntryWindow> entry_;
     std::unique_ptr<PlaceWindow> places_;
     std::unique_ptr<StarWindows> stars_;
+    std::unique_ptr<EphemerisWindows> ephemeris_;
     std::unique_ptr<AtlasWindow> atlas_;
     std::unique_ptr<PlaceAtlasWindow> place_atlas_;
     std::unique_ptr<MainWindow> main_;
