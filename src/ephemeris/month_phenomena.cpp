@@ -37,6 +37,51 @@ struct Crossing {
     bool rising = false;
 };
 
+// The zero crossings of the window's values within one step of the middle sample,
+// [sample 2, sample 4) along the run. The sample window's own search follows one root
+// from the middle sample; where the quantity turns inside the window (a station of
+// Mercury close to a sign boundary or an aspect) it may cross zero on both sides of
+// the turning point, and each side is searched on its own with the direction it
+// moves there.
+std::vector<Crossing> window_crossings(SampleWindow& w) {
+    std::vector<Crossing> out;
+    Crossing first;
+    find_zero_crossing(w, first.found, first.time, first.rising);
+    bool turns = false;
+    double turn_time = 0.0, turn_value = 0.0;
+    bool is_max = false;
+    if (std::fabs(w.values[3]) <= kPiTenth + kPreTestSlack) find_extremum(w, turns, turn_time, turn_value, is_max);
+    const double step = static_cast<double>(w.step) * w.direction;
+    const double turn = turns ? (turn_time - w.times[3]) / step : 0.0;
+    if (!turns || turn <= -1.0 || turn >= 1.0) {
+        if (first.found) out.push_back(first);
+        return out;
+    }
+    compute_differences(w);
+    const auto side = [&](double a, double b) {
+        double fa = interpolate_at(w, a);
+        const double fb = interpolate_at(w, b);
+        if ((fa < 0.0) == (fb < 0.0)) return;
+        const bool rising = fb > fa;
+        for (int i = 0; i < 60; ++i) {
+            const double m = 0.5 * (a + b);
+            const double fm = interpolate_at(w, m);
+            if ((fm < 0.0) == (fa < 0.0)) {
+                a = m;
+                fa = fm;
+            } else {
+                b = m;
+            }
+        }
+        const double n = 0.5 * (a + b);
+        if (n < -1.0 || n >= 1.0) return;
+        out.push_back({true, w.times[3] + n * step, rising});
+    };
+    side(-1.0, turn);
+    side(turn, 1.0);
+    return out;
+}
+
 // The aspect mark of aspect k: its glyph, or its two-letter code when the glyph is blank.
 struct AspectMark {
     std::string text;
@@ -75,7 +120,7 @@ private:
 
     // The crossing of zero by value(i) - other(j) + offset within one step of the
     // middle sample.
-    Crossing cross(int i, Target target, int j, double offset) {
+    std::vector<Crossing> cross(int i, Target target, int j, double offset) {
         const auto other = [&](int k) {
             switch (target) {
             case Target::bodies: return value(j, k);
@@ -84,16 +129,14 @@ private:
             }
             return 0.0;
         };
-        Crossing c;
         // A middle value farther than pi/10 from zero (on the circle) cannot cross.
         if (std::fabs(signed_difference_rad(value(i, 3) - other(3) + offset, 0.0)) > kPiTenth + kPreTestSlack) {
-            return c;
+            return {};
         }
         SampleWindow& w = s_.window;
         for (int k = 1; k <= 5; ++k) w.values[static_cast<std::size_t>(k)] = value(i, k) - other(k) + offset;
         unwrap_samples(w);
-        find_zero_crossing(w, c.found, c.time, c.rising);
-        return c;
+        return window_crossings(w);
     }
 
     int element_rows() const {
@@ -207,13 +250,13 @@ private:
                     for (const double side : {-1.0, 1.0}) {
                         if (side > 0.0 && !both_sides) break;
                         // value(j) - value(i) -/+ angle, searched as value(j) - other(i).
-                        const Crossing c = cross(j, Target::bodies, i, side * radians);
-                        if (!c.found) continue;
-                        if (set_.star_calendar && s_.kind == SampleKind::geocentric &&
-                            !star_calendar_keeps(i, j, angle)) {
-                            continue;
+                        for (const Crossing& c : cross(j, Target::bodies, i, side * radians)) {
+                            if (set_.star_calendar && s_.kind == SampleKind::geocentric &&
+                                !star_calendar_keeps(i, j, angle)) {
+                                continue;
+                            }
+                            record(main_, c.time, body_aspect_text(i, j, k, c));
                         }
-                        record(main_, c.time, body_aspect_text(i, j, k, c));
                     }
                 }
             }
@@ -242,8 +285,9 @@ private:
                     }
                     for (const double side : {-1.0, 1.0}) {
                         if (side > 0.0 && !both_sides) break;
-                        const Crossing c = cross(i, target, j, side * radians);
-                        if (c.found) record(main_, c.time, element_text(i, j, k, target));
+                        for (const Crossing& c : cross(i, target, j, side * radians)) {
+                            record(main_, c.time, element_text(i, j, k, target));
+                        }
                     }
                 }
             }
@@ -259,30 +303,28 @@ private:
             for (int i = first; i <= s_.count; ++i) {
                 if (set_.star_calendar && s_.kind == SampleKind::geocentric && i == kGeoPerigee) continue;
                 // value(i) - boundary: searched against a constant of zero.
-                const Crossing c = cross_constant(i, boundary);
-                if (!c.found) continue;
-                // Rising: the body enters sign b; falling: it moves back into the sign before.
-                const int entered = c.rising ? b - 1 : (b == 1 ? 11 : b - 2);
-                const std::string sign = glyph_text(sign_glyphs[static_cast<std::size_t>(entered)]);
-                if (!set_.star_calendar) {
-                    record(main_, c.time, glyph(i) + ch(m::ingress) + sign);
-                } else if (s_.kind == SampleKind::geocentric) {
-                    record(ingresses_, c.time, glyph(i) + sep + ch(m::ingress) + sep + sign);
-                } else {
-                    record(ingresses_, c.time, glyph(i) + sep + sep + ch(m::ingress) + sep + sign);
+                for (const Crossing& c : cross_constant(i, boundary)) {
+                    // Rising: the body enters sign b; falling: it moves back into the sign before.
+                    const int entered = c.rising ? b - 1 : (b == 1 ? 11 : b - 2);
+                    const std::string sign = glyph_text(sign_glyphs[static_cast<std::size_t>(entered)]);
+                    if (!set_.star_calendar) {
+                        record(main_, c.time, glyph(i) + ch(m::ingress) + sign);
+                    } else if (s_.kind == SampleKind::geocentric) {
+                        record(ingresses_, c.time, glyph(i) + sep + ch(m::ingress) + sep + sign);
+                    } else {
+                        record(ingresses_, c.time, glyph(i) + sep + sep + ch(m::ingress) + sep + sign);
+                    }
                 }
             }
         }
     }
 
-    Crossing cross_constant(int i, double constant) {
-        Crossing c;
-        if (std::fabs(signed_difference_rad(value(i, 3), constant)) > kPiTenth + kPreTestSlack) return c;
+    std::vector<Crossing> cross_constant(int i, double constant) {
+        if (std::fabs(signed_difference_rad(value(i, 3), constant)) > kPiTenth + kPreTestSlack) return {};
         SampleWindow& w = s_.window;
         for (int k = 1; k <= 5; ++k) w.values[static_cast<std::size_t>(k)] = value(i, k) - constant;
         unwrap_samples(w);
-        find_zero_crossing(w, c.found, c.time, c.rising);
-        return c;
+        return window_crossings(w);
     }
 
     void stations() {

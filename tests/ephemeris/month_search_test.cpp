@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -115,6 +116,26 @@ TEST(MonthSearch, AnIngressNamesTheSignEnteredInEitherDirection) {
         EXPECT_EQ(w.main[0].text, w.glyph(3) + ch(month_mark::ingress) + glyph_text(sign_glyphs[c.entered]));
         EXPECT_NEAR(w.main[0].time, c.day, 1e-6);
     }
+}
+
+// Mercury turns direct 0.05 degree before the end of Aries: within one window it moves
+// back into Aries and on into Taurus again, and both ingresses are listed with the
+// sign each enters.
+TEST(MonthSearch, BothIngressesAroundAStationNearABoundaryAreListed) {
+    HandWindow w(SampleKind::geocentric, {[](double t) { return fixed(15.0, t); },
+                                          [](double t) { return fixed(135.0, t); },
+                                          [](double t) { return 29.95 + 0.1 * (t - 100.2) * (t - 100.2); }});
+    w.search();
+    MonthPhenomena ingresses;
+    for (const MonthPhenomenon& p : w.main) {
+        if (p.text.find(ch(month_mark::ingress)) != std::string::npos) ingresses.push_back(p);
+    }
+    sort_month_phenomena(ingresses);
+    ASSERT_EQ(ingresses.size(), 2u);
+    EXPECT_EQ(ingresses[0].text, w.glyph(3) + ch(month_mark::ingress) + glyph_text(sign_glyphs[0]));
+    EXPECT_NEAR(ingresses[0].time, 100.2 - std::sqrt(0.5), 1e-6);
+    EXPECT_EQ(ingresses[1].text, w.glyph(3) + ch(month_mark::ingress) + glyph_text(sign_glyphs[1]));
+    EXPECT_NEAR(ingresses[1].time, 100.2 + std::sqrt(0.5), 1e-6);
 }
 
 // Mercury turns direct at day 100.5: the windows around days 100 and 101 both see the
