@@ -5,6 +5,7 @@
 #include "core/eclipses.h"
 #include "core/legacy_numeric.h"
 #include "data/aspect_set.h"
+#include "ephemeris/ephemeris_run.h"
 
 #include <algorithm>
 #include <cmath>
@@ -390,6 +391,35 @@ void find_month_eclipses(CalculationState& state, double start, double end, cons
         const std::string mark = ch(e.lunar ? m::lunar_eclipse : m::solar_eclipse);
         list.push_back({e.time, star_calendar ? body + sep + mark + sep + sep + e.type : body + mark + sep + e.type});
     }
+}
+
+MonthPhenomena search_period_phenomena(CalculationState& state, const PositionCalculation& calculate,
+                                       const MonthSearchSettings& settings, SampleKind kind, double start,
+                                       double end, bool eclipses) {
+    set_daily_switches(state);
+    EphemerisSamples samples;
+    samples.window.direction = 1;
+    samples.window.step = 1.0f;
+    double t = start;
+    fill_ephemeris_samples(samples, t, kind, settings.star_calendar, calculate);
+    MonthPhenomena found;
+    MonthPhenomena ingresses;
+    if (eclipses && kind == SampleKind::geocentric) {
+        find_month_eclipses(state, start, end, samples.glyphs[geo_entry::sun], samples.glyphs[geo_entry::moon],
+                            settings.star_calendar, found);
+        set_daily_switches(state);
+    }
+    bool crossings = false;
+    // The last crossing search reaches one step past its middle sample.
+    while (samples.window.times[3] < end + 1.0) {
+        shift_ephemeris_samples(samples, t, calculate);
+        search_month_phenomena(samples, settings, crossings, found, ingresses);
+        crossings = !crossings;
+    }
+    found.insert(found.end(), ingresses.begin(), ingresses.end());
+    std::erase_if(found, [&](const MonthPhenomenon& p) { return p.time < start || p.time >= end; });
+    sort_month_phenomena(found);
+    return found;
 }
 
 void sort_month_phenomena(MonthPhenomena& list) {

@@ -60,6 +60,14 @@ struct MonthSearchSettings {
 void search_month_phenomena(EphemerisSamples& samples, const MonthSearchSettings& settings, bool crossings,
                             MonthPhenomena& main, MonthPhenomena& ingresses);
 
+// The phenomena of [start, end) of one world view, found day by day at 0 h UT as the
+// monthly pages find them (stations on every step, crossings on every second), with
+// the eclipses of the period when `eclipses` is set, ordered by time; for runs that
+// need the list without the pages. `state` is the calculation `calculate` fills.
+MonthPhenomena search_period_phenomena(CalculationState& state, const PositionCalculation& calculate,
+                                       const MonthSearchSettings& settings, SampleKind kind, double start,
+                                       double end, bool eclipses);
+
 struct EclipseFound {
     double time = 0.0;  // greatest eclipse, Julian day UT
     bool lunar = true;

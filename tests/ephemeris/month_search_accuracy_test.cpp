@@ -74,23 +74,7 @@ struct SearchFixture {
             calculate_positions(state, t, inputs);
             return state;
         };
-        set_daily_switches(state);
-        EphemerisSamples samples;
-        samples.window.direction = 1;
-        samples.window.step = 1.0f;
-        double t = start;
-        fill_ephemeris_samples(samples, t, SampleKind::geocentric, false, calculate);
-        MonthPhenomena found, unused;
-        find_month_eclipses(state, start, end, samples.glyphs[1], samples.glyphs[2], false, found);
-        set_daily_switches(state);
-        bool crossings = false;
-        while (samples.window.times[3] < end + 1.0) {
-            shift_ephemeris_samples(samples, t, calculate);
-            search_month_phenomena(samples, settings, crossings, found, unused);
-            crossings = !crossings;
-        }
-        std::erase_if(found, [&](const MonthPhenomenon& p) { return p.time < start || p.time >= end; });
-        return found;
+        return search_period_phenomena(state, calculate, settings, SampleKind::geocentric, start, end, true);
     }
 };
 
