@@ -13,6 +13,7 @@
 #include "ephemeris/ephemeris_samples.h"
 #include "ephemeris/month_phenomena.h"
 
+#include <algorithm>
 #include <array>
 
 namespace velmorak {
@@ -203,14 +204,23 @@ void StarCalendarRun::new_page() {
     if (position_width_ == 0.0f) {
         // The sizes of the first page hold for the whole run.
         row_ = (area(area::bottom) - top_) / kPageRows;
-        font_ = row_font_size(canvas_.display, row_);
-        display_font_size(canvas_, font_);
-        half_blank_ = text_width(canvas_, " ") / 2.0f;
         const double sun = state_.position_lists.geo_longitudes[geo_entry::sun];
-        position_width_ = symbol_width(canvas_, "  " + format_zodiac_position_dm(sun, sign_mode_) + "R ");
-        dm_width_ = symbol_width(canvas_, "  " + format_zodiac_position_dm(sun, sign_mode_) + " ");
-        dms_width_ = symbol_width(canvas_, "  " + format_zodiac_position_dms(sun, sign_mode_) + " ");
-        time_width_ = symbol_width(canvas_, "  " + format_signed_hms(12.33) + " ");
+        // The columns hold the widest cell the tables write (a sign between separators
+        // and a motion mark); the font is made smaller where the two tables would
+        // otherwise run past the right edge.
+        const float room = area(area::right) - left_;
+        font_ = fit_page_font(canvas_, row_, [&] {
+            half_blank_ = text_width(canvas_, " ") / 2.0f;
+            const float widest = symbol_width(canvas_, widest_longitude_text(sign_mode_) + "R") + 2.0f * half_blank_;
+            position_width_ = std::max(
+                symbol_width(canvas_, "  " + format_zodiac_position_dm(sun, sign_mode_) + "R "), widest);
+            dm_width_ = std::max(symbol_width(canvas_, "  " + format_zodiac_position_dm(sun, sign_mode_) + " "), widest);
+            dms_width_ = symbol_width(canvas_, "  " + format_zodiac_position_dms(sun, sign_mode_) + " ");
+            time_width_ = symbol_width(canvas_, "  " + format_signed_hms(12.33) + " ");
+            const float geo = 12.0f * position_width_;
+            const float helio = position_width_ + time_width_ + 9.0f * dm_width_ + dms_width_;
+            return std::max(geo, helio) / room;
+        });
     } else {
         display_font_size(canvas_, font_);
     }
