@@ -2,6 +2,8 @@
 // Opening the option database "option.mdb" at start-up: its five tables, the
 // preferences and chart selections, the current zodiac and the monochrome colours.
 
+#include "common/zodiac_setup.h"
+
 #include <functional>
 #include <string>
 
@@ -50,5 +52,9 @@ inline constexpr const char* kOptionDatabaseFile = "option.mdb";
 // reported ("Zodiac: NAME does not exist") and the tropical zodiac is used instead.
 void open_option_database(OptionState state, Messages& messages, const std::string& data_folder,
                           const OptionStartupSteps& steps = {});
+
+// The zodiac table of the opened options (chart_options.zodiac_recordset), looked up
+// by name; nothing is found while the table is not open.
+ZodiacLookup zodiac_table_lookup(const ChartOptions& chart_options);
 
 }  // namespace velmorak

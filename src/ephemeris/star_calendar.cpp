@@ -25,6 +25,8 @@ constexpr float kPageRows = 98.0f;
 // The geocentric columns show display-list entries 1, 2, 11, 3 .. 10.
 constexpr std::array<int, 12> kGeoColumns = {0, 1, 2, 11, 3, 4, 5, 6, 7, 8, 9, 10};
 constexpr int kGeoColumnCount = 11;
+// The Moon's mean node or perigee, as the option set names it.
+constexpr std::int16_t kMeanMoonPoint = 2;
 // Heliocentric rows 2..10 are printed (Mercury, Venus, the Earth, Mars .. Pluto).
 constexpr int kFirstHelioColumn = 2, kLastHelioColumn = 10;
 constexpr int kSectionRows = 11;
@@ -139,6 +141,11 @@ void StarCalendarRun::run() {
     c_.calculation.world_view = "Geocentric";
     canvas_.display.world_view = "Geocentric";
     inputs_ = chart_inputs(c_.calculation);
+    // The geocentric table has a column of the Moon's node and the heliocentric Moon
+    // row searches its node and perigee: they are calculated whatever the option set
+    // puts in charts, the mean ones where it has none, so that they hold rows 11 and 12.
+    if (inputs_.moon_node <= 0) inputs_.moon_node = kMeanMoonPoint;
+    if (inputs_.moon_peri <= 0) inputs_.moon_peri = kMeanMoonPoint;
     geo_aspects_ = load_named_set(c_, "star_calender_geo");
     helio_aspects_ = load_named_set(c_, "star_calender_helio");
     for (EphemerisSamples* s : {&geo_, &helio_}) {
@@ -160,9 +167,9 @@ void StarCalendarRun::run() {
     // Up to the first day after the last month, so that its last days are covered.
     find_month_eclipses(state_, start, first_of_next_month(r_.end_year, r_.end_month, r_.calendar),
                         geo_.glyphs[geo_entry::sun], geo_.glyphs[geo_entry::moon], true, geo_aspects_eclipses_);
-    const MonthSearchSettings geo_settings{geo_aspects_, c_.options.moon_node, c_.options.moon_peri,
+    const MonthSearchSettings geo_settings{geo_aspects_, inputs_.moon_node, inputs_.moon_peri,
                                            c_.zodiac.sign_boundaries, true};
-    const MonthSearchSettings helio_settings{helio_aspects_, c_.options.moon_node, c_.options.moon_peri,
+    const MonthSearchSettings helio_settings{helio_aspects_, inputs_.moon_node, inputs_.moon_peri,
                                              c_.zodiac.sign_boundaries, true};
 
     for (;;) {

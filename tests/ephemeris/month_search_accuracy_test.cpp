@@ -9,8 +9,7 @@
 // - an eclipse: 10 minutes.
 // VELMORAK_FULL_SWEEP=1 runs every year from 1900 to 2100 instead of the sample.
 
-#include "biography/offline_biography.h"
-#include "biography/run_fixture.h"
+#include "offline_ephemeris.h"
 #include "core/constant_tables.h"
 #include "core/legacy_numeric.h"
 #include "core/messages.h"
@@ -26,8 +25,6 @@
 #endif
 
 #include <cstdlib>
-#include <filesystem>
-#include <map>
 
 namespace velmorak {
 namespace {
@@ -38,28 +35,10 @@ using namespace testing;
 
 struct SearchFixture {
     RecordingMessages messages;
-    OfflineBiography offline{messages};
-    std::filesystem::path folder;
+    OfflineEphemeris ephemeris{messages};
+    OfflineBiography& offline = ephemeris.offline;
 
-    ~SearchFixture() {
-        std::error_code ignored;
-        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
-    }
-    bool open() {
-        const std::string data = biography_test_data();
-        if (data.empty() || !std::filesystem::exists(data + "/option.mdb")) return false;
-        folder = std::filesystem::temp_directory_path() /
-                 ("velmorak-ephemeris-" + std::to_string(::getpid()) + "-" +
-                  std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy_file(data + "/option.mdb", folder / "option.mdb");
-        if (!offline.open_options(folder.string(), "Standard") || !offline.open_tables(data)) return false;
-        offline.current.moon_node = offline.current.moon_peri = 0;
-        offline.current.chiron = offline.current.asteroids = offline.current.quaoar = offline.current.sedna = 0;
-        offline.current.stars_in_charts = offline.current.show_part_of_fortune = offline.current.extra_point = 0;
-        offline.calculation_context->world_view = "Geocentric";
-        return true;
-    }
+    bool open() { return ephemeris.open(); }
 
     // The phenomena of [start, end), searched day by day as the pages do.
     MonthPhenomena search(double start, double end) {
