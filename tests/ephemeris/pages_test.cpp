@@ -218,6 +218,13 @@ TEST_F(EphemerisPages, TheStarCalendarDrawsBothTablesOfEveryMonthOnAPageOfItsOwn
     EXPECT_EQ(pages(), 3);
     EXPECT_EQ(texts_containing("SIDEREAL  GEOCENTRIC  LONGITUDES").size(), 3u);
     EXPECT_EQ(texts_containing("SIDEREAL  HELIOCENTRIC  LONGITUDES").size(), 3u);
+    // The option set leaves the Moon's node out of charts; the table has its column.
+    ASSERT_EQ(offline.current.moon_node, 0);
+    const std::string node_heading = "   " + glyph_text(glyph_points_f[2]) + glyph_text(glyph_points_f[3]) +
+                                     glyph_text(glyph_moon_nodes[0]);
+    EXPECT_EQ(std::count_if(calls().begin(), calls().end(),
+                            [&](const RecordedCall& c) { return c.op == "text" && c.text == node_heading; }),
+              3);
 }
 
 // ---- The boxed lists -------------------------------------------------------------

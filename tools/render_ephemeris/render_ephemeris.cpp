@@ -1,8 +1,9 @@
-// render_ephemeris OUTPUT.pdf ITEM START_MONTH START_YEAR END_MONTH END_YEAR [VIEW [yes|no [G|J]]]
+// render_ephemeris OUTPUT.pdf ITEM START_MONTH START_YEAR END_MONTH END_YEAR [VIEW [yes|no [G|J [ZODIAC]]]]
 // Run in a prepared data folder (under xvfb-run without a display). Starts the program,
 // chooses ITEM ("monthly_ephemeris" or "star_calender") from the main window's
 // Ephemeris menu, types the period into the monthly window, picks the world view
-// ("geo", "lemni", "helio" or "hermetic") and the phenomena, presses PRINT with the
+// ("geo", "lemni", "helio" or "hermetic"), the phenomena and the calendar, makes ZODIAC
+// the option set's zodiac (e.g. "Sidereal SVP"), presses PRINT with the
 // printer going to OUTPUT.pdf, and saves a picture of the window as OUTPUT.png.
 
 #include "display/qt_surface.h"
@@ -28,7 +29,7 @@ int main(int argc, char* argv[]) {
     if (argc < 7) {
         std::fprintf(stderr,
                      "usage: render_ephemeris OUTPUT.pdf ITEM START_MONTH START_YEAR END_MONTH END_YEAR "
-                     "[VIEW [yes|no [G|J]]]\n");
+                     "[VIEW [yes|no [G|J [ZODIAC]]]]\n");
         return 2;
     }
     using namespace velmorak;
@@ -60,6 +61,7 @@ int main(int argc, char* argv[]) {
     if (argc > 7) window.world_view_button(argv[7])->setChecked(true);
     if (argc > 8) (std::string(argv[8]) == "yes" ? window.p_yes() : window.p_no())->setChecked(true);
     if (argc > 9) window.g_j_monthly()->setText(argv[9]);
+    if (argc > 10) program.current_option_set.current_zodiac = argv[10];
     QApplication::processEvents();
     const std::string png = pdf.substr(0, pdf.rfind('.')) + ".png";
     window.grab().save(QString::fromStdString(png));
