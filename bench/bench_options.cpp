@@ -3,36 +3,13 @@
 // editor or the device changed it). On the option.mdb of a data folder (VELMORAK_DATA,
 // default build/testdata).
 
-#include "core/messages.h"
-#include "data/options_state.h"
+#include "option_state.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 namespace {
 
-std::string data_folder() {
-    const char* folder = std::getenv("VELMORAK_DATA");
-    return folder ? folder : "build/testdata";
-}
-
-struct Options {
-    velmorak::ProgramOptions program_options;
-    velmorak::ChartOptions chart_options;
-    velmorak::CurrentOptionSet current;
-    velmorak::AspectSet aspect_set;
-    velmorak::ColourSet colour_set;
-    velmorak::RecordingMessages messages;
-
-    bool open() {
-        if (!std::filesystem::exists(data_folder() + "/option.mdb")) return false;
-        velmorak::open_option_database({program_options, chart_options, current, aspect_set, colour_set},
-                                       messages, data_folder());
-        return true;
-    }
-};
+using Options = velmorak::bench::OptionState;
 
 void BM_LoadChartOptions(benchmark::State& state) {
     Options o;

@@ -63,6 +63,18 @@ bool check_numeric_entry(std::string_view text, Messages& messages) {
     return error;
 }
 
+bool numeric_entry_fits(std::string_view text, double low, double high) {
+    bool digit = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        digit = digit || (c >= '0' && c <= '9');
+        if (!(c >= '0' && c <= '9') && !(c == '-' && i == 0)) return false;
+    }
+    if (!digit) return false;  // a lone minus sign is no number to store
+    const double value = val(text);
+    return value >= low && value <= high;
+}
+
 bool check_day_field(std::string_view text, bool blank_allowed, Messages& messages) {
     return ranged_field(text, blank_allowed, messages, 1, 31, "Invalid number of days");
 }

@@ -34,4 +34,8 @@ bool check_month_field(std::string_view text, bool blank_allowed, Messages& mess
 // The years: any whole number, negative included.
 bool check_not_blank_field(std::string_view text, bool blank_allowed, Messages& messages);
 
+// The same tests without a word to the user, for whole-window checks: true when a
+// text holds a digit, passes the numeric character check and its value lies in low..high.
+bool numeric_entry_fits(std::string_view text, double low, double high);
+
 }  // namespace velmorak

@@ -7,6 +7,7 @@
 #include "data/colour_set.h"
 #include "data/option_values.h"
 #include "data/program_options.h"
+#include "data/zodiac_table.h"
 #include "platform/runtime_error.h"
 
 namespace velmorak {
@@ -108,24 +109,7 @@ ZodiacLookup zodiac_table_lookup(const ChartOptions& chart_options) {
         if (zodiacs == nullptr) return std::nullopt;
         zodiacs->seek(db::SeekOp::Equal, {db::Value(name)});
         if (zodiacs->no_match()) return std::nullopt;
-        auto text = [&](const std::string& field) { return zodiacs->get(field).text_or_empty(); };
-        ZodiacRecord r;
-        r.Name = text("Name");
-        r.star = text("star");
-        r.defined = text("defined");
-        r.constellation = text("constellation");
-        r.day = text("day");
-        r.Month = text("Month");
-        r.year = text("year");
-        r.gj = text("gj");
-        r.deg = text("deg");
-        r.Min = text("Min");
-        r.sec = text("sec");
-        for (std::size_t k = 1; k <= 12; ++k) {
-            r.z_degs[k] = text("z" + std::to_string(k) + "_degs");
-            r.z_mins[k] = text("z" + std::to_string(k) + "_mins");
-        }
-        return r;
+        return read_zodiac_record(*zodiacs);
     };
 }
 

@@ -4,6 +4,7 @@
 #include "common/event_descriptions.h"
 #include "common/slot_columns.h"
 #include "data/option_values.h"
+#include "data/zodiac_table.h"
 #include "windows/chart_drawings.h"
 #include "windows/chart_pages.h"
 #include "windows/print_window.h"
@@ -15,10 +16,13 @@
 #include "windows/event_transfer_window.h"
 #include "windows/backup_window.h"
 #include "windows/event_entry_window.h"
+#include "windows/help_windows.h"
+#include "windows/import_window.h"
 #include "windows/place_window.h"
 #include "windows/atlas_window.h"
 #include "windows/main_window.h"
 #include "windows/qt_messages.h"
+#include "windows/settings_windows.h"
 #include "windows/star_windows.h"
 #include "windows/startup.h"
 
@@ -68,6 +72,9 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     ephemeris_ = std::make_unique<EphemerisWindows>(*this);
     register_built_tool_windows();
     QObject::connect(entry_.get(), &EventEntryWindow::search_requested, [this] { event_search_window().open(); });
+    // The entry window's information buttons, and the atlas' through it.
+    QObject::connect(entry_.get(), &EventEntryWindow::information_requested,
+                     [this](const QString& file) { show_information(file.toStdString()); });
     // Building the entry window's lists fills some of its boxes; that is no edit of the
     // user's, and New or Exit must not ask about it.
     program_.entry_window.event_changed = false;
@@ -76,6 +83,7 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
 EventStore& Shell::store() { return entry_->event_store(); }
 
 Shell::~Shell() {
+    settings_.reset();
     program_.display.surfaces.printer = nullptr;
     program_.display.surfaces.chart_display = nullptr;
 }
@@ -101,6 +109,11 @@ ChartWindow& Shell::chart_window() {
         program_.display.surfaces.chart_display = &surface;
     }
     return *chart_;
+}
+
+SettingsWindows& Shell::settings() {
+    if (!settings_) settings_ = std::make_unique<SettingsWindows>(*this);
+    return *settings_;
 }
 
 void Shell::end_with_runtime_error(int number, const std::string& description) {
@@ -163,6 +176,17 @@ void Shell::reload_star_catalogue() {
         canvas_sources_.star_glyphs[k] = p.star_catalogue.chart_star_glyphs[k + 1];
 }
 
+HelpWindows& Shell::help_windows() {
+    if (!help_)
+        help_ = std::make_unique<HelpWindows>(program_.data_folder, program_.messages, printer_,
+                                              [this] { show_main_window(); });
+    return *help_;
+}
+
+void Shell::show_information(const std::string& text_file) {
+    guarded([&] { help_windows().show_information(text_file); });
+}
+
 StarWindows& Shell::star_windows() {
     if (!stars_) {
         StarWindowHooks hooks;
@@ -171,8 +195,7 @@ StarWindows& Shell::star_windows() {
         hooks.reload_star_catalogue = [this] { reload_star_catalogue(); };
         hooks.zodiac_names = [this] { return fill_option_list(OptionList::selected_zodiac, "").entries; };
         hooks.guard = [this](const std::function<void()>& handler) { guarded(handler); };
-        // The information window arrives with the information texts.
-        hooks.show_information = [](const std::string&) {};
+        hooks.show_information = [this](const std::string& file) { show_information(file); };
         stars_ = std::make_unique<StarWindows>(program_, std::move(hooks));
     }
     return *stars_;
@@ -417,6 +440,7 @@ void Shell::run_tool_command(const ToolCommand& command) {
         };
         steps.apply_display_options = [this] { apply_display_options(); };
         steps.set_chart_menus = [this] { set_chart_menus(); };
+        steps.load_help_text = [this](std::string_view file) { show_information(std::string(file)); };
         velmorak::run_tool_command(command, p.tools, p.colour_set_mode, p.events, steps);
     });
 }
@@ -437,6 +461,7 @@ void Shell::register_built_tool_windows() {
     register_tool_window(ToolWindowId::events_database, {[this] { events_database_window().open(); }, {}});
     register_tool_window(ToolWindowId::event_transfer, {[this] { event_transfer_window().open(); }, {}});
     register_tool_window(ToolWindowId::backup, {[this] { backup_window().open(); }, {}});
+    register_tool_window(ToolWindowId::import_births, {[this] { import_window().open(); }, {}});
     register_tool_window(ToolWindowId::star_database, {[this] { star_windows().open_star_database(); }, {}});
     register_tool_window(ToolWindowId::star_options, {[this] { star_windows().open_star_options(); }, {}});
     register_tool_window(ToolWindowId::fixed_points, {[this] { star_windows().open_fixed_points(); }, {}});
@@ -447,6 +472,11 @@ void Shell::register_built_tool_windows() {
                                                  [this](const ToolCommand&) {
                                                      ephemeris_->prepare(program_.tools.monthly_mode);
                                                  }});
+    settings().register_openers();
+    register_tool_window(ToolWindowId::help_topics, {[this] { help_windows().open_help_topics(); }, {}});
+    register_tool_window(ToolWindowId::training_videos, {[this] { help_windows().open_training_videos(); }, {}});
+    // The text itself is the command's next step.
+    register_tool_window(ToolWindowId::information, {[this] { help_windows().information().show(); }, {}});
     QObject::connect(places_.get(), &PlaceWindow::main_window_requested, [this] { show_main_window(); });
 }
 
@@ -479,7 +509,11 @@ EventTransferWindow& Shell::event_transfer_window() {
 }
 
 BackupWindow& Shell::backup_window() {
-    if (!backup_window_) backup_window_ = std::make_unique<BackupWindow>(*this);
+    if (!backup_window_) {
+        backup_window_ = std::make_unique<BackupWindow>(*this);
+        QObject::connect(backup_window_.get(), &BackupWindow::information_requested,
+                         [this](const QString& file) { show_information(file.toStdString()); });
+    }
     return *backup_window_;
 }
 
@@ -509,6 +543,11 @@ void Shell::back_up_data_files(const BackupCopy& copy) {
     }
     // The start-up sequence opens the databases again and shows the main window.
     start();
+}
+
+ImportWindow& Shell::import_window() {
+    if (!import_window_) import_window_ = std::make_unique<ImportWindow>(*this);
+    return *import_window_;
 }
 
 EventsDatabaseWindow& Shell::events_database_window() {

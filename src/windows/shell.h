@@ -34,6 +34,7 @@ class QtMessages;
 class ProgramChartDrawings;
 class ProgramChartPages;
 class ChartPrintWindow;
+class SettingsWindows;
 class EventsDatabaseWindow;
 class EventSearchWindow;
 class EventTransferWindow;
@@ -41,6 +42,8 @@ class BackupWindow;
 class StarWindows;
 class EphemerisWindows;
 class ErrorReport;
+class HelpWindows;
+class ImportWindow;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
@@ -80,6 +83,10 @@ public:
     // The wheels' context and tables (the chart pages place their tables by the
     // square of the wheel drawn last).
     ProgramChartDrawings& chart_drawings() { return *drawings_; }
+    // The error list every whole-window check reports to.
+    ErrorListWindow& error_list() { return *errors_; }
+    // The zodiac, aspect set, colour set and program options editors.
+    SettingsWindows& settings();
 
     // The windows of the star catalogue, the star options and the fixed points.
     StarWindows& star_windows();
@@ -91,6 +98,12 @@ public:
     ErrorReport& error_list();
     // The zodiac table, looked up by name.
     ZodiacLookup zodiac_lookup() const;
+    // The information, help topic and training video windows.
+    HelpWindows& help_windows();
+    // Every information button: the one information window shows the text of that name.
+    void show_information(const std::string& text_file);
+    // The printer of the printing commands, with the settings chosen for it.
+    PrinterSurface& printer_surface() { return printer_; }
 
     // --- Main window ---
     // True when the drawing the command's key needs exists.
@@ -122,6 +135,8 @@ public:
     EventSearchWindow& event_search_window();
     EventTransferWindow& event_transfer_window();
     BackupWindow& backup_window();
+    // Events › Import Birth Data.
+    ImportWindow& import_window();
     // The backup: the program's databases closed, the data files copied, the outcome
     // told, and the start-up sequence run again.
     void back_up_data_files(const BackupCopy& copy = {});
@@ -194,6 +209,7 @@ private:
     std::unique_ptr<EventSearchWindow> event_search_window_;
     std::unique_ptr<EventTransferWindow> event_transfer_window_;
     std::unique_ptr<BackupWindow> backup_window_;
+    std::unique_ptr<ImportWindow> import_window_;
     ChartWindowModel chart_model_;
     std::map<ReturnTarget, std::function<void()>> return_windows_;
     std::map<ToolWindowId, ToolWindowOpener> tool_windows_;
@@ -203,10 +219,12 @@ private:
     std::unique_ptr<PlaceWindow> places_;
     std::unique_ptr<StarWindows> stars_;
     std::unique_ptr<EphemerisWindows> ephemeris_;
+    std::unique_ptr<HelpWindows> help_;
     std::unique_ptr<AtlasWindow> atlas_;
     std::unique_ptr<PlaceAtlasWindow> place_atlas_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<ChartWindow> chart_;
+    std::unique_ptr<SettingsWindows> settings_;
 };
 
 template <typename F>

@@ -161,17 +161,17 @@ TEST(ToolCommands, AControlIsGreyedUntilItsWindowIsThereAndThenOpensIt) {
     EXPECT_EQ(main.findChild<QMenu*>("helpinfo")->actions().size(), 3);
 
     QAction* analysis = main.findChild<QAction*>("analysis_db_create");
-    QPushButton* zodiac = main.findChild<QPushButton*>("zodiac_options");
+    QPushButton* tables = main.findChild<QPushButton*>("listings_tables_options");
     QPushButton* atlas = main.findChild<QPushButton*>("places_options");
-    ASSERT_TRUE(analysis && zodiac && atlas);
+    ASSERT_TRUE(analysis && tables && atlas);
     EXPECT_FALSE(analysis->isEnabled());
-    EXPECT_FALSE(zodiac->isEnabled());
+    EXPECT_FALSE(tables->isEnabled());
     EXPECT_TRUE(atlas->isEnabled()) << "the place window is built";
 
     int shown = 0;
-    shell.register_tool_window(ToolWindowId::zodiacs, {[&] { ++shown; }, {}});
-    EXPECT_TRUE(zodiac->isEnabled());
-    zodiac->click();
+    shell.register_tool_window(ToolWindowId::listing_tables, {[&] { ++shown; }, {}});
+    EXPECT_TRUE(tables->isEnabled());
+    tables->click();
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(main.isVisible());
 

@@ -1,0 +1,37 @@
+#include "data/colour_set_records.h"
+
+#include "core/legacy_numeric.h"
+#include "data/option_values.h"
+
+namespace velmorak {
+
+ColourSetRecord read_colour_set_record(const db::Recordset& colours) {
+    ColourSetRecord set;
+    set.Name = option_text(colours.get("Name"));
+    for (const ColourField& f : colour_set_fields()) {
+        const double value = option_number(colours.get(f.name));
+        if (f.colour) set.colours.*f.colour = to_int32(value);
+        else set.colours.*f.flag = to_int16(value);
+    }
+    set.display_or_printer = option_int16(colours.get("display_or_printer"));
+    return set;
+}
+
+void write_colour_set(db::Recordset& colours, const ColourSetRecord& set) {
+    colours.set("Name", set.Name);
+    for (const ColourField& f : colour_set_fields())
+        colours.set(f.name, f.colour ? static_cast<long long>(set.colours.*f.colour)
+                                     : static_cast<long long>(set.colours.*f.flag));
+    colours.set("display_or_printer", static_cast<int>(set.display_or_printer));
+}
+
+std::vector<std::string> stored_colour_set_names(db::Recordset& colours, std::int16_t device) {
+    std::vector<std::string> names;
+    static const std::string kFields[] = {"Name", "display_or_printer"};
+    colours.read_all("name_index", kFields, [&](std::span<const db::Value> row) {
+        if (!row[1].is_null() && option_number(row[1]) == device) names.push_back(option_text(row[0]));
+    });
+    return names;
+}
+
+}  // namespace velmorak

@@ -1,0 +1,107 @@
+#include "data/record_writes.h"
+
+#include "data/option_values.h"
+
+namespace velmorak {
+
+namespace {
+
+void drop_pending_edit(db::Recordset& recordset) {
+    try {
+        if (recordset.editing()) recordset.cancel_update();
+    } catch (const RuntimeError&) {
+        // A closed record set has no edit left to drop.
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> stored_name_list(Messages& messages, std::string_view routine, std::string_view code,
+                                          std::string_view none,
+                                          const std::function<std::vector<std::string>()>& read) {
+    std::vector<std::string> names;
+    try {
+        names = read();
+    } catch (const RuntimeError& e) {
+        fatal_error(messages, routine, fatal_error_number_text(code, e.number(), e.description()));
+    }
+    if (names.empty()) names.emplace_back(none);
+    return names;
+}
+
+void show_store_refusal(Messages& messages, const RuntimeError& error, std::string_view duplicate_text) {
+    const bool duplicate = error.number() == error_number::duplicate_key && !duplicate_text.empty();
+    messages.show("VELMORAK", duplicate ? std::string(duplicate_text) : error.description(), MessageIcon::None,
+                  MessageButtons::Ok);
+}
+
+std::string duplicate_name_text(std::string_view what, std::string_view item) {
+    return "DUPLICATE " + std::string(what) + " NAME\n\nThis " + std::string(item) +
+           " will not be saved\nTo save it you must first change its name";
+}
+
+bool save_record(db::Recordset& recordset, std::optional<db::Bookmark>& bookmark,
+                 const std::function<void(db::Recordset&)>& write, Messages& messages,
+                 std::string_view duplicate_text) {
+    try {
+        if (bookmark) {
+            recordset.go_to(*bookmark);
+            recordset.edit();
+            write(recordset);
+            recordset.update();
+        } else {
+            recordset.add_new();
+            write(recordset);
+            recordset.update();
+            bookmark = recordset.last_modified();
+        }
+        return true;
+    } catch (const RuntimeError& e) {
+        drop_pending_edit(recordset);
+        show_store_refusal(messages, e, duplicate_text);
+        return false;
+    }
+}
+
+bool delete_record_at(db::Recordset& recordset, const db::Bookmark& bookmark, Messages& messages) {
+    try {
+        recordset.go_to(bookmark);
+        recordset.delete_record();
+        return true;
+    } catch (const RuntimeError& e) {
+        show_store_refusal(messages, e);
+        return false;
+    }
+}
+
+bool store_option(db::Recordset& recordset, std::string_view field, const db::Value& value, Messages& messages) {
+    try {
+        store_option_field(recordset, field, value);
+        return true;
+    } catch (const RuntimeError& e) {
+        drop_pending_edit(recordset);
+        show_store_refusal(messages, e);
+        return false;
+    }
+}
+
+bool write_in_one_transaction(db::Database& database, std::initializer_list<db::Recordset*> recordsets,
+                              const std::function<void()>& write, Messages& messages,
+                              std::string_view duplicate_text) {
+    try {
+        db::Transaction transaction(database);
+        try {
+            write();
+            transaction.commit();
+        } catch (...) {
+            for (db::Recordset* r : recordsets) drop_pending_edit(*r);
+            throw;
+        }
+        return true;
+    } catch (const RuntimeError& e) {
+        show_store_refusal(messages, e, duplicate_text);
+        return false;
+    }
+}
+
+}  // namespace velmorak

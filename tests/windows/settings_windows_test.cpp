@@ -1,0 +1,267 @@
+// The settings editors as the running program shows them: the main window's buttons
+// open them and EXIT brings the main window back, the close box, and the widgets'
+// own handling (the colour dialog's answer, the date boxes' order, a greyed box).
+
+#include "windows/settings_windows.h"
+
+#include "windows/aspect_window.h"
+#include "windows/colour_window.h"
+#include "windows/help_windows.h"
+#include "windows/main_window.h"
+#include "windows/program_options_window.h"
+#include "windows/shell_fixture.h"
+#include "windows/zodiac_window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QtTest/qtestspontaneevent.h>
+
+namespace velmorak {
+namespace {
+
+using test::settle;
+
+struct Running : test::ShellInDataFolder {
+    Running() : ShellInDataFolder("velmorak_settings_shell_") {
+        shell.start();
+        settle();
+    }
+    ~Running() {
+        for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    }
+    void press(QWidget& window, const char* name) {
+        auto* button = window.findChild<QAbstractButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
+        settle();
+    }
+    // Asks the window system to close the window, as its close box does.
+    void close_box(QWidget& window) {
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        // Delivered as the window system delivers it (sendEvent would mark it as the program's).
+        static_cast<QObject&>(window).event(&close);
+        settle();
+    }
+};
+
+TEST(SettingsWindows, EachButtonOpensItsEditorAndExitBringsTheMainWindowBack) {
+    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    Running r;
+    MainWindow& main = r.shell.main_window();
+    struct Case {
+        const char* button;
+        const char* caption;
+        const char* exit;
+        std::function<QWidget&()> window;
+    };
+    SettingsWindows& s = r.shell.settings();
+    const Case cases[] = {
+        {"zodiac_options", "SIDEREAL ZODIAC OPTIONS", "z_exit", [&]() -> QWidget& { return s.zodiacs(); }},
+        {"aspect_set_options", "ASPECTS WINDOW", "exit_aspects", [&]() -> QWidget& { return s.aspects(); }},
+        {"colour_options", "COLOURS SETS USED TO DISPLAY CHARTS AND TABLES ETC. ON THE SCREEN", "exit",
+         [&]() -> QWidget& { return s.colours(); }},
+        {"printer_options", "COLOURS SETS FOR PRINTING CHARTS AND DATA ETC. ON A COLOUR PRINTER", "exit",
+         [&]() -> QWidget& { return s.colours(); }},
+        {"chart_options", "CHART DISPLAY AND PRINT OPTIONS", "exit", [&]() -> QWidget& { return s.program_options(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        r.press(main, c.button);
+        QWidget& window = c.window();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(main.isVisible());
+        EXPECT_EQ(window.windowTitle(), c.caption);
+        r.press(window, c.exit);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_TRUE(main.isVisible());
+    }
+    EXPECT_TRUE(r.messages.empty());
+    // The zodiac editor opens with its details hidden, the printer colours list printer sets.
+    EXPECT_FALSE(s.zodiacs().findChild<QGroupBox*>("zodiac_frame")->isVisible());
+    EXPECT_EQ(s.colours().model().set_list, std::vector<std::string>{"Printer"});
+}
+
+TEST(SettingsWindows, EachInformationPictureShowsItsTextAndTypingIsStoredFirst) {
+    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    Running r;
+    SettingsWindows& s = r.shell.settings();
+    struct Case {
+        std::function<QWidget&()> window;
+        const char* button;
+        const char* text;
+    };
+    const Case cases[] = {
+        {[&]() -> QWidget& { return s.aspects(); }, "aspects", "I aspects.md"},
+        {[&]() -> QWidget& { return s.colours(); }, "colour_info", "I colours.md"},
+        {[&]() -> QWidget& { return s.program_options(); }, "osculating", "I osculating.md"},
+        {[&]() -> QWidget& { return s.program_options(); }, "apparent", "I apparent.md"},
+        {[&]() -> QWidget& { return s.program_options(); }, "extra", "I extra.md"},
+        {[&]() -> QWidget& { return s.program_options(); }, "Picture1", "I include.md"},
+    };
+    InformationWindow& information = r.shell.help_windows().information();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        r.press(c.window(), c.button);
+        EXPECT_TRUE(information.isVisible());
+        EXPECT_EQ(std::filesystem::path(information.shown_file()).filename(), c.text);
+        EXPECT_FALSE(information.text()->toPlainText().isEmpty());
+    }
+
+    // A name typed in the program options is stored when the information window takes over.
+    ProgramOptionsWindow& options = s.program_options();
+    options.show();
+    auto* name = options.findChild<QLineEdit*>("def_opt_user_name");
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->setText("Ada Lovelace");
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&options, &deactivate);
+    EXPECT_EQ(r.program.program_options.preferences.user_name, "Ada Lovelace");
+    EXPECT_TRUE(r.messages.empty());
+}
+
+TEST(SettingsWindows, TheCloseBoxIsRefusedButTheColourEditorLeavesAsExitDoes) {
+    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    Running r;
+    SettingsWindows& s = r.shell.settings();
+    s.open_zodiacs();
+    s.open_aspects();
+    s.open_program_options();
+    for (QWidget* window : {static_cast<QWidget*>(&s.zodiacs()), static_cast<QWidget*>(&s.aspects()),
+                            static_cast<QWidget*>(&s.program_options())}) {
+        r.messages.clear();
+        r.close_box(*window);
+        EXPECT_TRUE(window->isVisible()) << window->windowTitle().toStdString();
+        ASSERT_EQ(r.messages.shown().size(), 1u);
+        EXPECT_EQ(r.messages.last().text, "You can't close windows in VELMORAK");
+        EXPECT_EQ(r.messages.last().title, window->windowTitle().toStdString());
+    }
+
+    r.messages.clear();
+    s.open_colours(1);
+    s.colours().model().choose("Screen");
+    r.messages.answer_next(MessageAnswer::No);
+    r.close_box(s.colours());
+    EXPECT_EQ(r.messages.last().title, "SAVE ANY CHANGES TO COLOUR SET?");
+    EXPECT_FALSE(s.colours().isVisible());
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+}
+
+TEST(SettingsWindows, TheColourDialogStartsOnTheSwatchAndCancelChangesNothing) {
+    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    Running r;
+    ColourWindow& colours = r.shell.settings().colours();
+    r.shell.settings().open_colours(1);
+    r.press(colours, "NEW_SET");
+    int swatch = 0;
+    for (const ColourSwatch& sw : colour_swatches()) {
+        if (sw.control == "aries_g") break;
+        ++swatch;
+    }
+    std::vector<std::int32_t> offered;
+    std::optional<std::int32_t> answer;
+    colours.ask_colour = [&](std::int32_t current, const QString&) {
+        offered.push_back(current);
+        return answer;
+    };
+    QWidget* glyph = colours.findChild<QWidget*>("aries_g");
+    QTest::mouseClick(glyph, Qt::LeftButton);
+    EXPECT_EQ(colours.shown_colour(swatch), kBlack) << "Cancel leaves the swatch";
+    answer = 0x0000FF;
+    QTest::mouseClick(glyph, Qt::LeftButton);
+    EXPECT_EQ(colours.shown_colour(swatch), 0x0000FF);
+    answer.reset();
+    QTest::mouseClick(glyph, Qt::LeftButton);
+    EXPECT_EQ(offered, (std::vector<std::int32_t>{kBlack, kBlack, 0x0000FF})) << "the dialog opens on the swatch";
+    // A sample rectangle takes no click; its button does.
+    offered.clear();
+    QTest::mouseClick(colours.findChild<QWidget*>("aries_b"), Qt::LeftButton, {}, QPoint(30, 80));
+    EXPECT_TRUE(offered.empty());
+    r.press(colours, "aries");
+    EXPECT_EQ(offered, std::vector<std::int32_t>{kWhite});
+    EXPECT_EQ(colours.model().set.colours.aries_g, 0x0000FF);
+}
+
+TEST(SettingsWindows, TheZodiacDateBoxesFollowTheDateFormat) {
+    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    Running r;
+    r.program.program_options.store("option_date_format", false);
+    ZodiacWindow& zodiacs = r.shell.settings().zodiacs();
+    r.shell.settings().open_zodiacs();
+    zodiacs.activateWindow();
+    settle();
+    r.press(zodiacs, "z_new");
+    auto* defined = qobject_cast<QComboBox*>(zodiacs.box(ZodiacBox::z_defined));
+    defined->setEditText("Epoch");
+    auto* kind = qobject_cast<QComboBox*>(zodiacs.box(ZodiacBox::z_constellation));
+    kind->setEditText("Equal");
+    settle();
+    QWidget* day = zodiacs.box(ZodiacBox::z_day);
+    QWidget* month = zodiacs.box(ZodiacBox::z_month);
+    ASSERT_TRUE(day->isVisible());
+    EXPECT_LT(month->x(), day->x());
+    EXPECT_EQ(month->nextInFocusChain(), day);
+    EXPECT_EQ(zodiacs.findChild<QLabel*>("l_epoch_date")->text(), " mm    dd     yyyy        G/J");
+    EXPECT_FALSE(zodiacs.box(ZodiacBox::z_star)->isVisible());
+    EXPECT_FALSE(zodiacs.findChild<QGroupBox*>("f_unequal")->isVisible());
+}
+
+TEST(SettingsWindows, LeavingARefusedBoxTellsTheUserAndTakesTheFocusBack) {
+    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    Running r;
+    ZodiacWindow& zodiacs = r.shell.settings().zodiacs();
+    r.shell.settings().open_zodiacs();
+    zodiacs.activateWindow();
+    settle();
+    r.press(zodiacs, "z_new");
+    QWidget* defined = zodiacs.box(ZodiacBox::z_defined);
+    defined->setFocus(Qt::MouseFocusReason);
+    settle();
+    qobject_cast<QComboBox*>(defined)->setEditText("Stars");
+    r.messages.clear();
+    zodiacs.box(ZodiacBox::z_name)->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_EQ(r.messages.shown().size(), 1u);
+    EXPECT_EQ(r.messages.last().text, "Only 'Epoch' and 'Star' are valid entries");
+    EXPECT_TRUE(QApplication::focusWidget() == defined || defined->isAncestorOf(QApplication::focusWidget()))
+        << "the focus is back in the box";
+}
+
+TEST(SettingsWindows, AGreyedBoxBecomesTickedWhenClicked) {
+    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    Running r;
+    r.program.chart_options.store("chiron", 2);
+    ProgramOptionsWindow& options = r.shell.settings().program_options();
+    r.shell.settings().open_program_options();
+    settle();
+    int chiron = 0;
+    for (const OptionSwitch& sw : option_switches()) {
+        if (sw.control == "opt_chiron") break;
+        ++chiron;
+    }
+    auto* box = qobject_cast<QCheckBox*>(options.switch_button(chiron));
+    EXPECT_EQ(box->checkState(), Qt::PartiallyChecked);
+    box->click();
+    settle();
+    EXPECT_EQ(box->checkState(), Qt::Checked);
+    EXPECT_EQ(r.program.chart_options.field("chiron").as_double(), 1);
+    box->click();
+    settle();
+    EXPECT_EQ(box->checkState(), Qt::Unchecked);
+    EXPECT_EQ(r.program.chart_options.field("chiron").as_double(), 0);
+}
+
+}  // namespace
+}  // namespace velmorak
