@@ -211,8 +211,6 @@ void Shell::load_main_window() {
     main_->fill_house_system_lists(p.current_option_set.polar_house_system);
 }
 
-ErrorReport& Shell::error_list() { return *errors_; }
-
 void Shell::set_up_zodiac() {
     CurrentOptionSet& current = program_.current_option_set;
     std::optional<ZodiacRecord> record;

@@ -41,7 +41,6 @@ class EventTransferWindow;
 class BackupWindow;
 class StarWindows;
 class EphemerisWindows;
-class ErrorReport;
 class HelpWindows;
 class ImportWindow;
 
@@ -94,8 +93,6 @@ public:
     void reload_star_catalogue();
     // The monthly ephemeris and star calendar window, its runs and their progress.
     EphemerisWindows& ephemeris_windows() { return *ephemeris_; }
-    // The shared error list of the whole-window checks.
-    ErrorReport& error_list();
     // The zodiac table, looked up by name.
     ZodiacLookup zodiac_lookup() const;
     // The information, help topic and training video windows.
