@@ -10,6 +10,7 @@
 #include "windows/chart_pages.h"
 #include "windows/print_window.h"
 #include "windows/chart_window.h"
+#include "windows/ephemeris_windows.h"
 #include "windows/error_list_window.h"
 #include "windows/events_database_window.h"
 #include "windows/event_search_window.h"
@@ -77,6 +78,7 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     attach_atlas(*entry_, *atlas_);
     place_atlas_ = std::make_unique<PlaceAtlasWindow>(program);
     make_listing_windows();
+    ephemeris_ = std::make_unique<EphemerisWindows>(*this);
     register_built_tool_windows();
     QObject::connect(entry_.get(), &EventEntryWindow::search_requested, [this] { event_search_window().open(); });
     // The entry window's information buttons, and the atlas' through it.
@@ -533,6 +535,10 @@ void Shell::register_built_tool_windows() {
     // The printer and its settings are chosen for the printing commands; no print job
     // starts here, and a cancelled dialog changes nothing.
     register_tool_window(ToolWindowId::printer_setup, {[this] { printer_.print_dialog(); }, {}});
+    register_tool_window(ToolWindowId::monthly, {[this] { ephemeris_->open(); },
+                                                 [this](const ToolCommand&) {
+                                                     ephemeris_->prepare(program_.tools.monthly_mode);
+                                                 }});
     settings().register_openers();
     register_tool_window(ToolWindowId::help_topics, {[this] { help_windows().open_help_topics(); }, {}});
     register_tool_window(ToolWindowId::training_videos, {[this] { help_windows().open_training_videos(); }, {}});

@@ -43,6 +43,7 @@ class StarWindows;
 class ListingWindows;
 class EphemerisExportWindow;
 class AnalysisWindow;
+class EphemerisWindows;
 class HelpWindows;
 class ImportWindow;
 class BiographyWindows;
@@ -96,6 +97,10 @@ public:
     void reload_star_catalogue();
     // The aspect listing's windows, LISTINGS DISPLAY and the listing tables window.
     ListingWindows& listing_windows() { return *listings_; }
+    // The monthly ephemeris and star calendar window, its runs and their progress.
+    EphemerisWindows& ephemeris_windows() { return *ephemeris_; }
+    // The zodiac table, looked up by name.
+    ZodiacLookup zodiac_lookup() const;
     // The information, help topic and training video windows.
     HelpWindows& help_windows();
     // Every information button: the one information window shows the text of that name.
@@ -204,7 +209,6 @@ private:
     void register_built_tool_windows();
     void make_listing_windows();
     MenuInputs menu_inputs() const;
-    ZodiacLookup zodiac_lookup() const;
     void set_up_zodiac();
 
     Program& program_;
@@ -233,6 +237,7 @@ private:
     std::unique_ptr<PlaceWindow> places_;
     std::unique_ptr<StarWindows> stars_;
     std::unique_ptr<ListingWindows> listings_;
+    std::unique_ptr<EphemerisWindows> ephemeris_;
     std::unique_ptr<HelpWindows> help_;
     std::unique_ptr<AtlasWindow> atlas_;
     std::unique_ptr<PlaceAtlasWindow> place_atlas_;

@@ -1,0 +1,54 @@
+// The month search of the monthly ephemeris over the databases of a data folder
+// (VELMORAK_DATA, default build/testdata): a year of geocentric days with the option
+// set's aspects, ingresses, stations and eclipses, and a year of the star calendar's
+// heliocentric days with its aspect set.
+
+#include "biography_bench.h"
+#include "core/legacy_numeric.h"
+#include "data/aspect_set.h"
+#include "ephemeris/ephemeris_run.h"
+#include "ephemeris/month_phenomena.h"
+
+#include <benchmark/benchmark.h>
+
+namespace velmorak::bench {
+namespace {
+
+void search_year(benchmark::State& bench_state, const char* world_view, SampleKind kind, bool star_calendar) {
+    BiographyBench b;
+    if (!b.open("Standard")) {
+        bench_state.SkipWithError("no option.mdb in the data folder");
+        return;
+    }
+    b.offline.open_tables(data_folder());
+    b.offline.calculation_context->world_view = world_view;
+    CalculationState& state = b.offline.calculation;
+    const ChartInputs inputs = chart_inputs(*b.offline.calculation_context);
+    const PositionCalculation calculate = [&](double jd) -> const CalculationState& {
+        double t = jd;
+        calculate_positions(state, t, inputs);
+        return state;
+    };
+    std::array<float, 13> signs{};
+    for (int s = 1; s <= 12; ++s) signs[static_cast<std::size_t>(s)] = static_cast<float>((s - 1) * 30);
+    const MonthSearchSettings settings{b.offline.aspect_set, 0, 0, signs, star_calendar};
+    const double start = first_of_month(2000, 1, "G");
+    const double end = first_of_month(2001, 1, "G");
+    std::size_t found = 0;
+    for (auto _ : bench_state) {
+        found = search_period_phenomena(state, calculate, settings, kind, start, end, true).size();
+        benchmark::DoNotOptimize(found);
+    }
+    bench_state.counters["phenomena"] = static_cast<double>(found);
+}
+
+void BM_MonthSearchGeocentricYear(benchmark::State& s) { search_year(s, "Geocentric", SampleKind::geocentric, false); }
+void BM_StarCalendarHeliocentricYear(benchmark::State& s) {
+    search_year(s, "Heliocentric", SampleKind::heliocentric, true);
+}
+
+BENCHMARK(BM_MonthSearchGeocentricYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StarCalendarHeliocentricYear)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velmorak::bench
