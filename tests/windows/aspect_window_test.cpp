@@ -266,7 +266,7 @@ TEST_F(AspectWindow, RefusedStoresAreToldAndChangeNothing) {
     model->type(AspectBox::sun_degs, "1");
     refuse_stores();
     model->save();
-    EXPECT_EQ(message_texts(messages()), std::vector<std::string>{test::kReadOnlyText});
+    EXPECT_EQ(message_texts(messages()), std::vector<std::string>{read_only_text()});
     EXPECT_FALSE(model->aspect_save_ok);
     EXPECT_TRUE(model->aspect_frame);
     EXPECT_EQ(model->boxes.sun_degs, "1");
@@ -274,13 +274,13 @@ TEST_F(AspectWindow, RefusedStoresAreToldAndChangeNothing) {
     messages().clear();
     model->delete_aspect();
     EXPECT_EQ(message_texts(messages()),
-              (std::vector<std::string>{"Are you sure you want to delete this Aspect", test::kReadOnlyText}));
+              (std::vector<std::string>{"Are you sure you want to delete this Aspect", read_only_text()}));
     EXPECT_TRUE(model->aspect_frame);
 
     messages().clear();
     model->type(AspectBox::aspect_set_name, "Renamed");
     model->name_focus_out();
-    EXPECT_EQ(message_texts(messages()), std::vector<std::string>{test::kReadOnlyText});
+    EXPECT_EQ(message_texts(messages()), std::vector<std::string>{read_only_text()});
     EXPECT_EQ(model->boxes.aspect_set_name, "Standard");
 
     EXPECT_EQ(stored_lines("Standard"), kStandardLines);

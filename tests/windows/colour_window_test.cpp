@@ -271,13 +271,13 @@ TEST_F(ColourWindow, RefusedStoresAreToldAndChangeNothing) {
     const ColourSetRecord before = stored_set("Screen");
     refuse_stores();
     model->save();
-    EXPECT_EQ(message_texts(messages()), std::vector<std::string>{test::kReadOnlyText});
+    EXPECT_EQ(message_texts(messages()), std::vector<std::string>{read_only_text()});
     EXPECT_TRUE(model->panel);
     EXPECT_EQ(model->set.colours.aries_g, kRed);
     messages().clear();
     model->delete_set();
     EXPECT_EQ(message_texts(messages()),
-              (std::vector<std::string>{"Are you sure you want to delete this Colour Set", test::kReadOnlyText}));
+              (std::vector<std::string>{"Are you sure you want to delete this Colour Set", read_only_text()}));
     EXPECT_EQ(stored_set("Screen"), before);
 }
 

@@ -264,7 +264,7 @@ TEST_F(ProgramOptionsWindow, RefusedStoresAreToldAndTheStoredValueShows) {
     model->leave(tel);
     refuse_stores();
     model->click(switch_index("mn_no"), 1);
-    EXPECT_EQ(message_texts(messages()), std::vector<std::string>{test::kReadOnlyText});
+    EXPECT_EQ(message_texts(messages()), std::vector<std::string>{read_only_text()});
     EXPECT_EQ(messages().last().title, "VELMORAK");
     EXPECT_EQ(state("mn_mean"), 1);
     EXPECT_EQ(state("mn_no"), 0);

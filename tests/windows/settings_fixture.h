@@ -46,6 +46,11 @@ protected:
         return std::make_unique<OptionsProgram>(folder_->path().string());
     }
 
+    // What the option database says of a refused store: the file it could not write.
+    std::string read_only_text() const {
+        return "Cannot update. Database or object is read-only ('" + (folder_->path() / "option.mdb").string() + "').";
+    }
+
     // From now on the option database refuses every store (reads still work).
     void refuse_stores() {
         sqlite3* handle = db::detail::connection_of(*program().program_options.option_database)->handle();
@@ -72,7 +77,5 @@ inline std::vector<std::string> message_texts(const RecordingMessages& messages)
     for (const Message& m : messages.shown()) texts.push_back(m.text);
     return texts;
 }
-
-inline constexpr const char* kReadOnlyText = "Cannot update. Database or object is read-only.";
 
 }  // namespace velmorak::test

@@ -236,7 +236,7 @@ TEST_F(ZodiacWindow, RefusedStoresAreToldAndChangeNothing) {
     model->type(ZodiacBox::z_deg, "50");
     refuse_stores();
     model->save();
-    EXPECT_EQ(message_texts(messages()), std::vector<std::string>{test::kReadOnlyText});
+    EXPECT_EQ(message_texts(messages()), std::vector<std::string>{read_only_text()});
     EXPECT_EQ(messages().last().title, "VELMORAK");
     EXPECT_FALSE(model->zodiac_save_ok);
     EXPECT_TRUE(model->boxes.zodiac_changed);
