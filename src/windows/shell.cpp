@@ -4,6 +4,7 @@
 #include "common/event_descriptions.h"
 #include "common/slot_columns.h"
 #include "data/entry_window_check.h"
+#include "core/constant_tables.h"
 #include "data/option_values.h"
 #include "data/option_views.h"
 #include "windows/chart_drawings.h"
@@ -369,8 +370,11 @@ bool Shell::chart_command_available(const ChartCommand& command) const {
 
 void Shell::run_chart_command(const ChartCommand& command) {
     Program& p = program_;
-    // An event holding what an event may not is named, and no chart is drawn of it.
+    // An event holding what an event may not is named, and no chart is drawn of it. The
+    // program's own reference event (the crucifixion charts' inner chart, without a
+    // surname) is no stored event and is not checked.
     for (const std::int16_t slot : charted_slots(command, p.chart_slots)) {
+        if (slot == reference_event_slot) continue;
         const EventColumns& event = p.chart_slots.columns(slot);
         const std::vector<std::string> faults = stored_event_faults(event);
         if (!faults.empty()) {

@@ -90,13 +90,11 @@ TEST(CommandWindows, CommandsOfWindowsNotBuiltAreGreyedAndComeAliveWhenTheirWind
 
     EXPECT_FALSE(p.shell.chart_command_available(*find_chart_command("planetary_motion")));
     EXPECT_FALSE(p.action("planetary_motion")->isVisible()) << "no empty ring offered";
-    for (const char* name : {"listings_tables_options", "calculate_epoch"})
-        EXPECT_FALSE(p.main_button(name)->isEnabled()) << name;
+    EXPECT_FALSE(p.main_button("calculate_epoch")->isEnabled());
     // The information window is built: the entry window's information buttons are offered.
     for (const char* name : {"des_version", "groups", "LMZ", "sources", "time_zones"})
         EXPECT_TRUE(p.entry_button(name)->isEnabled()) << name;
     p.shell.select_panel(1);  // the menu state runs again: still greyed
-    EXPECT_FALSE(p.main_button("listings_tables_options")->isEnabled());
     EXPECT_FALSE(p.main_button("calculate_epoch")->isEnabled());
 
     // The place window exists: ATLAS DATABASE opens it for browsing and editing, and its

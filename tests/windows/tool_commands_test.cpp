@@ -160,21 +160,18 @@ TEST(ToolCommands, AControlIsGreyedUntilItsWindowIsThereAndThenOpensIt) {
               (std::vector<std::string>{"Import Birth Data", "Analysis Database", "Exit program"}));
     EXPECT_EQ(main.findChild<QMenu*>("helpinfo")->actions().size(), 3);
 
-    // The similar-chart search has no window yet: both its items are greyed until one
-    // registers, and then open it.
-    QAction* in_tables = main.findChild<QAction*>("selected_tables");
-    QAction* in_events = main.findChild<QAction*>("selected_events");
+    // The planetary phenomena search has no window yet: its item is greyed until one
+    // registers, and then opens it in place of the main window.
+    QAction* phenomena = main.findChild<QAction*>("phem_aspects");
     QPushButton* atlas = main.findChild<QPushButton*>("places_options");
-    ASSERT_TRUE(in_tables && in_events && atlas);
-    EXPECT_FALSE(in_tables->isEnabled());
-    EXPECT_FALSE(in_events->isEnabled());
+    ASSERT_TRUE(phenomena && atlas);
+    EXPECT_FALSE(phenomena->isEnabled());
     EXPECT_TRUE(atlas->isEnabled()) << "the place window is built";
 
     int shown = 0;
-    shell.register_tool_window(ToolWindowId::similars, {[&] { ++shown; }, {}});
-    EXPECT_TRUE(in_tables->isEnabled());
-    EXPECT_TRUE(in_events->isEnabled());
-    in_tables->trigger();
+    shell.register_tool_window(ToolWindowId::planetary_phenomena, {[&] { ++shown; }, {}});
+    EXPECT_TRUE(phenomena->isEnabled());
+    phenomena->trigger();
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(main.isVisible());
 
