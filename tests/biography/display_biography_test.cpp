@@ -8,6 +8,7 @@
 #include "display/canvas.h"
 #include "display/output_drivers.h"
 #include "display/recording_surface.h"
+#include "support/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ struct Entry {
 };
 
 #define VELMORAK_OPEN_ENTRY(e) \
-    if (!(e).open()) GTEST_SKIP() << "no option.mdb in VELMORAK_TEST_DATA (./test.sh builds it)"
+    if (!(e).open()) VELMORAK_MISSING_TEST_DATA("option.mdb")
 
 TEST(BiographyEntry, TheDraconicZodiacNeedsAMoonNodeOptionBeforeAnythingIsDrawn) {
     Entry e;

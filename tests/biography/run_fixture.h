@@ -7,6 +7,7 @@
 #include "biography/offline_biography.h"
 #include "biography/transit_like_kind.h"
 #include "core/messages.h"
+#include "support/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,6 @@ struct RunFixture {
 };
 
 #define VELMORAK_OPEN_RUN(fixture) \
-    if (!(fixture).open()) GTEST_SKIP() << "no option.mdb in VELMORAK_TEST_DATA (./test.sh builds it)"
+    if (!(fixture).open()) VELMORAK_MISSING_TEST_DATA("option.mdb")
 
 }  // namespace velmorak::testing

@@ -245,7 +245,7 @@ TEST(BiographyRunLoop, ARunEndsWithAMessageAtItsMillionthPhenomenon) {
 TEST(BiographyRunLoop, ARunEndsWithAMessageWhereThePlanetaryTablesEnd) {
     RunFixture f;
     VELMORAK_OPEN_RUN(f);
-    if (!f.open_tables()) GTEST_SKIP() << "no outer3.mdb in VELMORAK_TEST_DATA";
+    if (!f.open_tables()) VELMORAK_MISSING_TEST_DATA("outer3.mdb");
     transits_of_2001(f);
     f.period("1", "9", "3002", "31", "12", "3002");
     f.writer.print = true;

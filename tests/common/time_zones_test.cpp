@@ -113,6 +113,9 @@ TEST(ParseZoneText, SplitsTheFixedColumns) {
         {"CDT +5    +90", "CDT", 5.0f, 90, 0, "W", 1.0f},
         {"GMW +0     0", "GMW", 0.0f, 0, 0, "W", 1.0f},
         {"11D", "11D", 0.0f, 0, 0, "W", 1.0f},
+        // Minutes are the truncated sixtieths of the meridian's fraction.
+        {"ABT +0.5  +7.75", "ABT", 0.5f, 7, 45, "W", 0.0f},
+        {"ABT -1.4  -20.999", "ABT", -1.4f, 20, 59, "E", 0.0f},
         {"XYZ abcde fgh", "XYZ", 0.0f, 0, 0, "W", 0.0f},
         {"", "", 0.0f, 0, 0, "W", 0.0f},
     };

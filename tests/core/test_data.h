@@ -1,11 +1,11 @@
 #pragma once
 // The tabulated-body tables of the test data folder (VELMORAK_TEST_DATA, which
-// ./test.sh builds), read once for the whole test program, and what a test does when
-// they are not there: under ./test.sh (VELMORAK_REQUIRE_TEST_DATA set) it fails, in a
-// plain run elsewhere it skips and says why.
+// ./test.sh builds), read once for the whole test program. A test that finds them
+// missing says so with VELMORAK_MISSING_TEST_DATA (support/test_data.h).
 
 #include "core/tabulated_bodies.h"
 #include "platform/db/recordset.h"
+#include "support/test_data.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,11 +13,6 @@
 #include <string>
 
 namespace velmorak::testing {
-
-inline bool test_data_required() {
-    const char* required = std::getenv("VELMORAK_REQUIRE_TEST_DATA");
-    return required != nullptr && std::string(required) == "1";
-}
 
 // Uranus to Pluto, Chiron and the asteroids from outer3.mdb and asteroid.mdb; null when
 // the files are missing.
@@ -45,12 +40,3 @@ inline TabulatedTables* built_tabulated_tables() {
 }
 
 }  // namespace velmorak::testing
-
-// In a test body: fails under ./test.sh, skips elsewhere, naming what is missing.
-#define VELMORAK_MISSING_TEST_DATA(what)                                                              \
-    do {                                                                                                \
-        if (::velmorak::testing::test_data_required()) {                                                \
-            FAIL() << what << " missing from VELMORAK_TEST_DATA, which ./test.sh builds";               \
-        }                                                                                               \
-        GTEST_SKIP() << what << " not in VELMORAK_TEST_DATA (./test.sh builds it)";                     \
-    } while (false)

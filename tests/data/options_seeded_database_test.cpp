@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "data/options_state.h"
 #include "options_fixture.h"
+#include "support/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +57,8 @@ TEST(SeededOptionDatabase, FieldTableHoldsEveryFieldTheOptionCodeReads) {
 }
 
 TEST(SeededOptionDatabase, StartsUpAndLoadsTheSetsItNames) {
+    VELMORAK_NEED_TEST_DATA("option.mdb");
     const char* data = std::getenv("VELMORAK_TEST_DATA");
-    if (!data || !std::filesystem::exists(std::filesystem::path(data) / "option.mdb"))
-        GTEST_SKIP() << "no built option.mdb in the test data folder";
     // A copy, so the shared data folder is never touched.
     const auto folder = std::filesystem::temp_directory_path() /
                         ("velmorak_options_tests_" + std::to_string(::getpid())) / "seeded";

@@ -3,6 +3,7 @@
 
 #include "canvas_fixture.h"
 #include "qt_application.h"
+#include "support/test_data.h"
 
 #include "display/chart_glyphs.h"
 #include "display/qt_surface.h"
@@ -172,8 +173,9 @@ TEST_F(QtOutput, EachPrintedDocumentStartsWithCleanColours) {
     const std::string second = output("colours_second.pdf");
     print(first, true);
     print(second, false);
+    VELMORAK_NEED_TOOL("pdftoppm");
     const int in_first = coloured_pixels(first);
-    if (in_first < 0) GTEST_SKIP() << "pdftoppm not available";
+    ASSERT_GE(in_first, 0) << "pdftoppm could not turn " << first << " into a picture";
     EXPECT_GT(in_first, 100);
     EXPECT_EQ(coloured_pixels(second), 0);
 }

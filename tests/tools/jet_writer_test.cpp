@@ -2,6 +2,7 @@
 
 #include "data/reference_fixtures.h"
 #include "platform/db/jet_reader.h"
+#include "support/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST(ImportFixtures, TheCommittedFilesAreWhatTheirMakerWritesAndOtherReadersRead
     for (const char* name : {"births.mdb", "empty.mdb", "no_table.mdb", "not_jet.mdb"}) {
         EXPECT_EQ(read_file(folder.file(name)), read_file(committed + name)) << name << " differs from its maker's";
     }
-    if (std::system("command -v mdb-export >/dev/null 2>&1") != 0) GTEST_SKIP() << "mdb-export is not installed";
+    VELMORAK_NEED_TOOL("mdb-export");
     const std::string csv = output_of("mdb-export " + committed + "births.mdb tbldatamain");
     EXPECT_EQ(csv.substr(0, csv.find('\n')),
               "Name,birthdate,birthtime,place,tmznabbr,latsign,latdegree,latmin,lngsign,lngdegree,lngmin,BIOGRAPHY,"

@@ -29,7 +29,7 @@ using test::settle;
 class AtlasInTheProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+        if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
         running.emplace("velmorak_atlas_");
         running->shell.start();
         settle();

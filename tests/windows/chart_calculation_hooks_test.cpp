@@ -9,6 +9,7 @@
 #include "windows/chart_calculation_hooks.h"
 #include "windows/program.h"
 #include "windows/startup.h"
+#include "support/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,9 @@ namespace velmorak {
 namespace {
 
 TEST(ChartCalculationHooks, ReferenceEventOnTheDeliveredDatabases) {
-    const char* folder = std::getenv("VELMORAK_TEST_DATA");
-    if (folder == nullptr) GTEST_SKIP() << "no test data folder";
-    for (const char* file : {"option.mdb", "outer3.mdb", "asteroid.mdb", "stars.mdb"}) {
-        if (!std::filesystem::exists(std::filesystem::path(folder) / file)) GTEST_SKIP() << file << " missing";
-    }
+    for (const char* file : {"option.mdb", "outer3.mdb", "asteroid.mdb", "stars.mdb"}) VELMORAK_NEED_TEST_DATA(file);
+    const std::string data = testing::test_data_folder();
+    const char* folder = data.c_str();
     RecordingMessages messages;
     Program program(messages, folder);
     initialise_chart_slots(program.chart_slots);

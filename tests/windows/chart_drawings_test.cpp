@@ -79,7 +79,7 @@ struct ExpectedChart {
 };
 
 TEST(ChartDrawings, EachSingleWheelCommandDrawsAndPrintsItsOwnChart) {
-    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     test::ShellInDataFolder running("velmorak_chart_drawings_");
     const fs::path& folder = running.folder.path();
     const WorkingFolder in_folder(folder);

@@ -81,7 +81,7 @@ struct PrintingProgram : test::ShellInDataFolder {
 };
 
 TEST(ChartPagesPrint, EveryOfferedPageOfABirthAndItsEpochPrintsInOnePdf) {
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     PrintingProgram running("VELMORAK_CHART_PAGES_PDF", "pages.pdf");
     ASSERT_NE(running.printer, nullptr);
     RecordingMessages& messages = running.messages;
@@ -136,7 +136,7 @@ TEST(ChartPagesPrint, EveryOfferedPageOfABirthAndItsEpochPrintsInOnePdf) {
 }
 
 TEST(ChartPagesPrint, PlanetaryDataPagePrintsFromThePrintChartKey) {
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     PrintingProgram running("VELMORAK_DATA_PAGE_PDF", "data.pdf");
     ASSERT_NE(running.printer, nullptr);
     RecordingMessages& messages = running.messages;

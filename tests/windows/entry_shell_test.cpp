@@ -33,7 +33,7 @@ using test::set_box;
 using test::settle;
 
 TEST(EntryInTheProgram, StoredEventShowsOnTheFirstPanelAndThePlaceButtonSearchesTheAtlasDatabase) {
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     test::ShellInDataFolder running("velmorak_entry_shell_");
     RecordingMessages& messages = running.messages;
     Shell& shell = running.shell;

@@ -63,7 +63,7 @@ QListWidgetItem* item_named(QListWidget* list, const QString& text) {
 }
 
 TEST(EventTools, SelectMakesADatabaseAndTableAndTheMainWindowShowsThem) {
-    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Running r;
     r.main_button("open_db")->click();
     EventsDatabaseWindow& window = r.shell.events_database_window();
@@ -98,7 +98,7 @@ TEST(EventTools, SelectMakesADatabaseAndTableAndTheMainWindowShowsThem) {
 }
 
 TEST(EventTools, TheSearchWindowListsTheActiveTableAndCopiesAnEvent) {
-    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Running r;
     for (const auto& [surname, firstname, place] : {std::tuple{"Smith", "Anne", "York"}, std::tuple{"Brown", "Cy", "Bath"}}) {
         auto rs = r.program.events.events_database->open_table(r.program.events.db_table);
@@ -143,7 +143,7 @@ TEST(EventTools, TheSearchWindowListsTheActiveTableAndCopiesAnEvent) {
 }
 
 TEST(EventTools, OrganiseEventsLeavesBackToTheActiveTableAlsoByTheCloseBox) {
-    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Running r;
     const std::string active = r.program.events.db_name;
     r.main_button("organize")->click();
@@ -164,7 +164,7 @@ TEST(EventTools, OrganiseEventsLeavesBackToTheActiveTableAlsoByTheCloseBox) {
 }
 
 TEST(EventTools, ABackupCopiesTheDataFilesOrLeavesNoFolderAndTheProgramRunsOn) {
-    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Running r;
     r.main_button("backup")->click();
     BackupWindow& window = r.shell.backup_window();

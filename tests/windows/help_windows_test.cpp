@@ -305,7 +305,7 @@ struct Running : test::ShellInDataFolder {
 };
 
 TEST(HelpInProgram, EveryInformationButtonShowsItsTextInTheOneWindow) {
-    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Running r;
     MainWindow& main = r.shell.main_window();
 
@@ -346,7 +346,7 @@ TEST(HelpInProgram, EveryInformationButtonShowsItsTextInTheOneWindow) {
 }
 
 TEST(HelpInProgram, TopicsListOpensATopicAndExitOrTheCloseBoxShowsTheMainWindow) {
-    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Running r;
     std::ofstream(r.folder.path() / "HT99 Office notes.md") << "# Office notes\n\nCall the office first.\n";
     MainWindow& main = r.shell.main_window();
@@ -389,7 +389,7 @@ TEST(HelpInProgram, TopicsListOpensATopicAndExitOrTheCloseBoxShowsTheMainWindow)
 
 // Each window of the program has its topic: the topic's file names the window's caption.
 TEST(HelpInProgram, EachWindowOfTheProgramHasAHelpTopic) {
-    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Running r;
     // The topics' words, a line break read as a space.
     QString all;
@@ -491,7 +491,7 @@ TEST(TrainingVideos, AFileThatDoesNotPlayTellsThePlayersError) {
 }
 
 TEST(HelpInProgram, TrainingVideosListPlaysOneOrSaysThereAreNone) {
-    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Running r;
     MainWindow& main = r.shell.main_window();
     QAction* videos = r.menu_item("help_videos");

@@ -61,7 +61,7 @@ void close_box(QWidget& window) {
 }
 
 TEST(ImportWindow, ImportsTheBirthsIntoTheActiveTableAndRefusesWrongFilesAndPasswords) {
-    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Importing r;
     ImportWindow& window = r.open();
     EXPECT_TRUE(window.isVisible());
@@ -111,7 +111,7 @@ TEST(ImportWindow, ImportsTheBirthsIntoTheActiveTableAndRefusesWrongFilesAndPass
 }
 
 TEST(ImportWindow, CancelLeavesTheTableAndExitKeepsTheChoicesForTheNextVisit) {
-    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Importing r;
     ImportWindow& window = r.open();
     Importing::choose(window, kFixtures, "births.mdb");

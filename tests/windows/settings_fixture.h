@@ -33,7 +33,7 @@ struct OptionsProgram {
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+        if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
         folder_ = std::make_unique<TestDataFolder>("velmorak_settings_");
         first_ = std::make_unique<OptionsProgram>(folder_->path().string());
     }

@@ -57,7 +57,7 @@ struct Running : test::ShellInDataFolder {
 };
 
 TEST(SettingsWindows, EachButtonOpensItsEditorAndExitBringsTheMainWindowBack) {
-    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Running r;
     MainWindow& main = r.shell.main_window();
     struct Case {
@@ -94,7 +94,7 @@ TEST(SettingsWindows, EachButtonOpensItsEditorAndExitBringsTheMainWindowBack) {
 }
 
 TEST(SettingsWindows, EachInformationPictureShowsItsTextAndTypingIsStoredFirst) {
-    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Running r;
     SettingsWindows& s = r.shell.settings();
     struct Case {
@@ -133,7 +133,7 @@ TEST(SettingsWindows, EachInformationPictureShowsItsTextAndTypingIsStoredFirst) 
 }
 
 TEST(SettingsWindows, TheCloseBoxIsRefusedButTheColourEditorLeavesAsExitDoes) {
-    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Running r;
     SettingsWindows& s = r.shell.settings();
     s.open_zodiacs();
@@ -160,7 +160,7 @@ TEST(SettingsWindows, TheCloseBoxIsRefusedButTheColourEditorLeavesAsExitDoes) {
 }
 
 TEST(SettingsWindows, TheColourDialogStartsOnTheSwatchAndCancelChangesNothing) {
-    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Running r;
     ColourWindow& colours = r.shell.settings().colours();
     r.shell.settings().open_colours(1);
@@ -195,7 +195,7 @@ TEST(SettingsWindows, TheColourDialogStartsOnTheSwatchAndCancelChangesNothing) {
 }
 
 TEST(SettingsWindows, TheZodiacDateBoxesFollowTheDateFormat) {
-    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Running r;
     r.program.program_options.store("option_date_format", false);
     ZodiacWindow& zodiacs = r.shell.settings().zodiacs();
@@ -219,7 +219,7 @@ TEST(SettingsWindows, TheZodiacDateBoxesFollowTheDateFormat) {
 }
 
 TEST(SettingsWindows, LeavingARefusedBoxTellsTheUserAndTakesTheFocusBack) {
-    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Running r;
     ZodiacWindow& zodiacs = r.shell.settings().zodiacs();
     r.shell.settings().open_zodiacs();
@@ -240,7 +240,7 @@ TEST(SettingsWindows, LeavingARefusedBoxTellsTheUserAndTakesTheFocusBack) {
 }
 
 TEST(SettingsWindows, AGreyedBoxBecomesTickedWhenClicked) {
-    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Running r;
     r.program.chart_options.store("chiron", 2);
     ProgramOptionsWindow& options = r.shell.settings().program_options();

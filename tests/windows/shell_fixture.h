@@ -8,6 +8,7 @@
 #include "windows/program_application.h"
 #include "windows/shell.h"
 #include "windows/event_entry_window.h"
+#include "support/test_data.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -58,8 +59,7 @@ inline QString box_text(const EventEntryWindow& window, EntryControl control) {
 inline constexpr const char* kReferenceFiles[] = {"option.mdb", "stars.mdb", "place.mdb", "outer3.mdb",
                                                   "asteroid.mdb"};
 
-inline constexpr const char* kNoTestData =
-    "the test data folder has no reference databases (./test.sh builds them)";
+inline constexpr const char* kNoTestData = "the reference databases (option, stars, place, outer3, asteroid)";
 
 // Whether the test data folder (VELMORAK_TEST_DATA) holds every reference database.
 inline bool have_test_data() {

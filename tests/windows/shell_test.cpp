@@ -82,7 +82,7 @@ struct Running : test::ShellInDataFolder {
 };
 
 TEST(ProgramShell, StartsInANewDataFolderAndShowsTheMainWindow) {
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     Running r;
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().title << ": " << r.messages.last().text;
     MainWindow& main = r.shell.main_window();
@@ -134,7 +134,7 @@ TEST(ProgramShell, NoChartIsDrawnOfAnEventHoldingWhatAnEventMayNotAndTheProgramG
 }
 
 TEST(ProgramShell, AChartCommandDrawsOnTheChartWindowWhoseTimeCanBeAdjusted) {
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     Running r;
     r.put_event_one();
     MainWindow& main = r.shell.main_window();
@@ -225,7 +225,7 @@ TEST(ProgramShell, TheTimePanelStandsBesideTheDrawingAndComesBackAfterPrinting) 
 }
 
 TEST(ProgramShell, AUserCloseOfTheChartWindowIsRefusedUnderItsCaption) {
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     Running r;
     r.put_event_one();
     r.shell.main_window().refresh_chart_commands();
@@ -246,7 +246,7 @@ TEST(ProgramShell, AUserCloseOfTheChartWindowIsRefusedUnderItsCaption) {
 }
 
 TEST(ProgramShell, NewAndExitAskBeforeDroppingEditsOfTheEntryWindow) {
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     Running r;
     r.program.program_options.store("option_save_chart", db::Value(1));
     r.program.entry_window.event_changed = true;
@@ -272,7 +272,7 @@ TEST(ProgramShell, NewAndExitAskBeforeDroppingEditsOfTheEntryWindow) {
 }
 
 TEST(ProgramShell, SavingTheAdjustedTimeStoresTheEventWithoutItsEpoch) {
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     Running r;
     r.put_event_one();
     auto& event = r.program.chart_slots.slots[1];
@@ -365,7 +365,7 @@ int drawn_pixels(const QImage& image) {
 }
 
 TEST(ProgramShell, EveryChartCommandOnShowDrawsItsOwnChartWithoutAComplaint) {
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     Running r(false);
     r.put_event(1, "2001");
     r.put_event(2, "1980");
@@ -432,7 +432,7 @@ TEST(ProgramShell, EveryChartCommandOnShowDrawsItsOwnChartWithoutAComplaint) {
 }
 
 TEST(ProgramShell, ChartsAtTheEndsOfTheTablesSpanDrawAndADayOutsideIsRefused) {
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     Running r(false);
     struct Case { const char* day; const char* month; const char* year; const char* calendar;
                   const char* hours; const char* mins; const char* secs; bool served; };
@@ -466,7 +466,7 @@ TEST(ProgramShell, ChartsAtTheEndsOfTheTablesSpanDrawAndADayOutsideIsRefused) {
 }
 
 TEST(ProgramShell, PanelsListsAndThePopUpMenu) {
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     Running r;
     r.put_event_one();
     MainWindow& main = r.shell.main_window();

@@ -107,7 +107,7 @@ W* control(QWidget* window, const char* name) {
 }
 
 TEST(StarWindows, TheMainWindowsButtonsOpenEachWindowAndExitOrCloseReturns) {
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     StarProgram r;
     MainWindow& main = r.shell.main_window();
     for (const char* button : {"star_database_options", "star_options_config", "Fixed_points_activate"})
@@ -153,7 +153,7 @@ TEST(StarWindows, TheMainWindowsButtonsOpenEachWindowAndExitOrCloseReturns) {
 }
 
 TEST(StarWindows, EditsInEveryWindowAreWhatANewProgramShows) {
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     StarProgram r;
 
     // Two Aries stars become chart stars, each with a name and its own glyph.
@@ -265,7 +265,7 @@ TEST(StarWindows, EditsInEveryWindowAreWhatANewProgramShows) {
 }
 
 TEST(StarWindows, ABlankGroupNameTakesTheFocusBackAndTheNextNameRenamesFromTheOldOne) {
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     StarProgram r;
     r.program.program_options.store("charts_horizon_star_group", "Star group 3");
     r.click("star_options_config");
@@ -304,7 +304,7 @@ void refuse(const std::string& file, const char* table) {
 }
 
 TEST(StarWindows, EachWindowReportsARefusedStoreAndGoesOn) {
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     StarProgram r;
     refuse(r.file("option.mdb"), "option_name");
     refuse(r.file("stars.mdb"), "stars");

@@ -141,7 +141,7 @@ TEST(ToolCommands, TheDatabaseToolsSaveWhereTheActiveTableIsAndTheOthersDoNot) {
 }
 
 TEST(ToolCommands, AControlIsGreyedUntilItsWindowIsThereAndThenOpensIt) {
-    if (!test::have_test_data()) GTEST_SKIP() << test::kNoTestData;
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     test::ShellInDataFolder running("velmorak_tools_");
     Shell& shell = running.shell;
     shell.start();

@@ -212,6 +212,12 @@ TEST_F(PeopleTable, ErrorsChangeNothing) {
     EXPECT_EQ(error_of([&] { rs->set("Number", 3e9); }), 3349);
     EXPECT_EQ(error_of([&] { rs->set("Number", "1e400"); }), 3349);
     rs->cancel_update();
+    // A seek needs one to as many keys as its index has fields ("Name": two); a refused
+    // seek leaves the record where it was.
+    rs->seek("=", {"Smith", "John"});
+    EXPECT_EQ(error_of([&] { rs->seek("=", {"Smith", "John", "x"}); }), 3001);
+    EXPECT_EQ(error_of([&] { rs->seek(">=", {}); }), 3001);
+    EXPECT_EQ(here(), "Smith John");
     EXPECT_EQ(error_of([&] { rs->set_index("Nothing"); }), 3011);
     EXPECT_EQ(rs->record_count(), 2);
 }
@@ -327,6 +333,16 @@ TEST_F(PeopleTable, AddKeepsThePlaceAndLastModifiedFindsTheNewRecord) {
     EXPECT_EQ(here(), "Aaron New");
     rs->move_next();
     EXPECT_EQ(here(), "adams Zoe");
+    // An edited record is the last one modified too.
+    rs->seek("=", {"Clark"});
+    rs->edit();
+    rs->set("Number", 5);
+    rs->update();
+    rs->move_first();
+    rs->go_to(rs->last_modified());
+    EXPECT_EQ(here(), "Clark Ann");
+    EXPECT_EQ(rs->get("Number").as_long(), 5);
+    rs->seek("=", {"adams"});
 
     // A move abandons an open edit.
     rs->edit();
