@@ -265,7 +265,7 @@ void StarDatabaseWindow::build() {
         QLineEdit* box = boxes_.at(name);
         FocusHandlers::attach(box, [box] { box->selectAll(); }, [this, box, field = field] {
             if (filling_ || !star_frame_->isVisible()) return;
-            guarded([&] {
+            guarded([this, box, field] {
                 model_.leave_text(field, box->text().toStdString());
                 refresh_frame();
             });
@@ -277,7 +277,7 @@ void StarDatabaseWindow::build() {
     for (const auto& [name, field] : lines) {
         QLineEdit* box = boxes_.at(name);
         connect(box, &QLineEdit::textEdited, this, [this, field = field](const QString& text) {
-            guarded([&] {
+            guarded([this, field, &text] {
                 if (!model_.change_line(field, text.toStdString())) refresh_frame();
             });
         });
@@ -290,7 +290,7 @@ void StarDatabaseWindow::build() {
     });
     for (const auto& [flag, box] : flags_) {
         connect(box, &QCheckBox::clicked, this, [this, flag = flag](bool ticked) {
-            guarded([&] {
+            guarded([this, flag, ticked] {
                 if (!model_.click_flag(flag, ticked)) refresh_frame();
             });
         });
@@ -302,7 +302,10 @@ void StarDatabaseWindow::build() {
 void StarDatabaseWindow::choose(QComboBox* list, void (StarCatalogueEditor::*fill)(const std::string&)) {
     connect(list, qOverload<int>(&QComboBox::activated), this, [this, list, fill](int) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        guarded([&] { (model_.*fill)(list->currentText().toStdString()); });
+        // The inner handler takes the model itself: GCC reaches `this` of a lambda inside a
+        // lambda through the outer closure, which the undefined-behaviour sanitizer then
+        // takes for a window that is not there.
+        guarded([model = &model_, list, fill] { (model->*fill)(list->currentText().toStdString()); });
         QApplication::restoreOverrideCursor();
         refresh_list();
     });
