@@ -4,6 +4,7 @@
 #include "core/kepler_bodies.h"
 #include "core/legacy_numeric.h"
 #include "core/lemnicentric.h"
+#include "core/messages.h"
 #include "core/moon.h"
 #include "core/nutation.h"
 #include "core/planetary_nodes.h"
@@ -49,7 +50,14 @@ void position_step(CalculationState& state, double& jd, const ChartInputs& in, P
         state.time.local_sidereal_time =
             apparent_sidereal_time(state, greenwich_sidereal_time(state.time.time_tu)) - place.longitude_deg / 15.0;
     }
-    calculate_vernal_point(state, in.zodiac, *in.messages);
+    // Callers without a message sink (checks, benchmarks) still get the vernal point; what it
+    // would say goes nowhere.
+    if (in.messages != nullptr) {
+        calculate_vernal_point(state, in.zodiac, *in.messages);
+    } else {
+        RecordingMessages unheard;
+        calculate_vernal_point(state, in.zodiac, unheard);
+    }
     const ChartParts& parts = in.parts;
     if (pipeline == Pipeline::Chart && parts.houses) {
         calculate_houses(state, state.time.local_sidereal_time, place.latitude_deg, in.house_options,
