@@ -30,10 +30,10 @@ bool same_content(const fs::path& a, const fs::path& b) {
     return first.eof() && second.eof();
 }
 
-// The copy must open as a database and hold what the original holds.
-void check_copy(const fs::path& original, const fs::path& copy) {
+// The copy must open as a database and hold, byte for byte, what its source file holds.
+void check_copy(const fs::path& source, const fs::path& copy) {
     db::Database::open(copy.string())->close();
-    if (!same_content(original, copy)) throw std::runtime_error("the copy differs from the original");
+    if (!same_content(source, copy)) throw std::runtime_error("the copy differs from the data file it was made from");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // The backup of the data files: every database file of the data folder ("*.mdb",
 // letter case ignored) copied into a new folder under it named after the date and
 // time, "backup 2024 3 5  14 7 9". The copies are made in a folder of their own,
-// each opened as a database and compared with its original, and only then does the
+// each opened as a database and compared with the file it was made from, and only then does the
 // folder take its dated name; a failure removes it and names the file that failed,
 // so a backup folder is always complete. The program's databases must be closed
 // while the files are copied.

@@ -6,7 +6,7 @@
 // Each side of the window names a folder, an events database file and a table. The
 // transfers open the sides' databases on connections of their own, so the program's
 // active events table stays as it is while they work. Every operation is one
-// transaction: a move adds the copy and deletes the original together (across two
+// transaction: a move adds the event to the destination and deletes it from the source together (across two
 // files as one transaction over both), and a copy or move of a whole table either
 // transfers every event it can or, on a failure or a cancel, leaves both tables as
 // they were. An event whose surname, first name, event and version the destination
