@@ -30,6 +30,10 @@ namespace velmorak {
 struct ChartRequest : DoubleChartRequest {
     bool star_analysis_mode = false;           // star details (true) or longitudes (false)
     bool prenatal_chart = false;               // a rectangular prenatal chart asked for here
+    // The day range of a partial rectangular prenatal chart, counted from the epoch, as the
+    // prenatal selection window hands it over; read when prenatal_chart is false.
+    std::int16_t prenatal_start_day = 0;
+    std::int16_t prenatal_end_day = 0;
 };
 
 // What the chart window offers and shows; read and cleared by the chart window. The
