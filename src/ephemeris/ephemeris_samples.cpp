@@ -52,7 +52,8 @@ int ephemeris_row_count(SampleKind kind, bool star_calendar, const PositionLists
 void prepare_ephemeris_samples(EphemerisSamples& s, SampleKind kind, bool star_calendar, const PositionLists& p) {
     s.kind = kind;
     s.star_calendar = star_calendar && kind == SampleKind::heliocentric;
-    s.count = ephemeris_row_count(kind, s.star_calendar, p);
+    s.count = kind == SampleKind::geocentric && s.whole_geocentric_list ? p.geo_count
+                                                                        : ephemeris_row_count(kind, s.star_calendar, p);
     const std::size_t rows = static_cast<std::size_t>(s.count) + 1;
     s.longitudes.resize(s.count);
     const bool elements = kind == SampleKind::heliocentric;
@@ -65,7 +66,10 @@ void prepare_ephemeris_samples(EphemerisSamples& s, SampleKind kind, bool star_c
     for (int r = 1; r <= s.count; ++r) {
         std::string& glyph = s.glyphs[static_cast<std::size_t>(r)];
         switch (kind) {
-        case SampleKind::geocentric: glyph = p.display_glyphs[static_cast<std::size_t>(r)]; break;
+        case SampleKind::geocentric:
+            glyph = s.whole_geocentric_list ? p.geo_glyphs[static_cast<std::size_t>(r)]
+                                            : p.display_glyphs[static_cast<std::size_t>(r)];
+            break;
         case SampleKind::heliocentric:
             glyph = s.star_calendar ? glyph_text(monthly_glyphs[static_cast<std::size_t>(r)])
                                     : p.helio_glyphs[static_cast<std::size_t>(r)];
@@ -86,7 +90,7 @@ void store_ephemeris_sample(EphemerisSamples& s, int k, double time, const Calcu
         double& latitude = s.latitudes[at(r)];
         switch (s.kind) {
         case SampleKind::geocentric:
-            s.longitudes.at(r, k) = p.display_longitudes[at(r)];
+            s.longitudes.at(r, k) = s.whole_geocentric_list ? p.geo_longitudes[at(r)] : p.display_longitudes[at(r)];
             latitude = r <= kGeoFixedCount ? p.geo_latitudes[at(r)] : 0.0;
             break;
         case SampleKind::heliocentric:

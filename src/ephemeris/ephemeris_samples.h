@@ -61,6 +61,9 @@ struct EphemerisSamples {
     SampleKind kind = SampleKind::none;
     // The star calendar's ten heliocentric rows.
     bool star_calendar = false;
+    // Geocentric rows from the whole geocentric list (every body and point the
+    // calculation lists) instead of the display list's first twelve; set before the fill.
+    bool whole_geocentric_list = false;
     int count = 0;
     EphemerisSampleTable longitudes;
     EphemerisSampleTable nodes;      // heliocentric only

@@ -31,58 +31,6 @@ bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::strin
 
 enum class Target { bodies, nodes, perihelia };
 
-// One search of a crossing: the difference of the five values against `angle`.
-struct Crossing {
-    bool found = false;
-    double time = 0.0;
-    bool rising = false;
-};
-
-// The zero crossings of the window's values within one step of the middle sample,
-// [sample 2, sample 4) along the run. The sample window's own search follows one root
-// from the middle sample; where the quantity turns inside the window (a station of
-// Mercury close to a sign boundary or an aspect) it may cross zero on both sides of
-// the turning point, and each side is searched on its own with the direction it
-// moves there.
-std::vector<Crossing> window_crossings(SampleWindow& w) {
-    std::vector<Crossing> out;
-    Crossing first;
-    find_zero_crossing(w, first.found, first.time, first.rising);
-    bool turns = false;
-    double turn_time = 0.0, turn_value = 0.0;
-    bool is_max = false;
-    if (std::fabs(w.values[3]) <= kPiTenth + kPreTestSlack) find_extremum(w, turns, turn_time, turn_value, is_max);
-    const double step = static_cast<double>(w.step) * w.direction;
-    const double turn = turns ? (turn_time - w.times[3]) / step : 0.0;
-    if (!turns || turn <= -1.0 || turn >= 1.0) {
-        if (first.found) out.push_back(first);
-        return out;
-    }
-    compute_differences(w);
-    const auto side = [&](double a, double b) {
-        double fa = interpolate_at(w, a);
-        const double fb = interpolate_at(w, b);
-        if ((fa < 0.0) == (fb < 0.0)) return;
-        const bool rising = fb > fa;
-        for (int i = 0; i < 60; ++i) {
-            const double m = 0.5 * (a + b);
-            const double fm = interpolate_at(w, m);
-            if ((fm < 0.0) == (fa < 0.0)) {
-                a = m;
-                fa = fm;
-            } else {
-                b = m;
-            }
-        }
-        const double n = 0.5 * (a + b);
-        if (n < -1.0 || n >= 1.0) return;
-        out.push_back({true, w.times[3] + n * step, rising});
-    };
-    side(-1.0, turn);
-    side(turn, 1.0);
-    return out;
-}
-
 // The aspect mark of aspect k: its glyph, or its two-letter code when the glyph is blank.
 struct AspectMark {
     std::string text;
@@ -121,7 +69,7 @@ private:
 
     // The crossing of zero by value(i) - other(j) + offset within one step of the
     // middle sample.
-    std::vector<Crossing> cross(int i, Target target, int j, double offset) {
+    std::vector<WindowCrossing> cross(int i, Target target, int j, double offset) {
         const auto other = [&](int k) {
             switch (target) {
             case Target::bodies: return value(j, k);
@@ -184,7 +132,7 @@ private:
         return false;
     }
 
-    std::string body_aspect_text(int i, int j, int k, const Crossing& c) const {
+    std::string body_aspect_text(int i, int j, int k, const WindowCrossing& c) const {
         const AspectMark x = aspect_mark(aspects_, k);
         const std::string& a = glyph(i);
         const std::string& b = glyph(j);
@@ -251,7 +199,7 @@ private:
                     for (const double side : {-1.0, 1.0}) {
                         if (side > 0.0 && !both_sides) break;
                         // value(j) - value(i) -/+ angle, searched as value(j) - other(i).
-                        for (const Crossing& c : cross(j, Target::bodies, i, side * radians)) {
+                        for (const WindowCrossing& c : cross(j, Target::bodies, i, side * radians)) {
                             if (set_.star_calendar && s_.kind == SampleKind::geocentric &&
                                 !star_calendar_keeps(i, j, angle)) {
                                 continue;
@@ -286,7 +234,7 @@ private:
                     }
                     for (const double side : {-1.0, 1.0}) {
                         if (side > 0.0 && !both_sides) break;
-                        for (const Crossing& c : cross(i, target, j, side * radians)) {
+                        for (const WindowCrossing& c : cross(i, target, j, side * radians)) {
                             record(main_, c.time, element_text(i, j, k, target));
                         }
                     }
@@ -304,7 +252,7 @@ private:
             for (int i = first; i <= s_.count; ++i) {
                 if (set_.star_calendar && s_.kind == SampleKind::geocentric && i == kGeoPerigee) continue;
                 // value(i) - boundary: searched against a constant of zero.
-                for (const Crossing& c : cross_constant(i, boundary)) {
+                for (const WindowCrossing& c : cross_constant(i, boundary)) {
                     // Rising: the body enters sign b; falling: it moves back into the sign before.
                     const int entered = c.rising ? b - 1 : (b == 1 ? 11 : b - 2);
                     const std::string sign = glyph_text(sign_glyphs[static_cast<std::size_t>(entered)]);
@@ -320,7 +268,7 @@ private:
         }
     }
 
-    std::vector<Crossing> cross_constant(int i, double constant) {
+    std::vector<WindowCrossing> cross_constant(int i, double constant) {
         if (std::fabs(signed_difference_rad(value(i, 3), constant)) > kPiTenth + kPreTestSlack) return {};
         SampleWindow& w = s_.window;
         for (int k = 1; k <= 5; ++k) w.values[static_cast<std::size_t>(k)] = value(i, k) - constant;
@@ -358,6 +306,45 @@ private:
 };
 
 }  // namespace
+
+std::vector<WindowCrossing> window_crossings(SampleWindow& w) {
+    std::vector<WindowCrossing> out;
+    WindowCrossing first;
+    find_zero_crossing(w, first.found, first.time, first.rising);
+    bool turns = false;
+    double turn_time = 0.0, turn_value = 0.0;
+    bool is_max = false;
+    if (std::fabs(w.values[3]) <= kPiTenth + kPreTestSlack) find_extremum(w, turns, turn_time, turn_value, is_max);
+    const double step = static_cast<double>(w.step) * w.direction;
+    const double turn = turns ? (turn_time - w.times[3]) / step : 0.0;
+    if (!turns || turn <= -1.0 || turn >= 1.0) {
+        if (first.found) out.push_back(first);
+        return out;
+    }
+    compute_differences(w);
+    const auto side = [&](double a, double b) {
+        double fa = interpolate_at(w, a);
+        const double fb = interpolate_at(w, b);
+        if ((fa < 0.0) == (fb < 0.0)) return;
+        const bool rising = fb > fa;
+        for (int i = 0; i < 60; ++i) {
+            const double m = 0.5 * (a + b);
+            const double fm = interpolate_at(w, m);
+            if ((fm < 0.0) == (fa < 0.0)) {
+                a = m;
+                fa = fm;
+            } else {
+                b = m;
+            }
+        }
+        const double n = 0.5 * (a + b);
+        if (n < -1.0 || n >= 1.0) return;
+        out.push_back({true, w.times[3] + n * step, rising});
+    };
+    side(-1.0, turn);
+    side(turn, 1.0);
+    return out;
+}
 
 void search_month_phenomena(EphemerisSamples& samples, const MonthSearchSettings& settings, bool crossings,
                             MonthPhenomena& main, MonthPhenomena& ingresses) {

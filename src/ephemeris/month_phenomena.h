@@ -49,6 +49,21 @@ struct MonthSearchSettings {
     bool star_calendar = false;
 };
 
+// One zero crossing of the window's values: its time and whether the values rise there.
+struct WindowCrossing {
+    bool found = false;
+    double time = 0.0;
+    bool rising = false;
+};
+
+// The zero crossings of the window's values within one step of the middle sample,
+// [sample 2, sample 4) along the run. The sample window's own search follows one root
+// from the middle sample; where the quantity turns inside the window (a station of
+// Mercury close to a sign boundary or an aspect) it may cross zero on both sides of
+// the turning point, and each side is searched on its own with the direction it
+// moves there. The caller has written and unwrapped the five values.
+std::vector<WindowCrossing> window_crossings(SampleWindow& window);
+
 // Searches the window of `samples` around its middle sample and appends what it finds:
 // ingresses of the star calendar to `ingresses`, everything else to `main`. With
 // `crossings` false only the stations are searched: the aspects and ingresses are

@@ -12,6 +12,7 @@
 #include "windows/print_window.h"
 #include "windows/chart_window.h"
 #include "windows/ephemeris_windows.h"
+#include "windows/phenomena_windows.h"
 #include "windows/error_list_window.h"
 #include "windows/events_database_window.h"
 #include "windows/event_search_window.h"
@@ -80,6 +81,7 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     place_atlas_ = std::make_unique<PlaceAtlasWindow>(program);
     make_listing_windows();
     ephemeris_ = std::make_unique<EphemerisWindows>(*this);
+    phenomena_ = std::make_unique<PhenomenaWindows>(*this);
     register_built_tool_windows();
     QObject::connect(entry_.get(), &EventEntryWindow::search_requested, [this] { event_search_window().open(); });
     // The entry window's information buttons, and the atlas' through it.
@@ -543,6 +545,7 @@ void Shell::register_built_tool_windows() {
                                                  [this](const ToolCommand&) {
                                                      ephemeris_->prepare(program_.tools.monthly_mode);
                                                  }});
+    register_tool_window(ToolWindowId::planetary_phenomena, {[this] { phenomena_->open(); }, {}});
     settings().register_openers();
     register_tool_window(ToolWindowId::help_topics, {[this] { help_windows().open_help_topics(); }, {}});
     register_tool_window(ToolWindowId::training_videos, {[this] { help_windows().open_training_videos(); }, {}});

@@ -44,6 +44,7 @@ class ListingWindows;
 class EphemerisExportWindow;
 class AnalysisWindow;
 class EphemerisWindows;
+class PhenomenaWindows;
 class HelpWindows;
 class ImportWindow;
 class BiographyWindows;
@@ -99,6 +100,7 @@ public:
     ListingWindows& listing_windows() { return *listings_; }
     // The monthly ephemeris and star calendar window, its runs and their progress.
     EphemerisWindows& ephemeris_windows() { return *ephemeris_; }
+    PhenomenaWindows& phenomena_windows() { return *phenomena_; }
     // The zodiac table, looked up by name.
     ZodiacLookup zodiac_lookup() const;
     // The information, help topic and training video windows.
@@ -238,6 +240,7 @@ private:
     std::unique_ptr<StarWindows> stars_;
     std::unique_ptr<ListingWindows> listings_;
     std::unique_ptr<EphemerisWindows> ephemeris_;
+    std::unique_ptr<PhenomenaWindows> phenomena_;
     std::unique_ptr<HelpWindows> help_;
     std::unique_ptr<AtlasWindow> atlas_;
     std::unique_ptr<PlaceAtlasWindow> place_atlas_;

@@ -160,20 +160,32 @@ TEST(ToolCommands, AControlIsGreyedUntilItsWindowIsThereAndThenOpensIt) {
               (std::vector<std::string>{"Import Birth Data", "Analysis Database", "Exit program"}));
     EXPECT_EQ(main.findChild<QMenu*>("helpinfo")->actions().size(), 3);
 
-    // The planetary phenomena search has no window yet: its item is greyed until one
-    // registers, and then opens it in place of the main window.
-    QAction* phenomena = main.findChild<QAction*>("phem_aspects");
+    // A menu item whose window is not built yet is greyed until one registers, and then
+    // opens it; a built one is enabled from the start.
     QPushButton* atlas = main.findChild<QPushButton*>("places_options");
-    ASSERT_TRUE(phenomena && atlas);
-    EXPECT_FALSE(phenomena->isEnabled());
+    QAction* phenomena = main.findChild<QAction*>("phem_aspects");
+    ASSERT_TRUE(atlas && phenomena);
     EXPECT_TRUE(atlas->isEnabled()) << "the place window is built";
-
-    int shown = 0;
-    shell.register_tool_window(ToolWindowId::planetary_phenomena, {[&] { ++shown; }, {}});
-    EXPECT_TRUE(phenomena->isEnabled());
-    phenomena->trigger();
-    EXPECT_EQ(shown, 1);
-    EXPECT_FALSE(main.isVisible());
+    EXPECT_TRUE(phenomena->isEnabled()) << "the phenomena search is built";
+    const ToolCommand* unbuilt = nullptr;
+    for (const ToolCommand& c : tool_commands()) {
+        if (c.place == ToolPlace::menu && !shell.tool_window_available(c.window)) {
+            unbuilt = &c;
+            break;
+        }
+    }
+    if (unbuilt != nullptr) {
+        QAction* item = main.findChild<QAction*>(QString::fromUtf8(unbuilt->name.data(),
+                                                                   static_cast<int>(unbuilt->name.size())));
+        ASSERT_NE(item, nullptr) << unbuilt->name;
+        EXPECT_FALSE(item->isEnabled()) << unbuilt->name;
+        int shown = 0;
+        shell.register_tool_window(unbuilt->window, {[&] { ++shown; }, {}});
+        EXPECT_TRUE(item->isEnabled());
+        item->trigger();
+        EXPECT_EQ(shown, 1);
+        main.show();
+    }
 
     // PRINTER SETUP: the print dialog over the main window, and no print job.
     main.show();

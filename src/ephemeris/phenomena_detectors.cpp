@@ -1,0 +1,290 @@
+#include "ephemeris/phenomena_detectors.h"
+
+#include "core/angle_text.h"
+#include "core/angles.h"
+#include "core/constant_tables.h"
+#include "core/legacy_numeric.h"
+#include "data/aspect_set.h"
+#include "ephemeris/month_phenomena.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace velmorak {
+
+namespace {
+
+constexpr double kPiTenth = kPi / 10.0;
+// Round-off allowed in the pre-test of a middle value before the full search.
+constexpr double kPreTestSlack = 1e-9;
+// The heliocentric planets whose nodes (Mercury to Pluto) and perihelia (the Earth to
+// Pluto) are passed.
+constexpr int kFirstNodePlanet = 2, kFirstPerihelionPlanet = 1, kLastElementPlanet = 9;
+
+std::string ch(GlyphCode code) { return glyph_text(code); }
+
+bool blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+std::string aspect_symbol(const AspectSet& a, int k) {
+    const std::string& glyph = a.aspect_set_glyphs[static_cast<std::size_t>(k)];
+    return blank(glyph) ? a.aspect_digraphs[static_cast<std::size_t>(k)] : glyph;
+}
+
+enum class Passage { node, perihelion };
+
+class Detector {
+public:
+    Detector(EphemerisSamples& s, const PhenomenaPairs& pairs, const PhenomenaDetection& d,
+             const PositionCalculation& calculate, std::vector<PhenomenaEntry>& found)
+        : s_(s), pairs_(pairs), d_(d), aspects_(d.aspects), calculate_(calculate), found_(found) {}
+
+    void run(bool crossings) {
+        if (s_.kind == SampleKind::none) return;
+        n_ = std::min(pairs_.count(), s_.count);
+        if (crossings && d_.search.aspects) aspects();
+        if (crossings && d_.search.nodes_apsides && s_.kind == SampleKind::heliocentric) {
+            passages(Passage::node);
+            passages(Passage::perihelion);
+        }
+        if (crossings && d_.search.ingresses) ingresses();
+        if (d_.search.stations && s_.kind != SampleKind::heliocentric) stations();
+    }
+
+private:
+    double value(int row, int k) const { return ephemeris_sample_value(row, k, s_.kind, s_.longitudes); }
+    const std::string& glyph(int row) const { return s_.glyphs[static_cast<std::size_t>(row)]; }
+
+    // The crossings of zero by the five values f(1..5); none when the middle value lies
+    // farther than pi/10 from zero on the circle.
+    template <typename F>
+    std::vector<WindowCrossing> cross(F f) {
+        if (std::fabs(signed_difference_rad(f(3), 0.0)) > kPiTenth + kPreTestSlack) return {};
+        SampleWindow& w = s_.window;
+        for (int k = 1; k <= 5; ++k) w.values[static_cast<std::size_t>(k)] = f(k);
+        unwrap_samples(w);
+        return window_crossings(w);
+    }
+
+    // The positions at a phenomenon's moment; one calculation serves every entry of
+    // that moment.
+    const PositionLists& lists_at(double time) {
+        if (!calculated_ || time != calculated_at_) {
+            lists_ = &calculate_(time).position_lists;
+            calculated_ = true;
+            calculated_at_ = time;
+        }
+        return *lists_;
+    }
+
+    double list_longitude(const PositionLists& p, int row) const {
+        const auto r = static_cast<std::size_t>(row);
+        switch (s_.kind) {
+        case SampleKind::geocentric: return p.geo_longitudes[r];
+        case SampleKind::heliocentric: return p.helio_longitudes[r];
+        case SampleKind::lemnicentric: return p.lemni_longitudes[r];
+        case SampleKind::none: break;
+        }
+        return 0.0;
+    }
+
+    std::string position(double longitude) const { return format_zodiac_position_dm(longitude, d_.sign_mode); }
+
+    void record(double time, std::string text, int a, const std::function<double(const PositionLists&)>& second) {
+        const PositionLists& p = lists_at(time);
+        PhenomenaEntry e;
+        e.date = time;
+        e.text = std::move(text);
+        e.body1 = position(list_longitude(p, a));
+        if (second) e.body2 = position(second(p));
+        found_.push_back(std::move(e));
+    }
+
+    void aspects() {
+        for (int k = 1; k <= aspects_.aspect_count; ++k) {
+            const float angle = aspects_.aspect_angles[static_cast<std::size_t>(k)];
+            const double radians = static_cast<double>(angle) * kDegToRad;
+            const bool both_sides = angle > 0.0f && angle < 180.0f;
+            const std::string symbol = aspect_symbol(aspects_, k);
+            for (int a = 1; a <= n_; ++a) {
+                for (int b = 1; b <= n_; ++b) {
+                    if (!pairs_.pair(a, b)) continue;
+                    for (const double side : {-1.0, 1.0}) {
+                        if (side > 0.0 && !both_sides) break;
+                        const auto f = [&](int i) { return value(a, i) - value(b, i) + side * radians; };
+                        for (const WindowCrossing& c : cross(f)) {
+                            record(c.time, glyph(a) + " " + symbol + " " + glyph(b), a,
+                                   [&](const PositionLists& p) { return list_longitude(p, b); });
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    void passages(Passage passage) {
+        const EphemerisSampleTable& elements = passage == Passage::node ? s_.nodes : s_.perihelia;
+        const int first_planet = passage == Passage::node ? kFirstNodePlanet : kFirstPerihelionPlanet;
+        const int last_planet = std::min(kLastElementPlanet, s_.count);
+        const std::string mark = ch(passage == Passage::node ? glyph_moon_nodes[0] : glyph_moon_apsides[0]);
+        for (int k = 1; k <= aspects_.aspect_count; ++k) {
+            const float angle = aspects_.aspect_angles[static_cast<std::size_t>(k)];
+            if (angle != 0.0f && angle != 90.0f && angle != 180.0f) continue;
+            const double radians = static_cast<double>(angle) * kDegToRad;
+            const std::string symbol = aspect_symbol(aspects_, k);
+            for (int a = 1; a <= n_; ++a) {
+                if (!pairs_.body(a)) continue;
+                for (int planet = first_planet; planet <= last_planet; ++planet) {
+                    for (const double side : {-1.0, 1.0}) {
+                        if (side > 0.0 && angle != 90.0f) break;
+                        const auto f = [&](int i) { return value(a, i) - elements.at(planet, i) + side * radians; };
+                        for (const WindowCrossing& c : cross(f)) {
+                            const auto p = static_cast<std::size_t>(planet);
+                            record(c.time, glyph(a) + " " + symbol + " " + glyph(planet) + " " + mark, a,
+                                   [&](const PositionLists& lists) {
+                                       return passage == Passage::node ? lists.helio_nodes[p] : lists.helio_perihelia[p];
+                                   });
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    void ingresses() {
+        const std::string mark = ch(glyph_marks.back());
+        for (int sign = 1; sign <= 12; ++sign) {
+            const double boundary =
+                static_cast<double>(d_.sign_boundaries[static_cast<std::size_t>(sign)]) * kDegToRad;
+            for (int a = 1; a <= n_; ++a) {
+                if (!pairs_.body(a)) continue;
+                for (const WindowCrossing& c : cross([&](int i) { return value(a, i) - boundary; })) {
+                    // Rising, the body enters this sign; falling, it moves back into the one before.
+                    const int entered = c.rising ? sign - 1 : (sign == 1 ? 11 : sign - 2);
+                    record(c.time, glyph(a) + " " + mark + " " + ch(sign_glyphs[static_cast<std::size_t>(entered)]), a,
+                           {});
+                }
+            }
+        }
+    }
+
+    void stations() {
+        SampleWindow& w = s_.window;
+        const double step = static_cast<double>(w.step);
+        for (int a = 3; a <= n_; ++a) {
+            if (!pairs_.body(a)) continue;
+            for (int k = 1; k <= 5; ++k) w.values[static_cast<std::size_t>(k)] = value(a, k);
+            unwrap_samples(w);
+            bool found = false;
+            double time = 0.0, extreme = 0.0;
+            bool is_max = false;
+            find_extremum(w, found, time, extreme, is_max);
+            if (!found) continue;
+            // The windows overlap: a turning point seen again is listed once.
+            const std::int8_t turn = is_max ? 1 : -1;
+            const auto r = static_cast<std::size_t>(a);
+            if (s_.last_station_kind[r] == turn && std::fabs(time - s_.last_station_time[r]) < 2.0 * step) continue;
+            s_.last_station_kind[r] = turn;
+            s_.last_station_time[r] = time;
+            record(time, glyph(a) + (is_max ? " R" : " D"), a, {});
+        }
+    }
+
+    EphemerisSamples& s_;
+    const PhenomenaPairs& pairs_;
+    const PhenomenaDetection& d_;
+    const AspectSet& aspects_;
+    const PositionCalculation& calculate_;
+    std::vector<PhenomenaEntry>& found_;
+    int n_ = 0;
+    bool calculated_ = false;
+    double calculated_at_ = 0.0;
+    const PositionLists* lists_ = nullptr;
+};
+
+}  // namespace
+
+std::string phenomena_body_glyph(PhenomenaBody body) {
+    using B = PhenomenaBody;
+    switch (body) {
+    case B::sun: return glyph_text(glyph_bodies[0]);
+    case B::moon: return glyph_text(glyph_bodies[1]);
+    case B::earth: return glyph_text(glyph_bodies[10]);
+    case B::node: return glyph_text(glyph_moon_nodes[0]);
+    case B::perigee: return glyph_text(glyph_moon_apsides[0]);
+    case B::chiron: return glyph_text(glyph_chiron);
+    case B::ceres: return glyph_text(glyph_asteroids[0]);
+    case B::pallas: return glyph_text(glyph_asteroids[1]);
+    case B::juno: return glyph_text(glyph_asteroids[2]);
+    case B::vesta: return glyph_text(glyph_asteroids[3]);
+    case B::quaoar: return glyph_text(glyph_quaoar);
+    case B::sedna: return glyph_text(glyph_sedna);
+    default: break;
+    }
+    // Mercury to Pluto.
+    return glyph_text(glyph_bodies[static_cast<std::size_t>(body) - static_cast<std::size_t>(B::mercury) + 2]);
+}
+
+bool phenomena_body_in_kind(PhenomenaBody body, SampleKind kind) {
+    using B = PhenomenaBody;
+    switch (body) {
+    case B::sun: return kind == SampleKind::geocentric || kind == SampleKind::lemnicentric;
+    case B::moon:
+    case B::node:
+    case B::perigee: return kind == SampleKind::geocentric;
+    case B::earth: return kind == SampleKind::heliocentric || kind == SampleKind::lemnicentric;
+    default: return kind != SampleKind::none;
+    }
+}
+
+void PhenomenaPairs::reset(int count) {
+    count_ = count;
+    const auto n = static_cast<std::size_t>(count + 1);
+    bodies_.assign(n, 0);
+    pairs_.assign(n * n, 0);
+}
+
+PhenomenaPairs prepare_phenomena_pairs(SampleKind kind, const PhenomenaBodies& bodies,
+                                       const std::vector<std::string>& glyphs,
+                                       const std::vector<std::string>& star_glyphs) {
+    PhenomenaPairs pairs;
+    const int n = glyphs.empty() ? 0 : static_cast<int>(glyphs.size()) - 1;
+    pairs.reset(n);
+    const auto ticked = [&](const std::array<bool, kPhenomenaBodyCount>& column, const std::string& glyph) {
+        for (int b = 0; b < kPhenomenaBodyCount; ++b) {
+            const auto body = static_cast<PhenomenaBody>(b);
+            if (column[static_cast<std::size_t>(b)] && phenomena_body_in_kind(body, kind) &&
+                phenomena_body_glyph(body) == glyph) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto is_star = [&](const std::string& glyph) {
+        if (!bodies.stars) return false;
+        for (const std::string& s : star_glyphs)
+            if (s == glyph) return true;
+        return false;
+    };
+    for (int a = 1; a <= n; ++a) {
+        if (!ticked(bodies.left, glyphs[static_cast<std::size_t>(a)])) continue;
+        pairs.set_body(a);
+        for (int b = 1; b <= n; ++b) {
+            const std::string& g = glyphs[static_cast<std::size_t>(b)];
+            if (a != b && (ticked(bodies.right, g) || is_star(g))) pairs.set_pair(a, b);
+        }
+    }
+    if (kind == SampleKind::lemnicentric && n >= 2) {
+        pairs.clear_pair(1, 2);
+        pairs.clear_pair(2, 1);
+    }
+    return pairs;
+}
+
+void detect_phenomena(EphemerisSamples& samples, const PhenomenaPairs& pairs, const PhenomenaDetection& detection,
+                      bool search_crossings, const PositionCalculation& calculate,
+                      std::vector<PhenomenaEntry>& found) {
+    Detector(samples, pairs, detection, calculate, found).run(search_crossings);
+}
+
+}  // namespace velmorak
