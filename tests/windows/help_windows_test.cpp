@@ -10,6 +10,7 @@
 #include "windows/help_windows.h"
 #include "windows/import_window.h"
 #include "windows/main_window.h"
+#include "windows/phenomena_windows.h"
 #include "windows/shell_fixture.h"
 #include "windows/star_database_window.h"
 #include "windows/star_windows.h"
@@ -410,6 +411,8 @@ TEST(HelpInProgram, EachWindowOfTheProgramHasAHelpTopic) {
     r.shell.help_windows().help_topics();
     r.shell.help_windows().training_videos();
     r.shell.help_windows().information();
+    r.shell.phenomena_windows().search_window();
+    r.shell.phenomena_windows().display_window();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         const QString caption = w->windowTitle();
         // The main window's caption carries the version; its topic is found by its heading.
