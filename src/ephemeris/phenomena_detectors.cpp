@@ -90,13 +90,54 @@ private:
 
     std::string position(double longitude) const { return format_zodiac_position_dm(longitude, d_.sign_mode); }
 
-    void record(double time, std::string text, int a, const std::function<double(const PositionLists&)>& second) {
-        const PositionLists& p = lists_at(time);
+    // The longitude of `row` of a sample table at a moment inside the window, from the
+    // window's interpolation.
+    double interpolated(const EphemerisSampleTable& table, int row, double time) const {
+        SampleWindow w = s_.window;
+        for (int k = 1; k <= 5; ++k) w.values[static_cast<std::size_t>(k)] = table.at(row, k);
+        unwrap_samples(w);
+        compute_differences(w);
+        const double n = (time - w.times[3]) / (w.times[4] - w.times[3]);
+        const double l = interpolate_at(w, n);
+        return l - kTwoPi * std::floor(l / kTwoPi);
+    }
+
+    // Rows whose motion the window's polynomial follows less closely than a second of
+    // arc at the run's steps: the Moon and Mercury, the Moon's node and perigee.
+    bool fast(int row) const {
+        const std::string& g = glyph(row);
+        return g == glyph_text(glyph_bodies[1]) || g == glyph_text(glyph_bodies[2]) ||
+               g == glyph_text(glyph_moon_nodes[0]) || g == glyph_text(glyph_moon_apsides[0]);
+    }
+
+    // Where the second body of an entry stands.
+    struct Second {
+        const EphemerisSampleTable* table = nullptr;  // nullptr: no second body
+        int row = 0;
+        enum class From { list, nodes, perihelia } from = From::list;
+    };
+
+    void record(double time, std::string text, int a, Second second) {
         PhenomenaEntry e;
         e.date = time;
         e.text = std::move(text);
-        e.body1 = position(list_longitude(p, a));
-        if (second) e.body2 = position(second(p));
+        const bool calculated = !d_.interpolate_positions || s_.kind == SampleKind::lemnicentric || fast(a) ||
+                                (second.table == &s_.longitudes && fast(second.row));
+        if (calculated) {
+            const PositionLists& p = lists_at(time);
+            e.longitude1 = list_longitude(p, a);
+            if (second.table != nullptr) {
+                const auto r = static_cast<std::size_t>(second.row);
+                e.longitude2 = second.from == Second::From::nodes       ? p.helio_nodes[r]
+                               : second.from == Second::From::perihelia ? p.helio_perihelia[r]
+                                                                        : list_longitude(p, second.row);
+            }
+        } else {
+            e.longitude1 = interpolated(s_.longitudes, a, time);
+            if (second.table != nullptr) e.longitude2 = interpolated(*second.table, second.row, time);
+        }
+        e.body1 = position(e.longitude1);
+        if (second.table != nullptr) e.body2 = position(e.longitude2);
         found_.push_back(std::move(e));
     }
 
@@ -114,7 +155,7 @@ private:
                         const auto f = [&](int i) { return value(a, i) - value(b, i) + side * radians; };
                         for (const WindowCrossing& c : cross(f)) {
                             record(c.time, glyph(a) + " " + symbol + " " + glyph(b), a,
-                                   [&](const PositionLists& p) { return list_longitude(p, b); });
+                                   {&s_.longitudes, b, Second::From::list});
                         }
                     }
                 }
@@ -139,11 +180,9 @@ private:
                         if (side > 0.0 && angle != 90.0f) break;
                         const auto f = [&](int i) { return value(a, i) - elements.at(planet, i) + side * radians; };
                         for (const WindowCrossing& c : cross(f)) {
-                            const auto p = static_cast<std::size_t>(planet);
                             record(c.time, glyph(a) + " " + symbol + " " + glyph(planet) + " " + mark, a,
-                                   [&](const PositionLists& lists) {
-                                       return passage == Passage::node ? lists.helio_nodes[p] : lists.helio_perihelia[p];
-                                   });
+                                   {&elements, planet,
+                                    passage == Passage::node ? Second::From::nodes : Second::From::perihelia});
                         }
                     }
                 }

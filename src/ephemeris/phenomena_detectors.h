@@ -111,6 +111,9 @@ struct PhenomenaEntry {
     std::string text;
     std::string body1;
     std::string body2;
+    // The longitudes the two texts give, radians (the second 0 without a second body).
+    double longitude1 = 0.0;
+    double longitude2 = 0.0;
 };
 
 // What the detector reads besides the window.
@@ -120,6 +123,13 @@ struct PhenomenaDetection {
     const std::array<float, 13>& sign_boundaries;
     bool sign_mode = true;
     PhenomenaSearch search;
+    // The positions of a phenomenon's bodies read from the window's interpolation (within
+    // a fraction of a second of arc of a calculation at the moment, and far cheaper);
+    // otherwise calculated at the moment. Entries of the Moon, Mercury and the Moon's
+    // node and perigee, whose motion the window follows less closely, and the
+    // lemnicentric ones (the Sun and the Earth flip inside a window) are always
+    // calculated.
+    bool interpolate_positions = true;
 };
 
 // Searches the current window and appends every phenomenon found. Aspects, node and
@@ -127,7 +137,8 @@ struct PhenomenaDetection {
 // alternates it, each such search covering one step either side of the middle
 // sample); stations on every window, each turning point listed once however many
 // windows see it. `calculate` gives the positions at a phenomenon's moment for its
-// body texts (the window is moved on with a fresh calculation afterwards).
+// body texts when they are not interpolated (the window is moved on with a fresh
+// calculation afterwards).
 void detect_phenomena(EphemerisSamples& samples, const PhenomenaPairs& pairs, const PhenomenaDetection& detection,
                       bool search_crossings, const PositionCalculation& calculate,
                       std::vector<PhenomenaEntry>& found);

@@ -21,8 +21,11 @@ namespace velmorak {
 
 namespace {
 
-// Days the eclipse search starts before the span.
+// Days the tables must serve before the span (the sample window's first steps and room
+// for an eclipse search that starts early).
 constexpr double kEclipseLead = 90.0;
+// The eclipses are collected five years at a time.
+constexpr double kEclipseChunkDays = 5.0 * 365.25;
 // Days after the span the searches may reach: the sample window a few steps ahead
 // and the first eclipse of each kind after the span.
 constexpr double kDaysAfterSpan = 200.0;
@@ -110,12 +113,28 @@ private:
     bool ended_ = false;
 };
 
+// The eclipses a few years at a time, so that a first page need not wait for the
+// whole span.
 class EclipseSource : public PhenomenaSource, RunCalculation {
 public:
-    EclipseSource(EphemerisContext& c, const PhenomenaRequest& r) : RunCalculation(c, r) {
+    EclipseSource(EphemerisContext& c, const PhenomenaRequest& r) : RunCalculation(c, r), from_(start_) {}
+
+    bool next(PhenomenaEntry& entry) override {
+        while (out_.empty() && !out_.ended() && from_ < end_) collect();
+        return out_.pop(entry, end_);
+    }
+    int progress() const override { return progress_; }
+
+private:
+    void collect() {
+        const double to = std::min(from_ + kEclipseChunkDays, end_);
+        const bool last = to >= end_;
         std::vector<PhenomenaEntry> list;
         const std::string separator = glyph_text(month_mark::separator);
-        for (const EclipseFound& e : collect_eclipses(state_, start_ - kEclipseLead, end_)) {
+        for (const EclipseFound& e : collect_eclipses(state_, from_, to)) {
+            // Each chunk keeps its own eclipses; the last also the first of each kind after
+            // the span.
+            if (e.time < from_ || (!last && e.time >= to)) continue;
             set_daily_switches(state_);
             const PositionLists& p = calculate_(e.time).position_lists;
             PhenomenaEntry entry;
@@ -124,21 +143,20 @@ public:
             entry.text = p.geo_glyphs[e.lunar ? geo_entry::moon : geo_entry::sun] +
                          glyph_text(e.lunar ? month_mark::lunar_eclipse : month_mark::solar_eclipse) +
                          type.substr(type.size() > 3 ? type.size() - 3 : 0);
-            entry.body1 = format_zodiac_position_dm(p.geo_longitudes[geo_entry::sun], c.zodiac.sign_mode);
-            entry.body2 = format_zodiac_position_dm(p.geo_longitudes[geo_entry::moon], c.zodiac.sign_mode);
+            entry.longitude1 = p.geo_longitudes[geo_entry::sun];
+            entry.longitude2 = p.geo_longitudes[geo_entry::moon];
+            entry.body1 = format_zodiac_position_dm(entry.longitude1, c_.zodiac.sign_mode);
+            entry.body2 = format_zodiac_position_dm(entry.longitude2, c_.zodiac.sign_mode);
             list.push_back(std::move(entry));
         }
         // Lunar before solar at one moment: the order they were collected in.
         sort_by_date(list);
-        for (PhenomenaEntry& e : list) {
-            if (e.date >= start_) out_.push(std::move(e));
-        }
+        for (PhenomenaEntry& e : list) out_.push(std::move(e));
+        from_ = to;
+        report_progress(from_);
     }
 
-    bool next(PhenomenaEntry& entry) override { return out_.pop(entry, end_); }
-    int progress() const override { return 100; }
-
-private:
+    double from_;
     OrderedOutput out_;
 };
 
@@ -146,7 +164,7 @@ class PlanetarySource : public PhenomenaSource, RunCalculation {
 public:
     PlanetarySource(EphemerisContext& c, const PhenomenaRequest& r)
         : RunCalculation(c, r),
-          detection_{c.aspect_set, c.zodiac.sign_boundaries, c.zodiac.sign_mode, r.search} {
+          detection_{c.aspect_set, c.zodiac.sign_boundaries, c.zodiac.sign_mode, r.search, r.interpolate_positions} {
         samples_.window.direction = 1;
         samples_.window.step = phenomena_step(r);
         samples_.whole_geocentric_list = true;

@@ -33,6 +33,9 @@ struct PhenomenaRequest {
     std::string aspect_set = "Standard";
     PhenomenaSearch search;
     PhenomenaBodies bodies;
+    // The bodies' positions of an entry interpolated in the sample window, or
+    // calculated at its moment.
+    bool interpolate_positions = true;
 };
 
 // The world view the positions are calculated in ("Geocentric" for the eclipses).
@@ -69,7 +72,7 @@ public:
 };
 
 // Makes the source of a run: sets up the calculation (world view, switches, zodiac,
-// aspect set) and, for the eclipses, collects them. Returns nullptr when the run cannot
+// aspect set). Returns nullptr when the run cannot
 // start (a zodiac the table lacks: its message has been shown).
 std::unique_ptr<PhenomenaSource> make_phenomena_source(EphemerisContext& context, const PhenomenaRequest& request);
 

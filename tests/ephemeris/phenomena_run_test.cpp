@@ -6,7 +6,9 @@
 
 #include "offline_ephemeris.h"
 
+#include "core/angles.h"
 #include "core/constant_tables.h"
+#include "core/legacy_numeric.h"
 #include "core/time_calendar.h"
 #include "data/option_views.h"
 #include "display/canvas.h"
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -243,6 +247,44 @@ TEST_F(PhenomenaPages, EveryPhenomenonFromTheFirstMomentOfTheSpanIsFound) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(year[static_cast<std::size_t>(i)].text, longer[static_cast<std::size_t>(i)].text);
         EXPECT_NEAR(year[static_cast<std::size_t>(i)].date, longer[static_cast<std::size_t>(i)].date, 1e-6);
+    }
+}
+
+TEST_F(PhenomenaPages, InterpolatedPositionsKeepWithinASecondOfCalculatedOnes) {
+    VELMORAK_OPEN_RUN();
+    struct Case {
+        PhenomenaView view;
+        std::vector<B> bodies;
+    };
+    const Case cases[] = {
+        {PhenomenaView::geocentric, {B::sun, B::moon, B::mercury, B::venus, B::mars, B::jupiter, B::pluto}},
+        {PhenomenaView::geocentric, {B::sun, B::mercury, B::venus, B::mars, B::saturn, B::neptune}},
+        {PhenomenaView::heliocentric, {B::earth, B::mercury, B::venus, B::mars, B::uranus}},
+        {PhenomenaView::tychonic, {B::sun, B::venus, B::mars, B::jupiter}},
+    };
+    for (const Case& c : cases) {
+        PhenomenaRequest r;
+        r.view = c.view;
+        r.start_year = r.end_year = 2003;
+        r.search = {true, true, c.view == PhenomenaView::geocentric, c.view == PhenomenaView::heliocentric};
+        for (const B b : c.bodies) r.bodies.first(b) = r.bodies.second(b) = true;
+        const std::vector<PhenomenaEntry> interpolated = entries(r);
+        r.interpolate_positions = false;
+        const std::vector<PhenomenaEntry> calculated = entries(r);
+        ASSERT_EQ(interpolated.size(), calculated.size());
+        ASSERT_GT(interpolated.size(), 100u);
+        double worst = 0.0;
+        for (std::size_t i = 0; i < interpolated.size(); ++i) {
+            const PhenomenaEntry& a = interpolated[i];
+            const PhenomenaEntry& b = calculated[i];
+            ASSERT_EQ(a.text, b.text);
+            for (const double d : {signed_difference_rad(a.longitude1, b.longitude1),
+                                   signed_difference_rad(a.longitude2, b.longitude2)}) {
+                worst = std::max(worst, std::fabs(d) / kDegToRad * 3600.0);
+            }
+        }
+        std::printf("interpolated positions, world view %d: worst %.3f\"\n", static_cast<int>(c.view), worst);
+        EXPECT_LT(worst, 1.0) << static_cast<int>(c.view);
     }
 }
 
