@@ -228,25 +228,23 @@ TEST_F(PhenomenaPages, AYearRunsFromItsFirstMomentAndEndsWithTheFirstEntryAfterI
 
 TEST_F(PhenomenaPages, EveryPhenomenonFromTheFirstMomentOfTheSpanIsFound) {
     VELMORAK_OPEN_RUN();
-    // The Moon's first ingress of a year: search a span starting 0 h of its day and see it
-    // listed, whichever step of the window it falls on.
-    PhenomenaRequest r;
-    r.view = PhenomenaView::geocentric;
-    r.search = {false, true, false, false};
-    r.bodies.first(B::moon) = true;
-    r.start_year = r.end_year = 2005;
-    const std::vector<PhenomenaEntry> year = entries(r);
-    ASSERT_GT(year.size(), 150u);
-    // The same search from the year before holds the same first ingresses of 2005.
+    // The Moon's aspects and ingresses, several a day: a span starting on 1 January lists
+    // the same first days as a longer span running through them.
+    PhenomenaRequest r = geocentric_year(2005);
+    r.bodies.first(B::moon) = r.bodies.second(B::moon) = true;
+    const double start = first_of_year(2005, "G");
+    std::vector<PhenomenaEntry> year = entries(r);
     PhenomenaRequest before = r;
     before.start_year = 2004;
     std::vector<PhenomenaEntry> longer = entries(before);
-    const double start = first_of_year(2005, "G");
-    std::erase_if(longer, [&](const PhenomenaEntry& e) { return e.date < start; });
-    ASSERT_GE(longer.size(), 3u);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(year[static_cast<std::size_t>(i)].text, longer[static_cast<std::size_t>(i)].text);
-        EXPECT_NEAR(year[static_cast<std::size_t>(i)].date, longer[static_cast<std::size_t>(i)].date, 1e-6);
+    std::erase_if(longer, [&](const PhenomenaEntry& e) { return e.date < start || e.date >= start + 3.0; });
+    std::erase_if(year, [&](const PhenomenaEntry& e) { return e.date >= start + 3.0; });
+    ASSERT_GT(longer.size(), 6u);
+    EXPECT_LT(longer.front().date, start + 0.5) << "something happens on the first day";
+    ASSERT_EQ(year.size(), longer.size());
+    for (std::size_t i = 0; i < year.size(); ++i) {
+        EXPECT_EQ(year[i].text, longer[i].text);
+        EXPECT_NEAR(year[i].date, longer[i].date, 1e-6);
     }
 }
 
