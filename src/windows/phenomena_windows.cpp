@@ -39,6 +39,9 @@ namespace {
 
 using B = PhenomenaBody;
 
+// The screen colour set is made for the dark blue of the chart pages.
+constexpr Colour kPageBackground = 4194304;
+
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // The bodies from the top: the box names' stem and the caption.
@@ -458,6 +461,7 @@ PhenomenaDisplayWindow& PhenomenaWindows::display_window() {
         display_ = std::make_unique<PhenomenaDisplayWindow>();
         Program& p = shell_.program();
         p.display.surfaces.phenomena_display = &display_->view().surface();
+        display_->view().surface().set_background(kPageBackground);
         PhenomenaDisplayWindow* w = display_.get();
         const auto guarded = [this](void (PhenomenaWindows::*command)()) {
             return [this, command] { shell_.guarded([&] { (this->*command)(); }); };

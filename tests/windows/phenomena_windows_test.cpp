@@ -23,6 +23,7 @@
 #include <QRadioButton>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace velmorak {
@@ -38,6 +39,15 @@ std::string pdf_text(const std::string& file) {
     while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
     pclose(pipe);
     return text;
+}
+
+// With VELMORAK_SHOTS naming a folder, the windows are saved there as pictures as the
+// test goes, and the printed listing as a PDF, to be looked at.
+void shot(QWidget& window, const char* name) {
+    const char* folder = std::getenv("VELMORAK_SHOTS");
+    if (folder == nullptr) return;
+    test::settle();
+    window.grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
 }
 
 struct PhenomenaShell : test::ShellInDataFolder {
@@ -69,6 +79,7 @@ TEST(PhenomenaWindows, DisplayPagesRestartsAndPrintsTheListing) {
     EXPECT_TRUE(s.view_button(PhenomenaView::geocentric)->isChecked());
     EXPECT_TRUE(s.search_box("aspects_search")->isChecked());
     EXPECT_FALSE(s.box(B::earth, true)->isEnabled());
+    shot(s, "search_window");
 
     // A blank start year is refused with its message; nothing is shown.
     s.start()->setText("");
@@ -96,11 +107,15 @@ TEST(PhenomenaWindows, DisplayPagesRestartsAndPrintsTheListing) {
     EXPECT_EQ(r.windows().listing()->page(), 1);
     EXPECT_FALSE(d.list_done()->isVisible());
     EXPECT_TRUE(r.menu("phen_next_page")->isEnabled());
+    shot(d, "geocentric_page1");
     r.menu("phen_next_page")->trigger();
+    shot(d, "geocentric_page2");
     r.menu("phen_next_page")->trigger();
     EXPECT_EQ(r.windows().listing()->page(), 3);
+    shot(d, "geocentric_page3");
     r.menu("phen_restart")->trigger();
     EXPECT_EQ(r.windows().listing()->page(), 1);
+    shot(d, "geocentric_restart");
 
     // Print: the whole listing in one file, then the search window in front.
     auto* printer = dynamic_cast<PrinterSurface*>(r.program.display.surfaces.printer);
@@ -118,15 +133,30 @@ TEST(PhenomenaWindows, DisplayPagesRestartsAndPrintsTheListing) {
     EXPECT_NE(text.find("Page 2"), std::string::npos);
     EXPECT_TRUE(s.isVisible());
     EXPECT_FALSE(d.isVisible());
+    if (const char* folder = std::getenv("VELMORAK_SHOTS")) {
+        std::filesystem::copy_file(pdf, std::string(folder) + "/geocentric.pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
 
     // The eclipses of one year fit one page: Continue is greyed after it.
     s.view_button(PhenomenaView::eclipses)->click();
     EXPECT_FALSE(s.bodies_frame()->isEnabled());
+    shot(s, "search_window_eclipses");
     s.display_button()->click();
     test::settle();
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(r.windows().listing()->page(), 1);
     EXPECT_FALSE(r.menu("phen_next_page")->isEnabled());
+    shot(d, "eclipses_2005");
+    // Eclipses 2005-2010 on paper.
+    if (const char* folder = std::getenv("VELMORAK_SHOTS")) {
+        s.end_year()->setText("2010");
+        s.display_button()->click();
+        shot(d, "eclipses_2005_2010");
+        printer->printer().setOutputFileName(QString::fromStdString(std::string(folder) + "/eclipses.pdf"));
+        r.menu("print_phem")->trigger();
+        test::settle();
+    }
 
     // Menu goes back to the search window, Exit to the main window.
     r.menu("phen_menu")->trigger();
