@@ -86,7 +86,10 @@ void table_rule(Canvas& canvas, float x1, float x2, float y1, float y2) {
 }
 
 float fit_page_font(Canvas& canvas, float row_height, const std::function<float()>& needed) {
-    float size = row_font_size(canvas.display, row_height);
+    return fit_font(canvas, row_font_size(canvas.display, row_height), needed);
+}
+
+float fit_font(Canvas& canvas, float size, const std::function<float()>& needed) {
     // Widths follow the size; a further pass takes up the devices' rounding.
     for (int pass = 0; pass < 3; ++pass) {
         display_font_size(canvas, size);

@@ -45,6 +45,8 @@ void table_rule(Canvas& canvas, float x1, float x2, float y1, float y2);
 // widths measured at it (returned by `needed` as the share of the room they take,
 // 1 filling it exactly) do not fit. Applies the size and returns it.
 float fit_page_font(Canvas& canvas, float row_height, const std::function<float()>& needed);
+// The same, starting from |size| instead of the size that fills a row.
+float fit_font(Canvas& canvas, float size, const std::function<float()>& needed);
 
 // Where the entries of one boxed list go.
 struct EntryColumns {

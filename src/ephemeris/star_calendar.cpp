@@ -57,6 +57,26 @@ AspectSet load_named_set(EphemerisContext& c, std::string_view field) {
     return aspects_only(c.aspect_set);
 }
 
+// The widths of a boxed list's column: the day, the entry and the clock time, each
+// written in the glyph font after a blank. An entry is at most six glyphs (a body,
+// separators, a mark, a body and its element's mark, or an eclipse's two letters), so
+// six Suns hold any of them.
+struct SectionWidths {
+    float day = 0.0f;
+    float text = 0.0f;
+    float column = 0.0f;
+};
+
+SectionWidths section_widths(Canvas& canvas) {
+    const std::string sun = glyph_text(glyph_bodies[0]);
+    SectionWidths w;
+    w.day = std::max(text_width(canvas, "2222"), text_width(canvas, " ") + symbol_width(canvas, "22 "));
+    w.text = std::max(text_width(canvas, "2222222"), symbol_width(canvas, sun + sun + sun + sun + sun + sun + " "));
+    w.column = w.day + w.text +
+               std::max(text_width(canvas, "22222" + glyph_text(glyph_points_f[2])), symbol_width(canvas, "22:22 "));
+    return w;
+}
+
 class StarCalendarRun {
 public:
     StarCalendarRun(EphemerisContext& c, const MonthlyRequest& r)
@@ -100,6 +120,7 @@ private:
 
     float left_ = 0.0f, top_ = 0.0f;
     float row_ = 0.0f, font_ = 0.0f, half_blank_ = 0.0f;
+    float section_font_ = 0.0f;  // the boxed lists': the tables' font or smaller
     float position_width_ = 0.0f;  // cw
     float dm_width_ = 0.0f;        // dw
     float dms_width_ = 0.0f;       // sw
@@ -228,6 +249,11 @@ void StarCalendarRun::new_page() {
             const float helio = position_width_ + time_width_ + 9.0f * dm_width_ + dms_width_;
             return std::max(geo, helio) / room;
         });
+        // The boxed lists below the tables take the tables' font, or a smaller one where
+        // their eight columns would run past the right edge.
+        section_font_ =
+            fit_font(canvas_, font_, [&] { return kSectionColumns * section_widths(canvas_).column / room; });
+        display_font_size(canvas_, font_);
     } else {
         display_font_size(canvas_, font_);
     }
@@ -349,6 +375,7 @@ void StarCalendarRun::month_end() {
         table_rule(canvas_, x, x, helio_heading_y_ + h, helio_y_);
     }
 
+    display_font_size(canvas_, section_font_);
     const float geo_section = geo_y_ + h / 2.0f;
     section(geo_aspects_eclipses_, geo_section, " ASPECTS & ECLIPSES :", 3, 5);
     section(geo_ingresses_, geo_section, " INGRESSES :", 0, 3);
@@ -358,20 +385,14 @@ void StarCalendarRun::month_end() {
     section(helio_aspects_list_, helio_section, " ASPECTS (HELIOCENTRIC +MOON(TYCHONIC)) :", 2, 6);
     section(helio_ingresses_, helio_section, " INGRESSES :", 0, 2);
     section_box(helio_section, 2);
+    display_font_size(canvas_, font_);
     if (canvas_.display.print_to_printer) print_new_page(canvas_);
-}
-
-float section_column_width(Canvas& canvas, float& day, float& text) {
-    day = text_width(canvas, "2222");
-    text = text_width(canvas, "2222222");
-    return day + text + text_width(canvas, "22222" + glyph_text(glyph_points_f[2]));
 }
 
 void StarCalendarRun::section(MonthPhenomena& list, float title_y, const std::string& heading, int first_column,
                               int columns) {
-    float day = 0.0f;
-    float text = 0.0f;
-    const float pw = section_column_width(canvas_, day, text);
+    const SectionWidths w = section_widths(canvas_);
+    const float pw = w.column;
     const float x0 = left_ + static_cast<float>(first_column) * pw;
     sort_month_phenomena(list);
     display_text_outside(canvas_, x0 + half_blank_, title_y, heading);
@@ -382,15 +403,13 @@ void StarCalendarRun::section(MonthPhenomena& list, float title_y, const std::st
     layout.column_width = pw;
     layout.capacity.assign(static_cast<std::size_t>(columns), kSectionRows);
     layout.day_offset = 2.0f * half_blank_;
-    layout.text_offset = day;
-    layout.time_offset = day + text;
+    layout.text_offset = w.day;
+    layout.time_offset = w.day + w.text;
     print_month_entries(canvas_, list, month_start_jd_, next_month_jd_, layout, r_.calendar, c_.date_options);
 }
 
 void StarCalendarRun::section_box(float y, int border) {
-    float day = 0.0f;
-    float text = 0.0f;
-    const float pw = section_column_width(canvas_, day, text);
+    const float pw = section_widths(canvas_).column;
     const float h = row_;
     const float right = left_ + kSectionColumns * pw;
     const float bottom = y + (kSectionRows + 1) * h;

@@ -215,6 +215,43 @@ TEST(EventSaving, AnyOtherRefusalShowsTheErrorsOwnDescription) {
     EXPECT_EQ(s.records(), 0);
 }
 
+// A refused save leaves no edit or new record open behind it: once the box is put right
+// the same event saves, and a refused new event neither blocks the next one nor leaves
+// the table positioned anywhere but on what was saved.
+TEST(EventSaving, ARefusedSaveLeavesNothingOpenSoTheCorrectedEventSaves) {
+    SavingWorld s;
+    auto& world = s.world;
+    type_event(world.entry);
+    world.store.save_event();
+    const std::string bookmark = world.entry.event_bookmark;
+
+    world.entry.set_text(C::inp_lat_deg, "123");  // wider than F_Lat_deg
+    world.store.save_event();
+    EXPECT_FALSE(world.location.events_recordset->editing());
+    world.entry.set_text(C::inp_lat_deg, "54");
+    world.messages.clear();
+    world.store.save_event();
+    EXPECT_TRUE(world.messages.empty());
+    world.store.go_to_bookmark(bookmark);
+    EXPECT_EQ(world.location.events_recordset->get("F_Lat_deg").as_text(), "54");
+
+    // A new event refused, then a new event that fits: one record more, and the table
+    // stands on it in the index in use.
+    type_event(world.entry, "Carter");
+    world.entry.event_bookmark.clear();
+    world.entry.set_text(C::inp_long_deg, "1234");
+    world.store.save_event();
+    EXPECT_FALSE(world.location.events_recordset->editing());
+    EXPECT_EQ(s.records(), 1);
+    world.entry.set_text(C::inp_long_deg, "2");
+    world.messages.clear();
+    world.store.save_event();
+    EXPECT_TRUE(world.messages.empty());
+    EXPECT_EQ(s.records(), 2);
+    EXPECT_EQ(world.location.events_recordset->get("F_Surname").as_text(), "Carter");
+    EXPECT_EQ(world.location.events_recordset->index(), "Name_Event");
+}
+
 struct SaveModeCase {
     std::optional<long long> mode;
     bool force;

@@ -4,6 +4,7 @@
 #include "canvas_fixture.h"
 
 #include "display/batch_printing.h"
+#include "platform/runtime_error.h"
 
 namespace velmorak::testing {
 namespace {
@@ -138,6 +139,39 @@ TEST_F(BatchPrinting, OnlyEpochPagesWhenBirthIsUnticked) {
     print_charts(batch, c);
     EXPECT_EQ(log, (std::vector<std::string>{"geo_double | Geocentric | 6", "geo_double | Tychonic | 6"}));
     EXPECT_EQ(request.double_chart_flags, (std::array<bool, 2>{true, true}));
+}
+
+// The geocentric and Tychonic comparison pages show both charts' houses; the
+// lemnicentric and heliocentric ones keep the flags as the user last set them.
+TEST_F(BatchPrinting, OnlyTheGeocentricAndTychonicComparisonsTurnOnBothChartsHouses) {
+    std::vector<std::string> flags;
+    auto note_flags = [&](const char* name) {
+        return [&, name] {
+            flags.push_back(std::string(name) + " " + (request.double_chart_flags[0] ? "1" : "0") +
+                            (request.double_chart_flags[1] ? "1" : "0"));
+            note(name);
+        };
+    };
+    routines.geo_double = note_flags("geo");
+    routines.lemni_double = note_flags("lemni");
+    routines.helio_double = note_flags("helio");
+    ChartPrintChoices c;
+    c.lemni_compare = c.helio_compare = c.hermetic_compare = true;
+    print_charts(batch, c);
+    EXPECT_EQ(flags, (std::vector<std::string>{"lemni 00", "helio 00", "geo 11"}));
+}
+
+// A page that fails ends the batch: the busy pointer goes and the document is closed
+// with the pages drawn, so no print job stays open behind the error.
+TEST_F(BatchPrinting, APageThatFailsClosesTheDocumentAndClearsTheBusyPointer) {
+    routines.lemni_page = [this](const std::string&) { throw RuntimeError(5, "Invalid procedure call or argument"); };
+    ChartPrintChoices c;
+    c.geo_standard = c.lemni_standard = c.helio_standard = true;
+    EXPECT_THROW(print_charts(batch, c), RuntimeError);
+    EXPECT_EQ(log, (std::vector<std::string>{"geo Standard | Geocentric | 2"}));
+    EXPECT_EQ(windows.busy_calls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(printer.documents, 1);
+    EXPECT_FALSE(printer.tracker.open());
 }
 
 TEST_F(BatchPrinting, NothingTickedOpensTheDialogButLeavesNoJobAndNoSheet) {

@@ -228,6 +228,46 @@ TEST_F(EphemerisPages, TheStarCalendarDrawsBothTablesOfEveryMonthOnAPageOfItsOwn
               3);
 }
 
+// The star calendar's two tables and its boxed lists below them share one font, made
+// small enough that the widest of them fits between the page's margins.
+TEST_F(EphemerisPages, TheStarCalendarsTablesAndBoxesStayInsideThePage) {
+    VELMORAK_OPEN_PAGES("Geocentric");
+    run(true, period(1, 2001, 1, 2001));
+    const double right = display.drawing_area[area::right];
+    const double left = display.drawing_area[area::left];
+    double widest = 0.0;
+    for (const RecordedCall& c : calls()) {
+        if (c.op != "line") continue;
+        widest = std::max({widest, c.args[0], c.args[2]});
+        EXPECT_GE(std::min(c.args[0], c.args[2]), left - 0.01);
+    }
+    EXPECT_LE(widest, right + 0.01);
+    EXPECT_GT(widest, left + 0.9 * (right - left)) << "the widest table fills the page's width";
+    // No text runs into the next one on its row (the recording surface gives each byte of
+    // a text its font's width), nor past the right edge.
+    std::map<double, std::vector<const RecordedCall*>> rows;
+    for (const RecordedCall& c : calls()) {
+        if (c.op == "text") rows[c.args[1]].push_back(&c);
+    }
+    auto end_of = [](const RecordedCall& c) {
+        const double per = c.font == FontKind::Text ? RecordingSurface::kTextWidth : RecordingSurface::kSymbolWidth;
+        return c.args[0] + static_cast<double>(c.text.size()) * per * c.font_size * 20.0;
+    };
+    int overlaps = 0;
+    for (auto& [y, texts] : rows) {
+        std::sort(texts.begin(), texts.end(), [](auto* a, auto* b) { return a->args[0] < b->args[0]; });
+        for (std::size_t k = 0; k < texts.size(); ++k) {
+            const double next = k + 1 < texts.size() ? texts[k + 1]->args[0] : right;
+            if (end_of(*texts[k]) > next + 0.01) {
+                ++overlaps;
+                ADD_FAILURE() << "\"" << texts[k]->text << "\" at " << texts[k]->args[0] << ", " << y << " runs to "
+                              << end_of(*texts[k]) << " past " << next;
+            }
+            if (overlaps > 5) return;
+        }
+    }
+}
+
 // ---- The boxed lists -------------------------------------------------------------
 
 // A list of three columns of two places: entries of the month only, the day written
