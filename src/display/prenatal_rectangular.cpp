@@ -169,6 +169,29 @@ CurveList curve_list(const PositionLists& l, RectView view) {
     return {};
 }
 
+// The colour of each curve, looked up once per glyph rather than once a day.
+class CurveColours {
+public:
+    Colour of(Canvas& canvas, std::size_t curve, const std::string& glyph) {
+        if (curve >= glyphs_.size()) {
+            glyphs_.resize(curve + 1);
+            colours_.resize(curve + 1);
+            known_.resize(curve + 1);
+        }
+        if (!known_[curve] || glyphs_[curve] != glyph) {
+            get_glyph_colour(canvas, glyph, colours_[curve]);
+            glyphs_[curve] = glyph;
+            known_[curve] = true;
+        }
+        return colours_[curve];
+    }
+
+private:
+    std::vector<std::string> glyphs_;
+    std::vector<Colour> colours_;
+    std::vector<bool> known_;
+};
+
 // The daily stepping from the epoch in slot 0 to the birth; a curve per body, and in
 // the heliocentric chart with the planets' elements the nodes and apsides too.
 // Returns the colour of the first body's curve.
@@ -182,6 +205,7 @@ Colour draw_curves(PrenatalRun& run, RectView view, const Frame& frame, double S
     // Opposite nodes, nodes, perihelia, aphelia.
     std::vector<std::vector<CurvePoint>> families(elements ? 4 : 0, std::vector<CurvePoint>(kEntries));
     Colour first_colour = 0;
+    CurveColours colours;
     bool first = true;
     bool end = false;
     while (!end) {
@@ -191,27 +215,34 @@ Colour draw_curves(PrenatalRun& run, RectView view, const Frame& frame, double S
             end = true;
         }
         const float x = to_single(frame.W * (run.state.time.jde - S) / D);
-        auto sample = [&](CurvePoint& c, double longitude, const std::string& glyph) {
+        auto sample = [&](CurvePoint& c, double longitude, Colour colour) {
             c.previous_x = c.x;
             c.previous_y = c.y;
             c.x = x;
             c.y = to_single(frame.H * modulo_two_pi(longitude) / 6.28318530717958);
-            Colour colour = 0;
-            get_glyph_colour(canvas, glyph, colour);
             if (!first) curve_segment(canvas, frame, c, colour);
-            return colour;
         };
         const CurveList list = curve_list(lists, view);
         for (int i = 1; i <= list.count && i < kEntries; ++i) {
-            const Colour colour = sample(curves[static_cast<std::size_t>(i)], list.longitudes[i], list.glyphs[i]);
+            const auto entry = static_cast<std::size_t>(i);
+            const Colour colour = colours.of(canvas, entry, list.glyphs[i]);
+            sample(curves[entry], list.longitudes[i], colour);
             if (i == 1) first_colour = colour;
         }
         if (elements) {
-            const int count = lists.helio_base_count;
-            for (int i = 2; i <= count; ++i) sample(families[0][static_cast<std::size_t>(i)], lists.helio_nodes[i] + kPi, lists.helio_glyphs[i]);
-            for (int i = 2; i <= count; ++i) sample(families[1][static_cast<std::size_t>(i)], lists.helio_nodes[i], lists.helio_glyphs[i]);
-            for (int i = 1; i <= count; ++i) sample(families[2][static_cast<std::size_t>(i)], lists.helio_perihelia[i], lists.helio_glyphs[i]);
-            for (int i = 1; i <= count; ++i) sample(families[3][static_cast<std::size_t>(i)], lists.helio_perihelia[i] + kPi, lists.helio_glyphs[i]);
+            // Opposite nodes and nodes of the planets, perihelia and aphelia of every
+            // body, each family in the colours of the bodies' curves.
+            const int count = lists.helio_base_count < kEntries - 1 ? lists.helio_base_count : kEntries - 1;
+            auto family = [&](std::vector<CurvePoint>& points, int from, const auto& longitude_of) {
+                for (int i = from; i <= count; ++i) {
+                    const auto entry = static_cast<std::size_t>(i);
+                    sample(points[entry], longitude_of(i), colours.of(canvas, entry, lists.helio_glyphs[i]));
+                }
+            };
+            family(families[0], 2, [&](int i) { return lists.helio_nodes[i] + kPi; });
+            family(families[1], 2, [&](int i) { return lists.helio_nodes[i]; });
+            family(families[2], 1, [&](int i) { return lists.helio_perihelia[i]; });
+            family(families[3], 1, [&](int i) { return lists.helio_perihelia[i] + kPi; });
         }
         first = false;
         run.step({0, 0, 1, 0, 0, 0, 0});

@@ -411,6 +411,7 @@ TEST_F(Rectangular, CurvesWrapAtTheEdgesAndEndOnTheBirth) {
         case 3: return 359.0 + 3.0 * day;               // 359 -> 2
         case 4: return 1.0 - 3.0 * day;                 // 1 -> 358
         case 5: return day < 1.5 ? 288.0 - 162.0 * day : 126.0;  // 0.8 H -> 0.35 H
+        case 6: return 359.9 + (day - 273.0);           // through 360 on the last, short step
         default: return 30.0 * k + day;
         }
     };
@@ -451,6 +452,13 @@ TEST_F(Rectangular, CurvesWrapAtTheEdgesAndEndOnTheBirth) {
     ASSERT_NE(last, nullptr);
     EXPECT_NEAR(last->args[3], yB - H * longitude(1, D) / 360.0, 1e-2);
     EXPECT_LT(xR - last->args[0], p);  // the last step is shorter than a day
+    // A crossing on that step lies within it, at the instant the curve passes 360.
+    const auto jupiter = lines_in(field("jupiter"));
+    const RecordedCall* up = nullptr;
+    for (const RecordedCall& c : jupiter)
+        if (std::abs(c.args[3] - yT) < 1e-3 && c.args[0] >= xL) up = &c;
+    ASSERT_NE(up, nullptr);
+    EXPECT_NEAR(up->args[2], xL + 273.1 * p, 1e-2);
 }
 
 TEST_F(Rectangular, ADayRangeBorrowsSlotTwentyAndGivesItBack) {
