@@ -512,6 +512,7 @@ TEST_F(Prenatal, GlyphsAlongAVerticalScale) {
     EXPECT_EQ(vertical_marker_separation(5, 0), 3);
     EXPECT_EQ(vertical_marker_separation(5, 1), 5);
     EXPECT_EQ(vertical_marker_separation(4, 0), 2);
+    EXPECT_EQ(vertical_marker_separation(10, 0), 5);
 
     const float top = 100, bottom = 3700, L = 3600, font = 10, G = 200;
     display.effective_plan_degs = 0;
