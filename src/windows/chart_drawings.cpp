@@ -2,6 +2,7 @@
 
 #include "core/chart_pipeline.h"
 #include "core/legacy_numeric.h"
+#include "data/option_values.h"
 #include "data/option_views.h"
 #include "display/star_wheels.h"
 #include "display/wheels.h"
@@ -22,7 +23,8 @@ ProgramChartDrawings::ProgramChartDrawings(Program& program, Canvas& canvas)
                {},
                {},
                {}},
-      vav_{context_, {}, {}} {
+      vav_{context_, {}, {}},
+      prenatal_{context_, {}, {}, {}} {
     // The glyphs of the fixed entries that every calculation starts its lists from.
     set_start_glyphs(program.calculation.position_lists);
     context_.calculate_chart = [this](std::int16_t slot, std::int16_t with_motion) {
@@ -36,6 +38,15 @@ ProgramChartDrawings::ProgramChartDrawings(Program& program, Canvas& canvas)
         calculate_positions(calculation, jd);
     };
     vav_.load_chart_options = [this] { load_chart_options(program_.chart_options, program_.current_option_set); };
+    prenatal_.chart_inputs = [this] {
+        stepping_ = std::make_unique<ChartCalculationContext>(chart_calculation_context(program_));
+        return chart_inputs(*stepping_);
+    };
+    prenatal_.prenatal_sectors = [this] {
+        if (!program_.chart_options.recordset) return false;
+        const db::Value value = program_.chart_options.field("prenatal_sectors");
+        return !value.is_null() && val(option_text(value)) == 1.0;
+    };
 }
 
 void ProgramChartDrawings::calculate(std::int16_t slot, std::int16_t with_motion) {
@@ -68,6 +79,26 @@ void ProgramChartDrawings::add_routines(PageRoutines& routines) {
     vav("display_vav_event_chart", display_vav_event_chart);
     vav("display_vav_identity_chart", display_vav_identity_chart);
     vav("display_vav_spirit_chart", display_vav_spirit_chart);
+    auto prenatal = [&](const char* name, void (*routine)(PrenatalContext&)) {
+        routines[name] = [this, routine](bool) { routine(prenatal_); };
+    };
+    prenatal("display_prenatal_distances", display_prenatal_distances);
+    prenatal("display_prenatal_latitudes", display_prenatal_latitudes);
+    prenatal("display_lemni_prenatal_distances", display_lemni_prenatal_distances);
+    routines["display_lemni_prenatal_3d"] = [this](bool with_planets) {
+        display_lemni_prenatal_3d(prenatal_, with_planets);
+    };
+    // The whole prenatal period, or the day range the prenatal selection hands over.
+    auto rectangular = [&](const char* name, void (*routine)(PrenatalContext&, const PrenatalRange&)) {
+        routines[name] = [this, routine](bool) {
+            const ChartRequest& request = program_.chart_request;
+            routine(prenatal_, {request.prenatal_chart, static_cast<double>(request.prenatal_start_day),
+                                static_cast<double>(request.prenatal_end_day)});
+        };
+    };
+    rectangular("display_prenatal_chart", display_prenatal_chart);
+    rectangular("display_prenatal_helio_chart", display_prenatal_helio_chart);
+    rectangular("display_prenatal_lemni_chart", display_prenatal_lemni_chart);
 }
 
 bool ProgramChartDrawings::option_lat_long_secs() const {

@@ -5,8 +5,11 @@
 
 #include "display/chart_context.h"
 #include "display/output_drivers.h"
+#include "display/prenatal_charts.h"
 #include "display/vav_charts.h"
 #include "windows/program.h"
+
+#include <memory>
 
 namespace velmorak {
 
@@ -18,7 +21,8 @@ public:
 
     ChartContext& context() { return context_; }
     ChartDrawingState& drawing() { return drawing_; }
-    // Adds the single, star-zodiac and VAV wheels ("display_geo_chart" ...) to the
+    PrenatalContext& prenatal() { return prenatal_; }
+    // Adds the single, star-zodiac, VAV and prenatal charts ("display_geo_chart" ...) to the
     // driver's routines.
     void add_routines(PageRoutines& routines);
 
@@ -38,6 +42,10 @@ private:
     ChartDrawingState drawing_;
     ChartContext context_;
     VavContext vav_;
+    // The calculation context the prenatal charts' inputs point into, made afresh as
+    // each drawing begins.
+    std::unique_ptr<ChartCalculationContext> stepping_;
+    PrenatalContext prenatal_;
 };
 
 }  // namespace velmorak

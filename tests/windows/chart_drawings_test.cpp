@@ -1,6 +1,6 @@
-// The single wheels in the running program: the chart commands of the main window
-// draw their charts on the chart window and print them, over the delivered
-// reference databases (the data folder ./test.sh builds).
+// The single wheels and the prenatal charts in the running program: the chart commands
+// of the main window draw their charts on the chart window and print them, over the
+// delivered reference databases (the data folder ./test.sh builds).
 
 #include "common/slot_columns.h"
 #include "core/messages.h"
@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -157,6 +158,83 @@ TEST(ChartDrawings, EachSingleWheelCommandDrawsAndPrintsItsOwnChart) {
         }
     }
     EXPECT_TRUE(messages.empty());
+}
+
+// The prenatal charts for an event with a stored epoch. With VELMORAK_PRENATAL_PICTURES
+// naming a folder, each chart is also kept there as a PNG of the window and a PDF of
+// the printed page, to be looked at.
+TEST(ChartDrawings, EachPrenatalCommandDrawsAndPrintsForAnEventWithAStoredEpoch) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    test::ShellInDataFolder running("velmorak_prenatal_drawings_");
+    const fs::path& folder = running.folder.path();
+    const WorkingFolder in_folder(folder);
+    Program& program = running.program;
+    Shell& shell = running.shell;
+    shell.start();
+    // Born at Ulm, 14 March 1879, 11:30 local mean time; the epoch 27 June 1878.
+    auto& slot = program.chart_slots.columns(1);
+    for (int c = 1; c < ChartSlots::kColumnCount; ++c) slot[c] = std::string(reference_event[c]);
+    const std::pair<int, const char*> fields[] = {
+        {F_Event, "Birth"},       {F_Surname, "Einstein"},      {F_Firstname, "Albert"},     {F_Place, "Ulm"},
+        {F_Lat_deg, "48"},        {F_Lat_ns, "N"},              {F_lat_min, "24"},           {F_long_deg, "9"},
+        {F_long_ew, "E"},         {F_long_min, "59"},           {F_day, "14"},               {F_month, "3"},
+        {F_year, "1879"},         {F_gj, "G"},                  {F_hours, "11"},             {F_mins, "30"},
+        {F_lz, "L"},              {F_epoch_place, "Ulm"},       {F_epoch_lat_deg, "48"},     {F_epoch_lat_ns, "N"},
+        {F_epoch_lat_min, "24"},  {F_epoch_long_deg, "9"},      {F_epoch_long_ew, "E"},      {F_epoch_long_min, "59"},
+        {F_epoch_day, "27"},      {F_epoch_month, "6"},         {F_epoch_year, "1878"},      {F_epoch_hours, "7"},
+        {F_epoch_mins, "12"},     {F_epoch_secs, "0"},          {F_epoch_exists, "Y"}};
+    for (const auto& [column, value] : fields) slot[column] = value;
+    program.chart_slots.active_slot = 1;
+    program.chart_slots.epoch_slot = 17;
+    make_epoch_slot(program.chart_slots, 1, 17);
+
+    // The partial charts wait for the window that asks for their days.
+    for (const char* partial : {"geo_par", "lem_par", "helio_par", "her_par"})
+        EXPECT_FALSE(shell.chart_command_available(*find_chart_command(partial))) << partial;
+
+    const char* keep = std::getenv("VELMORAK_PRENATAL_PICTURES");
+    auto* printer = dynamic_cast<PrinterSurface*>(program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    const std::pair<const char*, const char*> charts[] = {
+        {"eb_circ_rad", "PrenatalGeocentricPlanetaryDistances"},
+        {"eb_circ_lat", "PrenatalGeocentricPlanetaryLatitudes"},
+        {"lem_dist", "PrenatalLemnicentric-PlanetaryDistances"},
+        {"lem_3d_se", "PrenatalLemnicentric-3Dimentional"},
+        {"lem_3d_with", "PrenatalLemnicentric-3Dimentional"},
+        {"eb_rect", "PrenatalGeocentricChart"},
+        {"lem_rect", "PrenatalLemnicentricChart"},
+        {"helio_rect", "PrenatalHeliocentricChart"},
+        {"hermetic_rect", "PrenatalTychonicChart"},
+    };
+    for (const auto& [name, title] : charts) {
+        SCOPED_TRACE(name);
+        const ChartCommand* command = find_chart_command(name);
+        ASSERT_NE(command, nullptr);
+        ASSERT_TRUE(shell.chart_command_available(*command));
+        shell.run_chart_command(*command);
+        ASSERT_TRUE(running.messages.empty()) << running.messages.last().text;
+        const QImage image = shell.chart_window().view().surface().pixmap().toImage();
+        EXPECT_GT(distinct_colours(image), 8);
+        const fs::path pdf = folder / (std::string(name) + ".pdf");
+        printer->set_pdf_file(pdf.string());
+        shell.chart_model().print_chart();
+        EXPECT_FALSE(program.display.print_to_printer);
+        const std::string text = pdf_text(pdf);
+        const std::string heading = std::string("BirthofAlbertEinstein-") + title;
+        EXPECT_NE(text.find(heading), std::string::npos) << heading << " not in " << text;
+        if (keep != nullptr) {
+            image.save(QString::fromStdString((fs::path(keep) / (std::string(name) + ".png")).string()));
+            fs::copy_file(pdf, fs::path(keep) / pdf.filename(), fs::copy_options::overwrite_existing);
+        }
+    }
+    EXPECT_TRUE(running.messages.empty());
+
+    // An epoch more than 450 days before the birth: the message, and the window is not
+    // drawn on.
+    slot[F_epoch_year] = "1877";
+    shell.run_chart_command(*find_chart_command("eb_rect"));
+    ASSERT_EQ(running.messages.shown().size(), 1u);
+    EXPECT_EQ(running.messages.last().text, "The prenatal period of this event is longer than 450 days.");
 }
 
 }  // namespace

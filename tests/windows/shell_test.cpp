@@ -140,7 +140,8 @@ TEST(ProgramShell, AChartCommandDrawsOnTheChartWindowWhoseTimeCanBeAdjusted) {
     MainWindow& main = r.shell.main_window();
     main.refresh_chart_commands();
     EXPECT_TRUE(main.findChild<QAction*>("chart_geocentric")->isVisible());
-    EXPECT_FALSE(main.findChild<QAction*>("eb_circ_rad")->isVisible()) << "its drawing does not exist yet";
+    EXPECT_TRUE(main.findChild<QAction*>("eb_circ_rad")->isVisible());
+    EXPECT_FALSE(main.findChild<QAction*>("geo_par")->isVisible()) << "its window does not exist yet";
 
     main.findChild<QAction*>("chart_geocentric")->trigger();
     settle();
