@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -254,7 +255,11 @@ bool ChartFigureFrames::eventFilter(QObject* watched, QEvent* event) {
         QLineEdit* edit = dates_[k];
         if (event->type() == QEvent::FocusIn) {
             QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
-        } else if (event->type() == QEvent::FocusOut && edit->isVisible()) {
+        } else if (event->type() == QEvent::FocusOut && edit->isVisible() &&
+                   static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+                   static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+            // Checked when the user leaves the field within the window, not when another
+            // window (a message, the progress of a drawing) comes in front.
             const auto field = static_cast<MotionDateField>(k % 3);
             bool ok = true;
             shell_.guarded(
