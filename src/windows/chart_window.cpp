@@ -140,7 +140,8 @@ ChartWindow::ChartWindow(Shell& shell) : shell_(shell) {
     adjust_->adjustSize();
     adjust_->hide();
 
-    // The planetary-motion and aspect-figure frames arrive with their displays.
+    // The planetary-motion and aspect-figure frames; their controls are filled in by
+    // the program's figure frames (chart_figure_frames.h).
     motion_ = new QFrame(this);
     motion_->setObjectName("pl_motion");
     motion_->hide();

@@ -53,6 +53,7 @@ public:
     void order_date_fields(const DateFieldOrder& order);
     QFrame* adjust_frame() { return adjust_; }
     QFrame* motion_frame() { return motion_; }
+    QFrame* pattern_frame() { return pattern_; }
     // The step button of that control name, or nullptr.
     QPushButton* step_button(std::string_view name);
 

@@ -1,6 +1,7 @@
 #include "windows/event_search_window.h"
 
 #include "data/event_search_list.h"
+#include "windows/chart_figure_frames.h"
 #include "windows/error_list_window.h"
 #include "windows/event_entry_window.h"
 #include "windows/main_window.h"
@@ -53,8 +54,7 @@ EventSearchWindow::EventSearchWindow(Shell& shell)
         numbers->addWidget(button);
     }
     auto* aspect_pattern = named_button(this, "aspect_pattern", "DISPLAY SEARCH");
-    // The aspect-figure search on the chart window arrives with its own window.
-    aspect_pattern->setEnabled(false);
+    aspect_pattern->setToolTip("Browse the events of the list on the chart window, or search them for an aspect figure");
     auto* search_delete = named_button(this, "search_delete", "DELETE EVENT");
 
     auto* top = new QHBoxLayout;
@@ -97,6 +97,13 @@ EventSearchWindow::EventSearchWindow(Shell& shell)
     connect(search_cancel, &QPushButton::clicked, this, &QWidget::hide);
     connect(search_edit, &QPushButton::clicked, this, [this] { edit(); });
     connect(search_delete, &QPushButton::clicked, this, [this] { delete_event(); });
+    // The chosen event on the chart window with the aspect-figure frame.
+    connect(aspect_pattern, &QPushButton::clicked, this, [this] {
+        if (model_.chosen_line() < 0) return;
+        shell_.guarded([&] {
+            shell_.chart_figures().enter_pattern_search(shell_.program().events.event_bookmarks, model_.chosen_line());
+        });
+    });
 }
 
 QPushButton* EventSearchWindow::button(const char* object_name) const {

@@ -11,6 +11,7 @@
 #include "windows/chart_pages.h"
 #include "windows/print_window.h"
 #include "windows/chart_window.h"
+#include "windows/chart_figure_frames.h"
 #include "windows/ephemeris_windows.h"
 #include "windows/phenomena_windows.h"
 #include "windows/error_list_window.h"
@@ -82,6 +83,7 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     make_listing_windows();
     ephemeris_ = std::make_unique<EphemerisWindows>(*this);
     phenomena_ = std::make_unique<PhenomenaWindows>(*this);
+    figures_ = std::make_unique<ChartFigureFrames>(*this);
     register_built_tool_windows();
     QObject::connect(entry_.get(), &EventEntryWindow::search_requested, [this] { event_search_window().open(); });
     // The entry window's information buttons, and the atlas' through it.
@@ -123,6 +125,7 @@ MainWindow& Shell::main_window() {
 ChartWindow& Shell::chart_window() {
     if (!chart_) {
         chart_ = std::make_unique<ChartWindow>(*this);
+        figures_->build(*chart_->motion_frame(), *chart_->pattern_frame());
         WindowSurface& surface = chart_->view().surface();
         surface.on_show = [this] {
             chart_->view().show();
@@ -765,7 +768,12 @@ void Shell::show_adjust_time(const AdjustTimeLabels& labels) { chart_window().sh
 
 void Shell::order_date_fields(const DateFieldOrder& order, bool motion_frame) {
     if (!motion_frame) chart_window().order_date_fields(order);
+    else figures_->order_date_fields(order.day_first, order.motion_header);
 }
+
+void Shell::focus_motion_start_day() { figures_->focus_start_day(); }
+
+void Shell::display_ap() { figures_->pattern().display_ap(); }
 
 void Shell::popup_chart_menu() { main_window().chart_menu()->popup(QCursor::pos()); }
 

@@ -48,6 +48,7 @@ class PhenomenaWindows;
 class HelpWindows;
 class ImportWindow;
 class BiographyWindows;
+class ChartFigureFrames;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
@@ -98,6 +99,8 @@ public:
     void reload_star_catalogue();
     // The aspect listing's windows, LISTINGS DISPLAY and the listing tables window.
     ListingWindows& listing_windows() { return *listings_; }
+    // The chart window's planetary motion and aspect-figure frames.
+    ChartFigureFrames& chart_figures() { return *figures_; }
     // The monthly ephemeris and star calendar window, its runs and their progress.
     EphemerisWindows& ephemeris_windows() { return *ephemeris_; }
     PhenomenaWindows& phenomena_windows() { return *phenomena_; }
@@ -182,6 +185,8 @@ public:
     void show_pattern_frame(bool visible) override;
     void show_adjust_time(const AdjustTimeLabels& labels) override;
     void order_date_fields(const DateFieldOrder& order, bool motion_frame) override;
+    void focus_motion_start_day() override;
+    void display_ap() override;
     void popup_chart_menu() override;
     void load_colour_sets() override;
     void screen_display() override;
@@ -241,6 +246,7 @@ private:
     std::unique_ptr<ListingWindows> listings_;
     std::unique_ptr<EphemerisWindows> ephemeris_;
     std::unique_ptr<PhenomenaWindows> phenomena_;
+    std::unique_ptr<ChartFigureFrames> figures_;
     std::unique_ptr<HelpWindows> help_;
     std::unique_ptr<AtlasWindow> atlas_;
     std::unique_ptr<PlaceAtlasWindow> place_atlas_;

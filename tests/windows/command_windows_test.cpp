@@ -88,8 +88,6 @@ TEST(CommandWindows, CommandsOfWindowsNotBuiltAreGreyedAndComeAliveWhenTheirWind
     p.shell.set_chart_menus();
     p.shell.main_window().refresh_chart_commands();
 
-    EXPECT_FALSE(p.shell.chart_command_available(*find_chart_command("planetary_motion")));
-    EXPECT_FALSE(p.action("planetary_motion")->isVisible()) << "no empty ring offered";
     EXPECT_FALSE(p.main_button("calculate_epoch")->isEnabled());
     // The information window is built: the entry window's information buttons are offered.
     for (const char* name : {"des_version", "groups", "LMZ", "sources", "time_zones"})
@@ -117,7 +115,6 @@ TEST(CommandWindows, CommandsOfWindowsNotBuiltAreGreyedAndComeAliveWhenTheirWind
     // window is registered under its name.
     std::vector<std::string> opened;
     p.shell.register_tool_window(ToolWindowId::information, {[&opened] { opened.push_back("information"); }, {}});
-    p.program.windows.register_window("pl_motion", [](const std::string&) {});
     p.shell.set_chart_menus();
     p.shell.main_window().refresh_chart_commands();
     p.shell.entry_window().show_window();

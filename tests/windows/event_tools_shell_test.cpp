@@ -126,7 +126,7 @@ TEST(EventTools, TheSearchWindowListsTheActiveTableAndCopiesAnEvent) {
     window.search_list()->setCurrentRow(1);
     EXPECT_TRUE(window.copy_frame()->isVisible());
     EXPECT_TRUE(window.button("aspect_pattern")->isVisible());
-    EXPECT_FALSE(window.button("aspect_pattern")->isEnabled()) << "the aspect-figure search is not built yet";
+    EXPECT_TRUE(window.button("aspect_pattern")->isEnabled());
     const std::string chosen = window.search_list()->item(1)->text().toStdString();
     window.findChild<QPushButton*>("event_2")->click();
     EXPECT_FALSE(window.isVisible());

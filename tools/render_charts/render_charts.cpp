@@ -1,4 +1,4 @@
-// render_charts OUTPUT_FOLDER [--windows] [--batch] [COMMAND...]
+// render_charts OUTPUT_FOLDER [--windows] [--batch] [--motion] [COMMAND...]
 // Run in a prepared data folder (under xvfb-run without a display). Starts the program
 // with two events in the main window: event 1, the active one, a birth at Ulm on
 // 14 March 1879, 11:30 local mean time, with a stored prenatal epoch; event 2, the event
@@ -11,7 +11,9 @@
 // chart window with the first command named, else the geocentric wheel), to see how they
 // sit on the screen, and draws the named commands only. With --batch it
 // prints every chart page the print window offers for event 1 and its epoch into
-// OUTPUT_FOLDER/batch.pdf, and draws the named commands only.
+// OUTPUT_FOLDER/batch.pdf, and draws the named commands only. With --motion it draws the
+// planetary motion chart in each of its four views (motion-<view>.png and .pdf; the 3-D
+// view turned 0/50/50 degrees), and the named commands only.
 // Exits 1 when a command failed (a message was shown, a file could not be written).
 
 #include "common/slot_columns.h"
@@ -20,6 +22,7 @@
 #include "display/qt_surface.h"
 #include "platform/runtime_error.h"
 #include "windows/chart_commands.h"
+#include "windows/chart_figure_frames.h"
 #include "windows/chart_window.h"
 #include "windows/event_entry_window.h"
 #include "windows/main_window.h"
@@ -85,16 +88,18 @@ bool save_screen(const std::string& file) {
 
 int main(int argc, char* argv[]) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: render_charts OUTPUT_FOLDER [--windows] [--batch] [COMMAND...]\n");
+        std::fprintf(stderr, "usage: render_charts OUTPUT_FOLDER [--windows] [--batch] [--motion] [COMMAND...]\n");
         return 2;
     }
     const std::string out = argv[1];
     bool windows = false;
     bool batch = false;
+    bool motion = false;
     std::vector<std::string> chosen;
     for (int i = 2; i < argc; ++i) {
         if (std::string(argv[i]) == "--windows") windows = true;
         else if (std::string(argv[i]) == "--batch") batch = true;
+        else if (std::string(argv[i]) == "--motion") motion = true;
         else chosen.emplace_back(argv[i]);
     }
     ProgramApplication app(argc, argv);
@@ -171,7 +176,45 @@ int main(int argc, char* argv[]) {
         if (messages.shown != before) ++failures;
         std::printf("batch: %s/batch.pdf\n", out.c_str());
     }
-    if (!windows && !batch && chosen.empty()) {
+    if (motion) {
+        shell.run_chart_command(*find_chart_command("planetary_motion"));
+        settle();
+        using enum MotionBody;
+        const struct {
+            const char* name;
+            MotionView view;
+            std::vector<MotionBody> bodies;
+        } views[] = {
+            {"geo", MotionView::geocentric, {sun, mercury, venus, mars, jupiter}},
+            {"helio", MotionView::heliocentric, {earth, mercury, venus, mars, jupiter}},
+            {"lemni", MotionView::lemnicentric, {sun, mercury, venus, mars}},
+            {"lemni3d", MotionView::lemnicentric_3d, {sun, mercury, venus, mars}},
+        };
+        for (const auto& v : views) {
+            MotionFrame f = default_motion_frame(1, 1, 2000);
+            f.end_year = "2001";
+            f.view = v.view;
+            for (MotionBody b : v.bodies) f.ticks[static_cast<std::size_t>(b)] = true;
+            if (v.view == MotionView::lemnicentric_3d) f.rot_y = f.rot_z = "50";
+            const int before = messages.shown;
+            shell.chart_figures().set_motion_frame(f);
+            shell.chart_figures().display_motion();
+            settle();
+            const std::string png = out + "/motion-" + v.name + ".png";
+            if (!shell.chart_window().view().surface().pixmap().save(QString::fromStdString(png))) ++failures;
+            if (printer != nullptr) {
+                printer->set_pdf_file(out + "/motion-" + v.name + ".pdf");
+                shell.chart_model().print_chart();
+                settle();
+            }
+            if (messages.shown != before) ++failures;
+            std::printf("motion %s: %s\n", v.name, png.c_str());
+        }
+        if (!save_screen(out + "/window-motion.png")) ++failures;
+        shell.chart_model().exit();
+        settle();
+    }
+    if (!windows && !batch && !motion && chosen.empty()) {
         for (const ChartCommand& command : chart_commands()) chosen.emplace_back(command.name);
     }
 

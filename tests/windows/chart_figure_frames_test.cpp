@@ -1,0 +1,168 @@
+// The chart window's planetary motion frame and aspect-figure frame in the running
+// program: the motion chart drawn from the main window's command, and the figure
+// search entered from the event search window, finding an opposition and copying it.
+
+#include "windows/chart_figure_frames.h"
+#include "windows/chart_window.h"
+#include "windows/error_list_window.h"
+#include "windows/event_search_window.h"
+#include "windows/main_window.h"
+#include "windows/shell_fixture.h"
+
+#include "display/qt_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace velmorak {
+namespace {
+
+using test::settle;
+
+struct Running : test::ShellInDataFolder {
+    std::vector<std::string> listed;  // what the error list showed
+    QTimer answer_errors;
+
+    Running() : ShellInDataFolder("velmorak_figure_frames_") {
+        // The shared error list is modal: anything it shows is read and answered.
+        QObject::connect(&answer_errors, &QTimer::timeout, [this] {
+            if (auto* errors = qobject_cast<ErrorListWindow*>(QApplication::activeModalWidget())) {
+                for (int i = 0; i < errors->list_of_errors()->count(); ++i)
+                    listed.push_back(errors->list_of_errors()->item(i)->text().toStdString());
+                errors->ok_button()->click();
+            }
+        });
+        answer_errors.start(20);
+        shell.start();
+        settle();
+        messages.clear();
+    }
+    ~Running() {
+        for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    }
+    template <typename T>
+    T* control(const char* name) {
+        return qobject_cast<T*>(shell.chart_figures().control(name));
+    }
+    void add_event(const char* surname, const char* day, const char* month, const char* year) {
+        auto rs = program.events.events_database->open_table(program.events.db_table);
+        rs->add_new();
+        const std::pair<const char*, const char*> fields[] = {
+            {"F_Event", "Birth"},  {"F_Version", "1"},   {"F_Surname", surname}, {"F_Firstname", "Ann"},
+            {"F_Place", "York"},   {"F_day", day},       {"F_month", month},     {"F_year", year},
+            {"F_gj", "G"},         {"F_hours", "12"},    {"F_mins", "0"},        {"F_secs", "0"},
+            {"F_msecs", "0"},      {"F_Lat_deg", "53"},  {"F_lat_min", "57"},    {"F_lat_sec", "0"},
+            {"F_Lat_ns", "N"},     {"F_long_deg", "1"},  {"F_long_min", "5"},    {"F_long_sec", "0"},
+            {"F_long_ew", "W"},    {"F_time_zone", "GMT"}, {"F_lz", "Z"},        {"F_med_deg", "0"},
+            {"F_med_min", "0"},    {"F_med_ew", "W"},    {"F_dst", "0"},         {"F_epoch_exists", "N"}};
+        for (const auto& [field, value] : fields) rs->set(field, value);
+        rs->update();
+    }
+};
+
+TEST(ChartFigureFrames, TheMotionCommandOpensTheFrameAndDisplayDrawsTheChart) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    Running r;
+    ASSERT_TRUE(r.shell.chart_command_available(*find_chart_command("planetary_motion")));
+    r.shell.run_chart_command(*find_chart_command("planetary_motion"));
+    settle();
+    ChartWindow& window = r.shell.chart_window();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.motion_frame()->isVisible());
+    EXPECT_FALSE(window.pattern_frame()->isVisible());
+    EXPECT_EQ(r.program.display.chart_key, "plan display");
+
+    // A period of one day: one segment per body.
+    r.control<QLineEdit>("start_day")->setText("1");
+    r.control<QLineEdit>("start_month")->setText("1");
+    r.control<QLineEdit>("start_year")->setText("2000");
+    r.control<QLineEdit>("end_day")->setText("31");
+    r.control<QLineEdit>("end_month")->setText("12");
+    r.control<QLineEdit>("end_year")->setText("2000");
+    r.control<QCheckBox>("mars")->setChecked(true);
+    r.control<QCheckBox>("jupiter")->setChecked(true);
+    r.control<QRadioButton>("motion_hel")->click();
+    EXPECT_FALSE(r.control<QCheckBox>("sun")->isVisible());
+    r.control<QPushButton>("display_motion")->click();
+    settle();
+    EXPECT_TRUE(r.listed.empty()) << r.listed.front();
+    EXPECT_EQ(r.program.display.chart_key, "planets motion");
+    EXPECT_EQ(r.program.display.world_view, "Heliocentric");
+    EXPECT_EQ(r.shell.chart_figures().motion_settings().end_year, 2000);
+    EXPECT_TRUE(window.motion_frame()->isVisible()) << "the frame stays for the next period";
+    EXPECT_EQ(r.shell.chart_figures().progress_window(), nullptr);
+
+    // The Moon over three years: refused, listed, and the bare ring stays.
+    r.control<QRadioButton>("motion_geo")->click();
+    r.control<QCheckBox>("moon")->setChecked(true);
+    r.control<QLineEdit>("end_year")->setText("2003");
+    r.control<QPushButton>("display_motion")->click();
+    settle();
+    EXPECT_EQ(r.listed, (std::vector<std::string>{"WITH THE MOON SELECTED THE MAXIMUM PERIOD IS 2 YEARS"}));
+    EXPECT_EQ(r.program.display.chart_key, "plan display");
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+}
+
+TEST(ChartFigureFrames, TheFigureSearchFindsAnOppositionAndCopiesTheEventToEventTwo) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    Running r;
+    r.add_event("Able", "2", "3", "1950");
+    r.add_event("Baker", "14", "7", "1961");
+    r.add_event("Cole", "30", "11", "1975");
+    r.program.chart_slots.display_slot = 1;
+    r.shell.search_for_event();
+    settle();
+    EventSearchWindow& search = r.shell.event_search_window();
+    ASSERT_TRUE(search.isVisible());
+    ASSERT_EQ(search.search_list()->count(), 3);
+    search.search_list()->setCurrentRow(0);
+    QPushButton* display_search = search.button("aspect_pattern");
+    ASSERT_TRUE(display_search->isEnabled());
+    display_search->click();
+    settle();
+
+    ChartWindow& window = r.shell.chart_window();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_FALSE(search.isVisible());
+    EXPECT_TRUE(window.pattern_frame()->isVisible());
+    EXPECT_EQ(r.program.chart_slots.display_slot, 0);
+    EXPECT_EQ(r.control<QLabel>("ap_surname")->text(), "Able");
+    EXPECT_EQ(r.program.display.chart_key, "star_geo");
+
+    // "Opp" at 10 degrees: the next event's chart holds one.
+    r.control<QRadioButton>("ap_star2")->click();
+    QComboBox* orb = r.control<QComboBox>("ap_search_orb");
+    orb->setCurrentText("10 degs");
+    Q_EMIT orb->textActivated("10 degs");
+    r.control<QRadioButton>("ap_standard")->click();
+    r.control<QPushButton>("ap_forward")->click();
+    settle();
+    EXPECT_EQ(r.shell.chart_figures().pattern().line(), 1);
+    EXPECT_EQ(r.control<QLabel>("ap_surname")->text(), "Baker");
+    EXPECT_EQ(r.program.display.chart_key, "geo1");
+    const PositionLists& l = r.program.calculation.position_lists;
+    EXPECT_TRUE(figure_found({l.display_longitudes.data() + 1, static_cast<std::size_t>(l.display_count)},
+                             FigureChoice{2, false, 0, 10.0}));
+    EXPECT_EQ(search.search_list()->currentRow(), 1) << "the list follows the search";
+
+    r.control<QPushButton>("ap_2")->click();
+    settle();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+    EXPECT_EQ(r.program.chart_slots.slots[2][4], "Baker");
+    EXPECT_EQ(r.program.chart_slots.display_slot, 1);
+    EXPECT_FALSE(r.program.chart_window.flags.aspect_pattern_mode);
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+}
+
+}  // namespace
+}  // namespace velmorak
