@@ -1,12 +1,14 @@
-// The aspect listing over many events: a Sun-Moon separation listing over 100,000
-// generated events (about 10,000 with an epoch) collected, sorted and its first page
-// drawn on a recording surface; the next page (Continue); and the memory the held rows
-// take. On the databases of a data folder (VELMORAK_DATA, default build/testdata); the
+// The listings over many events: a Sun-Moon separation listing over 100,000 generated
+// events (about 10,000 with an epoch) collected, sorted and its first page drawn on a
+// recording surface; the next page (Continue); the memory the held rows take; the
+// planetary listing of the geocentric Moon and one elements pair (the Moon against
+// Mercury's node) to their first pages. On the databases of a data folder (VELMORAK_DATA, default build/testdata); the
 // events are generated once into build/bench_listings/ (or VELMORAK_LISTING_EVENTS).
 
 #include "core/messages.h"
 #include "display/recording_surface.h"
 #include "event_generator.h"
+#include "listings/body_listings.h"
 #include "listings/offline_listings.h"
 
 #include <benchmark/benchmark.h>
@@ -107,5 +109,60 @@ void BM_Continue(benchmark::State& state) {
     for (auto _ : state) listing.page();
 }
 BENCHMARK(BM_Continue)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The planetary and the elements listings over the same events.
+struct BodyListing {
+    RecordingMessages messages;
+    OfflineListings offline{messages};
+    RecordingSurface screen{SurfaceKind::Window, 16000, 11000};
+    SilentListingHost host;
+    PlanetaryListing planetary;
+    ElementsListing elements;
+    AspectPairChoices kind;
+
+    bool open(const char* key) {
+        if (!offline.open(data_folder())) return false;
+        offline.use_table(events_file(), "Generated");
+        offline.display.surfaces.listings_display = &screen;
+        offline.display.display_destination = "Listings";
+        offline.display.chart_key = key;
+        planetary.choices.bodies[3] = true;  // the geocentric Moon
+        elements.choices.bodies[3] = true;   // the Moon
+        elements.choices.elements[0] = true; // Mercury's node
+        return true;
+    }
+    const ListingRows& first_page(bool of_elements) {
+        BodyListingState& state = of_elements ? static_cast<BodyListingState&>(elements) : planetary;
+        state.rows.clear();
+        state.counters.start_screen();
+        ++state.session;
+        AspectListingContext context = offline.context(host);
+        set_display_area(offline.canvas);
+        if (of_elements) {
+            list_elements(elements, kind, context);
+        } else {
+            list_planetary(planetary, context);
+        }
+        return state.rows;
+    }
+};
+
+void BM_GeocentricMoonPlanetaryFirstPage(benchmark::State& state) {
+    BodyListing listing;
+    if (!listing.open("planetary listing")) return state.SkipWithError("no option, outer3 and asteroid databases");
+    std::int32_t rows = 0;
+    for (auto _ : state) rows = listing.first_page(false).row_count();
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_GeocentricMoonPlanetaryFirstPage)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_MoonAgainstMercuryNodeFirstPage(benchmark::State& state) {
+    BodyListing listing;
+    if (!listing.open("elements listing")) return state.SkipWithError("no option, outer3 and asteroid databases");
+    std::int32_t rows = 0;
+    for (auto _ : state) rows = listing.first_page(true).row_count();
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_MoonAgainstMercuryNodeFirstPage)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

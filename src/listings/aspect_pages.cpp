@@ -1,5 +1,7 @@
 #include "listings/aspect_pages.h"
 
+#include "listings/listing_cells.h"
+
 #include <algorithm>
 #include <string>
 
@@ -110,15 +112,7 @@ private:
 
     float at(float fraction) const { return x0_ + fraction * width_; }
 
-    float text_width(const std::string& text, bool glyphs) {
-        float w = 0.0f, h = 0.0f;
-        if (glyphs) {
-            display_symbol_text_w_h(canvas_, text, kFactor, w, h);
-        } else {
-            display_text_w_h(canvas_, text, kFactor, w, h);
-        }
-        return w;
-    }
+    float text_width(const std::string& text, bool glyphs) { return listing_text_width(canvas_, text, glyphs); }
 
     void heading() {
         const float* area = canvas_.display.drawing_area.data();
@@ -161,34 +155,10 @@ private:
         group_ = rows_.rows.empty() ? 0 : rows_.rows.front().aspect_glyph;
     }
 
-    // Writes a text in the cell from left to right. A text too wide for it is written
-    // smaller, down to `smallest` of the page's size; what still does not fit is cut
-    // when `may_cut` (names and kinds), so no text runs into the next column. A date is
-    // never cut: its year and calendar mark are the row's data.
+    // A text in its cell: written smaller when too wide, names and kinds cut when
+    // still too wide; a date is never cut, its year and calendar mark being the row's data.
     void write_cell(const std::string& text, float left, float right, float smallest, bool may_cut) {
-        const float room = right - left - 0.008f * width_;
-        const float wide = text_width(text, false);
-        if (wide <= room || room <= 0.0f) {
-            display_text_outside(canvas_, left, y_, text);
-            return;
-        }
-        const float least = font_size_ * smallest;
-        float size = std::max(least, font_size_ * room / wide);
-        for (;;) {
-            display_font_size(canvas_, size);
-            // Font sizes are not taken to the fraction: step down until it fits.
-            if (size <= least || text_width(text, false) <= room) break;
-            size = std::max(least, size * 0.95f);
-        }
-        std::string shown = text;
-        while (may_cut && !shown.empty() && text_width(shown, false) > room) {
-            // Drop the last character (not a byte of it).
-            std::size_t end = shown.size() - 1;
-            while (end > 0 && (static_cast<unsigned char>(shown[end]) & 0xC0) == 0x80) --end;
-            shown.erase(end);
-        }
-        display_text_outside(canvas_, left, y_, shown);
-        display_font_size(canvas_, font_size_);
+        write_listing_cell(canvas_, text, left, right, y_, font_size_, 0.008f * width_, smallest, may_cut);
     }
 
     void write_row(const ListingRow& row) {

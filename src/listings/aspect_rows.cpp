@@ -8,6 +8,7 @@
 #include "data/aspect_set.h"
 #include "data/chart_slots.h"
 #include "listings/event_columns.h"
+#include "listings/listing_collection.h"
 #include "platform/runtime_error.h"
 
 #include <cmath>
@@ -31,13 +32,6 @@ template <typename T>
 T element(const std::vector<T>& values, int k, T otherwise) {
     return k >= 0 && static_cast<std::size_t>(k) < values.size() ? values[static_cast<std::size_t>(k)] : otherwise;
 }
-
-// Shows the progress display for as long as it lives.
-struct ProgressShown {
-    explicit ProgressShown(ListingHost& host) : host(host) { host.show_progress(true); }
-    ~ProgressShown() { host.show_progress(false); }
-    ListingHost& host;
-};
 
 }  // namespace
 
@@ -104,49 +98,20 @@ bool make_aspect_row(const SideValues& first, const SideValues& second, OrbClass
 void collect_pair_rows(ListingEvents& events, PairCalculator& calculator, CalculationState& state,
                        const AspectSet& aspects, const AspectRowSettings& settings, ListingHost& host,
                        ListingRows& rows) {
-    rows.rows.clear();
-    rows.left_out = 0;
-    rows.complete = false;
     const ListingSide& a = calculator.first();
     const ListingSide& b = calculator.second();
     const bool with_angle = is_angle_glyph(a.glyph) || is_angle_glyph(b.glyph);
     const OrbClass orbs = orb_class(a.glyph, b.glyph);
-
-    auto chart = [&](const ChartSlotColumns& slot) {
-        // The angles of an event whose time is marked as doubtful are not listed.
-        if (with_angle && is_version_mark(slot[slot_column::F_Version])) return;
-        SideValues first, second;
-        if (!calculator.calculate(state, slot, first, second)) {
-            ++rows.left_out;
-            return;
-        }
-        ListingRow row;
-        if (!make_aspect_row(first, second, orbs, aspects, settings, row)) return;
-        try {
-            fill_event_columns(slot, settings.date_options, row);
-        } catch (const RuntimeError&) {
-            ++rows.left_out;
-            return;
-        }
-        rows.rows.push_back(std::move(row));
-    };
-
-    ProgressShown shown(host);
-    const std::int64_t total = events.event_count();
-    std::int64_t done = 0;
-    ChartSlotColumns epoch;
-    events.for_each_event([&](const ChartSlotColumns& slot) {
-        if (host.cancel_requested()) throw ListingCancelled();
-        chart(slot);
-        if (slot[slot_column::F_epoch_exists] == "Y") {
-            make_epoch_columns(slot, epoch);
-            chart(epoch);
-        }
-        host.set_progress(++done, total);
-        host.yield();
-    });
-    if (host.cancel_requested()) throw ListingCancelled();
-    rows.complete = true;
+    collect_listing_rows(
+        events, host, settings.date_options,
+        [&](const ChartSlotColumns& slot, ListingRow& row) {
+            // The angles of an event whose time is marked as doubtful are not listed.
+            if (with_angle && is_version_mark(slot[slot_column::F_Version])) return ChartRow::none;
+            SideValues first, second;
+            if (!calculator.calculate(state, slot, first, second)) return ChartRow::left_out;
+            return make_aspect_row(first, second, orbs, aspects, settings, row) ? ChartRow::added : ChartRow::none;
+        },
+        rows);
 }
 
 }  // namespace velmorak

@@ -4,6 +4,7 @@
 #include "core/chart_points.h"
 #include "core/constant_tables.h"
 #include "core/messages.h"
+#include "listings/listing_chart_messages.h"
 #include "platform/runtime_error.h"
 
 #include <exception>
@@ -13,29 +14,6 @@ namespace velmorak {
 namespace {
 
 constexpr double kOneMinute = 1.0 / 1440.0;
-
-// A chart that leaves out a side of the pair.
-struct ChartLeftOut : std::exception {};
-
-// The calculation's messages while a listing runs: a date outside the outer-planet
-// table leaves that chart out instead of ending the program; everything else goes on
-// to the program's messages.
-class ListingChartMessages : public Messages {
-public:
-    explicit ListingChartMessages(Messages* program) : program_(program) {}
-    using Messages::show;
-    MessageAnswer show(const Message& message) override {
-        if (message.title == "Fatal Error in OUTER3") throw ChartLeftOut{};
-        return program_->show(message);
-    }
-    [[noreturn]] void end_program(const Message& fatal_message) override {
-        program_->end_program(fatal_message);
-        std::terminate();  // end_program never returns
-    }
-
-private:
-    Messages* program_;
-};
 
 GlyphCode glyph_code(const std::string& glyph) {
     return glyph.size() == 1 ? static_cast<unsigned char>(glyph[0]) : GlyphCode{0};

@@ -5,8 +5,10 @@
 #include "data/option_views.h"
 #include "display/canvas.h"
 #include "listings/aspect_listing.h"
+#include "listings/body_listings.h"
 #include "listings/listing_zodiac.h"
 #include "windows/aspect_pairs_window.h"
+#include "windows/body_listing_windows.h"
 #include "windows/chart_calculation_hooks.h"
 #include "windows/listing_tables_model.h"
 #include "windows/listing_tables_window.h"
@@ -22,6 +24,8 @@ namespace velmorak {
 namespace {
 
 constexpr const char* kAspectsListingKey = "aspects listing";
+constexpr const char* kPlanetaryListingKey = "planetary listing";
+constexpr const char* kElementsListingKey = "elements listing";
 // The screen colour sets are chosen against the dark blue of the chart window; the
 // listing pages are drawn on the same ground.
 constexpr Colour kListingsBackground = 4194304;
@@ -98,6 +102,75 @@ void ListingWindows::exit_aspect_pairs() {
     hooks_.show_main_window();
 }
 
+// ---- The planetary and the elements listing windows
+
+void ListingWindows::open_planetary() {
+    Program& p = program_;
+    if (!planetary_) {
+        planetary_ = std::make_unique<PlanetaryListingWindow>(planetary_listing_.choices, p.current_option_set,
+                                                              p.data_folder, hooks_.guard);
+        QObject::connect(planetary_.get(), &BodyBoxesWindow::display_requested,
+                         [this] { command(ListingCommand::display, kPlanetaryListingKey); });
+        QObject::connect(planetary_.get(), &BodyBoxesWindow::print_requested,
+                         [this] { command(ListingCommand::print, kPlanetaryListingKey); });
+        QObject::connect(planetary_.get(), &BodyBoxesWindow::exited, [this] { exit_body_window(); });
+    }
+    planetary_->open();
+    bring_forward(*planetary_);
+}
+
+void ListingWindows::open_elements() {
+    Program& p = program_;
+    if (!elements_) {
+        elements_ = std::make_unique<ElementsListingWindow>(elements_listing_.choices, p.aspect_listing.choices,
+                                                            p.current_option_set, p.data_folder, hooks_.guard);
+        QObject::connect(elements_.get(), &BodyBoxesWindow::display_requested,
+                         [this] { command(ListingCommand::display, kElementsListingKey); });
+        QObject::connect(elements_.get(), &BodyBoxesWindow::print_requested,
+                         [this] { command(ListingCommand::print, kElementsListingKey); });
+        QObject::connect(elements_.get(), &BodyBoxesWindow::exited, [this] { exit_body_window(); });
+    }
+    elements_->open();
+    bring_forward(*elements_);
+}
+
+void ListingWindows::exit_body_window() {
+    // Leaving while a listing runs cancels it; the window stays until it has stopped.
+    if (running_) {
+        host_.cancelled = true;
+        return;
+    }
+    exit_all();
+}
+
+ListingWindows::KeyedListing ListingWindows::listing_of(const std::string& key) {
+    Program& p = program_;
+    BodyListingState* body = key == kPlanetaryListingKey  ? static_cast<BodyListingState*>(&planetary_listing_)
+                             : key == kElementsListingKey ? &elements_listing_
+                                                          : nullptr;
+    if (body != nullptr) return {&body->counters, &body->session, &body->unopened};
+    return {&p.aspect_listing.counters, &p.aspect_listing.session, &p.aspect_listing.unopened};
+}
+
+QWidget* ListingWindows::window_of(const std::string& key) const {
+    if (key == kPlanetaryListingKey) return planetary_.get();
+    if (key == kElementsListingKey) return elements_.get();
+    return aspect_pairs_.get();
+}
+
+void ListingWindows::run_body_listing(bool elements) {
+    Program& p = program_;
+    read_aspect_set(p.aspect_set, p.messages, p.current_option_set.current_aspect_set);
+    ChartCalculationContext calculation = chart_calculation_context(p);
+    ProgramOptionsEventOptions tables(p.program_options);
+    AspectListingContext context{canvas_, calculation, p.aspect_set, p.program_options, p.zodiac, tables, host_};
+    if (elements) {
+        list_elements(elements_listing_, p.aspect_listing.choices, context);
+    } else {
+        list_planetary(planetary_listing_, context);
+    }
+}
+
 // ---- LISTINGS DISPLAY
 
 ListingsDisplayWindow& ListingWindows::make_display() {
@@ -122,25 +195,30 @@ ListingsDisplayWindow& ListingWindows::make_display() {
 }
 
 void ListingWindows::listing_menu() {
-    if (running_ || program_.display.chart_key != kAspectsListingKey || !aspect_pairs_) return;
+    QWidget* window = window_of(program_.display.chart_key);
+    if (running_ || window == nullptr) return;
     display_->hide();
-    bring_forward(*aspect_pairs_);
+    bring_forward(*window);
 }
 
 void ListingWindows::exit_all() {
     if (running_) return;
     if (display_) display_->hide();
     if (aspect_pairs_) aspect_pairs_->hide();
+    if (planetary_) planetary_->hide();
+    if (elements_) elements_->hide();
     hooks_.show_main_window();
 }
 
 void ListingWindows::redraw() {
-    if (running_ || program_.display.print_to_printer || program_.display.chart_key != kAspectsListingKey) return;
+    if (running_ || program_.display.print_to_printer) return;
     hooks_.guard([&] {
         DisplayState& d = program_.display;
         d.display_destination = "Listings";
         d.round_page_shape = true;
-        redraw_aspect_listing_page(program_.aspect_listing, canvas_);
+        if (d.chart_key == kAspectsListingKey) redraw_aspect_listing_page(program_.aspect_listing, canvas_);
+        if (d.chart_key == kPlanetaryListingKey) redraw_planetary_listing_page(planetary_listing_, canvas_);
+        if (d.chart_key == kElementsListingKey) redraw_elements_listing_page(elements_listing_, canvas_);
     });
 }
 
@@ -151,20 +229,22 @@ void ListingWindows::set_running(bool running) {
         if (!running) display_->show_progress(false);
     }
     if (aspect_pairs_) aspect_pairs_->set_running(running);
+    if (planetary_) planetary_->set_running(running);
+    if (elements_) elements_->set_running(running);
 }
 
 // ---- Running a listing
 
-void ListingWindows::command(ListingCommand command) {
+void ListingWindows::command(ListingCommand command, const char* key) {
     // A listing under way finishes (or is cancelled) before another command runs.
     if (running_) return;
     Program& p = program_;
     bool paper = false;
     hooks_.guard([&] {
         if (command == ListingCommand::display || command == ListingCommand::print)
-            p.display.chart_key = kAspectsListingKey;
-        start_listing_command(command, p.aspect_listing.counters, p.display.print_to_printer,
-                              p.aspect_listing.session);
+            p.display.chart_key = key != nullptr ? key : kAspectsListingKey;
+        const KeyedListing listing = listing_of(p.display.chart_key);
+        start_listing_command(command, *listing.counters, p.display.print_to_printer, *listing.session);
         paper = p.display.print_to_printer;
         // Every listing is written in the listings zodiac; one the zodiac table does not
         // hold is told and nothing is listed.
@@ -218,16 +298,25 @@ void ListingWindows::command(ListingCommand command) {
         }
         tell_unopened_tables();
     });
-    // A print leaves every listing window for the main window, printed or not.
+    // The planetary listing window's own PRINT leaves it open; any other print leaves
+    // every listing window for the main window, printed or not.
+    if (command == ListingCommand::print && p.display.chart_key == kPlanetaryListingKey && planetary_) {
+        if (display_) display_->hide();
+        bring_forward(*planetary_);
+        return;
+    }
     exit_all();
 }
 
 void ListingWindows::tell_unopened_tables() {
-    AspectListing& listing = program_.aspect_listing;
-    if (listing.unopened.empty() || told_session_ == listing.session) return;
-    told_session_ = listing.session;
+    const KeyedListing listing = listing_of(program_.display.chart_key);
+    if (listing.unopened->empty()) return;
+    // Told once a session of each listing.
+    const std::string told = program_.display.chart_key + "|" + std::to_string(*listing.session);
+    if (told_listing_ == told) return;
+    told_listing_ = told;
     std::string text = "These listing tables could not be opened and are left out of the listing:";
-    for (const std::string& line : listing.unopened) text += "\n" + line;
+    for (const std::string& line : *listing.unopened) text += "\n" + line;
     program_.messages.show("VELMORAK", text, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
@@ -243,6 +332,8 @@ void ListingWindows::run_aspect_listing() {
 
 void ListingWindows::add_routines(PageRoutines& routines) {
     routines["list_aspect_pairs"] = [this](bool) { run_aspect_listing(); };
+    routines["list_planetary"] = [this](bool) { run_body_listing(false); };
+    routines["list_elements"] = [this](bool) { run_body_listing(true); };
 }
 
 // ---- The listing tables window

@@ -10,6 +10,7 @@
 
 #include "core/messages.h"
 #include "display/output_drivers.h"
+#include "listings/body_listings.h"
 #include "listings/listing_host.h"
 #include "windows/listing_windows_model.h"
 #include "windows/tool_window.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QProgressDialog;
 
@@ -26,6 +28,8 @@ namespace velmorak {
 
 class Program;
 class AspectPairsWindow;
+class PlanetaryListingWindow;
+class ElementsListingWindow;
 class ListingsDisplayWindow;
 class ListingTablesWindow;
 class ListingTablesModel;
@@ -79,12 +83,19 @@ public:
 
     // The openers of the main window's commands.
     void open_aspect_pairs();
+    void open_planetary();
+    void open_elements();
     void open_listing_tables();
     // The page routine of the listing key "aspects listing".
     void add_routines(PageRoutines& routines);
 
     // The windows as they are now (null when not made yet).
     AspectPairsWindow* aspect_pairs() const { return aspect_pairs_.get(); }
+    PlanetaryListingWindow* planetary() const { return planetary_.get(); }
+    ElementsListingWindow* elements() const { return elements_.get(); }
+    // The planetary and the elements listings: ticks, counters and kept rows, for the run.
+    PlanetaryListing& planetary_listing() { return planetary_listing_; }
+    ElementsListing& elements_listing() { return elements_listing_; }
     ListingsDisplayWindow* display() const { return display_.get(); }
     ListingTablesWindow* listing_tables() const { return tables_window_.get(); }
     // True while a listing collects or prints.
@@ -94,14 +105,26 @@ private:
     ListingsDisplayWindow& make_display();
     // DISPLAY and PRINT of the aspect pairs window; Continue, Restart and Print of
     // LISTINGS DISPLAY.
-    void command(ListingCommand command);
+    void command(ListingCommand command, const char* key = nullptr);
     void run_aspect_listing();
+    void run_body_listing(bool elements);
+    // The counters, session and unopened tables of the listing of a key.
+    struct KeyedListing {
+        ListingCounters* counters;
+        std::int32_t* session;
+        std::vector<std::string>* unopened;
+    };
+    KeyedListing listing_of(const std::string& key);
+    // The window a listing of the key starts from (null when not made).
+    QWidget* window_of(const std::string& key) const;
     void redraw();
     void listing_menu();
     // Every listing window closed, the events location restored, the main window shown.
     void exit_all();
     // The aspect pairs window's EXIT: that window alone.
     void exit_aspect_pairs();
+    // EXIT of the planetary or the elements window: every listing window closed.
+    void exit_body_window();
     void set_running(bool running);
     void tell_unopened_tables();
 
@@ -110,9 +133,13 @@ private:
     ListingWindowHooks hooks_;
     WindowListingHost host_;
     bool running_ = false;
-    // The session whose unopened tables were told.
-    std::int32_t told_session_ = -1;
+    // The listing key and session whose unopened tables were told.
+    std::string told_listing_;
+    PlanetaryListing planetary_listing_;
+    ElementsListing elements_listing_;
     std::unique_ptr<AspectPairsWindow> aspect_pairs_;
+    std::unique_ptr<PlanetaryListingWindow> planetary_;
+    std::unique_ptr<ElementsListingWindow> elements_;
     std::unique_ptr<ListingsDisplayWindow> display_;
     std::unique_ptr<ListingTablesModel> tables_model_;
     std::unique_ptr<ListingTablesWindow> tables_window_;

@@ -541,6 +541,8 @@ void Shell::register_built_tool_windows() {
     register_tool_window(ToolWindowId::fixed_points, {[this] { star_windows().open_fixed_points(); }, {}});
     register_tool_window(ToolWindowId::listing_aspects, {[this] { listings_->open_aspect_pairs(); }, {}});
     register_tool_window(ToolWindowId::listing_tables, {[this] { listings_->open_listing_tables(); }, {}});
+    register_tool_window(ToolWindowId::listing_planetary, {[this] { listings_->open_planetary(); }, {}});
+    register_tool_window(ToolWindowId::listing_elements, {[this] { listings_->open_elements(); }, {}});
     // The printer and its settings are chosen for the printing commands; no print job
     // starts here, and a cancelled dialog changes nothing.
     register_tool_window(ToolWindowId::printer_setup, {[this] { printer_.print_dialog(); }, {}});

@@ -9,6 +9,7 @@
 #include "windows/help_texts.h"
 #include "windows/help_windows.h"
 #include "windows/import_window.h"
+#include "windows/listing_windows.h"
 #include "windows/main_window.h"
 #include "windows/phenomena_windows.h"
 #include "windows/shell_fixture.h"
@@ -408,6 +409,8 @@ TEST(HelpInProgram, EachWindowOfTheProgramHasAHelpTopic) {
     r.shell.star_windows().open_star_database();
     r.shell.star_windows().open_star_options();
     r.shell.star_windows().open_fixed_points();
+    r.shell.listing_windows().open_planetary();
+    r.shell.listing_windows().open_elements();
     r.shell.help_windows().help_topics();
     r.shell.help_windows().training_videos();
     r.shell.help_windows().information();

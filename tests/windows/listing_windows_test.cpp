@@ -6,6 +6,7 @@
 #include "windows/listing_windows.h"
 
 #include "windows/aspect_pairs_window.h"
+#include "windows/body_listing_windows.h"
 #include "windows/listing_tables_window.h"
 #include "windows/listings_display_window.h"
 #include "windows/folder_file_chooser.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -386,6 +389,169 @@ TEST(ListingTablesWindow, ATableIsChosenThroughItsOwnConnectionAndClearedAgain) 
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(r.shell.main_window().isVisible());
     EXPECT_TRUE(r.messages.empty());
+}
+
+// ---- The planetary and the elements listing windows
+
+PlanetaryListingWindow& open_planetary(ListingProgram& r) {
+    QAction* item = r.shell.main_window().findChild<QAction*>("list_planetary");
+    EXPECT_TRUE(item != nullptr && item->isEnabled());
+    if (item) item->trigger();
+    settle();
+    return *r.shell.listing_windows().planetary();
+}
+
+ElementsListingWindow& open_elements(ListingProgram& r) {
+    QAction* item = r.shell.main_window().findChild<QAction*>("list_aspects");
+    EXPECT_TRUE(item != nullptr && item->isEnabled());
+    if (item) item->trigger();
+    settle();
+    return *r.shell.listing_windows().elements();
+}
+
+void tick(BodyBoxesWindow& w, std::initializer_list<const char*> boxes) {
+    for (const char* name : boxes) {
+        ASSERT_NE(w.box(name), nullptr) << name;
+        w.box(name)->setChecked(true);
+    }
+}
+
+TEST(PlanetaryListingWindow, ThreeBodiesArePagedRestartedAndPrintedAndTheWindowStaysForAnotherChoice) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    ListingProgram r;
+    const char* keep = std::getenv("VELMORAK_LISTING_PDF");
+    const fs::path pdf = keep != nullptr ? fs::path(keep).replace_filename("planetary.pdf") : r.folder.path() / "planetary.pdf";
+    auto* printer = dynamic_cast<PrinterSurface*>(r.program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    printer->set_pdf_file(pdf.string());
+    fs::remove(pdf);
+
+    PlanetaryListingWindow& w = open_planetary(r);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(r.shell.main_window().isVisible());
+    EXPECT_EQ(w.windowTitle(), "PLANETARY LISTINGS");
+    tick(w, {"geo_sun", "hel_earth", "lem_mars"});
+    ListingProgram::shot(w, "planetary_window.png");
+    w.button("display")->click();
+    settle();
+
+    PlanetaryListing& listing = r.shell.listing_windows().planetary_listing();
+    ListingsDisplayWindow* display = r.shell.listing_windows().display();
+    ASSERT_NE(display, nullptr);
+    ASSERT_GT(r.charts(), 39);
+    ASSERT_LE(r.charts(), 70);
+    EXPECT_TRUE(display->isVisible());
+    ListingProgram::shot(*display, "planetary_page_1.png");
+    EXPECT_EQ(listing.rows.row_count(), r.charts());
+    EXPECT_EQ(listing.counters.pair_count, 3);
+    EXPECT_EQ(listing.counters.page, 2);
+    r.menu("continue");  // the Sun's last rows
+    r.menu("continue");  // the Earth's first page, numbered on
+    ListingProgram::shot(*display, "planetary_page_3.png");
+    EXPECT_EQ(listing.rows.unit.pair, 20);
+    ASSERT_TRUE(listing.shown_page.has_value());
+    EXPECT_EQ(listing.shown_page->counters.page, 2);
+    const std::int32_t page = listing.counters.page;
+    r.menu("restart");
+    EXPECT_EQ(listing.rows.unit.pair, 3) << "Restart begins again with the Sun";
+    EXPECT_EQ(listing.shown_page->counters.page, page) << "and numbers its pages on";
+
+    r.menu("listing_menu");
+    EXPECT_FALSE(display->isVisible());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.box("hel_earth")->isChecked());
+    // Each activation enables the boxes by the listings' options.
+    for (std::int16_t on : {0, 1}) {
+        r.program.current_option_set.chiron = on;
+        r.program.current_option_set.asteroids = static_cast<std::int16_t>(1 - on);
+        w.hide();
+        w.show();
+        settle();
+        EXPECT_EQ(w.box("geo_chiron")->isEnabled(), on == 1);
+        EXPECT_EQ(w.box("lem_chiron")->isEnabled(), on == 1);
+        EXPECT_EQ(w.box("hel_vesta")->isEnabled(), on == 0);
+        EXPECT_TRUE(w.box("geo_sun")->isEnabled());
+    }
+
+    // Three bodies of fewer than 70 rows: three sheets in one document.
+    w.button("print")->click();
+    settle();
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(pdf_pages(pdf), 3);
+    EXPECT_FALSE(r.program.display.print_to_printer);
+    EXPECT_TRUE(w.isVisible()) << "the window stays for another choice";
+    EXPECT_TRUE(w.box("geo_sun")->isChecked());
+
+    // A close through the window system leaves as EXIT does; the next opening is clear.
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    static_cast<QObject*>(&w)->event(&close);
+    settle();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+    EXPECT_FALSE(open_planetary(r).box("geo_sun")->isChecked());
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+}
+
+TEST(ElementsListingWindow, PairsAreListedAsSeparationsOrAspectsAndPrintedThenTheMainWindowShows) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    ListingProgram r;
+    const char* keep = std::getenv("VELMORAK_LISTING_PDF");
+    auto* printer = dynamic_cast<PrinterSurface*>(r.program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+
+    ElementsListingWindow& w = open_elements(r);
+    EXPECT_EQ(w.windowTitle(), "HELIOCENTRIC ELEMENTS LISTINGS");
+    EXPECT_NE(w.kind_line()->text().indexOf("Planetary separations listing"), -1);
+    tick(w, {"sun", "earth", "node_mercury", "per_jupiter"});
+    ListingProgram::shot(w, "elements_window.png");
+    w.button("display")->click();
+    settle();
+    ElementsListing& listing = r.shell.listing_windows().elements_listing();
+    ListingsDisplayWindow* display = r.shell.listing_windows().display();
+    ASSERT_NE(display, nullptr);
+    ListingProgram::shot(*display, "elements_page_1.png");
+    EXPECT_EQ(listing.rows.row_count(), r.charts());
+    EXPECT_EQ(listing.rows.unit.pair, 3);
+    EXPECT_EQ(listing.rows.unit.line, 1);
+
+    // "Aspect listing" chosen on the aspect pairs window; the elements window says so.
+    r.menu("listing_menu");
+    EXPECT_TRUE(w.isVisible());
+    r.program.aspect_listing.choices.kind = AspectListingKind::Aspects;
+    w.hide();
+    w.show();
+    settle();
+    EXPECT_NE(w.kind_line()->text().indexOf("Aspect listing"), -1);
+    w.button("display")->click();
+    settle();
+    EXPECT_LT(listing.rows.row_count(), r.charts());
+
+    for (const char* mode : {"aspects", "separations"}) {
+        SCOPED_TRACE(mode);
+        const fs::path pdf = keep != nullptr ? fs::path(keep).replace_filename(std::string("elements_") + mode + ".pdf")
+                                             : r.folder.path() / (std::string(mode) + ".pdf");
+        printer->set_pdf_file(pdf.string());
+        fs::remove(pdf);
+        r.program.aspect_listing.choices.kind =
+            std::string(mode) == "aspects" ? AspectListingKind::Aspects : AspectListingKind::Separations;
+        ElementsListingWindow& again = open_elements(r);
+        tick(again, {"sun", "earth", "node_mercury", "per_jupiter"});
+        again.button("print")->click();
+        settle();
+        ASSERT_TRUE(fs::exists(pdf));
+        // Four pairs, each on sheets of its own (fewer than 80 rows); the aspects listing may
+        // leave a pair without rows, and so without a sheet.
+        if (std::string(mode) == "separations") {
+            EXPECT_EQ(pdf_pages(pdf), 4);
+        } else {
+            EXPECT_GE(pdf_pages(pdf), 1);
+            EXPECT_LE(pdf_pages(pdf), 4);
+        }
+        EXPECT_FALSE(again.isVisible());
+        EXPECT_TRUE(r.shell.main_window().isVisible());
+    }
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
 }
 
 #endif
