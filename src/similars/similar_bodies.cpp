@@ -34,8 +34,8 @@ const std::array<const char*, kPanelHouseBoxes> kHouseBoxCaptions = {"Asc", "2",
 const std::array<const char*, kPanelHouseBoxes> kHousePointCodes = {"AS", "2", "3", "IC", "5",  "6",
                                                                     "DE", "8", "9", "MC", "11", "12"};
 
-BodyList panel_body_list(const PanelTicks& ticks, std::span<const std::string> chart_star_glyphs) {
-    BodyList list;
+SimilarsBodyList panel_body_list(const PanelTicks& ticks, std::span<const std::string> chart_star_glyphs) {
+    SimilarsBodyList list;
     for (int b = 0; b < kPanelBodyBoxes; ++b) {
         if (!ticks.bodies[static_cast<std::size_t>(b)]) continue;
         const BodyBox& box = kBodyBoxes[static_cast<std::size_t>(b)];
@@ -57,9 +57,9 @@ BodyList panel_body_list(const PanelTicks& ticks, std::span<const std::string> c
     return list;
 }
 
-BodyLists selected_body_lists(const PanelTicks& event, const PanelTicks& tables, bool same_bodies,
+SimilarsBodyLists selected_body_lists(const PanelTicks& event, const PanelTicks& tables, bool same_bodies,
                               std::span<const std::string> chart_star_glyphs) {
-    BodyLists lists;
+    SimilarsBodyLists lists;
     lists.event = panel_body_list(event, chart_star_glyphs);
     lists.table = same_bodies ? lists.event : panel_body_list(tables, chart_star_glyphs);
     return lists;
@@ -96,7 +96,7 @@ bool uncertain_time_mark(const std::string& version) {
            version == "*";
 }
 
-void take_positions(const CalculationState& state, std::string_view view, const BodyList& list,
+void take_positions(const CalculationState& state, std::string_view view, const SimilarsBodyList& list,
                     SidePositions& positions) {
     const int n = list.size();
     positions.longitudes.assign(static_cast<std::size_t>(n), 0.0);
@@ -130,7 +130,7 @@ void take_positions(const CalculationState& state, std::string_view view, const 
     }
 }
 
-ChartParts parts_for_list(std::string_view view, const BodyList& list) {
+ChartParts parts_for_list(std::string_view view, const SimilarsBodyList& list) {
     ChartParts parts = kChartCore;
     for (int i = 0; i < list.size(); ++i) {
         const std::int16_t body_class = list.classes[static_cast<std::size_t>(i)];
@@ -175,17 +175,6 @@ std::string event_name_text(const ChartSlotColumns& slot) {
         if (!blank(part)) name += ", " + part;
     }
     return name;
-}
-
-std::string first_characters(const std::string& text, std::size_t max_characters) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if ((byte & 0xC0) == 0x80) continue;
-        if (characters == max_characters) return text.substr(0, i);
-        ++characters;
-    }
-    return text;
 }
 
 }  // namespace velmorak

@@ -49,7 +49,7 @@ struct PanelTicks {
 // The four panels of the search window.
 enum class Panel { event = 0, tables = 1, event_2 = 2, tables_2 = 3 };
 
-struct BodyList {
+struct SimilarsBodyList {
     std::vector<std::string> codes;
     std::vector<std::int16_t> classes;
     int size() const { return static_cast<int>(codes.size()); }
@@ -57,15 +57,15 @@ struct BodyList {
 
 // The list of a panel, in box order; the Stars/FP box adds one entry per chart star
 // (the glyphs of the star group, in its order). At most 38 entries.
-BodyList panel_body_list(const PanelTicks& ticks, std::span<const std::string> chart_star_glyphs);
+SimilarsBodyList panel_body_list(const PanelTicks& ticks, std::span<const std::string> chart_star_glyphs);
 
 // The event and table lists of a comparison: with same_bodies the table list is the
 // event list and the table panel is not read.
-struct BodyLists {
-    BodyList event;
-    BodyList table;
+struct SimilarsBodyLists {
+    SimilarsBodyList event;
+    SimilarsBodyList table;
 };
-BodyLists selected_body_lists(const PanelTicks& event, const PanelTicks& tables, bool same_bodies,
+SimilarsBodyLists selected_body_lists(const PanelTicks& event, const PanelTicks& tables, bool same_bodies,
                               std::span<const std::string> chart_star_glyphs);
 
 // What a result line shows for a code: house numbers with "H" before them ("H2"), the
@@ -83,11 +83,11 @@ struct SidePositions {
     std::vector<double> longitudes;
     std::vector<bool> held;
 };
-void take_positions(const CalculationState& state, std::string_view view, const BodyList& list,
+void take_positions(const CalculationState& state, std::string_view view, const SimilarsBodyList& list,
                     SidePositions& positions);
 
 // The chart parts the list's bodies need in that view.
-ChartParts parts_for_list(std::string_view view, const BodyList& list);
+ChartParts parts_for_list(std::string_view view, const SimilarsBodyList& list);
 
 // The epoch chart of an event: the epoch's place, date and time in the event's
 // columns, the name "Epoch", and Greenwich time without daylight saving.
@@ -96,8 +96,5 @@ ChartSlotColumns epoch_copy(const ChartSlotColumns& slot);
 // The name of an event on a result line or heading: F_Event, then ", " and each of
 // F_Title, F_Surname, F_Firstname and F_Version that is not blank.
 std::string event_name_text(const ChartSlotColumns& slot);
-
-// The first max_characters characters of a UTF-8 text.
-std::string first_characters(const std::string& text, std::size_t max_characters);
 
 }  // namespace velmorak

@@ -25,7 +25,7 @@ Message refusal(std::string title, std::string text) {
     return Message{std::move(title), std::move(text), MessageIcon::Information, MessageButtons::Ok};
 }
 
-std::optional<Message> list_checks(const BodyLists& lists) {
+std::optional<Message> list_checks(const SimilarsBodyLists& lists) {
     if (lists.event.size() == 0) return refusal(kNoEventPlanetsTitle, "You must select one or more event planets");
     if (lists.table.size() == 0) return refusal(kNoTablePlanetsTitle, "You must select one or more table planets");
     return std::nullopt;
@@ -88,6 +88,7 @@ public:
                     const float distance = std::fabs(std::fabs(aspects.aspect_angles[ka]) - std::fabs(separation));
                     if (distance > orb(aspects, orb_class, ka)) continue;
                     sink.found();
+                    if (!sink.take_line()) continue;
                     ResultLine line;
                     line.cells = {
                         {0.71f, body_label(lists_.table.codes[static_cast<std::size_t>(j)])},
@@ -128,7 +129,7 @@ private:
 
     const ComparisonSettings& settings_;
     bool same_;
-    BodyLists lists_;
+    SimilarsBodyLists lists_;
     ListRows positions_;
 };
 
@@ -174,9 +175,11 @@ public:
         event_row_ = event_row;
         uncertain_ = uncertain_time_mark(version);
         block_.clear();
+        find_testable_pairs();
         if (variant_ == c::same_same || variant_ == c::all_same) {
             pairs(0.0f, block_);
         } else {
+            sort_pair_differences();
             for (int k = 0; k < lists_.event.size(); ++k) {
                 const int first = same_ ? k : 0;
                 const int last = same_ ? k : lists_.table.size() - 1;
@@ -186,6 +189,10 @@ public:
                         continue;
                     const float rotation = to_single(event_->longitudes[static_cast<std::size_t>(k)] -
                                                      table_->longitudes[static_cast<std::size_t>(m)]);
+                    // Most candidates fall short of the threshold by far: the pairs near
+                    // the rotation are counted first, a little generously, and only a
+                    // candidate that may reach the threshold is tested pair by pair.
+                    if (hits_ > 0 && pairs_near(rotation) < hits_) continue;
                     group_.clear();
                     pairs(rotation, group_);
                     if (hits_ <= static_cast<std::int64_t>(group_.size()))
@@ -200,6 +207,7 @@ public:
             ResultLine line;
             line.with_name = first;
             first = false;
+            if (!sink.take_line()) continue;
             line.cells = {{0.71f, body_label(lists_.table.codes[static_cast<std::size_t>(row.j)])},
                           {0.75f, position(table_->longitudes[static_cast<std::size_t>(row.j)])},
                           {0.825f, body_label(lists_.event.codes[static_cast<std::size_t>(row.i)])},
@@ -218,7 +226,10 @@ private:
         float rotation;  // radians
     };
 
-    void pairs(float rotation, std::vector<Row>& rows) const {
+    // The pairs the pair test looks at: both bodies held, no compared house point of
+    // an uncertain birth time; event entry outer, compared entry inner.
+    void find_testable_pairs() {
+        testable_.clear();
         for (int i = 0; i < lists_.event.size(); ++i) {
             if (!event_->held[static_cast<std::size_t>(i)]) continue;
             const int first = same_ ? i : 0;
@@ -226,21 +237,61 @@ private:
             for (int j = first; j <= last; ++j) {
                 if (!table_->held[static_cast<std::size_t>(j)]) continue;
                 if (uncertain_ && lists_.table.classes[static_cast<std::size_t>(j)] < 0) continue;
-                const double t = table_->longitudes[static_cast<std::size_t>(j)] * kDegrees;
-                const double e = (event_->longitudes[static_cast<std::size_t>(i)] - rotation) * kDegrees;
-                const float d = to_single(signed_difference_deg(e, t));
-                if (orb_ >= std::fabs(d)) rows.push_back(Row{i, j, d, rotation});
+                testable_.emplace_back(i, j);
             }
+        }
+    }
+
+    void pairs(float rotation, std::vector<Row>& rows) const {
+        for (const auto& [i, j] : testable_) {
+            const double t = table_->longitudes[static_cast<std::size_t>(j)] * kDegrees;
+            const double e = (event_->longitudes[static_cast<std::size_t>(i)] - rotation) * kDegrees;
+            const float d = to_single(signed_difference_deg(e, t));
+            if (orb_ >= std::fabs(d)) rows.push_back(Row{i, j, d, rotation});
         }
     }
     std::string position(double longitude) const {
         return format_zodiac_position_dm(longitude, settings_.sign_mode);
     }
 
+    static double turn_degrees(double degrees) {
+        degrees = std::fmod(degrees, 360.0);
+        return degrees < 0.0 ? degrees + 360.0 : degrees;
+    }
+
+    // The differences (event minus compared, degrees within one turn) of every pair
+    // the pair test would look at, sorted.
+    void sort_pair_differences() {
+        differences_.clear();
+        for (const auto& [i, j] : testable_) {
+            differences_.push_back(turn_degrees(
+                (event_->longitudes[static_cast<std::size_t>(i)] - table_->longitudes[static_cast<std::size_t>(j)]) *
+                kDegrees));
+        }
+        std::sort(differences_.begin(), differences_.end());
+    }
+
+    // How many pair differences lie within the orb of the rotation, counted with a
+    // margin wider than any rounding of the pair test, so never fewer than it finds.
+    std::int64_t pairs_near(float rotation) const {
+        const double reach = static_cast<double>(orb_) + 1e-3;
+        if (reach >= 180.0) return static_cast<std::int64_t>(differences_.size());
+        const double centre = turn_degrees(static_cast<double>(rotation) * kDegrees);
+        auto count_between = [&](double low, double high) {
+            return std::upper_bound(differences_.begin(), differences_.end(), high) -
+                   std::lower_bound(differences_.begin(), differences_.end(), low);
+        };
+        double low = centre - reach, high = centre + reach;
+        std::int64_t n = count_between(std::max(low, 0.0), std::min(high, 360.0));
+        if (low < 0.0) n += count_between(low + 360.0, 360.0);
+        if (high > 360.0) n += count_between(0.0, high - 360.0);
+        return n;
+    }
+
     const ComparisonSettings& settings_;
     std::int16_t variant_ = 0;
     bool same_ = false;
-    BodyLists lists_;
+    SimilarsBodyLists lists_;
     ListRows positions_;
     float orb_ = 0.0f;
     bool hits_ok_ = false;
@@ -250,6 +301,8 @@ private:
     int event_row_ = 1;
     bool uncertain_ = false;
     std::vector<Row> block_, group_;
+    std::vector<double> differences_;
+    std::vector<std::pair<int, int>> testable_;
 };
 
 // ---- Same constellation, decan or house ---------------------------------------------
@@ -331,7 +384,7 @@ private:
     Numbers& numbers(int row) { return numbers_[static_cast<std::size_t>(row == 3 ? 2 : row - 1)]; }
 
     // Each chart's numbers start from nothing, so no number is left from another chart.
-    void set_numbers(const CalculationState& state, const BodyList& list, const SidePositions& positions,
+    void set_numbers(const CalculationState& state, const SimilarsBodyList& list, const SidePositions& positions,
                      Numbers& numbers) const {
         const auto n = static_cast<std::size_t>(list.size());
         numbers.house.assign(n, 0);
@@ -351,6 +404,7 @@ private:
 
     void write(ResultSink& sink, int i, int j, int event_row, const std::string& in) {
         sink.found();
+        if (!sink.take_line()) return;
         const auto si = static_cast<std::size_t>(i), sj = static_cast<std::size_t>(j);
         ResultLine line;
         line.cells = {{0.73f, body_label(lists_.table.codes[sj])},
@@ -364,7 +418,7 @@ private:
 
     const ComparisonSettings& settings_;
     bool same_, in_house_, in_constellation_, in_decan_;
-    BodyLists lists_;
+    SimilarsBodyLists lists_;
     ListRows positions_;
     std::array<Numbers, 3> numbers_;
     std::array<double, 12> constellation_starts_{};
@@ -480,6 +534,7 @@ private:
             {192, 176}, {192, 177}, {197, 176}, {192, 180}, {192, 181}, {197, 180}}};
         const auto& label = kLabels[static_cast<std::size_t>(test)];
         sink.found();
+        if (!sink.take_line()) return;
         ResultLine line;
         line.cells = {{0.69f, format_zodiac_position_dm(body.first->longitude, settings_.sign_mode)},
                       {0.76f, body.first->glyph + glyph_text(label[0]) + glyph_text(label[1]) + owner.first->glyph},
@@ -545,38 +600,69 @@ public:
         const SidePositions& e1 = first_rows_.row(event_row);
         const SidePositions& e2 = second_rows_.row(event_row);
         const bool uncertain = uncertain_time_mark(version);
+        // The compared chart's angle of every pair the cases may use, once per chart.
+        const int nk = first_.table.size(), nl = second_.table.size();
+        table_angles_.assign(static_cast<std::size_t>(nk * nl), kNoAngle);
+        table_columns_ = nl;
+        for (int k = 0; k < nk; ++k) {
+            for (int l = 0; l < nl; ++l) {
+                const auto sk = static_cast<std::size_t>(k), sl = static_cast<std::size_t>(l);
+                if (!t1.held[sk] || !t2.held[sl] || first_.table.codes[sk] == second_.table.codes[sl]) continue;
+                if (uncertain && (first_.table.classes[sk] < 0 || second_.table.classes[sl] < 0)) continue;
+                table_angles_[static_cast<std::size_t>(k * nl + l)] =
+                    signed_difference_deg(t1.longitudes[sk] * kDegrees, t2.longitudes[sl] * kDegrees);
+            }
+        }
+        sizes_.clear();
+        for (std::size_t index = 0; index < table_angles_.size(); ++index)
+            if (table_angles_[index] != kNoAngle) sizes_.emplace_back(std::fabs(table_angles_[index]), static_cast<int>(index));
+        std::sort(sizes_.begin(), sizes_.end());
         for (int i = 0; i < first_.event.size(); ++i) {
             for (int j = 0; j < second_.event.size(); ++j) {
                 const auto si = static_cast<std::size_t>(i), sj = static_cast<std::size_t>(j);
                 if (!e1.held[si] || !e2.held[sj] || first_.event.codes[si] == second_.event.codes[sj]) continue;
                 const double event_angle = signed_difference_deg(e1.longitudes[si] * kDegrees, e2.longitudes[sj] * kDegrees);
-                const int k_first = same_ ? i : 0, k_last = same_ ? i : first_.table.size() - 1;
-                const int l_first = same_ ? j : 0, l_last = same_ ? j : second_.table.size() - 1;
-                for (int k = k_first; k <= k_last; ++k) {
-                    for (int l = l_first; l <= l_last; ++l) {
-                        const auto sk = static_cast<std::size_t>(k), sl = static_cast<std::size_t>(l);
-                        if (!t1.held[sk] || !t2.held[sl] || first_.table.codes[sk] == second_.table.codes[sl]) continue;
-                        if (uncertain && (first_.table.classes[sk] < 0 || second_.table.classes[sl] < 0)) continue;
-                        const double table_angle =
-                            signed_difference_deg(t1.longitudes[sk] * kDegrees, t2.longitudes[sl] * kDegrees);
-                        const float direct = to_single(
-                            std::fabs(signed_difference_deg(std::fabs(event_angle), std::fabs(table_angle))));
-                        if (direct <= orb_) write(sink, i, j, k, l, event_angle, table_angle, direct, false, event_row);
-                        if (!complementary_) continue;
-                        const float supplementary = to_single(
-                            std::fabs(signed_difference_deg(std::fabs(event_angle), 180.0 - std::fabs(table_angle))));
-                        if (supplementary <= orb_)
-                            write(sink, i, j, k, l, event_angle, table_angle, supplementary, true, event_row);
-                    }
+                const double event_size = std::fabs(event_angle);
+                if (same_) {
+                    test_case(sink, i, j, i, j, event_angle, event_row);
+                    continue;
                 }
+                // The compared pairs whose angle can be within the orb, found among the
+                // sorted sizes with a margin beyond any rounding, tested in case order.
+                candidates_.clear();
+                add_candidates(event_size);
+                if (complementary_) add_candidates(180.0 - event_size);
+                std::sort(candidates_.begin(), candidates_.end());
+                candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+                for (const int index : candidates_) test_case(sink, i, j, index / nl, index % nl, event_angle, event_row);
             }
         }
     }
 
 private:
+    // The compared pairs whose size lies within the orb (and a margin) of `size`.
+    void add_candidates(double size) {
+        const double reach = static_cast<double>(orb_) + 1e-3;
+        auto low = std::lower_bound(sizes_.begin(), sizes_.end(), std::pair<double, int>(size - reach, -1));
+        for (; low != sizes_.end() && low->first <= size + reach; ++low) candidates_.push_back(low->second);
+    }
+
+    // One case: the direct test, then the supplementary one.
+    void test_case(ResultSink& sink, int i, int j, int k, int l, double event_angle, int event_row) {
+        const double table_angle = table_angles_[static_cast<std::size_t>(k * table_columns_ + l)];
+        if (table_angle == kNoAngle) return;
+        const double event_size = std::fabs(event_angle), table_size = std::fabs(table_angle);
+        const float direct = to_single(std::fabs(signed_difference_deg(event_size, table_size)));
+        if (direct <= orb_) write(sink, i, j, k, l, event_angle, table_angle, direct, false, event_row);
+        if (!complementary_) return;
+        const float supplementary = to_single(std::fabs(signed_difference_deg(event_size, 180.0 - table_size)));
+        if (supplementary <= orb_) write(sink, i, j, k, l, event_angle, table_angle, supplementary, true, event_row);
+    }
+
     void write(ResultSink& sink, int i, int j, int k, int l, double event_angle, double table_angle, float difference,
                bool supplementary, int event_row) const {
         sink.found();
+        if (!sink.take_line()) return;
         ResultLine line;
         line.cells = {{0.67f, body_label(first_.table.codes[static_cast<std::size_t>(k)])},
                       {0.70f, format_signed_deg_min(to_single(table_angle)) + (supplementary ? "(C)" : "")},
@@ -591,8 +677,13 @@ private:
     const ComparisonSettings& settings_;
     bool same_, complementary_;
     float orb_;
-    BodyLists first_, second_;
+    SimilarsBodyLists first_, second_;
     ListRows first_rows_, second_rows_;
+    static constexpr double kNoAngle = 1000.0;  // a pair the cases pass over
+    std::vector<double> table_angles_;
+    int table_columns_ = 0;
+    std::vector<std::pair<double, int>> sizes_;
+    std::vector<int> candidates_;
 };
 
 }  // namespace

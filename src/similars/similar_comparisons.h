@@ -42,6 +42,10 @@ public:
     // The compared chart has a finding (a block that passed its threshold counts
     // even without rows).
     virtual void found() = 0;
+    // Counts the next line of the compared chart; false when it is not to be drawn (an
+    // earlier screen page showed it), so it need not be built.
+    virtual bool take_line() { return true; }
+    // The line counted last, to be drawn.
     virtual void line(const ResultLine& line) = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "similars/similars_run.h"
 
+#include "common/plain_text.h"
 #include "display/print_control.h"
 #include "listings/listing_events.h"
 #include "platform/runtime_error.h"
@@ -64,9 +65,11 @@ public:
 
     // ResultSink.
     void found() override { event_found_ = true; }
-    void line(const ResultLine& line) override {
+    bool take_line() override {
         ++event_lines_;
-        if (event_lines_ <= skip_lines_) return;  // shown on an earlier screen page
+        return event_lines_ > skip_lines_;  // else shown on an earlier screen page
+    }
+    void line(const ResultLine& line) override {
         if (heading_due_) {
             ++page_number_;
             heading();
@@ -77,13 +80,7 @@ public:
             const float room_end = line.cells.empty() ? at(1.0f) : at(line.cells.front().fraction);
             write_name(first_characters(event_name_text(*compared_), kNameCharacters), room_end);
         }
-        for (const ResultCell& cell : line.cells) {
-            if (cell.glyph) {
-                display_glyph_outside(canvas_, at(cell.fraction), y_, cell.text);
-            } else {
-                display_text_outside(canvas_, at(cell.fraction), y_, cell.text);
-            }
-        }
+        write_cells(line.cells);
         if (page_lines_ >= lines_per_page_ - 2) {
             if (paper_) {
                 // The next sheet is begun only when a line follows.
@@ -135,7 +132,37 @@ private:
         display_text_outside(canvas_, at(0.95f), y_, "Page " + std::to_string(page_number_));
         y_ += 2.0f * line_height_;
         page_lines_ += 2;
-        for (const ResultCell& cell : captions_) display_text_outside(canvas_, at(cell.fraction), y_, cell.text);
+        write_cells(captions_);
+    }
+
+    // Each cell in the room up to the next column to its right (or the page's edge): a
+    // text too wide for it is written smaller, down to half the size, never cut.
+    void write_cells(const std::vector<ResultCell>& cells) {
+        const float right_edge = canvas_.display.drawing_area[area::page_right];
+        for (const ResultCell& cell : cells) {
+            float next = right_edge;
+            for (const ResultCell& other : cells)
+                if (other.fraction > cell.fraction) next = std::min(next, at(other.fraction));
+            const float x = at(cell.fraction);
+            const float room = next - x - 0.004f * width_;
+            float w = 0.0f, h = 0.0f;
+            if (cell.glyph) {
+                display_symbol_text_w_h(canvas_, cell.text, kFontFactor, w, h);
+            } else {
+                display_text_w_h(canvas_, cell.text, kFontFactor, w, h);
+            }
+            const bool smaller = w > room && room > 0.0f;
+            if (smaller) {
+                float size = std::max(font_size_ * 0.5f, font_size_ * room / w);
+                display_font_size(canvas_, size);
+            }
+            if (cell.glyph) {
+                display_glyph_outside(canvas_, x, y_, cell.text);
+            } else {
+                display_text_outside(canvas_, x, y_, cell.text);
+            }
+            if (smaller) display_font_size(canvas_, font_size_);
+        }
     }
 
     float text_width(const std::string& text) {
@@ -232,6 +259,9 @@ SimilarsRunResult run_similars(SimilarsRunContext& context, const SimilarsChoice
         return result;
     };
     // Every check comes before the print dialog and before anything is drawn.
+    if (context.active_event[17].empty())
+        return refuse(Message{"NO ACTIVE EVENT", "Choose or enter the event to compare on the main window first",
+                              MessageIcon::Information, MessageButtons::Ok});
     if (auto refused = comparison->check_before_heading()) return refuse(*refused);
     if (auto refused = comparison->check()) return refuse(*refused);
     const bool with_birth = choices.epoch == c::birth || choices.epoch == c::both;

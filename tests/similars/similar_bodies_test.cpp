@@ -9,12 +9,12 @@
 namespace velmorak::testing {
 namespace {
 
-TEST(BodyLists, EveryBoxTickedGivesThirtyEightEntriesInPanelOrder) {
+TEST(SimilarsBodyLists, EveryBoxTickedGivesThirtyEightEntriesInPanelOrder) {
     PanelTicks all;
     all.bodies.fill(true);
     all.houses.fill(true);
     const std::vector<std::string> stars = {"a", "b", "c", "d", "e", "f", "g", "h"};
-    const BodyList list = panel_body_list(all, stars);
+    const SimilarsBodyList list = panel_body_list(all, stars);
     ASSERT_EQ(list.size(), 38);
     const std::vector<GlyphCode> bodies = {161, 171, 162, 176, 180, 163, 164, 165, 166,
                                            167, 168, 169, 170, 172, 229, 228, 226, 227};
@@ -34,17 +34,17 @@ TEST(BodyLists, EveryBoxTickedGivesThirtyEightEntriesInPanelOrder) {
     EXPECT_EQ(panel_body_list(all, {}).size(), 30);
 }
 
-TEST(BodyLists, TheSameBodiesCopyTheEventListAndIgnoreTheTableBoxes) {
+TEST(SimilarsBodyLists, TheSameBodiesCopyTheEventListAndIgnoreTheTableBoxes) {
     PanelTicks event, tables;
     event.bodies[box::moon] = event.bodies[box::stars] = true;
     event.houses[9] = true;
     tables.bodies[box::sun] = true;
     const std::vector<std::string> stars = {"x", "y", "z"};
-    const BodyLists same = selected_body_lists(event, tables, true, stars);
+    const SimilarsBodyLists same = selected_body_lists(event, tables, true, stars);
     EXPECT_EQ(same.table.codes, same.event.codes);
     EXPECT_EQ(same.table.classes, same.event.classes);
     EXPECT_EQ(same.event.codes, (std::vector<std::string>{g(162), "x", "y", "z", "MC"}));
-    const BodyLists different = selected_body_lists(event, tables, false, stars);
+    const SimilarsBodyLists different = selected_body_lists(event, tables, false, stars);
     EXPECT_EQ(different.table.codes, std::vector<std::string>{g(161)});
     EXPECT_EQ(selected_body_lists(PanelTicks{}, tables, true, stars).table.size(), 0);
 }
@@ -54,7 +54,7 @@ TEST(BodyPositions, HousePointsReadTheCuspsInGeocentricAndTychonicChartsOnly) {
     PanelTicks ticks;
     ticks.bodies[box::sun] = true;
     ticks.houses[9] = ticks.houses[6] = true;  // MC, DE
-    const BodyList list = panel_body_list(ticks, {});
+    const SimilarsBodyList list = panel_body_list(ticks, {});
     for (const char* view : {"Geocentric", "Tychonic"}) {
         SidePositions p;
         take_positions(state, view, list, p);
@@ -85,7 +85,7 @@ TEST(EpochCopy, TheEpochTakesTheEpochBlockAndGreenwichTime) {
     EXPECT_EQ(epoch[50], "c50");
 }
 
-TEST(EventName, BlankPartsAddNothingAndNamesAreCutByCharacters) {
+TEST(EventName, BlankPartsAddNothing) {
     ChartSlotColumns slot;
     slot[1] = "Birth";
     slot[2] = " ";
@@ -96,9 +96,6 @@ TEST(EventName, BlankPartsAddNothingAndNamesAreCutByCharacters) {
     slot[2] = "?";
     slot[3] = " Dr";
     EXPECT_EQ(event_name_text(slot), "Birth,  Dr, Smith, ?");
-    const std::string long_name = std::string(79, 'a') + "\xc3\xa9\xc3\xa9";
-    EXPECT_EQ(first_characters(long_name, 80), std::string(79, 'a') + "\xc3\xa9");
-    EXPECT_EQ(first_characters("short", 80), "short");
 }
 
 TEST(OrbTexts, BoxesReadTheNumberTheirTextBeginsWith) {

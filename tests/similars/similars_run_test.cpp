@@ -204,6 +204,25 @@ TEST_F(SimilarsRun, CancelStopsAfterTheCurrentEventAndContinueGoesOnFromTheNext)
     EXPECT_EQ(rest.front().substr(0, rest.front().find('|')), event_name_text(slot_of(events[3])).substr(0, 30));
 }
 
+TEST_F(SimilarsRun, ANameLongerThanEightyCharactersIsCutToEighty) {
+    tick(Panel::event, {box::sun});
+    tick(Panel::tables, {box::sun});
+    ChartSlotColumns named = slot_of(events[1]);
+    named[1] = std::string(50, 'E');
+    named[2] = named[3] = named[5] = " ";
+    named[4] = std::string(20, 'S') + "\xC3\xA9" + std::string(30, 's');  // a two-byte character at 73
+    SlotComparedEvents compared({named});
+    RecordingSurface wide(SurfaceKind::Window, 400000, 11000);  // room for any name
+    offline.display.surfaces.similars_display = &wide;
+    ASSERT_EQ(run(compared).end, SimilarsRunEnd::finished);
+    const auto lines = result_lines(wide);
+    ASSERT_EQ(lines.size(), 1u);
+    std::string drawn;
+    for (const RecordedCall& c : wide.of("text"))
+        if (c.text.rfind("EEEE", 0) == 0) drawn = c.text;
+    EXPECT_EQ(drawn, std::string(50, 'E') + ", " + std::string(20, 'S') + "\xC3\xA9" + std::string(7, 's'));
+}
+
 TEST_F(SimilarsRun, ACancelledPrintDialogDrawsNothing) {
     tick(Panel::event, {box::sun});
     tick(Panel::tables, {box::sun});
