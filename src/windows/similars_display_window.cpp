@@ -48,10 +48,12 @@ SimilarsDisplayWindow::SimilarsDisplayWindow() {
     strip_layout->setContentsMargins(4, 2, 4, 2);
     strip_layout->addWidget(progress_, 1);
     strip_layout->addWidget(cancel_);
-    strip_->hide();
+    // The strip and the status line keep their room, so the page keeps its size (a
+    // new size would clear the drawing) whether a run goes on or not.
+    cancel_->setEnabled(false);
     status_ = new QLabel(central);
     status_->setObjectName("status");
-    status_->hide();
+    status_->setMinimumHeight(status_->fontMetrics().height() + 4);
     view_ = new SurfaceView(central);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -70,7 +72,7 @@ QAction* SimilarsDisplayWindow::action(const char* name) const {
 
 void SimilarsDisplayWindow::show_progress(bool visible) {
     progress_->setValue(0);
-    strip_->setVisible(visible);
+    cancel_->setEnabled(visible);
     if (visible) cancel_->setFocus();
 }
 
@@ -79,10 +81,7 @@ void SimilarsDisplayWindow::set_progress(std::int64_t done, std::int64_t total) 
     if (progress_->value() != percent) progress_->setValue(percent);
 }
 
-void SimilarsDisplayWindow::set_status(const QString& text) {
-    status_->setText(text);
-    status_->setVisible(!text.isEmpty());
-}
+void SimilarsDisplayWindow::set_status(const QString& text) { status_->setText(text); }
 
 void SimilarsDisplayWindow::set_running(bool running) {
     running_ = running;

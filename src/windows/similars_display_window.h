@@ -3,7 +3,8 @@
 // draws its screen pages on. Its menu bar prints the whole listing (Print), shows the
 // next page (Continue: next page), starts again (Restart: from beginning), goes back
 // to the search window (Similars) or leaves the search (Exit). A strip along its top
-// shows the progress of a run over the compared events with its Cancel button.
+// shows the progress of a run over the compared events with its Cancel button, and a
+// line under it what the run left to say.
 
 #include "display/surface_view.h"
 

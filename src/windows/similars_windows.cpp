@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QProgressDialog>
+#include <QTimer>
 
 namespace velmorak {
 
@@ -113,9 +114,12 @@ SimilarsDisplayWindow& SimilarsWindows::make_display() {
         QObject::connect(w, &SimilarsDisplayWindow::cancel, [this] { host_.cancelled = true; });
         // A new size loses the drawing: the page on show is drawn again from where it began.
         display_->view().on_resize = [this] {
-            if (running_ || in_command_ || !page_on_show_ || !display_->isVisible()) return;
-            resume_ = *page_on_show_;
-            command(Command::continue_page);
+            if (!page_on_show_ || !display_->isVisible()) return;
+            if (running_ || in_command_) {
+                redraw_due_ = true;
+                return;
+            }
+            redraw();
         };
     }
     return *display_;
@@ -180,6 +184,7 @@ void SimilarsWindows::set_running(bool running) {
 void SimilarsWindows::command(Command command) {
     if (running_ || in_command_ || !search_) return;
     in_command_ = true;
+    redraw_due_ = false;
     struct Leave {
         bool& flag;
         ~Leave() { flag = false; }
@@ -298,10 +303,22 @@ void SimilarsWindows::command(Command command) {
         }
         if (display_) display_->set_status(QString::fromStdString(note));
     });
+    if (!paper && redraw_due_ && display_) {
+        // A new size during the run cleared part of the page: it is drawn again whole.
+        redraw_due_ = false;
+        QTimer::singleShot(0, display_.get(), [this] { redraw(); });
+    }
+}
+
+void SimilarsWindows::redraw() {
+    if (running_ || in_command_ || !page_on_show_ || !display_ || !display_->isVisible()) return;
+    resume_ = *page_on_show_;
+    command(Command::continue_page);
 }
 
 void SimilarsWindows::back_to_search() {
     if (running_) return;
+    page_on_show_.reset();
     if (display_) display_->hide();
     bring_forward(make_search());
 }
@@ -312,6 +329,7 @@ void SimilarsWindows::exit_search() {
         host_.cancelled = true;
         return;
     }
+    page_on_show_.reset();
     if (display_) display_->hide();
     if (search_) search_->hide();
     hooks_.show_main_window();

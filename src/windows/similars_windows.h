@@ -63,6 +63,8 @@ private:
     void set_up_options();
     SimilarsDisplayInputs display_inputs() const;
     void set_running(bool running);
+    // The screen page on show drawn again from where it began.
+    void redraw();
 
     Program& program_;
     Canvas& canvas_;
@@ -73,6 +75,8 @@ private:
     SimilarsResume resume_;
     // Where the screen page on show began, so a new window size can draw it again.
     std::optional<SimilarsResume> page_on_show_;
+    // The window took a new size while a command ran: the page is drawn again after it.
+    bool redraw_due_ = false;
     WindowListingHost host_;
     bool running_ = false;
     // True while a command is carried out (also before its run starts).
