@@ -34,6 +34,7 @@
 #include "windows/settings_windows.h"
 #include "windows/star_windows.h"
 #include "windows/listing_windows.h"
+#include "windows/similars_windows.h"
 #include "windows/startup.h"
 
 #include <QApplication>
@@ -246,6 +247,16 @@ void Shell::make_listing_windows() {
     hooks.guard = [this](const std::function<void()>& handler) { guarded(handler); };
     listings_ = std::make_unique<ListingWindows>(program_, canvas_, std::move(hooks));
     listings_->add_routines(routines_);
+}
+
+SimilarsWindows& Shell::similars_windows() {
+    if (!similars_) {
+        SimilarsWindowHooks hooks;
+        hooks.show_main_window = [this] { show_main_window(); };
+        hooks.guard = [this](const std::function<void()>& handler) { guarded(handler); };
+        similars_ = std::make_unique<SimilarsWindows>(program_, canvas_, std::move(hooks));
+    }
+    return *similars_;
 }
 
 void Shell::load_main_window() {
@@ -543,6 +554,7 @@ void Shell::register_built_tool_windows() {
     register_tool_window(ToolWindowId::listing_tables, {[this] { listings_->open_listing_tables(); }, {}});
     register_tool_window(ToolWindowId::listing_planetary, {[this] { listings_->open_planetary(); }, {}});
     register_tool_window(ToolWindowId::listing_elements, {[this] { listings_->open_elements(); }, {}});
+    register_tool_window(ToolWindowId::similars, {[this] { similars_windows().open(); }, {}});
     // The printer and its settings are chosen for the printing commands; no print job
     // starts here, and a cancelled dialog changes nothing.
     register_tool_window(ToolWindowId::printer_setup, {[this] { printer_.print_dialog(); }, {}});

@@ -41,6 +41,7 @@ class EventTransferWindow;
 class BackupWindow;
 class StarWindows;
 class ListingWindows;
+class SimilarsWindows;
 class EphemerisExportWindow;
 class AnalysisWindow;
 class EphemerisWindows;
@@ -101,6 +102,8 @@ public:
     ListingWindows& listing_windows() { return *listings_; }
     // The chart window's planetary motion and aspect-figure frames.
     ChartFigureFrames& chart_figures() { return *figures_; }
+    // The similar-chart search's windows, made on first use.
+    SimilarsWindows& similars_windows();
     // The monthly ephemeris and star calendar window, its runs and their progress.
     EphemerisWindows& ephemeris_windows() { return *ephemeris_; }
     PhenomenaWindows& phenomena_windows() { return *phenomena_; }
@@ -244,6 +247,7 @@ private:
     std::unique_ptr<PlaceWindow> places_;
     std::unique_ptr<StarWindows> stars_;
     std::unique_ptr<ListingWindows> listings_;
+    std::unique_ptr<SimilarsWindows> similars_;
     std::unique_ptr<EphemerisWindows> ephemeris_;
     std::unique_ptr<PhenomenaWindows> phenomena_;
     std::unique_ptr<ChartFigureFrames> figures_;

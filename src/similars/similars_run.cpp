@@ -1,0 +1,385 @@
+#include "similars/similars_run.h"
+
+#include "common/plain_text.h"
+#include "display/print_control.h"
+#include "listings/listing_events.h"
+#include "platform/runtime_error.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace velmorak {
+
+std::int64_t TableComparedEvents::count() { return events_.event_count(); }
+
+void TableComparedEvents::for_each(const std::function<void(const ChartSlotColumns&)>& visit) {
+    events_.for_each_event(visit);
+}
+
+namespace {
+
+constexpr float kFontFactor = 0.75f;
+constexpr std::size_t kNameCharacters = 80;
+
+// A chart that cannot be calculated.
+struct ChartLeftOut : std::exception {};
+// A full screen page or a cancel: the walk over the events ends.
+struct RunStops : std::exception {};
+
+// The calculation's messages during a run: a date outside the outer-planet table
+// leaves that chart out instead of ending the program.
+class RunChartMessages : public Messages {
+public:
+    explicit RunChartMessages(Messages* program) : program_(program) {}
+    using Messages::show;
+    MessageAnswer show(const Message& message) override {
+        if (message.title == "Fatal Error in OUTER3") throw ChartLeftOut{};
+        return program_ != nullptr ? program_->show(message) : MessageAnswer::Ok;
+    }
+    [[noreturn]] void end_program(const Message& fatal_message) override {
+        if (program_ != nullptr) program_->end_program(fatal_message);
+        std::terminate();
+    }
+
+private:
+    Messages* program_;
+};
+
+class SimilarsPages : public ResultSink {
+public:
+    SimilarsPages(SimilarsRunContext& context, Comparison& comparison, const SimilarsChoices& choices,
+                  SimilarsResume& resume)
+        : context_(context), canvas_(context.canvas), comparison_(comparison), resume_(resume),
+          paper_(context.canvas.display.print_to_printer),
+          lines_per_page_(paper_ ? kSimilarsPaperLines : kSimilarsScreenLines), skip_lines_(resume.lines) {
+        const SimilarsWorldViews views = similars_world_views(choices.world_view);
+        title_ = (comparison.world_view_in_title() ? views.title_word : std::string()) + comparison.title_word() +
+                 event_name_text(context.active_event);
+        captions_ = comparison.captions();
+    }
+
+    void start() {
+        measure_text_line_height(canvas_);
+        heading();
+    }
+
+    // ResultSink.
+    void found() override { event_found_ = true; }
+    bool take_line() override {
+        ++event_lines_;
+        return event_lines_ > skip_lines_;  // else shown on an earlier screen page
+    }
+    void line(const ResultLine& line) override {
+        if (heading_due_) {
+            ++page_number_;
+            heading();
+        }
+        next_line();
+        const bool resumed_here = skip_lines_ > 0 && event_lines_ == skip_lines_ + 1;
+        if (line.with_name || resumed_here) {
+            const float room_end = line.cells.empty() ? at(1.0f) : at(line.cells.front().fraction);
+            write_name(first_characters(event_name_text(*compared_), kNameCharacters), room_end);
+        }
+        write_cells(line.cells);
+        if (page_lines_ >= lines_per_page_ - 2) {
+            if (paper_) {
+                // The next sheet is begun only when a line follows.
+                print_new_page(canvas_);
+                heading_due_ = true;
+            } else {
+                resume_.event = event_counter_;
+                resume_.lines = event_lines_;
+                throw RunStops{};
+            }
+        }
+    }
+
+    void begin_event(std::int64_t counter, const ChartSlotColumns* compared) {
+        event_counter_ = counter;
+        compared_ = compared;
+        event_found_ = false;
+        event_lines_ = 0;
+    }
+    void set_compared(const ChartSlotColumns* compared) { compared_ = compared; }
+    void end_event() {
+        event_lines_ = 0;
+        if (event_found_) skip_lines_ = 0;
+    }
+    std::int32_t pages() const { return page_number_; }
+
+private:
+    float at(float fraction) const { return x0_ + fraction * width_; }
+
+    void next_line() {
+        y_ += line_height_;
+        ++page_lines_;
+    }
+
+    void heading() {
+        heading_due_ = false;
+        set_display_area(canvas_);
+        const auto& area = canvas_.display.drawing_area;
+        page_lines_ = 0;
+        y_ = area[area::page_top];
+        x0_ = area[area::page_left] + 0.05f * (area[area::page_right] - area[area::page_left]);
+        width_ = (area[area::page_right] - area[area::page_left]) - 2.0f * x0_;
+        line_height_ = (area[area::page_bottom] - area[area::page_top]) / static_cast<float>(lines_per_page_);
+        float size = line_height_ * 20.0f / canvas_.display.text_line_height / kFontFactor;
+        display_font_size(canvas_, size);
+        font_size_ = size;
+        next_line();
+        display_text_outside(canvas_, x0_, y_, title_);
+        display_text_outside(canvas_, at(0.95f), y_, "Page " + std::to_string(page_number_));
+        y_ += 2.0f * line_height_;
+        page_lines_ += 2;
+        write_cells(captions_);
+    }
+
+    // Each cell in the room up to the next column to its right (or the page's edge): a
+    // text too wide for it is written smaller, down to half the size, never cut.
+    void write_cells(const std::vector<ResultCell>& cells) {
+        const float right_edge = canvas_.display.drawing_area[area::page_right];
+        for (const ResultCell& cell : cells) {
+            float next = right_edge;
+            for (const ResultCell& other : cells)
+                if (other.fraction > cell.fraction) next = std::min(next, at(other.fraction));
+            const float x = at(cell.fraction);
+            const float room = next - x - 0.004f * width_;
+            float w = 0.0f, h = 0.0f;
+            if (cell.glyph) {
+                display_symbol_text_w_h(canvas_, cell.text, kFontFactor, w, h);
+            } else {
+                display_text_w_h(canvas_, cell.text, kFontFactor, w, h);
+            }
+            const bool smaller = w > room && room > 0.0f;
+            if (smaller) {
+                float size = std::max(font_size_ * 0.5f, font_size_ * room / w);
+                display_font_size(canvas_, size);
+            }
+            if (cell.glyph) {
+                display_glyph_outside(canvas_, x, y_, cell.text);
+            } else {
+                display_text_outside(canvas_, x, y_, cell.text);
+            }
+            if (smaller) display_font_size(canvas_, font_size_);
+        }
+    }
+
+    float text_width(const std::string& text) {
+        float w = 0.0f, h = 0.0f;
+        display_text_w_h(canvas_, text, kFontFactor, w, h);
+        return w;
+    }
+
+    // The name in the room before the first column: a name too wide is written
+    // smaller, down to 0.6 of the size, then cut by whole characters.
+    void write_name(const std::string& name, float room_end) {
+        const float room = room_end - x0_ - 0.008f * width_;
+        const float wide = text_width(name);
+        if (wide <= room || room <= 0.0f) {
+            display_text_outside(canvas_, x0_, y_, name);
+            return;
+        }
+        float size = std::max(font_size_ * 0.6f, font_size_ * room / wide);
+        display_font_size(canvas_, size);
+        std::string shown = name;
+        while (!shown.empty() && text_width(shown) > room) {
+            std::size_t end = shown.size() - 1;
+            while (end > 0 && (static_cast<unsigned char>(shown[end]) & 0xC0) == 0x80) --end;
+            shown.erase(end);
+        }
+        display_text_outside(canvas_, x0_, y_, shown);
+        display_font_size(canvas_, font_size_);
+    }
+
+    SimilarsRunContext& context_;
+    Canvas& canvas_;
+    Comparison& comparison_;
+    SimilarsResume& resume_;
+    bool paper_;
+    int lines_per_page_;
+    std::string title_;
+    std::vector<ResultCell> captions_;
+    std::int32_t page_number_ = 1;
+    int page_lines_ = 0;
+    float x0_ = 0.0f, width_ = 0.0f, y_ = 0.0f, line_height_ = 0.0f, font_size_ = 0.0f;
+    bool heading_due_ = false;
+    std::int64_t event_counter_ = 0;
+    const ChartSlotColumns* compared_ = nullptr;
+    bool event_found_ = false;
+    std::int32_t event_lines_ = 0;
+    std::int32_t skip_lines_ = 0;
+};
+
+class RunCharts {
+public:
+    RunCharts(SimilarsRunContext& context, const Comparison& comparison)
+        : context_(context), messages_(context.inputs.messages) {
+        inputs_ = context.inputs;
+        inputs_.messages = &messages_;
+        if (!comparison.with_chart_stars()) inputs_.stars_in_charts = 0;
+    }
+
+    // The chart of the slot in the view with the parts the comparison needs; false
+    // when it cannot be calculated.
+    bool calculate(const ChartSlotColumns& slot, const std::string& view, const ChartParts& parts) {
+        CalculationState& state = context_.state;
+        // Planets, Sun, the Moon's longitude, latitude and node, every term of the series.
+        state.calculation_switches = {-1, -1, -1, -1, 0, -1, 1};
+        inputs_.world_view = view;
+        inputs_.parts = parts;
+        try {
+            calculate_chart(state, slot, 0, inputs_);
+        } catch (const ChartLeftOut&) {
+            return false;
+        } catch (const RuntimeError&) {
+            return false;
+        }
+        return true;
+    }
+
+private:
+    SimilarsRunContext& context_;
+    RunChartMessages messages_;
+    ChartInputs inputs_;
+};
+
+bool has_epoch(const ChartSlotColumns& slot) { return slot[50] == "Y"; }
+
+}  // namespace
+
+SimilarsRunResult run_similars(SimilarsRunContext& context, const SimilarsChoices& choices, SimilarsResume& resume) {
+    namespace c = similars_code;
+    SimilarsRunResult result;
+    std::unique_ptr<Comparison> comparison = make_comparison(choices, context.settings);
+    if (!comparison) return result;
+    auto refuse = [&](Message message) {
+        result.end = SimilarsRunEnd::refused;
+        result.refusal = std::move(message);
+        return result;
+    };
+    // Every check comes before the print dialog and before anything is drawn.
+    if (context.active_event[17].empty())
+        return refuse(Message{"NO ACTIVE EVENT", "Choose or enter the event to compare on the main window first",
+                              MessageIcon::Information, MessageButtons::Ok});
+    if (auto refused = comparison->check_before_heading()) return refuse(*refused);
+    if (auto refused = comparison->check()) return refuse(*refused);
+    const bool with_birth = choices.epoch == c::birth || choices.epoch == c::both;
+    const bool epoch_choice = choices.epoch == c::epoch || choices.epoch == c::both;
+    const bool both = choices.epoch == c::both;
+    const bool event_epoch = epoch_choice && has_epoch(context.active_event);
+    if (!with_birth && !event_epoch)
+        return refuse(Message{"NO EPOCH", "No EPOCH has been calculated for this event", MessageIcon::Information,
+                              MessageButtons::Ok});
+
+    const SimilarsWorldViews views = similars_world_views(choices.world_view);
+    RunCharts charts(context, *comparison);
+    const ChartParts event_parts = comparison->parts(views.event_side, true);
+    const ChartParts table_parts = comparison->parts(views.table_side, false);
+    const Message not_calculated{"CHART NOT CALCULATED",
+                                 "The chart of the active event cannot be calculated: check its date, time and place",
+                                 MessageIcon::Information, MessageButtons::Ok};
+    if (with_birth) {
+        if (!charts.calculate(context.active_event, views.event_side, event_parts)) return refuse(not_calculated);
+        comparison->take_event_chart(context.state, views.event_side, 1);
+    }
+    if (event_epoch) {
+        if (!charts.calculate(epoch_copy(context.active_event), views.event_side, event_parts))
+            return refuse(not_calculated);
+        comparison->take_event_chart(context.state, views.event_side, 2);
+    }
+
+    DisplayState& display = context.canvas.display;
+    const bool paper = display.print_to_printer;
+    display.display_destination = "Similars";
+    display.round_page_shape = true;
+    if (paper) {
+        PrintControl* printer = display.surfaces.printer;
+        if (printer == nullptr) throw RuntimeError(91, "Object variable or With block variable not set");
+        printer->print_dialog();
+        if (printer->status() == kPrintDialogCancelled) {
+            result.end = SimilarsRunEnd::print_cancelled;
+            return result;
+        }
+        printer->begin_document();
+    }
+
+    SimilarsPages pages(context, *comparison, choices, resume);
+    pages.start();
+    ListingHost& host = context.host;
+    const std::int64_t total = context.events.count();
+    std::int64_t counter = 0;
+    host.show_progress(true);
+    try {
+        context.events.for_each([&](const ChartSlotColumns& compared) {
+            ++counter;
+            host.set_progress(counter, total);
+            host.yield();
+            if (counter < resume.event) return;  // shown on earlier screen pages
+            pages.begin_event(counter, &compared);
+            const bool birth_passes = with_birth || event_epoch;  // P1, P2
+            if (birth_passes) {
+                if (charts.calculate(compared, views.table_side, table_parts)) {
+                    if (with_birth) comparison->compare(context.state, views.table_side, 1, compared[2], pages);
+                    if (both && event_epoch)
+                        comparison->compare(context.state, views.table_side, 2, compared[2], pages);
+                } else {
+                    ++result.left_out;
+                }
+            }
+            if (epoch_choice && has_epoch(compared)) {  // P3a, P3b
+                const ChartSlotColumns epoch = epoch_copy(compared);
+                pages.set_compared(&epoch);
+                if (charts.calculate(epoch, views.table_side, table_parts)) {
+                    if (both) comparison->compare(context.state, views.table_side, 1, epoch[2], pages);
+                    if (event_epoch) comparison->compare(context.state, views.table_side, 2, epoch[2], pages);
+                } else {
+                    ++result.left_out;
+                }
+                pages.set_compared(&compared);
+            }
+            pages.end_event();
+            if (host.cancel_requested()) {
+                // Cancel stops after this event; Continue goes on from the next.
+                resume.event = counter + 1;
+                resume.lines = 0;
+                result.end = SimilarsRunEnd::cancelled;
+                throw RunStops{};
+            }
+        });
+    } catch (const RunStops&) {
+        host.show_progress(false);
+        if (result.end != SimilarsRunEnd::cancelled) result.end = SimilarsRunEnd::page_full;
+        if (paper) print_new_page(context.canvas);
+        result.pages = pages.pages();
+        return result;
+    }
+    host.show_progress(false);
+    if (paper) {
+        print_new_page(context.canvas);
+    } else {
+        resume = SimilarsResume{};
+    }
+    result.pages = pages.pages();
+    return result;
+}
+
+}  // namespace velmorak
+
+namespace velmorak {
+
+bool calculate_similars_chart(CalculationState& state, const ChartSlotColumns& slot, ChartInputs inputs) {
+    RunChartMessages messages(inputs.messages);
+    inputs.messages = &messages;
+    state.calculation_switches = {-1, -1, -1, -1, 0, -1, 1};
+    try {
+        calculate_chart(state, slot, 0, inputs);
+    } catch (const ChartLeftOut&) {
+        return false;
+    } catch (const RuntimeError&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace velmorak

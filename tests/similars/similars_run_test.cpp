@@ -1,0 +1,236 @@
+// The run over compared events: the passes of birth and epoch charts, screen pages
+// that continue where the last stopped and together equal the printed listing, for
+// the main window's events and for the listing tables, the checks made before any
+// print job, Cancel, and the page that is not begun when no line follows.
+
+#include "similars_fixture.h"
+
+#include "listings/listing_events.h"
+#include "listings/listings_fixture.h"
+#include "similars/similars_run.h"
+
+#include <algorithm>
+
+namespace velmorak::testing {
+namespace {
+
+struct SimilarsRun : ListingFixture {
+    std::vector<GeneratedEvent> events;
+    SimilarsChoices choices;
+    AspectSet everything = aspect_set_of({{0.0f, {180.0f, 180.0f, 180.0f, 180.0f, 180.0f}}});
+    ChartSlotColumns active;
+    SimilarsResume resume;
+
+    void SetUp() override {
+        ListingFixture::SetUp();
+        if (IsSkipped()) return;
+        offline.display.surfaces.similars_display = &screen;
+        events = generated_events(40, 31);
+        choices.comparison = similars_code::similar_planets;
+        choices.planets = 2;
+        active = slot_of(events[0]);
+    }
+    void tick(Panel panel, std::initializer_list<int> bodies) {
+        for (int b : bodies) choices.panel(panel).bodies[static_cast<std::size_t>(b)] = true;
+    }
+    SimilarsRunResult run(ComparedEvents& compared, bool paper = false) {
+        offline.display.print_to_printer = paper;
+        ComparisonSettings settings;
+        settings.aspect_set = &everything;
+        SimilarsRunContext context{offline.canvas, chart_inputs(*offline.calculation_context), offline.calculation,
+                                   active, compared, host, settings};
+        return run_similars(context, choices, resume);
+    }
+    std::vector<ChartSlotColumns> slots(std::size_t count) const {
+        std::vector<ChartSlotColumns> out;
+        for (std::size_t k = 0; k < count && k < events.size(); ++k) out.push_back(slot_of(events[k]));
+        return out;
+    }
+
+    // The result lines drawn on a surface, each as its texts joined; pages is the
+    // number of lines of each page.
+    static std::vector<std::string> result_lines(const RecordingSurface& surface, std::vector<int>* pages = nullptr) {
+        std::vector<std::string> lines;
+        bool rows = false;
+        double captions_y = 0.0, y = 0.0;
+        for (const RecordedCall& c : surface.of("text")) {
+            if (c.text == "Name") {
+                rows = true;
+                captions_y = y = c.args[1];
+                if (pages) pages->push_back(0);
+                continue;
+            }
+            // The title, page number and captions lie at or above the captions' line.
+            if (!rows || c.args[1] <= captions_y) continue;
+            if (c.args[1] != y) {
+                lines.emplace_back();
+                if (pages) ++pages->back();
+                y = c.args[1];
+                // A name is fitted to the width of its surface: its start stands for it.
+                lines.back() += c.text.substr(0, 30) + "|";
+                continue;
+            }
+            lines.back() += c.text + "|";
+        }
+        return lines;
+    }
+
+    // Screen pages one after the other until the listing starts again.
+    std::vector<std::string> screen_pages(ComparedEvents& compared, std::vector<int>& page_lines) {
+        std::vector<std::string> all;
+        resume = {};
+        for (int page = 0; page < 100; ++page) {
+            screen.clear();
+            const SimilarsRunResult result = run(compared);
+            EXPECT_NE(result.end, SimilarsRunEnd::refused);
+            std::vector<int> lines;
+            const auto shown = result_lines(screen, &lines);
+            page_lines.push_back(lines.empty() ? 0 : lines.front());
+            all.insert(all.end(), shown.begin(), shown.end());
+            if (result.end == SimilarsRunEnd::finished) break;
+        }
+        return all;
+    }
+};
+
+TEST_F(SimilarsRun, BirthEpochAndBothComparePassesAsFarAsTheEpochsExist) {
+    tick(Panel::event, {box::sun});
+    tick(Panel::tables, {box::sun});
+    // Compared: events without and with an epoch, from both kinds of current event.
+    std::vector<ChartSlotColumns> with, without;
+    for (const GeneratedEvent& e : events) (e[49] == "Y" ? with : without).push_back(slot_of(e));
+    ASSERT_FALSE(with.empty());
+    ASSERT_FALSE(without.empty());
+    SlotComparedEvents compared({without[0], with[0]});
+    struct Case {
+        std::int16_t epoch;
+        bool active_epoch;
+        std::vector<std::string> names;  // name column of each line, "E" marking an event epoch
+    };
+    // A line's name stands for the first 30 characters of it.
+    const std::string plain = event_name_text(without[0]).substr(0, 30), dated = event_name_text(with[0]).substr(0, 30);
+    const std::string epoch = event_name_text(epoch_copy(with[0])).substr(0, 30);
+    const Case cases[] = {
+        {similars_code::birth, false, {plain, dated}},
+        {similars_code::birth, true, {plain, dated}},
+        {similars_code::both, false, {plain, dated, epoch}},
+        {similars_code::both, true, {plain, plain + "E", dated, dated + "E", epoch, epoch + "E"}},
+        {similars_code::epoch, true, {epoch + "E"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "epoch choice " << c.epoch << " active epoch " << c.active_epoch);
+        active = c.active_epoch ? with.back() : without.back();
+        choices.epoch = c.epoch;
+        screen.clear();
+        resume = {};
+        ASSERT_EQ(run(compared).end, SimilarsRunEnd::finished);
+        std::vector<std::string> names;
+        for (const std::string& line : result_lines(screen)) {
+            const std::string name = line.substr(0, line.find('|'));
+            names.push_back(name + (line.find("(E)") != std::string::npos ? "E" : ""));
+        }
+        EXPECT_EQ(names, c.names);
+    }
+    // Epoch charts only, and the current event has none: refused, nothing drawn.
+    active = without.back();
+    choices.epoch = similars_code::epoch;
+    printer.paper.clear();
+    const SimilarsRunResult refused = run(compared, true);
+    EXPECT_EQ(refused.end, SimilarsRunEnd::refused);
+    ASSERT_TRUE(refused.refusal);
+    EXPECT_EQ(refused.refusal->title, "NO EPOCH");
+    EXPECT_EQ(refused.refusal->text, "No EPOCH has been calculated for this event");
+    EXPECT_TRUE(printer.paper.calls.empty());  // no print job was opened
+}
+
+TEST_F(SimilarsRun, ScreenPagesInARowEqualThePrintedListingForBothSources) {
+    // Two event bodies against three: six lines to a compared birth chart, so pages of
+    // 39 lines break inside an event.
+    tick(Panel::event, {box::sun, box::moon});
+    tick(Panel::tables, {box::sun, box::moon, box::mercury});
+    choices.epoch = similars_code::both;
+    use_events(events);
+    ListingEvents tables(offline.tables);
+    TableComparedEvents table_events(tables);
+    SlotComparedEvents slot_events(slots(events.size()));
+    for (ComparedEvents* compared : {static_cast<ComparedEvents*>(&slot_events), static_cast<ComparedEvents*>(&table_events)}) {
+        std::vector<int> screen_lines;
+        const std::vector<std::string> shown = screen_pages(*compared, screen_lines);
+        ASSERT_GT(screen_lines.size(), 2u);
+        for (std::size_t p = 0; p + 1 < screen_lines.size(); ++p) EXPECT_EQ(screen_lines[p], 39) << "page " << p;
+        EXPECT_LE(screen_lines.back(), 39);
+        EXPECT_EQ(resume.event, 1);  // the next Continue starts again
+
+        printer.paper.clear();
+        resume = {};
+        const SimilarsRunResult printed = run(*compared, true);
+        EXPECT_EQ(printed.end, SimilarsRunEnd::finished);
+        std::vector<int> paper_lines;
+        const std::vector<std::string> printed_lines = result_lines(printer.paper, &paper_lines);
+        EXPECT_EQ(printed_lines.size(), shown.size());
+        for (std::size_t k = 0; k < std::min(printed_lines.size(), shown.size()); ++k) {
+            ASSERT_EQ(printed_lines[k], shown[k]) << "line " << k;
+        }
+        for (std::size_t p = 0; p + 1 < paper_lines.size(); ++p) EXPECT_EQ(paper_lines[p], 70);
+        EXPECT_EQ(printed.pages, static_cast<std::int32_t>(paper_lines.size()));
+        finish_printing(offline.canvas);
+    }
+}
+
+TEST_F(SimilarsRun, APrintedListingThatFillsItsLastPageExactlyBeginsNoFurtherSheet) {
+    tick(Panel::event, {box::sun, box::moon});
+    tick(Panel::tables, {box::sun});
+    SlotComparedEvents compared(slots(35));  // 70 lines
+    const SimilarsRunResult printed = run(compared, true);
+    finish_printing(offline.canvas);
+    EXPECT_EQ(printed.end, SimilarsRunEnd::finished);
+    EXPECT_EQ(printer.pages_emitted, 1);
+}
+
+TEST_F(SimilarsRun, CancelStopsAfterTheCurrentEventAndContinueGoesOnFromTheNext) {
+    tick(Panel::event, {box::sun});
+    tick(Panel::tables, {box::sun});
+    SlotComparedEvents compared(slots(10));
+    host.cancel_after = 3;
+    const SimilarsRunResult result = run(compared);
+    EXPECT_EQ(result.end, SimilarsRunEnd::cancelled);
+    EXPECT_EQ(result_lines(screen).size(), 3u);
+    EXPECT_EQ(resume.event, 4);
+    host.cancel_after = -1;
+    screen.clear();
+    EXPECT_EQ(run(compared).end, SimilarsRunEnd::finished);
+    const auto rest = result_lines(screen);
+    ASSERT_EQ(rest.size(), 7u);
+    EXPECT_EQ(rest.front().substr(0, rest.front().find('|')), event_name_text(slot_of(events[3])).substr(0, 30));
+}
+
+TEST_F(SimilarsRun, ANameLongerThanEightyCharactersIsCutToEighty) {
+    tick(Panel::event, {box::sun});
+    tick(Panel::tables, {box::sun});
+    ChartSlotColumns named = slot_of(events[1]);
+    named[1] = std::string(50, 'E');
+    named[2] = named[3] = named[5] = " ";
+    named[4] = std::string(20, 'S') + "\xC3\xA9" + std::string(30, 's');  // a two-byte character at 73
+    SlotComparedEvents compared({named});
+    RecordingSurface wide(SurfaceKind::Window, 400000, 11000);  // room for any name
+    offline.display.surfaces.similars_display = &wide;
+    ASSERT_EQ(run(compared).end, SimilarsRunEnd::finished);
+    const auto lines = result_lines(wide);
+    ASSERT_EQ(lines.size(), 1u);
+    std::string drawn;
+    for (const RecordedCall& c : wide.of("text"))
+        if (c.text.rfind("EEEE", 0) == 0) drawn = c.text;
+    EXPECT_EQ(drawn, std::string(50, 'E') + ", " + std::string(20, 'S') + "\xC3\xA9" + std::string(7, 's'));
+}
+
+TEST_F(SimilarsRun, ACancelledPrintDialogDrawsNothing) {
+    tick(Panel::event, {box::sun});
+    tick(Panel::tables, {box::sun});
+    SlotComparedEvents compared(slots(3));
+    printer.cancel_dialog = true;
+    EXPECT_EQ(run(compared, true).end, SimilarsRunEnd::print_cancelled);
+    EXPECT_TRUE(printer.paper.of("text").empty());
+}
+
+}  // namespace
+}  // namespace velmorak::testing

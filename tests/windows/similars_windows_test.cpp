@@ -1,0 +1,264 @@
+// The similar-chart search in the running program on the offscreen platform, over a
+// listing table of generated events: opened from the main window's menu, a screen page
+// shown, continued, back to the search window and left; a refused run; printed to PDF;
+// and the events location untouched throughout.
+
+#include "windows/similars_windows.h"
+
+#include "windows/main_window.h"
+#include "windows/shell.h"
+#include "windows/shell_fixture.h"
+#include "windows/similars_display_window.h"
+#include "windows/similars_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#if __has_include("event_generator.h")
+#include "event_generator.h"
+#define VELMORAK_HAVE_EVENT_GENERATOR 1
+#endif
+
+namespace velmorak {
+namespace {
+
+#ifdef VELMORAK_HAVE_EVENT_GENERATOR
+
+namespace fs = std::filesystem;
+using test::have_test_data;
+using test::kNoTestData;
+using test::settle;
+
+// The program in a data folder of its own, with 120 generated events as listing table 1.
+struct SimilarsProgram : test::ShellInDataFolder {
+    SimilarsProgram() : ShellInDataFolder("velmorak_similars_windows_") {
+        const std::vector<GeneratorPlace> places = read_generator_places((folder.path() / "place.mdb").string(), 200);
+        EventGeneratorOptions options;
+        options.count = 120;
+        options.seed = 31;
+        const std::vector<GeneratedEvent> events = generate_events(places, options);
+        write_events((folder.path() / "events.zod.mdb").string(), "Events", events);
+        shell.start();
+        settle();
+        // The active event: the first generated event with an epoch, in the main window's first slot.
+        for (const GeneratedEvent& e : events) {
+            if (e[49] != "Y") continue;
+            auto& slot = program.chart_slots.columns(1);
+            for (std::size_t k = 0; k < e.size(); ++k) slot[k + 1] = e[k];
+            slot[54] = "NOTUSED";
+            break;
+        }
+        program.chart_slots.active_slot = 1;
+        ProgramOptions& o = program.program_options;
+        for (int n = 1; n <= 5; ++n) {
+            const std::string prefix = "table_" + std::to_string(n) + "_";
+            o.store(prefix + "path", n == 1 ? folder.path().string() : std::string(" "));
+            o.store(prefix + "db", n == 1 ? std::string("events.zod.mdb") : std::string(" "));
+            o.store(prefix + "name", n == 1 ? std::string("Events") : std::string(" "));
+        }
+        shell.set_chart_menus();
+    }
+    ~SimilarsProgram() {
+        for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    }
+    SimilarsWindow& open(const char* item) {
+        QAction* action = shell.main_window().findChild<QAction*>(item);
+        EXPECT_TRUE(action != nullptr && action->isEnabled()) << item;
+        if (action) action->trigger();
+        settle();
+        return *shell.similars_windows().search();
+    }
+    void menu(const char* name) {
+        shell.similars_windows().display()->action(name)->trigger();
+        settle();
+    }
+    // With VELMORAK_SIMILARS_SHOTS naming a folder, the window is saved there as a PNG.
+    static void shot(QWidget& window, const char* name) {
+        if (const char* shots = std::getenv("VELMORAK_SIMILARS_SHOTS"))
+            window.grab().save(QString::fromStdString((fs::path(shots) / name).string()));
+    }
+};
+
+int pdf_pages(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+    int pages = 0;
+    for (std::size_t at = s.find("/Type /Page"); at != std::string::npos; at = s.find("/Type /Page", at + 1))
+        if (s.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    return pages;
+}
+
+TEST(SimilarsWindows, ASearchOverTheTablesShowsPagesContinuesAndLeavesTheEventsLocationAsItWas) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    SimilarsProgram r;
+    const std::string db = r.program.events.db_name, table = r.program.events.db_table;
+    SimilarsWindow& search = r.open("selected_tables");
+    EXPECT_TRUE(search.isVisible());
+    EXPECT_FALSE(r.shell.main_window().isVisible());
+    EXPECT_EQ(search.windowTitle().toStdString(),
+              "Comparing an event against a number of event tables looking for specified similarities");
+    search.radio("geo")->click();
+    search.radio("birth")->click();
+    search.radio("similar_planets")->click();
+    search.radio("planets_all")->click();
+    EXPECT_TRUE(search.frame("tables_planets")->isVisible());
+    EXPECT_FALSE(search.box("event_earth")->isVisible()) << "no Earth in a geocentric chart";
+    for (const char* name : {"event_sun", "event_moon", "tables_sun", "tables_moon", "tables_mars"})
+        search.box(name)->setChecked(true);
+    SimilarsProgram::shot(search, "similars_search.png");
+    search.button("list")->click();
+    settle();
+
+    SimilarsDisplayWindow* display = r.shell.similars_windows().display();
+    ASSERT_NE(display, nullptr);
+    EXPECT_TRUE(display->isVisible());
+    EXPECT_FALSE(search.isVisible());
+    SimilarsProgram::shot(*display, "similars_page_1.png");
+    const SimilarsResume first = r.shell.similars_windows().resume();
+    EXPECT_GT(first.event, 1) << "a full page keeps where it stopped";
+    r.menu("similars_continue");
+    EXPECT_GT(r.shell.similars_windows().resume().event, first.event);
+    r.menu("similars_restart");
+    EXPECT_EQ(r.shell.similars_windows().resume().event, first.event);
+
+    r.menu("similars_window");
+    EXPECT_FALSE(display->isVisible());
+    EXPECT_TRUE(search.isVisible());
+    EXPECT_TRUE(search.box("event_sun")->isChecked()) << "ticks stay for the next search";
+    EXPECT_EQ(r.program.chart_options.field("similars_planets").as_long(), 2) << "choices are stored at once";
+
+    search.button("exit")->click();
+    settle();
+    EXPECT_FALSE(search.isVisible());
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+    EXPECT_EQ(r.program.events.db_name, db);
+    EXPECT_EQ(r.program.events.db_table, table);
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+}
+
+TEST(SimilarsWindows, ARefusedRunReturnsToTheSearchWindowWithItsMessage) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    SimilarsProgram r;
+    SimilarsWindow& search = r.open("selected_tables");
+    search.radio("similar_planets")->click();
+    search.button("list")->click();
+    settle();
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_EQ(r.messages.last().title, "NO EVENT PLANETS SELECTED");
+    EXPECT_TRUE(search.isVisible());
+    EXPECT_FALSE(r.shell.similars_windows().display()->isVisible());
+}
+
+TEST(SimilarsWindows, PrintWritesTheWholeListingAndStaysOnTheSearchWindow) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    SimilarsProgram r;
+    const char* keep = std::getenv("VELMORAK_SIMILARS_PDF");
+    const fs::path pdf = keep != nullptr ? fs::path(keep) : r.folder.path() / "similars.pdf";
+    auto* printer = dynamic_cast<PrinterSurface*>(r.program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    printer->set_pdf_file(pdf.string());
+    fs::remove(pdf);
+    SimilarsWindow& search = r.open("selected_tables");
+    search.radio("geo")->click();
+    search.radio("birth")->click();
+    search.radio("similar_planets")->click();
+    search.radio("planets_all")->click();
+    for (const char* name : {"event_sun", "event_moon", "tables_sun", "tables_moon", "tables_mars"})
+        search.box(name)->setChecked(true);
+    search.button("print")->click();
+    settle();
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_GE(pdf_pages(pdf), 2);
+    EXPECT_FALSE(r.program.display.print_to_printer);
+    EXPECT_TRUE(search.isVisible());
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+}
+
+TEST(SimilarsWindows, EachComparisonShowsAPageOfFindingsAndPrints) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    SimilarsProgram r;
+    auto* printer = dynamic_cast<PrinterSurface*>(r.program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    SimilarsWindow& search = r.open("selected_tables");
+    search.radio("birth")->click();
+    struct Case {
+        const char* name;
+        const char* view;
+        const char* comparison;
+        std::vector<const char*> radios, boxes;
+        std::vector<std::pair<const char*, const char*>> texts;
+    };
+    const Case cases[] = {
+        {"positions", "geo", "similar_planets", {"planets_same"}, {"event_sun", "event_moon", "event_mars"}, {}},
+        {"angles",
+         "geo",
+         "similar_angles",
+         {"angles_all"},
+         {"event_sun", "event_moon_2", "tables_sun", "tables_venus", "tables_moon_2", "tables_mars_2", "complementary"},
+         {{"angles_orb_degs", "5"}}},
+        {"elements", "hel", "similar_elements", {"elements_all"}, {"elements_nodes", "elements_apsides"},
+         {{"orb_elements_degs", "9"}}},
+        {"constellation",
+         "geo",
+         "same_constellation",
+         {"same_all"},
+         {"event_sun", "event_moon", "tables_sun", "tables_mercury", "in_constellation", "in_decan", "in_house"},
+         {}},
+        {"charts",
+         "geo",
+         "similar_charts",
+         {"similar_all_orientation"},
+         {"event_sun", "event_moon", "event_mercury", "event_venus", "event_mars", "tables_sun", "tables_moon",
+          "tables_mercury", "tables_venus", "tables_mars"},
+         {{"similar_orb_degs", "5"}, {"similar_hits", "3"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        r.messages.clear();
+        search.radio(c.view)->click();
+        search.radio(c.comparison)->click();
+        for (const char* radio : c.radios) search.radio(radio)->click();
+        for (const auto& [box, text] : c.texts) {
+            search.text_box(box)->setText(text);
+            Q_EMIT search.text_box(box)->editingFinished();
+        }
+        for (const char* box : c.boxes) search.box(box)->setChecked(true);
+        SimilarsProgram::shot(search, (std::string("search_") + c.name + ".png").c_str());
+        search.button("list")->click();
+        settle();
+        EXPECT_TRUE(r.messages.empty()) << r.messages.last().title;
+        SimilarsDisplayWindow* display = r.shell.similars_windows().display();
+        ASSERT_TRUE(display->isVisible());
+        SimilarsProgram::shot(*display, (std::string("page_") + c.name + ".png").c_str());
+        EXPECT_GT(r.shell.similars_windows().resume().event, 1) << "the first page is full";
+        r.menu("similars_continue");
+        SimilarsProgram::shot(*display, (std::string("page_2_") + c.name + ".png").c_str());
+
+        const char* keep = std::getenv("VELMORAK_SIMILARS_SHOTS");
+        const fs::path pdf = (keep ? fs::path(keep) : r.folder.path()) / (std::string("similars_") + c.name + ".pdf");
+        fs::remove(pdf);
+        printer->set_pdf_file(pdf.string());
+        r.menu("similars_print");
+        EXPECT_TRUE(fs::exists(pdf));
+        EXPECT_GE(pdf_pages(pdf), 1);
+        EXPECT_FALSE(display->isVisible());
+        EXPECT_TRUE(search.isVisible());
+    }
+}
+
+#endif
+
+}  // namespace
+}  // namespace velmorak
