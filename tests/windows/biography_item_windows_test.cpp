@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,6 +48,26 @@ void put_london_birth(ChartSlots& slots) {
         {43, "0"}, {44, "0"}, {45, "Asc"}, {50, "Y"}};
     for (const auto& [column, value] : fields) s[static_cast<std::size_t>(column)] = value;
     slots.active_slot = 1;
+}
+
+int pdf_pages(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+    int pages = 0;
+    for (std::size_t at = s.find("/Type /Page"); at != std::string::npos; at = s.find("/Type /Page", at + 1))
+        if (s.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    return pages;
+}
+
+// With VELMORAK_KEEP_SHOTS set to a folder, a window's picture is kept there to be
+// looked at.
+void keep_shot(QWidget& window, const char* name) {
+    const char* folder = std::getenv("VELMORAK_KEEP_SHOTS");
+    if (folder == nullptr) return;
+    settle();
+    window.grab().save(QString::fromStdString((fs::path(folder) / name).string() + ".png"));
 }
 
 // Answers every error list the program shows, keeping its lines.
@@ -112,6 +133,7 @@ TEST(BiographyItemsInTheProgram, ARestartFromATypedDateListsFromThatDate) {
     settle();
     BiographyRestartWindow& restart = windows.restart_window();
     ASSERT_TRUE(restart.isVisible());
+    keep_shot(restart, "restart");
     // The run's own start date is offered; the page's items are gone.
     EXPECT_EQ(restart.box("ab_year")->text(), "2024");
     EXPECT_TRUE(running.program.biography.page_items.empty());
@@ -150,9 +172,23 @@ TEST(BiographyItemsInTheProgram, ARestartFromATypedDateListsFromThatDate) {
     EXPECT_TRUE(predictive->isEnabled());
     EXPECT_FALSE(biography->isEnabled());
     EXPECT_FALSE(restart.isVisible());
+    keep_shot(page, "restarted_page");
     ASSERT_FALSE(running.program.biography.page_items.empty());
     EXPECT_GE(running.program.biography.page_items.front().lifetime_time, 2460827.5);  // 1 June 2025
     EXPECT_LT(running.program.biography.page_items.front().lifetime_time, 2460827.5 + 30.0);
+
+    // Print puts the listing on paper as one document and keeps the screen page's items.
+    const char* keep = std::getenv("VELMORAK_KEEP_SHOTS");
+    const fs::path pdf = keep != nullptr ? fs::path(keep) / "listing.pdf" : running.folder.path() / "listing.pdf";
+    auto* printer = dynamic_cast<PrinterSurface*>(running.program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    printer->set_pdf_file(pdf.string());
+    const std::size_t items = running.program.biography.page_items.size();
+    page.command("ab_print")->click();
+    settle();
+    EXPECT_GE(pdf_pages(pdf), 1);
+    EXPECT_EQ(running.program.biography.page_items.size(), items);
+    EXPECT_FALSE(running.program.display.print_to_printer);
 }
 
 TEST(BiographyItemsInTheProgram, AClickedPhenomenonIsDrawnAndSavedOnceAsANewEvent) {
@@ -164,6 +200,7 @@ TEST(BiographyItemsInTheProgram, AClickedPhenomenonIsDrawnAndSavedOnceAsANewEven
     running.click_item(0);
     BiographyItemWindow& item = windows.item_window();
     ASSERT_TRUE(item.isVisible());
+    keep_shot(item, "item");
     EXPECT_EQ(item.label("ab_event_1")->text(), "Geocentric");
     EXPECT_EQ(item.label("ab_event_2")->text(), "Transit");
     EXPECT_EQ(item.label("ab_meridian")->text(), "GMT");
@@ -173,6 +210,7 @@ TEST(BiographyItemsInTheProgram, AClickedPhenomenonIsDrawnAndSavedOnceAsANewEven
     item.command("ab_display")->click();
     settle();
     EXPECT_TRUE(running.shell.chart_window().isVisible());
+    keep_shot(running.shell.chart_window(), "item_chart");
     EXPECT_EQ(p.display.chart_key, "geo_double");
     EXPECT_EQ(p.chart_slots.second_chart_slot, 9);
     EXPECT_EQ(p.chart_slots.at(1, 9).rfind("Transit:", 0), 0u);
@@ -194,6 +232,7 @@ TEST(BiographyItemsInTheProgram, AClickedPhenomenonIsDrawnAndSavedOnceAsANewEven
     errors.lines.clear();
     item.different_place()->setChecked(true);
     EXPECT_TRUE(item.frame_place()->isVisible());
+    keep_shot(item, "item_new_place");
     EXPECT_FALSE(windows.save_item());
     settle();
     EXPECT_EQ(p.events.events_recordset->record_count(), before + 1);
@@ -206,17 +245,6 @@ TEST(BiographyItemsInTheProgram, AClickedPhenomenonIsDrawnAndSavedOnceAsANewEven
     EXPECT_FALSE(item.different_place()->isChecked());
 }
 
-int pdf_pages(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string s = text.str();
-    int pages = 0;
-    for (std::size_t at = s.find("/Type /Page"); at != std::string::npos; at = s.find("/Type /Page", at + 1))
-        if (s.compare(at, 12, "/Type /Pages") != 0) ++pages;
-    return pages;
-}
-
 TEST(PredictivePrintInTheProgram, PrintsTheChosenChartsToOneDocumentAndLeavesTheBiographyAlone) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     test::ShellInDataFolder running("velmorak_predictive_");
@@ -225,7 +253,8 @@ TEST(PredictivePrintInTheProgram, PrintsTheChosenChartsToOneDocumentAndLeavesThe
     settle();
     Program& p = running.program;
     put_london_birth(p.chart_slots);
-    const fs::path pdf = running.folder.path() / "series.pdf";
+    const char* keep = std::getenv("VELMORAK_KEEP_SHOTS");
+    const fs::path pdf = keep != nullptr ? fs::path(keep) / "series.pdf" : running.folder.path() / "series.pdf";
     auto* printer = dynamic_cast<PrinterSurface*>(p.display.surfaces.printer);
     ASSERT_NE(printer, nullptr);
     printer->set_pdf_file(pdf.string());
@@ -251,6 +280,7 @@ TEST(PredictivePrintInTheProgram, PrintsTheChosenChartsToOneDocumentAndLeavesThe
     window.check("lifetime")->setChecked(true);
     window.check("birth")->setChecked(true);
     window.check("progression")->setChecked(true);
+    keep_shot(window, "predictive");
     EXPECT_TRUE(window.print_charts());
     settle();
     EXPECT_FALSE(window.isVisible());
