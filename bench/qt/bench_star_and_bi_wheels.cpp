@@ -3,104 +3,16 @@
 // (VELMORAK_DATA, default build/testdata): the star wheel with every part of its band
 // on and without its calculation, the bi-wheel with both of its charts calculated.
 
-#include "../bench_data.h"
-#include "data/aspect_set.h"
-#include "data/chart_calculation.h"
+#include "wheel_bench.h"
 #include "data/option_views.h"
-#include "data/options_state.h"
-#include "data/star_catalogue.h"
-#include "display/bi_wheels.h"
-#include "display/recording_surface.h"
 #include "display/star_wheels.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 
 using namespace velmorak;
-
-struct WheelBench {
-    RecordingMessages messages;
-    SimpleCanvasSources sources;
-    DisplayState display;
-    RecordingSurface window{SurfaceKind::Window, 12000, 9000};
-    Canvas canvas{display, sources, messages};
-    CalculationState calculation;
-    ProgramOptions program_options;
-    ChartOptions chart_options;
-    CurrentOptionSet current;
-    AspectSet aspect_set;
-    ColourSet colour_set;
-    ReferenceDatabases databases;
-    ZodiacState zodiac;
-    ChartSlots slots;
-    SimpleChartSources chart_sources;
-    ChartDrawingState drawing;
-    ChartContext context{canvas, calculation, slots, current, zodiac, aspect_set.aspect_set_name,
-                         chart_sources, drawing, {}, {}, {}};
-    std::unique_ptr<ChartCalculationContext> calculation_context;
-
-    bool open() {
-        if (!bench::open_databases({program_options, chart_options, current, aspect_set, colour_set}, databases,
-                                   messages)) {
-            return false;
-        }
-        load_chart_options(chart_options, current);
-        current.current_zodiac = "Tropical";
-        current.zodiac_direction = 1;
-        read_aspect_set(aspect_set, messages, "Standard");
-        auto options = db::Database::open(bench::data_folder() + "/option.mdb");
-        auto chart_options_table = options->open_table("options");
-        load_star_catalogue(chart_sources.catalogue, *databases.stars_recordset, *chart_options_table, messages);
-        for (int k = 1; k <= 12; ++k) zodiac.sign_boundaries[k] = static_cast<float>((k - 1) * 30);
-
-        auto& set = sources.colour_sets["Screen"];
-        for (const char* f : {"sun", "moon", "mercury", "Lines_inside", "text_inside", "aries_b", "opposition",
-                              "trine", "Square", "chart_background", "stars_in_zodiac", "ecliptic", "equator",
-                              "horizon", "meridian", "mega_stars", "stars_in_conjunction", "aries_g"}) {
-            set[f] = 0x204060;
-        }
-        sources.display_set = "Screen";
-        sources.plan_degs = 2;
-        sources.keldra = 1;
-        display.surfaces.chart_display = &window;
-        display.display_destination = "Chart";
-        display.world_view = "Geocentric";
-        load_colour_sets(canvas);
-
-        set_start_glyphs(calculation.position_lists);
-        calculation_context.reset(new ChartCalculationContext{calculation, program_options, current, zodiac,
-                                                              chart_sources.catalogue,
-                                                              databases.fixed_points_recordset.get(), messages});
-        calculation_context->tabulated_tables = &databases.tabulated_tables;
-        for (int slot : {1, 2}) {
-            auto& s = slots.slots[static_cast<std::size_t>(slot)];
-            s[1] = "Birth"; s[4] = slot == 1 ? "Inner" : "Outer";
-            s[7] = "51"; s[8] = "N"; s[9] = "30";
-            s[11] = "0"; s[12] = "W"; s[13] = "7";
-            s[15] = slot == 1 ? "14" : "2"; s[16] = "3"; s[17] = slot == 1 ? "1987" : "1999"; s[18] = "G";
-            s[19] = "9"; s[20] = "40"; s[23] = "GMT"; s[24] = "Z"; s[25] = "0"; s[26] = "W"; s[28] = "0";
-        }
-        slots.display_slot = 1;
-        slots.first_chart_slot = 1;
-        slots.second_chart_slot = 2;
-        auto& sw = calculation.calculation_switches;
-        sw.planets = sw.sun = sw.moon_longitude = sw.moon_latitude = sw.moon_node = -1;
-        sw.series_level = 1;
-        // The tabulated tables are read into memory on their first use.
-        calculate_chart(*calculation_context, slots, 1, -1);
-        return true;
-    }
-    void square() {
-        auto& da = display.drawing_area;
-        da[area::left] = 0;
-        da[area::right] = 12000;
-        da[area::top] = 0;
-        da[area::bottom] = 9000;
-    }
-};
+using bench::WheelBench;
 
 void BM_StarGeoWheelWithEverythingOn(benchmark::State& state) {
     WheelBench b;

@@ -138,6 +138,10 @@ void convert_event_to_zone(EventTimeFields& event, std::string_view trigraph) {
     const double target_offset = (meridian_hours(event) - val(event.F_dst)) / 24.0;
     const double local_jd = universal_jd - target_offset;
 
+    write_local_moment(event, local_jd);
+}
+
+void write_local_moment(EventTimeFields& event, double local_jd) {
     const CalendarDate date = jd_to_date(local_jd, event.F_gj);
     const DaysHms split = split_days_hms(date.day);
     DateTimeParts parts;

@@ -44,6 +44,11 @@ void add_to_event_time(EventTimeFields& event, const DateTimeParts& step);
 // A trigraph the zone table does not know leaves the meridian fields as they were.
 void convert_event_to_zone(EventTimeFields& event, std::string_view trigraph);
 
+// Writes a Julian day read on the event's own clock (its zone time) into the date and
+// time fields, in the calendar of F_gj, as plain decimal text; milliseconds that round
+// to a whole second are carried.
+void write_local_moment(EventTimeFields& event, double local_jd);
+
 // The same two on a chart slot's columns, in place.
 EventTimeFields event_time_fields(const SlotColumns& slot);
 void store_event_time_fields(const EventTimeFields& event, SlotColumns& slot);

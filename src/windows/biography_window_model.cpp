@@ -490,6 +490,38 @@ bool BiographyWindowModel::check_date_field(std::string_view field, std::string_
     return check_not_blank_field(text, true, messages);
 }
 
+void check_typed_date(std::string_view day, std::string_view month, std::string_view year, const std::string& word,
+                      const std::string& indent, std::string_view calendar, BiographyDateCheck& check) {
+    auto add = [&check](std::string line) {
+        check.errors.push_back(std::move(line));
+        check.ok = false;
+    };
+    const double day_value = field_number(day);
+    const double month_value = field_number(month);
+    const double year_value = field_number(year);
+    if (!(day_value > 0)) add(word + " DAY OF THE MONTH - Invalid entry ");
+    // A month never typed, or one the field check would refuse, is no date.
+    const bool month_good = month_value >= 1 && month_value < 13;
+    if (!month_good) add(word + " MONTH - Invalid entry ");
+    const bool year_blank = year.find_first_not_of(' ') == std::string_view::npos;
+    bool year_good = true;
+    if (year_blank) {
+        add(word + " YEAR - Cannot be left blank or with only spaces ");
+        add(indent + "0 and negative years are allowed");
+        add(indent + "NOTE: enter for example year -35 for 36BC");
+    } else if (year_value < -32768 || year_value >= 32768) {
+        add(word + " YEAR - Outside -32768 to 32767");
+        year_good = false;
+    }
+    if (day_value > 0 && month_good && year_good) {
+        const auto month_number = static_cast<int>(month_value);
+        const auto february = february_days(static_cast<std::int16_t>(std::trunc(year_value)), calendar);
+        static constexpr int lengths[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const int length = month_number == 2 ? february : lengths[month_number];
+        if (day_value > length) add(word + " DATE - Invalid number of days for the month");
+    }
+}
+
 BiographyDateCheck BiographyWindowModel::check_biography_dates(std::string_view calendar) const {
     BiographyDateCheck check;
     auto add = [&check](std::string line) {
@@ -501,37 +533,9 @@ BiographyDateCheck BiographyWindowModel::check_biography_dates(std::string_view 
     trigraph_hours(time_zone, hours, valid);
     if (!valid) add("TIME ZONE ENTRY INVALID - Only the pre-set values can be used");
 
-    // One date: its day, month and year fields, the words of its lines and the indent
-    // of the year's second and third lines.
-    auto check_date = [&](const BiographyDateField& day, const BiographyDateField& month,
-                          const BiographyDateField& year, const std::string& word, const std::string& indent) {
-        const double day_value = field_number(day.text);
-        const double month_value = field_number(month.text);
-        const double year_value = field_number(year.text);
-        if (!(day_value > 0)) add(word + " DAY OF THE MONTH - Invalid entry ");
-        // A month never typed, or one the field check would refuse, is no date.
-        const bool month_good = month_value >= 1 && month_value < 13;
-        if (!month_good) add(word + " MONTH - Invalid entry ");
-        const bool year_blank = year.text.find_first_not_of(' ') == std::string::npos;
-        bool year_good = true;
-        if (year_blank) {
-            add(word + " YEAR - Cannot be left blank or with only spaces ");
-            add(indent + "0 and negative years are allowed");
-            add(indent + "NOTE: enter for example year -35 for 36BC");
-        } else if (year_value < -32768 || year_value >= 32768) {
-            add(word + " YEAR - Outside -32768 to 32767");
-            year_good = false;
-        }
-        if (day_value > 0 && month_good && year_good) {
-            const auto month_number = static_cast<int>(month_value);
-            const auto february = february_days(static_cast<std::int16_t>(std::trunc(year_value)), calendar);
-            static constexpr int lengths[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-            const int length = month_number == 2 ? february : lengths[month_number];
-            if (day_value > length) add(word + " DATE - Invalid number of days for the month");
-        }
-    };
-    check_date(start_day, start_month, start_year, "START", std::string(13, ' '));
-    check_date(end_day, end_month, end_year, "END", std::string(11, ' '));
+    check_typed_date(start_day.text, start_month.text, start_year.text, "START", std::string(13, ' '), calendar,
+                     check);
+    check_typed_date(end_day.text, end_month.text, end_year.text, "END", std::string(11, ' '), calendar, check);
     return check;
 }
 

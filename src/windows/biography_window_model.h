@@ -92,6 +92,14 @@ struct BiographyDateCheck {
     std::vector<std::string> errors;
 };
 
+// One typed date of a whole-window check: its day, month and year texts against the
+// calendar letter ("G" or "J"). Lines name the date by `word` ("START", "END"); the
+// blank year's second and third lines begin with `indent`. A blank or zero day, a
+// month blank or outside 1 to 12, a blank year, a year outside 16 bits and a day past
+// the month's end are refused.
+void check_typed_date(std::string_view day, std::string_view month, std::string_view year, const std::string& word,
+                      const std::string& indent, std::string_view calendar, BiographyDateCheck& check);
+
 // The leading number of a field's text after its blanks ("12ab" 12, "x" 0, "-35" -35).
 double field_number(std::string_view text);
 

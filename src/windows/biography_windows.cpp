@@ -7,7 +7,12 @@
 #include "display/surface_view.h"
 #include "windows/chart_calculation_hooks.h"
 #include "windows/error_list_window.h"
+#include "windows/atlas_window.h"
 #include "windows/main_window.h"
+#include "windows/place_window.h"
+#include "windows/predictive_print_window.h"
+#include "data/entry_window_check.h"
+#include "data/place_editor.h"
 #include "windows/shell.h"
 
 #include <QAction>
@@ -354,8 +359,7 @@ BiographyPageWindow::BiographyPageWindow(BiographyWindows& owner) : owner_(owner
     connect(commands_["ab_print"], &QPushButton::clicked, this, [this] { owner_.print_listing(); });
     connect(commands_["ab_menu"], &QPushButton::clicked, this, [this] { owner_.back_to_menu(); });
     connect(commands_["ab_cancel"], &QPushButton::clicked, this, [this] { owner_.exit(); });
-    // A restart from a typed date waits for its window.
-    commands_["ab_restart_new"]->setVisible(false);
+    connect(commands_["ab_restart_new"], &QPushButton::clicked, this, [this] { owner_.open_restart(); });
 }
 
 QPushButton* BiographyPageWindow::command(const std::string& name) const {
@@ -381,11 +385,30 @@ BiographyWindows::BiographyWindows(Shell& shell) : shell_(shell) {
         page_->raise();
     };
     shell.program().display.surfaces.ab_display = &surface;
+    restart_ = std::make_unique<BiographyRestartWindow>(
+        messages(), [this] { restart_from_date(); }, [this] { cancel_restart(); });
+    item_ = std::make_unique<BiographyItemWindow>(
+        messages(), BiographyItemWindow::Commands{[this] { display_item(); }, [this] { save_item(); },
+                                                  [this] { exit_item(); }, [this] { look_up_item_place(); }});
+    // A chart drawn from the item window returns to it.
+    shell.set_return_window(ReturnTarget::ab_events, [this] {
+        item_->show();
+        item_->raise();
+    });
+    auto take_place = [this](const PlaceAnswer& answer) {
+        if (answer.deliver) item_->set_place(answer.place, answer.coordinates);
+        item_->show();
+        item_->raise();
+        item_->activateWindow();
+    };
+    shell.place_window().set_receiver(place_target::ab_events, take_place);
+    shell.place_atlas_window().set_receiver(place_target::ab_events, take_place);
 }
 
 BiographyWindows::~BiographyWindows() {
     Program& p = shell_.program();
     if (p.display.surfaces.ab_display == &page_->view().surface()) p.display.surfaces.ab_display = nullptr;
+    if (predictive_) shell_.page_routines().erase("print_predictive");
 }
 
 Messages& BiographyWindows::messages() { return shell_.program().messages; }
@@ -542,6 +565,8 @@ void BiographyWindows::back_to_menu() {
 
 void BiographyWindows::exit() {
     page_->hide();
+    exit_item();
+    restart_->hide();
     shell_.show_main_window();
 }
 
@@ -551,8 +576,149 @@ int BiographyWindows::page_clicked(int x, int y) {
     const float sy = view.height() > 0 ? view.surface().scale_height() / static_cast<float>(view.height()) : 1.0f;
     const int hit = hit_page_item(shell_.program().biography.page_items, static_cast<float>(x) * sx,
                                   static_cast<float>(y) * sy);
-    if (hit >= 0) selected_item_ = hit;
+    if (hit >= 0) {
+        selected_item_ = hit;
+        show_item();
+    }
     return hit;
+}
+
+// ---- ab_options and ab_events --------------------------------------------------------
+
+void BiographyWindows::open_restart() {
+    Program& p = shell_.program();
+    // The page's items go: the restart lists them anew.
+    p.biography.page_items.clear();
+    selected_item_ = -1;
+    restart_->box("ab_day")->setText(q(p.biography.restart_day));
+    restart_->box("ab_month")->setText(q(p.biography.restart_month));
+    restart_->box("ab_year")->setText(q(p.biography.restart_year));
+    restart_->show();
+    restart_->raise();
+    restart_->activateWindow();
+    restart_->activate(p.program_options.recordset ? p.program_options.option_date_format() : true);
+}
+
+void BiographyWindows::restart_from_date() {
+    Program& p = shell_.program();
+    const std::string day = restart_->box("ab_day")->text().toStdString();
+    const std::string month = restart_->box("ab_month")->text().toStdString();
+    const std::string year = restart_->box("ab_year")->text().toStdString();
+    const std::string calendar = p.chart_slots.at(slot_column::F_gj, p.chart_slots.active_slot);
+    const BiographyDateCheck check = check_restart_date(day, month, year, calendar.empty() ? "G" : calendar);
+    if (!check.ok) {
+        shell_.error_list().show_errors(check.errors);
+        return;
+    }
+    p.biography.restart_day = day;
+    p.biography.restart_month = month;
+    p.biography.restart_year = year;
+    restart_->hide();
+    page(2);
+}
+
+void BiographyWindows::cancel_restart() { restart_->hide(); }
+
+BiographyItemInputs BiographyWindows::item_inputs() const {
+    const Program& p = shell_.program();
+    const BiographyRun& run = p.biography;
+    BiographyItemInputs in;
+    in.item = run.page_items.at(static_cast<std::size_t>(selected_item_));
+    in.kind = run.biography_kind;
+    in.parameters = run.parameters;
+    in.run_world_view = run.world_view.empty() ? run.biography_world_view : run.world_view;
+    in.zone_hours = run.biography_zone_hours;
+    in.calendar = run.biography_calendar;
+    in.biography_slot = p.chart_slots.biography_slot;
+    const ProgramOptions& o = p.program_options;
+    if (o.recordset) in.date_options = {o.option_date_format(), o.option_clock_format(), o.option_time_output_secs()};
+    return in;
+}
+
+void BiographyWindows::show_item() {
+    const Program& p = shell_.program();
+    if (selected_item_ < 0 || static_cast<std::size_t>(selected_item_) >= p.biography.page_items.size()) {
+        item_->hide();
+        return;
+    }
+    item_labels_ = biography_item_labels(item_inputs(), messages());
+    item_->show_labels(item_labels_);
+    item_->show();
+    item_->raise();
+    item_->activateWindow();
+}
+
+void BiographyWindows::display_item() {
+    Program& p = shell_.program();
+    const BiographyItemInputs in = item_inputs();
+    const BiographyItemChart chart = display_biography_item(p.chart_slots, in, item_labels_, item_->new_place(),
+                                                            messages());
+    ChartSlots& slots = p.chart_slots;
+    slots.predictive_slot = chart.predictive_slot;
+    slots.first_chart_slot = chart.first_chart_slot;
+    slots.second_chart_slot = chart.second_chart_slot;
+    static_cast<DoubleChartRequest&>(p.chart_request) = chart.request;
+    p.predictive_options = item_predictive_options(in, item_labels_, p.biography.progression_method,
+                                                   p.biography.time_projection, p.biography.time_ratio_kind);
+    p.display.chart_key = chart.chart_key;
+    p.display.world_view = chart.world_view;
+    p.display.print_to_printer = false;
+    load_colour_sets(shell_.canvas());
+    p.chart_window.flags.adjust_time_allowed = false;
+    p.chart_window.chart_popup_allowed = false;
+    p.display.return_window = "ab_events";
+    shell_.screen_display();
+}
+
+bool BiographyWindows::save_item() {
+    Program& p = shell_.program();
+    const std::int16_t slot =
+        biography_moment_slot(p.chart_slots, item_inputs(), item_labels_, item_->new_place(), messages());
+    p.chart_slots.second_chart_slot = slot;
+    // The entry window keeps what it showed: the moment passes through its buffer only.
+    const EntryWindowModel kept = p.entry_window;
+    struct Restore {
+        EntryWindowModel& model;
+        const EntryWindowModel& kept;
+        ~Restore() { model = kept; }
+    } restore{p.entry_window, kept};
+    shell_.store().show_slot_in_input_form(slot);
+    const bool twelve = p.program_options.recordset && p.program_options.option_clock_format();
+    const std::vector<std::string> faults = check_entry_window(p.entry_window, twelve);
+    if (!faults.empty()) {
+        shell_.error_list().show_errors(faults);
+        return false;
+    }
+    const bool saved = shell_.store().save_event();
+    if (saved)
+        p.messages.show("VELMORAK", "The moment is saved as the event \"" + p.chart_slots.at(1, slot) + "\"",
+                        MessageIcon::Information, MessageButtons::Ok);
+    return saved;
+}
+
+void BiographyWindows::exit_item() {
+    item_->untick_different_place();
+    item_->hide();
+}
+
+PredictivePrintWindow& BiographyWindows::predictive_print_window() {
+    if (!predictive_) predictive_ = std::make_unique<PredictivePrintWindow>(shell_);
+    return *predictive_;
+}
+
+void BiographyWindows::look_up_item_place() {
+    Program& p = shell_.program();
+    bool atlas = false;
+    try {
+        atlas = p.chart_options.recordset && option_flag(p.chart_options.field("pc_atlas"));
+    } catch (const std::exception&) {
+        atlas = false;
+    }
+    if (atlas) {
+        shell_.place_atlas_window().ask_for_place(place_target::ab_events, item_->new_place_text());
+    } else {
+        shell_.place_window().ask_for_place(place_target::ab_events, item_->new_place_text());
+    }
 }
 
 void BiographyWindows::show_progress(bool visible) {

@@ -5,6 +5,7 @@
 // commands; the run itself is display_biography's. These classes only forward.
 
 #include "biography/biography_driver.h"
+#include "windows/biography_item_windows.h"
 #include "windows/biography_window_model.h"
 
 #include <QWidget>
@@ -26,6 +27,7 @@ namespace velmorak {
 class Shell;
 class SurfaceView;
 class BiographyWindows;
+class PredictivePrintWindow;
 
 // "BIOGRAPHY": the choices of a run.
 class BiographySetupWindow : public QWidget {
@@ -118,6 +120,22 @@ public:
     int page_clicked(int x, int y);
     int selected_item() const { return selected_item_; }
 
+    // "Restart:New-Lifedate": the restart window over the page, and its commands.
+    void open_restart();
+    void restart_from_date();
+    void cancel_restart();
+    BiographyRestartWindow& restart_window() { return *restart_; }
+    // The item window of the selected page item, and its commands.
+    void show_item();
+    void display_item();
+    // True when the moment was saved as a new event.
+    bool save_item();
+    void exit_item();
+    void look_up_item_place();
+    BiographyItemWindow& item_window() { return *item_; }
+    // "PRINT PREDICTIVE CHARTS", made on first use.
+    PredictivePrintWindow& predictive_print_window();
+
     // BiographyHost
     void show_progress(bool visible) override;
     void show_lifetime(const std::string& date_text) override;
@@ -130,6 +148,7 @@ public:
 
 private:
     void read_activation_inputs();
+    BiographyItemInputs item_inputs() const;
     bool start_run(bool printing);
     void run_display();
 
@@ -137,6 +156,10 @@ private:
     BiographyWindowModel model_;
     std::unique_ptr<BiographySetupWindow> setup_;
     std::unique_ptr<BiographyPageWindow> page_;
+    std::unique_ptr<BiographyRestartWindow> restart_;
+    std::unique_ptr<BiographyItemWindow> item_;
+    std::unique_ptr<PredictivePrintWindow> predictive_;
+    BiographyItemLabels item_labels_;
     bool listing_stop_ = false;
     bool running_ = false;
     bool continue_enabled_ = true;

@@ -23,6 +23,7 @@
 #include "windows/ephemeris_export_window.h"
 #include "windows/analysis_window.h"
 #include "windows/biography_windows.h"
+#include "windows/predictive_print_window.h"
 #include "windows/event_entry_window.h"
 #include "windows/help_windows.h"
 #include "windows/import_window.h"
@@ -547,6 +548,8 @@ void Shell::register_built_tool_windows() {
                          {[this] { analysis_window().open(program_.events.db_path); }, {}});
     register_tool_window(ToolWindowId::import_births, {[this] { import_window().open(); }, {}});
     register_tool_window(ToolWindowId::biography, {[this] { biography_windows().open(); }, {}});
+    register_tool_window(ToolWindowId::predictive_print,
+                         {[this] { biography_windows().predictive_print_window().open(); }, {}});
     register_tool_window(ToolWindowId::star_database, {[this] { star_windows().open_star_database(); }, {}});
     register_tool_window(ToolWindowId::star_options, {[this] { star_windows().open_star_options(); }, {}});
     register_tool_window(ToolWindowId::fixed_points, {[this] { star_windows().open_fixed_points(); }, {}});
