@@ -113,6 +113,26 @@ TEST_F(DatabaseWindow, NamesAreMadeAsTypedOrRefusedAndNeverReachAPathOrSqlUnquot
     const std::vector<std::string> tables = v.tables;
     for (const char* bad : {"MSysEvil", "x/y", ".."}) model.create_table(bad);
     EXPECT_EQ(v.tables, tables);
+    // The engine's own prefix is refused by name; the database holds no such table.
+    w.messages.clear();
+    model.create_table("MSysMine");
+    ASSERT_EQ(w.messages.shown().size(), 1u);
+    EXPECT_EQ(w.messages.last().text, "A table name cannot begin with MSys");
+    auto check = db::Database::open(w.location.db_path + w.location.db_name);
+    for (const std::string& table : check->table_names()) EXPECT_NE(table, "MSysMine");
+}
+
+// The database that was active when the window opened is never deleted, even when it
+// holds no table yet (it was made and the window opened before its first table).
+TEST_F(DatabaseWindow, TheDatabaseActiveAtTheOpeningIsNeverDeletedEvenWithoutTables) {
+    make_events_database(folder.folder() + "Fresh.zod.mdb", {});
+    saved = {"Fresh.zod.mdb", folder.folder(), "", "Place_Name"};
+    model.open();
+    model.choose_database("Fresh.zod.mdb");
+    EXPECT_TRUE(model.view().tables.empty());
+    EXPECT_FALSE(model.delete_database());
+    EXPECT_EQ(w.messages.last().title, "DELETE ALL THE TABLES FIRST");
+    EXPECT_TRUE(exists("Fresh.zod.mdb"));
 }
 
 TEST_F(DatabaseWindow, DeletionKeepsTheActiveDatabaseAndAskedTablesFirst) {
@@ -143,10 +163,12 @@ TEST_F(DatabaseWindow, DeletionKeepsTheActiveDatabaseAndAskedTablesFirst) {
     w.messages.answer_next(MessageAnswer::No);
     model.delete_table();
     EXPECT_EQ(v.tables.size(), 3u - 1u);
-    for (const char* table : {"People", "Empty"}) {
-        model.choose_table(table);
-        model.delete_table();
-    }
+    // Each deletion takes the table clicked, and only it.
+    model.choose_table("People");
+    model.delete_table();
+    EXPECT_EQ(v.tables, (std::vector<std::string>{"Empty"}));
+    model.choose_table("Empty");
+    model.delete_table();
     EXPECT_TRUE(v.tables.empty());
     EXPECT_TRUE(v.sel_table.empty());
     EXPECT_FALSE(w.location.events_recordset) << "no open table of a deleted one";
