@@ -32,6 +32,7 @@
 #include "windows/settings_windows.h"
 #include "windows/star_windows.h"
 #include "windows/listing_windows.h"
+#include "windows/star_listing_windows.h"
 #include "windows/startup.h"
 
 #include <QApplication>
@@ -241,6 +242,9 @@ void Shell::make_listing_windows() {
     hooks.guard = [this](const std::function<void()>& handler) { guarded(handler); };
     listings_ = std::make_unique<ListingWindows>(program_, canvas_, std::move(hooks));
     listings_->add_routines(routines_);
+    star_listings_ = std::make_unique<StarListingWindows>(
+        program_, canvas_, *listings_, [this](const std::function<void()>& handler) { guarded(handler); });
+    star_listings_->add_routines(routines_);
 }
 
 void Shell::load_main_window() {
@@ -535,6 +539,7 @@ void Shell::register_built_tool_windows() {
     register_tool_window(ToolWindowId::star_options, {[this] { star_windows().open_star_options(); }, {}});
     register_tool_window(ToolWindowId::fixed_points, {[this] { star_windows().open_fixed_points(); }, {}});
     register_tool_window(ToolWindowId::listing_aspects, {[this] { listings_->open_aspect_pairs(); }, {}});
+    register_tool_window(ToolWindowId::listing_stars, {[this] { star_listings_->open_star_listings(); }, {}});
     register_tool_window(ToolWindowId::listing_tables, {[this] { listings_->open_listing_tables(); }, {}});
     // The printer and its settings are chosen for the printing commands; no print job
     // starts here, and a cancelled dialog changes nothing.

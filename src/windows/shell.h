@@ -41,6 +41,7 @@ class EventTransferWindow;
 class BackupWindow;
 class StarWindows;
 class ListingWindows;
+class StarListingWindows;
 class EphemerisExportWindow;
 class AnalysisWindow;
 class EphemerisWindows;
@@ -97,6 +98,8 @@ public:
     void reload_star_catalogue();
     // The aspect listing's windows, LISTINGS DISPLAY and the listing tables window.
     ListingWindows& listing_windows() { return *listings_; }
+    // STAR LISTINGS and the stars listing's pages.
+    StarListingWindows& star_listing_windows() { return *star_listings_; }
     // The monthly ephemeris and star calendar window, its runs and their progress.
     EphemerisWindows& ephemeris_windows() { return *ephemeris_; }
     // The zodiac table, looked up by name.
@@ -237,6 +240,7 @@ private:
     std::unique_ptr<PlaceWindow> places_;
     std::unique_ptr<StarWindows> stars_;
     std::unique_ptr<ListingWindows> listings_;
+    std::unique_ptr<StarListingWindows> star_listings_;
     std::unique_ptr<EphemerisWindows> ephemeris_;
     std::unique_ptr<HelpWindows> help_;
     std::unique_ptr<AtlasWindow> atlas_;
