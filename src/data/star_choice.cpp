@@ -2,6 +2,8 @@
 
 #include "core/legacy_numeric.h"
 
+#include <cstdio>
+
 namespace velmorak {
 
 namespace {
@@ -43,6 +45,16 @@ bool is_star_chosen(std::string_view selection, const StarGroupFlags& flags,
     for (std::size_t k = 2; k < 12; ++k)
         if (selection == names[k] && flags.user[k] == 1) return true;
     return selection == kAllStars;
+}
+
+std::string star_number_text(std::optional<double> value) {
+    if (!value) return "";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(static_cast<float>(*value)));
+    std::string text = buffer;
+    if (text.rfind("0.", 0) == 0) text.erase(0, 1);
+    if (text.rfind("-0.", 0) == 0) text.erase(1, 1);
+    return (*value < 0.0 ? "" : " ") + text;
 }
 
 bool is_bayer_letter(std::string_view greek_letter) { return greek_letter.size() == 1 && greek_letter != " "; }

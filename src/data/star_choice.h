@@ -63,6 +63,11 @@ struct StarEntry {
 // Every record of the star table in the order of the index (one read).
 std::vector<StarEntry> read_star_entries(db::Recordset& stars, std::string_view index = "star");
 
+// A star's number (magnitude, distance ...) as the star pages write it: its shortest
+// form to 7 digits with a blank before it when it is not negative, no 0 before the
+// decimal point (" 1.5", " .5", "-.3", " 10"); "" for none.
+std::string star_number_text(std::optional<double> value);
+
 // A Bayer letter the pages draw in the Greek font: one character, not a blank.
 bool is_bayer_letter(std::string_view greek_letter);
 

@@ -47,17 +47,6 @@ StarAspect star_aspect(double separation_degrees, const AspectSet& aspects, floa
     return {};
 }
 
-std::string star_number_text(std::optional<double> value) {
-    if (!value) return "";
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(static_cast<float>(*value)));
-    std::string text = buffer;
-    // No 0 before the decimal point of a value between -1 and 1.
-    if (text.rfind("0.", 0) == 0) text.erase(0, 1);
-    if (text.rfind("-0.", 0) == 0) text.erase(1, 1);
-    return (*value < 0.0 ? "" : " ") + text;
-}
-
 std::string star_data_line(const StarEntry& star, bool short_form) {
     std::string line = "m: " + star_number_text(star.magnitude);
     if (!short_form) line += "  M: " + star_number_text(star.absolute_magnitude);

@@ -70,7 +70,5 @@ void sort_star_rows(std::vector<StarRow>& rows);
 // The star data line of the page headings: "m:  2.1  M: -0.6  Spectra: K5 III  ly:  65  L:  150";
 // the short form (without M, ly and L) when short_form.
 std::string star_data_line(const StarEntry& star, bool short_form);
-// A number with a blank before it when it is not negative ("" for none).
-std::string star_number_text(std::optional<double> value);
 
 }  // namespace velmorak

@@ -540,6 +540,7 @@ void Shell::register_built_tool_windows() {
     register_tool_window(ToolWindowId::fixed_points, {[this] { star_windows().open_fixed_points(); }, {}});
     register_tool_window(ToolWindowId::listing_aspects, {[this] { listings_->open_aspect_pairs(); }, {}});
     register_tool_window(ToolWindowId::listing_stars, {[this] { star_listings_->open_star_listings(); }, {}});
+    register_tool_window(ToolWindowId::list_only_stars, {[this] { star_listings_->open_list_stars(); }, {}});
     register_tool_window(ToolWindowId::listing_tables, {[this] { listings_->open_listing_tables(); }, {}});
     // The printer and its settings are chosen for the printing commands; no print job
     // starts here, and a cancelled dialog changes nothing.

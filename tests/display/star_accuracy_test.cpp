@@ -96,7 +96,8 @@ TEST(StarAccuracy, FourBrightZodiacStarsWithinTenArcsecondsFromAD1000To3000) {
 
 // The one star position of the charts, listings and analysis pages: twenty bright
 // stars of small parallax at forty instants from 1700 to 2100, apparent and true
-// places of the true equinox of date (light deflection left out, which the program
+// places of the true equinox of date and the mean places the star positions listing
+// stores (light deflection left out, which the program
 // does not apply), within 3" from 1900 and 6" before.
 TEST(StarAccuracy, TwentyBrightStarsApparentAndTrueFrom1700To2100) {
     VELMORAK_NEED_TEST_DATA("stars.mdb");
@@ -118,7 +119,7 @@ TEST(StarAccuracy, TwentyBrightStarsApparentAndTrueFrom1700To2100) {
                  {"Betelgeuse", 39801}, {"Rigel", 34085},     {"Arcturus", 124897}, {"Vega", 172167},
                  {"Capella", 34029},    {"Pollux", 62509},    {"Deneb", 197345},    {"Altair", 187642},
                  {"Fomalhaut", 216956}, {"Canopus", 45348},   {"Achernar", 10144},  {"Hamal", 12929},
-                 {"Alcyone", 23630},    {"Castor", 60178},    {"Algol", 19356},     {"Denebola", 102647}};
+                 {"Alcyone", 23630},    {"Bellatrix", 35468},    {"Algol", 19356},     {"Denebola", 102647}};
     double worst_before = 0.0, worst_after = 0.0;
     for (const auto& star : stars) {
         const auto found = std::find(hd.begin(), hd.end(), star.hd);
@@ -132,20 +133,25 @@ TEST(StarAccuracy, TwentyBrightStarsApparentAndTrueFrom1700To2100) {
                                          SE_GREG_CAL);
             CalculationState state;
             positions_at(state, jd);
-            for (const bool actual : {false, true}) {
-                const EclipticPlace ours = star_position_at_event(state, j2000, actual);
+            // Apparent, true (no aberration), and the mean place the star positions
+            // listing stores (no nutation either).
+            for (const int kind : {0, 1, 2}) {
+                const bool actual = kind != 0;
+                const EclipticPlace ours = kind == 2 ? star_mean_place_of_date(state, j2000)
+                                                     : star_position_at_event(state, j2000, actual);
                 char name[64];
                 std::snprintf(name, sizeof name, "%s", star.name);
                 double xx[6] = {};
                 char error[256] = "";
-                const int flags = SEFLG_SWIEPH | SEFLG_NOGDEFL | (actual ? SEFLG_NOABERR : 0);
+                const int flags = SEFLG_SWIEPH | SEFLG_NOGDEFL | (actual ? SEFLG_NOABERR : 0) |
+                                  (kind == 2 ? SEFLG_NONUT : 0);
                 ASSERT_GE(swe_fixstar2_ut(name, jd, flags, xx, error), 0) << error;
                 const double d =
                     separation_arcsec(ours.longitude * kRadToDeg, ours.latitude * kRadToDeg, xx[0], xx[1]);
                 const double limit = year >= 1900.0 ? 3.0 : 6.0;
                 (year >= 1900.0 ? worst_after : worst_before) =
                     std::max(year >= 1900.0 ? worst_after : worst_before, d);
-                EXPECT_LT(d, limit) << star.name << " " << year << (actual ? " true place" : " apparent");
+                EXPECT_LT(d, limit) << star.name << " " << year << " kind " << kind;
             }
         }
     }

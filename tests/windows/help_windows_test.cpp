@@ -409,6 +409,7 @@ TEST(HelpInProgram, EachWindowOfTheProgramHasAHelpTopic) {
     r.shell.star_windows().open_star_options();
     r.shell.star_windows().open_fixed_points();
     r.shell.star_listing_windows().open_star_listings();
+    r.shell.star_listing_windows().open_list_stars();
     r.shell.help_windows().help_topics();
     r.shell.help_windows().training_videos();
     r.shell.help_windows().information();

@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +159,44 @@ TEST(StarListingWindows, PrintWritesTheThreeListingsInOneDocument) {
     EXPECT_GT(pdf_pages(pdf), 1);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(r.shell.main_window().isVisible());
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+}
+
+TEST(StarListingWindows, ListStarsShowsTheYearInTwoOrdersAndExitKeepsTheChoices) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    StarListingProgram r;
+    QAction* item = r.shell.main_window().findChild<QAction*>("list_stars");
+    ASSERT_TRUE(item != nullptr && item->isEnabled());
+    item->trigger();
+    settle();
+    ListStarsWindow& w = *r.shell.star_listing_windows().list_stars_window();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.field("year")->text(), "2000");
+    EXPECT_EQ(w.field("max_magnitude")->text(), "6");
+    EXPECT_TRUE(w.radio("all_stars")->isChecked());
+    EXPECT_TRUE(w.radio("number")->isChecked());
+    w.radio("greek")->setChecked(true);
+    w.button("display")->click();
+    settle();
+    ASSERT_TRUE(r.display().isVisible());
+    StarListingProgram::shot(r.display(), "list_stars_number.png");
+    const int after_first = r.shell.star_listing_windows().positions().row;
+    EXPECT_GT(after_first, 1);
+    r.menu("continue");
+    EXPECT_GT(r.shell.star_listing_windows().positions().row, after_first);
+    r.menu("listing_menu");
+    w.radio("longitude")->setChecked(true);
+    w.button("display")->click();
+    settle();
+    StarListingProgram::shot(r.display(), "list_stars_longitude.png");
+    r.menu("listing_menu");
+    w.button("exit")->click();
+    settle();
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+    item->trigger();
+    settle();
+    EXPECT_TRUE(w.radio("longitude")->isChecked()) << "EXIT keeps the choices";
+    EXPECT_TRUE(w.radio("greek")->isChecked());
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
 }
 
