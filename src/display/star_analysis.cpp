@@ -35,7 +35,8 @@ public:
     explicit AnalysisPage(StarAnalysisContext& context)
         : c_(context), rows_(context.canvas.display.print_to_printer ? 75 : 44) {}
 
-    // The frame, the title and the column captions.
+    // The frame, the title and the column captions; each heading's parts stand over
+    // the columns they name (its "ORB" over the orb column).
     void frame(const char* left_caption, const char* right_caption, const std::string& left_heading,
                const std::string& right_heading) {
         Canvas& canvas = c_.canvas;
@@ -53,8 +54,18 @@ public:
         const float third = top_ + 2.0f * h_;
         display_text_outside(canvas, x0_, third, left_caption);
         display_text_outside(canvas, right_base(), third, right_caption);
-        display_text_outside(canvas, x0_ + 0.18f * w_, third, left_heading);
-        display_text_outside(canvas, right_base() + 0.18f * w_, third, right_heading);
+        for (const float base : {x0_, right_base()}) {
+            const std::string& heading = base == x0_ ? left_heading : right_heading;
+            const std::string text = trimmed(heading.substr(0, heading.rfind("ORB")));
+            if (text.rfind("m ", 0) == 0) {
+                // The star details: m, M, spectrum and distance over their own columns.
+                const std::pair<float, const char*> parts[] = {{0.18f, " m"}, {0.22f, "M"}, {0.26f, "Spectra"}, {0.30f, "ly"}};
+                for (const auto& [k, part] : parts) display_text_outside(canvas, base + k * w_, third, part);
+            } else {
+                display_text_outside(canvas, base + 0.18f * w_, third, text);
+            }
+            display_text_outside(canvas, base + 0.36f * w_, third, "ORB");
+        }
     }
 
     void start_column(float base) {

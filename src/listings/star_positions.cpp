@@ -92,6 +92,7 @@ private:
 
     void heading() {
         Canvas& c = context_.canvas;
+        measure_text_line_height(c);
         set_display_area(c);
         const float* area = c.display.drawing_area.data();
         const float left = area[area::page_left], right = area[area::page_right];

@@ -46,11 +46,11 @@ TEST(StarPosition, ProperMotionRunsFromJ2000BothWays) {
 }
 
 TEST(StarPosition, ApparentPlaceDiffersFromTheTrueOneByTheAberrationAlone) {
-    // A star on the ecliptic 90 degrees from the Sun: about 20.5" in longitude.
+    // A star on the ecliptic in conjunction with the Sun: about 20.5" in longitude.
     const StarJ2000 star{0.0, 0.0, 0.0, 0.0};
     CalculationState s = instant(0.0, 90.0, 10.0 * kArcsec);
     const EclipticPlace mean = star_mean_place_of_date(s, star);
-    s.position_lists.geo_longitudes[1] = mean.longitude + kPi / 2.0;
+    s.position_lists.geo_longitudes[1] = mean.longitude;
     const EclipticPlace apparent = star_position_at_event(s, star, false);
     const EclipticPlace actual = star_position_at_event(s, star, true);
     const double dl = std::remainder(apparent.longitude - actual.longitude, 2 * kPi) / kArcsec;

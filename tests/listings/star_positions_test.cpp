@@ -110,6 +110,11 @@ TEST_F(StarPositionsRun, ScreenPagesListEveryChosenStarOnceInTheChosenOrder) {
             ASSERT_TRUE(run());
             const auto page = names(screen);
             if (page.empty()) break;
+            // Written at a readable size.
+            for (const RecordedCall& text : screen.of("text")) {
+                EXPECT_GT(text.font_size, 1.0f);
+                EXPECT_LT(text.font_size, 100.0f);
+            }
             per_page.push_back(page.size());
             shown.insert(shown.end(), page.begin(), page.end());
         }
