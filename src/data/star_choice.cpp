@@ -2,6 +2,7 @@
 
 #include "core/legacy_numeric.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace velmorak {
@@ -49,8 +50,11 @@ bool is_star_chosen(std::string_view selection, const StarGroupFlags& flags,
 
 std::string star_number_text(std::optional<double> value) {
     if (!value) return "";
+    // Four significant digits (a stored Single carries noise beyond them), whole
+    // numbers from 1000 on, so that each number keeps to its narrow column.
+    const double v = static_cast<float>(*value);
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(static_cast<float>(*value)));
+    std::snprintf(buffer, sizeof buffer, std::fabs(v) >= 999.95 ? "%.0f" : "%.4g", v);
     std::string text = buffer;
     if (text.rfind("0.", 0) == 0) text.erase(0, 1);
     if (text.rfind("-0.", 0) == 0) text.erase(1, 1);

@@ -63,9 +63,10 @@ struct StarEntry {
 // Every record of the star table in the order of the index (one read).
 std::vector<StarEntry> read_star_entries(db::Recordset& stars, std::string_view index = "star");
 
-// A star's number (magnitude, distance ...) as the star pages write it: its shortest
-// form to 7 digits with a blank before it when it is not negative, no 0 before the
-// decimal point (" 1.5", " .5", "-.3", " 10"); "" for none.
+// A star's number (magnitude, distance ...) as the star pages write it: four
+// significant digits (whole from 1000 on) with a blank before it when it is not
+// negative, no 0 before the decimal point (" 1.5", " .5", "-.3", " 10", " .451",
+// " 1087"); "" for none.
 std::string star_number_text(std::optional<double> value);
 
 // A Bayer letter the pages draw in the Greek font: one character, not a blank.

@@ -81,6 +81,9 @@ TEST(StarHeadingTexts, NumbersAndTheDataLine) {
     EXPECT_EQ(star_number_text(0.5), " .5");
     EXPECT_EQ(star_number_text(-0.3), "-.3");
     EXPECT_EQ(star_number_text(10.0), " 10");
+    EXPECT_EQ(star_number_text(0.4509804), " .451");
+    EXPECT_EQ(star_number_text(1087.183), " 1087");
+    EXPECT_EQ(star_number_text(12345.6), " 12346");
     EXPECT_EQ(star_number_text(std::nullopt), "");
     StarEntry star;
     star.magnitude = 0.85;
