@@ -166,3 +166,103 @@ void BM_MoonAgainstMercuryNodeFirstPage(benchmark::State& state) {
 BENCHMARK(BM_MoonAgainstMercuryNodeFirstPage)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
+
+// ---- The star listings and the star conjunction page.
+
+#include "data/reference_databases.h"
+#include "display/star_analysis.h"
+#include "listings/star_listing.h"
+
+namespace {
+
+// The horizon and zenith listing of the basic star zodiac stars over the same events
+// (every star's orb 1 degree): the first page (the charts calculated once, then the
+// stars taken until one gives a page) and each Continue.
+struct StarListingBench {
+    Listing base;
+    StarOrbOptions orbs;
+    StarListing listing;
+    std::unique_ptr<ChartInputs> inputs;
+
+    bool open() {
+        if (!base.open()) return false;
+        open_stars_database(base.offline.databases, base.messages, data_folder());
+        if (!base.offline.databases.stars_recordset) return false;
+        base.offline.display.chart_key = "stars listing";
+        orbs.orb_1_magnitude = 7;
+        orbs.orb_1_degs = 1;
+        ProgramPreferences& p = base.offline.program_options.preferences;
+        p.listings_horizon_star_group = "Basic Star Zodiac stars";
+        p.listings_horizon_orb_set = "1";
+        listing.choices.horizon = true;
+        inputs = std::make_unique<ChartInputs>(chart_inputs(*base.offline.calculation_context));
+        return true;
+    }
+    void page() {
+        set_display_area(base.offline.canvas);
+        StarListingContext context{base.offline.canvas, *inputs, base.offline.aspect_set,
+                                   base.offline.program_options, orbs, base.offline.zodiac, base.offline.tables,
+                                   *base.offline.databases.stars_recordset, base.host};
+        list_stars(listing, context);
+    }
+};
+
+void BM_StarHorizonFirstPage(benchmark::State& state) {
+    StarListingBench bench;
+    if (!bench.open()) return state.SkipWithError("no reference databases in VELMORAK_DATA");
+    for (auto _ : state) {
+        start_star_listing_screen(bench.listing);
+        bench.page();
+    }
+    state.counters["charts"] = static_cast<double>(bench.listing.charts.charts.size());
+    state.counters["rows"] = static_cast<double>(bench.listing.rows.size());
+}
+BENCHMARK(BM_StarHorizonFirstPage)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_StarHorizonContinue(benchmark::State& state) {
+    StarListingBench bench;
+    if (!bench.open()) return state.SkipWithError("no reference databases in VELMORAK_DATA");
+    start_star_listing_screen(bench.listing);
+    bench.page();
+    for (auto _ : state) bench.page();
+}
+BENCHMARK(BM_StarHorizonContinue)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The conjunction page of one chart with every star of the catalogue chosen.
+void BM_StarConjunctionPageAllStars(benchmark::State& state) {
+    RecordingMessages messages;
+    OfflineListings offline{messages};
+    if (!offline.open(data_folder())) return state.SkipWithError("no reference databases in VELMORAK_DATA");
+    open_stars_database(offline.databases, messages, data_folder());
+    if (!offline.databases.stars_recordset) return state.SkipWithError("no stars.mdb in VELMORAK_DATA");
+    RecordingSurface screen{SurfaceKind::Window, 16000, 11000};
+    offline.display.surfaces.chart_display = &screen;
+    offline.display.display_destination = "Chart";
+    ChartSlots slots;
+    ChartSlotColumns event{};
+    for (auto& column : event) column = "0";
+    const std::vector<std::pair<int, const char*>> fields = {
+        {1, "Birth"}, {6, "Ulm"}, {7, "48"}, {8, "N"}, {9, "24"}, {10, "0"}, {11, "9"}, {12, "E"}, {13, "59"},
+        {14, "0"}, {15, "14"}, {16, "3"}, {17, "1879"}, {18, "G"}, {19, "11"}, {20, "30"}, {23, "LMT"}, {24, "E"}};
+    for (auto [k, v] : fields) event[static_cast<std::size_t>(k)] = v;
+    slots.columns(1) = event;
+    StarAnalysisContext c{offline.canvas, offline.calculation, slots};
+    c.display_slot = 1;
+    c.star_details = true;
+    c.choices.longitude_group = c.choices.long_lat_group = "All Stars";
+    c.orbs.orb_1_magnitude = 7;
+    c.orbs.orb_1_degs = 1;
+    c.calculate = [&](std::int16_t slot, bool) {
+        calculate_chart(*offline.calculation_context, slots, slot, -1);
+    };
+    for (auto _ : state) {
+        screen.clear();
+        set_display_area(offline.canvas);
+        c.stars = read_star_entries(*offline.databases.stars_recordset);
+        display_star_analysis_conjunction(c);
+    }
+    state.counters["stars"] = static_cast<double>(c.stars.size());
+}
+BENCHMARK(BM_StarConjunctionPageAllStars)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "core/chart_stars.h"
 
 #include "core/coordinates.h"
+#include "core/star_position.h"
 #include "core/legacy_numeric.h"
 
 #include <cmath>
@@ -9,29 +10,25 @@ namespace velmorak {
 
 void add_chart_stars(CalculationState& state, const ChartStarsView& stars, bool actual_position) {
     auto& p = state.position_lists;
-    const double t = state.time.time_te[0];
-    const double e = 0.016708617 - 0.000042037 * t - 0.0000001236 * t * t;
-    const double pi = (102.93735 + 1.71953 * t + 0.00046 * t * t) * kDegToRad;
-    const double k = 20.49552 * 4.848136811095355e-6;
     for (int i = 1; i <= stars.chart_star_count; ++i) {
         const auto& coordinates = (*stars.chart_star_coordinates)[i];
         const auto& data = (*stars.chart_star_data)[i];
-        const double right_ascension = coordinates[1] + static_cast<double>(data[3]) * t * 100.0;
-        const double declination = coordinates[2] + static_cast<double>(data[4]) * t * 100.0;
-        double l = 0.0;
-        double b = 0.0;
-        convert_equatorial_to_ecliptic_j2000(right_ascension, declination, l, b);
-        precess_ecliptic_from_j2000(state, l, b);
+        const StarJ2000 star{coordinates[1], coordinates[2], static_cast<double>(data[3]),
+                             static_cast<double>(data[4])};
+        const EclipticPlace mean = star_mean_place_of_date(state, star);
+        const double l = mean.longitude;
+        const double b = mean.latitude;
         check_list_entry(p.geo_count + 1, kGeoSize);
         ++p.geo_count;
-        double dl = 0.0;
-        double db = 0.0;
+        double apparent_l = l;
+        double apparent_b = b;
         if (!actual_position) {
             // The Sun's longitude from the true equinox, whatever the zodiac.
-            const double sun = p.geo_longitudes[1] - state.true_equinox_zodiac_offset;
-            dl = (-k * std::cos(sun - l) + e * k * std::cos(pi - l)) / std::cos(b);
-            db = -k * std::sin(b) * (std::sin(sun - l) - e * std::sin(pi - l));
+            add_annual_aberration(state.time.time_te[0], p.geo_longitudes[1] - state.true_equinox_zodiac_offset,
+                                  apparent_l, apparent_b);
         }
+        const double dl = apparent_l - l;
+        const double db = apparent_b - b;
         const std::string& glyph = (*stars.chart_star_glyphs)[i];
         p.geo_longitudes[p.geo_count] = l + dl + geocentric_frame_shift(state) + state.zodiac_offset;
         p.geo_latitudes[p.geo_count] = b + db;

@@ -1,8 +1,39 @@
 #include "data/star_database_layout.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
 #include <string>
 
 namespace velmorak {
+
+std::span<const db::IndexDef> star_order_indexes() {
+    // Each orders the stars as the caption of its LIST STARS button says, then by
+    // constellation and number, so that every order is complete and repeatable.
+    static const std::array<db::IndexDef, 10> indexes = {{
+        {"star", "constellation;number", false, false},
+        {"longitude", "longitude;constellation;number", false, false},
+        {"constellation", "constellation;longitude;number", false, false},
+        {"app_magnitude", "constellation;magnitude;number", false, false},
+        {"abs_magnitude", "constellation;absolute_magnitude;number", false, false},
+        {"type", "spectral_type;absolute_magnitude;constellation;number", false, false},
+        {"class", "luminosity_class;absolute_magnitude;constellation;number", false, false},
+        {"type_class", "spectral_type;luminosity_class;absolute_magnitude;constellation;number", false, false},
+        {"ly", "constellation;distance;number", false, false},
+        {"abs", "absolute_magnitude;constellation;number", false, false},
+    }};
+    return indexes;
+}
+
+void add_missing_star_indexes(db::Database& database) {
+    const std::optional<db::TableDef> table = database.table_def("stars");
+    if (!table) return;
+    for (const db::IndexDef& index : star_order_indexes()) {
+        const bool present = std::any_of(table->indexes.begin(), table->indexes.end(),
+                                         [&](const db::IndexDef& i) { return i.name == index.name; });
+        if (!present) database.create_index("stars", index);
+    }
+}
 
 db::TableDef stars_table_def() {
     using db::FieldType;
@@ -47,7 +78,7 @@ db::TableDef stars_table_def() {
     number("line_to_2", FieldType::Integer);
     number("line_to_hd", FieldType::Long);
     for (std::string_view flag : kStarGroupFlags) number(flag, FieldType::Integer);
-    table.indexes.push_back({"star", "constellation;number", false, false});
+    for (const db::IndexDef& index : star_order_indexes()) table.indexes.push_back(index);
     return table;
 }
 

@@ -4,6 +4,7 @@
 #include "core/constant_tables.h"
 #include "core/coordinates.h"
 #include "core/legacy_numeric.h"
+#include "core/star_position.h"
 #include "display/zodiac_ring.h"
 
 #include <cmath>
@@ -16,8 +17,6 @@ namespace velmorak {
 namespace {
 
 constexpr float kLatitudeScale = 0.36f;
-// The constant of aberration, 20.49552 seconds of arc.
-constexpr double kAberration = 20.49552 * 4.848136811095355e-6;
 // Only the first 150 stars of each group are drawn.
 constexpr int kDrawnSlots = 150;
 
@@ -30,32 +29,21 @@ struct Point {
     double y = 0.0;
 };
 
-// The annual aberration of a point of date: the Earth's orbit of the instant and
-// the Sun's tropical longitude.
+// The annual aberration of a point of date, from the Sun's tropical longitude.
 struct Aberration {
     bool apply = false;
-    double eccentricity = 0.0;
-    double perihelion = 0.0;
+    double t = 0.0;
     double sun = 0.0;
 
     Aberration(const CalculationState& calculation, bool actual_position) : apply(!actual_position) {
-        const double t = calculation.time.time_te[0];
-        eccentricity = 0.016708617 - 0.000042037 * t - 0.0000001236 * t * t;
-        perihelion = (102.93735 + 1.71953 * t + 0.00046 * t * t) * kDegToRad;
+        t = calculation.time.time_te[0];
         // The Sun of the list carries the zodiac offset; the aberration needs its
         // place against the equinox.
         sun = calculation.position_lists.geo_longitudes[1] - calculation.zodiac_offset;
     }
 
     void add(double& longitude, double& latitude) const {
-        if (!apply) return;
-        const double l = longitude, b = latitude;
-        const double dl = (-kAberration * std::cos(sun - l) + eccentricity * kAberration * std::cos(perihelion - l)) /
-                          std::cos(b);
-        const double db =
-            -kAberration * std::sin(b) * (std::sin(sun - l) - eccentricity * std::sin(perihelion - l));
-        longitude = l + dl;
-        latitude = b + db;
+        if (apply) add_annual_aberration(t, sun, longitude, latitude);
     }
 };
 
@@ -68,13 +56,9 @@ StarPlace apparent_place(const CalculationState& calculation, const Aberration& 
 
 StarPlace star_place(const CalculationState& calculation, const Aberration& aberration, double right_ascension,
                      double declination, double pm_ra, double pm_dec) {
-    const double years = 100.0 * calculation.time.time_te[0];
-    const double alpha = right_ascension + pm_ra * years;
-    const double delta = declination + pm_dec * years;
-    double longitude = 0.0, latitude = 0.0;
-    convert_equatorial_to_ecliptic_j2000(alpha, delta, longitude, latitude);
-    precess_ecliptic_from_j2000(calculation, longitude, latitude);
-    return apparent_place(calculation, aberration, longitude, latitude);
+    const EclipticPlace mean =
+        star_mean_place_of_date(calculation, StarJ2000{right_ascension, declination, pm_ra, pm_dec});
+    return apparent_place(calculation, aberration, mean.longitude, mean.latitude);
 }
 
 // The geometry and the per-drawing values of one band.

@@ -29,6 +29,21 @@ char mark(const std::string& retrograde) { return retrograde == "R" ? 'R' : ' ';
 
 }  // namespace
 
+bool calculate_listing_chart(CalculationState& state, const ChartSlotColumns& slot, std::int16_t with_motion,
+                             const ChartInputs& inputs) {
+    ListingChartMessages messages(inputs.messages);
+    ChartInputs own = inputs;
+    own.messages = &messages;
+    try {
+        calculate_chart(state, slot, with_motion, own);
+    } catch (const ChartLeftOut&) {
+        return false;
+    } catch (const RuntimeError&) {
+        return false;
+    }
+    return true;
+}
+
 bool is_angle_glyph(const std::string& glyph) {
     const GlyphCode code = glyph_code(glyph);
     return code == glyph_ascendant || code == glyph_midheaven;

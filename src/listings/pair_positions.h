@@ -31,6 +31,11 @@ struct SideValues {
 // True for the Ascendant and Midheaven glyphs.
 bool is_angle_glyph(const std::string& glyph);
 
+// calculate_chart for a listing: a date outside a body's table, or event fields that
+// cannot be calculated, give false (the chart is left out) instead of ending the run.
+bool calculate_listing_chart(CalculationState& state, const ChartSlotColumns& slot, std::int16_t with_motion,
+                             const ChartInputs& inputs);
+
 class PairCalculator {
 public:
     // inputs: the chart inputs of the listing's option set (read once for a whole

@@ -88,13 +88,7 @@ bool is_fixed_star_group_name(std::string_view name) {
 
 bool star_group_selects(std::string_view selection, const StarGroupFlags& flags,
                         const std::array<std::string, 12>& names) {
-    if (selection == kNoStarGroup || flags.sel_4 == 1) return false;
-    if (selection == kAllStarsGroup) return true;
-    if (selection == kBasicZodiacStarGroup && flags.in_zodiac == 1) return true;
-    if (selection == kChartStarGroup && flags.sel_1 == 1) return true;
-    for (std::size_t k = 0; k < 12; ++k)
-        if (selection == names[k] && flags.user[k] == 1) return true;
-    return false;
+    return selection != kNoStarGroup && is_star_chosen(selection, flags, names);
 }
 
 }  // namespace velmorak

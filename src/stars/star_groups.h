@@ -5,6 +5,8 @@
 // star analysis and star listing takes a star into the group a stored selection
 // names.
 
+#include "data/star_choice.h"
+
 #include <array>
 #include <span>
 #include <string>
@@ -54,19 +56,8 @@ std::vector<std::string> star_group_list_items(const std::array<std::string, 12>
 // surrounding blanks aside): such a group could never be chosen by its name.
 bool is_fixed_star_group_name(std::string_view name);
 
-// The group flags of one star, as stored (a flag is a member only when it is 1).
-struct StarGroupFlags {
-    double in_zodiac = 0;
-    double sel_1 = 0;
-    std::array<double, 12> user{};  // sel_2, sel_3, sel_2_1 .. sel_2_10
-    double sel_4 = 0;
-};
-
-// Whether a star belongs to the group a stored selection names: "None" takes no
-// star; otherwise the star is taken when it is not excluded (sel_4 1) and the text is
-// "All Stars", or "Basic Star Zodiac stars" with in_zodiac 1, or "Star Group for
-// charts" with sel_1 1, or the name of a user group (every group of that name) whose
-// flag is 1. Texts compare exactly.
+// Whether a star belongs to the group a stored selection names: is_star_chosen, the
+// one test of every star analysis and star listing.
 bool star_group_selects(std::string_view selection, const StarGroupFlags& flags,
                         const std::array<std::string, 12>& names);
 

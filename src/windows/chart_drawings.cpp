@@ -4,7 +4,10 @@
 #include "core/legacy_numeric.h"
 #include "data/option_values.h"
 #include "data/option_views.h"
+#include "display/star_analysis.h"
 #include "display/star_wheels.h"
+#include "data/option_values.h"
+#include "display/chart_page_context.h"
 #include "display/wheels.h"
 #include "windows/chart_calculation_hooks.h"
 
@@ -76,6 +79,8 @@ void ProgramChartDrawings::add_routines(PageRoutines& routines) {
     auto vav = [&](const char* name, void (*routine)(VavContext&)) {
         routines[name] = [this, routine](bool) { routine(vav_); };
     };
+    routines["display_star_analysis_conjunction"] = [this](bool) { star_analysis(false); };
+    routines["display_star_analysis_horizon"] = [this](bool) { star_analysis(true); };
     vav("display_vav_event_chart", display_vav_event_chart);
     vav("display_vav_identity_chart", display_vav_identity_chart);
     vav("display_vav_spirit_chart", display_vav_spirit_chart);
@@ -99,6 +104,39 @@ void ProgramChartDrawings::add_routines(PageRoutines& routines) {
     rectangular("display_prenatal_chart", display_prenatal_chart);
     rectangular("display_prenatal_helio_chart", display_prenatal_helio_chart);
     rectangular("display_prenatal_lemni_chart", display_prenatal_lemni_chart);
+}
+
+void ProgramChartDrawings::star_analysis(bool horizon) {
+    Program& p = program_;
+    if (!p.reference_databases.stars_recordset) return;
+    const ProgramPreferences& o = p.program_options.preferences;
+    StarAnalysisContext c{context_.canvas, p.calculation, p.chart_slots};
+    c.display_slot = p.chart_slots.display_slot;
+    c.star_details = p.chart_request.star_analysis_mode;
+    c.choices = {o.charts_longitude_star_group, o.charts_longitude_orb_set, o.charts_long_lat_star_group,
+                 o.charts_long_lat_orb_set, o.charts_horizon_star_group, o.charts_horizon_orb_set,
+                 o.star_group_names};
+    c.orbs = star_orb_options(p.program_options);
+    c.actual_position = option_flag(p.program_options.field("actual_position"));
+    c.sign_mode = p.zodiac.sign_mode;
+    c.stars = read_star_entries(*p.reference_databases.stars_recordset);
+    c.calculate = [this](std::int16_t slot, bool chart_stars) {
+        std::int16_t& option = program_.current_option_set.stars_in_charts;
+        const std::int16_t kept = option;
+        if (!chart_stars) option = 0;
+        struct Restore {
+            std::int16_t& option;
+            std::int16_t kept;
+            ~Restore() { option = kept; }
+        } restore{option, kept};
+        set_chart_switches(program_.calculation, true);
+        calculate(slot, -1);
+    };
+    if (horizon) {
+        display_star_analysis_horizon(c);
+    } else {
+        display_star_analysis_conjunction(c);
+    }
 }
 
 bool ProgramChartDrawings::option_lat_long_secs() const {

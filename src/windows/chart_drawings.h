@@ -35,6 +35,8 @@ public:
     const StarCatalogue& star_catalogue() const override;
 
 private:
+    // The two star analysis pages of the chart shown.
+    void star_analysis(bool horizon);
     void calculate(std::int16_t slot, std::int16_t with_motion);
     void aspect_figure(AspectPairs pairs, AspectFigure& figure);
 

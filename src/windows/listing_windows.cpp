@@ -194,7 +194,18 @@ ListingsDisplayWindow& ListingWindows::make_display() {
     return *display_;
 }
 
+void ListingWindows::add_key_handlers(const std::string& chart_key, KeyHandlers handlers) {
+    key_handlers_[chart_key] = std::move(handlers);
+}
+
 void ListingWindows::listing_menu() {
+    if (const auto found = key_handlers_.find(program_.display.chart_key); found != key_handlers_.end()) {
+        if (!running_ && found->second.listing_menu) {
+            display_->hide();
+            found->second.listing_menu();
+        }
+        return;
+    }
     QWidget* window = window_of(program_.display.chart_key);
     if (running_ || window == nullptr) return;
     display_->hide();
@@ -207,10 +218,16 @@ void ListingWindows::exit_all() {
     if (aspect_pairs_) aspect_pairs_->hide();
     if (planetary_) planetary_->hide();
     if (elements_) elements_->hide();
+    for (auto& [key, handlers] : key_handlers_)
+        if (handlers.hide) handlers.hide();
     hooks_.show_main_window();
 }
 
 void ListingWindows::redraw() {
+    if (const auto found = key_handlers_.find(program_.display.chart_key); found != key_handlers_.end()) {
+        if (!running_ && !program_.display.print_to_printer && found->second.redraw) hooks_.guard(found->second.redraw);
+        return;
+    }
     if (running_ || program_.display.print_to_printer) return;
     hooks_.guard([&] {
         DisplayState& d = program_.display;
@@ -236,15 +253,27 @@ void ListingWindows::set_running(bool running) {
 // ---- Running a listing
 
 void ListingWindows::command(ListingCommand command, const char* key) {
+    const bool own = command == ListingCommand::display || command == ListingCommand::print;
+    if (const auto found = key_handlers_.find(program_.display.chart_key); !own && found != key_handlers_.end()) {
+        if (!running_ && found->second.command) found->second.command(command);
+        return;
+    }
+    Program& p = program_;
+    run(command, key != nullptr ? key : kAspectsListingKey, [&] {
+        const KeyedListing listing = listing_of(p.display.chart_key);
+        start_listing_command(command, *listing.counters, p.display.print_to_printer, *listing.session);
+    });
+}
+
+void ListingWindows::run(ListingCommand command, const std::string& chart_key,
+                         const std::function<void()>& set_counters) {
     // A listing under way finishes (or is cancelled) before another command runs.
     if (running_) return;
     Program& p = program_;
     bool paper = false;
     hooks_.guard([&] {
-        if (command == ListingCommand::display || command == ListingCommand::print)
-            p.display.chart_key = key != nullptr ? key : kAspectsListingKey;
-        const KeyedListing listing = listing_of(p.display.chart_key);
-        start_listing_command(command, *listing.counters, p.display.print_to_printer, *listing.session);
+        if (command == ListingCommand::display || command == ListingCommand::print) p.display.chart_key = chart_key;
+        set_counters();
         paper = p.display.print_to_printer;
         // Every listing is written in the listings zodiac; one the zodiac table does not
         // hold is told and nothing is listed.

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,27 @@ public:
     // The page routine of the listing key "aspects listing".
     void add_routines(PageRoutines& routines);
 
+    // Another listing's handling of LISTINGS DISPLAY, by chart key: Continue, Restart
+    // and Print go to `command`, Listing Menu to `listing_menu`, a new size to `redraw`.
+    struct KeyHandlers {
+        std::function<void(ListingCommand)> command;
+        std::function<void()> listing_menu;
+        std::function<void()> redraw;
+        // Hides that listing's own windows when every listing window closes.
+        std::function<void()> hide;
+    };
+    void add_key_handlers(const std::string& chart_key, KeyHandlers handlers);
+    // Runs a command of a listing under the chart key: set_counters sets its counters
+    // and printer flag; then the listings zodiac, the progress and Cancel, the page or
+    // the whole print, and after a print every listing window closes.
+    void run(ListingCommand command, const std::string& chart_key, const std::function<void()>& set_counters);
+    // The progress, event loop and Cancel of the running listing.
+    WindowListingHost& host() { return host_; }
+    // Every listing window closed, the events location restored, the main window shown.
+    void exit_all();
+    // LISTINGS DISPLAY, made on first use.
+    ListingsDisplayWindow& display_window() { return make_display(); }
+
     // The windows as they are now (null when not made yet).
     AspectPairsWindow* aspect_pairs() const { return aspect_pairs_.get(); }
     PlanetaryListingWindow* planetary() const { return planetary_.get(); }
@@ -119,8 +141,6 @@ private:
     QWidget* window_of(const std::string& key) const;
     void redraw();
     void listing_menu();
-    // Every listing window closed, the events location restored, the main window shown.
-    void exit_all();
     // The aspect pairs window's EXIT: that window alone.
     void exit_aspect_pairs();
     // EXIT of the planetary or the elements window: every listing window closed.
@@ -144,6 +164,7 @@ private:
     std::unique_ptr<ListingTablesModel> tables_model_;
     std::unique_ptr<ListingTablesWindow> tables_window_;
     std::unique_ptr<QProgressDialog> paper_progress_;
+    std::map<std::string, KeyHandlers> key_handlers_;
 };
 
 }  // namespace velmorak

@@ -36,6 +36,7 @@
 #include "windows/star_windows.h"
 #include "windows/listing_windows.h"
 #include "windows/similars_windows.h"
+#include "windows/star_listing_windows.h"
 #include "windows/startup.h"
 
 #include <QApplication>
@@ -248,6 +249,9 @@ void Shell::make_listing_windows() {
     hooks.guard = [this](const std::function<void()>& handler) { guarded(handler); };
     listings_ = std::make_unique<ListingWindows>(program_, canvas_, std::move(hooks));
     listings_->add_routines(routines_);
+    star_listings_ = std::make_unique<StarListingWindows>(
+        program_, canvas_, *listings_, [this](const std::function<void()>& handler) { guarded(handler); });
+    star_listings_->add_routines(routines_);
 }
 
 SimilarsWindows& Shell::similars_windows() {
@@ -554,6 +558,8 @@ void Shell::register_built_tool_windows() {
     register_tool_window(ToolWindowId::star_options, {[this] { star_windows().open_star_options(); }, {}});
     register_tool_window(ToolWindowId::fixed_points, {[this] { star_windows().open_fixed_points(); }, {}});
     register_tool_window(ToolWindowId::listing_aspects, {[this] { listings_->open_aspect_pairs(); }, {}});
+    register_tool_window(ToolWindowId::listing_stars, {[this] { star_listings_->open_star_listings(); }, {}});
+    register_tool_window(ToolWindowId::list_only_stars, {[this] { star_listings_->open_list_stars(); }, {}});
     register_tool_window(ToolWindowId::listing_tables, {[this] { listings_->open_listing_tables(); }, {}});
     register_tool_window(ToolWindowId::listing_planetary, {[this] { listings_->open_planetary(); }, {}});
     register_tool_window(ToolWindowId::listing_elements, {[this] { listings_->open_elements(); }, {}});

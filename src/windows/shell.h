@@ -42,6 +42,7 @@ class BackupWindow;
 class StarWindows;
 class ListingWindows;
 class SimilarsWindows;
+class StarListingWindows;
 class EphemerisExportWindow;
 class AnalysisWindow;
 class EphemerisWindows;
@@ -104,6 +105,8 @@ public:
     ChartFigureFrames& chart_figures() { return *figures_; }
     // The similar-chart search's windows, made on first use.
     SimilarsWindows& similars_windows();
+    // STAR LISTINGS and the stars listing's pages.
+    StarListingWindows& star_listing_windows() { return *star_listings_; }
     // The monthly ephemeris and star calendar window, its runs and their progress.
     EphemerisWindows& ephemeris_windows() { return *ephemeris_; }
     PhenomenaWindows& phenomena_windows() { return *phenomena_; }
@@ -248,6 +251,7 @@ private:
     std::unique_ptr<StarWindows> stars_;
     std::unique_ptr<ListingWindows> listings_;
     std::unique_ptr<SimilarsWindows> similars_;
+    std::unique_ptr<StarListingWindows> star_listings_;
     std::unique_ptr<EphemerisWindows> ephemeris_;
     std::unique_ptr<PhenomenaWindows> phenomena_;
     std::unique_ptr<ChartFigureFrames> figures_;

@@ -7,6 +7,11 @@
 #include "display/vav_charts.h"
 
 #include "core/chart_pipeline.h"
+#include "core/star_position.h"
+#include "data/star_choice.h"
+
+#include <algorithm>
+#include <span>
 #include "data/reference_databases.h"
 #include "data/reference_fixtures.h"
 #include "platform/db/recordset.h"
@@ -86,6 +91,71 @@ TEST(StarAccuracy, FourBrightZodiacStarsWithinTenArcsecondsFromAD1000To3000) {
     }
     RecordProperty("worst_arcsec", std::to_string(worst));
     std::printf("star places: worst %.2f arcseconds\n", worst);
+    swe_close();
+}
+
+// The one star position of the charts, listings and analysis pages: twenty bright
+// stars of small parallax at forty instants from 1700 to 2100, apparent and true
+// places of the true equinox of date and the mean places the star positions listing
+// stores (light deflection left out, which the program
+// does not apply), within 3" from 1900 and 6" before.
+TEST(StarAccuracy, TwentyBrightStarsApparentAndTrueFrom1700To2100) {
+    VELMORAK_NEED_TEST_DATA("stars.mdb");
+    RecordingMessages messages;
+    ReferenceDatabases databases;
+    open_stars_database(databases, messages, test_data_folder());
+    const std::vector<StarEntry> entries = read_star_entries(*databases.stars_recordset);
+    std::vector<double> hd;
+    const std::vector<std::string> hd_field{"hd_number"};
+    databases.stars_recordset->read_all("star", hd_field, [&](std::span<const db::Value> v) {
+        hd.push_back(v[0].is_null() ? 0.0 : v[0].as_double());
+    });
+    ASSERT_EQ(hd.size(), entries.size());
+    swe_set_ephe_path(const_cast<char*>(VELMORAK_SWE_EPHE_PATH));
+    const struct {
+        const char* name;
+        double hd;
+    } stars[] = {{"Aldebaran", 29139},  {"Regulus", 87901},   {"Spica", 116658},    {"Antares", 148478},
+                 {"Betelgeuse", 39801}, {"Rigel", 34085},     {"Arcturus", 124897}, {"Vega", 172167},
+                 {"Capella", 34029},    {"Pollux", 62509},    {"Deneb", 197345},    {"Altair", 187642},
+                 {"Fomalhaut", 216956}, {"Canopus", 45348},   {"Achernar", 10144},  {"Hamal", 12929},
+                 {"Alcyone", 23630},    {"Bellatrix", 35468},    {"Algol", 19356},     {"Denebola", 102647}};
+    double worst_before = 0.0, worst_after = 0.0;
+    for (const auto& star : stars) {
+        const auto found = std::find(hd.begin(), hd.end(), star.hd);
+        ASSERT_NE(found, hd.end()) << star.name;
+        const StarEntry& entry = entries[static_cast<std::size_t>(found - hd.begin())];
+        ASSERT_TRUE(entry.has_position()) << star.name;
+        const StarJ2000 j2000{*entry.right_ascension, *entry.declination, *entry.pm_ra, *entry.pm_dec};
+        for (int k = 0; k < 40; ++k) {
+            const double year = 1700.0 + k * 400.0 / 39.0;
+            const double jd = swe_julday(static_cast<int>(year), 1 + (k * 5) % 12, 1 + (k * 7) % 28, (k % 24) + 0.5,
+                                         SE_GREG_CAL);
+            CalculationState state;
+            positions_at(state, jd);
+            // Apparent, true (no aberration), and the mean place the star positions
+            // listing stores (no nutation either).
+            for (const int kind : {0, 1, 2}) {
+                const bool actual = kind != 0;
+                const EclipticPlace ours = kind == 2 ? star_mean_place_of_date(state, j2000)
+                                                     : star_position_at_event(state, j2000, actual);
+                char name[64];
+                std::snprintf(name, sizeof name, "%s", star.name);
+                double xx[6] = {};
+                char error[256] = "";
+                const int flags = SEFLG_SWIEPH | SEFLG_NOGDEFL | (actual ? SEFLG_NOABERR : 0) |
+                                  (kind == 2 ? SEFLG_NONUT : 0);
+                ASSERT_GE(swe_fixstar2_ut(name, jd, flags, xx, error), 0) << error;
+                const double d =
+                    separation_arcsec(ours.longitude * kRadToDeg, ours.latitude * kRadToDeg, xx[0], xx[1]);
+                const double limit = year >= 1900.0 ? 3.0 : 6.0;
+                (year >= 1900.0 ? worst_after : worst_before) =
+                    std::max(year >= 1900.0 ? worst_after : worst_before, d);
+                EXPECT_LT(d, limit) << star.name << " " << year << " kind " << kind;
+            }
+        }
+    }
+    std::printf("star positions: worst %.2f\" before 1900, %.2f\" from 1900\n", worst_before, worst_after);
     swe_close();
 }
 

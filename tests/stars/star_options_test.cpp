@@ -186,19 +186,22 @@ TEST(StarGroupSelection, FixedItemsAndUserGroups) {
         StarGroupFlags flags;
         bool selected;
     };
-    StarGroupFlags zodiac, chart, excluded_zodiac, twin, plain, two;
+    StarGroupFlags zodiac, chart, excluded_zodiac, twin, plain, two, second;
     zodiac.in_zodiac = 1;
     chart.sel_1 = 1;
     excluded_zodiac.in_zodiac = 1;
     excluded_zodiac.sel_4 = 1;
     twin.user[2] = 1;
+    second.user[1] = 1;
     two.in_zodiac = 2;
     const Case cases[] = {
         {"None", zodiac, false},         {"Basic Star Zodiac stars", zodiac, true},
         {"Basic Star Zodiac stars", two, false}, {"Basic Star Zodiac stars", excluded_zodiac, false},
         {"Star Group for charts", chart, true},  {"Star Group for charts", zodiac, false},
         {"All Stars", plain, true},      {"All Stars", excluded_zodiac, false},
-        {"Twins", twin, true},           {"twins", twin, false},   {"Aa", twin, false},
+        // Group 2's name decides for group 2 alone, though group 3 bears it too.
+        {"Twins", twin, false},          {"Twins", second, true},
+        {"twins", second, false},        {"Aa", twin, false},
     };
     for (const Case& c : cases) EXPECT_EQ(star_group_selects(c.selection, c.flags, names), c.selected) << c.selection;
 }

@@ -15,6 +15,7 @@
 #include "windows/shell_fixture.h"
 #include "windows/star_database_window.h"
 #include "windows/star_windows.h"
+#include "windows/star_listing_windows.h"
 #include "windows/training_video_player.h"
 
 #include <gtest/gtest.h>
@@ -415,6 +416,8 @@ TEST(HelpInProgram, EachWindowOfTheProgramHasAHelpTopic) {
     r.shell.star_windows().open_fixed_points();
     r.shell.listing_windows().open_planetary();
     r.shell.listing_windows().open_elements();
+    r.shell.star_listing_windows().open_star_listings();
+    r.shell.star_listing_windows().open_list_stars();
     r.shell.help_windows().help_topics();
     r.shell.help_windows().training_videos();
     r.shell.help_windows().information();

@@ -1,0 +1,220 @@
+#include "windows/star_listing_windows.h"
+
+#include "data/aspect_set.h"
+#include "data/chart_calculation.h"
+#include "data/option_views.h"
+#include "data/star_database_layout.h"
+#include "display/canvas.h"
+#include "windows/chart_calculation_hooks.h"
+#include "windows/listings_display_window.h"
+#include "windows/program.h"
+
+namespace velmorak {
+
+namespace {
+
+constexpr const char* kStarsListingKey = "stars listing";
+constexpr const char* kStarPositionsKey = "list only stars";
+
+template <typename W>
+void bring_forward(W& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+}  // namespace
+
+StarListingWindows::StarListingWindows(Program& program, Canvas& canvas, ListingWindows& listings,
+                                       HandlerGuard guard)
+    : program_(program), canvas_(canvas), listings_(listings), guard_(std::move(guard)) {
+    ListingWindows::KeyHandlers handlers;
+    handlers.command = [this](ListingCommand c) { command(c); };
+    handlers.listing_menu = [this] {
+        if (!window_) return;
+        window_->show();
+        window_->raise();
+        window_->activateWindow();
+    };
+    handlers.redraw = [this] { redraw(); };
+    handlers.hide = [this] {
+        if (window_) window_->hide();
+    };
+    listings_.add_key_handlers(kStarsListingKey, std::move(handlers));
+
+    ListingWindows::KeyHandlers positions;
+    positions.command = [this](ListingCommand c) { positions_command(c); };
+    positions.listing_menu = [this] {
+        if (list_window_) bring_forward(*list_window_);
+    };
+    // A new size: the page is written again from its first star (the positions are stored again).
+    positions.redraw = {};
+    positions.hide = [this] {
+        if (list_window_) list_window_->hide();
+    };
+    listings_.add_key_handlers(kStarPositionsKey, std::move(positions));
+}
+
+void StarListingWindows::open_list_stars() {
+    if (!list_window_) {
+        list_window_ = std::make_unique<ListStarsWindow>(positions_.choices, program_.data_folder, guard_);
+        QObject::connect(list_window_.get(), &ListStarsWindow::display_requested,
+                         [this] { positions_command(ListingCommand::display); });
+        QObject::connect(list_window_.get(), &ListStarsWindow::print_requested,
+                         [this] { positions_command(ListingCommand::print); });
+        QObject::connect(list_window_.get(), &ListStarsWindow::exited, [this] {
+            if (listings_.running()) {
+                listings_.host().cancelled = true;
+                return;
+            }
+            // The window keeps its choices for its next showing.
+            listings_.exit_all();
+        });
+    }
+    list_window_->set_group_names(program_.program_options.preferences.star_group_names);
+    list_window_->refresh();
+    bring_forward(*list_window_);
+}
+
+void StarListingWindows::positions_command(ListingCommand command) {
+    bool& paper = program_.display.print_to_printer;
+    if (list_window_) list_window_->set_running(true);
+    listings_.run(command, kStarPositionsKey, [&] {
+        switch (command) {
+        case ListingCommand::display:
+        case ListingCommand::restart:
+            positions_.row = 1;
+            if (command == ListingCommand::display) positions_.page = 1;
+            paper = false;
+            break;
+        case ListingCommand::print:
+        case ListingCommand::print_listing:
+            positions_.row = 1;
+            positions_.page = 1;
+            paper = true;
+            break;
+        case ListingCommand::continue_page:
+            paper = false;
+            break;
+        }
+    });
+    if (list_window_) list_window_->set_running(false);
+    // A print starts the window afresh the next time.
+    if (command == ListingCommand::print || command == ListingCommand::print_listing) {
+        positions_.choices = StarPositionChoices{};
+        if (list_window_) list_window_->refresh();
+    }
+}
+
+void StarListingWindows::run_positions() {
+    Program& p = program_;
+    ReferenceDatabases& r = p.reference_databases;
+    if (!r.stars_database || !r.stars_recordset) {
+        p.messages.show("VELMORAK", "The star database is not open: there are no stars to list.",
+                        MessageIcon::Exclamation, MessageButtons::Ok);
+        return;
+    }
+    add_missing_star_indexes(*r.stars_database);
+    ChartCalculationContext calculation = chart_calculation_context(p);
+    const ChartInputs inputs = chart_inputs(calculation);
+    StarPositionsContext context{canvas_, *r.stars_database, *r.stars_recordset, inputs, p.zodiac,
+                                 p.current_option_set.current_zodiac};
+    list_star_positions(positions_, context);
+}
+
+StarListingWindows::~StarListingWindows() = default;
+
+void StarListingWindows::open_star_listings() {
+    if (!window_) {
+        window_ = std::make_unique<StarListingsWindow>(listing_.choices, program_.data_folder, guard_);
+        QObject::connect(window_.get(), &StarListingsWindow::display_requested,
+                         [this] { command(ListingCommand::display); });
+        QObject::connect(window_.get(), &StarListingsWindow::print_requested,
+                         [this] { command(ListingCommand::print); });
+        QObject::connect(window_.get(), &StarListingsWindow::exited, [this] {
+            // Leaving while a listing runs cancels it; the window stays until it has stopped.
+            if (listings_.running()) {
+                listings_.host().cancelled = true;
+                return;
+            }
+            listings_.exit_all();
+        });
+    }
+    // Each opening starts with every box clear.
+    window_->open(program_.current_option_set);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void StarListingWindows::command(ListingCommand command) {
+    bool& paper = program_.display.print_to_printer;
+    if (window_) window_->set_running(true);
+    listings_.run(command, kStarsListingKey, [&] {
+        switch (command) {
+        case ListingCommand::display:
+        case ListingCommand::restart: {
+            const int page = listing_.at.page;
+            start_star_listing_screen(listing_);
+            // Restart goes on numbering the pages from the last page shown.
+            if (command == ListingCommand::restart) listing_.at.page = page;
+            paper = false;
+            break;
+        }
+        case ListingCommand::print:
+        case ListingCommand::print_listing:
+            start_star_listing_print(listing_);
+            paper = true;
+            break;
+        case ListingCommand::continue_page:
+            paper = false;
+            break;
+        }
+    });
+    if (window_) window_->set_running(false);
+    ListingsDisplayWindow* display = listings_.display();
+    if (display && !paper && display->isVisible() && listing_.at.phase > 3) {
+        display->set_status("The star listings have ended: Restart lists them again from the first star.");
+    }
+}
+
+void StarListingWindows::run_listing() {
+    Program& p = program_;
+    db::Recordset* stars = p.reference_databases.stars_recordset.get();
+    if (stars == nullptr) {
+        p.messages.show("VELMORAK", "The star database is not open: there are no stars to list.",
+                        MessageIcon::Exclamation, MessageButtons::Ok);
+        return;
+    }
+    read_aspect_set(p.aspect_set, p.messages, p.current_option_set.current_aspect_set);
+    ChartCalculationContext calculation = chart_calculation_context(p);
+    const ChartInputs inputs = chart_inputs(calculation);
+    ProgramOptionsEventOptions tables(p.program_options);
+    const StarOrbOptions orbs = star_orb_options(p.program_options);
+    StarListingContext context{canvas_, inputs, p.aspect_set, p.program_options, orbs, p.zodiac, tables, *stars,
+                               listings_.host()};
+    list_stars(listing_, context);
+}
+
+void StarListingWindows::redraw() {
+    Program& p = program_;
+    db::Recordset* stars = p.reference_databases.stars_recordset.get();
+    if (stars == nullptr) return;
+    DisplayState& d = p.display;
+    d.display_destination = "Listings";
+    d.round_page_shape = true;
+    ChartCalculationContext calculation = chart_calculation_context(p);
+    const ChartInputs inputs = chart_inputs(calculation);
+    ProgramOptionsEventOptions tables(p.program_options);
+    const StarOrbOptions orbs = star_orb_options(p.program_options);
+    StarListingContext context{canvas_, inputs, p.aspect_set, p.program_options, orbs, p.zodiac, tables, *stars,
+                               listings_.host()};
+    redraw_star_listing_page(listing_, context);
+}
+
+void StarListingWindows::add_routines(PageRoutines& routines) {
+    routines["list_stars"] = [this](bool) { run_listing(); };
+    routines["list_star_positions"] = [this](bool) { run_positions(); };
+}
+
+}  // namespace velmorak

@@ -1,0 +1,173 @@
+// The star analysis pages: the title, the conjunction page's two columns (a star on a
+// body in longitude, a star north of it in longitude and latitude, across 0 degrees),
+// "Too many hits" on the last line of a full column, the meridian offset, and a page
+// whose groups are "None".
+
+#include "display/star_analysis.h"
+
+#include "common/slot_columns.h"
+#include "core/angle_text.h"
+#include "core/constant_tables.h"
+#include "core/legacy_numeric.h"
+#include "core/series_time.h"
+#include "core/star_position.h"
+#include "display/recording_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmorak {
+namespace {
+
+constexpr double kDeg = kPi / 180.0;
+
+struct AnalysisFixture : ::testing::Test {
+    RecordingMessages messages;
+    SimpleCanvasSources sources;
+    DisplayState display;
+    RecordingSurface screen{SurfaceKind::Window, 16000, 11000};
+    Canvas canvas{display, sources, messages};
+    CalculationState state;
+    ChartSlots slots;
+
+    AnalysisFixture() {
+        display.surfaces.chart_display = &screen;
+        display.display_destination = "Chart";
+        set_display_area(canvas);
+        set_time_te(state, 0.0);
+        state.position_lists.geo_count = 1;
+        state.position_lists.geo_glyphs[1] = glyph_text(glyph_bodies[0]);
+        state.position_lists.geo_longitudes[1] = 100.0 * kDeg;
+        slots.at(slot_column::F_Event, 1) = "Birth";
+        slots.at(slot_column::F_Surname, 1) = "Keller";
+        slots.at(slot_column::F_Firstname, 1) = "  ";
+        slots.at(slot_column::F_Version, 1) = "?";
+    }
+
+    StarAnalysisContext context() {
+        StarAnalysisContext c{canvas, state, slots};
+        c.display_slot = 1;
+        c.actual_position = true;
+        c.orbs.orb_1_magnitude = 6;
+        c.orbs.orb_1_degs = 2;
+        c.choices.longitude_group = c.choices.long_lat_group = "All Stars";
+        return c;
+    }
+
+    // A star whose place at this instant is (longitude, latitude) degrees.
+    StarEntry star_at(double longitude, double latitude, const char* constellation) {
+        // Found by stepping the J2000 place until the place of date matches.
+        StarJ2000 j{0, 0, 0, 0};
+        double l = longitude * kDeg, b = latitude * kDeg;
+        for (int i = 0; i < 20; ++i) {
+            const double eps = 23.4392911 * kDeg;
+            j.declination = std::asin(std::sin(b) * std::cos(eps) + std::cos(b) * std::sin(eps) * std::sin(l));
+            j.right_ascension = std::atan2(std::sin(l) * std::cos(eps) - std::tan(b) * std::sin(eps), std::cos(l));
+            const EclipticPlace got = star_position_at_event(state, j, true);
+            l += longitude * kDeg - got.longitude;
+            b += latitude * kDeg - got.latitude;
+            l = std::remainder(l, 2 * kPi);
+        }
+        StarEntry e;
+        e.constellation = constellation;
+        e.star_number = "1";
+        e.magnitude = 1.0;
+        e.absolute_magnitude = 10.0;
+        e.right_ascension = j.right_ascension;
+        e.declination = j.declination;
+        e.pm_ra = e.pm_dec = 0.0;
+        return e;
+    }
+
+    // The texts drawn in the chart symbol font (glyphs, positions and orbs) or not.
+    std::vector<RecordedCall> drawn(const char* kind) const {
+        std::vector<RecordedCall> out;
+        for (const RecordedCall& c : screen.of("text"))
+            if ((c.font == FontKind::Symbol) == (std::string(kind) == "glyph")) out.push_back(c);
+        return out;
+    }
+    bool has_text(const std::string& t) const {
+        const auto calls = screen.of("text");
+        return std::any_of(calls.begin(), calls.end(), [&](const RecordedCall& c) { return c.text == t; });
+    }
+};
+
+TEST_F(AnalysisFixture, TheTitleNamesTheEventAndTheNameFieldsThatAreNotBlank) {
+    EXPECT_EQ(star_analysis_title(slots, 1), "Geocentric star analysis for Birth, Keller, ?");
+}
+
+TEST_F(AnalysisFixture, ConjunctionsInLongitudeAndInLongitudeAndLatitude) {
+    StarAnalysisContext c = context();
+    c.star_details = false;
+    // On the Sun's longitude one degree north: 0 in longitude, 1 degree in both.
+    c.stars = {star_at(100.005, 1.005, "Gemini")};
+    display_star_analysis_conjunction(c);
+    // The orb column: the last symbol-font text of each line.
+    std::vector<std::string> glyphs;
+    for (const RecordedCall& call : drawn("glyph")) glyphs.push_back(call.text);
+    const std::string zero = format_signed_deg_min(0.0f), one = format_signed_deg_min(1.0f);
+    EXPECT_EQ(std::count(glyphs.begin(), glyphs.end(), zero), 1) << "longitude column";
+    EXPECT_EQ(std::count(glyphs.begin(), glyphs.end(), one), 1) << "longitude and latitude column";
+    // Across 0 degrees: a star at 359.495 and a body at 0.5 are one degree apart, west of it.
+    screen.clear();
+    state.position_lists.geo_longitudes[1] = 0.5 * kDeg;
+    c.stars = {star_at(359.495, 0.0, "Pisces")};
+    display_star_analysis_conjunction(c);
+    EXPECT_TRUE(has_text("Pisces"));
+    bool minus_one = false;
+    for (const RecordedCall& call : drawn("glyph")) minus_one |= call.text == format_signed_deg_min(-1.0f);
+    EXPECT_TRUE(minus_one);
+}
+
+TEST_F(AnalysisFixture, AFullColumnEndsWithTooManyHitsOnTheLastLineAndTheOtherColumnFollows) {
+    StarAnalysisContext c = context();
+    for (int i = 0; i < 45; ++i) c.stars.push_back(star_at(100.0, 0.0, i == 44 ? "Last" : "Many"));
+    display_star_analysis_conjunction(c);
+    const auto texts = drawn("text");
+    int many = 0, too_many = 0;
+    float last_y = 0, too_many_y = 0;
+    for (const RecordedCall& t : texts) {
+        if (t.text == "Many") {
+            ++many;
+            last_y = std::max(last_y, static_cast<float>(t.args[1]));
+        }
+        if (t.text == "Too many hits") {
+            ++too_many;
+            too_many_y = static_cast<float>(t.args[1]);
+        }
+    }
+    EXPECT_EQ(too_many, 2) << "each column fills";
+    EXPECT_EQ(many, 80) << "40 lines a column on the screen";
+    EXPECT_FALSE(has_text("Last"));
+    EXPECT_GT(too_many_y, last_y);
+}
+
+TEST_F(AnalysisFixture, GroupsNoneLeaveOnlyTheTitleAndCaptions) {
+    StarAnalysisContext c = context();
+    c.choices.longitude_group = c.choices.long_lat_group = "None";
+    c.stars = {star_at(100.0, 0.0, "Gemini")};
+    display_star_analysis_conjunction(c);
+    EXPECT_TRUE(has_text("Longitude"));
+    EXPECT_TRUE(has_text("Long. and Lat."));
+    EXPECT_FALSE(has_text("Gemini"));
+}
+
+TEST(StarMeridianOffset, SouthNorthAndBothSidesOfSouth) {
+    struct Case {
+        double azimuth;
+        float orb, offset;
+    } cases[] = {
+        {0.5, 2.0f, 0.5f},      // just west of south
+        {-0.5, 2.0f, -0.5f},    // just east of south: 359.5 taken as -0.5
+        {181.0, 2.0f, 1.0f},    // near the north point
+        {179.0, 2.0f, -1.0f},
+        {2.0, 2.0f, 2.0f},      // an offset equal to the orb counts
+        {90.0, 2.0f, 100.0f},   // nowhere near
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(star_meridian_offset(c.azimuth, c.orb), c.offset) << c.azimuth;
+}
+
+}  // namespace
+}  // namespace velmorak

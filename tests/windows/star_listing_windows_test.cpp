@@ -1,0 +1,208 @@
+// STAR LISTINGS in the running program on the offscreen platform, over a table of
+// generated events: the boxes the options enable, a display paged with Continue
+// through the listings, Listing Menu and Exit, and a print of all three listings in
+// one document that leaves to the main window.
+
+#include "windows/star_listing_windows.h"
+
+#include "windows/listings_display_window.h"
+#include "windows/main_window.h"
+#include "windows/shell_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#if __has_include("event_generator.h")
+#include "event_generator.h"
+#define VELMORAK_HAVE_EVENT_GENERATOR 1
+#endif
+
+namespace velmorak {
+namespace {
+
+#ifdef VELMORAK_HAVE_EVENT_GENERATOR
+
+namespace fs = std::filesystem;
+using test::have_test_data;
+using test::kNoTestData;
+using test::settle;
+
+struct StarListingProgram : test::ShellInDataFolder {
+    StarListingProgram() : ShellInDataFolder("velmorak_star_listings_") {
+        const auto places = read_generator_places((folder.path() / "place.mdb").string(), 200);
+        EventGeneratorOptions options;
+        options.count = 40;
+        options.seed = 28;
+        write_events((folder.path() / "events.zod.mdb").string(), "Events", generate_events(places, options));
+        shell.start();
+        settle();
+        ProgramOptions& o = program.program_options;
+        for (int n = 1; n <= 5; ++n) {
+            const std::string prefix = "table_" + std::to_string(n) + "_";
+            o.store(prefix + "path", n == 1 ? folder.path().string() : std::string(" "));
+            o.store(prefix + "db", n == 1 ? std::string("events.zod.mdb") : std::string(" "));
+            o.store(prefix + "name", n == 1 ? std::string("Events") : std::string(" "));
+        }
+        o.store("listings_zodiac", std::string("Tropical"));
+        // Orb set 1: 3 degrees for the stars brighter than magnitude 2.
+        o.store("orb_1_magnitude", 2.0);
+        o.store("orb_1_degs", 3);
+        o.store("orb_1_mins", 0);
+        for (const char* kind : {"horizon", "long_lat", "longitude"}) {
+            o.store(std::string("listings_") + kind + "_star_group", std::string("Basic Star Zodiac stars"));
+            o.store(std::string("listings_") + kind + "_orb_set", std::string("1"));
+        }
+        load_program_options(o);
+        shell.set_chart_menus();
+    }
+    ~StarListingProgram() {
+        for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    }
+    StarListingsWindow& open() {
+        QAction* item = shell.main_window().findChild<QAction*>("list_star_aspects");
+        EXPECT_TRUE(item != nullptr && item->isEnabled());
+        if (item) item->trigger();
+        settle();
+        return *shell.star_listing_windows().star_listings();
+    }
+    ListingsDisplayWindow& display() { return *shell.listing_windows().display(); }
+    void menu(const char* name) {
+        display().action(name)->trigger();
+        settle();
+    }
+    static void shot(QWidget& window, const char* name) {
+        if (const char* out = std::getenv("VELMORAK_LISTING_SHOTS"))
+            window.grab().save(QString::fromStdString((fs::path(out) / name).string()));
+    }
+};
+
+int pdf_pages(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+    int pages = 0;
+    for (std::size_t at = s.find("/Type /Page"); at != std::string::npos; at = s.find("/Type /Page", at + 1))
+        if (s.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    return pages;
+}
+
+TEST(StarListingWindows, DisplayPagesThroughTheListingsAndExitLeavesToTheMainWindow) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    StarListingProgram r;
+    r.program.current_option_set.asteroids = 0;
+    StarListingsWindow& w = r.open();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(r.shell.main_window().isVisible());
+    EXPECT_TRUE(w.box("geo_sun")->isEnabled());
+    EXPECT_EQ(w.box("geo_vesta")->isEnabled(), r.program.current_option_set.asteroids != 0);
+    w.box("horizon")->setChecked(true);
+    w.box("geo_sun")->setChecked(true);
+    w.box("hel_mars")->setChecked(true);
+    StarListingProgram::shot(w, "star_listings.png");
+    w.button("display")->click();
+    settle();
+    StarListing& listing = r.shell.star_listing_windows().listing();
+    ASSERT_TRUE(r.display().isVisible());
+    EXPECT_FALSE(r.display().progress()->isVisible());
+    StarListingProgram::shot(r.display(), "star_page_1.png");
+    // Continue through the phase changes to the end.
+    int phase = listing.at.phase, changes = 0, calls = 0;
+    while (listing.at.phase <= 3 && ++calls < 300) {
+        r.menu("continue");
+        if (listing.at.phase != phase) {
+            ++changes;
+            phase = listing.at.phase;
+            if (phase <= 3) StarListingProgram::shot(r.display(), ("star_phase_" + std::to_string(phase) + ".png").c_str());
+        }
+    }
+    EXPECT_EQ(listing.at.phase, 4);
+    EXPECT_GE(changes, 1);
+    EXPECT_TRUE(r.display().status()->isVisible()) << "the end of the listings is told";
+
+    r.menu("listing_menu");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.box("geo_sun")->isChecked()) << "the ticks stay for the next display";
+    w.button("exit_star_listings")->click();
+    settle();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+    EXPECT_FALSE(r.open().box("geo_sun")->isChecked()) << "a new opening starts clear";
+}
+
+TEST(StarListingWindows, PrintWritesTheThreeListingsInOneDocument) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    StarListingProgram r;
+    const char* keep = std::getenv("VELMORAK_LISTING_PDF");
+    const fs::path pdf = keep != nullptr ? fs::path(keep) : r.folder.path() / "stars.pdf";
+    auto* printer = dynamic_cast<PrinterSurface*>(r.program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    printer->set_pdf_file(pdf.string());
+    fs::remove(pdf);
+    StarListingsWindow& w = r.open();
+    w.box("horizon")->setChecked(true);
+    w.box("geo_sun")->setChecked(true);
+    w.box("ascendant")->setChecked(true);
+    w.button("print_star_listings")->click();
+    settle();
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_GT(pdf_pages(pdf), 1);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+}
+
+TEST(StarListingWindows, ListStarsShowsTheYearInTwoOrdersAndExitKeepsTheChoices) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    StarListingProgram r;
+    QAction* item = r.shell.main_window().findChild<QAction*>("list_stars");
+    ASSERT_TRUE(item != nullptr && item->isEnabled());
+    item->trigger();
+    settle();
+    ListStarsWindow& w = *r.shell.star_listing_windows().list_stars_window();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.field("year")->text(), "2000");
+    EXPECT_EQ(w.field("max_magnitude")->text(), "6");
+    EXPECT_TRUE(w.radio("all_stars")->isChecked());
+    EXPECT_TRUE(w.radio("number")->isChecked());
+    w.radio("greek")->setChecked(true);
+    w.button("display")->click();
+    settle();
+    ASSERT_TRUE(r.display().isVisible());
+    StarListingProgram::shot(r.display(), "list_stars_number.png");
+    const int after_first = r.shell.star_listing_windows().positions().row;
+    EXPECT_GT(after_first, 1);
+    r.menu("continue");
+    EXPECT_GT(r.shell.star_listing_windows().positions().row, after_first);
+    r.menu("listing_menu");
+    w.radio("longitude")->setChecked(true);
+    w.button("display")->click();
+    settle();
+    StarListingProgram::shot(r.display(), "list_stars_longitude.png");
+    r.menu("listing_menu");
+    w.button("exit")->click();
+    settle();
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+    item->trigger();
+    settle();
+    EXPECT_TRUE(w.radio("longitude")->isChecked()) << "EXIT keeps the choices";
+    EXPECT_TRUE(w.radio("greek")->isChecked());
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+}
+
+#endif
+
+}  // namespace
+}  // namespace velmorak
