@@ -9,7 +9,7 @@ namespace {
 
 // The commands of the main window's tool table wait for their windows there
 // (tool_commands.h); these are the others.
-constexpr std::array<CommandWindow, 7> kCommandWindows = {{
+constexpr std::array<CommandWindow, 11> kCommandWindows = {{
     // Planetary phenomena > Display Planetary Motion: the motion frame of the chart window.
     {"planetary_motion", "pl_motion"},
     // The entry window's information buttons: the information window.
@@ -20,6 +20,11 @@ constexpr std::array<CommandWindow, 7> kCommandWindows = {{
     {"time_zones", "infosclose"},
     // CALCULATE/CHANGE EPOCH: the epoch options window.
     {"calculate_epoch", "Epoch_options"},
+    // Display partial rectangular charts: the prenatal day-range window.
+    {"geo_par", "Prenatal_Selected"},
+    {"lem_par", "Prenatal_Selected"},
+    {"helio_par", "Prenatal_Selected"},
+    {"her_par", "Prenatal_Selected"},
 }};
 
 // The names of the windows the tool commands open.

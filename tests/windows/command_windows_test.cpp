@@ -41,7 +41,7 @@ TEST(WindowRegistry, ACommandIsBuiltOnceItsWindowIsRegisteredAndOpensIt) {
     windows.register_window("infosclose", [&opened](const std::string& file) { opened.push_back(file); });
     EXPECT_TRUE(command_built("LMZ", windows));
     EXPECT_TRUE(command_built("time_zones", windows));
-    EXPECT_FALSE(command_built("calculate_epoch", windows));
+    EXPECT_FALSE(command_built("planetary_motion", windows));
     EXPECT_TRUE(windows.open(window_of_command("LMZ"), "I lmz.rtf"));
     EXPECT_EQ(opened, std::vector<std::string>{"I lmz.rtf"});
 
@@ -90,12 +90,14 @@ TEST(CommandWindows, CommandsOfWindowsNotBuiltAreGreyedAndComeAliveWhenTheirWind
 
     EXPECT_FALSE(p.shell.chart_command_available(*find_chart_command("planetary_motion")));
     EXPECT_FALSE(p.action("planetary_motion")->isVisible()) << "no empty ring offered";
-    EXPECT_FALSE(p.main_button("calculate_epoch")->isEnabled());
+    // The epoch options window is built: CALCULATE/CHANGE EPOCH is offered.
+    EXPECT_TRUE(p.main_button("calculate_epoch")->isEnabled());
     // The information window is built: the entry window's information buttons are offered.
     for (const char* name : {"des_version", "groups", "LMZ", "sources", "time_zones"})
         EXPECT_TRUE(p.entry_button(name)->isEnabled()) << name;
     p.shell.select_panel(1);  // the menu state runs again: still greyed
-    EXPECT_FALSE(p.main_button("calculate_epoch")->isEnabled());
+    EXPECT_FALSE(p.action("planetary_motion")->isVisible());
+    EXPECT_TRUE(p.main_button("calculate_epoch")->isEnabled());
 
     // The place window exists: ATLAS DATABASE opens it for browsing and editing, and its
     // CANCEL brings the main window back.

@@ -410,6 +410,7 @@ TEST(HelpInProgram, EachWindowOfTheProgramHasAHelpTopic) {
     r.shell.help_windows().help_topics();
     r.shell.help_windows().training_videos();
     r.shell.help_windows().information();
+    r.shell.epoch_windows();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         const QString caption = w->windowTitle();
         // The main window's caption carries the version; its topic is found by its heading.
