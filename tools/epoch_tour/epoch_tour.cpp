@@ -1,6 +1,6 @@
 // epoch_tour OUTPUT_FOLDER
 // Run in a prepared data folder (under xvfb-run without a display). Starts the program
-// with a birth as event 1 (Sydney, 8 November 2003, 18:15 Australian summer time),
+// with a birth as event 1 (Sydney, 8 November 2003, 18:15 at 150° E with an hour of summer time),
 // saves it, then goes the way of a user: CALCULATE/CHANGE EPOCH, CALCULATE EPOCH,
 // BACKWARD, +1 min, DISP of asc1 (the bi-wheel saved and printed), a click on asc1 with
 // the event saved, and CALCULATE/CHANGE EPOCH again. Saves the screen at each stage
@@ -9,7 +9,9 @@
 // (prenatal-selected.png). Exits 1 when a step failed.
 
 #include "common/slot_columns.h"
+#include "biography/epoch_saving.h"
 #include "core/constant_tables.h"
+#include "data/entry_window_check.h"
 #include "display/qt_surface.h"
 #include "platform/runtime_error.h"
 #include "windows/chart_commands.h"
@@ -92,7 +94,7 @@ int main(int argc, char* argv[]) {
         {F_Place, "Sydney"},  {F_Lat_deg, "33"},     {F_Lat_ns, "S"},   {F_lat_min, "52"},     {F_lat_sec, "0"},
         {F_long_deg, "151"},  {F_long_ew, "E"},      {F_long_min, "12"}, {F_long_sec, "0"},    {F_day, "8"},
         {F_month, "11"},      {F_year, "2003"},      {F_gj, "G"},       {F_hours, "18"},       {F_mins, "15"},
-        {F_secs, "0"},        {F_msecs, "0"},        {F_time_zone, "AES"}, {F_lz, "Z"},        {F_med_deg, "150"},
+        {F_secs, "0"},        {F_msecs, "0"},        {F_time_zone, "GSD"}, {F_lz, "Z"},        {F_med_deg, "150"},
         {F_med_ew, "E"},      {F_med_min, "0"},      {F_dst, "1"},      {45, " "},             {F_epoch_exists, "N"},
         {52, " "},            {53, " "}};
     for (const auto& [column, value] : fields) s[column] = value;
@@ -125,6 +127,15 @@ int main(int argc, char* argv[]) {
     shell.chart_model().exit();
     settle();
 
+    // What the event will hold once asc1 is chosen, checked as a stored event is.
+    {
+        ChartSlots trial = program.chart_slots;
+        save_epoch_choice(trial, 7, epoch.results().months);
+        for (const std::string& fault : stored_event_faults(trial.columns(1))) {
+            std::fprintf(stderr, "  fault of the chosen epoch: %s\n", fault.c_str());
+            ++failures;
+        }
+    }
     epoch.dates_window().line("asc1")->clicked();
     if (!save_screen(out + "/epoch-panel.png")) ++failures;
     shell.calculate_epoch();
