@@ -100,6 +100,20 @@ TEST(BirthTimeCorrection, AZeroCloserThanTheTrialStepEndsAfterOneTrialStep) {
     EXPECT_EQ(state.followed_difference, 0);
 }
 
+TEST(BirthTimeCorrection, TrialStepsCarryTheBirthPastTheZeroTheLastCorrectionFound) {
+    StandIn s;
+    s.difference_at[2] = line(0.015);  // the zero found last, still 15 ms ahead
+    s.difference_at[3] = line(1.0);
+    s.search();
+    EpochCorrectionState state;
+    state.followed_difference = 2;
+    const int before = s.searches;
+    ASSERT_TRUE(s.correct(1, state).corrected);
+    EXPECT_NEAR(s.seconds(), 1.0, 0.011) << "on to the next zero, not the one it stood on";
+    EXPECT_EQ(state.followed_difference, 3);
+    EXPECT_GE(s.searches - before, 3) << "three trial steps of 10 ms to leave the zero behind";
+}
+
 TEST(BirthTimeCorrection, WithoutAZeroAheadTheBirthTimeIsRestoredAndTheUserTold) {
     struct Case {
         const char* what;
