@@ -24,6 +24,7 @@
 #include "windows/analysis_window.h"
 #include "windows/biography_windows.h"
 #include "windows/predictive_print_window.h"
+#include "windows/epoch_windows.h"
 #include "windows/event_entry_window.h"
 #include "windows/help_windows.h"
 #include "windows/import_window.h"
@@ -411,9 +412,7 @@ void Shell::run_chart_command(const ChartCommand& command) {
     steps.load_colour_sets = [this] { load_colour_sets(); };
     steps.read_aspect_set = [&p] { read_aspect_set(p.aspect_set, p.messages, p.current_option_set.current_aspect_set); };
     steps.hide_main_window = [this] { main_window().hide(); };
-    // The prenatal day-range window arrives with the prenatal charts; until then the
-    // main window comes back.
-    steps.show_prenatal_selected = [this] { show_main_window(); };
+    steps.show_prenatal_selected = [this] { epoch_windows().open_prenatal_selected(); };
     steps.screen_display = [this] { screen_display(); };
     steps.show_message = [this](const Message& message) { show_message(message); };
     guarded([&] { velmorak::run_chart_command(command, p.chart_slots, p.display, p.chart_request, p.chart_window, steps); });
@@ -578,6 +577,15 @@ void Shell::register_built_tool_windows() {
     // The text itself is the command's next step.
     register_tool_window(ToolWindowId::information, {[this] { help_windows().information().show(); }, {}});
     QObject::connect(places_.get(), &PlaceWindow::main_window_requested, [this] { show_main_window(); });
+    // The epoch windows, made on first use.
+    program_.windows.register_window("Epoch_options", [this](const std::string&) { epoch_windows().open_epoch_options(); });
+    program_.windows.register_window("Prenatal_Selected",
+                                     [this](const std::string&) { epoch_windows().open_prenatal_selected(); });
+    set_return_window(ReturnTarget::epoch_dates, [this] {
+        epoch_windows().dates_window().show();
+        epoch_windows().dates_window().raise();
+    });
+    set_return_window(ReturnTarget::prenatal_selected, [this] { epoch_windows().open_prenatal_selected(); });
 }
 
 ChartPrintWindow& Shell::chart_print_window() {
@@ -691,8 +699,13 @@ EventsDatabaseWindow& Shell::events_database_window() {
     return *events_database_window_;
 }
 
+EpochWindows& Shell::epoch_windows() {
+    if (!epoch_windows_) epoch_windows_ = std::make_unique<EpochWindows>(*this);
+    return *epoch_windows_;
+}
+
 void Shell::calculate_epoch() {
-    // The epoch options window registers itself with its preset (epoch_options_preset()).
+    // The epoch options window, preset from the active event (epoch_options_preset()).
     open_command_window("calculate_epoch");
 }
 

@@ -51,6 +51,7 @@ class HelpWindows;
 class ImportWindow;
 class BiographyWindows;
 class ChartFigureFrames;
+class EpochWindows;
 
 class Shell : public EventStoreHooks, public ChartWindowHooks, public OutputDriverWindows {
 public:
@@ -159,6 +160,8 @@ public:
     ImportWindow& import_window();
     // The biography, transit and progression windows (Searches).
     BiographyWindows& biography_windows();
+    // The epoch options, epoch dates and prenatal day-range windows.
+    EpochWindows& epoch_windows();
     // The backup: the program's databases closed, the data files copied, the outcome
     // told, and the start-up sequence run again.
     void back_up_data_files(const BackupCopy& copy = {});
@@ -241,6 +244,7 @@ private:
     std::unique_ptr<AnalysisWindow> analysis_window_;
     std::unique_ptr<ImportWindow> import_window_;
     std::unique_ptr<BiographyWindows> biography_windows_;
+    std::unique_ptr<EpochWindows> epoch_windows_;
     ChartWindowModel chart_model_;
     std::map<ReturnTarget, std::function<void()>> return_windows_;
     std::map<ToolWindowId, ToolWindowOpener> tool_windows_;

@@ -41,7 +41,7 @@ TEST(WindowRegistry, ACommandIsBuiltOnceItsWindowIsRegisteredAndOpensIt) {
     windows.register_window("infosclose", [&opened](const std::string& file) { opened.push_back(file); });
     EXPECT_TRUE(command_built("LMZ", windows));
     EXPECT_TRUE(command_built("time_zones", windows));
-    EXPECT_FALSE(command_built("calculate_epoch", windows));
+    EXPECT_FALSE(command_built("planetary_motion", windows));
     EXPECT_TRUE(windows.open(window_of_command("LMZ"), "I lmz.rtf"));
     EXPECT_EQ(opened, std::vector<std::string>{"I lmz.rtf"});
 
@@ -88,12 +88,13 @@ TEST(CommandWindows, CommandsOfWindowsNotBuiltAreGreyedAndComeAliveWhenTheirWind
     p.shell.set_chart_menus();
     p.shell.main_window().refresh_chart_commands();
 
-    EXPECT_FALSE(p.main_button("calculate_epoch")->isEnabled());
+    // The epoch options window is built: CALCULATE/CHANGE EPOCH is offered.
+    EXPECT_TRUE(p.main_button("calculate_epoch")->isEnabled());
     // The information window is built: the entry window's information buttons are offered.
     for (const char* name : {"des_version", "groups", "LMZ", "sources", "time_zones"})
         EXPECT_TRUE(p.entry_button(name)->isEnabled()) << name;
-    p.shell.select_panel(1);  // the menu state runs again: still greyed
-    EXPECT_FALSE(p.main_button("calculate_epoch")->isEnabled());
+    p.shell.select_panel(1);  // the menu state runs again: still offered
+    EXPECT_TRUE(p.main_button("calculate_epoch")->isEnabled());
 
     // The place window exists: ATLAS DATABASE opens it for browsing and editing, and its
     // CANCEL brings the main window back.

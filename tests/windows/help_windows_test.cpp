@@ -423,6 +423,7 @@ TEST(HelpInProgram, EachWindowOfTheProgramHasAHelpTopic) {
     r.shell.help_windows().information();
     r.shell.phenomena_windows().search_window();
     r.shell.phenomena_windows().display_window();
+    r.shell.epoch_windows();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         const QString caption = w->windowTitle();
         // The main window's caption carries the version; its topic is found by its heading.

@@ -1,0 +1,209 @@
+// The epoch windows in the running program: CALCULATE/CHANGE EPOCH, the search shown,
+// a correction, a time step, a chart of a line and its way back, the choice that stores
+// the epoch; and the prenatal day-range window between a partial chart command and its
+// drawing.
+
+#include "windows/epoch_windows.h"
+
+#include "common/slot_columns.h"
+#include "windows/chart_commands.h"
+#include "windows/chart_window.h"
+#include "windows/main_window.h"
+#include "windows/shell_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <string>
+#include <vector>
+
+namespace velmorak {
+namespace {
+
+using test::have_test_data;
+using test::kNoTestData;
+using test::settle;
+
+struct Running : test::ShellInDataFolder {
+    Running() : ShellInDataFolder("velmorak_epoch_") {
+        shell.page_routines()["display_geo_double"] = [this](bool) {
+            drawn.push_back({program.display.chart_key, program.chart_slots.second_chart_slot});
+        };
+        shell.page_routines()["display_prenatal_chart"] = [this](bool) {
+            drawn.push_back({program.display.chart_key, program.chart_request.prenatal_end_day});
+        };
+        shell.start();
+        settle();
+        // A birth in London, 14 March 1987, 9:40 GMT, as event 1.
+        auto& s = program.chart_slots.slots[1];
+        const char* values[][2] = {{"1", "Birth"}, {"2", "1"},  {"4", "Test"}, {"5", "Anne"}, {"6", "London"},
+                                   {"7", "51"},    {"8", "N"},  {"9", "30"},   {"10", "0"},  {"11", "0"},
+                                   {"12", "W"},    {"13", "7"}, {"14", "0"},   {"15", "14"}, {"16", "3"},
+                                   {"17", "1987"}, {"18", "G"}, {"19", "9"},   {"20", "40"}, {"21", "0"},
+                                   {"22", "0"},    {"23", "GMT"}, {"24", "Z"}, {"25", "0"},  {"26", "W"},
+                                   {"27", "0"},    {"28", "0"}, {"45", " "},   {"50", "N"}};
+        for (const auto& [column, value] : values) s[static_cast<std::size_t>(std::stoi(column))] = value;
+        shell.build_event_description(1);
+        shell.set_chart_menus();
+        shell.main_window().refresh_chart_commands();
+    }
+    ~Running() {
+        shell.epoch_windows().options_window().hide();
+        shell.epoch_windows().dates_window().hide();
+        shell.epoch_windows().prenatal_window().hide();
+        shell.chart_window().hide();
+        shell.main_window().hide();
+    }
+    QAbstractButton* main_button(const char* name) { return shell.main_window().findChild<QAbstractButton*>(name); }
+
+    struct Drawn {
+        std::string key;
+        int value;
+    };
+    std::vector<Drawn> drawn;
+};
+
+TEST(EpochWindows, ABirthsEpochIsFoundCorrectedDrawnAndStoredInTheEvent) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    Running r;
+    EpochWindows& epoch = r.shell.epoch_windows();
+    ASSERT_TRUE(r.main_button("calculate_epoch")->isEnabled());
+    r.main_button("calculate_epoch")->click();
+    settle();
+    EpochOptionsWindow& options = epoch.options_window();
+    ASSERT_TRUE(options.isVisible());
+    EXPECT_EQ(options.windowTitle(), "EPOCH OPTIONS WINDOW");
+    EXPECT_FALSE(r.shell.main_window().isVisible());
+    EXPECT_TRUE(options.month_button(10)->isChecked()) << "no stored epoch: ten sidereal months";
+    EXPECT_TRUE(options.sidereal()->isChecked());
+    EXPECT_TRUE(options.same_as_birth()->isChecked());
+    EXPECT_FALSE(options.place_frame()->isVisible());
+
+    options.calculate_button()->click();
+    settle();
+    EpochDatesWindow& dates = epoch.dates_window();
+    ASSERT_TRUE(dates.isVisible()) << (r.messages.empty() ? "" : r.messages.last().text);
+    EXPECT_FALSE(options.isVisible());
+    EXPECT_EQ(dates.windowTitle(), "EPOCH CALCULATION WINDOW");
+    EXPECT_EQ(dates.months_caption()->text(), "-10 Sidereal Months");
+    EXPECT_EQ(dates.line("original_birth")->line().substr(0, 2), "14");
+    int green = 0;
+    for (const char* label : {"asc1", "asc2", "desc1", "desc2"}) {
+        EXPECT_FALSE(dates.line(label)->line().empty()) << label;
+        green += dates.line(label)->colour() == kLabelGreen;
+    }
+    EXPECT_EQ(green, 1) << "the rule's candidate";
+
+    // FORWARD moves the working birth, not the event; a red candidate marks the zero.
+    const std::string before = r.program.chart_slots.slots[5][21] + "." + r.program.chart_slots.slots[5][22];
+    dates.button("forward")->click();
+    settle();
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+    EXPECT_NE(r.program.chart_slots.slots[5][20] + ":" + r.program.chart_slots.slots[5][21] + "." +
+                  r.program.chart_slots.slots[5][22],
+              "40:" + before);
+    EXPECT_EQ(r.program.chart_slots.slots[1][20], "40");
+    int red = 0;
+    for (const char* label : {"asc1", "asc2", "desc1", "desc2"}) red += dates.line(label)->colour() == kLabelRed;
+    EXPECT_GE(red, 1);
+
+    // A time step moves it on by its amount and searches again.
+    const std::string minutes = r.program.chart_slots.slots[5][20];
+    dates.button("plus1min")->click();
+    settle();
+    EXPECT_EQ(std::stoi(r.program.chart_slots.slots[5][20]), std::stoi(minutes) + 1);
+
+    // DISP draws the birth against the line, and closing the chart shows the window again.
+    dates.button("disp_asc2")->click();
+    settle();
+    ASSERT_EQ(r.drawn.size(), 1u);
+    EXPECT_EQ(r.drawn[0].key, "geo_double");
+    EXPECT_EQ(r.drawn[0].value, 8);
+    EXPECT_EQ(r.program.display.return_window, "epoch_dates");
+    EXPECT_EQ(r.program.display.world_view, "Geocentric");
+    dates.hide();
+    r.shell.show_window(ReturnTarget::epoch_dates);
+    settle();
+    EXPECT_TRUE(dates.isVisible());
+
+    // A click on asc1 stores the corrected birth and the epoch in the event.
+    const std::string corrected_minutes = r.program.chart_slots.slots[5][20];
+    const std::string asc1_day = r.program.chart_slots.slots[7][15];
+    dates.line("asc1")->clicked();
+    settle();
+    const auto& event = r.program.chart_slots.slots[1];
+    EXPECT_EQ(event[slot_column::F_epoch_exists], "Y");
+    EXPECT_EQ(event[45], "Asc");
+    EXPECT_EQ(event[20], corrected_minutes);
+    EXPECT_EQ(event[38], asc1_day);
+    EXPECT_EQ(event[52], "10");
+    EXPECT_EQ(event[53], "T");
+    EXPECT_EQ(r.program.chart_slots.slots[17][1], "Epoch");
+    EXPECT_FALSE(dates.isVisible());
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+
+    // Opened again, the options show the stored months, with the birth place.
+    r.main_button("calculate_epoch")->click();
+    settle();
+    EXPECT_TRUE(options.month_button(10)->isChecked());
+    EXPECT_TRUE(options.same_as_birth()->isChecked());
+    options.exit_button()->click();
+    settle();
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+}
+
+TEST(EpochWindows, APartialPrenatalChartTakesItsDayRangeAndComesBackToTheWindow) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    Running r;
+    const ChartCommand* command = find_chart_command("geo_par");
+    ASSERT_TRUE(r.shell.chart_command_available(*command)) << "its window and drawing are there";
+    EXPECT_TRUE(r.shell.main_window().findChild<QAction*>("geo_par")->isVisible());
+    r.shell.run_chart_command(*command);
+    settle();
+    PrenatalSelectedWindow& window = r.shell.epoch_windows().prenatal_window();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), "DISPLAY PRENATAL RECTANGULAR CHART - SELECTED PART");
+    EXPECT_EQ(r.program.display.chart_key, "prenatal_rect");
+
+    window.start_day()->setText("20");
+    window.end_day()->setText("10");
+    window.display_button()->click();
+    settle();
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_EQ(r.messages.last().text, "End Day - Invalid number of days or less than Start Day");
+    EXPECT_TRUE(r.drawn.empty());
+
+    window.end_day()->setText("40");
+    r.program.chart_request.prenatal_chart = true;
+    window.display_button()->click();
+    settle();
+    ASSERT_EQ(r.drawn.size(), 1u);
+    EXPECT_EQ(r.drawn[0].value, 40);
+    EXPECT_EQ(r.program.chart_request.prenatal_start_day, 20);
+    EXPECT_FALSE(r.program.chart_request.prenatal_chart);
+    EXPECT_EQ(r.program.display.return_window, "prenatal_selected");
+    EXPECT_FALSE(window.isVisible());
+
+    // Closing the chart brings the window back with its days; CANCEL empties them.
+    r.shell.show_window(ReturnTarget::prenatal_selected);
+    settle();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.end_day()->text(), "40");
+    window.cancel_button()->click();
+    settle();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+    r.shell.run_chart_command(*command);
+    settle();
+    EXPECT_TRUE(window.start_day()->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace velmorak
