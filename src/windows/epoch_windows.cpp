@@ -685,7 +685,7 @@ void EpochWindows::open_prenatal_selected() {
 
 void EpochWindows::display_prenatal_range() {
     shell_.guarded([&] {
-        const PrenatalRange range = check_prenatal_range(prenatal_window_->start_day()->text().toStdString(),
+        const PrenatalDaysChecked range = check_prenatal_range(prenatal_window_->start_day()->text().toStdString(),
                                                          prenatal_window_->end_day()->text().toStdString(), messages());
         if (!range.ok) {
             QLineEdit* box = range.focus == PrenatalDayBox::start_day ? prenatal_window_->start_day()

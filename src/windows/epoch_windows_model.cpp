@@ -158,8 +158,8 @@ std::array<RgbColour, 4> candidate_colours(int rule_candidate, const std::array<
     return colours;
 }
 
-PrenatalRange check_prenatal_range(std::string_view start_text, std::string_view end_text, Messages& messages) {
-    PrenatalRange range;
+PrenatalDaysChecked check_prenatal_range(std::string_view start_text, std::string_view end_text, Messages& messages) {
+    PrenatalDaysChecked range;
     const auto refuse = [&](PrenatalDayBox box, const char* text) {
         if (text != nullptr) messages.show("VELMORAK", text, MessageIcon::None, MessageButtons::Ok);
         range.focus = box;

@@ -118,7 +118,7 @@ std::array<RgbColour, 4> candidate_colours(int rule_candidate, const std::array<
 
 enum class PrenatalDayBox { start_day, end_day };
 
-struct PrenatalRange {
+struct PrenatalDaysChecked {
     bool ok = false;
     PrenatalDayBox focus = PrenatalDayBox::start_day;  // the box of the fault
     std::int16_t start_day = 0;
@@ -127,6 +127,6 @@ struct PrenatalRange {
 
 // DISPLAY's checks, each fault told in a box titled "VELMORAK" (or by the numeric
 // check's own messages): start 0 to 400, end above the start and at most 450.
-PrenatalRange check_prenatal_range(std::string_view start_text, std::string_view end_text, Messages& messages);
+PrenatalDaysChecked check_prenatal_range(std::string_view start_text, std::string_view end_text, Messages& messages);
 
 }  // namespace velmorak

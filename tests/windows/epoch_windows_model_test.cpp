@@ -163,7 +163,7 @@ TEST(EpochCandidates, TheRuleColoursGreenAndClosenessMarksPaintOverIt) {
     EXPECT_EQ(colours(7, {}), (std::array<RgbColour, 4>{kLabelWhite, kLabelWhite, kLabelWhite, kLabelWhite}));
 }
 
-TEST(PrenatalRange, DaysAreCheckedInOrderWithTheFocusOnTheFaultyBox) {
+TEST(PrenatalDaysChecked, DaysAreCheckedInOrderWithTheFocusOnTheFaultyBox) {
     struct Case {
         const char* start;
         const char* end;
@@ -187,7 +187,7 @@ TEST(PrenatalRange, DaysAreCheckedInOrderWithTheFocusOnTheFaultyBox) {
     };
     for (const Case& c : cases) {
         RecordingMessages messages;
-        const PrenatalRange range = check_prenatal_range(c.start, c.end, messages);
+        const PrenatalDaysChecked range = check_prenatal_range(c.start, c.end, messages);
         EXPECT_EQ(range.ok, c.ok) << c.start << " " << c.end;
         if (c.ok) {
             EXPECT_TRUE(messages.empty());
