@@ -37,6 +37,12 @@ void collect_listing_rows(ListingEvents& events, ListingHost& host, const DateCl
         }
         rows.rows.push_back(std::move(row));
     };
+    walk_events_and_epochs(events, host, chart);
+    rows.complete = true;
+}
+
+void walk_events_and_epochs(ListingEvents& events, ListingHost& host,
+                            const std::function<void(const ChartSlotColumns&)>& chart) {
     ProgressShown shown(host);
     const std::int64_t total = events.event_count();
     std::int64_t done = 0;
@@ -52,7 +58,6 @@ void collect_listing_rows(ListingEvents& events, ListingHost& host, const DateCl
         host.yield();
     });
     if (host.cancel_requested()) throw ListingCancelled();
-    rows.complete = true;
 }
 
 }  // namespace velmorak

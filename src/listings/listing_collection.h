@@ -15,6 +15,12 @@ namespace velmorak {
 // What one chart gives.
 enum class ChartRow { added, none, left_out };
 
+// Calls `chart` with each event of the listing tables and, after an event with a
+// stored epoch, with that epoch, showing the progress and letting the windows' events
+// run between events. A cancel by the host throws ListingCancelled.
+void walk_events_and_epochs(ListingEvents& events, ListingHost& host,
+                            const std::function<void(const ChartSlotColumns&)>& chart);
+
 // make_row fills the listing's columns of a chart's row; the event columns are filled
 // here. A chart whose date cannot be written is left out. A cancel by the host throws
 // ListingCancelled, leaving the rows incomplete; a finished collection marks them

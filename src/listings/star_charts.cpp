@@ -4,20 +4,11 @@
 #include "core/series_time.h"
 #include "data/chart_slots.h"
 #include "listings/event_columns.h"
+#include "listings/listing_collection.h"
 #include "listings/pair_positions.h"
 #include "platform/runtime_error.h"
 
 namespace velmorak {
-
-namespace {
-
-struct ProgressShown {
-    explicit ProgressShown(ListingHost& host) : host(host) { host.show_progress(true); }
-    ~ProgressShown() { host.show_progress(false); }
-    ListingHost& host;
-};
-
-}  // namespace
 
 void restore_star_chart(const StarChart& chart, CalculationState& state) {
     set_time_te(state, chart.t);
@@ -113,21 +104,7 @@ void collect_star_charts(ListingEvents& events, const ChartInputs& base, const S
         out.charts.push_back(std::move(c));
     };
 
-    ProgressShown shown(host);
-    const std::int64_t total = events.event_count();
-    std::int64_t done = 0;
-    ChartSlotColumns epoch;
-    events.for_each_event([&](const ChartSlotColumns& slot) {
-        if (host.cancel_requested()) throw ListingCancelled();
-        chart(slot);
-        if (slot[slot_column::F_epoch_exists] == "Y") {
-            make_epoch_columns(slot, epoch);
-            chart(epoch);
-        }
-        host.set_progress(++done, total);
-        host.yield();
-    });
-    if (host.cancel_requested()) throw ListingCancelled();
+    walk_events_and_epochs(events, host, chart);
     out.complete = true;
 }
 

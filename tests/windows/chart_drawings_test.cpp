@@ -188,9 +188,9 @@ TEST(ChartDrawings, EachPrenatalCommandDrawsAndPrintsForAnEventWithAStoredEpoch)
     program.chart_slots.epoch_slot = 17;
     make_epoch_slot(program.chart_slots, 1, 17);
 
-    // The partial charts wait for the window that asks for their days.
+    // The partial charts are offered: the window that asks for their days exists.
     for (const char* partial : {"geo_par", "lem_par", "helio_par", "her_par"})
-        EXPECT_FALSE(shell.chart_command_available(*find_chart_command(partial))) << partial;
+        EXPECT_TRUE(shell.chart_command_available(*find_chart_command(partial))) << partial;
 
     const char* keep = std::getenv("VELMORAK_PRENATAL_PICTURES");
     auto* printer = dynamic_cast<PrinterSurface*>(program.display.surfaces.printer);

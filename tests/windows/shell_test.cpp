@@ -9,6 +9,7 @@
 #include "display/qt_surface.h"
 #include "windows/chart_commands.h"
 #include "windows/chart_window.h"
+#include "windows/epoch_windows.h"
 #include "windows/event_entry_window.h"
 #include "windows/main_window.h"
 #include "windows/shell_fixture.h"
@@ -141,7 +142,7 @@ TEST(ProgramShell, AChartCommandDrawsOnTheChartWindowWhoseTimeCanBeAdjusted) {
     main.refresh_chart_commands();
     EXPECT_TRUE(main.findChild<QAction*>("chart_geocentric")->isVisible());
     EXPECT_TRUE(main.findChild<QAction*>("eb_circ_rad")->isVisible());
-    EXPECT_FALSE(main.findChild<QAction*>("geo_par")->isVisible()) << "its window does not exist yet";
+    EXPECT_TRUE(main.findChild<QAction*>("geo_par")->isVisible()) << "its day-range window and drawing exist";
 
     main.findChild<QAction*>("chart_geocentric")->trigger();
     settle();
@@ -411,6 +412,16 @@ TEST(ProgramShell, EveryChartCommandOnShowDrawsItsOwnChartWithoutAComplaint) {
         r.shell.main_window_activated();
         r.shell.run_chart_command(command);
         settle();
+        if (command.kind == CommandKind::partial_prenatal) {
+            // A partial prenatal chart asks for its days first; DISPLAY there draws it.
+            EpochWindows& epoch = r.shell.epoch_windows();
+            EXPECT_TRUE(epoch.prenatal_window().isVisible());
+            EXPECT_TRUE(runs.empty());
+            epoch.prenatal_window().start_day()->setText("0");
+            epoch.prenatal_window().end_day()->setText("30");
+            epoch.display_prenatal_range();
+            settle();
+        }
         EXPECT_TRUE(r.messages.empty()) << r.messages.last().title << ": " << r.messages.last().text;
         EXPECT_TRUE(r.shell.main_window().findChild<QAction*>(QString::fromUtf8(command.name.data(),
                                                                                 static_cast<int>(command.name.size())))
