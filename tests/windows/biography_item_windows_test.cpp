@@ -120,6 +120,58 @@ struct ListedTransits : test::ShellInDataFolder {
     }
 };
 
+// The progression search and the biography of the birth chart (which needs the
+// stored epoch) list their first pages for the birth like the transits.
+TEST(BiographyItemsInTheProgram, ProgressionsAndTheBirthChartsBiographyListTheirFirstPages) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    test::ShellInDataFolder running("velmorak_biography_kinds_");
+    running.shell.start();
+    settle();
+    put_london_birth(running.program.chart_slots);
+    running.shell.set_chart_menus();
+    ErrorAnswers errors;
+    const struct {
+        const char* command;
+        const char* title;
+        const char* start_year;
+        const char* end_year;
+    } kinds[] = {{"progressions", "PROGRESSIONS DISPLAY WINDOW", "1990", "2000"},
+                 {"tarvik_biog", "TARVIKLOGICAL BIOGRAPHY DISPLAY WINDOW", "1987", "1990"}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.command);
+        ASSERT_TRUE(running.shell.tool_window_available(ToolWindowId::biography));
+        running.shell.run_tool_command(*find_tool_command(k.command));
+        settle();
+        BiographyWindows& windows = running.shell.biography_windows();
+        BiographySetupWindow& setup = windows.setup_window();
+        ASSERT_TRUE(setup.isVisible());
+        // The Sun and the Moon on both sides (a click shows the window's state again, so
+        // it comes before the dates).
+        for (const char* body : {"t_sun", "t_moon", "c_sun", "c_moon"})
+            if (windows.model().control(body).state == 0) setup.button(body)->click();
+        keep_shot(setup, (std::string(k.command) + "_setup").c_str());
+        const std::pair<const char*, const char*> dates[] = {{"start_day", "1"}, {"start_month", "1"},
+                                                             {"start_year", k.start_year}, {"end_day", "1"},
+                                                             {"end_month", "1"}, {"end_year", k.end_year}};
+        for (const auto& [name, text] : dates) setup.date_field(name)->setText(text);
+        errors.lines.clear();
+        running.messages.clear();
+        setup.display_button()->click();
+        settle();
+        EXPECT_TRUE(errors.lines.empty()) << (errors.lines.empty() ? "" : errors.lines.front());
+        EXPECT_TRUE(running.messages.empty()) << running.messages.last().text;
+        BiographyPageWindow& page = windows.page_window();
+        ASSERT_TRUE(page.isVisible());
+        EXPECT_EQ(page.windowTitle().toStdString(), k.title);
+        EXPECT_FALSE(running.program.biography.page_items.empty());
+        keep_shot(page, (std::string(k.command) + "_page").c_str());
+        page.command("ab_menu")->click();
+        settle();
+        setup.findChild<QPushButton*>("cancel")->click();
+        settle();
+    }
+}
+
 TEST(BiographyItemsInTheProgram, ARestartFromATypedDateListsFromThatDate) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     ListedTransits running;
