@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace velmorak {
 
@@ -117,6 +118,41 @@ private:
         enum class From { list, nodes, perihelia } from = From::list;
     };
 
+    // The parts of the chart a body of the run's list needs, or nothing for a body the
+    // parts do not name (Quaoar, Sedna, a star), which takes the whole chart.
+    std::optional<ChartParts> parts_for(int row) const {
+        const std::string& g = glyph(row);
+        if (g.size() != 1) return std::nullopt;
+        const auto code = static_cast<GlyphCode>(static_cast<unsigned char>(g[0]));
+        const bool named = std::find(glyph_bodies.begin(), glyph_bodies.end(), code) != glyph_bodies.end() ||
+                           code == glyph_moon_nodes[0] || code == glyph_moon_apsides[0] || code == glyph_chiron ||
+                           std::find(glyph_asteroids.begin(), glyph_asteroids.end(), code) != glyph_asteroids.end();
+        if (!named) return std::nullopt;
+        return chart_parts_for(s_.kind == SampleKind::heliocentric ? "Heliocentric" : "Geocentric", g);
+    }
+
+    // The positions at a phenomenon's moment: only what its two bodies need where the
+    // run allows it, the whole chart otherwise.
+    const PositionLists& lists_for(double time, int a, const Second& second) {
+        if (!d_.calculate_parts || s_.kind == SampleKind::lemnicentric) return lists_at(time);
+        std::optional<ChartParts> parts = parts_for(a);
+        if (parts && second.table != nullptr) {
+            if (second.from == Second::From::list) {
+                const std::optional<ChartParts> other = parts_for(second.row);
+                parts = other ? std::optional<ChartParts>(combine(*parts, *other)) : std::nullopt;
+            } else {
+                // The heliocentric nodes and perihelia of Mercury .. Pluto.
+                ChartParts elements = kChartCore;
+                elements.planets = 8;
+                elements.nodes_perihelia = true;
+                parts = combine(*parts, elements);
+            }
+        }
+        if (!parts) return lists_at(time);
+        calculated_ = false;  // the lists no longer hold a whole chart
+        return d_.calculate_parts(time, *parts).position_lists;
+    }
+
     void record(double time, std::string text, int a, Second second) {
         PhenomenaEntry e;
         e.date = time;
@@ -124,7 +160,7 @@ private:
         const bool calculated = !d_.interpolate_positions || s_.kind == SampleKind::lemnicentric || fast(a) ||
                                 (second.table == &s_.longitudes && fast(second.row));
         if (calculated) {
-            const PositionLists& p = lists_at(time);
+            const PositionLists& p = lists_for(time, a, second);
             e.longitude1 = list_longitude(p, a);
             if (second.table != nullptr) {
                 const auto r = static_cast<std::size_t>(second.row);

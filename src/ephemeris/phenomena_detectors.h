@@ -12,10 +12,12 @@
 // entries by glyph, so the set-up does not depend on which optional bodies the
 // calculation lists or in which order.
 
+#include "core/chart_pipeline.h"
 #include "ephemeris/ephemeris_samples.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,10 @@ struct PhenomenaDetection {
     // lemnicentric ones (the Sun and the Earth flip inside a window) are always
     // calculated.
     bool interpolate_positions = true;
+    // When set, a phenomenon whose body texts are calculated has only the parts of the
+    // chart its bodies need calculated (the pipeline's own functions, so the values are
+    // those of a whole chart); otherwise `calculate` gives the whole chart.
+    std::function<const CalculationState&(double jd, const ChartParts& parts)> calculate_parts;
 };
 
 // Searches the current window and appends every phenomenon found. Aspects, node and

@@ -72,6 +72,7 @@ public:
             calculate_positions(state_, t, inputs_);
             return state_;
         };
+
     }
 
 protected:
@@ -164,7 +165,16 @@ class PlanetarySource : public PhenomenaSource, RunCalculation {
 public:
     PlanetarySource(EphemerisContext& c, const PhenomenaRequest& r)
         : RunCalculation(c, r),
-          detection_{c.aspect_set, c.zodiac.sign_boundaries, c.zodiac.sign_mode, r.search, r.interpolate_positions} {
+          detection_{c.aspect_set, c.zodiac.sign_boundaries, c.zodiac.sign_mode, r.search,
+                     r.interpolate_positions, {}} {
+        // A phenomenon's body texts need only its two bodies calculated.
+        detection_.calculate_parts = [this](double jd, const ChartParts& parts) -> const CalculationState& {
+            ChartInputs only = inputs_;
+            only.parts = parts;
+            double t = jd;
+            calculate_positions(state_, t, only);
+            return state_;
+        };
         samples_.window.direction = 1;
         samples_.window.step = phenomena_step(r);
         samples_.whole_geocentric_list = true;
