@@ -67,8 +67,9 @@ void FieldChecks::add(QLineEdit* box, Check check, bool upper_case) {
 
 bool FieldChecks::eventFilter(QObject* watched, QEvent* event) {
     const auto found = boxes_.find(watched);
-    if (found != boxes_.end()) {
-        auto* box = static_cast<QLineEdit*>(watched);
+    // A box being destroyed is no longer a line edit: its last events pass by.
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (found != boxes_.end() && box != nullptr) {
         if (event->type() == QEvent::FocusIn) {
             QTimer::singleShot(0, box, [box] { box->selectAll(); });
         } else if (event->type() == QEvent::FocusOut && window_->isVisible()) {

@@ -278,8 +278,9 @@ bool BiographySetupWindow::eventFilter(QObject* watched, QEvent* event) {
         owner_.write_aspect_set();
     }
     const auto date = date_names_.find(watched);
-    if (date != date_names_.end()) {
-        auto* field = static_cast<QLineEdit*>(watched);
+    // A field being destroyed is no longer a line edit: its last events pass by.
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (date != date_names_.end() && field != nullptr) {
         if (event->type() == QEvent::FocusIn) {
             QTimer::singleShot(0, field, [field] { field->selectAll(); });
         } else if (event->type() == QEvent::FocusOut && isVisible()) {

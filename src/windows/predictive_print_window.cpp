@@ -331,8 +331,9 @@ void PredictivePrintWindow::show_entries() {
 
 bool PredictivePrintWindow::eventFilter(QObject* watched, QEvent* event) {
     const auto found = box_names_.find(watched);
-    if (found != box_names_.end()) {
-        auto* box = static_cast<QLineEdit*>(watched);
+    // A box being destroyed is no longer a line edit: its last events pass by.
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (found != box_names_.end() && box != nullptr) {
         if (event->type() == QEvent::FocusIn) {
             QTimer::singleShot(0, box, [box] { box->selectAll(); });
         } else if (event->type() == QEvent::FocusOut && isVisible()) {
