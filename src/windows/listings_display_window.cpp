@@ -1,6 +1,7 @@
 #include "windows/listings_display_window.h"
 
 #include "windows/listing_windows_model.h"
+#include "windows/page_window_parts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -17,38 +18,19 @@ namespace velmorak {
 ListingsDisplayWindow::ListingsDisplayWindow() {
     setObjectName("LISTINGS_DISPLAY");
     setWindowTitle(kListingsDisplayCaption);
-    struct Item {
-        const char* name;
-        const char* caption;
-        QKeySequence key;
-        void (ListingsDisplayWindow::*signal)();
-    };
-    const Item items[] = {
+    add_menu_commands<ListingsDisplayWindow>(*this, {
         {"print_listing", "&Print", QKeySequence::Print, &ListingsDisplayWindow::print_listing},
         {"continue", "&Continue: Next Page", QKeySequence(Qt::Key_PageDown), &ListingsDisplayWindow::continue_page},
         {"restart", "&Restart: Beginning", QKeySequence(Qt::CTRL | Qt::Key_Home), &ListingsDisplayWindow::restart},
         {"listing_menu", "&Listing Menu", QKeySequence(Qt::CTRL | Qt::Key_L), &ListingsDisplayWindow::listing_menu},
         {"exit", "E&xit", QKeySequence(Qt::Key_Escape), &ListingsDisplayWindow::exit_listings},
-    };
-    for (const Item& item : items) {
-        QAction* action = menuBar()->addAction(QString::fromUtf8(item.caption));
-        action->setObjectName(item.name);
-        action->setShortcut(item.key);
-        connect(action, &QAction::triggered, this, item.signal);
-    }
+    });
 
     auto* central = new QWidget(this);
-    strip_ = new QWidget(central);
-    progress_ = new QProgressBar(strip_);
-    progress_->setObjectName("listing_done");
-    progress_->setMaximumHeight(14);
-    progress_->setTextVisible(false);
-    cancel_ = new QPushButton("Cancel", strip_);
-    cancel_->setObjectName("cancel");
-    auto* strip_layout = new QHBoxLayout(strip_);
-    strip_layout->setContentsMargins(4, 2, 4, 2);
-    strip_layout->addWidget(progress_, 1);
-    strip_layout->addWidget(cancel_);
+    const ProgressStrip strip = make_progress_strip(central, "listing_done");
+    strip_ = strip.strip;
+    progress_ = strip.bar;
+    cancel_ = strip.cancel;
     strip_->hide();
     status_ = new QLabel(central);
     status_->setObjectName("status");

@@ -12,6 +12,7 @@
 #include "windows/error_list_window.h"
 #include "windows/focus_handlers.h"
 #include "windows/option_lists.h"
+#include "windows/page_window_parts.h"
 #include "windows/shell.h"
 
 #include <QAction>
@@ -311,38 +312,19 @@ void PlanetaryAspectsWindow::activate() {
 PhenomenaDisplayWindow::PhenomenaDisplayWindow() {
     setObjectName("phenomena_display");
     setWindowTitle(kPhenomenaCaption);
-    struct Item {
-        const char* name;
-        const char* caption;
-        QKeySequence key;
-        void (PhenomenaDisplayWindow::*signal)();
-    };
-    const Item items[] = {
+    add_menu_commands<PhenomenaDisplayWindow>(*this, {
         {"print_phem", "&Print", QKeySequence::Print, &PhenomenaDisplayWindow::print_phem},
         {"phen_next_page", "&Continue: next page", QKeySequence(Qt::Key_PageDown), &PhenomenaDisplayWindow::next_page},
         {"phen_restart", "&Restart: beginning", QKeySequence(Qt::CTRL | Qt::Key_Home), &PhenomenaDisplayWindow::restart},
         {"phen_menu", "&Menu", QKeySequence(Qt::CTRL | Qt::Key_M), &PhenomenaDisplayWindow::menu},
         {"exit_phem", "E&xit", QKeySequence(Qt::Key_Escape), &PhenomenaDisplayWindow::exit_phem},
-    };
-    for (const Item& item : items) {
-        QAction* action = menuBar()->addAction(QString::fromUtf8(item.caption));
-        action->setObjectName(item.name);
-        action->setShortcut(item.key);
-        connect(action, &QAction::triggered, this, item.signal);
-    }
+    });
     auto* central = new QWidget(this);
-    strip_ = new QWidget(central);
-    list_done_ = new QProgressBar(strip_);
-    list_done_->setObjectName("list_done");
+    const ProgressStrip strip = make_progress_strip(central, "list_done");
+    strip_ = strip.strip;
+    list_done_ = strip.bar;
+    cancel_ = strip.cancel;
     list_done_->setRange(0, 100);
-    list_done_->setMaximumHeight(14);
-    list_done_->setTextVisible(false);
-    cancel_ = new QPushButton("Cancel", strip_);
-    cancel_->setObjectName("cancel");
-    auto* strip_layout = new QHBoxLayout(strip_);
-    strip_layout->setContentsMargins(4, 2, 4, 2);
-    strip_layout->addWidget(list_done_, 1);
-    strip_layout->addWidget(cancel_);
     strip_->hide();
     view_ = new SurfaceView(central);
     auto* layout = new QVBoxLayout(central);

@@ -1,5 +1,7 @@
 #include "windows/similars_display_window.h"
 
+#include "windows/page_window_parts.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -15,13 +17,7 @@ namespace velmorak {
 SimilarsDisplayWindow::SimilarsDisplayWindow() {
     setObjectName("similars_display");
     setWindowTitle(kSimilarsDisplayCaption);
-    struct Item {
-        const char* name;
-        const char* caption;
-        QKeySequence key;
-        void (SimilarsDisplayWindow::*signal)();
-    };
-    const Item items[] = {
+    add_menu_commands<SimilarsDisplayWindow>(*this, {
         {"similars_print", "&Print", QKeySequence::Print, &SimilarsDisplayWindow::print_listing},
         {"similars_continue", "&Continue: next page", QKeySequence(Qt::Key_PageDown),
          &SimilarsDisplayWindow::continue_page},
@@ -29,25 +25,12 @@ SimilarsDisplayWindow::SimilarsDisplayWindow() {
          &SimilarsDisplayWindow::restart},
         {"similars_window", "&Similars ", QKeySequence(Qt::CTRL | Qt::Key_S), &SimilarsDisplayWindow::back_to_search},
         {"similars_exit", "E&xit", QKeySequence(Qt::Key_Escape), &SimilarsDisplayWindow::exit_search},
-    };
-    for (const Item& item : items) {
-        QAction* action = menuBar()->addAction(QString::fromUtf8(item.caption));
-        action->setObjectName(item.name);
-        action->setShortcut(item.key);
-        connect(action, &QAction::triggered, this, item.signal);
-    }
+    });
     auto* central = new QWidget(this);
-    strip_ = new QWidget(central);
-    progress_ = new QProgressBar(strip_);
-    progress_->setObjectName("events_compared");
-    progress_->setMaximumHeight(14);
-    progress_->setTextVisible(false);
-    cancel_ = new QPushButton("Cancel", strip_);
-    cancel_->setObjectName("cancel");
-    auto* strip_layout = new QHBoxLayout(strip_);
-    strip_layout->setContentsMargins(4, 2, 4, 2);
-    strip_layout->addWidget(progress_, 1);
-    strip_layout->addWidget(cancel_);
+    const ProgressStrip strip = make_progress_strip(central, "events_compared");
+    strip_ = strip.strip;
+    progress_ = strip.bar;
+    cancel_ = strip.cancel;
     // The strip and the status line keep their room, so the page keeps its size (a
     // new size would clear the drawing) whether a run goes on or not.
     cancel_->setEnabled(false);
