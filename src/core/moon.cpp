@@ -18,9 +18,13 @@ struct LunarTime {
     double t, t2, t3, t4;
 };
 
+LunarTime lunar_time(double t, double t2, double t3, double t4) {
+    return {t, t2 * 0.0001, t3 * 0.000001, t4 * 0.00000001};
+}
+
 LunarTime lunar_time(const CalculationState& state) {
     const auto& te = state.time.time_te;
-    return {te[0], te[1] * 0.0001, te[2] * 0.000001, te[3] * 0.00000001};
+    return lunar_time(te[0], te[1], te[2], te[3]);
 }
 
 double main_phase(const series::LunarMainTerm& term, const LunarTime& time) {
@@ -35,9 +39,7 @@ struct LunarSums {
 };
 
 template <double (*Function)(double)>
-LunarSums lunar_sums(const series::LunarSeries& lunar, const CalculationState& state) {
-    const int level = series::level_index(state.calculation_switches.series_level);
-    const LunarTime time = lunar_time(state);
+LunarSums lunar_sums(const series::LunarSeries& lunar, int level, const LunarTime& time) {
     LunarSums sums;
     for (int i = 0; i < lunar.main.counts[level]; ++i) {
         const auto& term = lunar.main.terms[i];
@@ -55,6 +57,24 @@ LunarSums lunar_sums(const series::LunarSeries& lunar, const CalculationState& s
     sums.first_power = linear(lunar.first_power);
     sums.second_power = linear(lunar.second_power);
     return sums;
+}
+
+template <double (*Function)(double)>
+LunarSums lunar_sums(const series::LunarSeries& lunar, const CalculationState& state) {
+    return lunar_sums<Function>(lunar, series::level_index(state.calculation_switches.series_level),
+                                lunar_time(state));
+}
+
+// The mean longitude W1 of the Moon, degrees.
+double mean_longitude_degrees(const LunarTime& time) {
+    return 218.31665436 + 481267.8813424 * time.t - 13.268 * time.t2 + 1.856 * time.t3 - 1.534 * time.t4;
+}
+
+// The longitude in radians, not reduced, from the four sums.
+double longitude_from_sums(const LunarSums& s, const LunarTime& time) {
+    return (s.main + mean_longitude_degrees(time) +
+            (s.first_power * time.t + s.additive + s.second_power * time.t2) * 0.001) *
+           kDegToRad;
 }
 
 double sine(double x) { return std::sin(x); }
@@ -174,12 +194,13 @@ void lunar_arguments(CalculationState& state) {
 
 void moon_longitude_series(CalculationState& state) {
     const LunarSums s = lunar_sums<sine>(series::kMoonLongitude, state);
-    const LunarTime time = lunar_time(state);
-    const double w1 = 218.31665436 + 481267.8813424 * time.t - 13.268 * time.t2 + 1.856 * time.t3 -
-                      1.534 * time.t4;
-    const double lambda =
-        (s.main + w1 + (s.first_power * time.t + s.additive + s.second_power * time.t2) * 0.001) * kDegToRad;
+    const double lambda = longitude_from_sums(s, lunar_time(state));
     state.position_lists.geo_longitudes[geo_entry::moon] = modulo_two_pi(lambda) + state.zodiac_offset;
+}
+
+double moon_coarse_longitude(double t) {
+    const LunarTime time = lunar_time(t, t * t, t * t * t, t * t * t * t);
+    return longitude_from_sums(lunar_sums<sine>(series::kMoonLongitude, 0, time), time);
 }
 
 void moon_latitude_series(CalculationState& state) {

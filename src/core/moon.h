@@ -29,6 +29,12 @@ void lunar_arguments(CalculationState& state);
 // zodiac offset (not reduced again).
 void moon_longitude_series(CalculationState& state);
 
+// The Moon's longitude from the coarsest level of its series alone, radians, not reduced,
+// T Julian centuries from J2000: no nutation, no zodiac offset. What the coarse level
+// leaves out moves slowly, so the difference between a full position and this one can
+// be interpolated over daily samples far more closely than the position itself.
+double moon_coarse_longitude(double t);
+
 // geo_latitudes(2), radians.
 void moon_latitude_series(CalculationState& state);
 

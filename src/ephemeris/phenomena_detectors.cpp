@@ -4,10 +4,13 @@
 #include "core/angles.h"
 #include "core/constant_tables.h"
 #include "core/legacy_numeric.h"
+#include "core/moon.h"
+#include "core/time_calendar.h"
 #include "data/aspect_set.h"
 #include "ephemeris/month_phenomena.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -92,23 +95,45 @@ private:
     std::string position(double longitude) const { return format_zodiac_position_dm(longitude, d_.sign_mode); }
 
     // The longitude of `row` of a sample table at a moment inside the window, from the
-    // window's interpolation.
-    double interpolated(const EphemerisSampleTable& table, int row, double time) const {
+    // window's interpolation. The Moon's own polynomial misses by more than a second of
+    // arc, so for the Moon the window interpolates only what its coarse series leaves
+    // out, and the coarse series is added back at the moment itself.
+    double interpolated(const EphemerisSampleTable& table, int row, double time) {
+        const bool moon = &table == &s_.longitudes && is_moon(row);
         SampleWindow w = s_.window;
-        for (int k = 1; k <= 5; ++k) w.values[static_cast<std::size_t>(k)] = table.at(row, k);
+        for (int k = 1; k <= 5; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            w.values[i] = table.at(row, k) - (moon ? coarse_moon_at_sample(k) : 0.0);
+        }
         unwrap_samples(w);
         compute_differences(w);
         const double n = (time - w.times[3]) / (w.times[4] - w.times[3]);
-        const double l = interpolate_at(w, n);
+        const double l = interpolate_at(w, n) + (moon ? coarse_moon(time) : 0.0);
         return l - kTwoPi * std::floor(l / kTwoPi);
     }
 
+    bool is_moon(int row) const { return s_.kind == SampleKind::geocentric && glyph(row) == glyph_text(glyph_bodies[1]); }
+
+    static double coarse_moon(double jd) { return moon_coarse_longitude(julian_centuries(jd)); }
+
+    // The coarse Moon at the window's samples, found once for all entries of the window.
+    double coarse_moon_at_sample(int k) {
+        if (!coarse_moon_found_) {
+            for (int i = 1; i <= 5; ++i) {
+                coarse_moon_[static_cast<std::size_t>(i)] = coarse_moon(s_.window.times[static_cast<std::size_t>(i)]);
+            }
+            coarse_moon_found_ = true;
+        }
+        return coarse_moon_[static_cast<std::size_t>(k)];
+    }
+
     // Rows whose motion the window's polynomial follows less closely than a second of
-    // arc at the run's steps: the Moon and Mercury, the Moon's node and perigee.
+    // arc at the run's steps: Mercury, the Moon's node and perigee. (The Moon is
+    // interpolated against its coarse series, see interpolated.)
     bool fast(int row) const {
         const std::string& g = glyph(row);
-        return g == glyph_text(glyph_bodies[1]) || g == glyph_text(glyph_bodies[2]) ||
-               g == glyph_text(glyph_moon_nodes[0]) || g == glyph_text(glyph_moon_apsides[0]);
+        return g == glyph_text(glyph_bodies[2]) || g == glyph_text(glyph_moon_nodes[0]) ||
+               g == glyph_text(glyph_moon_apsides[0]);
     }
 
     // Where the second body of an entry stands.
@@ -275,6 +300,8 @@ private:
     bool calculated_ = false;
     double calculated_at_ = 0.0;
     const PositionLists* lists_ = nullptr;
+    bool coarse_moon_found_ = false;
+    std::array<double, 6> coarse_moon_{};
 };
 
 }  // namespace

@@ -76,6 +76,15 @@ public:
     }
 
 protected:
+    // The positions with only `parts` of the chart calculated.
+    const CalculationState& calculate_parts(double jd, const ChartParts& parts) {
+        ChartInputs only = inputs_;
+        only.parts = parts;
+        double t = jd;
+        calculate_positions(state_, t, only);
+        return state_;
+    }
+
     void report_progress(double middle) {
         const double p = std::fabs((middle - start_) / (end_ - start_) * 100.0);
         const int percent = static_cast<int>(std::min(p, 100.0));
@@ -132,12 +141,14 @@ private:
         const bool last = to >= end_;
         std::vector<PhenomenaEntry> list;
         const std::string separator = glyph_text(month_mark::separator);
+        const ChartParts sun_and_moon = chart_parts_for("Geocentric", glyph_text(glyph_bodies[1]));
         for (const EclipseFound& e : collect_eclipses(state_, from_, to)) {
             // Each chunk keeps its own eclipses; the last also the first of each kind after
             // the span.
             if (e.time < from_ || (!last && e.time >= to)) continue;
             set_daily_switches(state_);
-            const PositionLists& p = calculate_(e.time).position_lists;
+            // The texts name the Sun and the Moon only.
+            const PositionLists& p = calculate_parts(e.time, sun_and_moon).position_lists;
             PhenomenaEntry entry;
             entry.date = e.time;
             const std::string type = separator + e.type;
@@ -169,11 +180,7 @@ public:
                      r.interpolate_positions, {}} {
         // A phenomenon's body texts need only its two bodies calculated.
         detection_.calculate_parts = [this](double jd, const ChartParts& parts) -> const CalculationState& {
-            ChartInputs only = inputs_;
-            only.parts = parts;
-            double t = jd;
-            calculate_positions(state_, t, only);
-            return state_;
+            return calculate_parts(jd, parts);
         };
         samples_.window.direction = 1;
         samples_.window.step = phenomena_step(r);

@@ -253,9 +253,14 @@ TEST_F(PhenomenaPages, InterpolatedPositionsKeepWithinASecondOfCalculatedOnes) {
     struct Case {
         PhenomenaView view;
         std::vector<B> bodies;
+        int year = 2003;
     };
+    // The Moon at both ends of the reference span too: its interpolation leans on the
+    // coarse lunar series, which must keep up whatever the century.
     const Case cases[] = {
         {PhenomenaView::geocentric, {B::sun, B::moon, B::mercury, B::venus, B::mars, B::jupiter, B::pluto}},
+        {PhenomenaView::geocentric, {B::sun, B::moon, B::saturn}, 1901},
+        {PhenomenaView::tychonic, {B::moon, B::venus, B::uranus}, 2098},
         {PhenomenaView::geocentric, {B::sun, B::mercury, B::venus, B::mars, B::saturn, B::neptune}},
         {PhenomenaView::heliocentric, {B::earth, B::mercury, B::venus, B::mars, B::uranus}},
         {PhenomenaView::tychonic, {B::sun, B::venus, B::mars, B::jupiter}},
@@ -263,7 +268,7 @@ TEST_F(PhenomenaPages, InterpolatedPositionsKeepWithinASecondOfCalculatedOnes) {
     for (const Case& c : cases) {
         PhenomenaRequest r;
         r.view = c.view;
-        r.start_year = r.end_year = 2003;
+        r.start_year = r.end_year = c.year;
         r.search = {true, true, c.view == PhenomenaView::geocentric, c.view == PhenomenaView::heliocentric};
         for (const B b : c.bodies) r.bodies.first(b) = r.bodies.second(b) = true;
         const std::vector<PhenomenaEntry> interpolated = entries(r);
