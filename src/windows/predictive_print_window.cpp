@@ -417,7 +417,9 @@ void PredictivePrintWindow::run_series() {
     ChartCalculationContext calculation = chart_calculation_context(p);
     QProgressDialog progress("", "CANCEL", 0, static_cast<int>(pages.size()), this);
     progress.setWindowTitle("PRINT PREDICTIVE CHARTS");
-    progress.setWindowModality(Qt::WindowModal);
+    // The series holds the chart slots and the print job until it ends: nothing else of
+    // the program may start meanwhile.
+    progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(0);
     cancel_requested_ = false;
     connect(&progress, &QProgressDialog::canceled, this, [this] { cancel_requested_ = true; });
@@ -453,6 +455,11 @@ void PredictivePrintWindow::run_series() {
         }};
     refused_ = print_predictive_series(context, model_.choices, pages);
     progress.setValue(static_cast<int>(pages.size()));
+    if (cancel_requested_ && pages_printed_ < static_cast<int>(pages.size()))
+        p.messages.show("PRINT PREDICTIVE CHARTS",
+                        "Printing cancelled after " + std::to_string(pages_printed_) + " of " + std::to_string(pages.size()) +
+                            " pages: the pages printed so far make the document.",
+                        MessageIcon::Information, MessageButtons::Ok);
     if (refused_ > 0)
         p.messages.show("PRINT PREDICTIVE CHARTS",
                         std::to_string(refused_) +
