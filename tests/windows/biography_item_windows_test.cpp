@@ -508,8 +508,9 @@ TEST(PredictivePrintInTheProgram, TheTransitPlaceComesFromThePlaceWindowOrTheAtl
 
 // CANCEL in the progress window of a long series (every box ticked, some 580 pages)
 // stops it before the next page: the pages printed so far make the document, the user
-// is told, nothing else could be started meanwhile, and the window prints again.
-TEST(PredictivePrintInTheProgram, CancelStopsALongSeriesBeforeItsNextPageAndTheWindowPrintsAgain) {
+// is told, nothing else could be started meanwhile, and the window stays with its
+// entries to print a narrower series.
+TEST(PredictivePrintInTheProgram, CancelStopsALongSeriesBeforeItsNextPageAndKeepsTheWindowsEntries) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     test::ShellInDataFolder running("velmorak_predictive_cancel_");
     Shell& shell = running.shell;
@@ -521,18 +522,14 @@ TEST(PredictivePrintInTheProgram, CancelStopsALongSeriesBeforeItsNextPageAndTheW
     auto* printer = dynamic_cast<PrinterSurface*>(p.display.surfaces.printer);
     ASSERT_NE(printer, nullptr);
     printer->set_pdf_file(pdf.string());
-    auto open = [&]() -> PredictivePrintWindow& {
-        shell.run_tool_command(*find_tool_command("print_predictive_charts"));
-        settle();
-        PredictivePrintWindow& window = shell.biography_windows().predictive_print_window();
-        window.box("start_day")->setText("1");
-        window.box("start_month")->setText("1");
-        window.box("start_year")->setText("2024");
-        window.box("start_hour")->setText("12");
-        return window;
-    };
-    PredictivePrintWindow& window = open();
+    shell.run_tool_command(*find_tool_command("print_predictive_charts"));
+    settle();
+    PredictivePrintWindow& window = shell.biography_windows().predictive_print_window();
     ASSERT_TRUE(window.isVisible());
+    window.box("start_day")->setText("1");
+    window.box("start_month")->setText("1");
+    window.box("start_year")->setText("2024");
+    window.box("start_hour")->setText("12");
     for (const char* name : {"geo", "hermetic", "lemniscate", "geo_helio", "helio", "transit", "progression",
                              "transit_to_progression", "secondary", "solar_arc", "od", "forward", "backward", "prenatal",
                              "lifetime", "birth", "epoch", "ab", "eb", "be", "bf", "tr1", "tr2", "tr3", "tr4", "tr5",
@@ -557,7 +554,7 @@ TEST(PredictivePrintInTheProgram, CancelStopsALongSeriesBeforeItsNextPageAndTheW
     });
     watch.start(5);
     running.messages.clear();
-    EXPECT_TRUE(window.print_charts());
+    EXPECT_FALSE(window.print_charts()) << "not the whole series";
     watch.stop();
     settle();
     ASSERT_GE(cancelled_at, 4) << "the progress window showed";
@@ -571,18 +568,19 @@ TEST(PredictivePrintInTheProgram, CancelStopsALongSeriesBeforeItsNextPageAndTheW
     EXPECT_NE(running.messages.last().text.find("cancelled"), std::string::npos) << running.messages.last().text;
     EXPECT_FALSE(p.display.print_to_printer);
 
-    // The program goes on: the window opens again and prints a short series whole.
+    // The window stays with its entries: the choices are narrowed and the short series
+    // prints whole.
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_EQ(window.box("start_year")->text(), "2024");
+    EXPECT_TRUE(window.check("lifetime")->isChecked());
     running.messages.clear();
-    PredictivePrintWindow& again = open();
-    ASSERT_TRUE(again.isVisible());
     for (const char* name : {"hermetic", "lemniscate", "geo_helio", "helio", "progression", "transit_to_progression",
                              "prenatal", "lifetime"})
-        again.check(name)->setChecked(false);
-    again.check("geo")->setChecked(true);
-    again.check("transit")->setChecked(true);
-    EXPECT_TRUE(again.print_charts());
+        window.check(name)->setChecked(false);
+    EXPECT_TRUE(window.print_charts());
     settle();
-    EXPECT_EQ(again.pages_printed(), 1);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.pages_printed(), 1);
     EXPECT_EQ(pdf_pages(pdf), 1);
     EXPECT_TRUE(running.messages.empty()) << running.messages.last().text;
 }
