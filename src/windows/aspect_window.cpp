@@ -4,6 +4,7 @@
 #include "windows/aspect_window.h"
 #include "windows/error_list_window.h"
 #include "windows/settings_widgets.h"
+#include "windows/unit_captions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -123,9 +124,11 @@ void AspectWindow::build() {
     aspect_frame_->setObjectName("aspect_frame");
     auto* details = new QGridLayout(aspect_frame_);
     details->addWidget(new QLabel("ANGLE", aspect_frame_), 0, 0);
-    details->addWidget(new QLabel("Degs       Mins", aspect_frame_), 0, 1, 1, 2);
-    details->addWidget(make_box(AspectBox::angle_degs, aspect_frame_, "Aspect angle in degrees"), 1, 1);
-    details->addWidget(make_box(AspectBox::angle_mins, aspect_frame_, "Aspect angle in minutes"), 1, 2);
+    QLineEdit* angle_degs = make_box(AspectBox::angle_degs, aspect_frame_, "Aspect angle in degrees");
+    QLineEdit* angle_mins = make_box(AspectBox::angle_mins, aspect_frame_, "Aspect angle in minutes");
+    details->addWidget(angle_degs, 1, 1);
+    details->addWidget(angle_mins, 1, 2);
+    add_unit_captions(*details, 0, {{"Degs", angle_degs}, {"Mins", angle_mins}});
     details->addWidget(new QLabel("DIGRAPH", aspect_frame_), 2, 0);
     details->addWidget(make_box(AspectBox::asp_digraph, aspect_frame_, "You must enter a digraph for each aspect"), 2, 1);
     sigil_ = new GlyphView(0, {}, aspect_frame_);
@@ -143,12 +146,14 @@ void AspectWindow::build() {
     auto* orbs = new QGroupBox("ORBS", aspect_frame_);
     orbs->setObjectName("orbs");
     auto* orb_grid = new QGridLayout(orbs);
-    orb_grid->addWidget(new QLabel("Degs    Mins", orbs), 0, 1, 1, 2);
     int row = 1;
     for (const OrbRow& r : kOrbRows) {
         orb_grid->addWidget(new QLabel(r.label, orbs), row, 0);
-        orb_grid->addWidget(make_box(r.degs, orbs, r.degs_tip), row, 1);
-        orb_grid->addWidget(make_box(r.mins, orbs, r.mins_tip), row, 2);
+        QLineEdit* degs = make_box(r.degs, orbs, r.degs_tip);
+        QLineEdit* mins = make_box(r.mins, orbs, r.mins_tip);
+        orb_grid->addWidget(degs, row, 1);
+        orb_grid->addWidget(mins, row, 2);
+        if (row == 1) add_unit_captions(*orb_grid, 0, {{"Degs", degs}, {"Mins", mins}});
         ++row;
     }
     orb_grid->addWidget(new QLabel("The aspect is ignored if the ORB is 0", orbs), row, 0, 1, 3);

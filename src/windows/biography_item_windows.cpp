@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "display/qt_fonts.h"
 #include "windows/error_list_window.h"
+#include "windows/unit_captions.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -185,7 +186,6 @@ BiographyItemWindow::BiographyItemWindow(Messages& messages, Commands commands) 
     boxes_["new_place"] = name;
     place_grid->addWidget(globe, 0, 0);
     place_grid->addWidget(name, 0, 1, 1, 4);
-    place_grid->addWidget(new QLabel("Degs        Mins  Secs", frame_place_), 1, 1, 1, 4);
     auto* checks = new FieldChecks(this);
     struct Box {
         const char* name;
@@ -218,6 +218,8 @@ BiographyItemWindow::BiographyItemWindow(Messages& messages, Commands commands) 
             place_grid->addWidget(box, r + 2, k + 1);
         }
     }
+    add_unit_captions(*place_grid, 1,
+                      {{"Degs", boxes_["lat_deg"]}, {"Mins", boxes_["lat_min"]}, {"Secs", boxes_["lat_sec"]}});
     checks->add(name, [](const std::string&) { return false; });
     layout->addWidget(frame_place_);
     frame_place_->setVisible(false);

@@ -2,6 +2,7 @@
 
 #include "windows/error_list_window.h"
 #include "windows/shell.h"
+#include "windows/unit_captions.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -107,11 +108,15 @@ ChartWindow::ChartWindow(Shell& shell) : shell_(shell) {
     for (int k = 0; k < 3; ++k) date_layout->addWidget(ad_labels_[static_cast<std::size_t>(k)]);
     date_layout->addStretch();
     column->addWidget(date_row_);
-    column->addWidget(new QLabel("Hrs     Mins     Secs", adjust_));
-    auto* time_row = new QHBoxLayout;
-    for (int k = 3; k < 6; ++k) time_row->addWidget(ad_labels_[static_cast<std::size_t>(k)]);
-    time_row->addStretch();
+    auto* time_row = new QGridLayout;
+    for (int k = 3; k < 6; ++k) {
+        QLabel* value = ad_labels_[static_cast<std::size_t>(k)];
+        value->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        time_row->addWidget(value, 1, k - 3);
+    }
+    time_row->setColumnStretch(3, 1);
     column->addLayout(time_row);
+    add_unit_captions(*time_row, 0, {{"Hrs", ad_labels_[3]}, {"Mins", ad_labels_[4]}, {"Secs", ad_labels_[5]}});
 
     // Backward steps on the left, forward steps on the right, largest at the top.
     auto* grid = new QGridLayout;

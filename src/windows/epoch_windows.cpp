@@ -12,6 +12,7 @@
 #include "windows/main_window.h"
 #include "windows/place_window.h"
 #include "windows/shell.h"
+#include "windows/unit_captions.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -195,7 +196,6 @@ EpochOptionsWindow::EpochOptionsWindow(EpochWindows& owner) : owner_(owner) {
     grid->addWidget(label("Label1", "Place"), 0, 0);
     grid->addWidget(box(EpochBox::epoch_place), 0, 1, 1, 4);
     grid->addWidget(place_, 0, 5);
-    grid->addWidget(label("Label4", "Degs           Min   Sec"), 1, 1, 1, 4);
     grid->addWidget(label("Label2", "Latitude"), 2, 0);
     grid->addWidget(label("Label3", "Longitude"), 3, 0);
     const EpochBox rows[2][4] = {
@@ -204,6 +204,11 @@ EpochOptionsWindow::EpochOptionsWindow(EpochWindows& owner) : owner_(owner) {
     for (int r = 0; r < 2; ++r) {
         for (int k = 0; k < 4; ++k) grid->addWidget(box(rows[r][k]), r + 2, k + 1);
     }
+    for (QLabel* caption : add_unit_captions(*grid, 1,
+                                             {{"Degs", box(EpochBox::epoch_lat_deg)},
+                                              {"Min", box(EpochBox::epoch_lat_min)},
+                                              {"Sec", box(EpochBox::epoch_lat_sec)}}))
+        caption->setStyleSheet(QString("color: %1;").arg(colour_style(kFrameText)));
     place_layout->addWidget(place_frame_);
     top->addWidget(frame2);
 

@@ -11,6 +11,7 @@
 #include "windows/event_entry_window.h"
 #include "windows/error_list_window.h"
 #include "windows/place_window.h"
+#include "windows/unit_captions.h"
 #include "windows/window_fit.h"
 #include "windows/zone_table_window.h"
 
@@ -239,12 +240,9 @@ void EventEntryWindow::build() {
     line_box(C::inp_long_ew, "inp_long_ew", "Enter \"W\" or \"E\" for west or east");
     line_box(C::inp_long_min, "inp_long_min", "Place longitude minutes");
     line_box(C::inp_long_sec, "inp_long_sec", "place longitude seconds");
-    label_lat_long_ = label("Degs           Mins Secs", where);
-    label_lat_long_->setObjectName("label_lat_long");
     wg->addWidget(label("Place Name", where), 0, 0);
     wg->addWidget(box(C::inp_place), 0, 1, 1, 4);
     wg->addWidget(place_, 0, 5);
-    wg->addWidget(label_lat_long_, 1, 1, 1, 4);
     wg->addWidget(label("Latitude:", where), 2, 0);
     wg->addWidget(label("Longitude", where), 3, 0);
     const std::array<C, 4> lat = {C::inp_lat_deg, C::inp_lat_ns, C::inp_lat_min, C::inp_lat_sec};
@@ -255,6 +253,8 @@ void EventEntryWindow::build() {
         wg->addWidget(box(lat[i]), 2, 1 + i);
         wg->addWidget(box(lon[i]), 3, 1 + i);
     }
+    lat_long_captions_ = add_unit_captions(
+        *wg, 1, {{"Degs", box(C::inp_lat_deg)}, {"Mins", box(C::inp_lat_min)}, {"Secs", box(C::inp_lat_sec)}});
 
     // Date, clock time and its kind.
     auto* when = new QGroupBox(this);
@@ -284,10 +284,6 @@ void EventEntryWindow::build() {
     box(C::INP_YEAR)->setMaximumWidth(80);
     label_dmy_ = label("Day  Month Year ", when);
     label_dmy_->setObjectName("label_dmy");
-    auto* label_hm = label("Hour Mins", when);
-    label_hm->setObjectName("label_hm");
-    label_secs_ = label("Secs", when);
-    label_secs_->setObjectName("label_secs");
     label_am_pm_ = label("am/pm", when);
     label_am_pm_->setObjectName("label_am_pm");
     auto* label_lz = label("L/M/Z", when);
@@ -312,14 +308,14 @@ void EventEntryWindow::build() {
     date_layout_->addWidget(label("G/J", when), 0, 4);
     date_layout_->addWidget(box(C::INP_GJ), 1, 4);
     date_layout_->addWidget(label("Date", when), 1, 0);
-    date_layout_->addWidget(label_hm, 2, 1, 1, 2);
-    date_layout_->addWidget(label_secs_, 2, 3);
     date_layout_->addWidget(label_am_pm_, 2, 4);
     date_layout_->addWidget(label("Time", when), 3, 0);
     date_layout_->addWidget(box(C::inp_hours), 3, 1);
     date_layout_->addWidget(box(C::inp_mins), 3, 2);
     date_layout_->addWidget(box(C::inp_secs), 3, 3);
     date_layout_->addWidget(box(C::inp_am_pm), 3, 4);
+    time_captions_ = add_unit_captions(
+        *date_layout_, 2, {{"Hour", box(C::inp_hours)}, {"Mins", box(C::inp_mins)}, {"Secs", box(C::inp_secs)}});
     date_layout_->addWidget(label_lz, 4, 0);
     date_layout_->addWidget(box(C::inp_lz), 4, 1);
     date_layout_->addWidget(info_button("LMZ", "I lmz.rtf"), 4, 2);
@@ -534,7 +530,6 @@ void EventEntryWindow::show_seconds_boxes() {
         seconds_on_show(lat_long_secs_, model_.text(C::inp_lat_sec), model_.text(C::inp_long_sec));
     box(C::inp_lat_sec)->setVisible(seconds);
     box(C::inp_long_sec)->setVisible(seconds);
-    label_lat_long_->setText(seconds ? "Degs           Mins Secs" : "Degs           Mins");
 }
 
 void EventEntryWindow::refresh_menu_state() {
@@ -659,7 +654,6 @@ void EventEntryWindow::activate() {
     box(C::inp_am_pm)->setVisible(twelve_hour);
 
     const bool clock_seconds = option(&ProgramOptions::option_time_input_secs);
-    label_secs_->setVisible(clock_seconds);
     box(C::inp_secs)->setVisible(clock_seconds);
 
     apply_layout(switch_lmz_fields(model_.text(C::inp_lz)));

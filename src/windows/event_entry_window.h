@@ -86,7 +86,9 @@ public:
     QWidget* zone_table_button() const;
     // Labels changed by activation.
     QLabel* label_dmy() const { return label_dmy_; }
-    QLabel* label_lat_long() const { return label_lat_long_; }
+    // "Degs", "Mins", "Secs" over the latitude boxes; "Hour", "Mins", "Secs" over the clock time.
+    const std::vector<QLabel*>& lat_long_captions() const { return lat_long_captions_; }
+    const std::vector<QLabel*>& time_captions() const { return time_captions_; }
 
     // The buttons' commands, callable directly.
     void add_event();
@@ -153,9 +155,9 @@ private:
     std::array<QWidget*, kEntryControlCount> boxes_{};
     QGridLayout* date_layout_ = nullptr;
     QLabel* label_dmy_ = nullptr;
-    QLabel* label_lat_long_ = nullptr;
+    std::vector<QLabel*> lat_long_captions_;
+    std::vector<QLabel*> time_captions_;
     QLabel* label_am_pm_ = nullptr;
-    QLabel* label_secs_ = nullptr;
     QLabel* label_time_zone_ = nullptr;
     QLabel* label_med_ = nullptr;
     QLabel* label_dst_ = nullptr;

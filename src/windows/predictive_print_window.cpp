@@ -13,6 +13,7 @@
 #include "windows/error_list_window.h"
 #include "windows/place_window.h"
 #include "windows/shell.h"
+#include "windows/unit_captions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -94,6 +95,12 @@ const BoxRow kPlaceBoxes[] = {{"lat_deg", 2, "Latitude degrees 0 to 90"}, {"lat_
                               {"long_deg", 3, "Longitude degrees 0 to 180"}, {"long_ew", 1, "E or W"},
                               {"long_min", 2, "Longitude minutes"},       {"long_sec", 2, "Longitude seconds"}};
 
+void set_caption_words(const std::vector<QLabel*>& captions, const std::string& heading) {
+    const QStringList words = q(heading).split(' ', Qt::SkipEmptyParts);
+    for (std::size_t k = 0; k < captions.size() && k < static_cast<std::size_t>(words.size()); ++k)
+        captions[k]->setText(words[static_cast<qsizetype>(k)]);
+}
+
 }  // namespace
 
 PredictivePrintWindow::PredictivePrintWindow(Shell& shell) : shell_(shell) {
@@ -130,8 +137,9 @@ PredictivePrintWindow::PredictivePrintWindow(Shell& shell) : shell_(shell) {
     auto* date_grid = new QGridLayout(date);
     date_grid->addWidget(label("label_dmy", "Day  Month Year", date), 0, 0, 1, 3);
     for (int k = 0; k < 3; ++k) date_grid->addWidget(line(kDateBoxes[k], date), 1, k);
-    date_grid->addWidget(label("label_hms", "Hour Mins Secs", date), 2, 0, 1, 3);
     for (int k = 0; k < 3; ++k) date_grid->addWidget(line(kTimeBoxes[k], date), 3, k);
+    time_captions_ = add_unit_captions(*date_grid, 2,
+                      {{"Hour", boxes_["start_hour"]}, {"Mins", boxes_["start_min"]}, {"Secs", boxes_["start_sec"]}});
     date_grid->addWidget(label("label_am_pm", "am/pm", date), 2, 3);
     date_grid->addWidget(line(kTimeBoxes[3], date), 3, 3);
     date_grid->addWidget(label("Label5", "Time Zone", date), 4, 0, 1, 2);
@@ -210,10 +218,11 @@ PredictivePrintWindow::PredictivePrintWindow(Shell& shell) : shell_(shell) {
     auto* look_up = new QPushButton("Atlas…", place);
     look_up->setObjectName("place");
     place_grid->addWidget(look_up, 1, 4);
-    place_grid->addWidget(label("label_dms", "Degs       Min Sec", place), 2, 1, 1, 4);
     place_grid->addWidget(new QLabel("Lat", place), 3, 0);
     place_grid->addWidget(new QLabel("Long", place), 4, 0);
     for (int k = 0; k < 8; ++k) place_grid->addWidget(line(kPlaceBoxes[k], place), 3 + k / 4, 1 + k % 4);
+    place_captions_ = add_unit_captions(*place_grid, 2,
+                      {{"Degs", boxes_["lat_deg"]}, {"Min", boxes_["lat_min"]}, {"Sec", boxes_["lat_sec"]}});
     transits_layout->addWidget(place);
     place->setVisible(false);
     connect(same, &QCheckBox::toggled, this, [this, place](bool on) {
@@ -302,12 +311,13 @@ void PredictivePrintWindow::activate() {
     date_grid->addWidget(second, 1, 1);
     setTabOrder(first, second);
     setTabOrder(second, boxes_["start_year"]);
-    labels_["label_hms"]->setText(q(layout.label_hms));
+    // The captions take the heading's words in order; "Secs" is shown with its box.
+    set_caption_words(time_captions_, layout.label_hms);
     boxes_["start_sec"]->setVisible(layout.seconds_shown);
     labels_["label_am_pm"]->setVisible(layout.am_pm_shown);
     boxes_["start_am_pm"]->setVisible(layout.am_pm_shown);
     frames_["Tarviklogical Biography"]->setVisible(layout.biography_shown);
-    labels_["label_dms"]->setText(q(layout.label_dms));
+    set_caption_words(place_captions_, layout.label_dms);
     boxes_["lat_sec"]->setVisible(layout.place_seconds_shown);
     boxes_["long_sec"]->setVisible(layout.place_seconds_shown);
     first->setFocus();

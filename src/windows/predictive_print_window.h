@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 #include <string>
 
 class QCheckBox;
@@ -64,6 +65,7 @@ private:
     std::map<std::string, QCheckBox*> checks_;
     std::map<std::string, QGroupBox*> frames_;
     std::map<std::string, QLabel*> labels_;
+    std::vector<QLabel*> time_captions_, place_captions_;  // over the clock time and the latitude
     QComboBox* time_zone_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* cancel_ = nullptr;

@@ -544,7 +544,7 @@ TEST(EventEntryWindow, SecondsOfALookedUpPlaceAreShownEvenWhenOnlyMinutesAreAske
     }
     open_new_event(w);
     EXPECT_FALSE(w.window->box(C::inp_lat_sec)->isVisible());
-    EXPECT_EQ(w.window->label_lat_long()->text(), "Degs           Mins");
+    EXPECT_FALSE(w.window->lat_long_captions()[2]->isVisible());
 
     auto pick = [&w](const char* place) {
         w.type(C::inp_place, place);
@@ -559,7 +559,7 @@ TEST(EventEntryWindow, SecondsOfALookedUpPlaceAreShownEvenWhenOnlyMinutesAreAske
     EXPECT_TRUE(w.window->box(C::inp_lat_sec)->isVisible());
     EXPECT_TRUE(w.window->box(C::inp_long_sec)->isVisible());
     EXPECT_EQ(w.text(C::inp_lat_sec), "54");
-    EXPECT_EQ(w.window->label_lat_long()->text(), "Degs           Mins Secs");
+    EXPECT_TRUE(w.window->lat_long_captions()[2]->isVisible());
 
     w.type(C::inp_lat_min, "24");
     w.type(C::inp_surname, "Einstein");
