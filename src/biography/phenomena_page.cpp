@@ -9,6 +9,7 @@
 #include "core/date_text.h"
 #include "core/legacy_numeric.h"
 #include "core/messages.h"
+#include "display/fitted_text.h"
 #include "core/time_calendar.h"
 #include "data/aspect_set.h"
 #include "data/chart_options.h"
@@ -273,6 +274,7 @@ void PhenomenaPage::ab_heading(BiographyRun& run, std::int16_t slot, float& y, f
     float width = 0.0f;
     float h = 0.0f;
     display_text_w_h(canvas, title + name, line_factor, width, h);
+    const std::string page_text = "Page" + str(static_cast<long long>(page));
     if (width <= 0.85f * (right - left)) {
         y += h;
         display_text_outside(canvas, left, y, title);
@@ -283,9 +285,11 @@ void PhenomenaPage::ab_heading(BiographyRun& run, std::int16_t slot, float& y, f
         y += h;
         display_text_outside(canvas, left, y, title);
         y += h;
-        display_name_outside(canvas, left, y, name);
+        // The name on its own line keeps to the room before the page number.
+        display_text_w_h(canvas, page_text, line_factor, width, h);
+        write_fitted_line(canvas, {{name, PieceFont::Name}}, left, right - width - 0.01f * (right - left), y,
+                          canvas.display.current_font_size, FitRule{0.5f, true});
     }
-    const std::string page_text = "Page" + str(static_cast<long long>(page));
     display_text_w_h(canvas, page_text, line_factor, width, h);
     display_text_outside(canvas, right - width, y, page_text);
     y += h;

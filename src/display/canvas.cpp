@@ -446,6 +446,11 @@ void display_symbol_text_w_h(Canvas& canvas, const std::string& text, float fact
     text_extent(canvas, FontKind::Symbol, "QZ60", text, factor, width, height);
 }
 
+void display_greek_text_w_h(Canvas& canvas, const std::string& text, float factor, float& width,
+                            float& height) {
+    text_extent(canvas, FontKind::Greek, "QZ59", text, factor, width, height);
+}
+
 void measure_text_line_height(Canvas& canvas) {
     float size = 20.0f;
     display_font_size(canvas, size);

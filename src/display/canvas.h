@@ -51,6 +51,9 @@ void display_text_w_h(Canvas& canvas, const std::string& text, float factor, flo
                       float& height);
 void display_symbol_text_w_h(Canvas& canvas, const std::string& text, float factor,
                              float& width, float& height);
+// The extent of a text in the Greek font (Bayer letters).
+void display_greek_text_w_h(Canvas& canvas, const std::string& text, float factor, float& width,
+                            float& height);
 void measure_text_line_height(Canvas& canvas);
 // The font size whose line is `row` high on the device text_line_height was measured
 // on: the size tables and pages write their rows in, so that a row holds a whole line

@@ -11,6 +11,7 @@
 #include "data/chart_options.h"
 #include "display/canvas.h"
 #include "display/chart_context.h"
+#include "display/fitted_text.h"
 #include "ephemeris/month_phenomena.h"
 #include "platform/runtime_error.h"
 
@@ -413,8 +414,9 @@ void PhenomenaListing::heading() {
     y_ += step_;
     ++line_;
     ++page_;
-    display_text_outside(canvas, x0_, y_,
-                         eclipses ? "Sun and Moon Eclipses - Positions at eclipse maximum" : "Planetary Phenomena");
+    // The title keeps to the room before the page number.
+    write_fitted_text(canvas, eclipses ? "Sun and Moon Eclipses - Positions at eclipse maximum" : "Planetary Phenomena",
+                      x0_, x0_ + (kPageColumn - 0.01f) * width_, y_, size, FitRule{0.5f, true});
     display_text_outside(canvas, x0_ + kPageColumn * width_, y_, "Page " + std::to_string(page_));
     y_ += step_;
     ++line_;

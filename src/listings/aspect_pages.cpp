@@ -1,5 +1,6 @@
 #include "listings/aspect_pages.h"
 
+#include "display/fitted_text.h"
 #include "listings/listing_cells.h"
 
 #include <algorithm>
@@ -127,14 +128,10 @@ private:
 
         const std::string title = pair_.world_view + (separations() ? " Sorted Angular Separation listing for "
                                                                     : " Sorted Aspects listing for ");
-        float x = x0_;
-        display_text_outside(canvas_, x, y_, title);
-        x += text_width(title, false);
-        display_glyph_outside(canvas_, x, y_, pair_.first_label);
-        x += text_width(pair_.first_label, true);
-        display_text_outside(canvas_, x, y_, " and ");
-        x += text_width(" and ", false);
-        display_glyph_outside(canvas_, x, y_, pair_.second_label);
+        // The title keeps to the room before the page number.
+        write_fitted_line(canvas_,
+                          {{title}, {pair_.first_label, PieceFont::Glyph}, {" and "}, {pair_.second_label, PieceFont::Glyph}},
+                          x0_, at(kPageColumn) - 0.008f * width_, y_, font_size_, FitRule{0.5f, true});
         display_text_outside(canvas_, at(kPageColumn), y_, "Page " + std::to_string(counters_.page));
         if (rows_.left_out > 0) {
             display_text_outside(canvas_, x0_, y_ + step_,

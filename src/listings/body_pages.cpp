@@ -1,5 +1,6 @@
 #include "listings/body_pages.h"
 
+#include "display/fitted_text.h"
 #include "listings/listing_cells.h"
 
 namespace velmorak {
@@ -58,6 +59,11 @@ protected:
         font_size_ = step_ * 20.0f / canvas_.display.text_line_height / kFactor;
         display_font_size(canvas_, font_size_);
         next_line();
+    }
+
+    // The title line keeps to the room before the page number.
+    void write_title(const std::vector<TextPiece>& pieces) {
+        write_fitted_line(canvas_, pieces, x0_, at(kPageColumn) - gap(), y_, font_size_, FitRule{0.5f, true});
     }
 
     // The page number on the title line, the note of charts left out on the line below
@@ -142,7 +148,7 @@ public:
 private:
     void heading() {
         start_page();
-        display_text_outside(canvas_, x0_, y_, "Sorted Planetary listing for " + body_name_);
+        write_title({{"Sorted Planetary listing for " + body_name_}});
         finish_heading();
         display_text_outside(canvas_, at(0.75f), y_, "   SID.         TROP.        DEGREES");
     }
@@ -194,15 +200,10 @@ private:
     void heading() {
         start_page();
         // The title laid end to end: the texts in the text font, the labels in the symbol font.
-        const std::string title = world_view_ + " Sorted Aspects listing for ";
-        float x = x0_;
-        display_text_outside(canvas_, x, y_, title);
-        x += listing_text_width(canvas_, title, false);
-        display_glyph_outside(canvas_, x, y_, body_label_);
-        x += listing_text_width(canvas_, body_label_, true);
-        display_text_outside(canvas_, x, y_, " and ");
-        x += listing_text_width(canvas_, " and ", false);
-        display_glyph_outside(canvas_, x, y_, element_label_);
+        write_title({{world_view_ + " Sorted Aspects listing for "},
+                     {body_label_, PieceFont::Glyph},
+                     {" and "},
+                     {element_label_, PieceFont::Glyph}});
         finish_heading();
         display_glyph_outside(canvas_, at(0.70f), y_, body_label_);
         display_glyph_outside(canvas_, at(0.80f), y_, element_label_);

@@ -1,5 +1,6 @@
 #include "listings/star_pages.h"
 
+#include "display/fitted_text.h"
 #include "listings/star_bodies.h"
 
 #include <string>
@@ -99,22 +100,20 @@ private:
         ++line_count_;
     }
     float at(float fraction) const { return x0_ + fraction * width_; }
-    float text_width(const std::string& text) {
-        float w = 0.0f, h = 0.0f;
-        display_text_w_h(canvas_, text, kFactor, w, h);
-        return w;
-    }
 
-    // The Bayer letter in the Greek font, or the star number; x moves past it.
-    void designation(float& x) {
+    // The Bayer letter in the Greek font, or the star number.
+    TextPiece designation() const {
         const StarEntry& star = block_.star;
-        if (is_bayer_letter(star.greek_letter)) {
-            display_greek_text_outside(canvas_, x, y_, star.greek_letter);
-            x += text_width(star.greek_letter);
-        } else {
-            display_text_outside(canvas_, x, y_, star.star_number);
-            x += text_width(star.star_number);
-        }
+        if (is_bayer_letter(star.greek_letter)) return {star.greek_letter, PieceFont::Greek};
+        return {star.star_number, PieceFont::Text};
+    }
+    // The room kept free before the next column.
+    float gap() const { return 0.008f * width_; }
+    float right_edge() const { return canvas_.display.drawing_area[area::page_right]; }
+    // A line of pieces from left, drawn smaller (never cut) when it would run past right.
+    void fit(const std::vector<TextPiece>& pieces, float left, float right, float smallest = 0.5f,
+             bool may_cut = false) {
+        write_fitted_line(canvas_, pieces, left, right - gap(), y_, font_size_, FitRule{smallest, may_cut});
     }
 
     void heading(int page) {
@@ -127,35 +126,32 @@ private:
         step_ = (area[area::page_bottom] - area[area::page_top]) / static_cast<float>(lines_);
         float size = 20.0f * step_ / canvas_.display.text_line_height / kFactor;
         display_font_size(canvas_, size);
+        font_size_ = size;
         const StarEntry& star = block_.star;
         const bool aspects = block_.kind != StarListingKind::horizon;
         const std::string body = aspects ? glyph_text(star_bodies()[block_.body].glyph) : std::string();
 
         next_line();
-        float x = x0_;
-        const std::string title = title_of(block_.kind);
-        display_text_outside(canvas_, x, y_, title);
-        x += text_width(title);
-        designation(x);
         std::string text = " " + star.constellation;
         if (longer_than_two(star.star_name)) text += " (" + star.star_name + ")";
         if (aspects) text += " and ";
-        display_text_outside(canvas_, x, y_, text);
-        x += text_width(text);
-        if (aspects) display_glyph_outside(canvas_, x, y_, body);
+        std::vector<TextPiece> title{{title_of(block_.kind)}, designation(), {text}};
+        if (aspects) title.push_back({body, PieceFont::Glyph});
+        // The title keeps to the room before the page number.
+        fit(title, x0_, at(kPageColumn), 0.5f, true);
         display_text_outside(canvas_, at(kPageColumn), y_, "Page " + std::to_string(page));
 
         next_line();
         const bool short_form = block_.kind == StarListingKind::horizon &&
                                 (!star.absolute_magnitude || *star.absolute_magnitude == 10.0);
-        display_text_outside(canvas_, x0_, y_, star_data_line(star, short_form));
+        fit({{star_data_line(star, short_form)}}, x0_, right_edge(), 0.5f, true);
         if (longer_than_two(star.star_name_meaning)) {
             next_line();
-            display_text_outside(canvas_, x0_, y_, "Meaning of the star name: " + star.star_name_meaning);
+            fit({{"Meaning of the star name: " + star.star_name_meaning}}, x0_, right_edge(), 0.5f, true);
         }
         if (longer_than_two(star.description)) {
             next_line();
-            display_text_outside(canvas_, x0_, y_, "Star description: " + star.description);
+            fit({{"Star description: " + star.description}}, x0_, right_edge(), 0.5f, true);
         }
         y_ += 2.0f * step_;
         ++line_count_;
@@ -163,15 +159,13 @@ private:
         display_text_outside(canvas_, at(kNameColumn), y_, "NAME");
         display_text_outside(canvas_, at(columns_.date), y_, "DATE");
         if (block_.kind == StarListingKind::horizon) {
-            display_glyph_outside(canvas_, at(columns_.star), y_, " AZIMUTH");
-            display_glyph_outside(canvas_, at(columns_.body), y_, " ALTITUDE");
-            display_glyph_outside(canvas_, at(columns_.orb), y_, "  ORB");
+            fit({{" AZIMUTH", PieceFont::Glyph}}, at(columns_.star), at(columns_.body));
+            fit({{" ALTITUDE", PieceFont::Glyph}}, at(columns_.body), at(columns_.orb));
+            fit({{"  ORB", PieceFont::Glyph}}, at(columns_.orb), right_edge());
         } else {
-            float sx = at(columns_.star);
-            designation(sx);
-            display_text_outside(canvas_, sx, y_, " " + star.constellation);
-            display_glyph_outside(canvas_, at(columns_.body), y_, "  " + body);
-            display_text_outside(canvas_, at(columns_.orb), y_, "     ORB");
+            fit({designation(), {" " + star.constellation}}, at(columns_.star), at(columns_.body));
+            fit({{"  " + body, PieceFont::Glyph}}, at(columns_.body), at(columns_.orb));
+            fit({{"     ORB"}}, at(columns_.orb), right_edge());
         }
         if (block_.left_out > 0) {
             display_text_outside(canvas_, at(0.55f), y_ - step_,
@@ -179,27 +173,32 @@ private:
         }
     }
 
+    // Each cell keeps to its column: an event kind or name too wide is written smaller,
+    // then cut; a date (its year and calendar mark are the row's data) and a position
+    // are only written smaller.
     void write_row(const StarRow& row) {
-        display_text_outside(canvas_, x0_, y_, row.event);
-        display_text_outside(canvas_, at(kNameColumn), y_, row.name);
-        display_text_outside(canvas_, at(columns_.date), y_, row.date);
+        fit({{row.event}}, x0_, at(kNameColumn), 0.6f, true);
+        fit({{row.name}}, at(kNameColumn), at(columns_.date), 0.6f, true);
+        fit({{row.date}}, at(columns_.date), at(columns_.star));
+        const auto glyphs = [](std::string text) { return std::vector<TextPiece>{{std::move(text), PieceFont::Glyph}}; };
         switch (block_.kind) {
         case StarListingKind::horizon:
-            display_glyph_outside(canvas_, at(columns_.star), y_, row.star_position);
-            display_glyph_outside(canvas_, at(columns_.body), y_, row.star_latitude);
-            display_glyph_outside(canvas_, at(columns_.orb), y_, row.orb);
+            fit(glyphs(row.star_position), at(columns_.star), at(columns_.body));
+            fit(glyphs(row.star_latitude), at(columns_.body), at(columns_.orb));
+            fit(glyphs(row.orb), at(columns_.orb), right_edge());
             break;
         case StarListingKind::long_lat:
-            display_glyph_outside(canvas_, at(columns_.star), y_, row.star_position + " " + row.star_latitude);
-            display_glyph_outside(canvas_, at(columns_.body), y_, row.body_position + std::string(1, row.retrograde));
-            display_glyph_outside(canvas_, at(columns_.body_latitude), y_, row.body_latitude);
-            display_glyph_outside(canvas_, at(columns_.orb), y_, row.orb);
+            fit(glyphs(row.star_position + " " + row.star_latitude), at(columns_.star), at(columns_.body));
+            fit(glyphs(row.body_position + std::string(1, row.retrograde)), at(columns_.body),
+                at(columns_.body_latitude));
+            fit(glyphs(row.body_latitude), at(columns_.body_latitude), at(columns_.orb));
+            fit(glyphs(row.orb), at(columns_.orb), right_edge());
             break;
         case StarListingKind::longitude:
-            display_glyph_outside(canvas_, at(columns_.star), y_, row.star_position + " ");
-            display_glyph_outside(canvas_, at(columns_.aspect), y_, row.aspect_glyph);
-            display_glyph_outside(canvas_, at(columns_.body), y_, row.body_position + std::string(1, row.retrograde));
-            display_glyph_outside(canvas_, at(columns_.orb), y_, row.orb);
+            fit(glyphs(row.star_position + " "), at(columns_.star), at(columns_.aspect));
+            fit(glyphs(row.aspect_glyph), at(columns_.aspect), at(columns_.body));
+            fit(glyphs(row.body_position + std::string(1, row.retrograde)), at(columns_.body), at(columns_.orb));
+            fit(glyphs(row.orb), at(columns_.orb), right_edge());
             break;
         }
     }
@@ -209,7 +208,7 @@ private:
     bool paper_;
     int lines_;
     Columns columns_;
-    float x0_ = 0.0f, width_ = 0.0f, y_ = 0.0f, step_ = 0.0f;
+    float x0_ = 0.0f, width_ = 0.0f, y_ = 0.0f, step_ = 0.0f, font_size_ = 0.0f;
     int line_count_ = 0;
     std::string group_;
 };

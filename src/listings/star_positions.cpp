@@ -4,6 +4,7 @@
 #include "core/angle_text.h"
 #include "core/star_position.h"
 #include "core/time_calendar.h"
+#include "display/fitted_text.h"
 #include "listings/star_rows.h"
 
 #include <cmath>
@@ -54,24 +55,27 @@ public:
         if (star.flags.sel_1 == 1 && !star.glyph.empty() && star.glyph != " ")
             display_glyph_outside(c, at(kStar.k), y_, star.glyph);
         if (is_bayer_letter(star.greek_letter)) {
-            display_greek_text_outside(c, at(0.02f), y_, star.greek_letter + " " + star.same_letter);
+            fit({{star.greek_letter + " " + star.same_letter, PieceFont::Greek}}, at(0.02f), at(0.05f));
         } else {
-            display_text_outside(c, at(0.02f), y_, star.star_number);
+            fit({{star.star_number}}, at(0.02f), at(0.05f));
         }
-        display_text_outside(c, at(0.05f), y_, star.constellation);
+        // Each text keeps to its column: a long constellation or name is written
+        // smaller, then cut; the numbers and the spectrum only smaller.
+        fit({{star.constellation}}, at(0.05f), at(0.19f), 0.6f, true);
         const std::string name = name_text(star);
-        if (!name.empty()) display_text_outside(c, at(0.19f), y_, name);
-        display_glyph_outside(c, at(kLong.k), y_, format_zodiac_position_dm(longitude_, context_.zodiac.sign_mode));
-        display_text_outside(c, at(kLat.k), y_, format_latitude_compact(latitude_));
-        display_text_outside(c, at(kApp.k), y_, star_number_text(star.magnitude));
+        if (!name.empty()) fit({{name}}, at(0.19f), at(kLong.k), 0.6f, true);
+        fit({{format_zodiac_position_dm(longitude_, context_.zodiac.sign_mode), PieceFont::Glyph}}, at(kLong.k),
+            at(kLat.k));
+        fit({{format_latitude_compact(latitude_)}}, at(kLat.k), at(kApp.k));
+        fit({{star_number_text(star.magnitude)}}, at(kApp.k), at(kAbs.k));
         const double absolute = star.absolute_magnitude.value_or(0.0);
-        display_text_outside(c, at(kType.k), y_, star.spectral_type_null ? " " : star.spectral_type);
-        display_text_outside(c, at(kClass.k), y_, star.luminosity_class_null ? " " : star.luminosity_class);
+        fit({{star.spectral_type_null ? " " : star.spectral_type}}, at(kType.k), at(kClass.k));
+        fit({{star.luminosity_class_null ? " " : star.luminosity_class}}, at(kClass.k), at(kLy.k));
         // An absolute magnitude of 10 stands for none: no distance or luminosity either.
         if (absolute != 10.0) {
-            display_text_outside(c, at(kAbs.k), y_, star_number_text(absolute));
-            display_text_outside(c, at(kLy.k), y_, star_number_text(star.distance.value_or(0.0)));
-            display_text_outside(c, at(kLum.k), y_, star_number_text(star.luminosity.value_or(0.0)));
+            fit({{star_number_text(absolute)}}, at(kAbs.k), at(kType.k));
+            fit({{star_number_text(star.distance.value_or(0.0))}}, at(kLy.k), at(kLum.k));
+            fit({{star_number_text(star.luminosity.value_or(0.0))}}, at(kLum.k), right_edge());
         }
         y_ += h_;
         ++count_;
@@ -89,6 +93,13 @@ public:
 
 private:
     float at(float k) const { return x0_ + k * w_; }
+    float right_edge() const { return context_.canvas.display.drawing_area[area::page_right]; }
+    // A line of pieces from left, drawn smaller when it would run into the next column at right.
+    void fit(const std::vector<TextPiece>& pieces, float left, float right, float smallest = 0.5f,
+             bool may_cut = false) {
+        write_fitted_line(context_.canvas, pieces, left, right - 0.004f * w_, y_, font_size_,
+                          FitRule{smallest, may_cut});
+    }
 
     void heading() {
         Canvas& c = context_.canvas;
@@ -102,7 +113,9 @@ private:
         h_ = (area[area::page_bottom] - area[area::page_top]) / static_cast<float>(lines_);
         float size = 20.0f * h_ / (c.display.text_line_height * kFactor);
         display_font_size(c, size);
-        display_text_outside(c, x0_, y_, title_);
+        font_size_ = size;
+        // The title keeps to the room before the page number.
+        fit({{title_}}, x0_, at(0.95f), 0.5f, true);
         display_text_outside(c, at(0.95f), y_, "Page " + std::to_string(listing_.page));
         y_ += 2.0f * h_;
         for (const Column& col : {kStar, kLong, kLat, kApp, kAbs, kType, kClass, kLy, kLum})
@@ -116,7 +129,7 @@ private:
     std::string title_;
     bool paper_;
     int lines_;
-    float x0_ = 0.0f, w_ = 0.0f, y_ = 0.0f, h_ = 0.0f;
+    float x0_ = 0.0f, w_ = 0.0f, y_ = 0.0f, h_ = 0.0f, font_size_ = 0.0f;
     int count_ = 0;
     double longitude_ = 0.0, latitude_ = 0.0;
 };
@@ -182,19 +195,18 @@ int store_star_positions(db::Database& database, db::Recordset& stars, double jd
     return stored;
 }
 
-bool list_star_positions(StarPositionsListing& listing, StarPositionsContext& context) {
-    const StarPositionChoices& choices = listing.choices;
-    const std::optional<int> year = listing_year(choices.year);
-    if (!year) {
-        context.canvas.messages.show("VELMORAK",
-                                     "The year \"" + choices.year +
-                                         "\" cannot be listed: give a year from -32768 to 28051.",
-                                     MessageIcon::Exclamation, MessageButtons::Ok);
-        return false;
-    }
-    const double jd = julian_day(1, 1, static_cast<std::int16_t>(*year), "G", 0.0);
-    store_star_positions(context.database, context.stars, jd, context.inputs);
+namespace {
 
+void store_positions_of_year(StarPositionsListing& listing, StarPositionsContext& context, int year) {
+    const double jd = julian_day(1, 1, static_cast<std::int16_t>(year), "G", 0.0);
+    store_star_positions(context.database, context.stars, jd, context.inputs);
+    listing.stored_for = std::to_string(year) + "|" + context.zodiac_name;
+}
+
+// The page (on paper every page) from listing.row on, from the positions stored in the
+// star table.
+void write_positions_pages(StarPositionsListing& listing, StarPositionsContext& context) {
+    const StarPositionChoices& choices = listing.choices;
     const std::vector<StarEntry> entries = read_star_entries(context.stars, star_order_index(choices.order));
     // The stored places, read in the same order.
     std::vector<std::pair<double, double>> places;
@@ -203,6 +215,7 @@ bool list_star_positions(StarPositionsListing& listing, StarPositionsContext& co
         places.emplace_back(v[0].is_null() ? 0.0 : v[0].as_double(), v[1].is_null() ? 0.0 : v[1].as_double());
     });
     const bool paper = context.canvas.display.print_to_printer;
+    if (!paper) listing.shown = StarPositionsListing::ShownPage{choices, listing.row, listing.page, listing.stored_for};
     PositionsPage page(context, listing,
                        "Geocentric Star Listing for Zodiac " + context.zodiac_name + " and year " + choices.year + ".");
     int position = listing.row <= 1 ? 1 : listing.row + 1;
@@ -214,12 +227,46 @@ bool list_star_positions(StarPositionsListing& listing, StarPositionsContext& co
                        places[static_cast<std::size_t>(position - 1)].second);
         if (page.line(star)) {
             listing.row = position;
-            return true;
+            return;
         }
     }
     listing.row = position;
     if (paper) print_new_page(context.canvas);
+}
+
+}  // namespace
+
+bool list_star_positions(StarPositionsListing& listing, StarPositionsContext& context) {
+    const StarPositionChoices& choices = listing.choices;
+    const std::optional<int> year = listing_year(choices.year);
+    if (!year) {
+        context.canvas.messages.show("VELMORAK",
+                                     "The year \"" + choices.year +
+                                         "\" cannot be listed: give a year from -32768 to 28051.",
+                                     MessageIcon::Exclamation, MessageButtons::Ok);
+        return false;
+    }
+    store_positions_of_year(listing, context, *year);
+    write_positions_pages(listing, context);
     return true;
+}
+
+void redraw_star_positions_page(StarPositionsListing& listing, StarPositionsContext& context) {
+    if (!listing.shown || context.canvas.display.print_to_printer) return;
+    // The page is written with the choices and from the row it was shown with; what
+    // the next Continue starts from is kept.
+    // A print for another year or zodiac since has stored other positions.
+    if (listing.shown->stored_for != listing.stored_for) {
+        const std::optional<int> year = listing_year(listing.shown->choices.year);
+        if (!year) return;
+        store_positions_of_year(listing, context, *year);
+        listing.shown->stored_for = listing.stored_for;
+    }
+    StarPositionsListing page = listing;
+    page.choices = listing.shown->choices;
+    page.row = listing.shown->row;
+    page.page = listing.shown->page;
+    write_positions_pages(page, context);
 }
 
 }  // namespace velmorak

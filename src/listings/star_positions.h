@@ -53,7 +53,16 @@ struct StarPositionsListing {
     // before; 0 or 1 start with the first.
     int row = 1;
     int page = 1;
-    // The year text and zodiac of the positions stored last.
+    // The screen page on show, to draw again when the window takes a new size: the
+    // choices it was listed with and the row and page number it started at.
+    struct ShownPage {
+        StarPositionChoices choices;
+        int row = 1;
+        int page = 1;
+        std::string stored_for;
+    };
+    std::optional<ShownPage> shown;
+    // The year and zodiac of the positions stored in the star table last.
     std::string stored_for;
 };
 
@@ -75,5 +84,9 @@ int store_star_positions(db::Database& database, db::Recordset& stars, double jd
 // One run: the positions stored, then the page (or, on paper, every page). A year
 // outside the years that can be listed is told and nothing is listed (false).
 bool list_star_positions(StarPositionsListing& listing, StarPositionsContext& context);
+
+// Draws the screen page on show again from the positions stored for it; the next page
+// stays where it was.
+void redraw_star_positions_page(StarPositionsListing& listing, StarPositionsContext& context);
 
 }  // namespace velmorak

@@ -1,6 +1,7 @@
 #include "similars/similars_run.h"
 
 #include "common/plain_text.h"
+#include "display/fitted_text.h"
 #include "display/print_control.h"
 #include "listings/listing_events.h"
 #include "platform/runtime_error.h"
@@ -128,7 +129,8 @@ private:
         display_font_size(canvas_, size);
         font_size_ = size;
         next_line();
-        display_text_outside(canvas_, x0_, y_, title_);
+        // The title (a long event name) keeps to the room before the page number.
+        write_fitted_text(canvas_, title_, x0_, at(0.95f) - 0.008f * width_, y_, font_size_, FitRule{0.5f, true});
         display_text_outside(canvas_, at(0.95f), y_, "Page " + std::to_string(page_number_));
         y_ += 2.0f * line_height_;
         page_lines_ += 2;
@@ -143,53 +145,15 @@ private:
             float next = right_edge;
             for (const ResultCell& other : cells)
                 if (other.fraction > cell.fraction) next = std::min(next, at(other.fraction));
-            const float x = at(cell.fraction);
-            const float room = next - x - 0.004f * width_;
-            float w = 0.0f, h = 0.0f;
-            if (cell.glyph) {
-                display_symbol_text_w_h(canvas_, cell.text, kFontFactor, w, h);
-            } else {
-                display_text_w_h(canvas_, cell.text, kFontFactor, w, h);
-            }
-            const bool smaller = w > room && room > 0.0f;
-            if (smaller) {
-                float size = std::max(font_size_ * 0.5f, font_size_ * room / w);
-                display_font_size(canvas_, size);
-            }
-            if (cell.glyph) {
-                display_glyph_outside(canvas_, x, y_, cell.text);
-            } else {
-                display_text_outside(canvas_, x, y_, cell.text);
-            }
-            if (smaller) display_font_size(canvas_, font_size_);
+            write_fitted_line(canvas_, {{cell.text, cell.glyph ? PieceFont::Glyph : PieceFont::Text}},
+                              at(cell.fraction), next - 0.004f * width_, y_, font_size_, FitRule{0.5f, false});
         }
-    }
-
-    float text_width(const std::string& text) {
-        float w = 0.0f, h = 0.0f;
-        display_text_w_h(canvas_, text, kFontFactor, w, h);
-        return w;
     }
 
     // The name in the room before the first column: a name too wide is written
     // smaller, down to 0.6 of the size, then cut by whole characters.
     void write_name(const std::string& name, float room_end) {
-        const float room = room_end - x0_ - 0.008f * width_;
-        const float wide = text_width(name);
-        if (wide <= room || room <= 0.0f) {
-            display_text_outside(canvas_, x0_, y_, name);
-            return;
-        }
-        float size = std::max(font_size_ * 0.6f, font_size_ * room / wide);
-        display_font_size(canvas_, size);
-        std::string shown = name;
-        while (!shown.empty() && text_width(shown) > room) {
-            std::size_t end = shown.size() - 1;
-            while (end > 0 && (static_cast<unsigned char>(shown[end]) & 0xC0) == 0x80) --end;
-            shown.erase(end);
-        }
-        display_text_outside(canvas_, x0_, y_, shown);
-        display_font_size(canvas_, font_size_);
+        write_fitted_text(canvas_, name, x0_, room_end - 0.008f * width_, y_, font_size_, FitRule{0.6f, true});
     }
 
     SimilarsRunContext& context_;

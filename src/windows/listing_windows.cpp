@@ -338,14 +338,23 @@ void ListingWindows::run(ListingCommand command, const std::string& chart_key,
 }
 
 void ListingWindows::tell_unopened_tables() {
-    const KeyedListing listing = listing_of(program_.display.chart_key);
-    if (listing.unopened->empty()) return;
+    const std::vector<std::string>* unopened = nullptr;
+    const std::int32_t* session = nullptr;
+    if (const auto found = key_handlers_.find(program_.display.chart_key); found != key_handlers_.end()) {
+        unopened = found->second.unopened;
+        session = found->second.session;
+    } else {
+        const KeyedListing listing = listing_of(program_.display.chart_key);
+        unopened = listing.unopened;
+        session = listing.session;
+    }
+    if (unopened == nullptr || session == nullptr || unopened->empty()) return;
     // Told once a session of each listing.
-    const std::string told = program_.display.chart_key + "|" + std::to_string(*listing.session);
+    const std::string told = program_.display.chart_key + "|" + std::to_string(*session);
     if (told_listing_ == told) return;
     told_listing_ = told;
     std::string text = "These listing tables could not be opened and are left out of the listing:";
-    for (const std::string& line : *listing.unopened) text += "\n" + line;
+    for (const std::string& line : *unopened) text += "\n" + line;
     program_.messages.show("VELMORAK", text, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 

@@ -98,6 +98,10 @@ public:
         std::function<void()> redraw;
         // Hides that listing's own windows when every listing window closes.
         std::function<void()> hide;
+        // The listing tables that listing could not open and its session (none when
+        // it reads no listing tables).
+        const std::vector<std::string>* unopened = nullptr;
+        const std::int32_t* session = nullptr;
     };
     void add_key_handlers(const std::string& chart_key, KeyHandlers handlers);
     // Runs a command of a listing under the chart key: set_counters sets its counters

@@ -37,6 +37,8 @@ StarListingWindows::StarListingWindows(Program& program, Canvas& canvas, Listing
         window_->activateWindow();
     };
     handlers.redraw = [this] { redraw(); };
+    handlers.unopened = &listing_.unopened;
+    handlers.session = &listing_.session;
     handlers.hide = [this] {
         if (window_) window_->hide();
     };
@@ -47,8 +49,7 @@ StarListingWindows::StarListingWindows(Program& program, Canvas& canvas, Listing
     positions.listing_menu = [this] {
         if (list_window_) bring_forward(*list_window_);
     };
-    // A new size: the page is written again from its first star (the positions are stored again).
-    positions.redraw = {};
+    positions.redraw = [this] { redraw_positions(); };
     positions.hide = [this] {
         if (list_window_) list_window_->hide();
     };
@@ -106,7 +107,7 @@ void StarListingWindows::positions_command(ListingCommand command) {
     }
 }
 
-void StarListingWindows::run_positions() {
+void StarListingWindows::with_positions_context(const std::function<void(StarPositionsContext&)>& use) {
     Program& p = program_;
     ReferenceDatabases& r = p.reference_databases;
     if (!r.stars_database || !r.stars_recordset) {
@@ -114,12 +115,27 @@ void StarListingWindows::run_positions() {
                         MessageIcon::Exclamation, MessageButtons::Ok);
         return;
     }
-    add_missing_star_indexes(*r.stars_database);
     ChartCalculationContext calculation = chart_calculation_context(p);
     const ChartInputs inputs = chart_inputs(calculation);
     StarPositionsContext context{canvas_, *r.stars_database, *r.stars_recordset, inputs, p.zodiac,
                                  p.current_option_set.current_zodiac};
-    list_star_positions(positions_, context);
+    use(context);
+}
+
+void StarListingWindows::run_positions() {
+    with_positions_context([&](StarPositionsContext& context) {
+        add_missing_star_indexes(context.database);
+        list_star_positions(positions_, context);
+    });
+}
+
+void StarListingWindows::redraw_positions() {
+    // Nothing is shown without the star database: there is nothing to draw again.
+    if (!program_.reference_databases.stars_recordset) return;
+    DisplayState& d = program_.display;
+    d.display_destination = "Listings";
+    d.round_page_shape = true;
+    with_positions_context([&](StarPositionsContext& context) { redraw_star_positions_page(positions_, context); });
 }
 
 StarListingWindows::~StarListingWindows() = default;

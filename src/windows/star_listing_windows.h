@@ -12,6 +12,7 @@
 #include "windows/list_stars_window.h"
 #include "windows/star_listings_window.h"
 
+#include <functional>
 #include <memory>
 
 namespace velmorak {
@@ -43,7 +44,12 @@ private:
     void run_listing();
     void redraw();
     void positions_command(ListingCommand command);
+    // The context of the star positions listing, or the message that the star
+    // database is not open.
+    void with_positions_context(const std::function<void(StarPositionsContext&)>& use);
     void run_positions();
+    // LISTINGS DISPLAY took a new size: the positions page on show is drawn again.
+    void redraw_positions();
 
     Program& program_;
     Canvas& canvas_;

@@ -167,5 +167,36 @@ TEST_F(StarPositionsRun, AYearOutsideTheCalendarIsRefusedWithAMessage) {
     EXPECT_NE(messages.last().text.find("99999"), std::string::npos);
 }
 
+TEST_F(StarPositionsRun, ANewWindowSizeDrawsThePageOnShowAgainAndContinueGoesOnAfterIt) {
+    std::vector<std::string> pages[2];
+    for (int call = 0; call < 2; ++call) {
+        screen.clear();
+        ASSERT_TRUE(run());
+        pages[call] = texts(screen);
+    }
+    const int next_row = listing.row, next_page = listing.page;
+    // A print of another year stores other places and starts the choices afresh.
+    const StarPositionsListing::ShownPage shown = *listing.shown;
+    listing.choices = StarPositionChoices{};
+    listing.choices.year = "1900";
+    listing.row = 1;
+    offline.display.print_to_printer = true;
+    ASSERT_TRUE(run());
+    offline.display.print_to_printer = false;
+    listing.row = next_row;
+    listing.page = next_page;
+    listing.choices = shown.choices;
+
+    screen.clear();
+    StarPositionsContext context{offline.canvas, *file, *stars, *inputs, offline.zodiac, zodiac};
+    redraw_star_positions_page(listing, context);
+    EXPECT_EQ(texts(screen), pages[1]) << "the second page again, with the places of its own year";
+    EXPECT_EQ(listing.row, next_row);
+    EXPECT_EQ(listing.page, next_page);
+    screen.clear();
+    ASSERT_TRUE(run());
+    EXPECT_NE(texts(screen), pages[1]) << "Continue shows the third page";
+}
+
 }  // namespace
 }  // namespace velmorak::testing

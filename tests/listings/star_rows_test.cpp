@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,56 @@ TEST_F(StarPagesFixture, TheLongitudeListingPutsABlankLineBeforeEachNewAspect) {
     auto second = screen_page(StarListingKind::longitude, r, row, page);
     EXPECT_EQ(second.front(), "r38");
     EXPECT_EQ(second.back(), "r40");
+}
+
+TEST_F(StarPagesFixture, NoTextOfAHeadingOrRowRunsIntoTheNextOnTheScreenOrOnPaper) {
+    // The texts at the page's size are wider than their columns, most of all on paper.
+    star.constellation = "Sagittarius";
+    star.star_name = "Kaus Australis, the southern part of the bow";
+    StarRow row;
+    row.event = "Company foundation";
+    row.name = "Prof. Siobh\xC3\xA1n Sarah Fischer-Byrne Montgomery-Smith";
+    row.date = "14/AUG/1637 (J)";
+    row.star_position = "29\x60 32";
+    row.star_latitude = "-3\x60 27";
+    row.body_position = "14\x61 53";
+    row.body_latitude = "0\x60 57";
+    row.orb = "-1\xB0 54\xB4";
+    row.aspect_glyph = "A";
+    const std::vector<StarRow> rows{row};
+    auto width = [](const RecordedCall& c) {
+        return static_cast<double>(c.text.size()) *
+               (c.font == FontKind::Text ? RecordingSurface::kTextWidth : RecordingSurface::kSymbolWidth) *
+               c.font_size * 20.0;
+    };
+    for (const bool paper : {false, true}) {
+        display.print_to_printer = paper;
+        for (StarListingKind kind : {StarListingKind::horizon, StarListingKind::long_lat, StarListingKind::longitude}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + (paper ? " on paper" : " on the screen"));
+            RecordingSurface& surface = paper ? printer.paper : screen;
+            surface.clear();
+            int at = 1, page = 1;
+            write_star_pages(canvas, StarPageBlock{kind, star, 2, rows, 0}, at, page);
+            // The texts of each line from left to right: each ends before the next begins.
+            std::map<double, std::vector<const RecordedCall*>> lines;
+            for (const RecordedCall& c : surface.calls)
+                if (c.op == "text") lines[c.args[1]].push_back(&c);
+            bool date_seen = false, page_seen = false;
+            for (auto& [y, calls] : lines) {
+                std::sort(calls.begin(), calls.end(), [](auto* a, auto* b) { return a->args[0] < b->args[0]; });
+                for (std::size_t i = 0; i + 1 < calls.size(); ++i)
+                    EXPECT_LE(calls[i]->args[0] + width(*calls[i]), calls[i + 1]->args[0] + 1e-2)
+                        << "\"" << calls[i]->text << "\" runs into \"" << calls[i + 1]->text << "\"";
+                for (const RecordedCall* c : calls) {
+                    date_seen = date_seen || c->text == row.date;
+                    page_seen = page_seen || c->text == "Page 1";
+                }
+            }
+            EXPECT_TRUE(date_seen) << "a date is written whole, its calendar mark included";
+            EXPECT_TRUE(page_seen);
+        }
+    }
+    display.print_to_printer = false;
 }
 
 }  // namespace

@@ -232,5 +232,39 @@ TEST_F(SimilarsRun, ACancelledPrintDialogDrawsNothing) {
     EXPECT_TRUE(printer.paper.of("text").empty());
 }
 
+TEST_F(SimilarsRun, ALongEventNameInTheTitleEndsBeforeThePageNumberOnScreenAndPaper) {
+    tick(Panel::event, {box::sun});
+    tick(Panel::tables, {box::sun});
+    SlotComparedEvents compared(slots(3));
+    for (const bool long_name : {false, true}) {
+        active = slot_of(events[0]);
+        if (long_name) {
+            active[3] = "Professor Dr";
+            active[4] = "Andersen-Aberg-Jimenez-Hill Rossi-Weber Dupont de la Fontaine-Andersen";
+            active[5] = "Mathilde Katarzyna Josephine";
+        }
+        for (const bool paper : {false, true}) {
+            SCOPED_TRACE(std::string(long_name ? "long" : "short") + (paper ? " on paper" : " on the screen"));
+            RecordingSurface& surface = paper ? printer.paper : screen;
+            surface.clear();
+            resume = {};
+            ASSERT_NE(run(compared, paper).end, SimilarsRunEnd::refused);
+            const std::vector<RecordedCall> texts = surface.of("text");
+            const auto page = std::find_if(texts.begin(), texts.end(),
+                                           [](const RecordedCall& c) { return c.text.rfind("Page ", 0) == 0; });
+            ASSERT_NE(page, texts.end());
+            ASSERT_NE(page, texts.begin());
+            const RecordedCall& title = *(page - 1);
+            EXPECT_EQ(title.args[1], page->args[1]) << "the title's line";
+            const double title_end = title.args[0] + static_cast<double>(title.text.size()) *
+                                                         RecordingSurface::kTextWidth * title.font_size * 20.0;
+            EXPECT_LT(title_end, page->args[0]);
+            // A title that fits keeps the page's size; a long one is drawn smaller.
+            EXPECT_EQ(title.font_size < page->font_size, long_name);
+            EXPECT_NE(title.text.find(long_name ? "Professor Dr" : ""), std::string::npos);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmorak::testing

@@ -5,6 +5,7 @@
 
 #include "windows/star_listing_windows.h"
 
+#include "display/qt_surface.h"
 #include "windows/listings_display_window.h"
 #include "windows/main_window.h"
 #include "windows/shell_fixture.h"
@@ -199,6 +200,44 @@ TEST(StarListingWindows, ListStarsShowsTheYearInTwoOrdersAndExitKeepsTheChoices)
     settle();
     EXPECT_TRUE(w.radio("longitude")->isChecked()) << "EXIT keeps the choices";
     EXPECT_TRUE(w.radio("greek")->isChecked());
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+}
+
+TEST(StarListingWindows, ListingTablesThatCannotBeOpenedAreToldOnceASession) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    StarListingProgram r;
+    ProgramOptions& o = r.program.program_options;
+    o.store("table_2_path", r.folder.path().string());
+    o.store("table_2_db", std::string("moved_away.zod.mdb"));
+    o.store("table_2_name", std::string("Events"));
+    StarListingsWindow& w = r.open();
+    w.box("horizon")->setChecked(true);
+    w.button("display")->click();
+    settle();
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_EQ(r.messages.last().text.rfind("These listing tables could not be opened", 0), 0u) << r.messages.last().text;
+    EXPECT_NE(r.messages.last().text.find("moved_away.zod.mdb"), std::string::npos);
+    const std::size_t told = r.messages.shown().size();
+    r.menu("continue");
+    EXPECT_EQ(r.messages.shown().size(), told) << "told once, not at each page";
+}
+
+TEST(StarListingWindows, ListStarsIsDrawnAgainWhenTheWindowTakesANewSize) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    StarListingProgram r;
+    r.shell.main_window().findChild<QAction*>("list_stars")->trigger();
+    settle();
+    r.shell.star_listing_windows().list_stars_window()->button("display")->click();
+    settle();
+    const int next_row = r.shell.star_listing_windows().positions().row;
+    auto* surface = dynamic_cast<WindowSurface*>(r.program.display.surfaces.listings_display);
+    ASSERT_NE(surface, nullptr);
+    r.display().showNormal();
+    r.display().resize(900, 640);
+    settle();
+    StarListingProgram::shot(r.display(), "list_stars_resized.png");
+    EXPECT_FALSE(surface->drawing_lost()) << "the page is drawn again at the new size";
+    EXPECT_EQ(r.shell.star_listing_windows().positions().row, next_row) << "Continue still goes on after the page";
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
 }
 
