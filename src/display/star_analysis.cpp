@@ -7,6 +7,7 @@
 #include "core/horizon.h"
 #include "core/legacy_numeric.h"
 #include "core/star_position.h"
+#include "display/fitted_text.h"
 
 #include <cmath>
 
@@ -16,6 +17,8 @@ namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308238;
 constexpr float kFactor = 0.75f;
+constexpr float kOrb = 0.36f;   // the orb column, as a share of W from the column base
+constexpr float kGap = 0.004f;  // the least room between two cells of a line
 
 std::string trimmed(const std::string& s) {
     const auto first = s.find_first_not_of(' ');
@@ -35,36 +38,36 @@ public:
     explicit AnalysisPage(StarAnalysisContext& context)
         : c_(context), rows_(context.canvas.display.print_to_printer ? 75 : 44) {}
 
+    // A heading or cell piece and the share of W at which it begins.
+    struct Part {
+        float k;
+        const char* text;
+    };
+
     // The frame, the title and the column captions; each heading's parts stand over
     // the columns they name (its "ORB" over the orb column).
-    void frame(const char* left_caption, const char* right_caption, const std::string& left_heading,
-               const std::string& right_heading) {
+    void frame(const char* left_caption, const char* right_caption, const std::vector<Part>& left_heading,
+               const std::vector<Part>& right_heading) {
         Canvas& canvas = c_.canvas;
         measure_text_line_height(canvas);
         const float* a = canvas.display.drawing_area.data();
         left_ = a[area::page_left];
-        const float right = a[area::page_right];
+        right_ = a[area::page_right];
         top_ = a[area::page_top];
-        x0_ = left_ + 0.05f * (right - left_);
-        w_ = (right - left_) - 2.0f * x0_;
+        x0_ = left_ + 0.05f * (right_ - left_);
+        w_ = (right_ - left_) - 2.0f * x0_;
         h_ = (a[area::page_bottom] - top_) / static_cast<float>(rows_);
-        float size = h_ * 20.0f / canvas.display.text_line_height / kFactor;
-        display_font_size(canvas, size);
+        size_ = h_ * 20.0f / canvas.display.text_line_height / kFactor;
+        display_font_size(canvas, size_);
         display_text_outside(canvas, x0_, top_, star_analysis_title(c_.chart_slots, c_.display_slot));
-        const float third = top_ + 2.0f * h_;
-        display_text_outside(canvas, x0_, third, left_caption);
-        display_text_outside(canvas, right_base(), third, right_caption);
+        y_ = top_ + 2.0f * h_;
         for (const float base : {x0_, right_base()}) {
-            const std::string& heading = base == x0_ ? left_heading : right_heading;
-            const std::string text = trimmed(heading.substr(0, heading.rfind("ORB")));
-            if (text.rfind("m ", 0) == 0) {
-                // The star details: m, M, spectrum and distance over their own columns.
-                const std::pair<float, const char*> parts[] = {{0.18f, " m"}, {0.22f, "M"}, {0.26f, "Spectra"}, {0.30f, "ly"}};
-                for (const auto& [k, part] : parts) display_text_outside(canvas, base + k * w_, third, part);
-            } else {
-                display_text_outside(canvas, base + 0.18f * w_, third, text);
-            }
-            display_text_outside(canvas, base + 0.36f * w_, third, "ORB");
+            base_ = base;
+            const std::vector<Part>& heading = base == x0_ ? left_heading : right_heading;
+            this->heading(0.0f, heading.front().k, base == x0_ ? left_caption : right_caption);
+            for (std::size_t i = 0; i < heading.size(); ++i)
+                this->heading(heading[i].k, i + 1 < heading.size() ? heading[i + 1].k : kOrb, heading[i].text);
+            this->heading(kOrb, column_end(), "ORB");
         }
     }
 
@@ -76,6 +79,9 @@ public:
     float right_base() const { return x0_ + 0.45f * w_; }
     float left_base() const { return x0_; }
     float at(float k) const { return base_ + k * w_; }
+    // Where the current column ends, as a share of W: the right column's base, or the
+    // right edge of the page.
+    float column_end() const { return ((base_ == x0_ ? right_base() : right_) - base_) / w_; }
     void next() {
         y_ += h_;
         ++count_;
@@ -87,25 +93,48 @@ public:
         return true;
     }
 
+    // A cell from share `from` of W to share `to` on the current line, drawn smaller when
+    // it would reach the next cell. Figures are never cut; names and spectra may lose
+    // their last characters when even the smallest size is too wide.
+    void cell(float from, float to, const std::vector<TextPiece>& pieces, bool may_cut = false,
+              float smallest = 0.5f) {
+        write_fitted_line(c_.canvas, pieces, at(from), at(to) - kGap * w_, y_, size_, FitRule{smallest, may_cut});
+    }
+    void text(float from, float to, const std::string& t, bool may_cut = false) {
+        cell(from, to, {TextPiece{t, PieceFont::Text}}, may_cut);
+    }
+    // A heading word over a narrow column ("Spectra" over a figure's width on paper) may
+    // be drawn smaller than a cell before it is cut.
+    void heading(float from, float to, const std::string& t) {
+        cell(from, to, {TextPiece{t, PieceFont::Text}}, true, 0.3f);
+    }
+    void glyphs(float from, float to, const std::string& t) { cell(from, to, {TextPiece{t, PieceFont::Glyph}}); }
+    // The separation in the orb column.
+    void orb(float degrees) { glyphs(kOrb, column_end(), format_signed_deg_min(degrees)); }
+
     // The star's label (Bayer letter or number) and constellation.
-    void label(const StarEntry& star, float label_k, float constellation_k) {
-        Canvas& canvas = c_.canvas;
+    void label(const StarEntry& star, float label_k, float constellation_k, float end_k) {
         if (is_bayer_letter(star.greek_letter)) {
-            display_greek_text_outside(canvas, at(label_k), y_, star.greek_letter);
+            cell(label_k, constellation_k, {TextPiece{star.greek_letter, PieceFont::Greek}});
         } else {
-            display_text_outside(canvas, at(label_k), y_, star.star_number);
+            text(label_k, constellation_k, star.star_number, true);
         }
-        display_text_outside(canvas, at(constellation_k), y_, star.constellation);
+        text(constellation_k, end_k, star.constellation, true);
     }
 
     // m, M, spectrum, distance at 0.18, 0.22, 0.26, 0.30.
     void details(const StarEntry& star) {
-        Canvas& canvas = c_.canvas;
         const bool known = !(star.absolute_magnitude && *star.absolute_magnitude == 10.0);
-        display_text_outside(canvas, at(0.18f), y_, star_number_text(star.magnitude));
-        if (known) display_text_outside(canvas, at(0.22f), y_, star_number_text(star.absolute_magnitude));
-        display_text_outside(canvas, at(0.26f), y_, star.spectral_type + star.luminosity_class);
-        if (known) display_text_outside(canvas, at(0.30f), y_, star_number_text(star.distance));
+        text(0.18f, 0.22f, star_number_text(star.magnitude));
+        if (known) text(0.22f, 0.26f, star_number_text(star.absolute_magnitude));
+        text(0.26f, 0.30f, star.spectral_type + star.luminosity_class, true);
+        if (known) text(0.30f, kOrb, star_number_text(star.distance));
+    }
+
+    // Two positions: the first at 0.18, the second at 0.27.
+    void positions(const std::string& first, const std::string& second) {
+        glyphs(0.18f, 0.27f, first);
+        glyphs(0.27f, kOrb, second);
     }
 
     float y() const { return y_; }
@@ -133,9 +162,12 @@ public:
 private:
     StarAnalysisContext& c_;
     int rows_;
-    float left_ = 0, top_ = 0, x0_ = 0, w_ = 0, h_ = 0, y_ = 0, base_ = 0;
+    float left_ = 0, right_ = 0, top_ = 0, x0_ = 0, w_ = 0, h_ = 0, y_ = 0, base_ = 0, size_ = 0;
     int count_ = 0;
 };
+
+// The star-details heading: m, M, spectrum and distance over their own columns.
+const std::vector<AnalysisPage::Part> kDetailsHeading = {{0.18f, "m"}, {0.22f, "M"}, {0.26f, "Spectra"}, {0.30f, "ly"}};
 
 HorizonFrame frame_of(const CalculationState& s) {
     return {s.sin_obliquity, s.cos_obliquity, s.time.local_sidereal_time, s.chart.place_latitude};
@@ -163,14 +195,12 @@ std::string star_analysis_title(const ChartSlots& slots, std::int16_t slot) {
 
 void display_star_analysis_conjunction(StarAnalysisContext& c) {
     AnalysisPage page(c);
-    const std::string details = " m      M  Spectra   ly            ORB";
-    const std::string longitudes = " LONGITUDES                       ORB";
-    page.frame("Longitude", "Long. and Lat.", c.star_details ? details : longitudes,
-               c.star_details ? details : longitudes);
+    const std::vector<AnalysisPage::Part> heading =
+        c.star_details ? kDetailsHeading : std::vector<AnalysisPage::Part>{{0.18f, "LONGITUDES"}};
+    page.frame("Longitude", "Long. and Lat.", heading, heading);
     if (c.calculate) c.calculate(c.display_slot, false);
     const PositionLists& p = c.calculation.position_lists;
     const std::string conjunction = glyph_text(glyph_aspects[0]);
-    Canvas& canvas = c.canvas;
 
     for (const bool long_lat : {false, true}) {
         page.start_column(long_lat ? page.right_base() : page.left_base());
@@ -190,17 +220,16 @@ void display_star_analysis_conjunction(StarAnalysisContext& c) {
                     separation = static_cast<float>(dl * kDegreesPerRadian);
                 }
                 if (std::fabs(separation) <= s.orb) {
-                    display_glyph_outside(canvas, page.at(0.0f), page.y(), p.geo_glyphs[k]);
-                    display_glyph_outside(canvas, page.at(0.02f), page.y(), conjunction);
-                    page.label(*s.star, 0.04f, 0.075f);
+                    page.glyphs(0.0f, 0.02f, p.geo_glyphs[k]);
+                    page.glyphs(0.02f, 0.04f, conjunction);
+                    page.label(*s.star, 0.04f, 0.075f, 0.18f);
                     if (c.star_details) {
                         page.details(*s.star);
                     } else {
-                        display_glyph_outside(canvas, page.at(0.18f), page.y(),
-                                              format_zodiac_position_dm(p.geo_longitudes[k], c.sign_mode) + "  " +
-                                                  format_zodiac_position_dm(s.place.longitude, c.sign_mode));
+                        page.positions(format_zodiac_position_dm(p.geo_longitudes[k], c.sign_mode),
+                                       format_zodiac_position_dm(s.place.longitude, c.sign_mode));
                     }
-                    display_glyph_outside(canvas, page.at(0.36f), page.y(), format_signed_deg_min(separation));
+                    page.orb(separation);
                     page.next();
                 }
                 if (page.full()) {
@@ -215,16 +244,15 @@ void display_star_analysis_conjunction(StarAnalysisContext& c) {
 void display_star_analysis_horizon(StarAnalysisContext& c) {
     AnalysisPage page(c);
     if (c.star_details) {
-        const std::string details = " m      M  Spectra   ly            ORB";
-        page.frame("Horizon", "Meridian", details, details);
+        page.frame("Horizon", "Meridian", kDetailsHeading, kDetailsHeading);
     } else {
-        page.frame("Horizon", "Meridian", "Longitude   Azimuth            ORB", "Longitude   Altitude           ORB");
+        page.frame("Horizon", "Meridian", {{0.18f, "Longitude"}, {0.27f, "Azimuth"}},
+                   {{0.18f, "Longitude"}, {0.27f, "Altitude"}});
     }
     if (c.calculate) c.calculate(c.display_slot, true);
     CalculationState& s = c.calculation;
     const PositionLists& p = s.position_lists;
     const HorizonFrame frame = frame_of(s);
-    Canvas& canvas = c.canvas;
     const bool houses = s.houses.houses_in_use != "None";
 
     auto horizontal = [&](double zodiac_longitude, double latitude, double& azimuth_deg, double& altitude_deg) {
@@ -244,16 +272,13 @@ void display_star_analysis_horizon(StarAnalysisContext& c) {
             const double angle = meridian ? s.houses.midheaven : s.houses.ascendant;
             double az = 0, alt = 0;
             horizontal(angle, 0.0, az, alt);
-            display_glyph_outside(canvas, page.at(0.0f), page.y(),
-                                  glyph_text(meridian ? glyph_midheaven : glyph_ascendant));
+            page.glyphs(0.0f, 0.04f, glyph_text(meridian ? glyph_midheaven : glyph_ascendant));
             if (!c.star_details) {
                 const std::string second = meridian ? format_signed_deg_min(static_cast<float>(alt))
                                                     : format_longitude_deg_min(static_cast<float>(az));
-                display_glyph_outside(canvas, page.at(0.18f), page.y(),
-                                      format_zodiac_position_dm(angle, c.sign_mode) + (meridian ? " " : "  ") + second);
+                page.positions(format_zodiac_position_dm(angle, c.sign_mode), second);
             }
-            display_glyph_outside(canvas, page.at(0.36f), page.y(),
-                                  format_signed_deg_min(static_cast<float>(meridian ? az : alt)));
+            page.orb(static_cast<float>(meridian ? az : alt));
             page.next();
         }
         // The bodies; no line-count test after them.
@@ -263,14 +288,13 @@ void display_star_analysis_horizon(StarAnalysisContext& c) {
             horizontal(p.geo_longitudes[k], p.geo_latitudes[k], az, alt);
             const float d = meridian ? star_meridian_offset(az, body_orb) : static_cast<float>(alt);
             if (meridian ? !(d < 50.0f) : !(std::fabs(d) < body_orb)) continue;
-            display_glyph_outside(canvas, page.at(0.0f), page.y(), p.geo_glyphs[k]);
+            page.glyphs(0.0f, 0.04f, p.geo_glyphs[k]);
             if (!c.star_details) {
                 const std::string second = meridian ? format_signed_deg_min(static_cast<float>(alt))
                                                     : format_longitude_deg_min(static_cast<float>(az));
-                display_glyph_outside(canvas, page.at(0.18f), page.y(),
-                                      format_zodiac_position_dm(p.geo_longitudes[k], c.sign_mode) + "  " + second);
+                page.positions(format_zodiac_position_dm(p.geo_longitudes[k], c.sign_mode), second);
             }
-            display_glyph_outside(canvas, page.at(0.36f), page.y(), format_signed_deg_min(d));
+            page.orb(d);
             page.next();
         }
         // The stars.
@@ -282,16 +306,15 @@ void display_star_analysis_horizon(StarAnalysisContext& c) {
             const float d = meridian ? star_meridian_offset(az, orb) : static_cast<float>(alt);
             const bool hit = meridian ? d < 50.0f : std::fabs(d) < orb;
             if (hit) {
-                page.label(*star.star, 0.0f, 0.04f);
+                page.label(*star.star, 0.0f, 0.04f, 0.18f);
                 if (c.star_details) {
                     page.details(*star.star);
                 } else {
                     const std::string second = meridian ? format_signed_deg_min(static_cast<float>(alt))
                                                         : format_longitude_deg_min(static_cast<float>(az));
-                    display_glyph_outside(canvas, page.at(0.18f), page.y(),
-                                          format_zodiac_position_dm(star.place.longitude, c.sign_mode) + "  " + second);
+                    page.positions(format_zodiac_position_dm(star.place.longitude, c.sign_mode), second);
                 }
-                display_glyph_outside(canvas, page.at(0.36f), page.y(), format_signed_deg_min(d));
+                page.orb(d);
                 page.next();
             }
             if (page.full()) break;

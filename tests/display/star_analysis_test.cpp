@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 namespace velmorak {
@@ -152,6 +153,77 @@ TEST_F(AnalysisFixture, GroupsNoneLeaveOnlyTheTitleAndCaptions) {
     EXPECT_TRUE(has_text("Longitude"));
     EXPECT_TRUE(has_text("Long. and Lat."));
     EXPECT_FALSE(has_text("Gemini"));
+}
+
+// Every heading and cell of a line keeps to its column, on a 1000 x 800 window and on
+// paper whose printer offset narrows the columns, on both pages in both presentations,
+// for an event and for its epoch (slot 2), with figures, spectra and names as wide as
+// the catalogue has them.
+TEST_F(AnalysisFixture, NoTwoCellsOfALineRunIntoEachOtherOnTheScreenOrOnPaper) {
+    RecordingSurface window{SurfaceKind::Window, 15000, 12000};
+    RecordingPrintControl printer{11906, 16838, 600, 400};
+    display.surfaces.chart_display = &window;
+    display.surfaces.printer = &printer;
+    slots.at(slot_column::F_Event, 2) = "Epoch";
+    state.position_lists.geo_count = 3;
+    for (int i = 1; i <= 3; ++i) {
+        state.position_lists.geo_glyphs[static_cast<std::size_t>(i)] = glyph_text(glyph_bodies[static_cast<std::size_t>(i - 1)]);
+        state.position_lists.geo_longitudes[static_cast<std::size_t>(i)] = (100.0 + 40.0 * i) * kDeg;
+    }
+    state.houses.houses_in_use = "Placidus";
+    state.houses.ascendant = 100.0 * kDeg;
+    state.houses.midheaven = 10.0 * kDeg;
+    std::vector<StarEntry> stars;
+    const char* constellations[] = {"Sgr", "Camelopardalis", "UMa"};
+    for (int i = 1; i <= 3; ++i) {
+        StarEntry star = star_at(100.0 + 40.0 * i + 0.3, 0.5, constellations[i - 1]);
+        star.star_number = i == 2 ? "1234" : "7";
+        star.magnitude = -1.46;
+        star.absolute_magnitude = i == 3 ? 10.0 : -11.25;  // 10: not known
+        star.spectral_type = "K1.5";
+        star.luminosity_class = "IIIb-IV";
+        star.distance = 12345.6;
+        stars.push_back(star);
+    }
+    for (const bool paper : {false, true}) {
+        display.print_to_printer = paper;
+        set_display_area(canvas);
+        const RecordingSurface& surface = paper ? printer.paper : window;
+        const float page_right = display.drawing_area[area::page_right];
+        for (const std::int16_t slot : {std::int16_t{1}, std::int16_t{2}}) {
+            for (const bool horizon : {false, true}) {
+                for (const bool details : {true, false}) {
+                    SCOPED_TRACE(std::string(paper ? "paper" : "screen") + (slot == 1 ? ", event" : ", epoch") +
+                                 (horizon ? ", horizon" : ", conjunctions") + (details ? ", details" : ", positions"));
+                    window.clear();
+                    printer.paper.clear();
+                    StarAnalysisContext c = context();
+                    c.display_slot = slot;
+                    c.star_details = details;
+                    c.stars = stars;
+                    c.choices.horizon_group = "All Stars";
+                    if (horizon) c.orbs.orb_1_degs = 90;  // every star and body near both circles
+                    horizon ? display_star_analysis_horizon(c) : display_star_analysis_conjunction(c);
+                    std::map<double, std::vector<RecordedCall>> lines;
+                    for (const RecordedCall& call : surface.of("text")) lines[call.args[1]].push_back(call);
+                    ASSERT_GE(lines.size(), 5u) << "the title, the captions and hit lines";
+                    for (auto& [y, cells] : lines) {
+                        std::sort(cells.begin(), cells.end(),
+                                  [](const RecordedCall& a, const RecordedCall& b) { return a.args[0] < b.args[0]; });
+                        for (std::size_t i = 0; i < cells.size(); ++i) {
+                            const RecordedCall& a = cells[i];
+                            const double per = a.font == FontKind::Text ? RecordingSurface::kTextWidth
+                                                                        : RecordingSurface::kSymbolWidth;
+                            const double end = a.args[0] + static_cast<double>(a.text.size()) * per * a.font_size * 20.0;
+                            EXPECT_LE(end, page_right + 1.0) << a.text;
+                            if (i + 1 < cells.size())
+                                EXPECT_LE(end, cells[i + 1].args[0] + 1.0) << a.text << " runs into " << cells[i + 1].text;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(StarMeridianOffset, SouthNorthAndBothSidesOfSouth) {
