@@ -9,7 +9,10 @@
 #include "core/star_position.h"
 #include "display/fitted_text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace velmorak {
 
@@ -19,6 +22,7 @@ constexpr double kDegreesPerRadian = 57.29577951308238;
 constexpr float kFactor = 0.75f;
 constexpr float kOrb = 0.36f;   // the orb column, as a share of W from the column base
 constexpr float kGap = 0.004f;  // the least room between two cells of a line
+constexpr float kSmallest = 0.5f;  // the least size of a cell, as a share of the page's
 
 std::string trimmed(const std::string& s) {
     const auto first = s.find_first_not_of(' ');
@@ -93,20 +97,42 @@ public:
         return true;
     }
 
-    // A cell from share `from` of W to share `to` on the current line, drawn smaller when
-    // it would reach the next cell. Figures are never cut; names and spectra may lose
-    // their last characters when even the smallest size is too wide.
-    void cell(float from, float to, const std::vector<TextPiece>& pieces, bool may_cut = false,
-              float smallest = 0.5f) {
-        write_fitted_line(c_.canvas, pieces, at(from), at(to) - kGap * w_, y_, size_, FitRule{smallest, may_cut});
+    // A cell from share `from` of W to share `to` on the current line. It is kept until
+    // finish(), which draws every cell of a column at one size: the page's, or the size
+    // at which the column's widest cell ends before the next column. Figures are never
+    // cut; names and spectra may lose their last characters when even the smallest
+    // size is too wide.
+    void cell(float from, float to, const std::vector<TextPiece>& pieces, bool may_cut = false) {
+        cells_.push_back({base_, from, at(from), at(to) - kGap * w_, y_, pieces, may_cut});
     }
     void text(float from, float to, const std::string& t, bool may_cut = false) {
         cell(from, to, {TextPiece{t, PieceFont::Text}}, may_cut);
     }
-    // A heading word over a narrow column ("Spectra" over a figure's width on paper) may
-    // be drawn smaller than a cell before it is cut.
+    // A heading word over a narrow column ("Spectra" over a figure's width on paper),
+    // drawn at once; it may be drawn smaller than a cell before it is cut.
     void heading(float from, float to, const std::string& t) {
-        cell(from, to, {TextPiece{t, PieceFont::Text}}, true, 0.3f);
+        write_fitted_text(c_.canvas, t, at(from), at(to) - kGap * w_, y_, size_, FitRule{0.3f, true});
+    }
+    void finish() {
+        Canvas& canvas = c_.canvas;
+        display_font_size(canvas, size_);
+        std::map<std::pair<float, float>, float> shares;  // (column base, offset) -> share of the page's size
+        for (const Cell& cell : cells_) {
+            const float wide = pieces_width(canvas, cell.pieces);
+            const float room = cell.right - cell.left;
+            const float share = wide > room && room > 0.0f ? std::max(kSmallest, room / wide) : 1.0f;
+            auto [at, fresh] = shares.try_emplace({cell.base, cell.k}, share);
+            if (!fresh) at->second = std::min(at->second, share);
+        }
+        for (const Cell& cell : cells_) {
+            const float share = shares[{cell.base, cell.k}];
+            float size = size_ * share;
+            display_font_size(canvas, size);
+            write_fitted_line(canvas, cell.pieces, cell.left, cell.right, cell.y, size,
+                              FitRule{kSmallest / share, cell.may_cut});
+        }
+        display_font_size(canvas, size_);
+        cells_.clear();
     }
     void glyphs(float from, float to, const std::string& t) { cell(from, to, {TextPiece{t, PieceFont::Glyph}}); }
     // The separation in the orb column.
@@ -164,6 +190,12 @@ private:
     int rows_;
     float left_ = 0, right_ = 0, top_ = 0, x0_ = 0, w_ = 0, h_ = 0, y_ = 0, base_ = 0, size_ = 0;
     int count_ = 0;
+    struct Cell {
+        float base, k, left, right, y;
+        std::vector<TextPiece> pieces;
+        bool may_cut;
+    };
+    std::vector<Cell> cells_;
 };
 
 // The star-details heading: m, M, spectrum and distance over their own columns.
@@ -239,6 +271,7 @@ void display_star_analysis_conjunction(StarAnalysisContext& c) {
             }
         }
     }
+    page.finish();
 }
 
 void display_star_analysis_horizon(StarAnalysisContext& c) {
@@ -320,6 +353,7 @@ void display_star_analysis_horizon(StarAnalysisContext& c) {
             if (page.full()) break;
         }
     }
+    page.finish();
 }
 
 }  // namespace velmorak
