@@ -385,10 +385,9 @@ MonthPhenomena search_period_phenomena(CalculationState& state, const PositionCa
                                        double end, bool eclipses) {
     set_daily_switches(state);
     EphemerisSamples samples;
-    samples.window.direction = 1;
-    samples.window.step = 1.0f;
-    double t = start;
-    fill_ephemeris_samples(samples, t, kind, settings.star_calendar, calculate);
+    SampleWalk walk(samples, calculate);
+    // Crossing windows at 0 h of the start and every second day after, as on the pages.
+    walk.begin(kind, settings.star_calendar, start, 1.0f, start);
     MonthPhenomena found;
     MonthPhenomena ingresses;
     if (eclipses && kind == SampleKind::geocentric) {
@@ -396,12 +395,10 @@ MonthPhenomena search_period_phenomena(CalculationState& state, const PositionCa
                             settings.star_calendar, found);
         set_daily_switches(state);
     }
-    bool crossings = false;
     // The last crossing search reaches one step past its middle sample.
     while (samples.window.times[3] < end + 1.0) {
-        shift_ephemeris_samples(samples, t, calculate);
-        search_month_phenomena(samples, settings, crossings, found, ingresses);
-        crossings = !crossings;
+        walk.advance();
+        search_month_phenomena(samples, settings, walk.crossings(), found, ingresses);
     }
     found.insert(found.end(), ingresses.begin(), ingresses.end());
     std::erase_if(found, [&](const MonthPhenomenon& p) { return p.time < start || p.time >= end; });
