@@ -282,18 +282,10 @@ private:
         const double step = static_cast<double>(w.step);
         for (int i = 3; i <= last; ++i) {
             for (int k = 1; k <= 5; ++k) w.values[static_cast<std::size_t>(k)] = value(i, k);
-            unwrap_samples(w);
-            bool found = false;
             double time = 0.0;
-            double extreme = 0.0;
             bool is_max = false;
-            find_extremum(w, found, time, extreme, is_max);
-            if (!found) continue;
-            const std::int8_t kind = is_max ? 1 : -1;
             const auto r = static_cast<std::size_t>(i);
-            if (s_.last_station_kind[r] == kind && std::fabs(time - s_.last_station_time[r]) < step) continue;
-            s_.last_station_kind[r] = kind;
-            s_.last_station_time[r] = time;
+            if (!find_new_station(w, step, s_.last_station_time[r], s_.last_station_kind[r], time, is_max)) continue;
             record(main_, time, glyph(i) + (is_max ? " R" : " D"));
         }
     }
