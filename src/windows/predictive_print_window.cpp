@@ -389,6 +389,7 @@ bool PredictivePrintWindow::print_charts() {
     p.display.return_window = "predictive_print";
     pages_printed_ = -1;
     refused_ = 0;
+    series_cancelled_ = false;
     {
         // However the run ends, the document ends with the pages drawn.
         struct Finish {
@@ -397,8 +398,9 @@ bool PredictivePrintWindow::print_charts() {
         } finish{shell_.canvas()};
         shell_.screen_display();
     }
-    if (pages_printed_ < 0) {
-        // The print dialog was cancelled: the window stays with its entries.
+    if (pages_printed_ < 0 || series_cancelled_) {
+        // The print dialog or the series was cancelled: the window stays with its
+        // entries, so that the choices can be narrowed and printed again.
         show();
         raise();
         return false;
@@ -417,7 +419,9 @@ void PredictivePrintWindow::run_series() {
     ChartCalculationContext calculation = chart_calculation_context(p);
     QProgressDialog progress("", "CANCEL", 0, static_cast<int>(pages.size()), this);
     progress.setWindowTitle("PRINT PREDICTIVE CHARTS");
-    progress.setWindowModality(Qt::WindowModal);
+    // The series holds the chart slots and the print job until it ends: nothing else of
+    // the program may start meanwhile.
+    progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(0);
     cancel_requested_ = false;
     connect(&progress, &QProgressDialog::canceled, this, [this] { cancel_requested_ = true; });
@@ -453,6 +457,12 @@ void PredictivePrintWindow::run_series() {
         }};
     refused_ = print_predictive_series(context, model_.choices, pages);
     progress.setValue(static_cast<int>(pages.size()));
+    series_cancelled_ = cancel_requested_ && pages_printed_ < static_cast<int>(pages.size());
+    if (series_cancelled_)
+        p.messages.show("PRINT PREDICTIVE CHARTS",
+                        "Printing cancelled after " + std::to_string(pages_printed_) + " of " + std::to_string(pages.size()) +
+                            " pages: the pages printed so far make the document.",
+                        MessageIcon::Information, MessageButtons::Ok);
     if (refused_ > 0)
         p.messages.show("PRINT PREDICTIVE CHARTS",
                         std::to_string(refused_) +

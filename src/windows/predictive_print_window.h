@@ -28,7 +28,8 @@ public:
 
     // The menu command: a new window from its defaults, over the main window.
     void open();
-    // PRINT CHARTS: true when the series was printed.
+    // PRINT CHARTS: true when the whole series was printed. A cancelled print dialog or
+    // series keeps the window with its entries.
     bool print_charts();
     void cancel();
     void look_up_place();
@@ -68,6 +69,7 @@ private:
     QPushButton* cancel_ = nullptr;
     bool returning_from_lookup_ = false;
     bool cancel_requested_ = false;
+    bool series_cancelled_ = false;
     int pages_printed_ = 0;
     int refused_ = 0;
 };

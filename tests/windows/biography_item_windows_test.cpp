@@ -4,12 +4,16 @@
 
 #include "windows/biography_windows.h"
 
+#include "common/slot_columns.h"
+
 #include "display/qt_surface.h"
 #include "display/surface_view.h"
 #include "shell_fixture.h"
 #include "windows/chart_window.h"
 #include "windows/error_list_window.h"
+#include "windows/atlas_window.h"
 #include "windows/main_window.h"
+#include "windows/place_window.h"
 #include "windows/predictive_print_window.h"
 
 #include <QAction>
@@ -18,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
@@ -343,6 +348,241 @@ TEST(PredictivePrintInTheProgram, PrintsTheChosenChartsToOneDocumentAndLeavesThe
     EXPECT_EQ(p.biography.parameters.ab, block.ab);
     EXPECT_EQ(p.chart_slots.at(1, 9), "Lifetime");
     EXPECT_NE(p.predictive_options.transit_place_text.find("2024"), std::string::npos);
+}
+
+// How a look-up is answered: by the place window (a double-click on the first place it
+// finds) or by the atlas (UPDATE on the first city it finds), or cancelled.
+enum class LookUp { place_window, atlas, cancelled };
+
+// Answers the look-up a window has just asked for; true when the window asked was shown.
+bool answer_look_up(Shell& shell, LookUp how, bool atlas) {
+    settle();
+    if (atlas) {
+        PlaceAtlasWindow& window = shell.place_atlas_window();
+        if (!window.isVisible()) return false;
+        window.button(how == LookUp::cancelled ? "SSCommand1" : "SSCommand2")->click();
+    } else {
+        PlaceWindow& window = shell.place_window();
+        if (!window.isVisible() || window.search_list()->count() == 0) return false;
+        if (how == LookUp::cancelled) {
+            window.button("ll_cancel")->click();
+        } else {
+            window.search_list()->setCurrentRow(0);
+            Q_EMIT window.search_list()->itemDoubleClicked(window.search_list()->item(0));
+        }
+    }
+    settle();
+    return true;
+}
+
+struct LookUpCase {
+    const char* name;
+    bool atlas;  // the "pc_atlas" choice
+    LookUp how;
+    const char* typed;
+    const char* place;  // what the place box holds afterwards
+    std::array<const char*, 4> sides_and_degrees;  // lat_deg, lat_ns, long_deg, long_ew afterwards
+};
+
+const LookUpCase kLookUps[] = {
+    {"place window", false, LookUp::place_window, "Reykjav", "Reykjavík, Capital Region", {"64", "N", "21", "W"}},
+    {"atlas", true, LookUp::atlas, "Sydney", "Sydney, New South Wales", {"33", "S", "151", "E"}},
+    {"cancelled place window", false, LookUp::cancelled, "Reykjav", "Reykjav", {"", "", "", ""}},
+    {"cancelled atlas", true, LookUp::cancelled, "Sydney", "Sydney", {"", "", "", ""}},
+};
+
+// EVENT's Atlas… button asks the place window or the atlas for the new place; the answer
+// fills EVENT's own boxes and brings EVENT back, and DISPLAY draws the moment there.
+TEST(BiographyItemsInTheProgram, TheNewPlaceOfAPhenomenonComesFromThePlaceWindowOrTheAtlas) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    ListedTransits running;
+    Program& p = running.program;
+    ASSERT_FALSE(p.biography.page_items.empty());
+    for (const LookUpCase& c : kLookUps) {
+        SCOPED_TRACE(c.name);
+        running.messages.clear();
+        p.chart_options.store("pc_atlas", db::Value(c.atlas));
+        running.click_item(0);
+        BiographyItemWindow& item = running.windows().item_window();
+        ASSERT_TRUE(item.isVisible());
+        item.different_place()->setChecked(true);
+        for (const char* box : {"lat_deg", "lat_ns", "lat_min", "lat_sec", "long_deg", "long_ew", "long_min", "long_sec"})
+            item.box(box)->clear();
+        item.box("new_place")->setText(c.typed);
+        auto* look_up = item.findChild<QPushButton*>("place");
+        ASSERT_NE(look_up, nullptr);
+        look_up->click();
+        ASSERT_TRUE(answer_look_up(running.shell, c.how, c.atlas));
+        keep_shot(item, (std::string("item_look_up_") + (c.atlas ? "atlas" : "places")).c_str());
+        EXPECT_FALSE(running.shell.place_window().isVisible());
+        EXPECT_FALSE(running.shell.place_atlas_window().isVisible());
+        EXPECT_TRUE(item.isVisible()) << "the window that asked is back";
+        EXPECT_TRUE(item.different_place()->isChecked());
+        EXPECT_EQ(item.box("new_place")->text().toStdString().rfind(c.place, 0), 0u) << item.box("new_place")->text().toStdString();
+        const char* boxes[4] = {"lat_deg", "lat_ns", "long_deg", "long_ew"};
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(item.box(boxes[k])->text().toStdString(), c.sides_and_degrees[k]) << boxes[k];
+        EXPECT_TRUE(running.messages.empty()) << running.messages.last().text;
+
+        if (c.how != LookUp::cancelled) {
+            item.command("ab_display")->click();
+            settle();
+            ASSERT_TRUE(running.shell.chart_window().isVisible());
+            EXPECT_EQ(p.chart_slots.at(slot_column::F_Place, 9).rfind(c.place, 0), 0u) << p.chart_slots.at(slot_column::F_Place, 9);
+            EXPECT_EQ(p.chart_slots.at(slot_column::F_Lat_ns, 9), c.sides_and_degrees[1]);
+            EXPECT_EQ(p.chart_slots.at(slot_column::F_long_ew, 9), c.sides_and_degrees[3]);
+            running.shell.chart_model().exit();
+            settle();
+            EXPECT_TRUE(item.isVisible());
+        }
+        item.command("ab_exit")->click();
+        settle();
+    }
+}
+
+// The predictive window's Atlas… button asks the same way for the transit place; the
+// answer fills the place boxes, and the dates and ticks typed before the look-up stay.
+TEST(PredictivePrintInTheProgram, TheTransitPlaceComesFromThePlaceWindowOrTheAtlasAndTheEntriesStay) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    test::ShellInDataFolder running("velmorak_predictive_look_up_");
+    Shell& shell = running.shell;
+    shell.start();
+    settle();
+    Program& p = running.program;
+    put_london_birth(p.chart_slots);
+    for (const LookUpCase& c : kLookUps) {
+        SCOPED_TRACE(c.name);
+        running.messages.clear();
+        p.chart_options.store("pc_atlas", db::Value(c.atlas));
+        shell.run_tool_command(*find_tool_command("print_predictive_charts"));
+        settle();
+        PredictivePrintWindow& window = shell.biography_windows().predictive_print_window();
+        ASSERT_TRUE(window.isVisible());
+        window.box("start_day")->setText("2");
+        window.box("start_month")->setText("3");
+        window.box("start_year")->setText("2024");
+        window.check("transit")->setChecked(true);
+        window.check("same_location")->setChecked(true);
+        ASSERT_TRUE(window.frame("Location for Transit Chart")->isVisible());
+        window.box("transit_place")->setText(c.typed);
+        auto* look_up = window.findChild<QPushButton*>("place");
+        ASSERT_NE(look_up, nullptr);
+        look_up->click();
+        ASSERT_TRUE(answer_look_up(shell, c.how, c.atlas));
+        // The window comes back active, as a user returning to it finds it.
+        QApplication::setActiveWindow(&window);
+        settle();
+        keep_shot(window, (std::string("predictive_look_up_") + (c.atlas ? "atlas" : "places")).c_str());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.box("transit_place")->text().toStdString().rfind(c.place, 0), 0u)
+            << window.box("transit_place")->text().toStdString();
+        const char* boxes[4] = {"lat_deg", "lat_ns", "long_deg", "long_ew"};
+        if (c.how != LookUp::cancelled) {
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(window.box(boxes[k])->text().toStdString(), c.sides_and_degrees[k]) << boxes[k];
+        }
+        EXPECT_EQ(window.box("start_day")->text(), "2");
+        EXPECT_EQ(window.box("start_month")->text(), "3");
+        EXPECT_EQ(window.box("start_year")->text(), "2024");
+        EXPECT_TRUE(window.check("transit")->isChecked());
+        EXPECT_TRUE(window.check("same_location")->isChecked());
+        EXPECT_TRUE(running.messages.empty()) << running.messages.last().text;
+
+        if (c.how != LookUp::cancelled) {
+            // The transit chart of the series is cast at the looked-up place.
+            const fs::path pdf = running.folder.path() / "look_up.pdf";
+            auto* printer = dynamic_cast<PrinterSurface*>(p.display.surfaces.printer);
+            ASSERT_NE(printer, nullptr);
+            printer->set_pdf_file(pdf.string());
+            window.box("start_hour")->setText("12");
+            ErrorAnswers errors;
+            EXPECT_TRUE(window.print_charts()) << (errors.lines.empty() ? "" : errors.lines.front());
+            settle();
+            EXPECT_EQ(p.chart_slots.at(slot_column::F_Place, 10).rfind(c.place, 0), 0u) << p.chart_slots.at(slot_column::F_Place, 10);
+            EXPECT_EQ(p.chart_slots.at(slot_column::F_Lat_ns, 10), c.sides_and_degrees[1]);
+        } else {
+            window.cancel();
+        }
+        settle();
+    }
+}
+
+// CANCEL in the progress window of a long series (every box ticked, some 580 pages)
+// stops it before the next page: the pages printed so far make the document, the user
+// is told, nothing else could be started meanwhile, and the window stays with its
+// entries to print a narrower series.
+TEST(PredictivePrintInTheProgram, CancelStopsALongSeriesBeforeItsNextPageAndKeepsTheWindowsEntries) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    test::ShellInDataFolder running("velmorak_predictive_cancel_");
+    Shell& shell = running.shell;
+    shell.start();
+    settle();
+    Program& p = running.program;
+    put_london_birth(p.chart_slots);
+    const fs::path pdf = running.folder.path() / "cancelled.pdf";
+    auto* printer = dynamic_cast<PrinterSurface*>(p.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    printer->set_pdf_file(pdf.string());
+    shell.run_tool_command(*find_tool_command("print_predictive_charts"));
+    settle();
+    PredictivePrintWindow& window = shell.biography_windows().predictive_print_window();
+    ASSERT_TRUE(window.isVisible());
+    window.box("start_day")->setText("1");
+    window.box("start_month")->setText("1");
+    window.box("start_year")->setText("2024");
+    window.box("start_hour")->setText("12");
+    for (const char* name : {"geo", "hermetic", "lemniscate", "geo_helio", "helio", "transit", "progression",
+                             "transit_to_progression", "secondary", "solar_arc", "od", "forward", "backward", "prenatal",
+                             "lifetime", "birth", "epoch", "ab", "eb", "be", "bf", "tr1", "tr2", "tr3", "tr4", "tr5",
+                             "linear_time", "linear_angle"})
+        if (window.check(name)->isEnabled()) window.check(name)->setChecked(true);
+
+    int cancelled_at = -1, pages_in_all = 0;
+    bool blocks_the_program = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* progress = window.findChild<QProgressDialog*>();
+        if (cancelled_at >= 0 || progress == nullptr || !progress->isVisible() || progress->value() < 4) return;
+        cancelled_at = progress->value();
+        pages_in_all = progress->maximum();
+        // While the series prints, no other command of the program can be started.
+        blocks_the_program = QApplication::activeModalWidget() == progress &&
+                             progress->windowModality() == Qt::ApplicationModal;
+        keep_shot(*progress, "predictive_progress");
+        auto* cancel = progress->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+    });
+    watch.start(5);
+    running.messages.clear();
+    EXPECT_FALSE(window.print_charts()) << "not the whole series";
+    watch.stop();
+    settle();
+    ASSERT_GE(cancelled_at, 4) << "the progress window showed";
+    EXPECT_GT(pages_in_all, 500);
+    EXPECT_TRUE(blocks_the_program);
+    EXPECT_GE(window.pages_printed(), cancelled_at);
+    EXPECT_LE(window.pages_printed(), cancelled_at + 1) << "at most the page in hand is finished";
+    EXPECT_EQ(pdf_pages(pdf), window.pages_printed());
+    ASSERT_FALSE(running.messages.empty());
+    EXPECT_EQ(running.messages.last().title, "PRINT PREDICTIVE CHARTS");
+    EXPECT_NE(running.messages.last().text.find("cancelled"), std::string::npos) << running.messages.last().text;
+    EXPECT_FALSE(p.display.print_to_printer);
+
+    // The window stays with its entries: the choices are narrowed and the short series
+    // prints whole.
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_EQ(window.box("start_year")->text(), "2024");
+    EXPECT_TRUE(window.check("lifetime")->isChecked());
+    running.messages.clear();
+    for (const char* name : {"hermetic", "lemniscate", "geo_helio", "helio", "progression", "transit_to_progression",
+                             "prenatal", "lifetime"})
+        window.check(name)->setChecked(false);
+    EXPECT_TRUE(window.print_charts());
+    settle();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.pages_printed(), 1);
+    EXPECT_EQ(pdf_pages(pdf), 1);
+    EXPECT_TRUE(running.messages.empty()) << running.messages.last().text;
 }
 
 }  // namespace

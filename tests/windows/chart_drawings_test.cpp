@@ -8,12 +8,17 @@
 #include "display/qt_surface.h"
 #include "windows/chart_commands.h"
 #include "windows/chart_window.h"
+#include "windows/epoch_windows.h"
+#include "windows/event_entry_window.h"
+#include "windows/main_window.h"
 #include "windows/program.h"
 #include "windows/shell.h"
 #include "windows/shell_fixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +240,87 @@ TEST(ChartDrawings, EachPrenatalCommandDrawsAndPrintsForAnEventWithAStoredEpoch)
     shell.run_chart_command(*find_chart_command("eb_rect"));
     ASSERT_EQ(running.messages.shown().size(), 1u);
     EXPECT_EQ(running.messages.last().text, "The prenatal period of this event is longer than 450 days.");
+}
+
+// The way a user comes to the prenatal charts: the birth typed into the entry window and
+// stored as event 1, its epoch found and chosen in the epoch windows; then every prenatal
+// drawing and every star analysis page of the epoch draws and prints for that event.
+TEST(ChartDrawings, APrenatalChartAndTheEpochsStarPagesDrawForAnEpochFoundInTheEpochWindows) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    test::ShellInDataFolder running("velmorak_found_epoch_", {"option.mdb", "stars.mdb"});
+    const fs::path& folder = running.folder.path();
+    const WorkingFolder in_folder(folder);
+    Program& program = running.program;
+    Shell& shell = running.shell;
+    shell.start();
+    test::settle();
+    shell.new_event();
+    test::settle();
+    EventEntryWindow& entry = shell.entry_window();
+    ASSERT_TRUE(entry.isVisible());
+    using C = EntryControl;
+    const std::pair<C, const char*> typed[] = {
+        {C::inp_surname, "Einstein"}, {C::inp_firstname, "Albert"}, {C::inp_place, "Ulm"}, {C::inp_lat_deg, "48"},
+        {C::inp_lat_min, "24"},       {C::inp_long_deg, "9"},       {C::inp_long_ew, "E"}, {C::inp_long_min, "59"},
+        {C::INP_DAY, "14"},           {C::INP_MONTH, "3"},          {C::INP_YEAR, "1879"}, {C::inp_hours, "11"},
+        {C::inp_mins, "30"},          {C::inp_lz, "L"}};
+    for (const auto& [box, text] : typed) test::set_box(entry, box, text);
+    entry.button("add_event")->click();
+    entry.button("store1")->click();
+    test::settle();
+    ASSERT_TRUE(running.messages.empty()) << running.messages.last().text;
+    ASSERT_EQ(program.chart_slots.at(F_Surname, 1), "Einstein");
+
+    auto* calculate = shell.main_window().findChild<QAbstractButton*>("calculate_epoch");
+    ASSERT_TRUE(calculate != nullptr && calculate->isEnabled());
+    calculate->click();
+    test::settle();
+    EpochWindows& epoch = shell.epoch_windows();
+    epoch.options_window().calculate_button()->click();
+    test::settle();
+    ASSERT_TRUE(epoch.dates_window().isVisible());
+    running.messages.answer_next(MessageAnswer::Yes);  // the event has changed: saved
+    epoch.dates_window().line("asc1")->clicked();
+    test::settle();
+    ASSERT_EQ(program.chart_slots.at(F_epoch_exists, 1), "Y");
+    // 3 June 1878, as the search window showed it.
+    EXPECT_EQ(program.chart_slots.at(F_epoch_day, 1) + "/" + program.chart_slots.at(F_epoch_month, 1) + "/" +
+                  program.chart_slots.at(F_epoch_year, 1),
+              "3/6/1878");
+    running.messages.clear();
+
+    auto* printer = dynamic_cast<PrinterSurface*>(program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    const std::pair<const char*, const char*> pages[] = {
+        {"eb_circ_rad", "BirthofAlbertEinstein-PrenatalGeocentricPlanetaryDistances"},
+        {"eb_circ_lat", "BirthofAlbertEinstein-PrenatalGeocentricPlanetaryLatitudes"},
+        {"lem_dist", "BirthofAlbertEinstein-PrenatalLemnicentric-PlanetaryDistances"},
+        {"lem_3d_se", "BirthofAlbertEinstein-PrenatalLemnicentric-3Dimentional"},
+        {"lem_3d_with", "BirthofAlbertEinstein-PrenatalLemnicentric-3Dimentional"},
+        {"eb_rect", "BirthofAlbertEinstein-PrenatalGeocentricChart"},
+        {"lem_rect", "BirthofAlbertEinstein-PrenatalLemnicentricChart"},
+        {"helio_rect", "BirthofAlbertEinstein-PrenatalHeliocentricChart"},
+        {"hermetic_rect", "BirthofAlbertEinstein-PrenatalTychonicChart"},
+        {"epoch_star_conjunctions", "GeocentricstaranalysisforEpoch,Einstein,Albert"},
+        {"epoch_star_conjunctions_1", "GeocentricstaranalysisforEpoch,Einstein,Albert"},
+        {"epoch_stars_horizon", "GeocentricstaranalysisforEpoch,Einstein,Albert"},
+        {"epoch_star_horizon_1", "GeocentricstaranalysisforEpoch,Einstein,Albert"},
+    };
+    for (const auto& [name, heading] : pages) {
+        SCOPED_TRACE(name);
+        const ChartCommand* command = find_chart_command(name);
+        ASSERT_NE(command, nullptr);
+        ASSERT_TRUE(shell.chart_command_available(*command));
+        shell.run_chart_command(*command);
+        EXPECT_TRUE(running.messages.empty()) << running.messages.last().text;
+        EXPECT_GT(distinct_colours(shell.chart_window().view().surface().pixmap().toImage()), 4);
+        const fs::path pdf = folder / (std::string(name) + ".pdf");
+        printer->set_pdf_file(pdf.string());
+        shell.chart_model().print_chart();
+        const std::string text = pdf_text(pdf);
+        EXPECT_NE(text.find(heading), std::string::npos) << heading << " not in " << text;
+        running.messages.clear();
+    }
 }
 
 }  // namespace

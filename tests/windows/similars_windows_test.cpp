@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,70 @@ TEST(SimilarsWindows, EachComparisonShowsAPageOfFindingsAndPrints) {
         EXPECT_FALSE(display->isVisible());
         EXPECT_TRUE(search.isVisible());
     }
+}
+
+// CANCEL while the search runs stops it at its next look at the windows: the page keeps
+// what was found, the status line says so, the commands come back, and Continue goes on
+// from the next event to the end. The close box during a run cancels it too.
+TEST(SimilarsWindows, CancelStopsARunAndContinueGoesOnFromTheNextEvent) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    SimilarsProgram r;
+    SimilarsWindow& search = r.open("selected_tables");
+    search.radio("geo")->click();
+    search.radio("birth")->click();
+    search.radio("similar_charts")->click();
+    search.radio("similar_same_same")->click();
+    for (const char* name : {"event_sun", "event_moon", "event_mercury", "event_venus", "event_mars"})
+        search.box(name)->setChecked(true);
+    for (const auto& [box, text] : {std::pair{"similar_orb_degs", "1"}, std::pair{"similar_hits", "5"}}) {
+        search.text_box(box)->setText(text);
+        Q_EMIT search.text_box(box)->editingFinished();
+    }
+    auto shown = [&r] { return r.shell.similars_windows().display(); };
+
+    // Stops the run the first time the windows' events run during it, by `how`.
+    enum class How { cancel_button, close_box };
+    auto stop_the_run = [&](How how) {
+        bool stopped = false, commands_greyed = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            SimilarsDisplayWindow* display = shown();
+            if (stopped || display == nullptr || !display->isVisible() || !display->cancel_button()->isEnabled()) return;
+            stopped = true;
+            commands_greyed = !display->action("similars_continue")->isEnabled() &&
+                              !display->action("similars_exit")->isEnabled();
+            if (how == How::cancel_button) display->cancel_button()->click();
+            else display->close();
+        });
+        watch.start(0);
+        search.button("list")->click();
+        settle();
+        EXPECT_TRUE(stopped) << "the run let the windows' events in";
+        EXPECT_TRUE(commands_greyed);
+    };
+
+    stop_the_run(How::cancel_button);
+    ASSERT_NE(shown(), nullptr);
+    SimilarsDisplayWindow& display = *shown();
+    EXPECT_TRUE(display.isVisible());
+    EXPECT_TRUE(display.status()->text().startsWith("Cancelled")) << display.status()->text().toStdString();
+    const std::int64_t next = r.shell.similars_windows().resume().event;
+    EXPECT_GE(next, 1);
+    EXPECT_LT(next, 120) << "stopped before the table's end";
+    EXPECT_TRUE(display.action("similars_continue")->isEnabled());
+    r.menu("similars_continue");
+    EXPECT_TRUE(display.status()->text().startsWith("End of the comparison")) << display.status()->text().toStdString();
+
+    r.menu("similars_window");
+    ASSERT_TRUE(search.isVisible());
+    stop_the_run(How::close_box);
+    EXPECT_TRUE(display.isVisible()) << "the window stays until the run has stopped";
+    EXPECT_TRUE(display.status()->text().startsWith("Cancelled")) << display.status()->text().toStdString();
+    display.close();
+    settle();
+    EXPECT_FALSE(display.isVisible());
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
 }
 
 #endif
