@@ -2,6 +2,7 @@
 // build/testdata): its load at the first look-up, a search by a three-letter name
 // prefix (target: under 20 ms), and the zone reading of a chosen place.
 
+#include "bench_data.h"
 #include "common/zone_rules.h"
 #include "data/atlas.h"
 
@@ -12,10 +13,7 @@
 
 namespace {
 
-std::string place_file() {
-    const char* folder = std::getenv("VELMORAK_DATA");
-    return std::string(folder ? folder : "build/testdata") + "/place.mdb";
-}
+std::string place_file() { return velmorak::bench::data_folder() + "/place.mdb"; }
 
 void BM_AtlasLoad(benchmark::State& state) {
     if (!std::filesystem::exists(place_file())) {

@@ -21,6 +21,7 @@
 // Benchmark; under `valgrind --tool=callgrind`, `callgrind_annotate --inclusive=yes`
 // then gives each function's instructions: divide by N.
 
+#include "bench_data.h"
 #include "core/legacy_numeric.h"
 #include "core/messages.h"
 #include "data/chart_calculation.h"
@@ -48,10 +49,7 @@ namespace {
 
 using namespace velmorak;
 
-std::string data_folder() {
-    const char* folder = std::getenv("VELMORAK_DATA");
-    return folder ? folder : "build/testdata";
-}
+using bench::data_folder;
 
 // The chart calculation reads its slots in tables of 22.
 constexpr int kSlotsPerTable = 22;
@@ -87,10 +85,8 @@ const RandomEvents& random_events() {
 
 struct ChartBench : testing::EveryOptionChart {
     bool open() {
+        if (!bench::have_chart_databases()) return false;
         const std::string folder = data_folder();
-        for (const char* file : {"option.mdb", "outer3.mdb", "asteroid.mdb", "stars.mdb"}) {
-            if (!std::filesystem::exists(folder + "/" + file)) return false;
-        }
         EveryOptionChart::open(folder, folder);
         // The tabulated tables are read into memory on their first use.
         calculate_chart(*context, table_of(0), 0, -1);
@@ -106,7 +102,7 @@ struct ChartBench : testing::EveryOptionChart {
 
 void BM_CalculateChart(benchmark::State& state) {
     ChartBench b;
-    if (!b.open()) return state.SkipWithError("no option, outer3, asteroid and stars databases in VELMORAK_DATA");
+    if (!b.open()) return state.SkipWithError(bench::kNoChartDatabases);
     const auto with_motion = static_cast<std::int16_t>(state.range(0));
     int instant = 0;
     for (auto _ : state) {
@@ -124,7 +120,7 @@ BENCHMARK(BM_CalculateChart)->Arg(0)->Arg(-1)->ArgName("with_motion")->Unit(benc
 // records read afresh for every chart, each planetary series term summed on its own.
 void BM_CalculateChartPlain(benchmark::State& state) {
     ChartBench b;
-    if (!b.open()) return state.SkipWithError("no option, outer3, asteroid and stars databases in VELMORAK_DATA");
+    if (!b.open()) return state.SkipWithError(bench::kNoChartDatabases);
     const auto with_motion = static_cast<std::int16_t>(state.range(0));
     b.calculation.series_term_by_term = true;
     int instant = 0;
@@ -179,7 +175,7 @@ BENCHMARK(BM_ReferenceChart)->Arg(0)->Arg(1)->ArgName("speeds")->Unit(benchmark:
 
 void BM_CalculatePositions(benchmark::State& state) {
     ChartBench b;
-    if (!b.open()) return state.SkipWithError("no option, outer3, asteroid and stars databases in VELMORAK_DATA");
+    if (!b.open()) return state.SkipWithError(bench::kNoChartDatabases);
     b.calculation.calculation_switches.series_level = static_cast<std::int16_t>(state.range(0));
     double jd = 2446869.0;
     for (auto _ : state) {
@@ -195,7 +191,7 @@ BENCHMARK(BM_CalculatePositions)->Arg(1)->Arg(3)->ArgName("series_level")->Unit(
 // What each call reads from the option record and the fixed table before it computes.
 void BM_ChartInputs(benchmark::State& state) {
     ChartBench b;
-    if (!b.open()) return state.SkipWithError("no option, outer3, asteroid and stars databases in VELMORAK_DATA");
+    if (!b.open()) return state.SkipWithError(bench::kNoChartDatabases);
     for (auto _ : state) {
         const ChartInputs in = chart_inputs(*b.context);
         benchmark::DoNotOptimize(in.fixed_points.size());

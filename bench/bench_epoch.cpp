@@ -7,6 +7,7 @@
 // earlier correction), its first search included. On the databases of a data folder
 // (VELMORAK_DATA, default build/testdata).
 
+#include "bench_data.h"
 #include "biography/epoch_correction.h"
 #include "biography/epoch_search.h"
 #include "data/every_option_chart.h"
@@ -22,11 +23,6 @@
 namespace {
 
 using namespace velmorak;
-
-std::string data_folder() {
-    const char* folder = std::getenv("VELMORAK_DATA");
-    return folder ? folder : "build/testdata";
-}
 
 std::vector<SlotColumns> births() {
     std::mt19937_64 random(24);
@@ -45,10 +41,8 @@ struct EpochBench : testing::EveryOptionChart {
     std::vector<SlotColumns> events = births();
 
     bool open() {
-        const std::string folder = data_folder();
-        for (const char* file : {"option.mdb", "outer3.mdb", "asteroid.mdb", "stars.mdb"}) {
-            if (!std::filesystem::exists(folder + "/" + file)) return false;
-        }
+        if (!bench::have_chart_databases()) return false;
+        const std::string folder = bench::data_folder();
         EveryOptionChart::open(folder, folder);
         return true;
     }
@@ -60,7 +54,7 @@ struct EpochBench : testing::EveryOptionChart {
 
 void BM_EpochSearch(benchmark::State& state) {
     EpochBench b;
-    if (!b.open()) return state.SkipWithError("no option, outer3, asteroid and stars databases in VELMORAK_DATA");
+    if (!b.open()) return state.SkipWithError(bench::kNoChartDatabases);
     std::size_t k = 0;
     for (auto _ : state) {
         b.slots.slots[5] = b.events[k];
@@ -72,7 +66,7 @@ BENCHMARK(BM_EpochSearch)->Unit(benchmark::kMillisecond);
 
 void BM_EpochCorrection(benchmark::State& state) {
     EpochBench b;
-    if (!b.open()) return state.SkipWithError("no option, outer3, asteroid and stars databases in VELMORAK_DATA");
+    if (!b.open()) return state.SkipWithError(bench::kNoChartDatabases);
     std::size_t k = 0;
     long long searches = 0;
     for (auto _ : state) {

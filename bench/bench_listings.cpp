@@ -6,8 +6,8 @@
 // events are generated once into build/bench_listings/ (or VELMORAK_LISTING_EVENTS).
 
 #include "core/messages.h"
+#include "generated_events.h"
 #include "display/recording_surface.h"
-#include "event_generator.h"
 #include "listings/body_listings.h"
 #include "listings/offline_listings.h"
 
@@ -28,28 +28,12 @@ using namespace velmorak;
 
 constexpr std::int64_t kEvents = 100000;
 
-std::string data_folder() {
-    const char* folder = std::getenv("VELMORAK_DATA");
-    return folder ? folder : "build/testdata";
-}
+using bench::data_folder;
 
 // The generated events file, made on first use.
 std::string events_file() {
     if (const char* file = std::getenv("VELMORAK_LISTING_EVENTS")) return file;
-    const std::filesystem::path folder = std::filesystem::path(data_folder()).parent_path() / "bench_listings";
-    const std::filesystem::path file = folder / ("events_" + std::to_string(kEvents) + ".zod.mdb");
-    if (!std::filesystem::exists(file)) {
-        std::filesystem::create_directories(folder);
-        EventGeneratorOptions options;
-        options.count = kEvents;
-        options.seed = 7;
-        const auto events = generate_events(read_generator_places(data_folder() + "/place.mdb"), options);
-        const std::filesystem::path partial = folder / "events.partial";
-        std::filesystem::remove(partial);
-        write_events(partial.string(), "Generated", events);
-        std::filesystem::rename(partial, file);
-    }
-    return file.string();
+    return bench::generated_events_file("bench_listings", kEvents, 7);
 }
 
 // Bytes the allocator hands out now.

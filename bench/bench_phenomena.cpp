@@ -18,14 +18,6 @@ namespace {
 
 using B = PhenomenaBody;
 
-class QuietHost : public EphemerisHost {
-public:
-    void show_progress(bool) override {}
-    void set_progress(int) override {}
-    void yield() override {}
-    bool cancel_requested() override { return false; }
-};
-
 struct PhenomenaBench {
     BiographyBench b;
     SimpleCanvasSources sources;
@@ -37,7 +29,7 @@ struct PhenomenaBench {
     SimpleChartSources chart_sources;
     ChartDrawingState drawing;
     std::unique_ptr<ChartContext> wheels;
-    QuietHost host;
+    SilentEphemerisHost host;
 
     bool open() {
         if (!b.open("Standard")) return false;

@@ -2,6 +2,7 @@
 // tabulated databases, and the place window's search, on the databases of a data folder
 // (VELMORAK_DATA, default build/testdata).
 
+#include "bench_data.h"
 #include "core/messages.h"
 #include "data/place_records.h"
 #include "data/reference_databases.h"
@@ -14,15 +15,11 @@
 
 namespace {
 
-std::string data_folder() {
-    const char* folder = std::getenv("VELMORAK_DATA");
-    return folder ? folder : "build/testdata";
-}
-
-bool have(const char* file) { return std::filesystem::exists(data_folder() + "/" + file); }
+using velmorak::bench::data_folder;
+using velmorak::bench::have_data_files;
 
 void BM_LoadStarCatalogue(benchmark::State& state) {
-    if (!have("stars.mdb") || !have("option.mdb")) {
+    if (!have_data_files({"stars.mdb", "option.mdb"})) {
         state.SkipWithError("no stars.mdb/option.mdb in VELMORAK_DATA");
         return;
     }
@@ -42,7 +39,7 @@ BENCHMARK(BM_LoadStarCatalogue)->Unit(benchmark::kMillisecond);
 // outer3.mdb and asteroid.mdb opened as the start-up opens them, with the check of
 // their tables and records and SQLite's quick check of each file.
 void BM_OpenAndCheckTabulatedDatabases(benchmark::State& state) {
-    if (!have("outer3.mdb") || !have("asteroid.mdb")) {
+    if (!have_data_files({"outer3.mdb", "asteroid.mdb"})) {
         state.SkipWithError("no outer3.mdb/asteroid.mdb in VELMORAK_DATA");
         return;
     }
@@ -57,7 +54,7 @@ void BM_OpenAndCheckTabulatedDatabases(benchmark::State& state) {
 BENCHMARK(BM_OpenAndCheckTabulatedDatabases)->Unit(benchmark::kMillisecond);
 
 void BM_SearchPlaceName(benchmark::State& state) {
-    if (!have("place.mdb")) {
+    if (!have_data_files({"place.mdb"})) {
         state.SkipWithError("no place.mdb in VELMORAK_DATA");
         return;
     }

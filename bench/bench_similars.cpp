@@ -9,7 +9,7 @@
 #include "core/messages.h"
 #include "data/aspect_set.h"
 #include "display/recording_surface.h"
-#include "event_generator.h"
+#include "generated_events.h"
 #include "listings/listing_events.h"
 #include "listings/offline_listings.h"
 #include "similars/similars_run.h"
@@ -28,27 +28,11 @@ using namespace velmorak;
 constexpr std::int64_t kEvents = 100000;
 constexpr std::int64_t kHeavyEvents = 3000;
 
-std::string data_folder() {
-    const char* folder = std::getenv("VELMORAK_DATA");
-    return folder ? folder : "build/testdata";
-}
+using bench::data_folder;
 
 // A generated events file of `count` events, made on first use.
 std::string events_file(std::int64_t count) {
-    const std::filesystem::path folder = std::filesystem::path(data_folder()).parent_path() / "bench_similars";
-    const std::filesystem::path file = folder / ("events_" + std::to_string(count) + ".zod.mdb");
-    if (!std::filesystem::exists(file)) {
-        std::filesystem::create_directories(folder);
-        EventGeneratorOptions options;
-        options.count = count;
-        options.seed = 11;
-        const auto events = generate_events(read_generator_places(data_folder() + "/place.mdb"), options);
-        const std::filesystem::path partial = folder / "events.partial";
-        std::filesystem::remove(partial);
-        write_events(partial.string(), "Generated", events);
-        std::filesystem::rename(partial, file);
-    }
-    return file.string();
+    return bench::generated_events_file("bench_similars", count, 11);
 }
 
 struct Search {

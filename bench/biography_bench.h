@@ -3,6 +3,7 @@
 // build/testdata) for the benchmarks: Sun to Pluto on both sides, the event a birth in
 // London (its epoch stored on request), and a page writer that only counts rows.
 
+#include "bench_data.h"
 #include "biography/biography_driver.h"
 #include "biography/detectors.h"
 #include "biography/offline_biography.h"
@@ -10,7 +11,6 @@
 #include "core/messages.h"
 #include "data/option_views.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,11 +18,6 @@
 #include <unistd.h>
 
 namespace velmorak::bench {
-
-inline std::string data_folder() {
-    const char* folder = std::getenv("VELMORAK_DATA");
-    return folder ? folder : "build/testdata";
-}
 
 class CountingWriter : public PhenomenaPageWriter {
 public:

@@ -3,19 +3,14 @@
 // sets) opened on the option.mdb of a data folder, for the benchmarks of the option
 // database: the data folder is VELMORAK_DATA, default build/testdata.
 
+#include "bench_data.h"
 #include "core/messages.h"
 #include "data/options_state.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 namespace velmorak::bench {
-
-inline std::string data_folder() {
-    const char* folder = std::getenv("VELMORAK_DATA");
-    return folder ? folder : "build/testdata";
-}
 
 struct OptionState {
     ProgramOptions program_options;

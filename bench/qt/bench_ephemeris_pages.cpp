@@ -23,14 +23,6 @@ namespace {
 
 using namespace velmorak;
 
-class QuietHost : public EphemerisHost {
-public:
-    void show_progress(bool) override {}
-    void set_progress(int) override {}
-    void yield() override {}
-    bool cancel_requested() override { return false; }
-};
-
 struct PagesBench {
     bench::BiographyBench b;
     SimpleCanvasSources sources;
@@ -44,7 +36,7 @@ struct PagesBench {
     OfflineBiography& offline = b.offline;
     ChartContext wheels{canvas,          offline.calculation, offline.slots, offline.current, offline.zodiac,
                         aspect_set_name, chart_sources,       drawing,       {},              {}};
-    QuietHost host;
+    SilentEphemerisHost host;
 
     bool open() {
         if (!b.open("Standard")) return false;

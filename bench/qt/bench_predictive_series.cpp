@@ -16,7 +16,7 @@ using namespace velmorak;
 
 void BM_PredictiveSeriesPerPage(benchmark::State& state) {
     bench::WheelBench b;
-    if (!b.open()) return state.SkipWithError("no option, outer3, asteroid and stars databases in VELMORAK_DATA");
+    if (!b.open()) return state.SkipWithError(bench::kNoChartDatabases);
     // The birth in slot 1 gets an epoch; the chosen moment is 2 March 1999 in slot 9.
     auto& birth = b.slots.slots[1];
     const std::pair<int, const char*> epoch[] = {{29, "London"}, {30, "51"}, {31, "N"}, {32, "30"}, {34, "0"},
@@ -36,18 +36,9 @@ void BM_PredictiveSeriesPerPage(benchmark::State& state) {
     DoubleChartRequest request;
     PredictiveOptions predictive;
     BiWheelContext bi{b.context, request, predictive, {}, {}};
-    b.context.calculate_chart = [&b](std::int16_t slot, std::int16_t with_motion) {
-        calculate_chart(*b.calculation_context, b.slots, slot, with_motion);
-    };
+    b.calculate_comparisons(false);
     bi.calculate_progressed_event = [&b](std::int16_t radix, std::int16_t target) {
         calculate_progressed_event(*b.calculation_context, b.slots, radix, target);
-    };
-    b.context.aspect_figure = [&b](AspectPairs, AspectFigure& figure) {
-        aspect_matrix_geo_progressed(*b.calculation_context, b.slots, b.aspect_set);
-        const AspectMatrix& m = b.calculation.aspect_matrices.geo;
-        figure.dimension(m.columns(), m.rows());
-        for (int i = 1; i <= m.columns(); ++i) figure.first_longitudes[static_cast<std::size_t>(i)] = m.angle(0, i);
-        for (int j = 1; j <= m.rows(); ++j) figure.second_longitudes[static_cast<std::size_t>(j)] = m.angle(j, 0);
     };
     PredictiveSeriesContext series{
         b.slots,

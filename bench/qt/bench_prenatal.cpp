@@ -28,10 +28,8 @@ struct PrenatalBench : testing::EveryOptionChart {
     PrenatalContext prenatal{chart, {}, {}, {}};
 
     bool open() {
+        if (!bench::have_chart_databases()) return false;
         const std::string folder = bench::data_folder();
-        for (const char* file : {"option.mdb", "outer3.mdb", "asteroid.mdb", "stars.mdb"}) {
-            if (!std::filesystem::exists(folder + "/" + file)) return false;
-        }
         EveryOptionChart::open(folder, folder);
         current.zodiac_direction = 1;
         for (int k = 1; k <= 12; ++k) zodiac.sign_boundaries[static_cast<std::size_t>(k)] = (k - 1) * 30.0f;
@@ -68,7 +66,7 @@ struct PrenatalBench : testing::EveryOptionChart {
 
 void BM_RectangularPrenatalChart(benchmark::State& state) {
     PrenatalBench b;
-    if (!b.open()) return state.SkipWithError("no option, outer3, asteroid and stars databases in VELMORAK_DATA");
+    if (!b.open()) return state.SkipWithError(bench::kNoChartDatabases);
     for (auto _ : state) {
         b.window.clear();
         display_prenatal_chart(b.prenatal, {});
@@ -80,7 +78,7 @@ BENCHMARK(BM_RectangularPrenatalChart)->Unit(benchmark::kMillisecond);
 
 void BM_PrenatalDistanceGraph(benchmark::State& state) {
     PrenatalBench b;
-    if (!b.open()) return state.SkipWithError("no option, outer3, asteroid and stars databases in VELMORAK_DATA");
+    if (!b.open()) return state.SkipWithError(bench::kNoChartDatabases);
     for (auto _ : state) {
         b.window.clear();
         display_prenatal_distances(b.prenatal);

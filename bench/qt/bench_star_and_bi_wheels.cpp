@@ -16,7 +16,7 @@ using bench::WheelBench;
 
 void BM_StarGeoWheelWithEverythingOn(benchmark::State& state) {
     WheelBench b;
-    if (!b.open()) return state.SkipWithError("no option, outer3, asteroid and stars databases in VELMORAK_DATA");
+    if (!b.open()) return state.SkipWithError(bench::kNoChartDatabases);
     StarBandSettings& s = b.chart_sources.star_band;
     s.display_ecliptic = s.display_equator = s.display_horizon = s.display_meridian = true;
     s.actual_position = false;
@@ -50,25 +50,13 @@ BENCHMARK(BM_StarGeoWheelWithEverythingOn)->Unit(benchmark::kMicrosecond);
 
 void BM_ComparisonGeoBiWheelWithBothCalculations(benchmark::State& state) {
     WheelBench b;
-    if (!b.open()) return state.SkipWithError("no option, outer3, asteroid and stars databases in VELMORAK_DATA");
+    if (!b.open()) return state.SkipWithError(bench::kNoChartDatabases);
     DoubleChartRequest request;
     request.double_chart_kind = "C";
     request.double_chart_flags = {true, true};
     PredictiveOptions predictive;
     BiWheelContext bi{b.context, request, predictive, {}, {}};
-    b.context.calculate_chart = [&b](std::int16_t slot, std::int16_t with_motion) {
-        calculate_chart(*b.calculation_context, b.slots, slot, with_motion);
-    };
-    b.context.aspect_figure = [&b](AspectPairs, AspectFigure& figure) {
-        aspect_matrix_geo_progressed(*b.calculation_context, b.slots, b.aspect_set);
-        const AspectMatrix& m = b.calculation.aspect_matrices.geo;
-        figure.dimension(m.columns(), m.rows());
-        for (int i = 1; i <= m.columns(); ++i) figure.first_longitudes[static_cast<std::size_t>(i)] = m.angle(0, i);
-        for (int j = 1; j <= m.rows(); ++j) figure.second_longitudes[static_cast<std::size_t>(j)] = m.angle(j, 0);
-        for (int j = 1; j <= m.rows(); ++j) {
-            for (int i = 1; i <= m.columns(); ++i) figure.glyph(j, i) = m.code(j, i, 2);
-        }
-    };
+    b.calculate_comparisons(true);
     for (auto _ : state) {
         b.window.clear();
         b.square();

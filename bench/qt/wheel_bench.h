@@ -4,6 +4,7 @@
 // and two London events in slots 1 and 2 with the first one's chart calculated.
 
 #include "../bench_data.h"
+#include "../option_state.h"
 #include "data/aspect_set.h"
 #include "data/chart_calculation.h"
 #include "data/options_state.h"
@@ -15,18 +16,13 @@
 
 namespace velmorak::bench {
 
-struct WheelBench {
-    RecordingMessages messages;
+// The option records, option set, aspect and colour sets come from OptionState.
+struct WheelBench : OptionState {
     SimpleCanvasSources sources;
     DisplayState display;
     RecordingSurface window{SurfaceKind::Window, 12000, 9000};
     Canvas canvas{display, sources, messages};
     CalculationState calculation;
-    ProgramOptions program_options;
-    ChartOptions chart_options;
-    CurrentOptionSet current;
-    AspectSet aspect_set;
-    ColourSet colour_set;
     ReferenceDatabases databases;
     ZodiacState zodiac;
     ChartSlots slots;
@@ -87,6 +83,25 @@ struct WheelBench {
         calculate_chart(*calculation_context, slots, 1, -1);
         return true;
     }
+    // The charts of a comparison calculated as the wheel asks for them, and its aspect
+    // figure from the progressed geocentric aspects (with their glyphs when `glyphs`).
+    void calculate_comparisons(bool glyphs) {
+        context.calculate_chart = [this](std::int16_t slot, std::int16_t with_motion) {
+            calculate_chart(*calculation_context, slots, slot, with_motion);
+        };
+        context.aspect_figure = [this, glyphs](AspectPairs, AspectFigure& figure) {
+            aspect_matrix_geo_progressed(*calculation_context, slots, aspect_set);
+            const AspectMatrix& m = calculation.aspect_matrices.geo;
+            figure.dimension(m.columns(), m.rows());
+            for (int i = 1; i <= m.columns(); ++i) figure.first_longitudes[static_cast<std::size_t>(i)] = m.angle(0, i);
+            for (int j = 1; j <= m.rows(); ++j) figure.second_longitudes[static_cast<std::size_t>(j)] = m.angle(j, 0);
+            if (!glyphs) return;
+            for (int j = 1; j <= m.rows(); ++j) {
+                for (int i = 1; i <= m.columns(); ++i) figure.glyph(j, i) = m.code(j, i, 2);
+            }
+        };
+    }
+
     void square() {
         auto& da = display.drawing_area;
         da[area::left] = 0;

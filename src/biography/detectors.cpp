@@ -741,19 +741,10 @@ void detect_station_member(DetectionContext& c, int from, int count, const Sampl
         const SampleRow& s = samples[t];
         if (!s.complete()) continue;
         for (int n = 1; n <= 5; ++n) w.values[static_cast<std::size_t>(n)] = s.samples[static_cast<std::size_t>(n)];
-        unwrap_samples(w);
-        bool found = false;
         double time = 0.0;
-        double value = 0.0;
         bool is_max = false;
-        find_extremum(w, found, time, value, is_max);
-        if (!found) continue;
-        // Consecutive windows overlap: the same turning point found again is not added.
-        const std::int8_t kind = is_max ? 1 : -1;
-        const double last = run.last_station_time[static_cast<std::size_t>(t)];
-        if (run.last_station_kind[static_cast<std::size_t>(t)] == kind && std::fabs(time - last) < step) continue;
-        run.last_station_time[static_cast<std::size_t>(t)] = time;
-        run.last_station_kind[static_cast<std::size_t>(t)] = kind;
+        const auto r = static_cast<std::size_t>(t);
+        if (!find_new_station(w, step, run.last_station_time[r], run.last_station_kind[r], time, is_max)) continue;
         PhenomenonRecord& row = add_row(c);
         interpolate_window(w, time, row.longitude_1, row.mark_1);
         row.code = "R";

@@ -156,4 +156,21 @@ void find_extremum(SampleWindow& w, bool& found, double& time, double& value, bo
     }
 }
 
+bool find_new_station(SampleWindow& w, double same_within, double& last_time, std::int8_t& last_kind, double& time,
+                      bool& is_max) {
+    unwrap_samples(w);
+    bool found = false;
+    double at = 0.0, value = 0.0;
+    bool maximum = false;
+    find_extremum(w, found, at, value, maximum);
+    if (!found) return false;
+    const std::int8_t kind = maximum ? 1 : -1;
+    if (last_kind == kind && std::fabs(at - last_time) < same_within) return false;
+    last_kind = kind;
+    last_time = at;
+    time = at;
+    is_max = maximum;
+    return true;
+}
+
 }  // namespace velmorak

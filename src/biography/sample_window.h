@@ -72,4 +72,12 @@ void find_zero_crossing(SampleWindow& window, bool& found, double& time, bool& r
 // written only when found.
 void find_extremum(SampleWindow& window, bool& found, double& time, double& value, bool& is_max);
 
+// A station of one quantity among overlapping windows: the turning point of values[1..5]
+// (unwrapped here), unless it is the one kept last, found again in a later window: of
+// the same kind (`last_kind` +1 a maximum, -1 a minimum, 0 none yet) and less than
+// `same_within` days from `last_time`. A new station becomes the one kept last; its
+// time and whether it is a maximum are written only then.
+bool find_new_station(SampleWindow& window, double same_within, double& last_time, std::int8_t& last_kind,
+                      double& time, bool& is_max);
+
 }  // namespace velmorak

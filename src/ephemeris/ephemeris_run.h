@@ -53,6 +53,15 @@ public:
     virtual bool cancel_requested() = 0;
 };
 
+// A host for runs without windows (tools, benchmarks): no progress shown, never cancelled.
+class SilentEphemerisHost : public EphemerisHost {
+public:
+    void show_progress(bool) override {}
+    void set_progress(int) override {}
+    void yield() override {}
+    bool cancel_requested() override { return false; }
+};
+
 struct EphemerisContext {
     // Drawing, and the wheel's ring, glyph placement and option set.
     ChartContext& wheels;

@@ -147,4 +147,20 @@ void shift_ephemeris_samples(EphemerisSamples& s, double& t, const PositionCalcu
     store_ephemeris_sample(s, 5, t, calculate(t));
 }
 
+int SampleWalk::begin(SampleKind kind, bool star_calendar, double start, float step, double crossing_middle) {
+    samples_.window.direction = 1;
+    samples_.window.step = step;
+    t_ = start;
+    const int count = fill_ephemeris_samples(samples_, t_, kind, star_calendar, calculate_);
+    // advance() turns the flag before the first window is searched.
+    const double steps = (crossing_middle - samples_.window.times[3]) / static_cast<double>(step);
+    crossings_ = std::llround(steps) % 2 == 0;
+    return count;
+}
+
+void SampleWalk::advance() {
+    shift_ephemeris_samples(samples_, t_, calculate_);
+    crossings_ = !crossings_;
+}
+
 }  // namespace velmorak

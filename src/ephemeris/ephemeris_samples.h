@@ -97,6 +97,32 @@ int fill_ephemeris_samples(EphemerisSamples& samples, double t0, SampleKind kind
 // computed there.
 void shift_ephemeris_samples(EphemerisSamples& samples, double& t, const PositionCalculation& calculate);
 
+// A window walked forward through time a step at a time, as the phenomena searches
+// walk it. A crossing search reaches one step either side of the middle sample, so the
+// crossings are searched in every second window; a turning point shows only within
+// about half a step of the middle sample, so the stations are searched in every window.
+// The walk keeps the time of the newest sample and which windows are crossing windows.
+class SampleWalk {
+public:
+    SampleWalk(EphemerisSamples& samples, const PositionCalculation& calculate)
+        : samples_(samples), calculate_(calculate) {}
+
+    // Fills the window whose newest sample lies at `start`, its samples `step` days
+    // apart; returns the row count. The crossing windows are those whose middle sample
+    // lies an even number of steps from `crossing_middle`.
+    int begin(SampleKind kind, bool star_calendar, double start, float step, double crossing_middle);
+    // Moves the window one step on.
+    void advance();
+    // Whether the window as it stands is a crossing window.
+    bool crossings() const { return crossings_; }
+
+private:
+    EphemerisSamples& samples_;
+    const PositionCalculation& calculate_;
+    double t_ = 0.0;
+    bool crossings_ = false;
+};
+
 // The parts of a fill and a shift, for a run that moves two windows with one
 // calculation per instant: every sample moves one place back; and sample k is copied
 // from the lists of a calculation at `time`.

@@ -282,18 +282,10 @@ private:
         const double step = static_cast<double>(w.step);
         for (int i = 3; i <= last; ++i) {
             for (int k = 1; k <= 5; ++k) w.values[static_cast<std::size_t>(k)] = value(i, k);
-            unwrap_samples(w);
-            bool found = false;
             double time = 0.0;
-            double extreme = 0.0;
             bool is_max = false;
-            find_extremum(w, found, time, extreme, is_max);
-            if (!found) continue;
-            const std::int8_t kind = is_max ? 1 : -1;
             const auto r = static_cast<std::size_t>(i);
-            if (s_.last_station_kind[r] == kind && std::fabs(time - s_.last_station_time[r]) < step) continue;
-            s_.last_station_kind[r] = kind;
-            s_.last_station_time[r] = time;
+            if (!find_new_station(w, step, s_.last_station_time[r], s_.last_station_kind[r], time, is_max)) continue;
             record(main_, time, glyph(i) + (is_max ? " R" : " D"));
         }
     }
@@ -385,10 +377,9 @@ MonthPhenomena search_period_phenomena(CalculationState& state, const PositionCa
                                        double end, bool eclipses) {
     set_daily_switches(state);
     EphemerisSamples samples;
-    samples.window.direction = 1;
-    samples.window.step = 1.0f;
-    double t = start;
-    fill_ephemeris_samples(samples, t, kind, settings.star_calendar, calculate);
+    SampleWalk walk(samples, calculate);
+    // Crossing windows at 0 h of the start and every second day after, as on the pages.
+    walk.begin(kind, settings.star_calendar, start, 1.0f, start);
     MonthPhenomena found;
     MonthPhenomena ingresses;
     if (eclipses && kind == SampleKind::geocentric) {
@@ -396,12 +387,10 @@ MonthPhenomena search_period_phenomena(CalculationState& state, const PositionCa
                             settings.star_calendar, found);
         set_daily_switches(state);
     }
-    bool crossings = false;
     // The last crossing search reaches one step past its middle sample.
     while (samples.window.times[3] < end + 1.0) {
-        shift_ephemeris_samples(samples, t, calculate);
-        search_month_phenomena(samples, settings, crossings, found, ingresses);
-        crossings = !crossings;
+        walk.advance();
+        search_month_phenomena(samples, settings, walk.crossings(), found, ingresses);
     }
     found.insert(found.end(), ingresses.begin(), ingresses.end());
     std::erase_if(found, [&](const MonthPhenomenon& p) { return p.time < start || p.time >= end; });

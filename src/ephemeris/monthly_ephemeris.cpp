@@ -68,6 +68,7 @@ private:
     ChartInputs inputs_{};
     PositionCalculation calculate_;
     EphemerisSamples samples_;
+    SampleWalk walk_{samples_, calculate_};
     MonthPhenomena phenomena_;
     MonthPhenomena unused_ingresses_;
     bool sign_mode_ = true;
@@ -102,21 +103,18 @@ void MonthlyRun::run() {
         calculate_positions(state_, jd, inputs_);
         return state_;
     };
-    samples_.window.direction = 1;
-    samples_.window.step = 1.0f;
     measure_text_line_height(canvas_);
     const double start = first_of_month(r_.start_year, r_.start_month, r_.calendar);
     const double end = first_of_month(r_.end_year, r_.end_month, r_.calendar);
     const std::int32_t last_month = month_index(r_.end_year, r_.end_month);
 
-    double t = start;
-    fill_ephemeris_samples(samples_, t, kind_, false, calculate_);
+    // Crossing windows at 0 h of the first day and every second day after.
+    walk_.begin(kind_, false, start, 1.0f, start);
     set_daily_switches(state_);
     date_ = jd_to_date(samples_.window.times[3], r_.calendar);
     row_number_ = 1;
     page_half_ = 1;
     c_.host.show_progress(true);
-    bool crossings = false;
     phenomena_.clear();
     const MonthSearchSettings settings{c_.aspect_set, c_.options.moon_node, c_.options.moon_peri,
                                        c_.zodiac.sign_boundaries, false};
@@ -130,11 +128,8 @@ void MonthlyRun::run() {
     for (;;) {
         if (samples_.window.times[3] >= start) print_day();
         const CalendarDate previous = date_;
-        shift_ephemeris_samples(samples_, t, calculate_);
-        if (r_.phenomena) {
-            search_month_phenomena(samples_, settings, crossings, phenomena_, unused_ingresses_);
-            crossings = !crossings;
-        }
+        walk_.advance();
+        if (r_.phenomena) search_month_phenomena(samples_, settings, walk_.crossings(), phenomena_, unused_ingresses_);
         date_ = jd_to_date(samples_.window.times[3], r_.calendar);
         const std::int32_t now = month_index(date_.year, date_.month);
         if (samples_.window.times[2] >= start) {

@@ -274,18 +274,13 @@ private:
         for (int a = 3; a <= n_; ++a) {
             if (!pairs_.body(a)) continue;
             for (int k = 1; k <= 5; ++k) w.values[static_cast<std::size_t>(k)] = value(a, k);
-            unwrap_samples(w);
-            bool found = false;
-            double time = 0.0, extreme = 0.0;
+            double time = 0.0;
             bool is_max = false;
-            find_extremum(w, found, time, extreme, is_max);
-            if (!found) continue;
-            // The windows overlap: a turning point seen again is listed once.
-            const std::int8_t turn = is_max ? 1 : -1;
             const auto r = static_cast<std::size_t>(a);
-            if (s_.last_station_kind[r] == turn && std::fabs(time - s_.last_station_time[r]) < 2.0 * step) continue;
-            s_.last_station_kind[r] = turn;
-            s_.last_station_time[r] = time;
+            // The windows overlap: a turning point seen again within two steps is listed once.
+            if (!find_new_station(w, 2.0 * step, s_.last_station_time[r], s_.last_station_kind[r], time, is_max)) {
+                continue;
+            }
             record(time, glyph(a) + (is_max ? " R" : " D"), a, {});
         }
     }

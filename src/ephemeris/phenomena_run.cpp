@@ -183,11 +183,11 @@ public:
         detection_.calculate_parts = [this](double jd, const ChartParts& parts) -> const CalculationState& {
             return calculate_parts(jd, parts);
         };
-        samples_.window.direction = 1;
-        samples_.window.step = phenomena_step(r);
         samples_.whole_geocentric_list = true;
-        t_ = start_;
-        fill_ephemeris_samples(samples_, t_, phenomena_kind(r.view), false, calculate_);
+        // The first crossing window is the one whose second sample is the start, so that
+        // its search covers the start's first step.
+        const float step = phenomena_step(r);
+        walk_.begin(phenomena_kind(r.view), false, start_, step, start_ + static_cast<double>(step));
         std::vector<std::string> stars;
         if (inputs_.chart_stars.chart_star_glyphs != nullptr) {
             for (int s = 1; s <= inputs_.chart_stars.chart_star_count; ++s) {
@@ -211,8 +211,7 @@ private:
     void step() {
         SampleWindow& w = samples_.window;
         if (w.times[2] >= start_) {
-            detect_phenomena(samples_, pairs_, detection_, crossings_, calculate_, pending_);
-            crossings_ = !crossings_;
+            detect_phenomena(samples_, pairs_, detection_, walk_.crossings(), calculate_, pending_);
             // Before the middle sample every crossing and station has been found: later
             // crossing searches begin at it, later stations lie after it.
             sort_by_date(pending_);
@@ -227,7 +226,7 @@ private:
             done_ = true;
             return;
         }
-        shift_ephemeris_samples(samples_, t_, calculate_);
+        walk_.advance();
         report_progress(w.times[3]);
         c_.host.yield();
         if (c_.host.cancel_requested()) done_ = true;
@@ -235,9 +234,8 @@ private:
 
     PhenomenaDetection detection_;
     EphemerisSamples samples_;
+    SampleWalk walk_{samples_, calculate_};
     PhenomenaPairs pairs_;
-    double t_ = 0.0;
-    bool crossings_ = true;
     bool done_ = false;
     std::vector<PhenomenaEntry> pending_;
     OrderedOutput out_;

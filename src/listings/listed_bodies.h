@@ -21,7 +21,8 @@ namespace velmorak {
 
 struct CurrentOptionSet;
 
-// The option of the listings' option set a body needs.
+// The option of the listings' option set a body needs; the listing windows' check
+// boxes of a body are enabled by the same test.
 enum class BodyOption { none, moon_node, moon_peri, chiron, asteroids };
 bool body_option_on(BodyOption option, const CurrentOptionSet& options);
 

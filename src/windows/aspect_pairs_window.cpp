@@ -138,7 +138,7 @@ AspectPairsWindow::AspectPairsWindow(AspectPairChoices& choices, std::string dat
 
 void AspectPairsWindow::open(const CurrentOptionSet& options) {
     choices_.clear_ticks();
-    for (const PairBox& box : pair_boxes()) boxes_.at(box.name)->setEnabled(pair_box_enabled(box, options));
+    for (const PairBox& box : pair_boxes()) boxes_.at(box.name)->setEnabled(body_option_on(box.enabled_by, options));
     refresh();
 }
 

@@ -6,12 +6,12 @@ namespace velmorak {
 
 namespace {
 
-PairBoxOption option_of(std::string_view key) {
-    if (key == "node") return PairBoxOption::moon_node;
-    if (key == "perigee") return PairBoxOption::moon_peri;
-    if (key == "chiron") return PairBoxOption::chiron;
-    if (key == "vesta" || key == "juno" || key == "ceres" || key == "pallas") return PairBoxOption::asteroids;
-    return PairBoxOption::always;
+BodyOption option_of(std::string_view key) {
+    if (key == "node") return BodyOption::moon_node;
+    if (key == "perigee") return BodyOption::moon_peri;
+    if (key == "chiron") return BodyOption::chiron;
+    if (key == "vesta" || key == "juno" || key == "ceres" || key == "pallas") return BodyOption::asteroids;
+    return BodyOption::none;
 }
 
 void add_two_columns(std::vector<PairBox>& boxes, std::string_view prefix, PairFrame frame,
@@ -92,17 +92,6 @@ bool& pair_tick(AspectPairChoices& choices, const PairBox& box) {
         case PairFrame::Lemnicentric: break;
     }
     return box.column == 1 ? choices.lem_1[k] : choices.lem_2[k];
-}
-
-bool pair_box_enabled(const PairBox& box, const CurrentOptionSet& options) {
-    switch (box.enabled_by) {
-        case PairBoxOption::always: return true;
-        case PairBoxOption::moon_node: return options.moon_node != 0;
-        case PairBoxOption::moon_peri: return options.moon_peri != 0;
-        case PairBoxOption::chiron: return options.chiron != 0;
-        case PairBoxOption::asteroids: return options.asteroids != 0;
-    }
-    return true;
 }
 
 }  // namespace velmorak

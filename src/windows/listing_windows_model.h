@@ -5,6 +5,7 @@
 
 #include "data/chart_options.h"
 #include "listings/aspect_pairs.h"
+#include "listings/listed_bodies.h"
 #include "listings/listing_rows.h"
 
 #include <cstdint>
@@ -27,9 +28,6 @@ enum class ListingCommand { display, print, continue_page, restart, print_listin
 void start_listing_command(ListingCommand command, ListingCounters& counters, bool& print_to_printer,
                            std::int32_t& session);
 
-// The option of the listing set that enables a box.
-enum class PairBoxOption { always, moon_node, moon_peri, chiron, asteroids };
-
 // A check box of the aspect pairs window.
 struct PairBox {
     std::string name;          // "geo_sun_1", "gh_asc", "hel_vesta_2" ...
@@ -38,7 +36,9 @@ struct PairBox {
     std::size_t position;      // in the frame's (column's) list, from 0
     std::string_view key;      // the body: "sun", "node" ...
     std::string_view caption;  // the body's name
-    PairBoxOption enabled_by;
+    // The option of the listings' option set that enables the box (body_option_on);
+    // a disabled box keeps its tick.
+    BodyOption enabled_by;
 };
 
 // Every box, frame by frame, each frame column 1 then column 2, in list order.
@@ -46,8 +46,5 @@ std::span<const PairBox> pair_boxes();
 
 // The tick the box stands for.
 bool& pair_tick(AspectPairChoices& choices, const PairBox& box);
-// A box is enabled while its option is on in the listings' option set; a disabled box
-// keeps its tick.
-bool pair_box_enabled(const PairBox& box, const CurrentOptionSet& options);
 
 }  // namespace velmorak

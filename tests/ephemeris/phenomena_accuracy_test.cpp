@@ -41,14 +41,6 @@ namespace {
 using namespace testing;
 using B = PhenomenaBody;
 
-class QuietHost : public EphemerisHost {
-public:
-    void show_progress(bool) override {}
-    void set_progress(int) override {}
-    void yield() override {}
-    bool cancel_requested() override { return false; }
-};
-
 struct AccuracyRun : CanvasFixture {
     OfflineEphemeris ephemeris{messages};
     OfflineBiography& offline = ephemeris.offline;
@@ -57,7 +49,7 @@ struct AccuracyRun : CanvasFixture {
     ChartDrawingState drawing;
     ChartContext wheels{canvas,          offline.calculation, offline.slots, offline.current, offline.zodiac,
                         aspect_set_name, chart_sources,       drawing,       {},              {}};
-    QuietHost host;
+    SilentEphemerisHost host;
 
     std::vector<PhenomenaEntry> run(const PhenomenaRequest& r) {
         EphemerisContext c{wheels,

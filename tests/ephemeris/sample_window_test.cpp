@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace velmorak {
 namespace {
@@ -63,6 +64,41 @@ TEST(EphemerisSamples, FillAndShiftFollowTheDirectionOfTheWindow) {
             EXPECT_DOUBLE_EQ(s.window.times[static_cast<std::size_t>(k)], expected);
             EXPECT_DOUBLE_EQ(s.longitudes.at(7, k), 0.07 + 0.001 * expected);
         }
+    }
+}
+
+// A walk moves forward from the window whose newest sample is its start, and the
+// crossing windows are every second one, counted from the middle sample it was given:
+// the monthly pages' days (middle at the start) and the phenomena run's span (second
+// sample at the start).
+TEST(EphemerisSamples, AWalkSearchesTheCrossingsInEverySecondWindowFromItsCrossingMiddle) {
+    struct Case {
+        float step;
+        double crossing_middle;  // steps after the start
+    };
+    for (const Case c : {Case{1.0f, 0.0}, Case{2.0f, 1.0}, Case{5.0f, 1.0}, Case{1.0f, -3.0}}) {
+        SCOPED_TRACE(testing::Message() << "step " << c.step << " crossing middle " << c.crossing_middle);
+        LinearCalculation calc;
+        const PositionCalculation calculate = calc.calculate();
+        EphemerisSamples s;
+        s.window.direction = -1;  // a walk always moves forward
+        SampleWalk walk(s, calculate);
+        const double start = 2451545.0;
+        const double step = static_cast<double>(c.step);
+        ASSERT_EQ(walk.begin(SampleKind::geocentric, false, start, c.step, start + c.crossing_middle * step), 12);
+        EXPECT_DOUBLE_EQ(s.window.times[5], start);
+        std::vector<double> crossing_middles;
+        for (int n = 1; n <= 8; ++n) {
+            walk.advance();
+            EXPECT_DOUBLE_EQ(s.window.times[5], start + n * step);
+            if (walk.crossings()) crossing_middles.push_back((s.window.times[3] - start) / step);
+        }
+        // Middles -1 .. 6 steps after the start were searched.
+        std::vector<double> expected;
+        for (double m = -1.0; m <= 6.0; m += 1.0) {
+            if (std::fmod(std::fabs(m - c.crossing_middle), 2.0) == 0.0) expected.push_back(m);
+        }
+        EXPECT_EQ(crossing_middles, expected);
     }
 }
 

@@ -113,7 +113,7 @@ TEST(AspectPairBoxes, TheOptionsOfTheListingsEnableTheNodePerigeeChironAndAstero
         options.moon_node = options.moon_peri = options.chiron = options.asteroids = 1;
         options.*(c.option) = 0;
         std::size_t off = 0;
-        for (const PairBox& box : pair_boxes()) off += pair_box_enabled(box, options) ? 0 : 1;
+        for (const PairBox& box : pair_boxes()) off += body_option_on(box.enabled_by, options) ? 0 : 1;
         EXPECT_EQ(off, c.disabled);
     }
 }
