@@ -40,7 +40,7 @@ using test::kNoTestData;
 using test::settle;
 
 struct StarListingProgram : test::ShellInDataFolder {
-    StarListingProgram() : ShellInDataFolder("velmorak_star_listings_") {
+    StarListingProgram() : ShellInDataFolder("velmorak_star_listings_", {"option.mdb", "stars.mdb"}) {
         const auto places = read_generator_places((folder.path() / "place.mdb").string(), 200);
         EventGeneratorOptions options;
         options.count = 40;
