@@ -4,15 +4,13 @@
 // with the world view and glyph by which a chart's lists hold the body.
 
 #include "core/constant_tables.h"
+#include "listings/listed_bodies.h"
 
 #include <array>
 #include <span>
 #include <string_view>
 
 namespace velmorak {
-
-// The option that enables a body's box on STAR LISTINGS.
-enum class StarBodyOption { always, moon_node, moon_peri, chiron, asteroids };
 
 struct StarBody {
     std::string_view box;      // "ascendant", "geo_sun", "hel_mars" ...
@@ -22,7 +20,8 @@ struct StarBody {
     // False for the Ascendant, the MC, the Moon's ascending node and perigee: the
     // longitude-and-latitude listing leaves them out.
     bool long_lat;
-    StarBodyOption enabled_by;
+    // The option that enables the body's box on STAR LISTINGS.
+    BodyOption enabled_by;
 };
 
 inline constexpr std::size_t kStarBodies = 48;

@@ -35,6 +35,23 @@ ResultCell caption(float fraction, std::string text) { return ResultCell{fractio
 
 std::string event_mark(int event_row) { return event_row == 2 ? "(E)" : ""; }
 
+// The longest label of a list's bodies ("H12" when a house point is on it).
+std::string widest_label(const SimilarsBodyList& list) {
+    std::string widest;
+    for (const std::string& code : list.codes) {
+        std::string label = body_label(code);
+        if (label.size() > widest.size()) widest = std::move(label);
+    }
+    return widest;
+}
+
+// An angle of as many whole degrees as the orb with two-figure minutes: as wide as
+// any the orb lets through (a blank stands for a minutes' tens figure of 0).
+float widest_within(float orb) { return std::min(std::floor(orb) + 59.0f / 60.0f, 179.9f); }
+
+// A zodiac position with two-figure degrees and minutes, as wide as any.
+std::string widest_position(bool sign_mode) { return format_zodiac_position_dm(358.97 / kDegrees, sign_mode); }
+
 // The event's rows 1 (birth) and 2 (epoch) and the compared chart of one list.
 struct ListRows {
     std::array<SidePositions, 3> rows;  // [0] birth, [1] epoch, [2] compared chart
@@ -54,6 +71,20 @@ public:
     std::vector<ResultCell> captions() const override {
         return {caption(0.0f, "Name"), caption(0.71f, "Aspect"), caption(0.82f, "Planet"),
                 caption(0.90f, "Event planet"), caption(0.97f, "      Orb")};
+    }
+    std::vector<ResultCell> widest_cells() const override {
+        const AspectSet& aspects = *settings_.aspect_set;
+        std::string glyph;
+        for (int k = 1; k <= aspects.aspect_count; ++k) {
+            const std::string& g = aspects.aspect_set_glyphs[static_cast<std::size_t>(k)];
+            if (g.size() > glyph.size()) glyph = g;
+        }
+        return {{0.71f, widest_label(lists_.table)},
+                {0.75f, glyph},
+                {0.775f, widest_label(lists_.event)},
+                {0.82f, position(358.97 / kDegrees)},
+                {0.90f, position(358.97 / kDegrees) + event_mark(2)},
+                {0.97f, format_longitude_deg_min(359.9f)}};
     }
     std::optional<Message> check() const override { return list_checks(lists_); }
     ChartParts parts(std::string_view view, bool event_side) const override {
@@ -152,6 +183,14 @@ public:
     std::vector<ResultCell> captions() const override {
         return {caption(0.0f, "Name"), caption(0.71f, "Planet"), caption(0.825f, "Event Planet"),
                 caption(0.94f, "  Orb"), caption(0.99f, " Rotation")};
+    }
+    std::vector<ResultCell> widest_cells() const override {
+        return {{0.71f, widest_label(lists_.table)},
+                {0.75f, position(358.97 / kDegrees)},
+                {0.825f, widest_label(lists_.event)},
+                {0.86f, position(358.97 / kDegrees) + event_mark(2)},
+                {0.94f, format_signed_deg_min(-widest_within(orb_))},
+                {0.99f, format_longitude_deg_min(359.9f)}};
     }
     std::optional<Message> check() const override {
         if (auto refused = list_checks(lists_)) return refused;
@@ -326,6 +365,13 @@ public:
         return {caption(0.0f, "Name"), caption(0.73f, "Planet"), caption(0.91f, "Event planet"),
                 caption(0.86f, "IN")};
     }
+    std::vector<ResultCell> widest_cells() const override {
+        return {{0.73f, widest_label(lists_.table)},
+                {0.77f, widest_position(settings_.sign_mode)},
+                {0.86f, "H12"},
+                {0.91f, widest_label(lists_.event)},
+                {0.95f, widest_position(settings_.sign_mode) + event_mark(2)}};
+    }
     std::optional<Message> check() const override {
         if (!in_house_ && !in_constellation_ && !in_decan_)
             return refusal("NO COMPARISON TYPE SELECTED",
@@ -480,6 +526,15 @@ public:
         return {caption(0.0f, "Name"), caption(0.69f, "Planet"), caption(0.76f, "Aspect"),
                 caption(0.83f, "Element"), caption(0.89f, "  Orb pl."), caption(0.95f, "  Orb el.")};
     }
+    std::vector<ResultCell> widest_cells() const override {
+        const std::string planet = glyph_text(glyph_bodies[4]);
+        const std::string orb = format_signed_deg_min(-widest_within(orb_));
+        return {{0.69f, widest_position(settings_.sign_mode)},
+                {0.76f, planet + glyph_text(197) + glyph_text(180) + planet},
+                {0.83f, widest_position(settings_.sign_mode)},
+                {0.89f, orb},
+                {0.95f, orb + event_mark(2)}};
+    }
     std::optional<Message> check_before_heading() const override {
         if (orb_ == 0.0f) return refusal("NO ORB ENTERED", "You must enter an orb greater than 0");
         return std::nullopt;
@@ -567,6 +622,16 @@ public:
     std::vector<ResultCell> captions() const override {
         return {caption(0.0f, "Name"), caption(0.67f, "Planets angle"), caption(0.835f, "Event planets angle"),
                 caption(0.97f, "      Orb")};
+    }
+    std::vector<ResultCell> widest_cells() const override {
+        const std::string angle = format_signed_deg_min(-179.9f);
+        return {{0.67f, widest_label(first_.table)},
+                {0.70f, angle + "(C)"},
+                {0.78f, widest_label(second_.table)},
+                {0.835f, widest_label(first_.event)},
+                {0.87f, angle + event_mark(2)},
+                {0.955f, widest_label(second_.event)},
+                {0.97f, format_longitude_deg_min(widest_within(orb_))}};
     }
     std::optional<Message> check_before_heading() const override {
         if (orb_ == 0.0f) return refusal("NO ORB ENTERED", "You must enter an orb greater than 0");

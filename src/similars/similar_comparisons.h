@@ -65,6 +65,10 @@ public:
     // False when the title has no world-view word before it.
     virtual bool world_view_in_title() const { return true; }
     virtual std::vector<ResultCell> captions() const = 0;
+    // A line holding, for every column, a text as wide as the widest the column shows
+    // in this run (the bodies ticked, the orb), so that a page can give each column
+    // the room its texts need.
+    virtual std::vector<ResultCell> widest_cells() const = 0;
     // A refusal before anything is drawn (an orb of 0).
     virtual std::optional<Message> check_before_heading() const { return std::nullopt; }
     // A refusal after the heading (nothing ticked).

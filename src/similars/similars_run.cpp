@@ -57,6 +57,7 @@ public:
         title_ = (comparison.world_view_in_title() ? views.title_word : std::string()) + comparison.title_word() +
                  event_name_text(context.active_event);
         captions_ = comparison.captions();
+        widest_ = comparison.widest_cells();
     }
 
     void start() {
@@ -71,14 +72,17 @@ public:
         return event_lines_ > skip_lines_;  // else shown on an earlier screen page
     }
     void line(const ResultLine& line) override {
+        // A line that opens a new sheet carries its chart's name even inside a block,
+        // so that no row on paper is left without the chart it belongs to.
+        const bool new_sheet = heading_due_;
         if (heading_due_) {
             ++page_number_;
             heading();
         }
         next_line();
         const bool resumed_here = skip_lines_ > 0 && event_lines_ == skip_lines_ + 1;
-        if (line.with_name || resumed_here) {
-            const float room_end = line.cells.empty() ? at(1.0f) : at(line.cells.front().fraction);
+        if (line.with_name || resumed_here || new_sheet) {
+            const float room_end = line.cells.empty() ? at(1.0f) : column_x(line.cells.front().fraction);
             write_name(first_characters(event_name_text(*compared_), kNameCharacters), room_end);
         }
         write_cells(line.cells);
@@ -128,6 +132,7 @@ private:
         float size = line_height_ * 20.0f / canvas_.display.text_line_height / kFontFactor;
         display_font_size(canvas_, size);
         font_size_ = size;
+        lay_out_columns();
         next_line();
         // The title (a long event name) keeps to the room before the page number.
         write_fitted_text(canvas_, title_, x0_, at(0.95f) - 0.008f * width_, y_, font_size_, FitRule{0.5f, true});
@@ -137,16 +142,63 @@ private:
         write_cells(captions_);
     }
 
-    // Each cell in the room up to the next column to its right (or the page's edge): a
-    // text too wide for it is written smaller, down to half the size, never cut.
+    float cell_width(const ResultCell& cell) {
+        return pieces_width(canvas_, {{cell.text, cell.glyph ? PieceFont::Glyph : PieceFont::Text}});
+    }
+
+    // Where each column stands on this page. A column keeps its place on the page's
+    // width unless the widest text it shows (or its caption) would then run into the
+    // next column or past the page's edge at the page's size: then it, and the
+    // columns before it, move left into the name's room as far as that needs. Should
+    // the columns then leave the names too little room, they keep their places and
+    // the texts are fitted instead.
+    void lay_out_columns() {
+        std::vector<float> fractions;
+        for (const ResultCell& cell : widest_) fractions.push_back(cell.fraction);
+        for (const ResultCell& cell : captions_)
+            if (cell.fraction > 0.0f) fractions.push_back(cell.fraction);
+        std::sort(fractions.begin(), fractions.end());
+        fractions.erase(std::unique(fractions.begin(), fractions.end()), fractions.end());
+        const float right_edge = canvas_.display.drawing_area[area::page_right];
+        const float gap = 0.004f * width_;
+        columns_.assign(fractions.size(), {0.0f, 0.0f});
+        float next_x = right_edge, next_caption_x = right_edge;
+        for (std::size_t k = fractions.size(); k-- > 0;) {
+            const float f = fractions[k];
+            float x = at(f);
+            bool has_caption = false;
+            for (const ResultCell& cell : widest_)
+                if (cell.fraction == f) x = std::min(x, next_x - gap - cell_width(cell));
+            for (const ResultCell& cell : captions_)
+                if (cell.fraction == f) {
+                    x = std::min(x, next_caption_x - gap - cell_width(cell));
+                    has_caption = true;
+                }
+            columns_[k] = {f, x};
+            next_x = x;
+            if (has_caption) next_caption_x = x;
+        }
+        if (!columns_.empty() && columns_.front().second < x0_ + 0.3f * width_)
+            for (auto& [f, x] : columns_) x = at(f);
+    }
+
+    float column_x(float fraction) const {
+        for (const auto& [f, x] : columns_)
+            if (f == fraction) return x;
+        return at(fraction);
+    }
+
+    // Each cell at its column, in the room up to the next column to its right (or the
+    // page's edge): a text still too wide for it is written smaller, down to half the
+    // size, never cut.
     void write_cells(const std::vector<ResultCell>& cells) {
         const float right_edge = canvas_.display.drawing_area[area::page_right];
         for (const ResultCell& cell : cells) {
             float next = right_edge;
             for (const ResultCell& other : cells)
-                if (other.fraction > cell.fraction) next = std::min(next, at(other.fraction));
+                if (other.fraction > cell.fraction) next = std::min(next, column_x(other.fraction));
             write_fitted_line(canvas_, {{cell.text, cell.glyph ? PieceFont::Glyph : PieceFont::Text}},
-                              at(cell.fraction), next - 0.004f * width_, y_, font_size_, FitRule{0.5f, false});
+                              column_x(cell.fraction), next - 0.004f * width_, y_, font_size_, FitRule{0.5f, false});
         }
     }
 
@@ -164,6 +216,8 @@ private:
     int lines_per_page_;
     std::string title_;
     std::vector<ResultCell> captions_;
+    std::vector<ResultCell> widest_;
+    std::vector<std::pair<float, float>> columns_;  // fraction, x on this page
     std::int32_t page_number_ = 1;
     int page_lines_ = 0;
     float x0_ = 0.0f, width_ = 0.0f, y_ = 0.0f, line_height_ = 0.0f, font_size_ = 0.0f;

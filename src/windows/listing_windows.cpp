@@ -176,19 +176,13 @@ void ListingWindows::run_body_listing(bool elements) {
 ListingsDisplayWindow& ListingWindows::make_display() {
     if (!display_) {
         display_ = std::make_unique<ListingsDisplayWindow>();
-        WindowSurface& surface = display_->view().surface();
-        surface.set_background(kListingsBackground);
-        surface.on_show = [this] {
-            if (!display_->isVisible()) display_->showMaximized();
-        };
-        program_.display.surfaces.listings_display = &surface;
+        program_.display.surfaces.listings_display = &display_->page_surface(kListingsBackground);
         ListingsDisplayWindow* w = display_.get();
-        QObject::connect(w, &ListingsDisplayWindow::continue_page, [this] { command(ListingCommand::continue_page); });
-        QObject::connect(w, &ListingsDisplayWindow::restart, [this] { command(ListingCommand::restart); });
-        QObject::connect(w, &ListingsDisplayWindow::print_listing, [this] { command(ListingCommand::print_listing); });
+        w->on_page_commands([this] { command(ListingCommand::continue_page); },
+                            [this] { command(ListingCommand::restart); },
+                            [this] { command(ListingCommand::print_listing); }, [this] { host_.cancelled = true; });
         QObject::connect(w, &ListingsDisplayWindow::listing_menu, [this] { listing_menu(); });
         QObject::connect(w, &ListingsDisplayWindow::exit_listings, [this] { exit_all(); });
-        QObject::connect(w, &ListingsDisplayWindow::cancel, [this] { host_.cancelled = true; });
         QObject::connect(w, &ListingsDisplayWindow::redraw, [this] { redraw(); });
     }
     return *display_;

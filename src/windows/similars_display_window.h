@@ -6,57 +6,32 @@
 // shows the progress of a run over the compared events with its Cancel button, and a
 // line under it what the run left to say.
 
-#include "display/surface_view.h"
-
-#include <QMainWindow>
+#include "windows/paged_display_window.h"
 
 #include <cstdint>
-
-class QAction;
-class QLabel;
-class QProgressBar;
-class QPushButton;
 
 namespace velmorak {
 
 inline constexpr const char* kSimilarsDisplayCaption = "SIMILARS DISPLAY";
 
-class SimilarsDisplayWindow : public QMainWindow {
+class SimilarsDisplayWindow : public PagedDisplayWindow {
     Q_OBJECT
 public:
     SimilarsDisplayWindow();
 
-    SurfaceView& view() { return *view_; }
-    QAction* action(const char* name) const;
-    QPushButton* cancel_button() const { return cancel_; }
-    QLabel* status() const { return status_; }
-
     void show_progress(bool visible);
-    void set_progress(std::int64_t done, std::int64_t total);
     // A line of text under the menu bar ("" removes it).
     void set_status(const QString& text);
     // While a run goes on only Cancel is offered.
     void set_running(bool running);
 
 Q_SIGNALS:
-    void print_listing();
-    void continue_page();
-    void restart();
     void back_to_search();
     void exit_search();
-    void cancel();
 
 protected:
     // The close box acts as Exit; while a run goes on it cancels the run.
     void closeEvent(QCloseEvent* event) override;
-
-private:
-    SurfaceView* view_ = nullptr;
-    QWidget* strip_ = nullptr;
-    QProgressBar* progress_ = nullptr;
-    QPushButton* cancel_ = nullptr;
-    QLabel* status_ = nullptr;
-    bool running_ = false;
 };
 
 }  // namespace velmorak

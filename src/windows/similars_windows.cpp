@@ -99,19 +99,12 @@ SimilarsWindow& SimilarsWindows::make_search() {
 SimilarsDisplayWindow& SimilarsWindows::make_display() {
     if (!display_) {
         display_ = std::make_unique<SimilarsDisplayWindow>();
-        WindowSurface& surface = display_->view().surface();
-        surface.set_background(kSimilarsBackground);
-        surface.on_show = [this] {
-            if (!display_->isVisible()) display_->showMaximized();
-        };
-        program_.display.surfaces.similars_display = &surface;
+        program_.display.surfaces.similars_display = &display_->page_surface(kSimilarsBackground);
         SimilarsDisplayWindow* w = display_.get();
-        QObject::connect(w, &SimilarsDisplayWindow::continue_page, [this] { command(Command::continue_page); });
-        QObject::connect(w, &SimilarsDisplayWindow::restart, [this] { command(Command::restart); });
-        QObject::connect(w, &SimilarsDisplayWindow::print_listing, [this] { command(Command::print_listing); });
+        w->on_page_commands([this] { command(Command::continue_page); }, [this] { command(Command::restart); },
+                            [this] { command(Command::print_listing); }, [this] { host_.cancelled = true; });
         QObject::connect(w, &SimilarsDisplayWindow::back_to_search, [this] { back_to_search(); });
         QObject::connect(w, &SimilarsDisplayWindow::exit_search, [this] { exit_search(); });
-        QObject::connect(w, &SimilarsDisplayWindow::cancel, [this] { host_.cancelled = true; });
         // A new size loses the drawing: the page on show is drawn again from where it began.
         display_->view().on_resize = [this] {
             if (!page_on_show_ || !display_->isVisible()) return;

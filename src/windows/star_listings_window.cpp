@@ -21,17 +21,6 @@ constexpr const char* kGroupedBox = "grouped";
 
 }  // namespace
 
-bool star_body_enabled(const StarBody& body, const CurrentOptionSet& options) {
-    switch (body.enabled_by) {
-    case StarBodyOption::always: return true;
-    case StarBodyOption::moon_node: return options.moon_node != 0;
-    case StarBodyOption::moon_peri: return options.moon_peri != 0;
-    case StarBodyOption::chiron: return options.chiron != 0;
-    case StarBodyOption::asteroids: return options.asteroids != 0;
-    }
-    return true;
-}
-
 StarListingsWindow::StarListingsWindow(StarListingChoices& choices, std::string data_folder, HandlerGuard guard)
     : ToolWindow(std::move(guard)), choices_(choices), data_folder_(std::move(data_folder)) {
     setObjectName("listings_stars");
@@ -103,7 +92,8 @@ StarListingsWindow::StarListingsWindow(StarListingChoices& choices, std::string 
 
 void StarListingsWindow::open(const CurrentOptionSet& options) {
     choices_ = StarListingChoices{};
-    for (const StarBody& body : star_bodies()) boxes_.at(std::string(body.box))->setEnabled(star_body_enabled(body, options));
+    for (const StarBody& body : star_bodies())
+        boxes_.at(std::string(body.box))->setEnabled(body_option_on(body.enabled_by, options));
     refresh();
 }
 

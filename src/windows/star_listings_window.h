@@ -18,9 +18,6 @@ namespace velmorak {
 
 inline constexpr const char* kStarListingsCaption = "STAR LISTINGS";
 
-// A body's box is enabled while its option is on in the listings' option set.
-bool star_body_enabled(const StarBody& body, const CurrentOptionSet& options);
-
 class StarListingsWindow : public ToolWindow {
     Q_OBJECT
 public:

@@ -10,6 +10,7 @@
 #include "similars/similars_run.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace velmorak::testing {
 namespace {
@@ -185,6 +186,125 @@ TEST_F(SimilarsRun, APrintedListingThatFillsItsLastPageExactlyBeginsNoFurtherShe
     finish_printing(offline.canvas);
     EXPECT_EQ(printed.end, SimilarsRunEnd::finished);
     EXPECT_EQ(printer.pages_emitted, 1);
+}
+
+TEST_F(SimilarsRun, ABlockCarriedOverToTheNextSheetNamesItsChartAgainAtTheTop) {
+    // Similar charts: nine bodies in the same places give a block of nine rows to a
+    // compared chart, named on its first row only, so a sheet of 70 rows ends inside
+    // the eighth block.
+    choices.comparison = similars_code::similar_charts;
+    choices.similar = similars_code::same_same;
+    choices.similar_orb_degs = "180";
+    choices.similar_hits = "1";
+    tick(Panel::event, {box::sun, box::moon, box::mercury, box::venus, box::mars, box::jupiter, box::saturn,
+                        box::uranus, box::neptune});
+    SlotComparedEvents compared(slots(20));
+    const SimilarsRunResult printed = run(compared, true);
+    finish_printing(offline.canvas);
+    ASSERT_EQ(printed.end, SimilarsRunEnd::finished);
+    std::vector<int> page_lines;
+    const std::vector<std::string> lines = result_lines(printer.paper, &page_lines);
+    ASSERT_EQ(lines.size(), 180u);
+    ASSERT_EQ(page_lines.size(), 3u);
+    auto name_of = [&](std::size_t line) { return event_name_text(slot_of(events[line / 9])).substr(0, 30) + "|"; };
+    std::size_t first = 0;
+    for (const int count : page_lines) {
+        SCOPED_TRACE(::testing::Message() << "sheet beginning with line " << first);
+        // The top row of every sheet begins with its chart's name, also inside a block.
+        EXPECT_EQ(lines[first].rfind(name_of(first), 0), 0u) << lines[first];
+        // The other rows of a block stay without it.
+        EXPECT_NE(lines[first + 1].rfind(name_of(first + 1), 0), 0u) << lines[first + 1];
+        first += static_cast<std::size_t>(count);
+    }
+}
+
+TEST_F(SimilarsRun, EveryCaptionAndCellOfAPrintedPageIsAtThePagesSizeAndEndsBeforeTheNext) {
+    struct Case {
+        const char* name;
+        std::function<void(SimilarsChoices&)> choose;
+    };
+    const Case cases[] = {
+        {"positions",
+         [](SimilarsChoices& c) {
+             c.comparison = similars_code::similar_planets;
+             c.planets = 2;
+         }},
+        {"charts",
+         [](SimilarsChoices& c) {
+             c.comparison = similars_code::similar_charts;
+             c.similar = similars_code::all_orientation;
+             c.similar_orb_degs = "9";
+             c.similar_hits = "1";
+         }},
+        {"angles",
+         [](SimilarsChoices& c) {
+             c.comparison = similars_code::similar_angles;
+             c.angles = 2;
+             c.angles_orb_degs = "9";
+             c.complementary = true;
+         }},
+        {"constellation",
+         [](SimilarsChoices& c) {
+             c.comparison = similars_code::same_constellation;
+             c.same = 2;
+             c.in_constellation = c.in_decan = c.in_house = true;
+         }},
+    };
+    SlotComparedEvents compared(slots(40));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        choices = SimilarsChoices{};
+        choices.epoch = similars_code::both;
+        c.choose(choices);
+        for (Panel panel : {Panel::event, Panel::tables, Panel::event_2, Panel::tables_2})
+            tick(panel, {box::sun, box::moon, box::mercury, box::venus, box::mars});
+        printer.paper.clear();
+        resume = {};
+        ASSERT_EQ(run(compared, true).end, SimilarsRunEnd::finished);
+        finish_printing(offline.canvas);
+        const std::vector<RecordedCall> texts = printer.paper.of("text");
+        float page_size = 0.0f;
+        double captions_y = -1.0;
+        std::vector<const RecordedCall*> line;
+        int rows = 0;
+        auto check_line = [&] {
+            // The name (first on a row, fitted to its room) aside, every text keeps the
+            // page's size and ends before the next text of its line begins.
+            std::stable_sort(line.begin(), line.end(),
+                             [](const RecordedCall* a, const RecordedCall* b) { return a->args[0] < b->args[0]; });
+            for (std::size_t k = 0; k < line.size(); ++k) {
+                const RecordedCall& t = *line[k];
+                const bool name = k == 0 && t.args[1] != captions_y && t.font == FontKind::Text;
+                if (!name) {
+                    EXPECT_NEAR(t.font_size, page_size, 0.001f * page_size) << "\"" << t.text << "\"";
+                }
+                if (k + 1 < line.size()) {
+                    const double per = t.font == FontKind::Text ? RecordingSurface::kTextWidth
+                                                                : RecordingSurface::kSymbolWidth;
+                    EXPECT_LT(t.args[0] + static_cast<double>(t.text.size()) * per * t.font_size * 20.0,
+                              line[k + 1]->args[0])
+                        << "\"" << t.text << "\" runs into \"" << line[k + 1]->text << "\"";
+                }
+            }
+            if (!line.empty() && line.front()->args[1] != captions_y) ++rows;
+            line.clear();
+        };
+        for (std::size_t k = 0; k < texts.size(); ++k) {
+            const RecordedCall& t = texts[k];
+            if (t.text.rfind("Page ", 0) == 0) {
+                check_line();
+                page_size = t.font_size;
+                captions_y = -1.0;
+                continue;
+            }
+            if (page_size == 0.0f || (captions_y < 0.0 && t.text != "Name")) continue;  // the title
+            if (t.text == "Name") captions_y = t.args[1];
+            if (!line.empty() && line.front()->args[1] != t.args[1]) check_line();
+            line.push_back(&t);
+        }
+        check_line();
+        EXPECT_GT(rows, 70) << "more than one sheet";
+    }
 }
 
 TEST_F(SimilarsRun, CancelStopsAfterTheCurrentEventAndContinueGoesOnFromTheNext) {
