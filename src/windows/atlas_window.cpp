@@ -532,7 +532,17 @@ void PlaceAtlasWindow::update() {
     if (receiver != receivers_.end() && receiver->second) receiver->second(answer);
 }
 
-void PlaceAtlasWindow::cancel() { hide(); }
+void PlaceAtlasWindow::cancel() {
+    hide();
+    // The window that asked comes back to the front with its entries, as after CANCEL
+    // in the place window.
+    PlaceAnswer answer;
+    answer.hide_window = true;
+    answer.target = target_;
+    answer.focus = PlaceAnswerFocus::after_cancel;
+    const auto receiver = receivers_.find(target_);
+    if (receiver != receivers_.end() && receiver->second) receiver->second(answer);
+}
 
 void attach_atlas(EventEntryWindow& entry, AtlasWindow& atlas) {
     QObject::connect(&entry, &EventEntryWindow::atlas_lookup_requested, &atlas, &AtlasWindow::ask_for_event);

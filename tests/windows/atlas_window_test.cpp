@@ -135,6 +135,18 @@ TEST_F(AtlasInTheProgram, ThePlaceOnlyAtlasAnswersTheWindowThatAsked) {
     EXPECT_EQ(received.place, "Sydney, New South Wales, Australia");
     EXPECT_EQ(received.coordinates[1], "S");
     EXPECT_EQ(received.coordinates[5], "E");
+
+    // CANCEL sends the asking window back to the front with nothing to write.
+    received = PlaceAnswer{};
+    places.ask_for_place(place_target::epoch_options, "Ulm");
+    settle();
+    ASSERT_TRUE(places.isVisible());
+    places.button("SSCommand1")->click();
+    settle();
+    EXPECT_FALSE(places.isVisible());
+    EXPECT_EQ(received.target, place_target::epoch_options);
+    EXPECT_FALSE(received.deliver);
+    EXPECT_EQ(received.focus, PlaceAnswerFocus::after_cancel);
 }
 
 }  // namespace
