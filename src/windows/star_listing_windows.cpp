@@ -23,6 +23,21 @@ void bring_forward(W& window) {
     window.activateWindow();
 }
 
+// A star window's DISPLAY and PRINT start `run`; leaving it while a listing runs cancels
+// the listing (the window stays until it has stopped), otherwise every listing window goes.
+template <typename W>
+void connect_commands(W& window, ListingWindows& listings, std::function<void(ListingCommand)> run) {
+    QObject::connect(&window, &W::display_requested, [run] { run(ListingCommand::display); });
+    QObject::connect(&window, &W::print_requested, [run] { run(ListingCommand::print); });
+    QObject::connect(&window, &W::exited, [&listings] {
+        if (listings.running()) {
+            listings.host().cancelled = true;
+            return;
+        }
+        listings.exit_all();
+    });
+}
+
 }  // namespace
 
 StarListingWindows::StarListingWindows(Program& program, Canvas& canvas, ListingWindows& listings,
@@ -59,18 +74,8 @@ StarListingWindows::StarListingWindows(Program& program, Canvas& canvas, Listing
 void StarListingWindows::open_list_stars() {
     if (!list_window_) {
         list_window_ = std::make_unique<ListStarsWindow>(positions_.choices, program_.data_folder, guard_);
-        QObject::connect(list_window_.get(), &ListStarsWindow::display_requested,
-                         [this] { positions_command(ListingCommand::display); });
-        QObject::connect(list_window_.get(), &ListStarsWindow::print_requested,
-                         [this] { positions_command(ListingCommand::print); });
-        QObject::connect(list_window_.get(), &ListStarsWindow::exited, [this] {
-            if (listings_.running()) {
-                listings_.host().cancelled = true;
-                return;
-            }
-            // The window keeps its choices for its next showing.
-            listings_.exit_all();
-        });
+        // The window keeps its choices for its next showing.
+        connect_commands(*list_window_, listings_, [this](ListingCommand c) { positions_command(c); });
     }
     list_window_->set_group_names(program_.program_options.preferences.star_group_names);
     list_window_->refresh();
@@ -143,18 +148,7 @@ StarListingWindows::~StarListingWindows() = default;
 void StarListingWindows::open_star_listings() {
     if (!window_) {
         window_ = std::make_unique<StarListingsWindow>(listing_.choices, program_.data_folder, guard_);
-        QObject::connect(window_.get(), &StarListingsWindow::display_requested,
-                         [this] { command(ListingCommand::display); });
-        QObject::connect(window_.get(), &StarListingsWindow::print_requested,
-                         [this] { command(ListingCommand::print); });
-        QObject::connect(window_.get(), &StarListingsWindow::exited, [this] {
-            // Leaving while a listing runs cancels it; the window stays until it has stopped.
-            if (listings_.running()) {
-                listings_.host().cancelled = true;
-                return;
-            }
-            listings_.exit_all();
-        });
+        connect_commands(*window_, listings_, [this](ListingCommand c) { command(c); });
     }
     // Each opening starts with every box clear.
     window_->open(program_.current_option_set);
@@ -194,7 +188,7 @@ void StarListingWindows::command(ListingCommand command) {
     }
 }
 
-void StarListingWindows::run_listing() {
+void StarListingWindows::with_listing_context(const std::function<void(StarListingContext&)>& use) {
     Program& p = program_;
     db::Recordset* stars = p.reference_databases.stars_recordset.get();
     if (stars == nullptr) {
@@ -202,30 +196,30 @@ void StarListingWindows::run_listing() {
                         MessageIcon::Exclamation, MessageButtons::Ok);
         return;
     }
-    read_aspect_set(p.aspect_set, p.messages, p.current_option_set.current_aspect_set);
     ChartCalculationContext calculation = chart_calculation_context(p);
     const ChartInputs inputs = chart_inputs(calculation);
     ProgramOptionsEventOptions tables(p.program_options);
     const StarOrbOptions orbs = star_orb_options(p.program_options);
     StarListingContext context{canvas_, inputs, p.aspect_set, p.program_options, orbs, p.zodiac, tables, *stars,
                                listings_.host()};
-    list_stars(listing_, context);
+    use(context);
+}
+
+void StarListingWindows::run_listing() {
+    with_listing_context([&](StarListingContext& context) {
+        Program& p = program_;
+        read_aspect_set(p.aspect_set, p.messages, p.current_option_set.current_aspect_set);
+        list_stars(listing_, context);
+    });
 }
 
 void StarListingWindows::redraw() {
-    Program& p = program_;
-    db::Recordset* stars = p.reference_databases.stars_recordset.get();
-    if (stars == nullptr) return;
-    DisplayState& d = p.display;
+    // Nothing is shown without the star database: there is nothing to draw again.
+    if (!program_.reference_databases.stars_recordset) return;
+    DisplayState& d = program_.display;
     d.display_destination = "Listings";
     d.round_page_shape = true;
-    ChartCalculationContext calculation = chart_calculation_context(p);
-    const ChartInputs inputs = chart_inputs(calculation);
-    ProgramOptionsEventOptions tables(p.program_options);
-    const StarOrbOptions orbs = star_orb_options(p.program_options);
-    StarListingContext context{canvas_, inputs, p.aspect_set, p.program_options, orbs, p.zodiac, tables, *stars,
-                               listings_.host()};
-    redraw_star_listing_page(listing_, context);
+    with_listing_context([&](StarListingContext& context) { redraw_star_listing_page(listing_, context); });
 }
 
 void StarListingWindows::add_routines(PageRoutines& routines) {

@@ -47,6 +47,8 @@ private:
     // The context of the star positions listing, or the message that the star
     // database is not open.
     void with_positions_context(const std::function<void(StarPositionsContext&)>& use);
+    // Calls `use` with the star listings' context, or says the star database is not open.
+    void with_listing_context(const std::function<void(StarListingContext&)>& use);
     void run_positions();
     // LISTINGS DISPLAY took a new size: the positions page on show is drawn again.
     void redraw_positions();
