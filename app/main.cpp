@@ -1,9 +1,9 @@
 // VELMORAK start-up: the data folder is the current directory.
 
-#include "windows/program.h"
-#include "windows/program_application.h"
-#include "windows/qt_messages.h"
-#include "windows/shell.h"
+#include "windows/shell/program.h"
+#include "windows/shell/program_application.h"
+#include "windows/shell/qt_messages.h"
+#include "windows/shell/shell.h"
 
 #include <QDir>
 

@@ -14,11 +14,16 @@ function(velmorak_area)
   endif()
 endfunction()
 
-# velmorak_tests(NAME <exe> DEPS <libs...>)
-# One test program per test folder; every .cpp in the folder belongs to it.
+# velmorak_tests(NAME <exe> [QT] [RECURSE] DEPS <libs...>)
+# One test program per test folder; every .cpp in the folder belongs to it, and with
+# RECURSE every .cpp in the folders below it too (the window tests, one folder a feature).
 function(velmorak_tests)
-  cmake_parse_arguments(A "QT" "NAME" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(A "QT;RECURSE" "NAME" "DEPS" ${ARGN})
+  if(A_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   if(NOT sources)
     return()
   endif()

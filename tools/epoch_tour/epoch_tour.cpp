@@ -14,13 +14,13 @@
 #include "data/entry_window_check.h"
 #include "display/qt_surface.h"
 #include "platform/runtime_error.h"
-#include "windows/chart_commands.h"
-#include "windows/chart_window.h"
-#include "windows/epoch_windows.h"
-#include "windows/main_window.h"
-#include "windows/program.h"
-#include "windows/program_application.h"
-#include "windows/shell.h"
+#include "windows/charts/chart_commands.h"
+#include "windows/charts/chart_window.h"
+#include "windows/biography/epoch_windows.h"
+#include "windows/shell/main_window.h"
+#include "windows/shell/program.h"
+#include "windows/shell/program_application.h"
+#include "windows/shell/shell.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -7,12 +7,12 @@
 // printer going to OUTPUT.pdf, and saves a picture of the window as OUTPUT.png.
 
 #include "display/qt_surface.h"
-#include "windows/main_window.h"
-#include "windows/monthly_window.h"
-#include "windows/ephemeris_windows.h"
-#include "windows/program.h"
-#include "windows/qt_messages.h"
-#include "windows/shell.h"
+#include "windows/shell/main_window.h"
+#include "windows/ephemeris/monthly_window.h"
+#include "windows/ephemeris/ephemeris_windows.h"
+#include "windows/shell/program.h"
+#include "windows/shell/qt_messages.h"
+#include "windows/shell/shell.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "windows/biography_item_model.h"
+#include "windows/biography/biography_item_model.h"
 
 #include "common/event_time.h"
 #include "common/time_zones.h"

@@ -10,7 +10,7 @@
 #include "common/calendar_text.h"
 #include "data/chart_slots.h"
 #include "display/double_chart_request.h"
-#include "windows/biography_window_model.h"
+#include "windows/biography/biography_window_model.h"
 
 #include <array>
 #include <cstdint>

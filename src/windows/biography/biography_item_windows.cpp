@@ -1,10 +1,10 @@
-#include "windows/biography_item_windows.h"
+#include "windows/biography/biography_item_windows.h"
 
 #include "common/field_validators.h"
 #include "core/messages.h"
 #include "display/qt_fonts.h"
-#include "windows/error_list_window.h"
-#include "windows/unit_captions.h"
+#include "windows/events/error_list_window.h"
+#include "windows/widgets/unit_captions.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -4,7 +4,7 @@
 // phenomenon with its moment, draws its bi-wheel and saves the moment as an event.
 // Their rules are in biography_item_model.h; these classes only forward.
 
-#include "windows/biography_item_model.h"
+#include "windows/biography/biography_item_model.h"
 
 #include <QWidget>
 

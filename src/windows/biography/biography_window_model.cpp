@@ -1,4 +1,4 @@
-#include "windows/biography_window_model.h"
+#include "windows/biography/biography_window_model.h"
 
 #include "common/field_validators.h"
 #include "common/time_zones.h"

@@ -1,19 +1,19 @@
-#include "windows/biography_windows.h"
+#include "windows/biography/biography_windows.h"
 
 #include "biography/display_biography.h"
 #include "data/aspect_table.h"
 #include "data/option_values.h"
 #include "display/canvas.h"
 #include "display/surface_view.h"
-#include "windows/chart_calculation_hooks.h"
-#include "windows/error_list_window.h"
-#include "windows/atlas_window.h"
-#include "windows/main_window.h"
-#include "windows/place_window.h"
-#include "windows/predictive_print_window.h"
+#include "windows/charts/chart_calculation_hooks.h"
+#include "windows/events/error_list_window.h"
+#include "windows/events/atlas_window.h"
+#include "windows/shell/main_window.h"
+#include "windows/events/place_window.h"
+#include "windows/biography/predictive_print_window.h"
 #include "data/entry_window_check.h"
 #include "data/place_editor.h"
-#include "windows/shell.h"
+#include "windows/shell/shell.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,8 +5,8 @@
 // commands; the run itself is display_biography's. These classes only forward.
 
 #include "biography/biography_driver.h"
-#include "windows/biography_item_windows.h"
-#include "windows/biography_window_model.h"
+#include "windows/biography/biography_item_windows.h"
+#include "windows/biography/biography_window_model.h"
 
 #include <QWidget>
 

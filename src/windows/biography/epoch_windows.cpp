@@ -1,4 +1,4 @@
-#include "windows/epoch_windows.h"
+#include "windows/biography/epoch_windows.h"
 
 #include "biography/epoch_saving.h"
 #include "data/aspect_set.h"
@@ -6,13 +6,13 @@
 #include "data/option_values.h"
 #include "data/option_views.h"
 #include "display/qt_fonts.h"
-#include "windows/atlas_window.h"
-#include "windows/chart_calculation_hooks.h"
-#include "windows/error_list_window.h"
-#include "windows/main_window.h"
-#include "windows/place_window.h"
-#include "windows/shell.h"
-#include "windows/unit_captions.h"
+#include "windows/events/atlas_window.h"
+#include "windows/charts/chart_calculation_hooks.h"
+#include "windows/events/error_list_window.h"
+#include "windows/shell/main_window.h"
+#include "windows/events/place_window.h"
+#include "windows/shell/shell.h"
+#include "windows/widgets/unit_captions.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

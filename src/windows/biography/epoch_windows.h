@@ -9,7 +9,7 @@
 #include "biography/epoch_correction.h"
 #include "biography/epoch_search.h"
 #include "data/place_editor.h"
-#include "windows/epoch_windows_model.h"
+#include "windows/biography/epoch_windows_model.h"
 
 #include <QWidget>
 

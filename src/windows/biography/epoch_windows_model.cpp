@@ -1,4 +1,4 @@
-#include "windows/epoch_windows_model.h"
+#include "windows/biography/epoch_windows_model.h"
 
 #include "common/field_validators.h"
 #include "core/legacy_numeric.h"

@@ -10,7 +10,7 @@
 #include "common/event_time.h"
 #include "core/messages.h"
 #include "data/chart_slots.h"
-#include "windows/main_window_model.h"
+#include "windows/shell/main_window_model.h"
 
 #include <array>
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "core/date_text.h"
 #include "data/chart_slots.h"
 #include "display/predictive_series.h"
-#include "windows/biography_window_model.h"
+#include "windows/biography/biography_window_model.h"
 
 #include <map>
 #include <string>

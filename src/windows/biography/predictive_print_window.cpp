@@ -1,4 +1,4 @@
-#include "windows/predictive_print_window.h"
+#include "windows/biography/predictive_print_window.h"
 
 #include "common/event_time.h"
 #include "common/slot_columns.h"
@@ -8,12 +8,12 @@
 #include "data/option_values.h"
 #include "data/place_editor.h"
 #include "display/canvas.h"
-#include "windows/atlas_window.h"
-#include "windows/chart_calculation_hooks.h"
-#include "windows/error_list_window.h"
-#include "windows/place_window.h"
-#include "windows/shell.h"
-#include "windows/unit_captions.h"
+#include "windows/events/atlas_window.h"
+#include "windows/charts/chart_calculation_hooks.h"
+#include "windows/events/error_list_window.h"
+#include "windows/events/place_window.h"
+#include "windows/shell/shell.h"
+#include "windows/widgets/unit_captions.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // (rules in predictive_print_model.h), and the print itself with its progress window
 // ("page n of N", CANCEL). Opened by the main window's "Print predictive charts".
 
-#include "windows/predictive_print_model.h"
+#include "windows/biography/predictive_print_model.h"
 
 #include <QWidget>
 

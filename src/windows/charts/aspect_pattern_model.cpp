@@ -1,4 +1,4 @@
-#include "windows/aspect_pattern_model.h"
+#include "windows/charts/aspect_pattern_model.h"
 
 #include "common/slot_columns.h"
 

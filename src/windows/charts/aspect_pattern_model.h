@@ -10,7 +10,7 @@
 #include "core/calculation_state.h"
 #include "data/chart_slots.h"
 #include "display/display_state.h"
-#include "windows/chart_commands.h"
+#include "windows/charts/chart_commands.h"
 
 #include <array>
 #include <optional>

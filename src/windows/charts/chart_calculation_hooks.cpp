@@ -1,6 +1,6 @@
-#include "windows/chart_calculation_hooks.h"
+#include "windows/charts/chart_calculation_hooks.h"
 
-#include "windows/program.h"
+#include "windows/shell/program.h"
 
 namespace velmorak {
 

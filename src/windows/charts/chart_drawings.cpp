@@ -1,4 +1,4 @@
-#include "windows/chart_drawings.h"
+#include "windows/charts/chart_drawings.h"
 
 #include "core/chart_pipeline.h"
 #include "core/legacy_numeric.h"
@@ -9,7 +9,7 @@
 #include "data/option_values.h"
 #include "display/chart_page_context.h"
 #include "display/wheels.h"
-#include "windows/chart_calculation_hooks.h"
+#include "windows/charts/chart_calculation_hooks.h"
 
 namespace velmorak {
 

@@ -7,7 +7,7 @@
 #include "display/output_drivers.h"
 #include "display/prenatal_charts.h"
 #include "display/vav_charts.h"
-#include "windows/program.h"
+#include "windows/shell/program.h"
 
 #include <memory>
 

@@ -1,15 +1,15 @@
-#include "windows/chart_figure_frames.h"
+#include "windows/charts/chart_figure_frames.h"
 
 #include "data/aspect_set.h"
 #include "data/chart_calculation.h"
 #include "data/chart_options.h"
 #include "display/chart_page_context.h"
-#include "windows/chart_calculation_hooks.h"
-#include "windows/chart_drawings.h"
-#include "windows/chart_window.h"
-#include "windows/error_list_window.h"
-#include "windows/event_search_window.h"
-#include "windows/shell.h"
+#include "windows/charts/chart_calculation_hooks.h"
+#include "windows/charts/chart_drawings.h"
+#include "windows/charts/chart_window.h"
+#include "windows/events/error_list_window.h"
+#include "windows/events/event_search_window.h"
+#include "windows/shell/shell.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -5,8 +5,8 @@
 // Cancel. The rules live in motion_frame_model.h and aspect_pattern_model.h.
 
 #include "display/planetary_motion.h"
-#include "windows/aspect_pattern_model.h"
-#include "windows/motion_frame_model.h"
+#include "windows/charts/aspect_pattern_model.h"
+#include "windows/charts/motion_frame_model.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "windows/chart_pages.h"
+#include "windows/charts/chart_pages.h"
 
 #include "core/spatial_list.h"
 #include "data/aspect_set.h"
@@ -11,7 +11,7 @@
 #include "display/star_wheels.h"
 #include "display/wheels.h"
 #include "display/zodiac_ring.h"
-#include "windows/chart_calculation_hooks.h"
+#include "windows/charts/chart_calculation_hooks.h"
 
 #include <algorithm>
 

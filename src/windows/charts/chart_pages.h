@@ -11,7 +11,7 @@
 #include "display/chart_page_context.h"
 #include "display/output_drivers.h"
 #include "display/position_tables.h"
-#include "windows/program.h"
+#include "windows/shell/program.h"
 
 namespace velmorak {
 

@@ -1,8 +1,8 @@
-#include "windows/chart_window.h"
+#include "windows/charts/chart_window.h"
 
-#include "windows/error_list_window.h"
-#include "windows/shell.h"
-#include "windows/unit_captions.h"
+#include "windows/events/error_list_window.h"
+#include "windows/shell/shell.h"
+#include "windows/widgets/unit_captions.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -4,7 +4,7 @@
 // drawing, "Print Chart" and "Exit".
 
 #include "display/surface_view.h"
-#include "windows/chart_window_model.h"
+#include "windows/charts/chart_window_model.h"
 
 #include <QWidget>
 

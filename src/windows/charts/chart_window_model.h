@@ -6,7 +6,7 @@
 // The window itself only forwards its events here and carries out the hooks.
 
 #include "common/event_time.h"
-#include "windows/chart_commands.h"
+#include "windows/charts/chart_commands.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "windows/motion_frame_model.h"
+#include "windows/charts/motion_frame_model.h"
 
 #include "common/entry_validation.h"
 #include "common/field_validators.h"

@@ -6,7 +6,7 @@
 #include "core/messages.h"
 #include "display/display_state.h"
 #include "display/planetary_motion.h"
-#include "windows/chart_commands.h"
+#include "windows/charts/chart_commands.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "windows/print_window.h"
+#include "windows/charts/print_window.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -4,7 +4,7 @@
 // DATABASE, the count of events added, and EXIT. The rules are the model's
 // (analysis_window_model.h).
 
-#include "windows/analysis_window_model.h"
+#include "windows/ephemeris/analysis_window_model.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "windows/analysis_window_model.h"
+#include "windows/ephemeris/analysis_window_model.h"
 
 #include "core/legacy_numeric.h"
 #include "platform/runtime_error.h"

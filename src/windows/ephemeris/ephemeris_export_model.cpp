@@ -1,4 +1,4 @@
-#include "windows/ephemeris_export_model.h"
+#include "windows/ephemeris/ephemeris_export_model.h"
 
 #include "core/legacy_numeric.h"
 

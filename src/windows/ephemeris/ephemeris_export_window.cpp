@@ -1,8 +1,8 @@
-#include "windows/ephemeris_export_window.h"
+#include "windows/ephemeris/ephemeris_export_window.h"
 
 #include "common/field_validators.h"
-#include "windows/error_list_window.h"
-#include "windows/focus_handlers.h"
+#include "windows/events/error_list_window.h"
+#include "windows/widgets/focus_handlers.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

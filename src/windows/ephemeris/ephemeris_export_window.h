@@ -4,7 +4,7 @@
 // The rules are the model's (ephemeris_export_model.h); the window forwards to it and
 // lets the event loop run between batches of days.
 
-#include "windows/ephemeris_export_model.h"
+#include "windows/ephemeris/ephemeris_export_model.h"
 
 #include <QWidget>
 

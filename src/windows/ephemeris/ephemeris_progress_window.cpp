@@ -1,4 +1,4 @@
-#include "windows/ephemeris_progress_window.h"
+#include "windows/ephemeris/ephemeris_progress_window.h"
 
 #include <QCloseEvent>
 #include <QProgressBar>

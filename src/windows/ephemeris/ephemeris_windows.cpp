@@ -1,14 +1,14 @@
-#include "windows/ephemeris_windows.h"
+#include "windows/ephemeris/ephemeris_windows.h"
 
 #include "data/chart_calculation.h"
 #include "ephemeris/monthly_ephemeris.h"
 #include "ephemeris/star_calendar.h"
-#include "windows/chart_calculation_hooks.h"
-#include "windows/chart_drawings.h"
-#include "windows/ephemeris_progress_window.h"
-#include "windows/error_list_window.h"
-#include "windows/monthly_window.h"
-#include "windows/shell.h"
+#include "windows/charts/chart_calculation_hooks.h"
+#include "windows/charts/chart_drawings.h"
+#include "windows/ephemeris/ephemeris_progress_window.h"
+#include "windows/events/error_list_window.h"
+#include "windows/ephemeris/monthly_window.h"
+#include "windows/shell/shell.h"
 
 #include <QApplication>
 #include <QEventLoop>

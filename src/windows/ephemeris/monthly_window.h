@@ -5,8 +5,8 @@
 // its geocentric and heliocentric searches. The rules live in monthly_window_model.h;
 // the window forwards its controls' events. Its close box leaves as EXIT does.
 
-#include "windows/monthly_window_model.h"
-#include "windows/tool_window.h"
+#include "windows/ephemeris/monthly_window_model.h"
+#include "windows/shell/tool_window.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "windows/monthly_window_model.h"
+#include "windows/ephemeris/monthly_window_model.h"
 
 #include "common/field_validators.h"
 #include "core/constant_tables.h"

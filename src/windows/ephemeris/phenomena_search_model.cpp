@@ -1,4 +1,4 @@
-#include "windows/phenomena_search_model.h"
+#include "windows/ephemeris/phenomena_search_model.h"
 
 #include "core/legacy_numeric.h"
 

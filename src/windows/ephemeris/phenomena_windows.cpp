@@ -1,4 +1,4 @@
-#include "windows/phenomena_windows.h"
+#include "windows/ephemeris/phenomena_windows.h"
 
 #include "common/field_validators.h"
 #include "data/chart_calculation.h"
@@ -7,13 +7,13 @@
 #include "display/print_control.h"
 #include "display/surface_view.h"
 #include "ephemeris/phenomena_run.h"
-#include "windows/chart_calculation_hooks.h"
-#include "windows/chart_drawings.h"
-#include "windows/error_list_window.h"
-#include "windows/focus_handlers.h"
-#include "windows/option_lists.h"
-#include "windows/page_window_parts.h"
-#include "windows/shell.h"
+#include "windows/charts/chart_calculation_hooks.h"
+#include "windows/charts/chart_drawings.h"
+#include "windows/events/error_list_window.h"
+#include "windows/widgets/focus_handlers.h"
+#include "windows/shell/option_lists.h"
+#include "windows/widgets/page_window_parts.h"
+#include "windows/shell/shell.h"
 
 #include <QAction>
 #include <QApplication>

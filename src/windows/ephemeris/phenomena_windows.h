@@ -9,8 +9,8 @@
 // steps of the search.
 
 #include "ephemeris/ephemeris_run.h"
-#include "windows/phenomena_search_model.h"
-#include "windows/tool_window.h"
+#include "windows/ephemeris/phenomena_search_model.h"
+#include "windows/shell/tool_window.h"
 
 #include <QMainWindow>
 

@@ -9,7 +9,7 @@
 // The program's headers come before Qt's: their members named "slots" must not meet
 // Qt's keyword macro.
 #include "data/atlas_lookup.h"
-#include "windows/activation_watch.h"
+#include "windows/widgets/activation_watch.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
-#include "windows/backup_window.h"
+#include "windows/events/backup_window.h"
 
 #include "common/file_patterns.h"
-#include "windows/error_list_window.h"
-#include "windows/shell.h"
+#include "windows/events/error_list_window.h"
+#include "windows/shell/shell.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "windows/error_list_window.h"
+#include "windows/events/error_list_window.h"
 
 #include "common/entry_validation.h"
 

@@ -1,6 +1,6 @@
 // The program's headers come before Qt's: their members named "slots" must not meet
 // Qt's keyword macro.
-#include "windows/program.h"
+#include "windows/shell/program.h"
 #include "common/menu_state.h"
 #include "common/seconds_display.h"
 #include "data/entry_window_check.h"
@@ -8,12 +8,12 @@
 #include "data/event_store.h"
 #include "data/option_values.h"
 #include "data/atlas_lookup.h"
-#include "windows/event_entry_window.h"
-#include "windows/error_list_window.h"
-#include "windows/place_window.h"
-#include "windows/unit_captions.h"
-#include "windows/window_fit.h"
-#include "windows/zone_table_window.h"
+#include "windows/events/event_entry_window.h"
+#include "windows/events/error_list_window.h"
+#include "windows/events/place_window.h"
+#include "windows/widgets/unit_captions.h"
+#include "windows/shell/window_fit.h"
+#include "windows/events/zone_table_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>

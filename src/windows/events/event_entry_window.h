@@ -12,7 +12,7 @@
 // this one: Qt's keyword macro of that name would meet them in the moc build.
 #include "data/entry_field_rules.h"
 #include "data/entry_window_model.h"
-#include "windows/activation_watch.h"
+#include "windows/widgets/activation_watch.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "windows/event_search_model.h"
+#include "windows/events/event_search_model.h"
 
 #include "data/event_search_list.h"
 #include "data/event_tables.h"

@@ -1,11 +1,11 @@
-#include "windows/event_search_window.h"
+#include "windows/events/event_search_window.h"
 
 #include "data/event_search_list.h"
-#include "windows/chart_figure_frames.h"
-#include "windows/error_list_window.h"
-#include "windows/event_entry_window.h"
-#include "windows/main_window.h"
-#include "windows/shell.h"
+#include "windows/charts/chart_figure_frames.h"
+#include "windows/events/error_list_window.h"
+#include "windows/events/event_entry_window.h"
+#include "windows/shell/main_window.h"
+#include "windows/shell/shell.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

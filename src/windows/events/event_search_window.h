@@ -4,8 +4,8 @@
 // chosen line on the right. Its rules are EventSearchModel's.
 
 #include "common/menu_state.h"
-#include "windows/activation_watch.h"
-#include "windows/event_search_model.h"
+#include "windows/widgets/activation_watch.h"
+#include "windows/events/event_search_model.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "windows/event_transfer_model.h"
+#include "windows/events/event_transfer_model.h"
 
 #include "data/event_store_internal.h"
 #include "data/event_tables.h"

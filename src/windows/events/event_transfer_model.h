@@ -14,7 +14,7 @@
 #include "data/entry_window_model.h"
 #include "data/event_store.h"
 #include "data/event_transfer.h"
-#include "windows/tool_commands.h"
+#include "windows/shell/tool_commands.h"
 
 #include <array>
 #include <string>

@@ -1,8 +1,8 @@
-#include "windows/event_transfer_window.h"
+#include "windows/events/event_transfer_window.h"
 
-#include "windows/error_list_window.h"
-#include "windows/folder_file_chooser.h"
-#include "windows/shell.h"
+#include "windows/events/error_list_window.h"
+#include "windows/widgets/folder_file_chooser.h"
+#include "windows/shell/shell.h"
 
 #include <QApplication>
 #include <QCloseEvent>

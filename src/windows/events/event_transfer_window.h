@@ -5,7 +5,7 @@
 // Its rules are EventTransferModel's; whole-table runs show their progress with a
 // Cancel.
 
-#include "windows/event_transfer_model.h"
+#include "windows/events/event_transfer_model.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "windows/events_database_model.h"
+#include "windows/events/events_database_model.h"
 
 #include "core/legacy_numeric.h"
 #include "data/event_store_internal.h"

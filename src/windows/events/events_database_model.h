@@ -11,7 +11,7 @@
 
 #include "core/messages.h"
 #include "data/event_store.h"
-#include "windows/tool_commands.h"
+#include "windows/shell/tool_commands.h"
 
 #include <string>
 #include <vector>

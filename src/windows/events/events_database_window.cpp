@@ -1,8 +1,8 @@
-#include "windows/events_database_window.h"
+#include "windows/events/events_database_window.h"
 
-#include "windows/error_list_window.h"
-#include "windows/folder_file_chooser.h"
-#include "windows/shell.h"
+#include "windows/events/error_list_window.h"
+#include "windows/widgets/folder_file_chooser.h"
+#include "windows/shell/shell.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 // tables in the middle, the new database and table boxes on the right. Its rules are
 // EventsDatabaseModel's; this class shows them.
 
-#include "windows/events_database_model.h"
+#include "windows/events/events_database_model.h"
 
 #include <QWidget>
 

@@ -1,11 +1,11 @@
 // The program's headers come before Qt's: their members named "slots" must not meet
 // Qt's keyword macro.
-#include "windows/program.h"
-#include "windows/import_window.h"
+#include "windows/shell/program.h"
+#include "windows/events/import_window.h"
 
-#include "windows/error_list_window.h"
-#include "windows/folder_file_chooser.h"
-#include "windows/shell.h"
+#include "windows/events/error_list_window.h"
+#include "windows/widgets/folder_file_chooser.h"
+#include "windows/shell/shell.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 // The program's headers come before Qt's: their members named "slots" must not meet
 // Qt's keyword macro.
-#include "windows/program.h"
-#include "windows/place_window.h"
-#include "windows/error_list_window.h"
+#include "windows/shell/program.h"
+#include "windows/events/place_window.h"
+#include "windows/events/error_list_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>

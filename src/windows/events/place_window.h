@@ -4,7 +4,7 @@
 // that asked for it. The rules are PlaceEditor's; this class shows its model.
 
 #include "data/place_editor.h"
-#include "windows/activation_watch.h"
+#include "windows/widgets/activation_watch.h"
 
 #include <QWidget>
 

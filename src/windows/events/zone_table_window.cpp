@@ -1,4 +1,4 @@
-#include "windows/zone_table_window.h"
+#include "windows/events/zone_table_window.h"
 
 #include "common/zone_table_text.h"
 

@@ -1,4 +1,4 @@
-#include "windows/help_texts.h"
+#include "windows/help/help_texts.h"
 
 #include "common/file_patterns.h"
 

@@ -1,9 +1,9 @@
-#include "windows/help_windows.h"
+#include "windows/help/help_windows.h"
 
 #include "display/qt_surface.h"
-#include "windows/error_list_window.h"
-#include "windows/help_texts.h"
-#include "windows/training_video_player.h"
+#include "windows/events/error_list_window.h"
+#include "windows/help/help_texts.h"
+#include "windows/help/training_video_player.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "windows/training_video_player.h"
+#include "windows/help/training_video_player.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>

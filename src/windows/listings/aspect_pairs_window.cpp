@@ -1,6 +1,6 @@
-#include "windows/aspect_pairs_window.h"
+#include "windows/listings/aspect_pairs_window.h"
 
-#include "windows/error_list_window.h"
+#include "windows/events/error_list_window.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

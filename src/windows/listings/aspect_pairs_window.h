@@ -5,8 +5,8 @@
 // choices live in the listing's AspectPairChoices; this window shows and sets them.
 
 #include "listings/aspect_pairs.h"
-#include "windows/listing_windows_model.h"
-#include "windows/tool_window.h"
+#include "windows/listings/listing_windows_model.h"
+#include "windows/shell/tool_window.h"
 
 #include <map>
 #include <string>

@@ -1,7 +1,7 @@
-#include "windows/body_listing_windows.h"
+#include "windows/listings/body_listing_windows.h"
 
 #include "data/chart_options.h"
-#include "windows/error_list_window.h"
+#include "windows/events/error_list_window.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -9,7 +9,7 @@
 
 #include "listings/aspect_pairs.h"
 #include "listings/listed_bodies.h"
-#include "windows/tool_window.h"
+#include "windows/shell/tool_window.h"
 
 #include <map>
 #include <string>

@@ -1,4 +1,4 @@
-#include "windows/listing_tables_model.h"
+#include "windows/listings/listing_tables_model.h"
 
 #include "data/event_tables.h"
 #include "data/program_options.h"

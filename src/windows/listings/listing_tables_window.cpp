@@ -1,7 +1,7 @@
-#include "windows/listing_tables_window.h"
+#include "windows/listings/listing_tables_window.h"
 
-#include "windows/error_list_window.h"
-#include "windows/folder_file_chooser.h"
+#include "windows/events/error_list_window.h"
+#include "windows/widgets/folder_file_chooser.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -5,8 +5,8 @@
 // table: the folder-and-file chooser over "*.zod.mdb" files, the chosen file's tables
 // and SELECT TABLE. Its rules are ListingTablesModel's.
 
-#include "windows/listing_tables_model.h"
-#include "windows/tool_window.h"
+#include "windows/listings/listing_tables_model.h"
+#include "windows/shell/tool_window.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "windows/listing_windows.h"
+#include "windows/listings/listing_windows.h"
 
 #include "data/chart_calculation.h"
 #include "data/event_options.h"
@@ -7,13 +7,13 @@
 #include "listings/aspect_listing.h"
 #include "listings/body_listings.h"
 #include "listings/listing_zodiac.h"
-#include "windows/aspect_pairs_window.h"
-#include "windows/body_listing_windows.h"
-#include "windows/chart_calculation_hooks.h"
-#include "windows/listing_tables_model.h"
-#include "windows/listing_tables_window.h"
-#include "windows/listings_display_window.h"
-#include "windows/program.h"
+#include "windows/listings/aspect_pairs_window.h"
+#include "windows/listings/body_listing_windows.h"
+#include "windows/charts/chart_calculation_hooks.h"
+#include "windows/listings/listing_tables_model.h"
+#include "windows/listings/listing_tables_window.h"
+#include "windows/listings/listings_display_window.h"
+#include "windows/shell/program.h"
 
 #include <QAction>
 #include <QApplication>

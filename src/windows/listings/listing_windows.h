@@ -12,8 +12,8 @@
 #include "display/output_drivers.h"
 #include "listings/body_listings.h"
 #include "listings/listing_host.h"
-#include "windows/listing_windows_model.h"
-#include "windows/tool_window.h"
+#include "windows/listings/listing_windows_model.h"
+#include "windows/shell/tool_window.h"
 
 #include <QElapsedTimer>
 

@@ -1,4 +1,4 @@
-#include "windows/listing_windows_model.h"
+#include "windows/listings/listing_windows_model.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "windows/listings_display_window.h"
+#include "windows/listings/listings_display_window.h"
 
-#include "windows/listing_windows_model.h"
-#include "windows/page_window_parts.h"
+#include "windows/listings/listing_windows_model.h"
+#include "windows/widgets/page_window_parts.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -5,7 +5,7 @@
 // window (Listing Menu) or leaves every listing window (Exit). A strip along its top
 // shows the progress of a collection with its Cancel button.
 
-#include "windows/paged_display_window.h"
+#include "windows/widgets/paged_display_window.h"
 
 namespace velmorak {
 

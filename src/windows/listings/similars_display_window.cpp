@@ -1,6 +1,6 @@
-#include "windows/similars_display_window.h"
+#include "windows/listings/similars_display_window.h"
 
-#include "windows/page_window_parts.h"
+#include "windows/widgets/page_window_parts.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -6,7 +6,7 @@
 // shows the progress of a run over the compared events with its Cancel button, and a
 // line under it what the run left to say.
 
-#include "windows/paged_display_window.h"
+#include "windows/widgets/paged_display_window.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "windows/similars_window.h"
+#include "windows/listings/similars_window.h"
 
 #include "core/messages.h"
 

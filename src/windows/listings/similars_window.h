@@ -5,8 +5,8 @@
 // shows them (twips of the layout turned into pixels) and hands the user's choices to
 // the model, which stores each at once.
 
-#include "windows/similars_window_model.h"
-#include "windows/tool_window.h"
+#include "windows/listings/similars_window_model.h"
+#include "windows/shell/tool_window.h"
 
 #include <functional>
 #include <map>

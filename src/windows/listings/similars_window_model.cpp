@@ -1,4 +1,4 @@
-#include "windows/similars_window_model.h"
+#include "windows/listings/similars_window_model.h"
 
 #include "core/legacy_numeric.h"
 #include "platform/runtime_error.h"

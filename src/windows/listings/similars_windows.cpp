@@ -1,4 +1,4 @@
-#include "windows/similars_windows.h"
+#include "windows/listings/similars_windows.h"
 
 #include "common/zodiac_setup.h"
 #include "data/aspect_set.h"
@@ -7,11 +7,11 @@
 #include "data/option_views.h"
 #include "display/canvas.h"
 #include "listings/listing_events.h"
-#include "windows/chart_calculation_hooks.h"
-#include "windows/error_list_window.h"
-#include "windows/program.h"
-#include "windows/similars_display_window.h"
-#include "windows/similars_window.h"
+#include "windows/charts/chart_calculation_hooks.h"
+#include "windows/events/error_list_window.h"
+#include "windows/shell/program.h"
+#include "windows/listings/similars_display_window.h"
+#include "windows/listings/similars_window.h"
 
 #include <QApplication>
 #include <QProgressDialog>

@@ -10,9 +10,9 @@
 
 #include "core/calculation_state.h"
 #include "similars/similars_run.h"
-#include "windows/listing_windows.h"
-#include "windows/similars_window_model.h"
-#include "windows/tool_window.h"
+#include "windows/listings/listing_windows.h"
+#include "windows/listings/similars_window_model.h"
+#include "windows/shell/tool_window.h"
 
 #include <functional>
 #include <memory>

@@ -1,10 +1,10 @@
 // The program's headers come before Qt's: their members named "slots" must not meet
 // Qt's keyword macro.
-#include "windows/program.h"
-#include "windows/aspect_window.h"
-#include "windows/error_list_window.h"
-#include "windows/settings_widgets.h"
-#include "windows/unit_captions.h"
+#include "windows/shell/program.h"
+#include "windows/settings/aspect_window.h"
+#include "windows/events/error_list_window.h"
+#include "windows/settings/settings_widgets.h"
+#include "windows/widgets/unit_captions.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 // "ASPECTS WINDOW": the editor of the aspect and orb sets. The rules are
 // AspectWindowModel's; this class shows its model and forwards the user's actions.
 
-#include "windows/aspect_window_model.h"
-#include "windows/settings_window.h"
+#include "windows/settings/aspect_window_model.h"
+#include "windows/settings/settings_window.h"
 
 #include <array>
 #include <functional>

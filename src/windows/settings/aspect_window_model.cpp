@@ -1,9 +1,9 @@
-#include "windows/aspect_window_model.h"
+#include "windows/settings/aspect_window_model.h"
 
 #include "core/legacy_numeric.h"
 #include "data/aspect_table.h"
 #include "data/record_writes.h"
-#include "windows/program.h"
+#include "windows/shell/program.h"
 
 namespace velmorak {
 

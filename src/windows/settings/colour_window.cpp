@@ -1,9 +1,9 @@
 // The program's headers come before Qt's: their members named "slots" must not meet
 // Qt's keyword macro.
-#include "windows/program.h"
-#include "windows/colour_window.h"
-#include "windows/error_list_window.h"
-#include "windows/settings_widgets.h"
+#include "windows/shell/program.h"
+#include "windows/settings/colour_window.h"
+#include "windows/events/error_list_window.h"
+#include "windows/settings/settings_widgets.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -3,8 +3,8 @@
 // ColourWindowModel's; this class paints the 133 swatches (a miniature chart, the chart
 // and table elements, the tables' glyphs), asks the colour dialog and forwards clicks.
 
-#include "windows/colour_window_model.h"
-#include "windows/settings_window.h"
+#include "windows/settings/colour_window_model.h"
+#include "windows/settings/settings_window.h"
 
 #include <array>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "windows/colour_window_model.h"
+#include "windows/settings/colour_window_model.h"
 
 #include "common/plain_text.h"
 #include "data/record_writes.h"
-#include "windows/program.h"
+#include "windows/shell/program.h"
 
 #include <stdexcept>
 

@@ -1,9 +1,9 @@
-#include "windows/program_options_model.h"
+#include "windows/settings/program_options_model.h"
 
 #include "core/legacy_numeric.h"
 #include "data/option_values.h"
 #include "data/record_writes.h"
-#include "windows/program.h"
+#include "windows/shell/program.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 // shows this model and forwards the clicks and focus changes.
 
 #include "platform/db/recordset.h"
-#include "windows/option_lists.h"
+#include "windows/shell/option_lists.h"
 
 #include <array>
 #include <cstdint>

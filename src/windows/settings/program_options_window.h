@@ -3,8 +3,8 @@
 // ProgramOptionsModel's; this class lays out the frames, shows the model and forwards
 // the clicks and focus changes.
 
-#include "windows/program_options_model.h"
-#include "windows/settings_window.h"
+#include "windows/settings/program_options_model.h"
+#include "windows/settings/settings_window.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "windows/settings_widgets.h"
+#include "windows/settings/settings_widgets.h"
 
 #include "display/qt_fonts.h"
 #include "platform/runtime_error.h"

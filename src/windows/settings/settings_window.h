@@ -7,7 +7,7 @@
 // fill themselves as they get the focus and run a choice; the information buttons ask
 // for their text files.
 
-#include "windows/activation_watch.h"
+#include "windows/widgets/activation_watch.h"
 
 #include <QWidget>
 

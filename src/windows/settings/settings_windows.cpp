@@ -1,15 +1,15 @@
 // The program's headers come before Qt's: their members named "slots" must not meet
 // Qt's keyword macro.
-#include "windows/program.h"
-#include "windows/settings_windows.h"
-#include "windows/aspect_window.h"
-#include "windows/colour_window.h"
-#include "windows/error_list_window.h"
-#include "windows/main_window.h"
-#include "windows/program_options_window.h"
-#include "windows/shell.h"
-#include "windows/tool_commands.h"
-#include "windows/zodiac_window.h"
+#include "windows/shell/program.h"
+#include "windows/settings/settings_windows.h"
+#include "windows/settings/aspect_window.h"
+#include "windows/settings/colour_window.h"
+#include "windows/events/error_list_window.h"
+#include "windows/shell/main_window.h"
+#include "windows/settings/program_options_window.h"
+#include "windows/shell/shell.h"
+#include "windows/shell/tool_commands.h"
+#include "windows/settings/zodiac_window.h"
 
 namespace velmorak {
 

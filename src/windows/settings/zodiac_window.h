@@ -2,8 +2,8 @@
 // "SIDEREAL ZODIAC OPTIONS": the editor of the user's sidereal zodiacs. The rules are
 // ZodiacWindowModel's; this class shows its model and forwards the user's actions.
 
-#include "windows/settings_window.h"
-#include "windows/zodiac_window_model.h"
+#include "windows/settings/settings_window.h"
+#include "windows/settings/zodiac_window_model.h"
 
 #include <array>
 #include <functional>

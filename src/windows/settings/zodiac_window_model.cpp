@@ -1,8 +1,8 @@
-#include "windows/zodiac_window_model.h"
+#include "windows/settings/zodiac_window_model.h"
 
 #include "data/record_writes.h"
 #include "data/zodiac_table.h"
-#include "windows/program.h"
+#include "windows/shell/program.h"
 
 #include <algorithm>
 

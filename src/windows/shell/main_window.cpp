@@ -1,10 +1,10 @@
-#include "windows/main_window.h"
+#include "windows/shell/main_window.h"
 
-#include "windows/chart_commands.h"
-#include "windows/menu_mnemonics.h"
-#include "windows/window_fit.h"
-#include "windows/window_registry.h"
-#include "windows/shell.h"
+#include "windows/charts/chart_commands.h"
+#include "windows/shell/menu_mnemonics.h"
+#include "windows/shell/window_fit.h"
+#include "windows/shell/window_registry.h"
+#include "windows/shell/shell.h"
 
 #include <QAction>
 #include <QCheckBox>

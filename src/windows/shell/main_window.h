@@ -6,9 +6,9 @@
 #include "common/display_options.h"
 #include "common/event_descriptions.h"
 #include "common/menu_state.h"
-#include "windows/main_window_model.h"
-#include "windows/option_lists.h"
-#include "windows/tool_commands.h"
+#include "windows/shell/main_window_model.h"
+#include "windows/shell/option_lists.h"
+#include "windows/shell/tool_commands.h"
 
 #include <QDir>
 #include <QMainWindow>

@@ -1,4 +1,4 @@
-#include "windows/main_window_model.h"
+#include "windows/shell/main_window_model.h"
 
 #include "common/slot_columns.h"
 #include "core/legacy_numeric.h"

@@ -1,4 +1,4 @@
-#include "windows/menu_mnemonics.h"
+#include "windows/shell/menu_mnemonics.h"
 
 #include "common/mnemonics.h"
 

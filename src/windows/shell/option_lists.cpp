@@ -1,4 +1,4 @@
-#include "windows/option_lists.h"
+#include "windows/shell/option_lists.h"
 
 #include "platform/runtime_error.h"
 

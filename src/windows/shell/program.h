@@ -16,11 +16,11 @@
 #include "data/star_catalogue.h"
 #include "display/display_state.h"
 #include "listings/aspect_listing.h"
-#include "windows/chart_commands.h"
-#include "windows/main_window_model.h"
-#include "windows/event_transfer_model.h"
-#include "windows/tool_commands.h"
-#include "windows/window_registry.h"
+#include "windows/charts/chart_commands.h"
+#include "windows/shell/main_window_model.h"
+#include "windows/events/event_transfer_model.h"
+#include "windows/shell/tool_commands.h"
+#include "windows/shell/window_registry.h"
 
 #include <string>
 

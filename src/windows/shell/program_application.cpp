@@ -1,4 +1,4 @@
-#include "windows/program_application.h"
+#include "windows/shell/program_application.h"
 
 #include "platform/runtime_error.h"
 

@@ -9,7 +9,7 @@
 // size remembered for the rest of the run (window_fit.h).
 
 #include "core/messages.h"
-#include "windows/window_fit.h"
+#include "windows/shell/window_fit.h"
 
 #include <QApplication>
 

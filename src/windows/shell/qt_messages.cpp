@@ -1,4 +1,4 @@
-#include "windows/qt_messages.h"
+#include "windows/shell/qt_messages.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -10,10 +10,10 @@
 #include "display/output_drivers.h"
 #include "display/program_canvas_sources.h"
 #include "display/qt_surface.h"
-#include "windows/chart_window_model.h"
-#include "windows/option_lists.h"
-#include "windows/program.h"
-#include "windows/tool_commands.h"
+#include "windows/charts/chart_window_model.h"
+#include "windows/shell/option_lists.h"
+#include "windows/shell/program.h"
+#include "windows/shell/tool_commands.h"
 
 #include <exception>
 #include <functional>

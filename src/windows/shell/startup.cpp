@@ -1,4 +1,4 @@
-#include "windows/startup.h"
+#include "windows/shell/startup.h"
 
 #include "core/constant_tables.h"
 

@@ -1,4 +1,4 @@
-#include "windows/tool_commands.h"
+#include "windows/shell/tool_commands.h"
 
 namespace velmorak {
 

@@ -1,4 +1,4 @@
-#include "windows/tool_window.h"
+#include "windows/shell/tool_window.h"
 
 #include <QCloseEvent>
 

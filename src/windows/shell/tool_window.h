@@ -4,7 +4,7 @@
 // message box it showed; its EXIT first lets the field being edited be left, so the
 // edit is stored; and a close through the window system leaves it as EXIT does.
 
-#include "windows/activation_watch.h"
+#include "windows/widgets/activation_watch.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "windows/window_fit.h"
+#include "windows/shell/window_fit.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "windows/window_registry.h"
+#include "windows/shell/window_registry.h"
 
 #include <array>
 #include <utility>

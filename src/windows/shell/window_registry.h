@@ -9,7 +9,7 @@
 // tool commands keep their own table (tool_commands.h); the windows they open are known
 // here by name as well, registered by the shell with them.
 
-#include "windows/tool_commands.h"
+#include "windows/shell/tool_commands.h"
 
 #include <functional>
 #include <map>

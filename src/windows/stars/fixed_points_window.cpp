@@ -1,8 +1,8 @@
-#include "windows/fixed_points_window.h"
+#include "windows/stars/fixed_points_window.h"
 
 #include "display/chart_glyphs.h"
-#include "windows/error_list_window.h"
-#include "windows/focus_handlers.h"
+#include "windows/events/error_list_window.h"
+#include "windows/widgets/focus_handlers.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -5,7 +5,7 @@
 // list does, each time it gets the focus.
 
 #include "stars/fixed_points_editor.h"
-#include "windows/tool_window.h"
+#include "windows/shell/tool_window.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "windows/list_stars_window.h"
+#include "windows/stars/list_stars_window.h"
 
-#include "windows/error_list_window.h"
+#include "windows/events/error_list_window.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -6,7 +6,7 @@
 // while the program runs.
 
 #include "listings/star_positions.h"
-#include "windows/tool_window.h"
+#include "windows/shell/tool_window.h"
 
 #include <array>
 #include <string>

@@ -1,9 +1,9 @@
-#include "windows/star_database_window.h"
+#include "windows/stars/star_database_window.h"
 
 #include "display/chart_glyphs.h"
 #include "stars/star_groups.h"
-#include "windows/error_list_window.h"
-#include "windows/focus_handlers.h"
+#include "windows/events/error_list_window.h"
+#include "windows/widgets/focus_handlers.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 // system) is told by exited(); the shell then reloads the catalogue in memory.
 
 #include "stars/star_catalogue_editor.h"
-#include "windows/tool_window.h"
+#include "windows/shell/tool_window.h"
 
 #include <map>
 #include <string>

@@ -1,13 +1,13 @@
-#include "windows/star_listing_windows.h"
+#include "windows/stars/star_listing_windows.h"
 
 #include "data/aspect_set.h"
 #include "data/chart_calculation.h"
 #include "data/option_views.h"
 #include "data/star_database_layout.h"
 #include "display/canvas.h"
-#include "windows/chart_calculation_hooks.h"
-#include "windows/listings_display_window.h"
-#include "windows/program.h"
+#include "windows/charts/chart_calculation_hooks.h"
+#include "windows/listings/listings_display_window.h"
+#include "windows/shell/program.h"
 
 namespace velmorak {
 

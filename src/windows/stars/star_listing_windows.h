@@ -8,9 +8,9 @@
 #include "display/output_drivers.h"
 #include "listings/star_listing.h"
 #include "listings/star_positions.h"
-#include "windows/listing_windows.h"
-#include "windows/list_stars_window.h"
-#include "windows/star_listings_window.h"
+#include "windows/listings/listing_windows.h"
+#include "windows/stars/list_stars_window.h"
+#include "windows/stars/star_listings_window.h"
 
 #include <functional>
 #include <memory>

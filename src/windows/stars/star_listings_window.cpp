@@ -1,6 +1,6 @@
-#include "windows/star_listings_window.h"
+#include "windows/stars/star_listings_window.h"
 
-#include "windows/error_list_window.h"
+#include "windows/events/error_list_window.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

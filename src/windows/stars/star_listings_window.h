@@ -6,7 +6,7 @@
 
 #include "data/options_state.h"
 #include "listings/star_listing.h"
-#include "windows/tool_window.h"
+#include "windows/shell/tool_window.h"
 
 #include <map>
 #include <string>

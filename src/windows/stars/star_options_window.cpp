@@ -1,7 +1,7 @@
-#include "windows/star_options_window.h"
+#include "windows/stars/star_options_window.h"
 
-#include "windows/error_list_window.h"
-#include "windows/focus_handlers.h"
+#include "windows/events/error_list_window.h"
+#include "windows/widgets/focus_handlers.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -6,7 +6,7 @@
 
 #include "stars/star_group_names.h"
 #include "stars/star_options.h"
-#include "windows/tool_window.h"
+#include "windows/shell/tool_window.h"
 
 #include <array>
 #include <map>

@@ -1,12 +1,12 @@
-#include "windows/program.h"
+#include "windows/shell/program.h"
 #include "stars/fixed_points_editor.h"
 #include "stars/star_catalogue_editor.h"
 #include "stars/star_group_names.h"
 #include "stars/star_options.h"
-#include "windows/fixed_points_window.h"
-#include "windows/star_database_window.h"
-#include "windows/star_options_window.h"
-#include "windows/star_windows.h"
+#include "windows/stars/fixed_points_window.h"
+#include "windows/stars/star_database_window.h"
+#include "windows/stars/star_options_window.h"
+#include "windows/stars/star_windows.h"
 
 namespace velmorak {
 

@@ -1,4 +1,4 @@
-#include "windows/activation_watch.h"
+#include "windows/widgets/activation_watch.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "windows/focus_handlers.h"
+#include "windows/widgets/focus_handlers.h"
 
 #include <QFocusEvent>
 #include <QPointer>

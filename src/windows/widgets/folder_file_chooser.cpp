@@ -1,4 +1,4 @@
-#include "windows/folder_file_chooser.h"
+#include "windows/widgets/folder_file_chooser.h"
 
 #include "common/file_patterns.h"
 

@@ -1,4 +1,4 @@
-#include "windows/page_window_parts.h"
+#include "windows/widgets/page_window_parts.h"
 
 #include <QHBoxLayout>
 #include <QProgressBar>

@@ -1,6 +1,6 @@
-#include "windows/paged_display_window.h"
+#include "windows/widgets/paged_display_window.h"
 
-#include "windows/page_window_parts.h"
+#include "windows/widgets/page_window_parts.h"
 
 #include <QAction>
 #include <QLabel>

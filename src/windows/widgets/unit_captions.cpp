@@ -1,4 +1,4 @@
-#include "windows/unit_captions.h"
+#include "windows/widgets/unit_captions.h"
 
 #include <QEvent>
 #include <QGridLayout>

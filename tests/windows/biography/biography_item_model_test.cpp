@@ -1,4 +1,4 @@
-#include "windows/biography_item_model.h"
+#include "windows/biography/biography_item_model.h"
 
 #include "core/messages.h"
 #include "core/time_calendar.h"

@@ -2,19 +2,19 @@
 // from a typed date, a clicked phenomenon drawn and saved as an event, and a small
 // predictive series printed to a PDF file.
 
-#include "windows/biography_windows.h"
+#include "windows/biography/biography_windows.h"
 
 #include "common/slot_columns.h"
 
 #include "display/qt_surface.h"
 #include "display/surface_view.h"
-#include "shell_fixture.h"
-#include "windows/chart_window.h"
-#include "windows/error_list_window.h"
-#include "windows/atlas_window.h"
-#include "windows/main_window.h"
-#include "windows/place_window.h"
-#include "windows/predictive_print_window.h"
+#include "windows/shell/shell_fixture.h"
+#include "windows/charts/chart_window.h"
+#include "windows/events/error_list_window.h"
+#include "windows/events/atlas_window.h"
+#include "windows/shell/main_window.h"
+#include "windows/events/place_window.h"
+#include "windows/biography/predictive_print_window.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "windows/biography_window_model.h"
+#include "windows/biography/biography_window_model.h"
 
 #include "biography/biography_run.h"
 

@@ -1,9 +1,9 @@
-#include "windows/biography_windows.h"
+#include "windows/biography/biography_windows.h"
 
 #include "display/surface_view.h"
-#include "shell_fixture.h"
-#include "windows/error_list_window.h"
-#include "windows/main_window.h"
+#include "windows/shell/shell_fixture.h"
+#include "windows/events/error_list_window.h"
+#include "windows/shell/main_window.h"
 
 #include <QAbstractButton>
 #include <QListWidget>

@@ -2,7 +2,7 @@
 // from the active event, the working slot, the time steps, the candidate colours and
 // the day range of a partial prenatal chart.
 
-#include "windows/epoch_windows_model.h"
+#include "windows/biography/epoch_windows_model.h"
 
 #include "core/messages.h"
 

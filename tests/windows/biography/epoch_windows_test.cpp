@@ -3,13 +3,13 @@
 // the epoch; and the prenatal day-range window between a partial chart command and its
 // drawing.
 
-#include "windows/epoch_windows.h"
+#include "windows/biography/epoch_windows.h"
 
 #include "common/slot_columns.h"
-#include "windows/chart_commands.h"
-#include "windows/chart_window.h"
-#include "windows/main_window.h"
-#include "windows/shell_fixture.h"
+#include "windows/charts/chart_commands.h"
+#include "windows/charts/chart_window.h"
+#include "windows/shell/main_window.h"
+#include "windows/shell/shell_fixture.h"
 
 #include <gtest/gtest.h>
 

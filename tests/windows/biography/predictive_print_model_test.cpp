@@ -1,4 +1,4 @@
-#include "windows/predictive_print_model.h"
+#include "windows/biography/predictive_print_model.h"
 
 #include "core/messages.h"
 

@@ -2,7 +2,7 @@
 // and browsing, searching and copying over a small search list.
 
 #include "core/legacy_numeric.h"
-#include "windows/aspect_pattern_model.h"
+#include "windows/charts/aspect_pattern_model.h"
 
 #include <gtest/gtest.h>
 

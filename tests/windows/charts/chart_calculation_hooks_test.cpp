@@ -6,9 +6,9 @@
 #include "core/time_calendar.h"
 #include "data/aspect_set.h"
 #include "data/option_database.h"
-#include "windows/chart_calculation_hooks.h"
-#include "windows/program.h"
-#include "windows/startup.h"
+#include "windows/charts/chart_calculation_hooks.h"
+#include "windows/shell/program.h"
+#include "windows/shell/startup.h"
 #include "support/test_data.h"
 
 #include <gtest/gtest.h>

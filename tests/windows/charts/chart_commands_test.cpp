@@ -1,4 +1,4 @@
-#include "windows/chart_commands.h"
+#include "windows/charts/chart_commands.h"
 
 #include "common/entry_validation.h"
 #include "common/slot_columns.h"

@@ -6,14 +6,14 @@
 #include "core/messages.h"
 #include "core/constant_tables.h"
 #include "display/qt_surface.h"
-#include "windows/chart_commands.h"
-#include "windows/chart_window.h"
-#include "windows/epoch_windows.h"
-#include "windows/event_entry_window.h"
-#include "windows/main_window.h"
-#include "windows/program.h"
-#include "windows/shell.h"
-#include "windows/shell_fixture.h"
+#include "windows/charts/chart_commands.h"
+#include "windows/charts/chart_window.h"
+#include "windows/biography/epoch_windows.h"
+#include "windows/events/event_entry_window.h"
+#include "windows/shell/main_window.h"
+#include "windows/shell/program.h"
+#include "windows/shell/shell.h"
+#include "windows/shell/shell_fixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,12 +2,12 @@
 // program: the motion chart drawn from the main window's command, and the figure
 // search entered from the event search window, finding an opposition and copying it.
 
-#include "windows/chart_figure_frames.h"
-#include "windows/chart_window.h"
-#include "windows/error_list_window.h"
-#include "windows/event_search_window.h"
-#include "windows/main_window.h"
-#include "windows/shell_fixture.h"
+#include "windows/charts/chart_figure_frames.h"
+#include "windows/charts/chart_window.h"
+#include "windows/events/error_list_window.h"
+#include "windows/events/event_search_window.h"
+#include "windows/shell/main_window.h"
+#include "windows/shell/shell_fixture.h"
 
 #include "display/qt_surface.h"
 

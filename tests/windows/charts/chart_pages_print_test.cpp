@@ -1,16 +1,16 @@
 // A real event's chart pages printed in one batch to a PDF file, through the running
 // program's calculation, aspect matrices and wheels.
 
-#include "windows/chart_pages.h"
+#include "windows/charts/chart_pages.h"
 
 #include "core/messages.h"
 #include "display/qt_surface.h"
-#include "windows/chart_calculation_hooks.h"
-#include "windows/chart_window.h"
-#include "windows/print_window.h"
-#include "windows/main_window.h"
-#include "windows/shell.h"
-#include "windows/shell_fixture.h"
+#include "windows/charts/chart_calculation_hooks.h"
+#include "windows/charts/chart_window.h"
+#include "windows/charts/print_window.h"
+#include "windows/shell/main_window.h"
+#include "windows/shell/shell.h"
+#include "windows/shell/shell_fixture.h"
 
 #include <QAction>
 #include <QApplication>

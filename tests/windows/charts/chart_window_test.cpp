@@ -1,4 +1,4 @@
-#include "windows/chart_window_model.h"
+#include "windows/charts/chart_window_model.h"
 
 #include "common/slot_columns.h"
 

@@ -1,7 +1,7 @@
 // The planetary motion frame's rules: the check of the period and bodies, the view
 // buttons, the settings the drawing takes, and DISPLAY.
 
-#include "windows/motion_frame_model.h"
+#include "windows/charts/motion_frame_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The chart print window: what it offers, what each activation resets, and the
 // choices its PRINT CHARTS button hands over.
 
-#include "windows/print_window.h"
+#include "windows/charts/print_window.h"
 
-#include "windows/shell_fixture.h"
+#include "windows/shell/shell_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

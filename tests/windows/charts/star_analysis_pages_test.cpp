@@ -6,11 +6,11 @@
 #include "core/constant_tables.h"
 #include "core/messages.h"
 #include "display/qt_surface.h"
-#include "windows/chart_commands.h"
-#include "windows/chart_window.h"
-#include "windows/program.h"
-#include "windows/shell.h"
-#include "windows/shell_fixture.h"
+#include "windows/charts/chart_commands.h"
+#include "windows/charts/chart_window.h"
+#include "windows/shell/program.h"
+#include "windows/shell/shell.h"
+#include "windows/shell/shell_fixture.h"
 
 #include <QImage>
 

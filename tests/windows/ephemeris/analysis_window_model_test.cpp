@@ -2,7 +2,7 @@
 // a table added twice, a missing analysis database, a confirmed and a refused clear, and
 // a cancelled add.
 
-#include "windows/analysis_window_model.h"
+#include "windows/ephemeris/analysis_window_model.h"
 #include "platform/runtime_error.h"
 
 #include <gtest/gtest.h>

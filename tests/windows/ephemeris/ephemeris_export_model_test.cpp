@@ -3,7 +3,7 @@
 // zodiac of the run is set up at its start and the one in force before comes back however
 // the run ends; a cancel or a failure says that no file was made.
 
-#include "windows/ephemeris_export_model.h"
+#include "windows/ephemeris/ephemeris_export_model.h"
 #include "core/chart_pipeline.h"
 #include "core/time_calendar.h"
 #include "data/options_state.h"

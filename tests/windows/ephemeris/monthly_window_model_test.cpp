@@ -2,7 +2,7 @@
 // runs on the whole period before a run may start.
 
 #include "core/messages.h"
-#include "windows/monthly_window_model.h"
+#include "windows/ephemeris/monthly_window_model.h"
 
 #include <gtest/gtest.h>
 

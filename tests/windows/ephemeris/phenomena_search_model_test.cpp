@@ -2,7 +2,7 @@
 // start-year rule of Chiron and the asteroids, the check before a run, and the request
 // taken from the fields.
 
-#include "windows/phenomena_search_model.h"
+#include "windows/ephemeris/phenomena_search_model.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "display/print_control.h"
 #include "display/qt_surface.h"
 #include "ephemeris/phenomena_run.h"
-#include "windows/main_window.h"
-#include "windows/phenomena_windows.h"
-#include "windows/shell_fixture.h"
+#include "windows/shell/main_window.h"
+#include "windows/ephemeris/phenomena_windows.h"
+#include "windows/shell/shell_fixture.h"
 
 #include <gtest/gtest.h>
 

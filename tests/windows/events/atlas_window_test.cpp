@@ -2,11 +2,11 @@
 // place button opens "VELMORAK ATLAS" over the delivered place database, and UPDATE EVENT
 // fills the entry window; the place-only atlas answers the window that asked.
 
-#include "windows/atlas_window.h"
+#include "windows/events/atlas_window.h"
 
-#include "windows/event_entry_window.h"
-#include "windows/shell.h"
-#include "windows/shell_fixture.h"
+#include "windows/events/event_entry_window.h"
+#include "windows/shell/shell.h"
+#include "windows/shell/shell_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // window's New, copied into event 1, shows on the main window's first panel; the
 // place button searches the delivered place database.
 
-#include "windows/shell.h"
+#include "windows/shell/shell.h"
 
-#include "windows/error_list_window.h"
-#include "windows/event_entry_window.h"
-#include "windows/main_window.h"
-#include "windows/place_window.h"
-#include "windows/shell_fixture.h"
+#include "windows/events/error_list_window.h"
+#include "windows/events/event_entry_window.h"
+#include "windows/shell/main_window.h"
+#include "windows/events/place_window.h"
+#include "windows/shell/shell_fixture.h"
 
 #include <gtest/gtest.h>
 

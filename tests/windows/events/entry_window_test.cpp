@@ -8,12 +8,12 @@
 #include "data/event_store.h"
 #include "data/events_fixture.h"
 #include "data/places_fixture.h"
-#include "windows/program.h"
-#include "windows/error_list_window.h"
+#include "windows/shell/program.h"
+#include "windows/events/error_list_window.h"
 #include "common/entry_validation.h"
-#include "windows/event_entry_window.h"
-#include "windows/place_window.h"
-#include "windows/shell_fixture.h"
+#include "windows/events/event_entry_window.h"
+#include "windows/events/place_window.h"
+#include "windows/shell/shell_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>

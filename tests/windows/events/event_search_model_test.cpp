@@ -1,7 +1,7 @@
 // The event search window's rules on a small events table: the list in each index
 // order, empty and unreadable tables, the commands on the chosen line, and deletion.
 
-#include "windows/event_search_model.h"
+#include "windows/events/event_search_model.h"
 
 #include "data/events_fixture.h"
 

@@ -1,14 +1,14 @@
 // The event database tools inside the running program: SELECT, the event search,
 // ORGANISE EVENTS and the backup, opened from the main window and left again.
 
-#include "windows/backup_window.h"
-#include "windows/event_entry_window.h"
-#include "windows/event_search_window.h"
-#include "windows/event_transfer_window.h"
-#include "windows/events_database_window.h"
-#include "windows/folder_file_chooser.h"
-#include "windows/main_window.h"
-#include "windows/shell_fixture.h"
+#include "windows/events/backup_window.h"
+#include "windows/events/event_entry_window.h"
+#include "windows/events/event_search_window.h"
+#include "windows/events/event_transfer_window.h"
+#include "windows/events/events_database_window.h"
+#include "windows/widgets/folder_file_chooser.h"
+#include "windows/shell/main_window.h"
+#include "windows/shell/shell_fixture.h"
 
 #include "data/events_fixture.h"
 

@@ -1,7 +1,7 @@
 // The transfer window's rules: the sides and their lists, the checks before anything
 // is opened, the messages of each button, and the way out.
 
-#include "windows/event_transfer_model.h"
+#include "windows/events/event_transfer_model.h"
 
 #include "data/events_fixture.h"
 

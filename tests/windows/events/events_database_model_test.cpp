@@ -2,7 +2,7 @@
 // table, making and deleting them, names that must reach neither a path nor SQL
 // unquoted, and the two ways out.
 
-#include "windows/events_database_model.h"
+#include "windows/events/events_database_model.h"
 
 #include "data/event_tables.h"
 #include "data/events_fixture.h"

@@ -2,10 +2,10 @@
 // events table, with the fixture files of tests/data/import.
 
 #include "data/birth_import.h"
-#include "windows/folder_file_chooser.h"
-#include "windows/import_window.h"
-#include "windows/main_window.h"
-#include "windows/shell_fixture.h"
+#include "windows/widgets/folder_file_chooser.h"
+#include "windows/events/import_window.h"
+#include "windows/shell/main_window.h"
+#include "windows/shell/shell_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,15 +3,15 @@
 // of generated events, the aspect listing opened from the main window, paged, cancelled,
 // printed to PDF and left; the listing tables window filled and cleared.
 
-#include "windows/listing_windows.h"
+#include "windows/listings/listing_windows.h"
 
-#include "windows/aspect_pairs_window.h"
-#include "windows/body_listing_windows.h"
-#include "windows/listing_tables_window.h"
-#include "windows/listings_display_window.h"
-#include "windows/folder_file_chooser.h"
-#include "windows/main_window.h"
-#include "windows/shell_fixture.h"
+#include "windows/listings/aspect_pairs_window.h"
+#include "windows/listings/body_listing_windows.h"
+#include "windows/listings/listing_tables_window.h"
+#include "windows/listings/listings_display_window.h"
+#include "windows/widgets/folder_file_chooser.h"
+#include "windows/shell/main_window.h"
+#include "windows/shell/shell_fixture.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // the orb and hits checks, the aspect-set list, and the panels, boxes and frames that
 // follow the world view, the comparison and the option set.
 
-#include "windows/similars_window_model.h"
+#include "windows/listings/similars_window_model.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 // shown, continued, back to the search window and left; a refused run; printed to PDF;
 // and the events location untouched throughout.
 
-#include "windows/similars_windows.h"
+#include "windows/listings/similars_windows.h"
 
-#include "windows/main_window.h"
-#include "windows/shell.h"
-#include "windows/shell_fixture.h"
-#include "windows/similars_display_window.h"
-#include "windows/similars_window.h"
+#include "windows/shell/main_window.h"
+#include "windows/shell/shell.h"
+#include "windows/shell/shell_fixture.h"
+#include "windows/listings/similars_display_window.h"
+#include "windows/listings/similars_window.h"
 
 #include <QAction>
 #include <QApplication>

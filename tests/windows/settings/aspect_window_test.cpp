@@ -1,8 +1,8 @@
-#include "windows/aspect_window_model.h"
+#include "windows/settings/aspect_window_model.h"
 
 #include "data/aspect_set.h"
 #include "data/aspect_table.h"
-#include "settings_fixture.h"
+#include "windows/settings/settings_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "windows/colour_window_model.h"
+#include "windows/settings/colour_window_model.h"
 
-#include "settings_fixture.h"
+#include "windows/settings/settings_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "windows/program_options_model.h"
+#include "windows/settings/program_options_model.h"
 
-#include "settings_fixture.h"
+#include "windows/settings/settings_fixture.h"
 
 #include <gtest/gtest.h>
 

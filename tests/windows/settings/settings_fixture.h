@@ -7,8 +7,8 @@
 #include "data/option_database.h"
 #include "data/option_values.h"
 #include "platform/db/sqlite_support.h"
-#include "windows/program.h"
-#include "windows/shell_fixture.h"
+#include "windows/shell/program.h"
+#include "windows/shell/shell_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // open them and EXIT brings the main window back, the close box, and the widgets'
 // own handling (the colour dialog's answer, the date boxes' order, a greyed box).
 
-#include "windows/settings_windows.h"
+#include "windows/settings/settings_windows.h"
 
-#include "windows/aspect_window.h"
-#include "windows/colour_window.h"
-#include "windows/help_windows.h"
-#include "windows/main_window.h"
-#include "windows/program_options_window.h"
-#include "windows/shell_fixture.h"
-#include "windows/zodiac_window.h"
+#include "windows/settings/aspect_window.h"
+#include "windows/settings/colour_window.h"
+#include "windows/help/help_windows.h"
+#include "windows/shell/main_window.h"
+#include "windows/settings/program_options_window.h"
+#include "windows/shell/shell_fixture.h"
+#include "windows/settings/zodiac_window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "windows/zodiac_window_model.h"
+#include "windows/settings/zodiac_window_model.h"
 
 #include "data/zodiac_table.h"
-#include "settings_fixture.h"
+#include "windows/settings/settings_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Commands whose windows are not built are greyed, never enabled and silent; a window
 // that registers brings its commands to life.
 
-#include "windows/window_registry.h"
+#include "windows/shell/window_registry.h"
 
 #include "common/slot_columns.h"
-#include "windows/chart_commands.h"
-#include "windows/event_entry_window.h"
-#include "windows/main_window.h"
-#include "windows/place_window.h"
-#include "windows/shell_fixture.h"
+#include "windows/charts/chart_commands.h"
+#include "windows/events/event_entry_window.h"
+#include "windows/shell/main_window.h"
+#include "windows/events/place_window.h"
+#include "windows/shell/shell_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "windows/main_window_model.h"
-#include "windows/startup.h"
+#include "windows/shell/main_window_model.h"
+#include "windows/shell/startup.h"
 
 #include "common/slot_columns.h"
 #include "core/constant_tables.h"

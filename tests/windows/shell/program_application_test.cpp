@@ -1,13 +1,13 @@
 // The top of the event loop: an exception that escapes a window's event handler becomes
 // the program's run-time error message, and what was saved before stays saved.
 
-#include "windows/program_application.h"
+#include "windows/shell/program_application.h"
 
 #include "data/event_record.h"
 #include "platform/runtime_error.h"
-#include "windows/main_window.h"
-#include "windows/event_entry_window.h"
-#include "windows/shell_fixture.h"
+#include "windows/shell/main_window.h"
+#include "windows/events/event_entry_window.h"
+#include "windows/shell/shell_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "windows/program.h"
+#include "windows/shell/program.h"
 
 #include <gtest/gtest.h>
 

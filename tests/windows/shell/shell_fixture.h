@@ -4,10 +4,10 @@
 // ./test.sh builds, and the program with its shell over that folder.
 
 #include "core/messages.h"
-#include "windows/program.h"
-#include "windows/program_application.h"
-#include "windows/shell.h"
-#include "windows/event_entry_window.h"
+#include "windows/shell/program.h"
+#include "windows/shell/program_application.h"
+#include "windows/shell/shell.h"
+#include "windows/events/event_entry_window.h"
 #include "support/test_data.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
 // The main window's tool commands: what each row sets for the window it opens, in
 // which order its steps run, and that a command whose window is not built is greyed.
 
-#include "windows/tool_commands.h"
+#include "windows/shell/tool_commands.h"
 
 #include "display/qt_surface.h"
-#include "windows/main_window.h"
-#include "windows/place_window.h"
-#include "windows/shell_fixture.h"
+#include "windows/shell/main_window.h"
+#include "windows/events/place_window.h"
+#include "windows/shell/shell_fixture.h"
 
 #include <gtest/gtest.h>
 

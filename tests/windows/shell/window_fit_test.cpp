@@ -1,14 +1,14 @@
 // Every window fits a 1024 x 768 screen and keeps its size within a run.
 
-#include "windows/window_fit.h"
+#include "windows/shell/window_fit.h"
 
-#include "windows/chart_window.h"
-#include "windows/error_list_window.h"
-#include "windows/event_entry_window.h"
-#include "windows/main_window.h"
-#include "windows/place_window.h"
-#include "windows/print_window.h"
-#include "windows/shell_fixture.h"
+#include "windows/charts/chart_window.h"
+#include "windows/events/error_list_window.h"
+#include "windows/events/event_entry_window.h"
+#include "windows/shell/main_window.h"
+#include "windows/events/place_window.h"
+#include "windows/charts/print_window.h"
+#include "windows/shell/shell_fixture.h"
 
 #include <gtest/gtest.h>
 

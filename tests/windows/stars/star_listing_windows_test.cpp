@@ -3,12 +3,12 @@
 // through the listings, Listing Menu and Exit, and a print of all three listings in
 // one document that leaves to the main window.
 
-#include "windows/star_listing_windows.h"
+#include "windows/stars/star_listing_windows.h"
 
 #include "display/qt_surface.h"
-#include "windows/listings_display_window.h"
-#include "windows/main_window.h"
-#include "windows/shell_fixture.h"
+#include "windows/listings/listings_display_window.h"
+#include "windows/shell/main_window.h"
+#include "windows/shell/shell_fixture.h"
 
 #include <QAction>
 #include <QApplication>

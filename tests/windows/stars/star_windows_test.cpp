@@ -3,15 +3,15 @@
 // new program on the same data folder shows; refused stores and the window system's
 // close.
 
-#include "windows/star_windows.h"
+#include "windows/stars/star_windows.h"
 
 #include "data/star_catalogue.h"
 #include "stars/star_group_names.h"
-#include "windows/fixed_points_window.h"
-#include "windows/main_window.h"
-#include "windows/shell_fixture.h"
-#include "windows/star_database_window.h"
-#include "windows/star_options_window.h"
+#include "windows/stars/fixed_points_window.h"
+#include "windows/shell/main_window.h"
+#include "windows/shell/shell_fixture.h"
+#include "windows/stars/star_database_window.h"
+#include "windows/stars/star_options_window.h"
 
 #include <QApplication>
 #include <QCheckBox>

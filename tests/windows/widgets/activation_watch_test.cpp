@@ -1,8 +1,8 @@
 // A window's activations told from its coming back after a dialog it opened.
 
-#include "windows/activation_watch.h"
+#include "windows/widgets/activation_watch.h"
 
-#include "windows/shell_fixture.h"
+#include "windows/shell/shell_fixture.h"
 
 #include <QApplication>
 #include <QDialog>

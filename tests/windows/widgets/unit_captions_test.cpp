@@ -1,17 +1,17 @@
 // Unit captions ("Degs", "Mins", "Secs", "Hour") stand over the boxes they name, in
 // the helper and in every window that has them, and go with a box that is hidden.
 
-#include "windows/unit_captions.h"
+#include "windows/widgets/unit_captions.h"
 
-#include "windows/aspect_window.h"
-#include "windows/biography_windows.h"
-#include "windows/chart_window.h"
-#include "windows/epoch_windows.h"
-#include "windows/event_entry_window.h"
-#include "windows/main_window.h"
-#include "windows/predictive_print_window.h"
-#include "windows/settings_windows.h"
-#include "windows/shell_fixture.h"
+#include "windows/settings/aspect_window.h"
+#include "windows/biography/biography_windows.h"
+#include "windows/charts/chart_window.h"
+#include "windows/biography/epoch_windows.h"
+#include "windows/events/event_entry_window.h"
+#include "windows/shell/main_window.h"
+#include "windows/biography/predictive_print_window.h"
+#include "windows/settings/settings_windows.h"
+#include "windows/shell/shell_fixture.h"
 
 #include <gtest/gtest.h>
 
