@@ -46,7 +46,8 @@ std::string backup_folder_name(const LocalDateTime& now) {
     return name;
 }
 
-BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime& now, const BackupCopy& copy) {
+BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime& now, const BackupCopy& copy,
+                                const std::vector<std::string>& files) {
     BackupResult result;
     std::error_code ec;
     const std::string base = backup_folder_name(now);
@@ -58,7 +59,7 @@ BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime
         result.failure = "the folder could not be made (" + (ec ? ec.message() : std::string("it exists")) + ")";
         return result;
     }
-    for (const std::string& name : files_matching(data_folder, {"*.mdb"})) {
+    for (const std::string& name : files.empty() ? files_matching(data_folder, {"*.mdb"}) : files) {
         try {
             if (copy)
                 copy(data_folder / name, partial / name);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace velmorak {
 
@@ -29,9 +30,10 @@ struct BackupResult {
 // Copies one file; raises std::exception (e.g. filesystem_error) on a failure.
 using BackupCopy = std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)>;
 
-// Backs up the data folder's database files. A folder of the dated name that exists
-// already gets " 2" (" 3", ...) after its name.
+// Backs up the data folder's database files (only those named in `files` when it is
+// not empty). A folder of the dated name that exists already gets " 2" (" 3", ...)
+// after its name.
 BackupResult back_up_data_files(const std::filesystem::path& data_folder, const LocalDateTime& now,
-                                const BackupCopy& copy = {});
+                                const BackupCopy& copy = {}, const std::vector<std::string>& files = {});
 
 }  // namespace velmorak

@@ -2,6 +2,7 @@
 
 #include "core/legacy_numeric.h"
 #include "core/messages.h"
+#include "data/reference_upgrade.h"
 #include "platform/runtime_error.h"
 
 #include <cmath>
@@ -117,6 +118,17 @@ void ReferenceDatabases::close() {
         if (*database) (*database)->close();
         database->reset();
     }
+}
+
+void upgrade_reference_databases(Messages& messages, const std::filesystem::path& data_folder,
+                                 const std::filesystem::path& shipped_folder) {
+    std::error_code ec;
+    if (shipped_folder.empty() || !std::filesystem::is_directory(shipped_folder, ec)) return;
+    const FolderUpgrade upgrade = upgrade_data_folder(data_folder, shipped_folder, local_date_time_now(), false);
+    if (!upgrade.anything_to_say()) return;
+    messages.show(std::string(kReferenceUpgradeTitle),
+                  "The data files of this folder were brought up to this version of VELMORAK:\n\n" + upgrade.summary(),
+                  MessageIcon::Information);
 }
 
 std::string data_file_path(std::string_view data_folder, std::string_view file_name) {

@@ -7,6 +7,7 @@
 #include "core/tabulated_bodies.h"
 #include "platform/db/recordset.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,14 @@ struct ReferenceDatabases {
     // Closes every record set and database (before a backup copies the files).
     void close();
 };
+
+// Brings the data folder's reference databases up to those of the shipped folder (the
+// files the program's build delivers; see data/reference_upgrade.h) before they are
+// opened, and says in one message what it upgraded or could not. Quiet when every
+// file is current or there is no shipped folder.
+void upgrade_reference_databases(Messages& messages, const std::filesystem::path& data_folder,
+                                 const std::filesystem::path& shipped_folder);
+inline constexpr std::string_view kReferenceUpgradeTitle = "VELMORAK - DATA FILES UPGRADED";
 
 // The data folder file path of a reference database.
 std::string data_file_path(std::string_view data_folder, std::string_view file_name);

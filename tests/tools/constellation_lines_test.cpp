@@ -109,7 +109,7 @@ TEST(ConstellationLines, TheBrighterStarCarriesALinkWhileItHasRoom) {
     EXPECT_EQ(seeds[5].line_to_hd, 102);
     EXPECT_EQ(seeds[1].line_to + seeds[1].line_to_2 + seeds[1].line_to_hd, 0);
     ASSERT_EQ(refused.size(), 1u);
-    EXPECT_EQ(refused[0], "Tau: HR 1 - HR 77: a star is not in the star database");
+    EXPECT_EQ(refused[0], "Tau: HR 1 - HR 77: a star is not in the star database, which keeps the 800 brightest named stars of each group");
 
     // Both stars full: the link is refused, not written over another.
     std::vector<StarRecordSeed> full = {seed(1, 2, 1, 1.0, 101), seed(2, 2, 2, 2.0, 102)};

@@ -138,6 +138,12 @@ std::vector<ConstellationLink> read_constellation_links(const std::string& path)
 std::vector<std::string> place_constellation_links(std::vector<StarRecordSeed>& seeds,
                                                    const std::vector<ConstellationLink>& links);
 
+// The Sun's absolute visual magnitude, the zero point of the luminosities.
+inline constexpr double kSunAbsoluteMagnitude = 4.83;
+// A star's luminosity in solar units from its absolute magnitude, to single precision:
+// L = 10^((4.83 - M) / 2.5).
+double solar_luminosity(double absolute_magnitude);
+
 // Writes stars.mdb with the constellation links; returns the links it could not store.
 std::vector<std::string> build_star_database(const std::vector<BrightStar>& stars,
                                              const std::map<std::string, std::string>& names,
@@ -210,8 +216,9 @@ void build_place_database(const std::vector<PlaceSeed>& places, const PlaceNames
 
 // ---- Files ----
 
-// Creates a new database at a temporary name beside out_path; finish_database renames
-// it into place.
+// Creates a new database at a temporary name beside out_path; finish_database writes
+// the file's content version and delivered values (see data/reference_upgrade.h) and
+// renames it into place.
 std::string temporary_path(const std::string& out_path);
 void finish_database(const std::string& temporary, const std::string& out_path);
 

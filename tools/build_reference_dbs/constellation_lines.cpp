@@ -173,7 +173,7 @@ std::vector<std::string> place_constellation_links(std::vector<StarRecordSeed>& 
         const std::string text =
             link.constellation + ": HR " + std::to_string(link.hr_1) + " - HR " + std::to_string(link.hr_2);
         if (a == by_hr.end() || b == by_hr.end()) {
-            refused.push_back(text + ": a star is not in the star database");
+            refused.push_back(text + ": a star is not in the star database, which keeps the 800 brightest named stars of each group");
             continue;
         }
         // The brighter star carries the link: the drawings visit the brightest stars

@@ -1,5 +1,7 @@
 #include "builder.h"
 
+#include "data/reference_upgrade.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +138,9 @@ std::string temporary_path(const std::string& out_path) {
 }
 
 void finish_database(const std::string& temporary, const std::string& out_path) {
+    // A file of another name (a test's) is written without them.
+    const std::string name = std::filesystem::path(out_path).filename().string();
+    if (velmorak::reference_file_rule(name)) velmorak::stamp_shipped_file(temporary, name);
     std::filesystem::rename(temporary, out_path);
 }
 

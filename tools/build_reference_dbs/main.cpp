@@ -2,16 +2,20 @@
 //
 //   build_reference_dbs option     --fields tools/option_fields.tsv --out DATA/option.mdb
 //   build_reference_dbs stars      --table data/bright_stars.tsv --names sefstars.txt
-//                                  [--lines data/constellation_lines.tsv] --out DATA/stars.mdb
+//                                  [--lines data/constellation_lines.tsv] [--log FILE] --out DATA/stars.mdb
 //   build_reference_dbs place      --cities cities1000.txt --iso /usr/share/iso-codes/json
 //                                  --admin1 admin1.json --out DATA/place.mdb [--keep OLD/place.mdb]
 //   build_reference_dbs place-current --db DATA/place.mdb   (exit 0 when the file needs no rebuild)
+//   build_reference_dbs upgrade    --data DATA --shipped FOLDER   (brings DATA's files up to FOLDER's)
 //   build_reference_dbs star-table --catalog ../shared/data/bsc5/catalog --out data/bright_stars.tsv
 //   build_reference_dbs constellation-lines --lines ../shared/data/constellations/constellations.lines.json
 //                                  --table data/bright_stars.tsv --out data/constellation_lines.tsv
 
 #include "builder.h"
 
+#include "data/reference_upgrade.h"
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -36,12 +40,30 @@ std::string need(const std::map<std::string, std::string>& o, const char* key) {
     return it->second;
 }
 
+// "54 constellation links left out: ..." with the reasons the builder gave, counted.
+std::string left_out_summary(const std::vector<std::string>& refused) {
+    if (refused.empty()) return "stars.mdb: every constellation link stored";
+    std::map<std::string, int> reasons;
+    for (const std::string& link : refused) {
+        const std::size_t colon = link.rfind(": ");
+        ++reasons[colon == std::string::npos ? std::string("no reason given") : link.substr(colon + 2)];
+    }
+    std::string text = "stars.mdb: " + std::to_string(refused.size()) + " constellation links left out (";
+    bool first = true;
+    for (const auto& [reason, count] : reasons) {
+        text += (first ? "" : "; ") + std::to_string(count) + ": " + reason;
+        first = false;
+    }
+    return text + ")";
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: build_reference_dbs option --fields FILE --out FILE\n"
-                 "       build_reference_dbs stars --table FILE --names FILE [--lines FILE] --out FILE\n"
+                 "       build_reference_dbs stars --table FILE --names FILE [--lines FILE] [--log FILE] --out FILE\n"
                  "       build_reference_dbs place --cities FILE --iso FOLDER --admin1 FILE --out FILE [--keep FILE]\n"
                  "       build_reference_dbs place-current --db FILE\n"
+                 "       build_reference_dbs upgrade --data FOLDER --shipped FOLDER\n"
                  "       build_reference_dbs star-table --catalog FILE --out FILE\n"
                  "       build_reference_dbs constellation-lines --lines FILE --table FILE --out FILE\n");
     return 2;
@@ -63,9 +85,16 @@ int main(int argc, char** argv) {
             if (auto lines = o.find("lines"); lines != o.end()) links = read_constellation_links(lines->second);
             const auto refused = build_star_database(read_star_table(need(o, "table")),
                                                      read_star_names(need(o, "names")), need(o, "out"), links);
+            // One line here; the links themselves go to the log.
+            std::FILE* log = nullptr;
+            if (auto path = o.find("log"); path != o.end()) log = std::fopen(path->second.c_str(), "w");
+            const std::string summary = left_out_summary(refused);
+            if (log) std::fprintf(log, "%s\n", summary.c_str());
             for (const std::string& link : refused) {
-                std::printf("build_reference_dbs stars: constellation line not stored: %s\n", link.c_str());
+                if (log) std::fprintf(log, "constellation line left out: %s\n", link.c_str());
             }
+            if (log) std::fclose(log);
+            std::printf("%s\n", summary.c_str());
         } else if (command == "place") {
             PlaceNames names;
             read_country_names(need(o, "iso"), names);
@@ -94,6 +123,16 @@ int main(int argc, char** argv) {
                 format = 0;
             }
             return format == kPlaceDatabaseFormat ? 0 : 1;
+        } else if (command == "upgrade") {
+            const velmorak::FolderUpgrade upgrade = velmorak::upgrade_data_folder(
+                need(o, "data"), need(o, "shipped"), velmorak::local_date_time_now(), true);
+            for (const velmorak::FileUpgrade& file : upgrade.files) std::printf("%s\n", file.summary().c_str());
+            if (!upgrade.backup_folder.empty())
+                std::printf("The files as they were are kept in \"%s\".\n", upgrade.backup_folder.filename().string().c_str());
+            const bool failed = std::any_of(upgrade.files.begin(), upgrade.files.end(), [](const velmorak::FileUpgrade& f) {
+                return f.action == velmorak::FileUpgrade::Action::Failed;
+            });
+            return failed ? 1 : 0;
         } else if (command == "star-table") {
             write_star_table(need(o, "catalog"), need(o, "out"));
         } else if (command == "constellation-lines") {

@@ -354,6 +354,11 @@ std::vector<StarRecordSeed> number_stars(const std::vector<BrightStar>& stars,
     return kept;
 }
 
+double solar_luminosity(double absolute_magnitude) {
+    // Single precision, as the field holds it.
+    return static_cast<float>(std::pow(10.0, (kSunAbsoluteMagnitude - absolute_magnitude) / 2.5));
+}
+
 std::vector<std::string> build_star_database(const std::vector<BrightStar>& stars,
                                              const std::map<std::string, std::string>& names,
                                              const std::string& out_path,
@@ -386,11 +391,16 @@ std::vector<std::string> build_star_database(const std::vector<BrightStar>& star
             rs->set("hd_number", static_cast<double>(s.hd));
             rs->set("magnitude", s.magnitude);
             // Distance and absolute magnitude only from a measured (trigonometric) parallax.
+            // The luminosity follows from the absolute magnitude, in solar units; 0 where that
+            // is not given.
             if (s.has_parallax && s.parallax > 0.0 && s.parallax_flag != 'D') {
+                const double absolute = s.magnitude + 5.0 + 5.0 * std::log10(s.parallax);
                 rs->set("distance", 3.26156 / s.parallax);
-                rs->set("absolute_magnitude", s.magnitude + 5.0 + 5.0 * std::log10(s.parallax));
+                rs->set("absolute_magnitude", absolute);
+                rs->set("luminosity", solar_luminosity(absolute));
             } else {
                 rs->set("absolute_magnitude", 10.0);  // "not given"
+                rs->set("luminosity", 0.0);
             }
             std::string spectral_type, luminosity_class;
             split_spectrum(s.spectrum, spectral_type, luminosity_class);

@@ -15,6 +15,7 @@
 
 #include "core/date_span.h"
 #include "core/tabulated_bodies.h"
+#include "data/reference_upgrade.h"
 #include "platform/db/recordset.h"
 
 #include <swephexp.h>
@@ -121,6 +122,7 @@ void write_file(const std::filesystem::path& path, const std::vector<const Table
         for (const TableSpec* spec : specs) write_table(*database, *spec);
         database->close();
     }
+    velmorak::stamp_shipped_file(part, path.filename().string());  // its content version
     std::filesystem::rename(part, path);
     std::printf("  %s: %.1f MB\n", path.filename().string().c_str(),
                 static_cast<double>(std::filesystem::file_size(path)) / 1e6);

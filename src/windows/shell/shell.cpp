@@ -157,6 +157,9 @@ void Shell::start() {
     Program& p = program_;
     chart_window();  // the destination "Chart" exists before any drawing
     StartupSteps steps;
+    steps.upgrade_reference_databases = [&] {
+        velmorak::upgrade_reference_databases(p.messages, p.data_folder, shipped_reference_folder());
+    };
     steps.open_option_database = [&] {
         OptionStartupSteps option_steps;
         option_steps.set_zodiac = [this] { set_up_zodiac(); };

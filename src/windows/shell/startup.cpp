@@ -2,6 +2,8 @@
 
 #include "core/constant_tables.h"
 
+#include <QCoreApplication>
+
 namespace velmorak {
 
 namespace {
@@ -22,6 +24,7 @@ void initialise_chart_slots(ChartSlots& slots) {
 void run_startup_sequence(const StartupSteps& steps, ChartSlots& slots, bool& print_to_printer,
                           const std::filesystem::path& data_folder) {
     initialise_chart_slots(slots);
+    call(steps.upgrade_reference_databases);
     call(steps.open_option_database);
     call(steps.open_events_database_at_start);
     print_to_printer = true;
@@ -36,6 +39,11 @@ void run_startup_sequence(const StartupSteps& steps, ChartSlots& slots, bool& pr
     // The file may have been written under another letter case.
     const std::string temporary = (data_folder / kTemporaryBiographyFile).string();
     remove_file_quietly(db::Database::resolve_path(temporary).value_or(temporary));
+}
+
+std::filesystem::path shipped_reference_folder() {
+    const std::filesystem::path program_folder = QCoreApplication::applicationDirPath().toStdString();
+    return program_folder.parent_path() / "reference";
 }
 
 void read_fixed_point_sigils(db::Recordset& fixed_points, FixedPointSigils& sigils) {

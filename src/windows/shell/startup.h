@@ -20,6 +20,7 @@ using FixedPointSigils = std::array<std::string, 12>;
 // The steps of the sequence that belong to other parts of the program, in the order
 // they run. Each may be empty.
 struct StartupSteps {
+    std::function<void()> upgrade_reference_databases;  // before any database is opened
     std::function<void()> open_option_database;
     std::function<void()> open_events_database_at_start;
     std::function<void()> open_time_change;
@@ -41,6 +42,10 @@ void initialise_chart_slots(ChartSlots& slots);
 // file "bio3.zod.mdb" of the data folder is removed (quietly when there is none).
 void run_startup_sequence(const StartupSteps& steps, ChartSlots& slots, bool& print_to_printer,
                           const std::filesystem::path& data_folder);
+
+// The reference databases the program's build delivers: the folder "reference" beside
+// the folder of the program file (the set-up builds them there).
+std::filesystem::path shipped_reference_folder();
 
 // Reads the field "sigil" of the fixed-points table record by record in stored order
 // into the entries from the first on; entries past the last record keep their text. The table
