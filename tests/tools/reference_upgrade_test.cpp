@@ -1,0 +1,232 @@
+// Data folders prepared by an earlier version, with the user's own places and star
+// edits, brought up to the reference databases a new build delivers.
+#include "builder.h"
+
+#include "core/messages.h"
+#include "data/reference_databases.h"
+#include "data/reference_fixtures.h"
+#include "data/reference_upgrade.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace velmorak::builder {
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kSource = VELMORAK_SOURCE_DIR;
+
+// Runs SQL on a file as another program (the sqlite3 shell) would.
+void sql(const std::string& path, const std::string& statements) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, statements.c_str(), nullptr, nullptr, &error);
+    const std::string text = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << text << "\n" << statements;
+}
+
+// The first column of the first row of a query, as text ("NULL" for Null, "" for none).
+std::string value(const std::string& path, const std::string& query) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    std::string result;
+    if (sqlite3_prepare_v2(db, query.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* text = sqlite3_column_text(stmt, 0);
+        result = text ? reinterpret_cast<const char*>(text) : "NULL";
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return result;
+}
+
+std::string bytes_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const LocalDateTime kNow{2026, 12, 14, 6, 30, 5};
+
+std::vector<PlaceSeed> geonames() {
+    return {{"Ulm", "Baden-Wurttemberg", "Germany", "Europe/Berlin", 48.39841, 9.99155, 126329, 2820256, {}},
+            {"Paris", "Île-de-France", "France", "Europe/Paris", 48.85341, 2.3488, 2138551, 2988507, {}},
+            {"London", "England", "United Kingdom", "Europe/London", 51.50853, -0.12574, 8961989, 2643743, {}}};
+}
+
+// A build's delivered files, and a data folder prepared by the version before the star
+// luminosities and versions: no content version, no delivered values, no luminosity and
+// (as the version before that) no constellation links.
+class DataFolderUpgrade : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(shipped);
+        fs::create_directories(data);
+        const auto stars = read_star_table(kSource + "/data/bright_stars.tsv");
+        const auto links = read_constellation_links(kSource + "/data/constellation_lines.tsv");
+        build_star_database(stars, {{"Alp-0-Leo", "Regulus"}, {"Alp-0-CMa", "Sirius"}}, shipped + "/stars.mdb", links);
+        build_place_database(geonames(), PlaceNames{}, shipped + "/place.mdb");
+        fs::copy_file(shipped + "/stars.mdb", data + "/stars.mdb");
+        fs::copy_file(shipped + "/place.mdb", data + "/place.mdb");
+        for (const char* file : {"/stars.mdb", "/place.mdb"})
+            sql(data + file, "DROP TABLE velmorak_shipped; DROP TABLE velmorak_shipped_fields; PRAGMA user_version = 0;");
+        sql(data + "/stars.mdb", "UPDATE stars SET luminosity = NULL, line_to = 0, line_to_2 = 0, line_to_hd = 0;");
+    }
+
+    void edit_as_the_user() {
+        // Stars: Regulus renamed and chosen for the charts with a glyph; Sirius given a
+        // luminosity of the user's own.
+        sql(data + "/stars.mdb",
+            "UPDATE stars SET star_name = 'Cor Leonis', sel_1 = 1, glyph = 'R' WHERE star_name = 'Regulus';"
+            "UPDATE stars SET luminosity = 99 WHERE star_name = 'Sirius';");
+        // Places: Ulm's latitude corrected, a village added.
+        sql(data + "/place.mdb",
+            "UPDATE places SET tpl_lat_sec = '59' WHERE tpl_place = 'Ulm';"
+            "INSERT INTO places (tpl_place, tpl_region, tpl_country, tpl_lat_deg, tpl_lat_ns, tpl_lat_min,"
+            " tpl_lat_sec, tpl_long_deg, tpl_long_ew, tpl_long_min, tpl_long_sec)"
+            " VALUES ('Hintertupfing', 'Bavaria', 'Germany', '47', 'N', '30', '0', '11', 'E', '5', '0');");
+    }
+
+    std::string star(const std::string& field, const std::string& where) const {
+        return value(data + "/stars.mdb", "SELECT " + field + " FROM stars WHERE " + where);
+    }
+    std::string shipped_star(const std::string& field, const std::string& where) const {
+        return value(shipped + "/stars.mdb", "SELECT " + field + " FROM stars WHERE " + where);
+    }
+
+    testing::TempFolder folder;
+    std::string shipped = folder.file("reference");
+    std::string data = folder.file("data");
+};
+
+TEST_F(DataFolderUpgrade, KeepsTheUsersPlaceAndStarEditsAndAddsTheLuminositiesAndLinks) {
+    edit_as_the_user();
+    const std::string stars_before = bytes_of(data + "/stars.mdb");
+    const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, true);
+
+    ASSERT_EQ(upgrade.files.size(), 2u);
+    for (const FileUpgrade& file : upgrade.files) {
+        EXPECT_EQ(file.action, FileUpgrade::Action::Upgraded) << file.summary();
+        EXPECT_EQ(content_version(data + "/" + file.file), reference_file_rule(file.file)->version);
+    }
+    // The user's star edits, with the new data beside them in the same rows.
+    const std::string regulus = "hd_number = 87901";
+    EXPECT_EQ(star("star_name", regulus), "Cor Leonis");
+    EXPECT_EQ(star("sel_1", regulus), "1");
+    EXPECT_EQ(star("glyph", regulus), "R");
+    EXPECT_EQ(star("luminosity", regulus), shipped_star("luminosity", regulus));
+    EXPECT_GT(std::stod(star("luminosity", regulus)), 100.0);
+    EXPECT_EQ(star("line_to", regulus), shipped_star("line_to", regulus));
+    EXPECT_NE(star("line_to", regulus), "0");
+    EXPECT_EQ(star("luminosity", "star_name = 'Sirius'"), "99.0");
+    // Every other star as delivered now: luminosities and links.
+    EXPECT_EQ(value(data + "/stars.mdb", "SELECT count(luminosity) FROM stars"), "1730");
+    const std::string shipped_links =
+        value(shipped + "/stars.mdb", "SELECT sum(line_to) + sum(line_to_2) + sum(line_to_hd) FROM stars");
+    const std::string links = value(data + "/stars.mdb", "SELECT sum(line_to) + sum(line_to_2) + sum(line_to_hd) FROM stars");
+    EXPECT_EQ(links, shipped_links);
+
+    // The user's places.
+    const std::string place = data + "/place.mdb";
+    EXPECT_EQ(value(place, "SELECT tpl_lat_sec FROM places WHERE tpl_place = 'Ulm'"), "59");
+    EXPECT_EQ(value(place, "SELECT tpl_long_min FROM places WHERE tpl_place = 'Hintertupfing'"), "5");
+    EXPECT_EQ(value(place, "SELECT count(*) FROM places"), "4");
+
+    // The files as they were, in a backup folder of the program's form.
+    ASSERT_EQ(upgrade.backup_folder.filename(), "backup 2026 12 14  6 30 5");
+    EXPECT_TRUE(bytes_of((upgrade.backup_folder / "stars.mdb").string()) == stars_before);
+    EXPECT_TRUE(fs::exists(upgrade.backup_folder / "place.mdb"));
+    EXPECT_NE(upgrade.summary().find("stars.mdb: upgraded from version 0 to 1"), std::string::npos) << upgrade.summary();
+
+    // The program's record sets read the merged files, the user's place by its index.
+    auto database = db::Database::open(place);
+    auto places = database->open_table("places");
+    places->set_index("place_region_country");
+    places->seek(db::SeekOp::Equal, {db::Value("Hintertupfing"), db::Value("Bavaria"), db::Value("Germany")});
+    EXPECT_FALSE(places->no_match());
+    database->close();
+
+    // A second run finds everything current and says nothing.
+    const FolderUpgrade again = upgrade_data_folder(data, shipped, kNow, true);
+    EXPECT_FALSE(again.anything_to_say()) << again.summary();
+    EXPECT_TRUE(again.backup_folder.empty());
+}
+
+TEST_F(DataFolderUpgrade, ALaterVersionTakesTheDeliveredValuesTheUserLeftAndNeverBringsBackADeletedRow) {
+    upgrade_data_folder(data, shipped, kNow, true);
+    // The user corrects Sirius' magnitude and deletes a star; Regulus stays as delivered.
+    sql(data + "/stars.mdb",
+        "UPDATE stars SET magnitude = -1.5 WHERE star_name = 'Sirius';"
+        "DELETE FROM stars WHERE hd_number = 39801;");
+    // The next version corrects both magnitudes, and adds a field.
+    sql(shipped + "/stars.mdb",
+        "UPDATE stars SET magnitude = -1.44 WHERE star_name = 'Sirius';"
+        "UPDATE stars SET magnitude = 1.36 WHERE star_name = 'Regulus';"
+        "ALTER TABLE stars ADD COLUMN colour_index FLOAT;"
+        "UPDATE stars SET colour_index = 0.5;");
+    stamp_shipped_file(shipped + "/stars.mdb", "stars.mdb");
+    sql(shipped + "/stars.mdb", "PRAGMA user_version = 2;");
+
+    const FileUpgrade upgrade = upgrade_reference_file(data + "/stars.mdb", shipped + "/stars.mdb",
+                                                       *reference_file_rule("stars.mdb"));
+    ASSERT_EQ(upgrade.action, FileUpgrade::Action::Upgraded) << upgrade.summary();
+    EXPECT_EQ(upgrade.fields_added, 1);
+    EXPECT_EQ(star("magnitude", "star_name = 'Sirius'"), "-1.5");
+    EXPECT_EQ(star("magnitude", "hd_number = 87901"), "1.36");
+    EXPECT_EQ(star("colour_index", "hd_number = 87901"), "0.5");
+    EXPECT_EQ(star("count(*)", "hd_number = 39801"), "0");
+    EXPECT_EQ(content_version(data + "/stars.mdb"), 2);
+}
+
+TEST_F(DataFolderUpgrade, AFailedUpgradeLeavesTheFileAsItWas) {
+    edit_as_the_user();
+    // A delivered table that cannot be made in the user's file: its index has the name of
+    // one the user made there.
+    sql(data + "/stars.mdb", "CREATE INDEX own_order ON stars (star_name);");
+    sql(shipped + "/stars.mdb", "CREATE TABLE notes (text TEXT); CREATE INDEX own_order ON notes (text);"
+                                "PRAGMA user_version = 2;");
+    // What a kill during an earlier upgrade leaves behind.
+    { std::ofstream(data + "/stars.mdb.upgrading") << "half a file"; }
+    const std::string before = bytes_of(data + "/stars.mdb");
+
+    const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
+    const auto stars = std::find_if(upgrade.files.begin(), upgrade.files.end(),
+                                    [](const FileUpgrade& f) { return f.file == "stars.mdb"; });
+    ASSERT_NE(stars, upgrade.files.end());
+    EXPECT_EQ(stars->action, FileUpgrade::Action::Failed);
+    EXPECT_TRUE(bytes_of(data + "/stars.mdb") == before);
+    EXPECT_FALSE(fs::exists(data + "/stars.mdb.upgrading"));
+    EXPECT_NE(upgrade.summary().find("stars.mdb: not upgraded"), std::string::npos);
+}
+
+TEST_F(DataFolderUpgrade, TheStartUpSaysOnceWhatItUpgradedAndLeavesMissingFilesToItsOwnMessage) {
+    fs::remove(data + "/place.mdb");
+    RecordingMessages messages;
+    upgrade_reference_databases(messages, data, shipped);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.last().title, kReferenceUpgradeTitle);
+    EXPECT_NE(messages.last().text.find("stars.mdb: upgraded"), std::string::npos) << messages.last().text;
+    EXPECT_FALSE(fs::exists(data + "/place.mdb"));
+
+    upgrade_reference_databases(messages, data, shipped);
+    upgrade_reference_databases(messages, data, folder.file("no such folder"));
+    EXPECT_EQ(messages.shown().size(), 1u);
+}
+
+TEST(StarLuminosity, FollowsTheAbsoluteMagnitudeInSolarUnits) {
+    EXPECT_DOUBLE_EQ(solar_luminosity(4.83), 1.0);
+    EXPECT_NEAR(solar_luminosity(-0.17), 100.0, 1e-4);
+    EXPECT_NEAR(solar_luminosity(9.83), 0.01, 1e-9);
+    // To the field's width: a single-precision value.
+    const double l = solar_luminosity(1.41);
+    EXPECT_EQ(l, static_cast<double>(static_cast<float>(l)));
+}
+
+}  // namespace
+}  // namespace velmorak::builder
