@@ -118,10 +118,9 @@ if [ -e "$data/place.mdb" ] && ! "$reference_builder" place-current --db "$data/
   say "place.mdb: built again for its new layout, with your places kept (the old file is place.mdb.old)"
 fi
 say "Data folder $data:"
-upgrade_output=$("$reference_builder" upgrade --data "$data" --shipped "$shipped" 2>&1) || {
-  echo "$upgrade_output" | tee -a "$log" | sed 's/^/  /' >&2
-  exit 1
-}
+# A file that cannot be upgraded is said and left as it was; the program names what is
+# wrong with it when it opens it.
+upgrade_output=$("$reference_builder" upgrade --data "$data" --shipped "$shipped" 2>&1) || true
 echo "$upgrade_output" >>"$log"
 echo "$upgrade_output" | grep -v ': up to date' | sed 's/^/  /' || true
 up_to_date=$(echo "$upgrade_output" | grep ': up to date' | sed 's/: up to date.*//' | tr '\n' ' ' || true)

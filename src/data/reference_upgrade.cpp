@@ -1,7 +1,10 @@
 #include "data/reference_upgrade.h"
 
 #include "data/data_backup.h"
-#include "platform/db/sqlite_support.h"
+#include "platform/db/recordset.h"
+#include "platform/db/text_order.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,10 +16,109 @@
 namespace velmorak {
 
 namespace fs = std::filesystem;
-using db::detail::exec;
-using db::detail::Statement;
 
 namespace {
+
+// ---- SQLite as any client uses it ------------------------------------------------------
+// The upgrade changes tables (new fields), which the record-set layer does not offer, so it
+// works on the files as plain SQLite, as another program would; the layer gives keys to the
+// rows it adds the next time it reads a table. It knows the layer's own names, which the
+// design fixes: columns, tables and indexes named "velmorak_...", the row id column, and
+// the two tables describing the layer's tables and indexes.
+
+constexpr const char* kRowColumn = "velmorak_row_id";
+constexpr const char* kTablesMeta = "velmorak_tables";
+constexpr const char* kIndexesMeta = "velmorak_indexes";
+constexpr int kBusyTimeoutMs = 5000;
+
+char lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lower(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) c = lower_char(c);
+    return result;
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return lower_char(x) == lower_char(y);
+           });
+}
+
+bool is_layer_name(std::string_view name) { return name.size() >= 9 && iequals(name.substr(0, 9), "velmorak_"); }
+
+std::string quote(std::string_view identifier) {
+    std::string quoted = "\"";
+    for (char c : identifier) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+[[noreturn]] void fail(sqlite3* db, std::string_view context) {
+    throw std::runtime_error(std::string(sqlite3_errmsg(db)) + " (" + std::string(context) + ")");
+}
+
+void exec(sqlite3* db, const std::string& sql) {
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail(db, sql);
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, std::string_view sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
+            fail(db, sql);
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& reset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        return *this;
+    }
+    Statement& bind_null(int i) { return check(sqlite3_bind_null(stmt_, i)); }
+    Statement& bind(int i, std::int64_t v) { return check(sqlite3_bind_int64(stmt_, i, v)); }
+    Statement& bind(int i, double v) { return check(sqlite3_bind_double(stmt_, i, v)); }
+    Statement& bind(int i, std::string_view v) {
+        return check(sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+    }
+    Statement& bind_blob(int i, std::string_view v) {
+        return check(sqlite3_bind_blob(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+    }
+    bool step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) fail(db_, sqlite3_sql(stmt_));
+        return false;
+    }
+    void run() { step(); }
+
+    int column_type(int c) const { return sqlite3_column_type(stmt_, c); }
+    std::int64_t column_int(int c) const { return sqlite3_column_int64(stmt_, c); }
+    double column_double(int c) const { return sqlite3_column_double(stmt_, c); }
+    std::string column_text(int c) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, c))) : std::string();
+    }
+    std::string column_bytes(int c) const {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, c));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, c))) : std::string();
+    }
+
+private:
+    Statement& check(int rc) {
+        if (rc != SQLITE_OK) fail(db_, "bind");
+        return *this;
+    }
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Tables of the earliest files name the layer's old text collation.
+int compare_collated(void*, int a_size, const void* a, int b_size, const void* b) {
+    return db::compare_text_keys(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(a_size)),
+                                 std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(b_size)));
+}
 
 constexpr const char* kShippedTable = "velmorak_shipped";
 constexpr const char* kShippedFieldsTable = "velmorak_shipped_fields";
@@ -48,15 +150,15 @@ const std::vector<ReferenceFileRule> kRules = {
 
 const UpgradeTableRule* table_rule(const ReferenceFileRule& rule, std::string_view table) {
     for (const UpgradeTableRule& t : rule.tables)
-        if (db::detail::iequals(t.table, table)) return &t;
+        if (iequals(t.table, table)) return &t;
     return nullptr;
 }
 
 bool listed(const std::vector<std::string_view>& names, std::string_view name) {
-    return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return db::detail::iequals(n, name); });
+    return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return iequals(n, name); });
 }
 
-bool layer_column(std::string_view name) { return db::detail::is_layer_name(name); }
+bool layer_column(std::string_view name) { return is_layer_name(name); }
 
 // ---- A connection of the upgrade's own -----------------------------------------------
 
@@ -69,8 +171,8 @@ public:
             sqlite3_close(db_);
             throw std::runtime_error(path.filename().string() + ": " + text);
         }
-        sqlite3_busy_timeout(db_, db::detail::kBusyTimeoutMs);
-        db::detail::register_text_collation(db_);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        sqlite3_create_collation(db_, "VELMORAK_TEXT", SQLITE_UTF8, nullptr, compare_collated);
     }
     ~Connection() { sqlite3_close(db_); }
     Connection(const Connection&) = delete;
@@ -155,14 +257,16 @@ std::uint32_t value_hash(const Cell& cell) {
     return hash;
 }
 
-// The key naming a row across versions: text fields by their sort key (so "Paris"
-// and "PARIS" are one row, as the unique indexes have it), numbers by value.
+// The key naming a row across versions: text fields ignoring the case of their letters
+// (so "Paris" and "PARIS" are one row, as the unique indexes have it; a row of another
+// letter the unique index takes for the same is never added beside it, see merge_table),
+// numbers by value.
 std::string row_key(const std::vector<Cell>& cells) {
     std::string key;
     for (const Cell& cell : cells) {
         std::string part;
         if (cell.type == SQLITE_TEXT)
-            part = "t" + db::detail::sort_key(cell.bytes);
+            part = "t" + lower(cell.bytes);
         else if (cell.type == SQLITE_INTEGER || cell.type == SQLITE_FLOAT)
             part = "n" + number_text(cell.number);
         else if (cell.type == SQLITE_BLOB)
@@ -172,7 +276,7 @@ std::string row_key(const std::vector<Cell>& cells) {
     return key;
 }
 
-std::string q(std::string_view identifier) { return db::detail::quote(identifier); }
+std::string q(std::string_view identifier) { return quote(identifier); }
 
 bool has_table(sqlite3* db, std::string_view schema, std::string_view table) {
     Statement s(db, "SELECT 1 FROM " + std::string(schema) + ".sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
@@ -219,7 +323,7 @@ std::vector<std::string> key_fields(const UpgradeTableRule* rule) {
     std::vector<std::string> key;
     if (rule)
         for (std::string_view k : rule->key) key.emplace_back(k);
-    if (key.empty()) key.emplace_back(db::detail::kRowColumn);
+    if (key.empty()) key.emplace_back(kRowColumn);
     return key;
 }
 
@@ -258,7 +362,7 @@ struct ShippedValues {
         auto row = rows.find(key_hash(key));
         if (row == rows.end()) return std::nullopt;
         for (std::size_t i = 0; i < fields.size() && i < row->second.size(); ++i)
-            if (db::detail::iequals(fields[i], field)) return row->second[i];
+            if (iequals(fields[i], field)) return row->second[i];
         return std::nullopt;
     }
 };
@@ -310,9 +414,9 @@ void copy_table(sqlite3* db, const std::string& table) {
     objects.bind(1, table);
     while (objects.step()) exec(db, objects.column_text(0));
     exec(db, "INSERT INTO main." + q(table) + " SELECT * FROM shipped." + q(table));
-    for (const char* meta : {db::detail::kTablesMeta, db::detail::kIndexesMeta}) {
+    for (const char* meta : {kTablesMeta, kIndexesMeta}) {
         if (!has_table(db, "shipped", meta) || !has_table(db, "main", meta)) continue;
-        const std::string field = meta == std::string(db::detail::kTablesMeta) ? "name" : "table_name";
+        const std::string field = meta == std::string(kTablesMeta) ? "name" : "table_name";
         Statement copy(db, "INSERT OR REPLACE INTO main." + std::string(meta) + " SELECT * FROM shipped." + meta +
                                " WHERE " + field + " = ? COLLATE NOCASE");
         copy.bind(1, std::string_view(table)).run();
@@ -325,14 +429,14 @@ TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTabl
     const std::vector<Column> user_columns = columns_of(db, "main", table);
     auto user_has = [&](const std::string& name) {
         return std::any_of(user_columns.begin(), user_columns.end(),
-                           [&](const Column& c) { return db::detail::iequals(c.name, name); });
+                           [&](const Column& c) { return iequals(c.name, name); });
     };
     // New fields first, so every row can take their values.
     std::set<std::string> new_fields;
     for (const Column& c : shipped_columns) {
         if (user_has(c.name)) continue;
         exec(db, "ALTER TABLE main." + q(table) + " ADD COLUMN " + q(c.name) + " " + c.type);
-        new_fields.insert(db::detail::lower(c.name));
+        new_fields.insert(lower(c.name));
         ++counts.fields_added;
     }
     const std::vector<std::string> fields = merged_fields(shipped_columns, rule);
@@ -349,8 +453,8 @@ TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTabl
     {
         std::vector<std::string> present;
         for (const std::string& f : fields)
-            present.push_back(new_fields.count(db::detail::lower(f)) ? std::string("NULL") : q(f));
-        std::string select = "SELECT " + q(db::detail::kRowColumn) + ", " + column_list(key);
+            present.push_back(new_fields.count(lower(f)) ? std::string("NULL") : q(f));
+        std::string select = "SELECT " + q(kRowColumn) + ", " + column_list(key);
         for (const std::string& p : present) select += ", " + p;
         Statement s(db, select + " FROM main." + q(table));
         while (s.step()) {
@@ -366,23 +470,23 @@ TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTabl
     // The shipped rows: every stored column but the row id, to insert them as they are.
     std::vector<std::string> stored;
     for (const Column& c : shipped_columns)
-        if (!db::detail::iequals(c.name, db::detail::kRowColumn)) stored.push_back(c.name);
+        if (!iequals(c.name, kRowColumn)) stored.push_back(c.name);
     std::vector<std::size_t> key_at, field_at;
     for (const std::string& k : key) {
-        const auto it = std::find_if(stored.begin(), stored.end(), [&](const std::string& n) { return db::detail::iequals(n, k); });
+        const auto it = std::find_if(stored.begin(), stored.end(), [&](const std::string& n) { return iequals(n, k); });
         key_at.push_back(static_cast<std::size_t>(it - stored.begin()));
     }
     for (const std::string& f : fields)
         field_at.push_back(static_cast<std::size_t>(
-            std::find_if(stored.begin(), stored.end(), [&](const std::string& n) { return db::detail::iequals(n, f); }) -
+            std::find_if(stored.begin(), stored.end(), [&](const std::string& n) { return iequals(n, f); }) -
             stored.begin()));
-    const bool key_by_row_id = key.size() == 1 && key[0] == db::detail::kRowColumn;
+    const bool key_by_row_id = key.size() == 1 && key[0] == kRowColumn;
 
     std::string placeholders;
     for (std::size_t i = 0; i < stored.size(); ++i) placeholders += i ? ", ?" : "?";
     Statement insert(db, "INSERT OR IGNORE INTO main." + q(table) + " (" + column_list(stored) + ") VALUES (" +
                              placeholders + ")");
-    Statement rows(db, "SELECT " + q(db::detail::kRowColumn) + ", " + column_list(stored) + " FROM shipped." + q(table));
+    Statement rows(db, "SELECT " + q(kRowColumn) + ", " + column_list(stored) + " FROM shipped." + q(table));
     while (rows.step()) {
         std::vector<Cell> cells;
         for (std::size_t i = 0; i < stored.size(); ++i) cells.push_back(read_cell(rows, static_cast<int>(i + 1)));
@@ -394,7 +498,8 @@ TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTabl
         const std::string k = row_key(key_cells);
         auto user = user_rows.find(k);
         if (user == user_rows.end()) {
-            // A delivered row the user deleted stays deleted.
+            // A delivered row the user deleted stays deleted. One that the user's file holds
+            // under another spelling of its key is refused by the unique index and left out.
             if (tracked && base.has_row(k)) continue;
             insert.reset();
             for (std::size_t i = 0; i < cells.size(); ++i) bind_cell(insert, static_cast<int>(i + 1), cells[i]);
@@ -414,7 +519,7 @@ TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTabl
                 continue;
             }
             bool take;
-            if (new_fields.count(db::detail::lower(fields[f]))) {
+            if (new_fields.count(lower(fields[f]))) {
                 take = true;
             } else if (tracked) {
                 // The user's value is still the delivered one: the new version's replaces it.
@@ -432,7 +537,7 @@ TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTabl
         if (changes.empty()) continue;
         std::string sql = "UPDATE main." + q(table) + " SET ";
         for (std::size_t i = 0; i < changes.size(); ++i) sql += (i ? ", " : "") + q(changes[i].first) + " = ?";
-        Statement update(db, sql + " WHERE " + q(db::detail::kRowColumn) + " = ?");
+        Statement update(db, sql + " WHERE " + q(kRowColumn) + " = ?");
         for (std::size_t i = 0; i < changes.size(); ++i) bind_cell(update, static_cast<int>(i + 1), *changes[i].second);
         update.bind(static_cast<int>(changes.size() + 1), user->second.row_id);
         update.run();
@@ -499,7 +604,7 @@ const std::vector<ReferenceFileRule>& reference_file_rules() { return kRules; }
 
 const ReferenceFileRule* reference_file_rule(std::string_view file_name) {
     for (const ReferenceFileRule& rule : kRules)
-        if (db::detail::iequals(rule.file, file_name)) return &rule;
+        if (iequals(rule.file, file_name)) return &rule;
     return nullptr;
 }
 
