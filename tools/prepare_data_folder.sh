@@ -111,10 +111,12 @@ fi
 # ---- The data folder ----
 # A place.mdb of an earlier layout (before GeoNames' region names) is made again, with the
 # places the user added and the coordinates the user corrected, the old file beside it as
-# place.mdb.old.
+# place.mdb.old. It is made under another name, so it carries no version: the upgrade below
+# then takes the values that differ from the delivered ones for the user's.
 if [ -e "$data/place.mdb" ] && ! "$reference_builder" place-current --db "$data/place.mdb"; then
   cp -p "$data/place.mdb" "$data/place.mdb.old"
-  quietly place_sources --keep "$data/place.mdb.old" --out "$data/place.mdb"
+  quietly place_sources --keep "$data/place.mdb.old" --out "$data/place.mdb.rebuilt"
+  mv "$data/place.mdb.rebuilt" "$data/place.mdb"
   say "place.mdb: built again for its new layout, with your places kept (the old file is place.mdb.old)"
 fi
 say "Data folder $data:"

@@ -786,7 +786,7 @@ std::string FileUpgrade::summary() const {
     if (fields_added)
         text += std::string(rows_updated + rows_added ? ", " : "") + std::to_string(fields_added) +
                 (fields_added == 1 ? " new field" : " new fields");
-    if (rows_kept) text += "; " + rows(rows_kept) + " keep values you changed";
+    if (rows_kept) text += "; " + rows(rows_kept) + (rows_kept == 1 ? " keeps" : " keep") + " values you changed";
     return text;
 }
 
