@@ -92,6 +92,7 @@ public:
         return false;
     }
     void run() { step(); }
+    sqlite3_stmt* get() const { return stmt_; }
 
     int column_type(int c) const { return sqlite3_column_type(stmt_, c); }
     std::int64_t column_int(int c) const { return sqlite3_column_int64(stmt_, c); }
@@ -122,6 +123,11 @@ int compare_collated(void*, int a_size, const void* a, int b_size, const void* b
 
 constexpr const char* kShippedTable = "velmorak_shipped";
 constexpr const char* kShippedFieldsTable = "velmorak_shipped_fields";
+// One number for all the delivered values of a file, so that a file of the same version
+// whose delivered contents changed (a field added to the option table without raising
+// the version) is still upgraded.
+constexpr const char* kShippedContentTable = "velmorak_shipped_content";
+constexpr const char* kShippedTables[] = {kShippedFieldsTable, kShippedTable, kShippedContentTable};
 
 // ---- The files and what the upgrade keeps of them ----------------------------------
 
@@ -548,8 +554,7 @@ TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTabl
 
 // Writes the delivered hashes of every table of the file the connection's `schema` names.
 void write_shipped_values(sqlite3* db, const ReferenceFileRule& rule) {
-    exec(db, std::string("DROP TABLE IF EXISTS ") + kShippedTable);
-    exec(db, std::string("DROP TABLE IF EXISTS ") + kShippedFieldsTable);
+    for (const char* t : kShippedTables) exec(db, std::string("DROP TABLE IF EXISTS ") + t);
     exec(db, std::string("CREATE TABLE ") + kShippedFieldsTable + " (table_name TEXT PRIMARY KEY, fields TEXT NOT NULL)");
     exec(db, std::string("CREATE TABLE ") + kShippedTable +
                  " (table_name TEXT NOT NULL, row_key INTEGER NOT NULL, hashes BLOB NOT NULL,"
@@ -576,6 +581,26 @@ void write_shipped_values(sqlite3* db, const ReferenceFileRule& rule) {
             insert.bind(1, std::string_view(table)).bind(2, key_hash(row_key(key_cells))).bind_blob(3, hashes).run();
         }
     }
+    std::string all;
+    for (const char* sql : {"SELECT table_name, fields FROM velmorak_shipped_fields ORDER BY table_name",
+                            "SELECT table_name, row_key, hashes FROM velmorak_shipped ORDER BY table_name, row_key"}) {
+        Statement rows(db, sql);
+        while (rows.step()) {
+            for (int c = 0; c < sqlite3_column_count(rows.get()); ++c) all += rows.column_bytes(c) + '\x1f';
+            all += '\x1e';
+        }
+    }
+    exec(db, std::string("CREATE TABLE ") + kShippedContentTable + " (fingerprint INTEGER NOT NULL)");
+    Statement insert(db, std::string("INSERT INTO ") + kShippedContentTable + " VALUES (?)");
+    insert.bind(1, key_hash(all)).run();
+}
+
+// The fingerprint of a file's delivered values; none for a file without them.
+std::optional<std::int64_t> delivered_fingerprint(sqlite3* db, std::string_view schema) {
+    if (!has_table(db, schema, kShippedContentTable)) return std::nullopt;
+    Statement s(db, "SELECT fingerprint FROM " + std::string(schema) + "." + kShippedContentTable);
+    if (!s.step()) return std::nullopt;
+    return s.column_int(0);
 }
 
 long format_of(sqlite3* db, std::string_view format_table) {
@@ -625,6 +650,31 @@ long content_version(const fs::path& file) {
     return version;
 }
 
+namespace {
+
+// A file is upgraded when the delivered one is of a later version, or, for a file users
+// edit, of the same version with other delivered contents.
+bool needs_upgrade(const fs::path& file, const fs::path& shipped, const ReferenceFileRule& rule, long from, long to) {
+    if (from != to) return from < to;
+    if (!rule.users_edit) return false;
+    std::optional<std::int64_t> fingerprints[2];
+    for (int i = 0; i < 2; ++i) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2((i ? shipped : file).string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            try {
+                fingerprints[i] = delivered_fingerprint(db, "main");
+            } catch (...) {
+                sqlite3_close(db);
+                throw;
+            }
+        }
+        sqlite3_close(db);
+    }
+    return fingerprints[1] && fingerprints[0] != fingerprints[1];
+}
+
+}  // namespace
+
 void stamp_shipped_file(const fs::path& file, std::string_view file_name) {
     const ReferenceFileRule* rule = reference_file_rule(file_name);
     if (!rule) throw std::runtime_error(std::string(file_name) + " is not a reference database");
@@ -643,7 +693,7 @@ FileUpgrade upgrade_reference_file(const fs::path& file, const fs::path& shipped
     try {
         result.from_version = content_version(file);
         result.to_version = content_version(shipped);
-        if (result.from_version >= result.to_version) return result;
+        if (!needs_upgrade(file, shipped, rule, result.from_version, result.to_version)) return result;
         if (!rule.users_edit) {
             copy_into_place(shipped, file);
             result.action = FileUpgrade::Action::Replaced;
@@ -674,14 +724,13 @@ FileUpgrade upgrade_reference_file(const fs::path& file, const fs::path& shipped
                     result.fields_added += counts.fields_added;
                 }
                 // The new delivered values are what the next upgrade compares with.
-                exec(db, std::string("DROP TABLE IF EXISTS main.") + kShippedTable);
-                exec(db, std::string("DROP TABLE IF EXISTS main.") + kShippedFieldsTable);
-                if (has_table(db, "shipped", kShippedTable)) {
-                    for (const char* t : {kShippedFieldsTable, kShippedTable}) {
-                        Statement sql(db, std::string("SELECT sql FROM shipped.sqlite_master WHERE name = '") + t + "'");
-                        if (sql.step()) exec(db, sql.column_text(0));
-                        exec(db, std::string("INSERT INTO main.") + t + " SELECT * FROM shipped." + t);
-                    }
+                for (const char* t : kShippedTables) {
+                    exec(db, std::string("DROP TABLE IF EXISTS main.") + t);
+                    if (!has_table(db, "shipped", t)) continue;
+                    Statement sql(db, "SELECT sql FROM shipped.sqlite_master WHERE name = ?");
+                    sql.bind(1, std::string_view(t));
+                    if (sql.step()) exec(db, sql.column_text(0));
+                    exec(db, std::string("INSERT INTO main.") + t + " SELECT * FROM shipped." + t);
                 }
                 set_version(db, "main", result.to_version);
                 exec(db, "COMMIT");
@@ -735,7 +784,14 @@ FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& s
             result.files.push_back(upgrade);
             continue;
         }
-        if (upgrade.from_version >= upgrade.to_version) {
+        try {
+            if (!needs_upgrade(file, shipped, rule, upgrade.from_version, upgrade.to_version)) {
+                result.files.push_back(upgrade);
+                continue;
+            }
+        } catch (const std::exception& error) {
+            upgrade.action = FileUpgrade::Action::Failed;
+            upgrade.failure = error.what();
             result.files.push_back(upgrade);
             continue;
         }
@@ -768,7 +824,9 @@ FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& s
 }
 
 std::string FileUpgrade::summary() const {
-    const std::string versions = " from version " + std::to_string(from_version) + " to " + std::to_string(to_version);
+    const std::string versions = from_version == to_version
+                                     ? " to the delivered contents of version " + std::to_string(to_version)
+                                     : " from version " + std::to_string(from_version) + " to " + std::to_string(to_version);
     switch (action) {
     case Action::Current: return file + ": up to date (version " + std::to_string(from_version) + ")";
     case Action::Copied: return file + ": new (version " + std::to_string(to_version) + ")";

@@ -182,6 +182,16 @@ TEST_F(DataFolderUpgrade, ALaterVersionTakesTheDeliveredValuesTheUserLeftAndNeve
     EXPECT_EQ(star("colour_index", "hd_number = 87901"), "0.5");
     EXPECT_EQ(star("count(*)", "hd_number = 39801"), "0");
     EXPECT_EQ(content_version(data + "/stars.mdb"), 2);
+
+    // Delivered contents that change without a new version are still taken.
+    sql(shipped + "/stars.mdb", "UPDATE stars SET colour_index = 0.25 WHERE hd_number = 87901;");
+    stamp_shipped_file(shipped + "/stars.mdb", "stars.mdb");
+    sql(shipped + "/stars.mdb", "PRAGMA user_version = 2;");
+    const FolderUpgrade again = upgrade_data_folder(data, shipped, kNow, false);
+    EXPECT_EQ(star("colour_index", "hd_number = 87901"), "0.25") << again.summary();
+    EXPECT_NE(again.summary().find("stars.mdb: upgraded to the delivered contents of version 2"), std::string::npos)
+        << again.summary();
+    EXPECT_FALSE(upgrade_data_folder(data, shipped, kNow, false).anything_to_say());
 }
 
 TEST_F(DataFolderUpgrade, AFailedUpgradeLeavesTheFileAsItWas) {
