@@ -51,7 +51,7 @@ std::string left_out_summary(const std::vector<std::string>& refused) {
     std::string text = "stars.mdb: " + std::to_string(refused.size()) + " constellation links left out (";
     bool first = true;
     for (const auto& [reason, count] : reasons) {
-        text += (first ? "" : "; ") + std::to_string(count) + ": " + reason;
+        text += (first ? "" : "; ") + (reasons.size() > 1 ? std::to_string(count) + ": " : std::string()) + reason;
         first = false;
     }
     return text + ")";
