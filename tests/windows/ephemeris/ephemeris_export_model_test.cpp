@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace velmorak {
@@ -131,6 +133,35 @@ TEST(EphemerisExportModel, ACancelDeletesTheFileBeingWrittenAndRestoresTheZodiac
     EXPECT_FALSE(f.model->running());
     EXPECT_EQ(f.zodiac_restores, 1);
     EXPECT_NE(f.messages.last().text.find("cancelled"), std::string::npos);
+    for (const auto& entry : std::filesystem::directory_iterator(f.folder)) {
+        EXPECT_EQ(entry.path().filename(), "option.mdb");
+    }
+}
+
+// A disk that fills during the run: the message names the export's file, and neither the
+// final name nor the file being written is left behind. The process's file-size limit
+// stands in for the full disk.
+TEST(EphemerisExportModel, AFullDiskIsToldByTheExportsNameAndLeavesNoFile) {
+    ModelFixture f;
+    f.model->entries = {"2000", "2009", true, "FULL"};
+    f.model->days_per_step = 200;
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 256 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    ASSERT_EQ(f.model->start(), EphemerisExportModel::Start::running);
+    f.run_to_end();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_FALSE(f.model->running());
+    ASSERT_FALSE(f.messages.empty());
+    const std::string& told = f.messages.last().text;
+    EXPECT_NE(told.find("FULL.MDB"), std::string::npos) << told;
+    EXPECT_EQ(told.find(".writing"), std::string::npos) << told;
+    EXPECT_NE(told.find("No file was made"), std::string::npos) << told;
     for (const auto& entry : std::filesystem::directory_iterator(f.folder)) {
         EXPECT_EQ(entry.path().filename(), "option.mdb");
     }
