@@ -131,10 +131,7 @@ EphemerisExportWindow::EphemerisExportWindow(EphemerisExportServices services, s
     for (QLineEdit* year : {start_year_, end_year_}) {
         FocusHandlers::attach(
             year,
-            [this, year] {
-                if (year == refused_) refused_ = nullptr;
-                QTimer::singleShot(0, year, [year] { year->selectAll(); });
-            },
+            [year] { QTimer::singleShot(0, year, [year] { year->selectAll(); }); },
             [this, year] { year_left(year); });
     }
     connect(start_, &QPushButton::clicked, this, [this] { guarded([this] { start_clicked(); }); });
@@ -147,16 +144,13 @@ void EphemerisExportWindow::year_left(QLineEdit* year) {
     if (model_.running()) return;
     // On its way back to a refused box the focus passes through the other one; and
     // EXIT leaves whatever the boxes hold, so going to it checks nothing.
-    if (refused_ != nullptr && refused_ != year) return;
+    if (FocusHandlers::focus_returning_elsewhere(year)) return;
     if (QApplication::focusWidget() == exit_) return;
-    if (check_not_blank_field(year->text().toStdString(), true, model_.messages())) {
-        refused_ = year;
+    if (check_not_blank_field(year->text().toStdString(), true, model_.messages()))
         FocusHandlers::take_focus_back(year);
-    }
 }
 
 void EphemerisExportWindow::open() {
-    refused_ = nullptr;
     set_window_background(*this, data_folder_ + "/sun_moon.jpg");
     show();
     raise();

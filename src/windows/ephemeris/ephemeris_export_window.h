@@ -57,9 +57,6 @@ private:
     QPushButton* stop_ = nullptr;
     QProgressBar* ephem_done_ = nullptr;
     QLabel* status_ = nullptr;
-    // The year box a refusal is sending the focus back to: the other box is not checked
-    // as the focus passes it on the way.
-    QLineEdit* refused_ = nullptr;
 };
 
 }  // namespace velmorak

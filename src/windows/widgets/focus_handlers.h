@@ -21,6 +21,10 @@ public:
 
     // Gives the control the focus back once the current event is over (after a refusal).
     static void take_focus_back(QWidget* control);
+    // True while the focus is on its way back to another refused box of the control's
+    // window: the control only lets it pass and checks nothing, so two refused boxes
+    // never hand the focus and their messages back and forth.
+    static bool focus_returning_elsewhere(const QWidget* control);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
