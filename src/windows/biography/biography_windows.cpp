@@ -8,6 +8,7 @@
 #include "windows/charts/chart_calculation_hooks.h"
 #include "windows/events/error_list_window.h"
 #include "windows/events/atlas_window.h"
+#include "windows/widgets/focus_handlers.h"
 #include "windows/shell/main_window.h"
 #include "windows/events/place_window.h"
 #include "windows/biography/predictive_print_window.h"
@@ -358,10 +359,15 @@ bool BiographySetupWindow::eventFilter(QObject* watched, QEvent* event) {
     if (date != date_names_.end() && field != nullptr) {
         if (event->type() == QEvent::FocusIn) {
             QTimer::singleShot(0, field, [field] { field->selectAll(); });
-        } else if (event->type() == QEvent::FocusOut && isVisible()) {
+        } else if (event->type() == QEvent::FocusOut && isVisible() &&
+                   static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+                   static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+                   !FocusHandlers::focus_returning_elsewhere(field)) {
+            // Checked when the user leaves the field within the window, not when another
+            // window (a message, the error list) comes in front.
             if (BiographyWindowModel::check_date_field(date->second, field->text().toStdString(),
                                                        owner_.messages()))
-                QTimer::singleShot(0, field, [field] { field->setFocus(); });
+                FocusHandlers::take_focus_back(field);
         }
     }
     return QWidget::eventFilter(watched, event);

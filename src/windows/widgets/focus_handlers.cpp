@@ -1,6 +1,7 @@
 #include "windows/widgets/focus_handlers.h"
 
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QVariant>
@@ -31,7 +32,11 @@ void FocusHandlers::take_focus_back(QWidget* control) {
     QPointer<QWidget> window(control->window());
     window->setProperty(kReturningTo, QVariant::fromValue(static_cast<QObject*>(control)));
     QTimer::singleShot(0, control, [target, window] {
-        if (target && target->isVisible()) target->setFocus(Qt::OtherFocusReason);
+        if (target && target->isVisible()) {
+            target->setFocus(Qt::OtherFocusReason);
+            // The refused text is selected, so that what is typed next replaces it.
+            if (auto* line = qobject_cast<QLineEdit*>(target.data())) line->selectAll();
+        }
         if (window) window->setProperty(kReturningTo, QVariant());
     });
 }

@@ -66,6 +66,13 @@ TEST(BiographyInTheProgram, TypedDatesStayWhenBoxesAreClickedAndTheFramesAndTips
                                                   {"start_year", "2024"}, {"end_day", "2"},
                                                   {"end_month", "11"}, {"end_year", "2026"}};
     test::click_on(setup.date_field(order[0]));
+    // A refused entry is told once and keeps the focus, its text selected for retyping.
+    test::type_keys("40");
+    test::press_tab();
+    ASSERT_EQ(running.messages.shown().size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), setup.date_field(order[0]));
+    EXPECT_EQ(setup.date_field(order[0])->selectedText(), "40");
+    running.messages.clear();
     for (const char* name : order) {
         EXPECT_EQ(QApplication::focusWidget(), setup.date_field(name)) << name;
         test::type_keys(typed.at(name).toStdString());
