@@ -12,6 +12,7 @@
 #include "data/program_options.h"
 #include "data/star_catalogue.h"
 #include "options_fixture.h"
+#include "support/calculation_inputs.h"
 #include "platform/runtime_error.h"
 
 #include <gtest/gtest.h>
@@ -194,14 +195,8 @@ std::filesystem::path export_folder() {
 
 // A calculation over the test data folder's outer-planet table with the ephemeris option
 // set: the Moon's node and perigee, no Chiron and no asteroids.
-struct ExportFixture {
+struct ExportFixture : testing::CalculationInputs {
     testing::OptionDatabaseFixture options;
-    RecordingMessages messages;
-    CalculationState state;
-    ProgramOptions program_options;
-    CurrentOptionSet current;
-    ZodiacState zodiac;
-    StarCatalogue stars;
     std::unique_ptr<ChartCalculationContext> context;
     std::filesystem::path folder = export_folder();
 
@@ -213,7 +208,7 @@ struct ExportFixture {
         current.moon_node = 1;
         current.moon_peri = 1;
         set_start_glyphs(state.position_lists);
-        context.reset(new ChartCalculationContext{state, program_options, current, zodiac, stars, nullptr, messages});
+        context = std::make_unique<ChartCalculationContext>(calculation_context());
         context->tabulated_tables = testing::built_tabulated_tables();
         std::filesystem::create_directories(folder);
     }

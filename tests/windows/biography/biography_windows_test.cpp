@@ -35,6 +35,19 @@ void put_london_birth(ChartSlots& slots) {
     slots.active_slot = 1;
 }
 
+// The program over a data folder of its own, a London birth the active event, and the
+// transit search's set-up window open.
+struct TransitSetUp {
+    test::ShellInDataFolder running;
+    explicit TransitSetUp(const std::string& folder_prefix) : running(folder_prefix) {
+        running.shell.start();
+        settle();
+        put_london_birth(running.program.chart_slots);
+        running.shell.run_tool_command(*find_tool_command("transits"));
+        settle();
+    }
+};
+
 void type_dates(BiographySetupWindow& window, const char* start_year, const char* end_year) {
     const std::pair<const char*, const char*> dates[] = {{"start_day", "1"}, {"start_month", "1"},
                                                          {"start_year", start_year}, {"end_day", "1"},
@@ -47,13 +60,9 @@ void type_dates(BiographySetupWindow& window, const char* start_year, const char
 // their labelled groups, and the controls their tips.
 TEST(BiographyInTheProgram, TypedDatesStayWhenBoxesAreClickedAndTheFramesAndTipsAreThere) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
-    test::ShellInDataFolder running("velmorak_biography_typing_");
+    TransitSetUp opened("velmorak_biography_typing_");
+    test::ShellInDataFolder& running = opened.running;
     Shell& shell = running.shell;
-    shell.start();
-    settle();
-    put_london_birth(running.program.chart_slots);
-    shell.run_tool_command(*find_tool_command("transits"));
-    settle();
     BiographyWindows& windows = shell.biography_windows();
     BiographySetupWindow& setup = windows.setup_window();
     test::bring_to_front(setup);
@@ -169,13 +178,9 @@ TEST(BiographyInTheProgram, ATransitSearchListsPagesPicksAnItemAndGoesOnToTheNex
 
 TEST(BiographyInTheProgram, CancelStopsAPageAndBadDatesStartNothing) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
-    test::ShellInDataFolder running("velmorak_biography_cancel_");
+    TransitSetUp opened("velmorak_biography_cancel_");
+    test::ShellInDataFolder& running = opened.running;
     Shell& shell = running.shell;
-    shell.start();
-    settle();
-    put_london_birth(running.program.chart_slots);
-    shell.run_tool_command(*find_tool_command("transits"));
-    settle();
     BiographyWindows& windows = shell.biography_windows();
     BiographySetupWindow& setup = windows.setup_window();
 

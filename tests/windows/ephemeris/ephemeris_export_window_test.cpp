@@ -5,11 +5,7 @@
 
 #include "windows/ephemeris/ephemeris_export_window.h"
 
-#include "core/chart_pipeline.h"
-#include "core/time_calendar.h"
-#include "data/options_state.h"
-#include "data/program_options.h"
-#include "data/star_catalogue.h"
+#include "windows/ephemeris/export_model_fixture.h"
 #include "windows/shell/shell_fixture.h"
 #include "windows/widgets/keyboard_fixture.h"
 
@@ -20,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <unistd.h>
 
 namespace velmorak {
 namespace {
@@ -29,63 +24,19 @@ using test::press_tab;
 using test::settle_input;
 using test::type_keys;
 
-struct ExportWindowFixture {
+struct ExportWindowFixture : testing::ExportServicesFixture {
     QApplication& app = test::test_application();
-    RecordingMessages messages;
-    CalculationState state;
-    ProgramOptions program_options;
-    CurrentOptionSet current;
-    ZodiacState zodiac;
-    StarCatalogue stars;
-    std::vector<std::vector<std::string>> error_windows;
-    std::filesystem::path folder;
-    std::shared_ptr<db::Database> options;
     std::unique_ptr<EphemerisExportWindow> window;
     int exits = 0;
 
     ExportWindowFixture() {
-        folder = std::filesystem::temp_directory_path() / ("velmorak_export_window_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        options = db::Database::create((folder / "option.mdb").string());
-        options->create_table({"option_name",
-                               {{"actual_position", db::FieldType::Boolean, 0},
-                                {"exclude_ascendant", db::FieldType::Boolean, 0},
-                                {"exclude_midheaven", db::FieldType::Boolean, 0}},
-                               {}});
-        program_options.recordset = options->open_table("option_name");
-        program_options.recordset->add_new();
-        program_options.recordset->update();
-        program_options.recordset->move_first();
-        current.current_zodiac = "Tropical";
-        set_start_glyphs(state.position_lists);
-        EphemerisExportServices services{messages, folder, {}, {}, {}, {}, {}};
-        // No outer-planet table: the calculation leaves those bodies as they are, which
-        // is enough for what the window does with the user's keys.
-        services.calculation = [this] {
-            return ChartCalculationContext{state, program_options, current, zodiac, stars, nullptr, messages};
-        };
-        services.usable_days = [] {
-            return std::optional<UsableDays>(UsableDays{julian_day(1, 1, -3000, "G", 0.0), julian_day(31, 12, 3000, "G", 0.0)});
-        };
-        services.show_errors = [this](const std::vector<std::string>& lines) { error_windows.push_back(lines); };
-        window = std::make_unique<EphemerisExportWindow>(std::move(services), folder.string());
+        window = std::make_unique<EphemerisExportWindow>(services(), folder.string());
         window->on_exit = [this] { ++exits; };
         window->open();
         test::bring_to_front(*window);
     }
-    ~ExportWindowFixture() {
-        window.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    ~ExportWindowFixture() { window.reset(); }
     QWidget* focus() const { return QApplication::focusWidget(); }
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(folder))
-            if (e.path().filename() != "option.mdb") names.push_back(e.path().filename().string());
-        return names;
-    }
 };
 
 TEST(EphemerisExportWindow, TypedYearsStayInTheirBoxesAndTabMovesOn) {
