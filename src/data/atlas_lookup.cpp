@@ -1,12 +1,15 @@
 #include "data/atlas_lookup.h"
 
+#include "common/field_validators.h"
 #include "common/plain_text.h"
 #include "common/time_zones.h"
 #include "core/legacy_numeric.h"
+#include "platform/runtime_error.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 namespace velmorak {
 
@@ -14,8 +17,16 @@ namespace {
 
 using C = EntryControl;
 
+// The whole number of a text its box accepted (digits with at most a leading minus
+// sign), held within the int range; a digit string too long for any number is held
+// at the range's end, never raised.
 long whole_value(std::string_view text) {
-    const double v = round_half_even(val(text));
+    double v = 0.0;
+    try {
+        v = round_half_even(val(text));
+    } catch (const RuntimeError&) {
+        v = !text.empty() && text[0] == '-' ? INT_MIN : INT_MAX;
+    }
     return static_cast<long>(std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
@@ -43,10 +54,11 @@ std::string atlas_place_text(const AtlasControl& control) {
 ArcSplit split_arc_seconds(long value, std::string_view positive, std::string_view negative) {
     ArcSplit split;
     split.side = std::string(value >= 0 ? positive : negative);
-    const long l = value >= 0 ? value : -value;
-    const long m = l / 60;
+    // The size as an unsigned number: the most negative value has no negative in long.
+    const unsigned long l = value >= 0 ? static_cast<unsigned long>(value) : 0UL - static_cast<unsigned long>(value);
+    const unsigned long m = l / 60;
     split.seconds = std::to_string(l - 60 * m);
-    const long d = m / 60;
+    const unsigned long d = m / 60;
     split.minutes = std::to_string(m - 60 * d);
     split.degrees = std::to_string(d);
     return split;
@@ -56,9 +68,10 @@ std::vector<EntryWrite> atlas_zone_writes(int zone_offset, int time_type) {
     namespace tt = atlas_time_type;
     const auto meridian_fallback = [&] {
         std::vector<EntryWrite> writes = {{C::inp_lz, "M"}};
-        const int z = std::abs(zone_offset);
+        // In a wider type: the most negative int has no negative in int.
+        const long long z = std::llabs(static_cast<long long>(zone_offset));
         writes.push_back({C::inp_med_ew, zone_offset >= 0 ? "W" : "E"});
-        const int degrees = z / 60;
+        const long long degrees = z / 60;
         writes.push_back({C::inp_med_min, std::to_string(z - 60 * degrees)});
         writes.push_back({C::inp_med_deg, std::to_string(degrees)});
         switch (time_type) {
@@ -102,53 +115,62 @@ std::optional<EntryControl> hand_event_to_atlas(const EntryWindowModel& model, b
         control.City = search;
     }
     control.julian = model.text(C::INP_GJ) == "J";
-    const long day = whole_value(model.text(C::INP_DAY));
-    if (day == 0) {
-        refuse(messages, "ERROR IN DAY ENTRY", "Day cannot be blank or zero");
-        return C::INP_DAY;
-    }
-    control.Day = day;
-    const long month = whole_value(model.text(C::INP_MONTH));
-    if (month == 0) {
-        refuse(messages, "ERROR IN MONTH ENTRY", "Month cannot be blank or zero");
-        return C::INP_MONTH;
-    }
-    control.Month = month;
-    if (trim_blanks(model.text(C::INP_YEAR)).empty()) {
-        refuse(messages, "ERROR IN YEAR ENTRY", "Year cannot be blank");
-        return C::INP_YEAR;
-    }
-    control.Year = whole_value(model.text(C::INP_YEAR));
-    if (trim_blanks(model.text(C::inp_hours)).empty()) {
-        refuse(messages, "ERROR IN HOURS ENTRY", "Hours cannot be blank");
-        return C::inp_hours;
-    }
-    const long hours = whole_value(model.text(C::inp_hours));
+    // Each box's own rule first, in the order of the boxes: a blank (or, for the day and
+    // month, zero) box says so, a text its box refuses gives the rule's message, and only
+    // a text the box accepts is read as a number.
+    std::optional<EntryControl> refused;
+    const auto box = [&](C box_control, const FieldRule& rule, const char* title, const char* blank_text,
+                         bool zero_is_blank) -> std::optional<long> {
+        const std::string& text = model.text(box_control);
+        const bool zero = numeric_text(text) && text.find_first_of("123456789") == std::string::npos;
+        if (trim_blanks(text).empty() || (zero_is_blank && zero)) {
+            refuse(messages, title, blank_text);
+        } else if (!field_accepts(rule, text)) {
+            const std::string message = rule.message.empty() ? "Invalid entry - Must be a whole number"
+                                                             : std::string(rule.message);
+            refuse(messages, title, message.c_str());
+        } else {
+            return whole_value(text);
+        }
+        refused = box_control;
+        return std::nullopt;
+    };
+    const auto day = box(C::INP_DAY, field_rule::day, "ERROR IN DAY ENTRY", "Day cannot be blank or zero", true);
+    if (!day) return refused;
+    control.Day = *day;
+    const auto month =
+        box(C::INP_MONTH, field_rule::month, "ERROR IN MONTH ENTRY", "Month cannot be blank or zero", true);
+    if (!month) return refused;
+    control.Month = *month;
+    const auto year = box(C::INP_YEAR, field_rule::number, "ERROR IN YEAR ENTRY", "Year cannot be blank", false);
+    if (!year) return refused;
+    control.Year = *year;
+    const auto hours =
+        box(C::inp_hours, hours_rule(twelve_hour_clock), "ERROR IN HOURS ENTRY", "Hours cannot be blank", false);
+    if (!hours) return refused;
     if (twelve_hour_clock) {
         const std::string& am_pm = model.text(C::inp_am_pm);
         if (am_pm == "am") {
-            control.Hour = hours;
+            control.Hour = *hours;
         } else if (am_pm == "pm") {
-            control.Hour = hours + 12;
+            control.Hour = *hours + 12;
         } else {
             refuse(messages, "ERROR IN am/pm ENTRY", "am/pm entry invalid");
             return C::inp_am_pm;
         }
     } else {
-        control.Hour = hours;
+        control.Hour = *hours;
     }
-    if (trim_blanks(model.text(C::inp_mins)).empty()) {
-        refuse(messages, "ERROR IN MINUTES ENTRY", "Minutes cannot be blank");
-        return C::inp_mins;
-    }
-    control.Minute = whole_value(model.text(C::inp_mins));
+    const auto minutes =
+        box(C::inp_mins, field_rule::minutes, "ERROR IN MINUTES ENTRY", "Minutes cannot be blank", false);
+    if (!minutes) return refused;
+    control.Minute = *minutes;
     control.UseSeconds = time_input_secs;
     if (time_input_secs) {
-        if (trim_blanks(model.text(C::inp_secs)).empty()) {
-            refuse(messages, "ERROR IN SECONDS ENTRY", "Seconds cannot be blank");
-            return C::inp_secs;
-        }
-        control.Second = whole_value(model.text(C::inp_secs));
+        const auto seconds =
+            box(C::inp_secs, field_rule::minutes, "ERROR IN SECONDS ENTRY", "Seconds cannot be blank", false);
+        if (!seconds) return refused;
+        control.Second = *seconds;
     }
     return std::nullopt;
 }

@@ -89,7 +89,8 @@ void apply_entry_writes(EntryWindowModel& model, const std::vector<EntryWrite>& 
 
 // The event entry window's side of the atlas look-up (its place button with the atlas
 // in use): hands the search name, date and clock time to the control after checking
-// them. A failed check shows its message and gives the box to focus; what was handed
+// them, each box by its own rule first, in the order of the boxes; no text makes it
+// raise. A failed check shows its message and gives the box to focus; what was handed
 // over before it stays with the control.
 std::optional<EntryControl> hand_event_to_atlas(const EntryWindowModel& model, bool twelve_hour_clock,
                                                 bool time_input_secs, AtlasControl& control,

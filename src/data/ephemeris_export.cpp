@@ -5,6 +5,7 @@
 #include "core/legacy_numeric.h"
 #include "core/tabulated_bodies.h"
 #include "core/time_calendar.h"
+#include "common/field_validators.h"
 #include "data/chart_calculation.h"
 #include "data/options_state.h"
 
@@ -12,7 +13,11 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace velmorak {
 
@@ -188,12 +193,44 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-// A year entry as a whole number, or nullopt when it does not fit the years the
-// calendar arithmetic holds (the end year plus one included).
-std::optional<std::int16_t> whole_year(std::string_view text) {
-    const double year = round_half_even(val(text));
+// A year as a whole number, or nullopt when it does not fit the years the calendar
+// arithmetic holds (the end year plus one included).
+std::optional<std::int16_t> whole_year(double value) {
+    const double year = round_half_even(value);
     if (!(year >= -4712.0 && year <= 28050.0)) return std::nullopt;
     return static_cast<std::int16_t>(year);
+}
+
+// A year box's text read by the box's own rule first: 0 for a blank one, nullopt for one
+// the box refuses or that holds no digit ("-"), else its value. Never raises: a digit
+// string too long for any number is out of every span.
+std::optional<double> year_entry(std::string_view text) {
+    if (blank(text)) return 0.0;
+    if (!field_accepts(field_rule::number, text) || text.find_first_of("0123456789") == std::string_view::npos)
+        return std::nullopt;
+    try {
+        return val(text);
+    } catch (const RuntimeError&) {
+        return std::numeric_limits<double>::infinity();
+    }
+}
+
+// The database layer's number for a disk or input/output error.
+constexpr int kDiskOrIoError = 3043;
+
+// Writes what the system holds of a file or folder to the disk. A failure to sync a
+// file is a failure to write it; a folder's sync is only asked for.
+void sync_to_disk(const std::filesystem::path& path) {
+    const bool folder = std::filesystem::is_directory(path);
+    const int fd = ::open(path.c_str(), O_RDONLY | (folder ? O_DIRECTORY : 0));
+    if (fd < 0) {
+        if (folder) return;
+        throw RuntimeError(kDiskOrIoError, "Disk or input/output error on '" + path.string() + "'.");
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced && !folder)
+        throw RuntimeError(kDiskOrIoError, "Disk or input/output error on '" + path.string() + "'.");
 }
 
 }  // namespace
@@ -255,22 +292,26 @@ bool is_reserved_database_name(std::string_view name) {
 std::vector<std::string> check_ephemeris_entries(const EphemerisEntries& entries,
                                                  const std::optional<UsableDays>& usable) {
     std::vector<std::string> lines;
+    // Each year's lines together: blank, or refused by its box.
+    const std::optional<double> start = year_entry(entries.start_year);
+    const std::optional<double> end = year_entry(entries.end_year);
+    const char* const not_whole = " - Invalid entry - Must be a whole number, 0 and negative years are allowed";
     if (blank(entries.start_year)) {
         lines.emplace_back("START YEAR - Cannot be left blank or with only spaces ");
         lines.emplace_back("             0 and negative years are allowed");
         lines.emplace_back("             NOTE: enter for example year -35 for 36BC");
     }
+    if (!start) lines.push_back(std::string("START YEAR") + not_whole);
     if (blank(entries.end_year)) {
         lines.emplace_back("END YEAR - Cannot be left blank or with only spaces ");
         lines.emplace_back("           0 and negative years are allowed");
         lines.emplace_back("           NOTE: enter for example year -35 for 36BC");
     }
-    const double start = val(entries.start_year);
-    const double end = val(entries.end_year);
-    if (start > end) lines.emplace_back("START YEAR must be less than the END YEAR");
-    if (!blank(entries.start_year) && !blank(entries.end_year) && start <= end) {
-        const auto first = whole_year(entries.start_year);
-        const auto last = whole_year(entries.end_year);
+    if (!end) lines.push_back(std::string("END YEAR") + not_whole);
+    if (start && end && *start > *end) lines.emplace_back("START YEAR must be less than the END YEAR");
+    if (start && end && !blank(entries.start_year) && !blank(entries.end_year) && *start <= *end) {
+        const auto first = whole_year(*start);
+        const auto last = whole_year(*end);
         const std::string calendar = entries.gregorian ? "G" : "J";
         if (!first || !last) {
             lines.emplace_back("YEARS - the calendar holds the years -4712 to 28050 only");
@@ -351,7 +392,28 @@ EphemerisExportRun::~EphemerisExportRun() {
     }
 }
 
+// A failure of the file being written is told with the name the user chose: the
+// temporary name means nothing to them.
+template <typename Step>
+auto EphemerisExportRun::naming_the_export(Step&& step) {
+    try {
+        return step();
+    } catch (const RuntimeError& error) {
+        std::string text = error.description();
+        const std::string temporary = temporary_.string();
+        for (std::size_t at = text.find(temporary); at != std::string::npos;
+             at = text.find(temporary, at + final_.string().size())) {
+            text.replace(at, temporary.size(), final_.string());
+        }
+        throw RuntimeError(error.number(), text);
+    }
+}
+
 void EphemerisExportRun::start() {
+    naming_the_export([this] { open_file(); });
+}
+
+void EphemerisExportRun::open_file() {
     std::error_code ignored;
     std::filesystem::remove(temporary_, ignored);  // left by a run the machine did not finish
     database_ = db::Database::create(temporary_.string());
@@ -383,6 +445,10 @@ int EphemerisExportRun::progress() const {
 }
 
 bool EphemerisExportRun::write_days(long days) {
+    return naming_the_export([this, days] { return write_batch(days); });
+}
+
+bool EphemerisExportRun::write_batch(long days) {
     if (!database_) throw RuntimeError(3420, "The export's database is not open");
     const long total = days_total();
     const long until = std::min(total, written_ + std::max(days, 1L));
@@ -451,7 +517,12 @@ void EphemerisExportRun::close_database() {
 
 void EphemerisExportRun::finish() {
     if (written_ < days_total()) throw RuntimeError(3001, "The export has days left to write");
-    close_database();
+    naming_the_export([this] {
+        close_database();
+        // The whole file is on the disk before it takes the final name, so that no
+        // crash or power cut leaves a short file under that name.
+        sync_to_disk(temporary_);
+    });
     // The older file of the name goes only now, when the new one is complete.
     std::filesystem::path older;
     const ExistingFile existing = existing_ephemeris_file(folder_, name_, &older);
@@ -462,6 +533,8 @@ void EphemerisExportRun::finish() {
     std::filesystem::rename(temporary_, final_);
     std::error_code ignored;
     if (replaces && older != final_) std::filesystem::remove(older, ignored);
+    // The rename itself is kept by the folder.
+    sync_to_disk(folder_);
     finished_ = true;
 }
 

@@ -161,6 +161,10 @@ public:
     double writing_seconds = 0.0;
 
 private:
+    template <typename Step>
+    auto naming_the_export(Step&& step);
+    void open_file();
+    bool write_batch(long days);
     void write_day(double jd);
     void close_database();
 

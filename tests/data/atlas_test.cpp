@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace velmorak {
 namespace {
 
@@ -132,6 +134,12 @@ TEST(AtlasControl, CoordinatesSplitIntoDegreesMinutesAndSeconds) {
         EXPECT_EQ(s.seconds, c.seconds) << c.value;
     }
     EXPECT_EQ(split_arc_seconds(0, "W", "E").side, "W");
+    // A damaged record's most negative value is split as any other.
+    const ArcSplit most_negative = split_arc_seconds(LONG_MIN, "N", "S");
+    EXPECT_EQ(most_negative.side, "S");
+    EXPECT_EQ(most_negative.degrees, "2562047788015215");
+    EXPECT_EQ(most_negative.minutes, "30");
+    EXPECT_EQ(most_negative.seconds, "8");
 }
 
 TEST(AtlasControl, PlaceTextJoinsCityCountyAndStateWithinFortyCharacters) {
@@ -168,6 +176,8 @@ TEST(AtlasControl, ZoneOffsetAndKindOfTimeBecomeTheTimeModeFields) {
         {4500, 4, {{C::inp_lz, "L"}}},
         {4500, 6, {}},
         {17, 6, {{C::inp_lz, "M"}, {C::inp_med_ew, "W"}, {C::inp_med_min, "17"}, {C::inp_med_deg, "0"}}},
+        // A damaged record's most negative offset: a meridian, never a negated overflow.
+        {INT_MIN, 0, {{C::inp_lz, "M"}, {C::inp_med_ew, "E"}, {C::inp_med_min, "8"}, {C::inp_med_deg, "35791394"}, {C::inp_dst, "0"}}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(atlas_zone_writes(c.zone_offset, c.time_type), c.writes) << c.zone_offset << " " << c.time_type;
@@ -206,6 +216,18 @@ TEST(AtlasHandOver, TheEntryWindowChecksDateAndTimeBeforeTheAtlasOpens) {
         {"blank hours", "5", "1950", "", nullptr, "ERROR IN HOURS ENTRY", C::inp_hours},
         {"12-hour clock without am or pm", "5", "1950", "5", "", "ERROR IN am/pm ENTRY", C::inp_am_pm},
         {"12-hour clock, PM in capitals", "5", "1950", "5", "PM", "ERROR IN am/pm ENTRY", C::inp_am_pm},
+        // Each box's own rule first, in the order of the boxes, and no text raises.
+        {"day 99 before year 1e309", "99", "1e309", "5", nullptr, "ERROR IN DAY ENTRY", C::INP_DAY},
+        {"year 1e309", "5", "1e309", "5", nullptr, "ERROR IN YEAR ENTRY", C::INP_YEAR},
+        {"year -.5", "5", "-.5", "5", nullptr, "ERROR IN YEAR ENTRY", C::INP_YEAR},
+        {"year of 400 digits", "5", "9999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+                                    "9999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+                                    "9999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+                                    "9999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+                                    "99999999999999999999999999999999999999999999999999999999999999", "5", nullptr, nullptr,
+         std::nullopt},
+        {"hours 24", "5", "1950", "24", nullptr, "ERROR IN HOURS ENTRY", C::inp_hours},
+        {"hours 13 on the 12-hour clock", "5", "1950", "13", "pm", "ERROR IN HOURS ENTRY", C::inp_hours},
     };
     for (const auto& c : cases) {
         RecordingMessages messages;

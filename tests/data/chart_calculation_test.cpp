@@ -13,6 +13,7 @@
 #include "data/program_options.h"
 #include "data/star_catalogue.h"
 #include "options_fixture.h"
+#include "support/calculation_inputs.h"
 #include "platform/runtime_error.h"
 
 #include <gtest/gtest.h>
@@ -34,14 +35,8 @@ db::TableDef fixed_table() {
     return t;
 }
 
-struct ChartCalculationFixture {
+struct ChartCalculationFixture : testing::CalculationInputs {
     OptionDatabaseFixture options;
-    RecordingMessages messages;
-    CalculationState state;
-    ProgramOptions program_options;
-    CurrentOptionSet current;
-    ZodiacState zodiac;
-    StarCatalogue stars;
     ChartSlots slots;
     std::unique_ptr<db::Recordset> fixed;
     std::unique_ptr<ChartCalculationContext> context;
@@ -65,8 +60,7 @@ struct ChartCalculationFixture {
         auto& sw = state.calculation_switches;
         sw.planets = sw.sun = sw.moon_longitude = sw.moon_latitude = sw.moon_distance = sw.moon_node = -1;
         sw.series_level = 1;
-        context.reset(new ChartCalculationContext{state, program_options, current, zodiac, stars, fixed.get(),
-                                                  messages});
+        context = std::make_unique<ChartCalculationContext>(calculation_context(fixed.get()));
         // One conjunction in the figure.
         aspects.aspect_set_name = "Test";
         aspects.aspect_count = 1;

@@ -12,6 +12,7 @@
 #include "data/program_options.h"
 #include "data/star_catalogue.h"
 #include "options_fixture.h"
+#include "support/calculation_inputs.h"
 #include "platform/runtime_error.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,10 @@ TEST(EphemerisEntries, ListEveryFaultInTheErrorWindowsOrder) {
                              "           0 and negative years are allowed",
                              "           NOTE: enter for example year -35 for 36BC"};
     const std::string order = "START YEAR must be less than the END YEAR";
+    const std::string long_digits(400, '9');
+    const std::string start_invalid =
+        "START YEAR - Invalid entry - Must be a whole number, 0 and negative years are allowed";
+    const std::string end_invalid = "END YEAR - Invalid entry - Must be a whole number, 0 and negative years are allowed";
     const std::string name_blank = "FILE NAME - Cannot be left blank or with only spaces ";
     const std::string name_chars = "FILE NAME - only letters and digits are accepted";
     auto join = [](std::initializer_list<Lines> parts) {
@@ -76,6 +81,13 @@ TEST(EphemerisEntries, ListEveryFaultInTheErrorWindowsOrder) {
         {"2000", "3001", "EPHEMERIS", {"YEARS - positions can be computed for the years -3000 to 3000 only"}},
         {"-3001", "0", "EPHEMERIS", {"YEARS - positions can be computed for the years -3000 to 3000 only"}},
         {"-3000", "3000", "EPHEMERIS", {}},
+        // Each year box's own rule comes first: what the box refuses is no year at all,
+        // and no text makes the check raise.
+        {"1e309", "2000", "EPHEMERIS", {start_invalid}},
+        {"-.5", "2000", "EPHEMERIS", {start_invalid}},
+        {"2000", "Equal", "EPHEMERIS", {end_invalid}},
+        {"\xc2\xbd" "a/b", "-", "EPHEMERIS", {start_invalid, end_invalid}},
+        {"2000", long_digits.c_str(), "EPHEMERIS", {"YEARS - the calendar holds the years -4712 to 28050 only"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(check(c.start, c.end, c.name), c.expected) << c.start << " / " << c.end << " / " << c.name;
@@ -183,14 +195,8 @@ std::filesystem::path export_folder() {
 
 // A calculation over the test data folder's outer-planet table with the ephemeris option
 // set: the Moon's node and perigee, no Chiron and no asteroids.
-struct ExportFixture {
+struct ExportFixture : testing::CalculationInputs {
     testing::OptionDatabaseFixture options;
-    RecordingMessages messages;
-    CalculationState state;
-    ProgramOptions program_options;
-    CurrentOptionSet current;
-    ZodiacState zodiac;
-    StarCatalogue stars;
     std::unique_ptr<ChartCalculationContext> context;
     std::filesystem::path folder = export_folder();
 
@@ -202,7 +208,7 @@ struct ExportFixture {
         current.moon_node = 1;
         current.moon_peri = 1;
         set_start_glyphs(state.position_lists);
-        context.reset(new ChartCalculationContext{state, program_options, current, zodiac, stars, nullptr, messages});
+        context = std::make_unique<ChartCalculationContext>(calculation_context());
         context->tabulated_tables = testing::built_tabulated_tables();
         std::filesystem::create_directories(folder);
     }

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
@@ -44,7 +45,8 @@ double field_number(std::string_view text) {
         }
     }
     if (!digits) return 0.0;
-    return std::stod(number);
+    // Never raises: a number too large for a double reads as infinity.
+    return std::strtod(number.c_str(), nullptr);
 }
 
 const std::vector<std::string>& biography_time_zones() {
@@ -496,29 +498,36 @@ void check_typed_date(std::string_view day, std::string_view month, std::string_
         check.errors.push_back(std::move(line));
         check.ok = false;
     };
-    const double day_value = field_number(day);
-    const double month_value = field_number(month);
-    const double year_value = field_number(year);
-    if (!(day_value > 0)) add(word + " DAY OF THE MONTH - Invalid entry ");
+    // Each box's own rule comes first: a text its box refuses holds no number here.
+    const bool day_good = field_accepts(field_rule::day, day);
+    if (!day_good) add(word + " DAY OF THE MONTH - Invalid entry ");
     // A month never typed, or one the field check would refuse, is no date.
-    const bool month_good = month_value >= 1 && month_value < 13;
+    const bool month_good = field_accepts(field_rule::month, month);
     if (!month_good) add(word + " MONTH - Invalid entry ");
     const bool year_blank = year.find_first_not_of(' ') == std::string_view::npos;
     bool year_good = true;
+    double year_value = 0.0;
     if (year_blank) {
         add(word + " YEAR - Cannot be left blank or with only spaces ");
         add(indent + "0 and negative years are allowed");
         add(indent + "NOTE: enter for example year -35 for 36BC");
-    } else if (year_value < -32768 || year_value >= 32768) {
-        add(word + " YEAR - Outside -32768 to 32767");
+    } else if (!field_accepts(field_rule::number, year) ||
+               year.find_first_of("0123456789") == std::string_view::npos) {
+        add(word + " YEAR - Invalid entry - Must be a whole number, 0 and negative years are allowed");
         year_good = false;
+    } else {
+        year_value = field_number(year);
+        if (year_value < -32768 || year_value >= 32768) {
+            add(word + " YEAR - Outside -32768 to 32767");
+            year_good = false;
+        }
     }
-    if (day_value > 0 && month_good && year_good) {
-        const auto month_number = static_cast<int>(month_value);
-        const auto february = february_days(static_cast<std::int16_t>(std::trunc(year_value)), calendar);
+    if (day_good && month_good && year_good) {
+        const auto month_number = static_cast<int>(field_number(month));
+        const auto february = february_days(static_cast<std::int16_t>(year_value), calendar);
         static constexpr int lengths[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
         const int length = month_number == 2 ? february : lengths[month_number];
-        if (day_value > length) add(word + " DATE - Invalid number of days for the month");
+        if (field_number(day) > length) add(word + " DATE - Invalid number of days for the month");
     }
 }
 

@@ -8,6 +8,7 @@
 #include "windows/charts/chart_calculation_hooks.h"
 #include "windows/events/error_list_window.h"
 #include "windows/events/atlas_window.h"
+#include "windows/widgets/focus_handlers.h"
 #include "windows/shell/main_window.h"
 #include "windows/events/place_window.h"
 #include "windows/biography/predictive_print_window.h"
@@ -33,6 +34,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 
@@ -50,12 +52,8 @@ const std::vector<std::pair<BiographyFrame, std::vector<const char*>>>& frame_co
     static const std::vector<std::pair<BiographyFrame, std::vector<const char*>>> frames = {
         {F::type, {"prenatal", "lifetime"}},
         {F::world_view, {"geo", "hermetic", "geo_helio", "helio", "lemniscate"}},
-        {F::ab_parameters,
-         {"eb", "be", "bf", "ab", "birth_transits", "epoch_transits", "linear_angle", "linear_time", "tr1", "tr2",
-          "tr3", "tr4", "tr5"}},
-        {F::progression_parameters,
-         {"pr_progressed", "pr_event", "pr_forward", "pr_backward", "pr_secondary", "pr_solar_arc", "pr_od",
-          "pr_primary"}},
+        {F::ab_parameters, {"Frame9", "ab", "birth_transits", "epoch_transits", "Frame4"}},
+        {F::progression_parameters, {"pr_progressed", "pr_event", "Frame2", "Frame1"}},
         {F::transit_parameters, {"transit_transit", "transit_event"}},
         {F::contents, {"aspects", "orb", "recur", "houses", "signs", "constellations", "retro", "eclipses"}},
         {F::transiting,
@@ -68,6 +66,54 @@ const std::vector<std::pair<BiographyFrame, std::vector<const char*>>>& frame_co
           "c_helio_perihelions", "c_chiron", "c_asteroids", "c_parts", "c_stars"}},
     };
     return frames;
+}
+
+// The labelled groups inside the parameter frames: a name in a frame's list above (or in
+// another group) that is found here stands for the group, with its caption and members.
+struct LabelledGroup {
+    const char* name;
+    const char* caption;
+    std::vector<const char*> members;
+};
+const std::vector<LabelledGroup>& labelled_groups() {
+    static const std::vector<LabelledGroup> groups = {
+        {"Frame9", "Time direction", {"eb", "be", "bf"}},
+        {"Frame4", "Time ratio  prenatal / actual", {"Frame8", "tr1", "tr2", "tr3", "tr4", "tr5"}},
+        {"Frame8", "Time Projection", {"linear_angle", "linear_time"}},
+        {"Frame2", "Time Direction", {"pr_forward", "pr_backward"}},
+        {"Frame1", "Progression Type", {"pr_secondary", "pr_solar_arc", "pr_od", "pr_primary"}},
+    };
+    return groups;
+}
+
+// The tips the window's controls show when the pointer rests on them.
+const std::map<std::string, const char*>& control_tips() {
+    static const std::map<std::string, const char*> tips = {
+        {"lifetime", "compare lifetime planets with prenatal ones"},
+        {"prenatal", "compare prenatal planets"},
+        {"recur", "searches for the repetition of the angular separation of two planets - only applies to the "
+                  "transit option"},
+        {"eclipses", "searches for the times of eclipses"},
+        {"constellations", "searches for the times of ingresses into the constellations"},
+        {"aspects", "search for the aspects in the currently selected aspect set - see above"},
+        {"orb", "search for the time of entry and exit times for the aspects +- their orbs"},
+        {"houses", "searches for the times of planetary ingresses into the selected houses"},
+        {"retro", "searches for when the planet is stationary"},
+        {"signs", "searches for the times of ingresses into the tropical signs"},
+        {"aspect_set", "Aspect set for the aspect analysis"},
+        {"start_day", "Lifetime start day"},
+        {"start_month", "Lifetime start month"},
+        {"start_year", "Lifetime start year"},
+        {"end_day", "lifetime end day"},
+        {"end_month", "lifetime end month"},
+        {"end_year", "lifetime end year"},
+    };
+    return tips;
+}
+
+void set_tip(QWidget* control, const std::string& name) {
+    const auto tip = control_tips().find(name);
+    if (tip != control_tips().end()) control->setToolTip(QString::fromUtf8(tip->second));
 }
 
 // The page window's six commands in menu order.
@@ -103,6 +149,7 @@ BiographySetupWindow::BiographySetupWindow(BiographyWindows& owner, BiographyWin
             field->setObjectName(date_rows[row][k]);
             field->setMaxLength(k == 3 ? 5 : 2);
             field->setFixedWidth(k == 3 ? 64 : 40);
+            set_tip(field, date_rows[row][k]);
             field->installEventFilter(this);
             dates_[date_rows[row][k]] = field;
             date_names_[field] = date_rows[row][k];
@@ -120,7 +167,7 @@ BiographySetupWindow::BiographySetupWindow(BiographyWindows& owner, BiographyWin
     output_format_ = combo("output_format");
     for (const std::string& format : biography_output_formats()) output_format_->addItem(q(format));
     aspect_set_ = combo("aspect_set");
-    aspect_set_->setToolTip("Aspect set for the aspect analysis");
+    set_tip(aspect_set_, "aspect_set");
     aspect_set_->installEventFilter(this);
     entry_grid->addWidget(new QLabel("TME ZONE", entry), 3, 0);
     entry_grid->addWidget(time_zone_, 3, 1, 1, 3);
@@ -131,26 +178,7 @@ BiographySetupWindow::BiographySetupWindow(BiographyWindows& owner, BiographyWin
 
     for (const auto& [frame, names] : frame_controls()) {
         auto* box = new QGroupBox(this);
-        auto* layout = new QVBoxLayout(box);
-        layout->setSpacing(1);
-        for (const char* name : names) {
-            const BiographyControl& control = model_.control(name);
-            QAbstractButton* button = nullptr;
-            if (control.is_option()) {
-                auto* radio = new QRadioButton(box);
-                radio->setAutoExclusive(false);  // the model keeps each group's one choice
-                button = radio;
-            } else {
-                button = new QCheckBox(box);
-            }
-            button->setObjectName(name);
-            const std::string control_name = name;
-            connect(button, &QAbstractButton::clicked, this,
-                    [this, control_name] { owner_.option_clicked(control_name); });
-            buttons_[name] = button;
-            layout->addWidget(button);
-        }
-        layout->addStretch();
+        add_controls(box, names);
         frames_[frame] = box;
     }
     using F = BiographyFrame;
@@ -190,6 +218,45 @@ BiographySetupWindow::BiographySetupWindow(BiographyWindows& owner, BiographyWin
     });
     connect(cancel_, &QPushButton::clicked, this, [this] { owner_.cancel(); });
     grid->addLayout(commands, 4, 0, 1, 4);
+}
+
+void BiographySetupWindow::add_controls(QGroupBox* box, const std::vector<const char*>& names) {
+    auto* layout = new QVBoxLayout(box);
+    layout->setSpacing(1);
+    for (const char* name : names) {
+        const auto group = std::find_if(labelled_groups().begin(), labelled_groups().end(),
+                                        [name](const LabelledGroup& g) { return std::string_view(g.name) == name; });
+        if (group != labelled_groups().end()) {
+            auto* inner = new QGroupBox(QString::fromUtf8(group->caption), box);
+            inner->setObjectName(group->name);
+            add_controls(inner, group->members);
+            groups_.push_back(inner);  // after its own inner groups
+            layout->addWidget(inner);
+            continue;
+        }
+        const BiographyControl& control = model_.control(name);
+        QAbstractButton* button = nullptr;
+        if (control.is_option()) {
+            auto* radio = new QRadioButton(box);
+            radio->setAutoExclusive(false);  // the model keeps each group's one choice
+            button = radio;
+        } else {
+            button = new QCheckBox(box);
+        }
+        button->setObjectName(name);
+        set_tip(button, name);
+        const std::string control_name = name;
+        // A click re-runs the window's rules over what the boxes hold now: the texts
+        // typed since are taken first, so the refresh after the rules writes them back
+        // unchanged.
+        connect(button, &QAbstractButton::clicked, this, [this, control_name] {
+            take_texts();
+            owner_.option_clicked(control_name);
+        });
+        buttons_[name] = button;
+        layout->addWidget(button);
+    }
+    layout->addStretch();
 }
 
 QAbstractButton* BiographySetupWindow::button(const std::string& name) const {
@@ -235,6 +302,14 @@ void BiographySetupWindow::refresh() {
         box->setTitle(q(state.caption));
         box->setVisible(state.visible);
     }
+    // A labelled group shows while any of its options does (an inner group stands in
+    // the list before the group holding it, so it is settled first).
+    for (QGroupBox* group : groups_) {
+        bool any = false;
+        for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            any = any || (!child->isHidden() && (qobject_cast<QAbstractButton*>(child) || qobject_cast<QGroupBox*>(child)));
+        group->setVisible(any);
+    }
     label_dmy_->setText(q(model_.label_dmy));
     // The day and month fields change places with the date format; so does the tab order.
     auto* grid = static_cast<QGridLayout*>(dates_["start_day"]->parentWidget()->layout());
@@ -257,9 +332,10 @@ void BiographySetupWindow::refresh() {
                                {dates_["end_day"], &model_.end_day.text},
                                {dates_["end_month"], &model_.end_month.text},
                                {dates_["end_year"], &model_.end_year.text}})
-        field->setText(q(*text));
-    time_zone_->setCurrentText(q(model_.time_zone));
-    output_format_->setCurrentText(q(model_.output_format));
+        if (field->text() != q(*text)) field->setText(q(*text));
+    if (time_zone_->currentText() != q(model_.time_zone)) time_zone_->setCurrentText(q(model_.time_zone));
+    if (output_format_->currentText() != q(model_.output_format))
+        output_format_->setCurrentText(q(model_.output_format));
     {
         const QSignalBlocker block(aspect_set_);
         aspect_set_->clear();
@@ -283,10 +359,15 @@ bool BiographySetupWindow::eventFilter(QObject* watched, QEvent* event) {
     if (date != date_names_.end() && field != nullptr) {
         if (event->type() == QEvent::FocusIn) {
             QTimer::singleShot(0, field, [field] { field->selectAll(); });
-        } else if (event->type() == QEvent::FocusOut && isVisible()) {
+        } else if (event->type() == QEvent::FocusOut && isVisible() &&
+                   static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+                   static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+                   !FocusHandlers::focus_returning_elsewhere(field)) {
+            // Checked when the user leaves the field within the window, not when another
+            // window (a message, the error list) comes in front.
             if (BiographyWindowModel::check_date_field(date->second, field->text().toStdString(),
                                                        owner_.messages()))
-                QTimer::singleShot(0, field, [field] { field->setFocus(); });
+                FocusHandlers::take_focus_back(field);
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -439,6 +520,8 @@ void BiographyWindows::read_activation_inputs() {
 }
 
 void BiographyWindows::open() {
+    // What the user typed before the window was opened again stays.
+    if (model_.loaded()) setup_->take_texts();
     read_activation_inputs();
     if (!model_.loaded()) model_.load();
     model_.activate();

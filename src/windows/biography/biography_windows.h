@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAbstractButton;
 class QComboBox;
@@ -44,17 +45,21 @@ public:
     QPushButton* print_button() const { return print_; }
     // Puts the focus into the first date field of the user's date format.
     void focus_first_date(bool day_first);
+    // The boxes' texts and list entries as the user left them go to the model.
+    void take_texts();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void take_texts();
+    // The buttons of a frame's list, and its labelled groups with theirs.
+    void add_controls(QGroupBox* box, const std::vector<const char*>& names);
     BiographyWindows& owner_;
     BiographyWindowModel& model_;
     std::map<std::string, QAbstractButton*> buttons_;
     std::map<BiographyFrame, QGroupBox*> frames_;
+    std::vector<QGroupBox*> groups_;  // the labelled groups inside the frames, inner first
     std::map<std::string, QLineEdit*> dates_;
     std::map<QObject*, std::string> date_names_;
     QLabel* label_dmy_ = nullptr;

@@ -10,6 +10,7 @@
 #include "windows/events/error_list_window.h"
 #include "windows/events/event_search_window.h"
 #include "windows/shell/shell.h"
+#include "windows/widgets/focus_handlers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -260,11 +261,14 @@ bool ChartFigureFrames::eventFilter(QObject* watched, QEvent* event) {
                    static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
             // Checked when the user leaves the field within the window, not when another
             // window (a message, the progress of a drawing) comes in front.
+            // Only a refused text keeps the focus.
+            if (FocusHandlers::focus_returning_elsewhere(edit)) break;
             const auto field = static_cast<MotionDateField>(k % 3);
-            bool ok = true;
-            shell_.guarded(
-                [&] { ok = check_motion_date_field(field, edit->text().toStdString(), shell_.program().messages); });
-            if (!ok) QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
+            bool refused = false;
+            shell_.guarded([&] {
+                refused = motion_date_field_refused(field, edit->text().toStdString(), shell_.program().messages);
+            });
+            if (refused) FocusHandlers::take_focus_back(edit);
         }
         break;
     }

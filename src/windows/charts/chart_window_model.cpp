@@ -87,22 +87,23 @@ void copy_event_columns(ChartSlots& slots, int from_slot, int to_slot) {
 
 void ChartWindowModel::activate() {
     window_.flags.chart_display_activated = true;
-    hooks_.show_adjust_frame(false);
-    hooks_.show_motion_frame(false);
-    hooks_.show_pattern_frame(false);
-    if (window_.flags.adjust_time_allowed) {
-        start_or_resume_adjustment();
+    // Each frame is shown or hidden once, to what this activation leaves: a frame that
+    // stays is never hidden in between, since hiding it would take the focus from the
+    // box the user is typing in and the press from the button being clicked.
+    const bool adjust = window_.flags.adjust_time_allowed && start_or_resume_adjustment();
+    hooks_.show_adjust_frame(adjust);
+    if (window_.flags.adjust_time_allowed)
         hooks_.order_date_fields(date_field_order(hooks_.option_date_format()), false);
-    }
+    hooks_.show_motion_frame(window_.motion_mode);
     if (window_.motion_mode) {
-        hooks_.show_motion_frame(true);
         hooks_.order_date_fields(date_field_order(hooks_.option_date_format()), true);
-        hooks_.focus_motion_start_day();
+        // The start day gets the focus as the frame comes up, not at every return to the
+        // window: the user's place in the frame is theirs.
+        if (!motion_frame_shown_) hooks_.focus_motion_start_day();
     }
-    if (window_.flags.aspect_pattern_mode) {
-        hooks_.display_ap();
-        hooks_.show_pattern_frame(true);
-    }
+    motion_frame_shown_ = window_.motion_mode;
+    if (window_.flags.aspect_pattern_mode) hooks_.display_ap();
+    hooks_.show_pattern_frame(window_.flags.aspect_pattern_mode);
     display_.print_to_printer = false;
     hooks_.load_colour_sets();
 }
@@ -113,17 +114,16 @@ ChartWindowModel::Frames ChartWindowModel::frames_on_activation() const {
     return {adjust, window_.motion_mode, window_.flags.aspect_pattern_mode};
 }
 
-void ChartWindowModel::start_or_resume_adjustment() {
+bool ChartWindowModel::start_or_resume_adjustment() {
     // The working copy on show is an adjustment under way (the main window, activated
     // meanwhile, ended it): it goes on, and a save still writes to the slot it came from.
     if (!window_.flags.adjust_time_active && slots_.display_slot == kWorkingSlot) {
         window_.flags.adjust_time_active = true;
-        hooks_.show_adjust_frame(true);
         display_new_event_time();
+        return true;
     }
     if (!window_.flags.adjust_time_active) {
         window_.flags.adjust_time_active = true;
-        hooks_.show_adjust_frame(true);
         // The inner chart of a bi-wheel is the one adjusted.
         if (is_double_chart(display_.chart_key)) slots_.display_slot = slots_.first_chart_slot;
         copy_event_columns(slots_, slots_.display_slot, kWorkingSlot);
@@ -135,10 +135,11 @@ void ChartWindowModel::start_or_resume_adjustment() {
         slots_.display_slot = kWorkingSlot;
         slots_.first_chart_slot = kWorkingSlot;
         display_new_event_time();
-    } else {
-        slots_.display_slot = kWorkingSlot;
-        slots_.first_chart_slot = kWorkingSlot;
+        return true;
     }
+    slots_.display_slot = kWorkingSlot;
+    slots_.first_chart_slot = kWorkingSlot;
+    return false;
 }
 
 void ChartWindowModel::display_new_event_time() { hooks_.show_adjust_time(adjust_time_labels(slots_)); }
@@ -151,6 +152,7 @@ void ChartWindowModel::clear_modes() {
 }
 
 void ChartWindowModel::hide_frames_and_window() {
+    motion_frame_shown_ = false;
     hooks_.show_motion_frame(false);
     hooks_.show_adjust_frame(false);
     hooks_.show_pattern_frame(false);

@@ -122,7 +122,9 @@ public:
     void display_new_event_time();
 
 private:
-    void start_or_resume_adjustment();
+    // True when the adjust frame is to be shown: an adjustment starts, or the working
+    // copy on show is one the main window interrupted.
+    bool start_or_resume_adjustment();
     void clear_modes();
     void hide_frames_and_window();
 
@@ -130,6 +132,8 @@ private:
     DisplayState& display_;
     ChartWindowState& window_;
     ChartWindowHooks& hooks_;
+    // Whether the last activation left the motion frame on show.
+    bool motion_frame_shown_ = false;
 };
 
 // Copies columns 1 to 54 of one slot into another; column 0 (the stored record's

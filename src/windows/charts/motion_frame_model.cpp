@@ -136,7 +136,7 @@ MotionSettings motion_settings(const MotionFrame& f) {
     return s;
 }
 
-bool check_motion_date_field(MotionDateField field, const std::string& text, Messages& messages) {
+bool motion_date_field_refused(MotionDateField field, const std::string& text, Messages& messages) {
     switch (field) {
     case MotionDateField::day:
         return check_day_field(text, true, messages);

@@ -53,10 +53,10 @@ std::vector<std::string> check_dates(const MotionFrame& frame);
 // holds no number read as 0 degrees. Call after check_dates has passed.
 MotionSettings motion_settings(const MotionFrame& frame);
 
-// The check of one date field when it loses the focus (blank allowed): false after
-// the message box was shown, and the focus goes back to the field.
+// The check of one date field when it loses the focus (blank allowed): true when the
+// text was refused, after its message box; the focus then goes back to the field.
 enum class MotionDateField { day, month, year };
-bool check_motion_date_field(MotionDateField field, const std::string& text, Messages& messages);
+bool motion_date_field_refused(MotionDateField field, const std::string& text, Messages& messages);
 
 // What DISPLAY asks of the rest of the program.
 class MotionFrameHooks {

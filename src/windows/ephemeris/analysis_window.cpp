@@ -3,14 +3,12 @@
 #include "windows/events/error_list_window.h"
 #include "windows/widgets/folder_file_chooser.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -84,12 +82,7 @@ AnalysisWindow::AnalysisWindow(Messages& messages, std::string data_folder,
     });
     connect(add_, &QPushButton::clicked, this, [this] { guarded([this] { add_clicked(); }); });
     connect(clear_, &QPushButton::clicked, this, [this] { guarded([this] { model_.clear(); }); });
-    connect(stop_, &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            set_running(false);
-            model_.cancel();
-        });
-    });
+    connect(stop_, &QPushButton::clicked, this, [this] { stop_run(); });
     connect(exit_, &QPushButton::clicked, this, [this] { leave(); });
 }
 
@@ -112,46 +105,20 @@ void AnalysisWindow::open(const std::string& folder) {
 }
 
 void AnalysisWindow::add_clicked() {
-    if (!model_.start_adding()) return;
-    set_running(true);
-    QTimer::singleShot(0, this, [this] { next_step(); });
+    if (model_.start_adding()) begin_run();
 }
 
-void AnalysisWindow::next_step() {
-    if (!model_.running()) return;
-    bool more = false;
-    guarded([&] { more = model_.step(); });
-    progress_->setValue(model_.progress());
-    if (!more) {
-        set_running(false);
-        no_events_->setText(QString::fromStdString(model_.count_text()));
-        return;
-    }
-    QTimer::singleShot(0, this, [this] { next_step(); });
-}
+void AnalysisWindow::show_progress() { progress_->setValue(model_.progress()); }
 
-void AnalysisWindow::set_running(bool running) {
+void AnalysisWindow::run_ended() { no_events_->setText(QString::fromStdString(model_.count_text())); }
+
+void AnalysisWindow::show_running(bool running) {
     progress_->setValue(0);
     progress_->setVisible(running);
     stop_->setVisible(running);
     for (QWidget* w : std::initializer_list<QWidget*>{add_, clear_, exit_, chooser_, analysis_table_}) {
         w->setEnabled(!running);
     }
-}
-
-void AnalysisWindow::leave() {
-    if (model_.running()) return;
-    hide();
-    if (on_exit) on_exit();
-}
-
-void AnalysisWindow::closeEvent(QCloseEvent* event) {
-    if (event->spontaneous() && model_.running()) {
-        set_running(false);
-        model_.cancel();
-    }
-    if (leave_on_user_close(*event, [this] { leave(); })) return;
-    QWidget::closeEvent(event);
 }
 
 }  // namespace velmorak

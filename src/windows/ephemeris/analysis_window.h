@@ -5,12 +5,10 @@
 // (analysis_window_model.h).
 
 #include "windows/ephemeris/analysis_window_model.h"
-
-#include <QWidget>
+#include "windows/widgets/stepped_run_window.h"
 
 #include <functional>
 
-class QCloseEvent;
 class QLabel;
 class QListWidget;
 class QProgressBar;
@@ -20,7 +18,7 @@ namespace velmorak {
 
 class FolderFileChooser;
 
-class AnalysisWindow : public QWidget {
+class AnalysisWindow : public SteppedRunWindow {
     Q_OBJECT
 public:
     AnalysisWindow(Messages& messages, std::string data_folder, std::function<db::Recordset*()> active_table);
@@ -35,17 +33,16 @@ public:
     QLabel* count_label() const { return no_events_; }
     QPushButton* button(const char* object_name) const;
 
-    std::function<void()> on_exit;
-    std::function<void(const std::function<void()>&)> guarded = [](const std::function<void()>& f) { f(); };
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool run_going() const override { return model_.running(); }
+    bool run_step() override { return model_.step(); }
+    void run_cancel() override { model_.cancel(); }
+    void show_running(bool running) override;
+    void show_progress() override;
+    void run_ended() override;
 
 private:
     void add_clicked();
-    void next_step();
-    void set_running(bool running);
-    void leave();
 
     AnalysisWindowModel model_;
     std::string data_folder_;

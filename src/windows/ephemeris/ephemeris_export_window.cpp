@@ -4,7 +4,7 @@
 #include "windows/events/error_list_window.h"
 #include "windows/widgets/focus_handlers.h"
 
-#include <QCloseEvent>
+#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -130,24 +130,25 @@ EphemerisExportWindow::EphemerisExportWindow(EphemerisExportServices services, s
     // A year field takes a whole number (a minus sign first only); an empty one may be left.
     for (QLineEdit* year : {start_year_, end_year_}) {
         FocusHandlers::attach(
-            year, [year] { QTimer::singleShot(0, year, [year] { year->selectAll(); }); },
-            [this, year] {
-                if (model_.running()) return;
-                if (!check_not_blank_field(year->text().toStdString(), true, services_messages())) {
-                    FocusHandlers::take_focus_back(year);
-                }
-            });
+            year,
+            [year] { QTimer::singleShot(0, year, [year] { year->selectAll(); }); },
+            [this, year] { year_left(year); });
     }
     connect(start_, &QPushButton::clicked, this, [this] { guarded([this] { start_clicked(); }); });
     connect(exit_, &QPushButton::clicked, this, [this] { leave(); });
-    connect(stop_, &QPushButton::clicked, this, [this] { guarded([this] {
-                set_running(false);
-                model_.cancel();
-            }); });
+    connect(stop_, &QPushButton::clicked, this, [this] { stop_run(); });
     resize(720, 330);
 }
 
-Messages& EphemerisExportWindow::services_messages() { return model_.messages(); }
+void EphemerisExportWindow::year_left(QLineEdit* year) {
+    if (model_.running()) return;
+    // On its way back to a refused box the focus passes through the other one; and
+    // EXIT leaves whatever the boxes hold, so going to it checks nothing.
+    if (FocusHandlers::focus_returning_elsewhere(year)) return;
+    if (QApplication::focusWidget() == exit_) return;
+    if (check_not_blank_field(year->text().toStdString(), true, model_.messages()))
+        FocusHandlers::take_focus_back(year);
+}
 
 void EphemerisExportWindow::open() {
     set_window_background(*this, data_folder_ + "/sun_moon.jpg");
@@ -162,25 +163,15 @@ void EphemerisExportWindow::start_clicked() {
     model_.entries.end_year = end_year_->text().toStdString();
     model_.entries.gregorian = gregorian_->isChecked();
     model_.entries.file_name = file_name_->text().toStdString();
-    if (model_.start() != EphemerisExportModel::Start::running) return;
-    set_running(true);
-    QTimer::singleShot(0, this, [this] { next_step(); });
+    if (model_.start() == EphemerisExportModel::Start::running) begin_run();
 }
 
-void EphemerisExportWindow::next_step() {
-    if (!model_.running()) return;
-    bool more = false;
-    guarded([&] { more = model_.step(); });
-    if (!more) {
-        set_running(false);
-        return;
-    }
+void EphemerisExportWindow::show_progress() {
     ephem_done_->setValue(model_.progress());
     status_->setText(QString("%1 of %2 days").arg(model_.days_written()).arg(model_.days_total()));
-    QTimer::singleShot(0, this, [this] { next_step(); });
 }
 
-void EphemerisExportWindow::set_running(bool running) {
+void EphemerisExportWindow::show_running(bool running) {
     ephem_done_->setValue(0);
     ephem_done_->setVisible(running);
     status_->setVisible(running);
@@ -196,22 +187,6 @@ void EphemerisExportWindow::set_running(bool running) {
     } else {
         start_->setFocus();
     }
-}
-
-void EphemerisExportWindow::leave() {
-    if (model_.running()) return;
-    hide();
-    if (on_exit) on_exit();
-}
-
-void EphemerisExportWindow::closeEvent(QCloseEvent* event) {
-    // The close box cancels a run first, then leaves as EXIT does.
-    if (event->spontaneous() && model_.running()) {
-        set_running(false);
-        model_.cancel();
-    }
-    if (leave_on_user_close(*event, [this] { leave(); })) return;
-    QWidget::closeEvent(event);
 }
 
 }  // namespace velmorak

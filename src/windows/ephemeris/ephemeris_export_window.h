@@ -2,15 +2,12 @@
 // The window "SAVE EPHEMERIS TO DISK": the span of years, the calendar and the name of
 // the ephemeris file, START, EXIT and, while a run writes, its progress bar and Cancel.
 // The rules are the model's (ephemeris_export_model.h); the window forwards to it and
-// lets the event loop run between batches of days.
+// lets the event loop run between batches of days. A year box the user leaves with a
+// text its rule refuses says so and takes the focus back; any other leaving lets it go.
 
 #include "windows/ephemeris/ephemeris_export_model.h"
+#include "windows/widgets/stepped_run_window.h"
 
-#include <QWidget>
-
-#include <functional>
-
-class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -19,7 +16,7 @@ class QRadioButton;
 
 namespace velmorak {
 
-class EphemerisExportWindow : public QWidget {
+class EphemerisExportWindow : public SteppedRunWindow {
     Q_OBJECT
 public:
     EphemerisExportWindow(EphemerisExportServices services, std::string data_folder);
@@ -37,20 +34,16 @@ public:
     QPushButton* cancel_button() const { return stop_; }
     QProgressBar* progress_bar() const { return ephem_done_; }
 
-    // EXIT (and the close box when no run is under way): back to the main window.
-    std::function<void()> on_exit;
-    // Runs a handler of the window; a run-time error nobody handled ends the program.
-    std::function<void(const std::function<void()>&)> guarded = [](const std::function<void()>& f) { f(); };
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool run_going() const override { return model_.running(); }
+    bool run_step() override { return model_.step(); }
+    void run_cancel() override { model_.cancel(); }
+    void show_running(bool running) override;
+    void show_progress() override;
 
 private:
     void start_clicked();
-    void next_step();
-    void set_running(bool running);
-    void leave();
-    Messages& services_messages();
+    void year_left(QLineEdit* year);
 
     EphemerisExportModel model_;
     std::string data_folder_;

@@ -1,8 +1,10 @@
 #include "windows/widgets/focus_handlers.h"
 
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 
 namespace velmorak {
@@ -21,11 +23,27 @@ void FocusHandlers::attach(QWidget* control, std::function<void()> got_focus, st
     new FocusHandlers(control, std::move(got_focus), std::move(lost_focus), window_focus_in);
 }
 
+namespace {
+constexpr const char* kReturningTo = "velmorak_focus_returning_to";
+}  // namespace
+
 void FocusHandlers::take_focus_back(QWidget* control) {
     QPointer<QWidget> target(control);
-    QTimer::singleShot(0, control, [target] {
-        if (target && target->isVisible()) target->setFocus(Qt::OtherFocusReason);
+    QPointer<QWidget> window(control->window());
+    window->setProperty(kReturningTo, QVariant::fromValue(static_cast<QObject*>(control)));
+    QTimer::singleShot(0, control, [target, window] {
+        if (target && target->isVisible()) {
+            target->setFocus(Qt::OtherFocusReason);
+            // The refused text is selected, so that what is typed next replaces it.
+            if (auto* line = qobject_cast<QLineEdit*>(target.data())) line->selectAll();
+        }
+        if (window) window->setProperty(kReturningTo, QVariant());
     });
+}
+
+bool FocusHandlers::focus_returning_elsewhere(const QWidget* control) {
+    const QVariant target = control->window()->property(kReturningTo);
+    return target.isValid() && target.value<QObject*>() != control;
 }
 
 bool FocusHandlers::eventFilter(QObject* watched, QEvent* event) {

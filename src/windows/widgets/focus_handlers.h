@@ -19,8 +19,13 @@ public:
     static void attach(QWidget* control, std::function<void()> got_focus, std::function<void()> lost_focus,
                        bool window_focus_in = false);
 
-    // Gives the control the focus back once the current event is over (after a refusal).
+    // Gives the control the focus back once the current event is over (after a refusal),
+    // with a box's text selected.
     static void take_focus_back(QWidget* control);
+    // True while the focus is on its way back to another refused box of the control's
+    // window: the control only lets it pass and checks nothing, so two refused boxes
+    // never hand the focus and their messages back and forth.
+    static bool focus_returning_elsewhere(const QWidget* control);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

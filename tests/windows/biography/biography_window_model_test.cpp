@@ -266,6 +266,7 @@ struct DateCase {
 
 TEST(BiographyDateCheck, RefusesEachBadStartDateWithItsOwnLines) {
     const std::string indent(13, ' ');
+    const std::string whole_number = "Invalid entry - Must be a whole number, 0 and negative years are allowed";
     const std::vector<DateCase> cases = {
         {"29 February 2000 Gregorian", "29", "2", "2000", "G", {}},
         {"29 February 1900 Gregorian", "29", "2", "1900", "G", {"START DATE - Invalid number of days for the month"}},
@@ -285,6 +286,15 @@ TEST(BiographyDateCheck, RefusesEachBadStartDateWithItsOwnLines) {
         {"month 13", "1", "13", "2000", "G", {"START MONTH - Invalid entry "}},
         {"day 0", "0", "1", "2000", "G", {"START DAY OF THE MONTH - Invalid entry "}},
         {"year beyond 16 bits", "1", "1", "40000", "G", {"START YEAR - Outside -32768 to 32767"}},
+        // Each box's own rule first: what a box refuses is refused here too, and no text
+        // makes the check raise.
+        {"day .2", ".2", "1", "2000", "G", {"START DAY OF THE MONTH - Invalid entry "}},
+        {"day with a blank", " 5", "1", "2000", "G", {"START DAY OF THE MONTH - Invalid entry "}},
+        {"month 1R", "1", "1R", "2000", "G", {"START MONTH - Invalid entry "}},
+        {"year inf-1", "1", "1", "inf-1", "G", {"START YEAR - " + whole_number}},
+        {"year 1e309", "1", "1", "1e309", "G", {"START YEAR - " + whole_number}},
+        {"year -", "1", "1", "-", "G", {"START YEAR - " + whole_number}},
+        {"year of 400 digits", "1", "1", std::string(400, '9'), "G", {"START YEAR - Outside -32768 to 32767"}},
     };
     for (const DateCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,10 @@
 #include "windows/shell/shell_fixture.h"
 #include "windows/events/error_list_window.h"
 #include "windows/shell/main_window.h"
+#include "windows/widgets/keyboard_fixture.h"
+
+#include <QGroupBox>
+#include <map>
 
 #include <QAbstractButton>
 #include <QListWidget>
@@ -31,11 +35,84 @@ void put_london_birth(ChartSlots& slots) {
     slots.active_slot = 1;
 }
 
+// The program over a data folder of its own, a London birth the active event, and the
+// transit search's set-up window open.
+struct TransitSetUp {
+    test::ShellInDataFolder running;
+    explicit TransitSetUp(const std::string& folder_prefix) : running(folder_prefix) {
+        running.shell.start();
+        settle();
+        put_london_birth(running.program.chart_slots);
+        running.shell.run_tool_command(*find_tool_command("transits"));
+        settle();
+    }
+};
+
 void type_dates(BiographySetupWindow& window, const char* start_year, const char* end_year) {
     const std::pair<const char*, const char*> dates[] = {{"start_day", "1"}, {"start_month", "1"},
                                                          {"start_year", start_year}, {"end_day", "1"},
                                                          {"end_month", "1"}, {"end_year", end_year}};
     for (const auto& [name, text] : dates) window.date_field(name)->setText(text);
+}
+
+// Typed by keys, as a user does: the six dates stay as typed when boxes are ticked and
+// options chosen afterwards, and DISPLAY's check reads them. The parameter frames hold
+// their labelled groups, and the controls their tips.
+TEST(BiographyInTheProgram, TypedDatesStayWhenBoxesAreClickedAndTheFramesAndTipsAreThere) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    TransitSetUp opened("velmorak_biography_typing_");
+    test::ShellInDataFolder& running = opened.running;
+    Shell& shell = running.shell;
+    BiographyWindows& windows = shell.biography_windows();
+    BiographySetupWindow& setup = windows.setup_window();
+    test::bring_to_front(setup);
+
+    const bool day_first = windows.model().start_day.tab_index < windows.model().start_month.tab_index;
+    const char* const order[] = {day_first ? "start_day" : "start_month", day_first ? "start_month" : "start_day",
+                                 "start_year", day_first ? "end_day" : "end_month",
+                                 day_first ? "end_month" : "end_day", "end_year"};
+    const std::map<std::string, QString> typed = {{"start_day", "14"}, {"start_month", "3"},
+                                                  {"start_year", "2024"}, {"end_day", "2"},
+                                                  {"end_month", "11"}, {"end_year", "2026"}};
+    test::click_on(setup.date_field(order[0]));
+    // A refused entry is told once and keeps the focus, its text selected for retyping.
+    test::type_keys("40");
+    test::press_tab();
+    ASSERT_EQ(running.messages.shown().size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), setup.date_field(order[0]));
+    EXPECT_EQ(setup.date_field(order[0])->selectedText(), "40");
+    running.messages.clear();
+    for (const char* name : order) {
+        EXPECT_EQ(QApplication::focusWidget(), setup.date_field(name)) << name;
+        test::type_keys(typed.at(name).toStdString());
+        test::press_tab();
+    }
+    for (const char* box : {"eclipses", "aspects", "helio", "geo", "transit_transit", "t_sun"}) {
+        ASSERT_NE(setup.button(box), nullptr) << box;
+        test::click_on(setup.button(box));
+        for (const auto& [name, text] : typed) EXPECT_EQ(setup.date_field(name)->text(), text) << name << " after " << box;
+    }
+    setup.take_texts();
+    const BiographyDateCheck check = windows.model().check_biography_dates("G");
+    EXPECT_TRUE(check.ok) << check.errors.front();
+    EXPECT_TRUE(running.messages.empty()) << running.messages.last().text;
+
+    const std::pair<const char*, const char*> groups[] = {
+        {"Frame9", "Time direction"}, {"Frame4", "Time ratio  prenatal / actual"}, {"Frame8", "Time Projection"},
+        {"Frame2", "Time Direction"}, {"Frame1", "Progression Type"}};
+    for (const auto& [name, caption] : groups) {
+        auto* group = setup.findChild<QGroupBox*>(name);
+        ASSERT_NE(group, nullptr) << name;
+        EXPECT_EQ(group->title(), caption);
+    }
+    EXPECT_EQ(setup.button("linear_angle")->parentWidget()->objectName(), "Frame8");
+    EXPECT_EQ(setup.findChild<QGroupBox*>("Frame8")->parentWidget()->objectName(), "Frame4");
+    EXPECT_EQ(setup.button("pr_od")->parentWidget()->objectName(), "Frame1");
+    int tips = 0;
+    for (QWidget* control : setup.findChildren<QWidget*>()) tips += control->toolTip().isEmpty() ? 0 : 1;
+    EXPECT_EQ(tips, 17);
+    EXPECT_EQ(setup.button("lifetime")->toolTip(), "compare lifetime planets with prenatal ones");
+    EXPECT_EQ(setup.date_field("end_year")->toolTip(), "lifetime end year");
 }
 
 TEST(BiographyInTheProgram, ATransitSearchListsPagesPicksAnItemAndGoesOnToTheNextPage) {
@@ -101,13 +178,9 @@ TEST(BiographyInTheProgram, ATransitSearchListsPagesPicksAnItemAndGoesOnToTheNex
 
 TEST(BiographyInTheProgram, CancelStopsAPageAndBadDatesStartNothing) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
-    test::ShellInDataFolder running("velmorak_biography_cancel_");
+    TransitSetUp opened("velmorak_biography_cancel_");
+    test::ShellInDataFolder& running = opened.running;
     Shell& shell = running.shell;
-    shell.start();
-    settle();
-    put_london_birth(running.program.chart_slots);
-    shell.run_tool_command(*find_tool_command("transits"));
-    settle();
     BiographyWindows& windows = shell.biography_windows();
     BiographySetupWindow& setup = windows.setup_window();
 

@@ -8,6 +8,7 @@
 #include "windows/events/event_search_window.h"
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
+#include "windows/widgets/keyboard_fixture.h"
 
 #include "display/qt_surface.h"
 
@@ -109,6 +110,66 @@ TEST(ChartFigureFrames, TheMotionCommandOpensTheFrameAndDisplayDrawsTheChart) {
     settle();
     EXPECT_EQ(r.listed, (std::vector<std::string>{"WITH THE MOON SELECTED THE MAXIMUM PERIOD IS 2 YEARS"}));
     EXPECT_EQ(r.program.display.chart_key, "plan display");
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+}
+
+// Typed by keys: a click into a date box of the window while another window is in front
+// (the window is activated only after the click arrives, as a window manager does)
+// keeps the focus in that box, the digits go there, and the first DISPLAY pressed in
+// the same way draws.
+TEST(ChartFigureFrames, TypedDatesStayInTheirBoxesAndTheFirstDisplayDraws) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    Running r;
+    r.shell.run_chart_command(*find_chart_command("planetary_motion"));
+    settle();
+    ChartWindow& window = r.shell.chart_window();
+    test::bring_to_front(window);
+    auto* start_day = r.control<QLineEdit>("start_day");
+    auto* end_year = r.control<QLineEdit>("end_year");
+    EXPECT_EQ(QApplication::focusWidget(), start_day) << "the frame comes up with the focus in its start day";
+    const QString start_text = start_day->text();
+
+    // Another window in front; the user clicks into the end year, then types.
+    QWidget other;
+    test::bring_to_front(other);
+    test::click_on(end_year);
+    test::bring_to_front(window);
+    EXPECT_EQ(QApplication::focusWidget(), end_year);
+    test::press_key(Qt::Key_A, Qt::ControlModifier);
+    test::type_keys("2003");
+    EXPECT_EQ(end_year->text(), "2003");
+    EXPECT_EQ(start_day->text(), start_text);
+
+    // The rest of the period by keys: Tab moves on and the digits stay.
+    start_day->setFocus();
+    settle();
+    for (const char* text : {"1", "1", "2003"}) {
+        test::type_keys(text);
+        test::press_tab();
+    }
+    test::type_keys("2");
+    test::press_tab();
+    test::type_keys("3");
+    EXPECT_EQ(QApplication::focusWidget(), r.control<QLineEdit>("end_month"));
+    test::press_tab();
+    EXPECT_EQ(r.control<QLineEdit>("start_year")->text(), "2003");
+    EXPECT_EQ(r.control<QLineEdit>("end_day")->text(), "2");
+    EXPECT_EQ(r.control<QLineEdit>("end_month")->text(), "3");
+    test::click_on(r.control<QCheckBox>("mars"));
+    ASSERT_TRUE(r.control<QCheckBox>("mars")->isChecked());
+
+    // DISPLAY pressed while another window is in front: the press activates the chart
+    // window, and the release draws.
+    test::bring_to_front(other);
+    auto* display = r.control<QPushButton>("display_motion");
+    QTest::mousePress(display, Qt::LeftButton, Qt::NoModifier, display->rect().center());
+    test::bring_to_front(window);
+    QTest::mouseRelease(display, Qt::LeftButton, Qt::NoModifier, display->rect().center());
+    settle();
+    EXPECT_TRUE(r.listed.empty()) << r.listed.front();
+    EXPECT_EQ(r.program.display.chart_key, "planets motion");
+    EXPECT_EQ(r.shell.chart_figures().motion_settings().start_year, 2003);
+    EXPECT_EQ(r.shell.chart_figures().motion_settings().end_month, 3);
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
 }
 

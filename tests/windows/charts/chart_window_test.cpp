@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,10 @@ public:
     void show_chart_window() override { log.push_back("show chart"); }
     void hide_chart_window() override { log.push_back("hide chart"); }
     void show_window(ReturnTarget target) override { shown = target; log.push_back("show return"); }
-    void show_adjust_frame(bool v) override { adjust_frame = v; }
-    void show_motion_frame(bool v) override { motion_frame = v; }
-    void show_pattern_frame(bool v) override { pattern_frame = v; }
+    void show_adjust_frame(bool v) override { adjust_frame = v; frames.push_back(v ? "adjust on" : "adjust off"); }
+    void show_motion_frame(bool v) override { motion_frame = v; frames.push_back(v ? "motion on" : "motion off"); }
+    void show_pattern_frame(bool v) override { pattern_frame = v; frames.push_back(v ? "pattern on" : "pattern off"); }
+    void focus_motion_start_day() override { log.push_back("focus start day"); }
     void show_adjust_time(const AdjustTimeLabels& l) override { labels = l; }
     void order_date_fields(const DateFieldOrder& order, bool motion) override {
         log.push_back(std::string(motion ? "order motion " : "order adjust ") + std::string(order.adjust_header));
@@ -39,6 +41,7 @@ public:
 
     const DisplayState* request = nullptr;
     std::vector<std::string> log;
+    std::vector<std::string> frames;  // each frame shown or hidden, in order
     ReturnTarget shown = ReturnTarget::main_window;
     bool adjust_frame = false, motion_frame = false, pattern_frame = false;
     AdjustTimeLabels labels;
@@ -125,8 +128,43 @@ TEST(ChartWindow, ActivationShowsTheFramesOfItsModes) {
     EXPECT_TRUE(w.hooks.pattern_frame);
     EXPECT_FALSE(w.hooks.adjust_frame);
     EXPECT_FALSE(w.request.print_to_printer);
-    EXPECT_EQ(w.hooks.log, (std::vector<std::string>{"order motion Month  Day     Year", "display_ap",
-                                                     "colours screen"}));
+    EXPECT_EQ(w.hooks.log, (std::vector<std::string>{"order motion Month  Day     Year", "focus start day",
+                                                     "display_ap", "colours screen"}));
+}
+
+// Every return to the window (after a message, the error list, a drawing's progress, a
+// click from another window) activates it again: the frames on show stay on show, so
+// the box being typed in keeps the focus and the button being pressed its press, and
+// only the frame's coming up puts the focus into its start day.
+TEST(ChartWindow, AReturnToTheWindowLeavesTheFramesAndTheFocusWhereTheyAre) {
+    ChartWindow w;
+    w.window.motion_mode = true;
+    w.model.activate();
+    EXPECT_EQ(w.hooks.frames, (std::vector<std::string>{"adjust off", "motion on", "pattern off"}));
+    w.hooks.frames.clear();
+    w.hooks.log.clear();
+    w.model.activate();
+    w.model.activate();
+    EXPECT_EQ(std::count(w.hooks.frames.begin(), w.hooks.frames.end(), "motion off"), 0);
+    EXPECT_EQ(std::count(w.hooks.log.begin(), w.hooks.log.end(), "focus start day"), 0);
+
+    // Out of the window and back by the command: the frame comes up again with the focus.
+    w.model.exit();
+    w.window.motion_mode = true;
+    w.hooks.log.clear();
+    w.model.activate();
+    EXPECT_EQ(std::count(w.hooks.log.begin(), w.hooks.log.end(), "focus start day"), 1);
+
+    // An adjustment and a figure search keep their frames through a return as well.
+    ChartWindow a;
+    put_event(a.slots, 1);
+    a.slots.display_slot = 1;
+    a.flags.adjust_time_allowed = true;
+    a.flags.aspect_pattern_mode = true;
+    a.model.activate();
+    a.hooks.frames.clear();
+    a.model.activate();
+    EXPECT_EQ(std::count(a.hooks.frames.begin(), a.hooks.frames.end(), "pattern off"), 0);
 }
 
 TEST(ChartWindow, TheFramesTakenBeforeShowAreThoseItsActivationLeaves) {

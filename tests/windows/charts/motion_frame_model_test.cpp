@@ -174,5 +174,23 @@ TEST(MotionDisplay, DrawsOnlyAFrameThatPassesAndKeepsTheBareRingOtherwise) {
     EXPECT_TRUE(ticked(drawn.ticks, mars));
 }
 
+TEST(MotionDateFields, OnlyATextTheFieldRefusesIsReportedAsRefused) {
+    using F = MotionDateField;
+    struct Case {
+        F field;
+        const char* text;
+        bool refused;
+    } cases[] = {
+        {F::day, "", false},   {F::day, "31", false},  {F::day, "32", true},   {F::day, "1x", true},
+        {F::month, "12", false}, {F::month, "13", true}, {F::month, "-1", true},
+        {F::year, "2003", false}, {F::year, "-35", false}, {F::year, "20-3", true}, {F::year, "", false},
+    };
+    for (const Case& c : cases) {
+        RecordingMessages messages;
+        EXPECT_EQ(motion_date_field_refused(c.field, c.text, messages), c.refused) << c.text;
+        EXPECT_EQ(messages.empty(), !c.refused) << c.text << ": a message exactly when refused";
+    }
+}
+
 }  // namespace
 }  // namespace velmorak

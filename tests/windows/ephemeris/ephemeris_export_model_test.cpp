@@ -4,72 +4,26 @@
 // the run ends; a cancel or a failure says that no file was made.
 
 #include "windows/ephemeris/ephemeris_export_model.h"
-#include "core/chart_pipeline.h"
-#include "core/time_calendar.h"
-#include "data/options_state.h"
-#include "data/program_options.h"
-#include "data/star_catalogue.h"
+
 #include "platform/runtime_error.h"
+#include "windows/ephemeris/export_model_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
-#include <unistd.h>
+#include <sys/resource.h>
 
 namespace velmorak {
 namespace {
 
-struct ModelFixture {
-    RecordingMessages messages;
-    CalculationState state;
-    ProgramOptions program_options;
-    CurrentOptionSet current;
-    ZodiacState zodiac;
-    StarCatalogue stars;
-    std::vector<std::vector<std::string>> error_windows;
-    int zodiac_set_ups = 0, zodiac_restores = 0;
-    std::filesystem::path folder;
-    std::shared_ptr<db::Database> options;
+struct ModelFixture : testing::ExportServicesFixture {
     std::unique_ptr<EphemerisExportModel> model;
 
-    ModelFixture() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::temp_directory_path() /
-                 ("velmorak_export_model_" + std::to_string(::getpid())) / info->name();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        options = db::Database::create((folder / "option.mdb").string());
-        options->create_table({"option_name",
-                               {{"actual_position", db::FieldType::Boolean, 0},
-                                {"exclude_ascendant", db::FieldType::Boolean, 0},
-                                {"exclude_midheaven", db::FieldType::Boolean, 0}},
-                               {}});
-        program_options.recordset = options->open_table("option_name");
-        program_options.recordset->add_new();
-        program_options.recordset->update();
-        program_options.recordset->move_first();
-        current.current_zodiac = "Tropical";
-        set_start_glyphs(state.position_lists);
-        EphemerisExportServices services{messages, folder, {}, {}, {}, {}, {}};
-        // No outer-planet table: the calculation leaves those bodies as they are, which
-        // is enough for the rules of the window.
-        services.calculation = [this] {
-            return ChartCalculationContext{state, program_options, current, zodiac, stars, nullptr, messages};
-        };
-        services.usable_days = [] {
-            return std::optional<UsableDays>(UsableDays{julian_day(1, 1, 1000, "G", 0.0), julian_day(31, 12, 2500, "G", 0.0)});
-        };
-        services.show_errors = [this](const std::vector<std::string>& lines) { error_windows.push_back(lines); };
-        services.set_up_zodiac = [this] { ++zodiac_set_ups; };
-        services.restore_zodiac = [this] { ++zodiac_restores; };
-        model = std::make_unique<EphemerisExportModel>(std::move(services));
+    ModelFixture() : model(std::make_unique<EphemerisExportModel>(services())) {
         model->entries = {"2000", "2000", true, "EPHEM"};
     }
-    ~ModelFixture() {
-        model.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    ~ModelFixture() { model.reset(); }
     void run_to_end() {
         while (model->step()) {
         }
@@ -82,10 +36,10 @@ TEST(EphemerisExportModel, FaultsGoToTheErrorWindowAndNothingStarts) {
     EXPECT_EQ(f.model->start(), EphemerisExportModel::Start::refused);
     ASSERT_EQ(f.error_windows.size(), 1u);
     EXPECT_EQ(f.error_windows[0].size(), 4u);  // three for the start year, one for the name
-    f.model->entries = {"2000", "3000", true, "EPHEM"};
+    f.model->entries = {"2000", "3001", true, "EPHEM"};
     EXPECT_EQ(f.model->start(), EphemerisExportModel::Start::refused);
     EXPECT_EQ(f.error_windows.back(),
-              std::vector<std::string>{"YEARS - positions can be computed for the years 1000 to 2500 only"});
+              std::vector<std::string>{"YEARS - positions can be computed for the years -3000 to 3000 only"});
     EXPECT_FALSE(f.model->running());
     EXPECT_EQ(f.zodiac_set_ups, 0);
 }
@@ -131,6 +85,35 @@ TEST(EphemerisExportModel, ACancelDeletesTheFileBeingWrittenAndRestoresTheZodiac
     EXPECT_FALSE(f.model->running());
     EXPECT_EQ(f.zodiac_restores, 1);
     EXPECT_NE(f.messages.last().text.find("cancelled"), std::string::npos);
+    for (const auto& entry : std::filesystem::directory_iterator(f.folder)) {
+        EXPECT_EQ(entry.path().filename(), "option.mdb");
+    }
+}
+
+// A disk that fills during the run: the message names the export's file, and neither the
+// final name nor the file being written is left behind. The process's file-size limit
+// stands in for the full disk.
+TEST(EphemerisExportModel, AFullDiskIsToldByTheExportsNameAndLeavesNoFile) {
+    ModelFixture f;
+    f.model->entries = {"2000", "2009", true, "FULL"};
+    f.model->days_per_step = 200;
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 256 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    ASSERT_EQ(f.model->start(), EphemerisExportModel::Start::running);
+    f.run_to_end();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_FALSE(f.model->running());
+    ASSERT_FALSE(f.messages.empty());
+    const std::string& told = f.messages.last().text;
+    EXPECT_NE(told.find("FULL.MDB"), std::string::npos) << told;
+    EXPECT_EQ(told.find(".writing"), std::string::npos) << told;
+    EXPECT_NE(told.find("No file was made"), std::string::npos) << told;
     for (const auto& entry : std::filesystem::directory_iterator(f.folder)) {
         EXPECT_EQ(entry.path().filename(), "option.mdb");
     }

@@ -1,0 +1,122 @@
+// The ephemeris export window driven by keys and clicks: typed years stay where they
+// were typed and the focus moves on with Tab; a year its box refuses is told once and
+// keeps the focus; EXIT leaves from a year box; START writes nothing from boxes the
+// checks refuse, and a run leaves only the finished file under its name.
+
+#include "windows/ephemeris/ephemeris_export_window.h"
+
+#include "windows/ephemeris/export_model_fixture.h"
+#include "windows/shell/shell_fixture.h"
+#include "windows/widgets/keyboard_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+
+namespace velmorak {
+namespace {
+
+using test::press_tab;
+using test::settle_input;
+using test::type_keys;
+
+struct ExportWindowFixture : testing::ExportServicesFixture {
+    QApplication& app = test::test_application();
+    std::unique_ptr<EphemerisExportWindow> window;
+    int exits = 0;
+
+    ExportWindowFixture() {
+        window = std::make_unique<EphemerisExportWindow>(services(), folder.string());
+        window->on_exit = [this] { ++exits; };
+        window->open();
+        test::bring_to_front(*window);
+    }
+    ~ExportWindowFixture() { window.reset(); }
+    QWidget* focus() const { return QApplication::focusWidget(); }
+};
+
+TEST(EphemerisExportWindow, TypedYearsStayInTheirBoxesAndTabMovesOn) {
+    ExportWindowFixture f;
+    ASSERT_EQ(f.focus(), f.window->start_year());
+    type_keys("2024");
+    press_tab();
+    EXPECT_EQ(f.focus(), f.window->end_year());
+    type_keys("2026");
+    press_tab();
+    EXPECT_EQ(f.window->start_year()->text(), "2024");
+    EXPECT_EQ(f.window->end_year()->text(), "2026");
+    EXPECT_NE(f.focus(), f.window->start_year());
+    EXPECT_NE(f.focus(), f.window->end_year());
+    // The focus rests where Tab put it: nothing is still bouncing it about.
+    QWidget* resting = f.focus();
+    for (int i = 0; i < 20; ++i) settle_input();
+    EXPECT_EQ(f.focus(), resting);
+    EXPECT_TRUE(f.messages.empty());
+    EXPECT_TRUE(f.files().empty()) << "typing writes nothing";
+}
+
+TEST(EphemerisExportWindow, ARefusedYearIsToldOnceAndKeepsTheFocusAndEitherBoxMayBeLeftForExit) {
+    ExportWindowFixture f;
+    type_keys("20x4");
+    press_tab();
+    ASSERT_EQ(f.messages.shown().size(), 1u);
+    EXPECT_EQ(f.messages.last().text, "Illegal character - Re-enter number");
+    EXPECT_EQ(f.focus(), f.window->start_year());
+    EXPECT_EQ(f.window->start_year()->text(), "20x4") << "the text is never changed";
+    for (int i = 0; i < 20; ++i) settle_input();
+    EXPECT_EQ(f.messages.shown().size(), 1u) << "no focus ping-pong between the boxes";
+    EXPECT_EQ(f.focus(), f.window->start_year());
+
+    // Corrected, the box lets the focus go.
+    test::press_key(Qt::Key_End);
+    for (int i = 0; i < 4; ++i) test::press_key(Qt::Key_Backspace);
+    type_keys("2024");
+    press_tab();
+    EXPECT_EQ(f.focus(), f.window->end_year());
+    EXPECT_EQ(f.messages.shown().size(), 1u);
+
+    // EXIT from a year box, whatever the box holds.
+    type_keys("1-2");
+    test::click_on(f.window->exit_button());
+    EXPECT_EQ(f.exits, 1);
+    EXPECT_FALSE(f.window->isVisible());
+    EXPECT_EQ(f.messages.shown().size(), 1u) << "leaving by EXIT checks nothing";
+}
+
+TEST(EphemerisExportWindow, StartWritesNothingFromRefusedBoxesAndAFinishedRunOnlyTheWholeFile) {
+    ExportWindowFixture f;
+    // A year the box refuses; the user clicks START past the message.
+    type_keys("1-2");
+    press_tab();
+    test::click_on(f.window->start_button());
+    EXPECT_FALSE(f.window->model().running());
+    ASSERT_FALSE(f.error_windows.empty());
+    EXPECT_EQ(f.error_windows.back().front(),
+              "START YEAR - Invalid entry - Must be a whole number, 0 and negative years are allowed");
+    EXPECT_TRUE(f.files().empty());
+
+    // Corrected by keys, the same START writes the year.
+    EXPECT_EQ(f.focus(), f.window->start_year());
+    type_keys("2000");
+    press_tab();
+    type_keys("2000");
+    press_tab();
+    f.window->model().days_per_step = 5;  // a run long enough to be seen running
+    test::click_on(f.window->start_button());
+    ASSERT_TRUE(f.window->model().running()) << (f.messages.empty() ? "" : f.messages.last().text);
+    EXPECT_TRUE(f.window->progress_bar()->isVisible());
+    // While it runs the final name does not exist yet.
+    EXPECT_EQ(f.files(), std::vector<std::string>{"EPHEMERIS.mdb.writing"});
+    for (int i = 0; i < 500 && f.window->model().running(); ++i) settle_input();
+    EXPECT_FALSE(f.window->model().running());
+    EXPECT_EQ(f.files(), std::vector<std::string>{"EPHEMERIS.MDB"});
+    EXPECT_GT(std::filesystem::file_size(f.folder / "EPHEMERIS.MDB"), 0u);
+    EXPECT_FALSE(f.window->progress_bar()->isVisible());
+}
+
+}  // namespace
+}  // namespace velmorak
