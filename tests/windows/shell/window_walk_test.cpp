@@ -6,6 +6,7 @@
 // command, and Escape closes it. A new window gets these checks by registering.
 
 #include "windows/shell/window_fit.h"
+#include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
 
 #include <gtest/gtest.h>
@@ -301,6 +302,34 @@ TEST(WindowWalk, EveryRegisteredWindowIsTypedIntoClickedAndClosedByKeysOnA1024By
         for (QWidget* window : opened) w.walk(window, name + " (" + name_of(window).toStdString() + ")");
         w.close_new_windows(before);
         w.messages.clear();
+    }
+}
+
+TEST(WindowWalk, DisplayOptionsAndTheStarWindowsFitTheScreenAndCloseByTheirAltLetter) {
+    small_screen_application();
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    Walk w;
+    w.shell.start();
+    settle();
+    for (const char* command : {"chart_options", "star_options_config", "star_database_options"}) {
+        SCOPED_TRACE(command);
+        const std::set<QWidget*> before = visible_windows();
+        w.shell.run_tool_command(*find_tool_command(command));
+        settle();
+        QWidget* window = nullptr;
+        for (QWidget* shown : visible_windows())
+            if (!before.count(shown)) window = shown;
+        ASSERT_NE(window, nullptr);
+        // On the screen with room to spare for the frame, its content scrolling.
+        EXPECT_LE(window->frameGeometry().height(), kSmallScreen.height());
+        EXPECT_LE(window->frameGeometry().width(), kSmallScreen.width());
+        EXPECT_NE(window->findChild<QScrollArea*>(), nullptr);
+        QApplication::setActiveWindow(window);
+        settle();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_X, Qt::AltModifier);
+        for (int waited = 0; waited < 1000 && window->isVisible(); waited += 20) QTest::qWait(20);
+        EXPECT_FALSE(window->isVisible()) << "Alt+X does not press EXIT";
+        EXPECT_TRUE(w.shell.main_window().isVisible());
     }
 }
 
