@@ -1,5 +1,7 @@
 #include "windows/shell/qt_messages.h"
 
+#include "windows/shell/message_defaults.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -31,6 +33,19 @@ QMessageBox::StandardButtons qt_buttons(MessageButtons buttons) {
     return QMessageBox::Ok;
 }
 
+QMessageBox::StandardButton qt_button(MessageAnswer answer) {
+    switch (answer) {
+        case MessageAnswer::Ok: return QMessageBox::Ok;
+        case MessageAnswer::Cancel: return QMessageBox::Cancel;
+        case MessageAnswer::Yes: return QMessageBox::Yes;
+        case MessageAnswer::No: return QMessageBox::No;
+        case MessageAnswer::Retry: return QMessageBox::Retry;
+        case MessageAnswer::Abort: return QMessageBox::Abort;
+        case MessageAnswer::Ignore: return QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
 MessageAnswer answer_of(int button) {
     switch (button) {
         case QMessageBox::Cancel: return MessageAnswer::Cancel;
@@ -47,6 +62,8 @@ MessageAnswer answer_of(int button) {
 MessageAnswer QtMessages::show(const Message& message) {
     QMessageBox box(qt_icon(message.icon), QString::fromStdString(message.title),
                     QString::fromStdString(message.text), qt_buttons(message.buttons), parent_);
+    // Enter presses No on a question that would delete or overwrite (message_defaults.h).
+    box.setDefaultButton(qt_button(default_answer(message)));
     return answer_of(box.exec());
 }
 

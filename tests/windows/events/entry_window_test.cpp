@@ -29,6 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace velmorak {
 namespace {
 
@@ -471,6 +474,29 @@ TEST(EventEntryWindow, LocalTimeHidesTheZoneAndTheOpenerShowsTheZoneTable) {
     w.type(C::inp_lz, "M");
     EXPECT_TRUE(w.window->box(C::inp_med_deg)->isVisible());
     EXPECT_TRUE(w.window->box(C::inp_dst)->isVisible());
+}
+
+TEST(EventEntryWindow, AddingAnEventLeavesEveryRecordButtonWhereThePointerWas) {
+    EntryWorld w;
+    open_new_event(w);
+    ASSERT_FALSE(w.window->button("delete_event")->isVisible());
+    std::map<std::string, QPoint> places;
+    for (const char* name : {"add_event", "save_event", "search_record", "next_event", "previous_event"})
+        places[name] = w.window->button(name)->mapTo(w.window.get(), QPoint(0, 0));
+    w.type_event("7", "3", "1985");
+    // Clicked where the pointer is, as a user does.
+    QPushButton* add = w.window->button("add_event");
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    w.settle();
+    ASSERT_EQ(w.event_count(), 3);
+    ASSERT_TRUE(w.window->button("delete_event")->isVisible());
+    for (const auto& [name, place] : places)
+        EXPECT_EQ(w.window->button(name.c_str())->mapTo(w.window.get(), QPoint(0, 0)), place) << name;
+    // A second click there adds again (a duplicate, told), never deletes.
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    w.settle();
+    EXPECT_EQ(w.event_count(), 3);
+    for (const Message& m : w.messages.shown()) EXPECT_NE(m.title, "DELETE ACTIVE EVENT ?");
 }
 
 TEST(EventEntryWindow, DeleteAskedAndAnsweredYesRemovesTheRecord) {

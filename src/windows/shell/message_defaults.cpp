@@ -1,0 +1,66 @@
+#include "windows/shell/message_defaults.h"
+
+#include <array>
+#include <cctype>
+#include <string>
+#include <string_view>
+
+namespace velmorak {
+
+namespace {
+
+// The beginnings of the words that say a stored thing goes.
+constexpr std::array<std::string_view, 6> kDestroyingWords = {"DELET", "CLEAR", "ERAS", "REMOV", "REPLAC",
+                                                              "OVERWRIT"};
+
+bool has_destroying_word(const std::string& text) {
+    std::string word;
+    auto destroying = [&word] {
+        for (std::string_view start : kDestroyingWords) {
+            if (word.compare(0, start.size(), start) == 0) return true;
+        }
+        return false;
+    };
+    for (char c : text + ' ') {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            continue;
+        }
+        if (!word.empty() && destroying()) return true;
+        word.clear();
+    }
+    return false;
+}
+
+MessageAnswer first_answer(MessageButtons buttons) {
+    switch (buttons) {
+        case MessageButtons::Ok:
+        case MessageButtons::OkCancel: return MessageAnswer::Ok;
+        case MessageButtons::YesNo:
+        case MessageButtons::YesNoCancel: return MessageAnswer::Yes;
+        case MessageButtons::RetryCancel: return MessageAnswer::Retry;
+        case MessageButtons::AbortRetryIgnore: return MessageAnswer::Abort;
+    }
+    return MessageAnswer::Ok;
+}
+
+}  // namespace
+
+bool question_destroys(const Message& message) {
+    return has_destroying_word(message.title) || has_destroying_word(message.text);
+}
+
+MessageAnswer default_answer(const Message& message) {
+    if (question_destroys(message)) {
+        switch (message.buttons) {
+            case MessageButtons::YesNo:
+            case MessageButtons::YesNoCancel: return MessageAnswer::No;
+            case MessageButtons::OkCancel:
+            case MessageButtons::RetryCancel: return MessageAnswer::Cancel;
+            default: break;
+        }
+    }
+    return first_answer(message.buttons);
+}
+
+}  // namespace velmorak
