@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace velmorak {
@@ -100,7 +101,7 @@ TEST_F(AtlasInTheProgram, AStateNarrowsTheCitiesAndHelpTextsToggle) {
     EXPECT_TRUE(atlas().help_shown());
     atlas().button("hide_help")->click();
     EXPECT_FALSE(atlas().help_shown());
-    EXPECT_EQ(atlas().button("hide_help")->text(), "SHOW HELP TEXTS");
+    EXPECT_EQ(atlas().button("hide_help")->text(), "S&HOW HELP TEXTS");
     atlas().button("hide_help")->click();
     EXPECT_TRUE(atlas().help_shown());
 
@@ -108,6 +109,39 @@ TEST_F(AtlasInTheProgram, AStateNarrowsTheCitiesAndHelpTextsToggle) {
     settle();
     EXPECT_FALSE(atlas().isVisible());
     EXPECT_EQ(box_text(entry(), C::inp_place), "Paris");  // nothing copied
+}
+
+TEST_F(AtlasInTheProgram, EnterInTheCityBoxAndAltUUpdateTheEventByKeys) {
+    for (const bool by_enter : {true, false}) {
+        SCOPED_TRACE(by_enter ? "Enter" : "Alt+U");
+        set_box(entry(), C::inp_place, "Paris");
+        set_box(entry(), C::INP_DAY, "1");
+        set_box(entry(), C::INP_MONTH, "7");
+        set_box(entry(), C::INP_YEAR, "1990");
+        set_box(entry(), C::inp_hours, "15");
+        set_box(entry(), C::inp_mins, "0");
+        set_box(entry(), C::inp_secs, "0");
+        entry().place_lookup();
+        settle();
+        ASSERT_TRUE(atlas().isVisible());
+        QApplication::setActiveWindow(&atlas());
+        settle();
+        auto* city = atlas().findChild<QLineEdit*>("City");
+        ASSERT_NE(city, nullptr);
+        city->setFocus(Qt::MouseFocusReason);
+        city->selectAll();
+        QTest::keyClicks(city, "London");
+        settle();
+        ASSERT_GT(atlas().control()->place_list()->topLevelItemCount(), 0);
+        if (by_enter)
+            QTest::keyClick(city, Qt::Key_Return);
+        else
+            QTest::keyClick(city, Qt::Key_U, Qt::AltModifier);
+        for (int waited = 0; waited < 1000 && atlas().isVisible(); waited += 20) QTest::qWait(20);
+        EXPECT_FALSE(atlas().isVisible());
+        EXPECT_EQ(box_text(entry(), C::inp_place).toStdString(), "London, England, United Kingdom");
+    }
+    EXPECT_TRUE(atlas().button("update")->isDefault());
 }
 
 TEST_F(AtlasInTheProgram, ADayOfZeroKeepsTheAtlasClosed) {

@@ -461,7 +461,13 @@ TEST(EventEntryWindow, LocalTimeHidesTheZoneAndTheOpenerShowsTheZoneTable) {
     EXPECT_TRUE(table->isVisible());
     EXPECT_EQ(table->windowTitle(), "WORLD TIME ZONES");
     EXPECT_TRUE(table->findChild<QLabel*>("Label1")->text().contains("CET    CED    CEW"));
-    table->hide();
+    // Escape closes it, as its CLOSE button does.
+    QApplication::setActiveWindow(table);
+    w.settle();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : table, Qt::Key_Escape);
+    w.settle();
+    EXPECT_FALSE(table->isVisible());
+    ASSERT_NE(table->findChild<QPushButton*>("close"), nullptr);
     QApplication::setActiveWindow(w.window.get());
     w.settle();
 

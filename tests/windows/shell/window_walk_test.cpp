@@ -44,8 +44,10 @@ const QRect kSmallScreen(0, 0, 1024, 768);
 // The test program's application on a 1024 x 768 screen. The offscreen platform takes
 // its screens from a configuration file; ctest runs each test in a process of its own,
 // so the application is made here, for this test.
-QApplication& small_screen_application() {
-    if (QApplication::instance() == nullptr) {
+// False when another test of this process made the application first, on its screen.
+bool small_screen_application() {
+    if (QApplication::instance() != nullptr) return QGuiApplication::primaryScreen()->geometry() == kSmallScreen;
+    {
         const char* platform = std::getenv("QT_QPA_PLATFORM");
         if (platform == nullptr || std::string(platform) == "offscreen") {
             const std::filesystem::path config =
@@ -60,8 +62,16 @@ QApplication& small_screen_application() {
             setenv("QT_QPA_PLATFORM", value.c_str(), 1);
         }
     }
-    return test::test_application();
+    test::test_application();
+    return true;
 }
+
+// The walk needs the small screen, so a process of its own (as ctest runs each test).
+#define VELMORAK_ON_A_SMALL_SCREEN()                                                                    \
+    if (!small_screen_application())                                                                  \
+    GTEST_SKIP() << "another test of this process made the application on another screen; run this " \
+                    "test alone (ctest runs each test in a process of its own)"
+
 
 // Closes whatever modal dialog a step opened (an error list, the printer dialog), as a
 // user would dismiss it, and counts them: a box that opens one refused what was typed.
@@ -282,7 +292,7 @@ void open_window(Walk& w, const std::string& name) {
 }
 
 TEST(WindowWalk, EveryRegisteredWindowIsTypedIntoClickedAndClosedByKeysOnA1024By768Screen) {
-    small_screen_application();
+    VELMORAK_ON_A_SMALL_SCREEN();
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     Walk w;
     ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), kSmallScreen)
@@ -306,7 +316,7 @@ TEST(WindowWalk, EveryRegisteredWindowIsTypedIntoClickedAndClosedByKeysOnA1024By
 }
 
 TEST(WindowWalk, DisplayOptionsAndTheStarWindowsFitTheScreenAndCloseByTheirAltLetter) {
-    small_screen_application();
+    VELMORAK_ON_A_SMALL_SCREEN();
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     Walk w;
     w.shell.start();
