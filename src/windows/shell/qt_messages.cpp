@@ -1,8 +1,10 @@
 #include "windows/shell/qt_messages.h"
 
-#include "windows/shell/message_defaults.h"
+#include "windows/shell/message_rules.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QMessageBox>
 
 #include <cstdlib>
@@ -62,8 +64,13 @@ MessageAnswer answer_of(int button) {
 MessageAnswer QtMessages::show(const Message& message) {
     QMessageBox box(qt_icon(message.icon), QString::fromStdString(message.title),
                     QString::fromStdString(message.text), qt_buttons(message.buttons), parent_);
-    // Enter presses No on a question that would delete or overwrite (message_defaults.h).
+    // Enter presses No on a question that would delete or overwrite (message_rules.h).
     box.setDefaultButton(qt_button(default_answer(message)));
+    // Columns made with blanks line up only where every character is as wide as a blank.
+    if (laid_out_with_blanks(message)) {
+        if (auto* label = box.findChild<QLabel*>("qt_msgbox_label"))
+            label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    }
     return answer_of(box.exec());
 }
 

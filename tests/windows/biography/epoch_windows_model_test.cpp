@@ -176,13 +176,13 @@ TEST(PrenatalDaysChecked, DaysAreCheckedInOrderWithTheFocusOnTheFaultyBox) {
         {"400", "401", true, D::start_day, nullptr},
         {"0", "1", true, D::start_day, nullptr},
         {"", "10", false, D::start_day, "Start Day cannot be left BLANK"},
-        {"401", "402", false, D::start_day, "Start Day - Invalid number of days"},
-        {"-5", "10", false, D::start_day, "Start Day - Invalid number of days"},
+        {"401", "402", false, D::start_day, "Start Day - Invalid number of days - Valid Range 0 to 400"},
+        {"-5", "10", false, D::start_day, "Start Day - Invalid number of days - Valid Range 0 to 400"},
         {"a", "10", false, D::start_day, "Illegal character - Re-enter number"},
         {"1-", "10", false, D::start_day, "Minus sign not allowed - Re-enter number"},
         {"10", "", false, D::end_day, "End Day cannot be left BLANK"},
-        {"10", "10", false, D::end_day, "End Day - Invalid number of days or less than Start Day"},
-        {"10", "451", false, D::end_day, "End Day - Invalid number of days or less than Start Day"},
+        {"10", "10", false, D::end_day, "End Day - Invalid number of days or less than Start Day - Valid Range 11 to 450"},
+        {"10", "451", false, D::end_day, "End Day - Invalid number of days or less than Start Day - Valid Range 11 to 450"},
         {"10", "4x", false, D::end_day, "Illegal character - Re-enter number"},
     };
     for (const Case& c : cases) {

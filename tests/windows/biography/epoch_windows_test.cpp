@@ -177,7 +177,7 @@ TEST(EpochWindows, APartialPrenatalChartTakesItsDayRangeAndComesBackToTheWindow)
     window.display_button()->click();
     settle();
     ASSERT_FALSE(r.messages.empty());
-    EXPECT_EQ(r.messages.last().text, "End Day - Invalid number of days or less than Start Day");
+    EXPECT_EQ(r.messages.last().text, "End Day - Invalid number of days or less than Start Day - Valid Range 21 to 450");
     EXPECT_TRUE(r.drawn.empty());
 
     window.end_day()->setText("40");

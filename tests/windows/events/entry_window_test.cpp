@@ -13,6 +13,7 @@
 #include "common/entry_validation.h"
 #include "windows/events/event_entry_window.h"
 #include "windows/events/place_window.h"
+#include "windows/shell/message_rules.h"
 #include "windows/shell/shell_fixture.h"
 
 #include <QApplication>
@@ -247,9 +248,9 @@ TEST(EventEntryWindow, TypedEventIsSavedFoundAgainAndStoredInEventOne) {
 
 TEST(EventEntryWindow, RefusedDateOrTimeIsToldAndNothingIsSaved) {
     struct Case { C box; const char* typed; const char* message; };
-    for (const Case& c : {Case{C::INP_DAY, "32", "Invalid number of days"},
-                          Case{C::INP_MONTH, "13", "Invalid month"},
-                          Case{C::inp_hours, "25", "Invalid number of hours"},
+    for (const Case& c : {Case{C::INP_DAY, "32", "Invalid number of days - Valid Range 1 to 31"},
+                          Case{C::INP_MONTH, "13", "Invalid month - Valid Range 1 to 12"},
+                          Case{C::inp_hours, "25", "Invalid number of hours - Valid Range 0 to 23"},
                           Case{C::inp_mins, "60", "Range 0 to 59"},
                           Case{C::INP_YEAR, "19x5", "Illegal character - Re-enter number"}}) {
         EntryWorld w;
@@ -395,6 +396,8 @@ TEST(EventEntryWindow, DuplicateAddKeepsTheShownBookmark) {
     w.press("add_event");  // same surname, first name, event and version
     ASSERT_FALSE(w.messages.empty());
     EXPECT_EQ(w.messages.last().text.substr(0, 15), "DUPLICATE EVENT");
+    // Its columns are blanks: the desktop shows it in a fixed-pitch font.
+    EXPECT_TRUE(laid_out_with_blanks(w.messages.last()));
     EXPECT_EQ(w.program.entry_window.event_bookmark, shown);
     EXPECT_EQ(w.event_count(), 3);
     EXPECT_TRUE(w.program.entry_window.event_changed);

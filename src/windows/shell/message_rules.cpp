@@ -1,4 +1,4 @@
-#include "windows/shell/message_defaults.h"
+#include "windows/shell/message_rules.h"
 
 #include <array>
 #include <cctype>
@@ -61,6 +61,23 @@ MessageAnswer default_answer(const Message& message) {
         }
     }
     return first_answer(message.buttons);
+}
+
+bool laid_out_with_blanks(const Message& message) {
+    std::size_t start = 0;
+    const std::string& text = message.text;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line(text.data() + start, end - start);
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first != std::string_view::npos && first >= 2) {
+            const std::size_t last = line.find_last_not_of(' ');
+            if (line.substr(first, last - first + 1).find("  ") != std::string_view::npos) return true;
+        }
+        start = end + 1;
+    }
+    return false;
 }
 
 }  // namespace velmorak

@@ -1,12 +1,15 @@
 // Enter answers No to every question that deletes, clears or overwrites, and keeps the
-// first button of any other question; the desktop's message boxes show it so.
+// first button of any other question; a text laid out in columns with blanks is shown in
+// a fixed-pitch font, where they line up; the desktop's message boxes show both.
 
-#include "windows/shell/message_defaults.h"
+#include "windows/shell/message_rules.h"
 #include "windows/shell/qt_messages.h"
 #include "windows/shell/shell_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -18,7 +21,7 @@ namespace {
 using B = MessageButtons;
 using A = MessageAnswer;
 
-TEST(MessageDefaults, QuestionsThatDeleteOrOverwriteDefaultToNoAndOthersToTheirFirstButton) {
+TEST(MessageRules, QuestionsThatDeleteOrOverwriteDefaultToNoAndOthersToTheirFirstButton) {
     struct Case {
         Message message;
         A expected;
@@ -80,13 +83,52 @@ MessageAnswer answer_by_enter(const Message& message) {
     return messages.show(message);
 }
 
-TEST(MessageDefaults, EnterInTheDesktopsBoxAnswersNoToADeleteAndYesToASave) {
+TEST(MessageRules, EnterInTheDesktopsBoxAnswersNoToADeleteAndYesToASave) {
     EXPECT_EQ(answer_by_enter({"DELETE ACTIVE EVENT ?", "Are you sure you want to delete the Active Event",
                                MessageIcon::Question, B::YesNo}),
               A::No);
     EXPECT_EQ(answer_by_enter({"UPDATE EVENT?", "The Event has changed - do you want to save it",
                                MessageIcon::Question, B::YesNo}),
               A::Yes);
+}
+
+const char* const kDuplicateEvent =
+    "DUPLICATE EVENT\n"
+    "\n"
+    "Event already exists for:-\n"
+    "      SURNAME   = Smith\n"
+    "      FIRSTNAME = Anne\n"
+    "      EVENT     = Birth\n"
+    "      VERSION   = 1\n"
+    "\n"
+    "This event will not be saved\n"
+    "To save it you must first change one of the four fields above";
+
+TEST(MessageRules, ATextInColumnsOfBlanksIsToldApartFromPlainSentences) {
+    EXPECT_TRUE(laid_out_with_blanks({"DUPLICATE EVENT", kDuplicateEvent}));
+    EXPECT_FALSE(laid_out_with_blanks({"VELMORAK", "Are you sure you want to delete this Zodiac"}));
+    EXPECT_FALSE(laid_out_with_blanks({"VELMORAK", "Run-time error '7':\n\nOut of memory"}));
+    EXPECT_FALSE(laid_out_with_blanks({"VELMORAK", "Two  blanks in a sentence that is not indented"}));
+}
+
+TEST(MessageRules, TheDuplicateEventsColumnsLineUpInTheFontTheBoxShowsThemIn) {
+    test::test_application();
+    QtMessages messages;
+    std::vector<int> equals_at;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        if (label != nullptr) {
+            const QFontMetrics metrics(label->font());
+            for (const QString& line : label->text().split('\n'))
+                if (line.contains('=')) equals_at.push_back(metrics.horizontalAdvance(line.left(line.indexOf('='))));
+        }
+        box->accept();
+    });
+    messages.show({"DUPLICATE EVENT", kDuplicateEvent, MessageIcon::None, B::Ok});
+    ASSERT_EQ(equals_at.size(), 4u);
+    for (int x : equals_at) EXPECT_EQ(x, equals_at.front());
 }
 
 }  // namespace
