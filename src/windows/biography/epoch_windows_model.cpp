@@ -158,6 +158,13 @@ std::array<RgbColour, 4> candidate_colours(int rule_candidate, const std::array<
     return colours;
 }
 
+RgbColour readable_background(const RgbColour& mark) {
+    RgbColour tint{};
+    // 70 % of the way to white.
+    for (std::size_t k = 0; k < 3; ++k) tint[k] = mark[k] + (255 - mark[k]) * 7 / 10;
+    return tint;
+}
+
 PrenatalDaysChecked check_prenatal_range(std::string_view start_text, std::string_view end_text, Messages& messages) {
     PrenatalDaysChecked range;
     // An empty text: the numeric check has told the user already.

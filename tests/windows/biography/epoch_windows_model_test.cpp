@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -161,6 +163,27 @@ TEST(EpochCandidates, TheRuleColoursGreenAndClosenessMarksPaintOverIt) {
     EXPECT_EQ(colours(2, {C::none, C::yellow, C::red, C::none, C::none}),
               (std::array<RgbColour, 4>{kLabelYellow, kLabelRed, kLabelWhite, kLabelWhite}));
     EXPECT_EQ(colours(7, {}), (std::array<RgbColour, 4>{kLabelWhite, kLabelWhite, kLabelWhite, kLabelWhite}));
+}
+
+// WCAG's contrast of black text on a background.
+double contrast_with_black(const RgbColour& c) {
+    const auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * linear(c[0]) + 0.7152 * linear(c[1]) + 0.0722 * linear(c[2]);
+    return (luminance + 0.05) / 0.05;
+}
+
+TEST(EpochCandidates, BlackTextReadsOnEveryMarksBackground) {
+    EXPECT_LT(contrast_with_black(kLabelRed), 7.0) << "full red is what made it hard to read";
+    for (const RgbColour& mark : {kLabelWhite, kLabelGreen, kLabelRed, kLabelYellow}) {
+        const RgbColour tint = readable_background(mark);
+        EXPECT_GE(contrast_with_black(tint), 7.0) << mark[0] << "," << mark[1] << "," << mark[2];
+        // Still of the mark's hue: its strongest channel stays the strongest.
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(tint[k] == 255, mark[k] == 255);
+    }
+    EXPECT_EQ(readable_background(kLabelWhite), kLabelWhite);
 }
 
 TEST(PrenatalDaysChecked, DaysAreCheckedInOrderWithTheFocusOnTheFaultyBox) {
