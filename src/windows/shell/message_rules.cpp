@@ -32,35 +32,23 @@ bool has_destroying_word(const std::string& text) {
     return false;
 }
 
-MessageAnswer first_answer(MessageButtons buttons) {
-    switch (buttons) {
-        case MessageButtons::Ok:
-        case MessageButtons::OkCancel: return MessageAnswer::Ok;
-        case MessageButtons::YesNo:
-        case MessageButtons::YesNoCancel: return MessageAnswer::Yes;
-        case MessageButtons::RetryCancel: return MessageAnswer::Retry;
-        case MessageButtons::AbortRetryIgnore: return MessageAnswer::Abort;
-    }
-    return MessageAnswer::Ok;
-}
-
 }  // namespace
 
 bool question_destroys(const Message& message) {
     return has_destroying_word(message.title) || has_destroying_word(message.text);
 }
 
-MessageAnswer default_answer(const Message& message) {
-    if (question_destroys(message)) {
-        switch (message.buttons) {
-            case MessageButtons::YesNo:
-            case MessageButtons::YesNoCancel: return MessageAnswer::No;
-            case MessageButtons::OkCancel:
-            case MessageButtons::RetryCancel: return MessageAnswer::Cancel;
-            default: break;
-        }
+std::optional<MessageAnswer> safe_default(const Message& message) {
+    if (!question_destroys(message)) return std::nullopt;
+    switch (message.buttons) {
+        case MessageButtons::YesNo:
+        case MessageButtons::YesNoCancel: return MessageAnswer::No;
+        case MessageButtons::OkCancel:
+        case MessageButtons::RetryCancel: return MessageAnswer::Cancel;
+        case MessageButtons::Ok:
+        case MessageButtons::AbortRetryIgnore: return std::nullopt;
     }
-    return first_answer(message.buttons);
+    return std::nullopt;
 }
 
 bool laid_out_with_blanks(const Message& message) {

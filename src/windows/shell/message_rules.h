@@ -1,11 +1,13 @@
 #pragma once
 // How the desktop shows a message. Which button Enter presses: a question whose Yes
 // (or OK) deletes, clears or overwrites something stored defaults to No (or Cancel), so
-// that a stray Enter or a second click never costs data; any other question keeps its
+// that a stray Enter or a second click never costs data; any other message keeps its
 // first button. And the font: a text laid out in columns with blanks (the duplicate
 // event's "SURNAME   = ...") is shown in a fixed-pitch font, where its columns line up.
 
 #include "core/messages.h"
+
+#include <optional>
 
 namespace velmorak {
 
@@ -13,8 +15,10 @@ namespace velmorak {
 // replacing or overwriting ("DELETE ZODIAC ?", "... Do you wish to overwrite it?").
 bool question_destroys(const Message& message);
 
-// The answer a box's default button gives.
-MessageAnswer default_answer(const Message& message);
+// The answer the default button of a destroying question gives: No (YesNo,
+// YesNoCancel) or Cancel (OkCancel, RetryCancel); none for any other message, whose
+// box keeps its first button as the default.
+std::optional<MessageAnswer> safe_default(const Message& message);
 
 // True when a line of the text is indented and holds a run of two or more blanks
 // between its words: its columns are made with blanks.

@@ -65,7 +65,7 @@ MessageAnswer QtMessages::show(const Message& message) {
     QMessageBox box(qt_icon(message.icon), QString::fromStdString(message.title),
                     QString::fromStdString(message.text), qt_buttons(message.buttons), parent_);
     // Enter presses No on a question that would delete or overwrite (message_rules.h).
-    box.setDefaultButton(qt_button(default_answer(message)));
+    if (const std::optional<MessageAnswer> safe = safe_default(message)) box.setDefaultButton(qt_button(*safe));
     // Columns made with blanks line up only where every character is as wide as a blank.
     if (laid_out_with_blanks(message)) {
         if (auto* label = box.findChild<QLabel*>("qt_msgbox_label"))

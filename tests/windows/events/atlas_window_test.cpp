@@ -39,6 +39,18 @@ protected:
         settle();
     }
     EventEntryWindow& entry() { return running->shell.entry_window(); }
+    // An event in Paris on 1 July 1990 at 15:00, looked up in the atlas.
+    void look_up_paris() {
+        set_box(entry(), C::inp_place, "Paris");
+        set_box(entry(), C::INP_DAY, "1");
+        set_box(entry(), C::INP_MONTH, "7");
+        set_box(entry(), C::INP_YEAR, "1990");
+        set_box(entry(), C::inp_hours, "15");
+        set_box(entry(), C::inp_mins, "0");
+        set_box(entry(), C::inp_secs, "0");
+        entry().place_lookup();
+        settle();
+    }
     AtlasWindow& atlas() { return running->shell.atlas_window(); }
 
     std::optional<test::ShellInDataFolder> running;
@@ -77,15 +89,7 @@ TEST_F(AtlasInTheProgram, ALondonBirthOf1944GetsItsPlaceAndDoubleSummerTime) {
 }
 
 TEST_F(AtlasInTheProgram, AStateNarrowsTheCitiesAndHelpTextsToggle) {
-    set_box(entry(), C::inp_place, "Paris");
-    set_box(entry(), C::INP_DAY, "1");
-    set_box(entry(), C::INP_MONTH, "7");
-    set_box(entry(), C::INP_YEAR, "1990");
-    set_box(entry(), C::inp_hours, "15");
-    set_box(entry(), C::inp_mins, "0");
-    set_box(entry(), C::inp_secs, "0");
-    entry().place_lookup();
-    settle();
+    look_up_paris();
     AtlasControlWidget& control = *atlas().control();
     control.state_list()->setCurrentText("United States");
     settle();
@@ -114,15 +118,7 @@ TEST_F(AtlasInTheProgram, AStateNarrowsTheCitiesAndHelpTextsToggle) {
 TEST_F(AtlasInTheProgram, EnterInTheCityBoxAndAltUUpdateTheEventByKeys) {
     for (const bool by_enter : {true, false}) {
         SCOPED_TRACE(by_enter ? "Enter" : "Alt+U");
-        set_box(entry(), C::inp_place, "Paris");
-        set_box(entry(), C::INP_DAY, "1");
-        set_box(entry(), C::INP_MONTH, "7");
-        set_box(entry(), C::INP_YEAR, "1990");
-        set_box(entry(), C::inp_hours, "15");
-        set_box(entry(), C::inp_mins, "0");
-        set_box(entry(), C::inp_secs, "0");
-        entry().place_lookup();
-        settle();
+        look_up_paris();
         ASSERT_TRUE(atlas().isVisible());
         QApplication::setActiveWindow(&atlas());
         settle();

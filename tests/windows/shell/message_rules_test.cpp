@@ -15,16 +15,18 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 namespace velmorak {
 namespace {
 
 using B = MessageButtons;
 using A = MessageAnswer;
 
-TEST(MessageRules, QuestionsThatDeleteOrOverwriteDefaultToNoAndOthersToTheirFirstButton) {
+TEST(MessageRules, QuestionsThatDeleteOrOverwriteDefaultToNoAndOthersKeepTheirFirstButton) {
     struct Case {
         Message message;
-        A expected;
+        std::optional<A> expected;  // none: the box's first button stays the default
     };
     // The program's own questions.
     const Case cases[] = {
@@ -54,19 +56,19 @@ TEST(MessageRules, QuestionsThatDeleteOrOverwriteDefaultToNoAndOthersToTheirFirs
           MessageIcon::None, B::YesNo},
          A::No},
         // Saving the user's edits: Yes keeps them, so Enter keeps them.
-        {{"UPDATE EVENT?", "The Event has changed - do you want to save it", MessageIcon::Question, B::YesNo}, A::Yes},
+        {{"UPDATE EVENT?", "The Event has changed - do you want to save it", MessageIcon::Question, B::YesNo}, std::nullopt},
         {{"ZODIAC HAS CHANGED!", "Zodiac has changed. Do you want to save it ?", MessageIcon::Question, B::YesNo},
-         A::Yes},
+         std::nullopt},
         {{"PLACE DETAILS HAVE CHANGED", "Place details have changed. Do you want to save then?", MessageIcon::Question,
           B::YesNo},
-         A::Yes},
+         std::nullopt},
         // A word counts by its beginning only; the other kinds of box.
-        {{"NUCLEAR", "Is this unclear?", MessageIcon::None, B::YesNo}, A::Yes},
+        {{"NUCLEAR", "Is this unclear?", MessageIcon::None, B::YesNo}, std::nullopt},
         {{"VELMORAK", "Remove the events and go on?", MessageIcon::None, B::YesNoCancel}, A::No},
         {{"VELMORAK", "Replace the file?", MessageIcon::None, B::OkCancel}, A::Cancel},
-        {{"VELMORAK", "Delete it", MessageIcon::None, B::Ok}, A::Ok},
+        {{"VELMORAK", "Delete it", MessageIcon::None, B::Ok}, std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(default_answer(c.message), c.expected) << c.message.title;
+    for (const Case& c : cases) EXPECT_EQ(safe_default(c.message), c.expected) << c.message.title;
 }
 
 // Shows the question in a real message box and presses Enter on it.
