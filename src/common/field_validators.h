@@ -27,18 +27,18 @@ struct FieldRule {
     int high = 0;
     char first_letter = 0;
     char second_letter = 0;
-    std::string_view message;  // told when the range or the letter test refuses
+    std::string_view message;  // told when the range or the letter test refuses; names the range
 };
 
 namespace field_rule {
-inline constexpr FieldRule day{FieldRule::Kind::number, true, 1, 31, 0, 0, "Invalid number of days"};
+inline constexpr FieldRule day{FieldRule::Kind::number, true, 1, 31, 0, 0, "Invalid number of days - Valid Range 1 to 31"};
 inline constexpr FieldRule degrees_359{FieldRule::Kind::number, true, 0, 359, 0, 0, "Valid Range 0 to 359"};
-inline constexpr FieldRule hours_12{FieldRule::Kind::number, true, 0, 12, 0, 0, "Invalid number of hours"};
-inline constexpr FieldRule hours_24{FieldRule::Kind::number, true, 0, 23, 0, 0, "Invalid number of hours"};
+inline constexpr FieldRule hours_12{FieldRule::Kind::number, true, 0, 12, 0, 0, "Invalid number of hours - Valid Range 0 to 12"};
+inline constexpr FieldRule hours_24{FieldRule::Kind::number, true, 0, 23, 0, 0, "Invalid number of hours - Valid Range 0 to 23"};
 inline constexpr FieldRule latitude_degrees{FieldRule::Kind::number, true, 0, 90, 0, 0, "Valid Range 0 to 90"};
 inline constexpr FieldRule longitude_degrees{FieldRule::Kind::number, true, 0, 180, 0, 0, "Valid Range 0 to 180"};
 inline constexpr FieldRule minutes{FieldRule::Kind::number, true, 0, 59, 0, 0, "Range 0 to 59"};
-inline constexpr FieldRule month{FieldRule::Kind::number, true, 1, 12, 0, 0, "Invalid month"};
+inline constexpr FieldRule month{FieldRule::Kind::number, true, 1, 12, 0, 0, "Invalid month - Valid Range 1 to 12"};
 // The years, and any other plain number: the numeric check only.
 inline constexpr FieldRule number{FieldRule::Kind::number, false, 0, 0, 0, 0, ""};
 inline constexpr FieldRule north_south{FieldRule::Kind::letters, false, 0, 0, 'N', 'S', "Only N & S valid"};

@@ -43,41 +43,60 @@ struct Page {
     void glyphs(double fraction, const std::string& s) { table.push_back({fraction, y, s, true}); }
     void step(int rows = 1) { y += static_cast<float>(rows) * row; }
 
-    // Draws the table in the page's font, or in a smaller one where a text would
-    // run into the next column or past the page's right edge.
+    // Draws the table in the page's font. Each column starts at its place on the page,
+    // or further right where the column before it needs the room (the glyphs and the
+    // positions are wider on a small screen than the places allow); only when the
+    // columns then run past the page's right edge is the font made smaller, as much as
+    // that takes, so the table stays as large as the page lets it be.
     void draw_table() {
         std::vector<double> columns;
         for (const Item& item : table) columns.push_back(item.fraction);
         std::sort(columns.begin(), columns.end());
         columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+        if (columns.empty()) return;
         const DisplayState& d = canvas().display;
         const float page_right = d.drawing_area[area::page_right];
-        float w = 0.0f;
-        float h = 0.0f;
-        display_symbol_text_w_h(canvas(), " ", 1.0f, w, h);
-        const float gap = w / 2.0f;
-        float shrink = 1.0f;
-        for (const Item& item : table) {
-            if (item.text.empty()) continue;
-            auto next = std::upper_bound(columns.begin(), columns.end(), item.fraction);
-            const float limit = next == columns.end() ? page_right : at(*next) - gap;
-            if (item.symbol) {
-                display_symbol_text_w_h(canvas(), item.text, 1.0f, w, h);
-            } else {
-                display_text_w_h(canvas(), item.text, 1.0f, w, h);
+        const auto column_of = [&](double fraction) {
+            return static_cast<std::size_t>(std::lower_bound(columns.begin(), columns.end(), fraction) -
+                                            columns.begin());
+        };
+        std::vector<float> lefts(columns.size());
+        // Lays the columns out in the font in force; returns the table's right edge.
+        const auto lay_out = [&] {
+            float w = 0.0f;
+            float h = 0.0f;
+            display_symbol_text_w_h(canvas(), " ", 1.0f, w, h);
+            const float gap = w / 2.0f;
+            std::vector<float> widths(columns.size(), 0.0f);
+            for (const Item& item : table) {
+                if (item.text.empty()) continue;
+                if (item.symbol) {
+                    display_symbol_text_w_h(canvas(), item.text, 1.0f, w, h);
+                } else {
+                    display_text_w_h(canvas(), item.text, 1.0f, w, h);
+                }
+                float& widest = widths[column_of(item.fraction)];
+                widest = std::max(widest, w);
             }
-            const float room = limit - at(item.fraction);
-            if (w > 0.0f && room > 0.0f && w > room) shrink = std::min(shrink, room / w);
-        }
-        if (shrink < 1.0f) {
-            float size = font_size * shrink;
+            for (std::size_t k = 0; k < columns.size(); ++k) {
+                lefts[k] = at(columns[k]);
+                if (k > 0) lefts[k] = std::max(lefts[k], lefts[k - 1] + widths[k - 1] + gap);
+            }
+            return lefts.back() + widths.back();
+        };
+        float size = font_size;
+        for (int pass = 0; pass < 4; ++pass) {
+            const float right = lay_out();
+            if (right <= page_right || right <= lefts.front()) break;
+            size *= (page_right - lefts.front()) / (right - lefts.front()) * 0.99f;
             display_font_size(canvas(), size);
         }
         for (const Item& item : table) {
+            const float x = lefts[column_of(item.fraction)];
             if (item.symbol) {
-                display_glyph_outside(canvas(), at(item.fraction), item.y, item.text);
+                display_glyph_outside(canvas(), x, item.y, item.text);
             } else {
-                display_text_outside(canvas(), at(item.fraction), item.y, item.text);
+                display_text_outside(canvas(), x, item.y, item.text);
             }
         }
         table.clear();

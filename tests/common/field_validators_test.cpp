@@ -88,14 +88,24 @@ Validator validator_named(std::string_view name) {
     return check_minutes_field;
 }
 
+TEST(FieldValidators, EveryRangedRuleNamesItsRangeWhenItRefuses) {
+    for (const FieldRule* rule : {&field_rule::day, &field_rule::degrees_359, &field_rule::hours_12,
+                                  &field_rule::hours_24, &field_rule::latitude_degrees,
+                                  &field_rule::longitude_degrees, &field_rule::minutes, &field_rule::month}) {
+        ASSERT_TRUE(rule->ranged);
+        const std::string range = std::to_string(rule->low) + " to " + std::to_string(rule->high);
+        EXPECT_NE(std::string(rule->message).find(range), std::string::npos) << rule->message;
+    }
+}
+
 TEST(FieldValidators, AcceptAndRefuseWithTheirMessages) {
     const FieldCase cases[] = {
         // day of month: 1..31 whatever the month
         {"day", "1", true, {}},
         {"day", "31", true, {}},
-        {"day", "0", true, {"Invalid number of days"}},
-        {"day", "32", true, {"Invalid number of days"}},
-        {"day", "-", true, {"Invalid number of days"}},
+        {"day", "0", true, {"Invalid number of days - Valid Range 1 to 31"}},
+        {"day", "32", true, {"Invalid number of days - Valid Range 1 to 31"}},
+        {"day", "-", true, {"Invalid number of days - Valid Range 1 to 31"}},
         {"day", "3a", true, {kIllegal}},
         // degrees 0..359
         {"deg359", "0", true, {}},
@@ -105,11 +115,11 @@ TEST(FieldValidators, AcceptAndRefuseWithTheirMessages) {
         // hours by the clock format
         {"hours12", "0", true, {}},
         {"hours12", "12", true, {}},
-        {"hours12", "13", true, {"Invalid number of hours"}},
+        {"hours12", "13", true, {"Invalid number of hours - Valid Range 0 to 12"}},
         {"hours24", "13", true, {}},
         {"hours24", "23", true, {}},
-        {"hours24", "24", true, {"Invalid number of hours"}},
-        {"hours12", "24", true, {"Invalid number of hours"}},
+        {"hours24", "24", true, {"Invalid number of hours - Valid Range 0 to 23"}},
+        {"hours12", "24", true, {"Invalid number of hours - Valid Range 0 to 12"}},
         // latitude degrees 0..90: the hemisphere is the N/S box's, never a sign
         {"lat", "0", true, {}},
         {"lat", "90", true, {}},
@@ -146,8 +156,8 @@ TEST(FieldValidators, AcceptAndRefuseWithTheirMessages) {
         // month 1..12
         {"month", "1", true, {}},
         {"month", "12", true, {}},
-        {"month", "13", true, {"Invalid month"}},
-        {"month", "-", true, {"Invalid month"}},
+        {"month", "13", true, {"Invalid month - Valid Range 1 to 12"}},
+        {"month", "-", true, {"Invalid month - Valid Range 1 to 12"}},
         // years: the numeric check only
         {"year", "-5", true, {}},
         {"year", "0", true, {}},

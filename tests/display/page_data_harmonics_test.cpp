@@ -91,7 +91,11 @@ TEST_F(DataPage, ColumnsFollowTheZodiacAndTheWorldView) {
         for (const auto& t : all) {
             if (t.text == c.latitude_heading) {
                 found = true;
-                EXPECT_NEAR(t.args[0], x0 + c.latitude_fraction * width, 0.5);
+                // At its place, or further right where the columns before it need the
+                // room, in the page's font (a little smaller only where the sidereal
+                // columns would run past the page): never shrunk to fit the places.
+                EXPECT_GE(t.args[0], x0 + c.latitude_fraction * width - 0.5);
+                EXPECT_GE(t.font_size, 0.9f * all[title].font_size);
                 EXPECT_NEAR(t.args[1], display.drawing_area[area::page_top] + 7 * row, 0.5);
             }
             if (t.text == "     NAKSHATRA") nakshatra = true;

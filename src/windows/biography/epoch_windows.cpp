@@ -90,12 +90,15 @@ QSize EpochLineLabel::sizeHint() const { return {640, 24}; }
 void EpochLineLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), QColor(colour_[0], colour_[1], colour_[2]));
+    // The mark shows as a bar of its full colour; the text stands on a light tint of it.
+    const RgbColour tint = readable_background(colour_);
+    painter.fillRect(rect(), QColor(tint[0], tint[1], tint[2]));
+    if (colour_ != kLabelWhite) painter.fillRect(QRect(0, 0, kMarkBarWidth, height()), QColor(colour_[0], colour_[1], colour_[2]));
     painter.setPen(Qt::black);
     const QtFonts& fonts = QtFonts::instance();
     const double em = 14.0;
     const double y = (height() - fonts.height(FontKind::Symbol, em)) / 2.0;
-    fonts.draw(painter, FontKind::Symbol, text_, 4.0, y, em, true);
+    fonts.draw(painter, FontKind::Symbol, text_, kMarkBarWidth + 4.0, y, em, true);
     if (hasFocus()) {
         painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -40,6 +40,8 @@ public:
     const std::string& line() const { return text_; }
     void set_colour(const RgbColour& colour);
     const RgbColour& colour() const { return colour_; }
+    // The width of the bar of the mark's colour at the left edge.
+    static constexpr int kMarkBarWidth = 8;
     QSize sizeHint() const override;
 
 Q_SIGNALS:

@@ -158,23 +158,32 @@ std::array<RgbColour, 4> candidate_colours(int rule_candidate, const std::array<
     return colours;
 }
 
+RgbColour readable_background(const RgbColour& mark) {
+    RgbColour tint{};
+    // 70 % of the way to white.
+    for (std::size_t k = 0; k < 3; ++k) tint[k] = mark[k] + (255 - mark[k]) * 7 / 10;
+    return tint;
+}
+
 PrenatalDaysChecked check_prenatal_range(std::string_view start_text, std::string_view end_text, Messages& messages) {
     PrenatalDaysChecked range;
-    const auto refuse = [&](PrenatalDayBox box, const char* text) {
-        if (text != nullptr) messages.show("VELMORAK", text, MessageIcon::None, MessageButtons::Ok);
+    // An empty text: the numeric check has told the user already.
+    const auto refuse = [&](PrenatalDayBox box, const std::string& text) {
+        if (!text.empty()) messages.show("VELMORAK", text, MessageIcon::None, MessageButtons::Ok);
         range.focus = box;
         return range;
     };
     using D = PrenatalDayBox;
     if (start_text.empty()) return refuse(D::start_day, "Start Day cannot be left BLANK");
-    if (check_numeric_entry(start_text, messages)) return refuse(D::start_day, nullptr);
+    if (check_numeric_entry(start_text, messages)) return refuse(D::start_day, "");
     const double start = value_of(start_text);
-    if (start < 0 || start > 400) return refuse(D::start_day, "Start Day - Invalid number of days");
+    if (start < 0 || start > 400) return refuse(D::start_day, "Start Day - Invalid number of days - Valid Range 0 to 400");
     if (end_text.empty()) return refuse(D::end_day, "End Day cannot be left BLANK");
-    if (check_numeric_entry(end_text, messages)) return refuse(D::end_day, nullptr);
+    if (check_numeric_entry(end_text, messages)) return refuse(D::end_day, "");
     const double end = value_of(end_text);
     if (end <= start || end > 450)
-        return refuse(D::end_day, "End Day - Invalid number of days or less than Start Day");
+        return refuse(D::end_day, "End Day - Invalid number of days or less than Start Day - Valid Range " +
+                                      std::to_string(static_cast<long>(start) + 1) + " to 450");
     range.ok = true;
     range.start_day = static_cast<std::int16_t>(start);
     range.end_day = static_cast<std::int16_t>(end);

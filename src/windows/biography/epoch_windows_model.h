@@ -113,6 +113,10 @@ inline constexpr EpochResultLine kEpochResultLines[6] = {
 using RgbColour = std::array<int, 3>;
 inline constexpr RgbColour kLabelWhite{255, 255, 255}, kLabelGreen{0, 255, 0}, kLabelRed{255, 0, 0}, kLabelYellow{255, 255, 0};
 std::array<RgbColour, 4> candidate_colours(int rule_candidate, const std::array<CloseMark, 5>& close_marks);
+// What a label of a marked colour is filled with behind its black text: the colour
+// lightened most of the way to white, so that the text reads on it (black on full red
+// hardly does); the full colour stands in a bar at the label's left edge.
+RgbColour readable_background(const RgbColour& mark);
 
 // ---- DISPLAY PRENATAL RECTANGULAR CHART - SELECTED PART -----------------------------
 

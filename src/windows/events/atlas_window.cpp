@@ -291,8 +291,13 @@ bool AtlasControlWidget::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        // From the search box the arrows and Enter go on to the list of places.
-        if (watched == city_ && (key == Qt::Key_Down || enter) && places_->topLevelItemCount() > 0) {
+        // Enter in the search box takes the place chosen (the most populous match), as
+        // the window's default button does; the arrow goes on to the list of places.
+        if (watched == city_ && enter) {
+            Q_EMIT place_picked();
+            return true;
+        }
+        if (watched == city_ && key == Qt::Key_Down && places_->topLevelItemCount() > 0) {
             places_->setFocus(Qt::TabFocusReason);
             if (!places_->currentItem()) places_->setCurrentItem(places_->topLevelItem(0));
             return true;
@@ -396,10 +401,13 @@ AtlasWindow::AtlasWindow(Program& program, EventEntryWindow& entry, QWidget* par
         this);
     help_ = {label1, label2, label3, label4, label5, info};
 
-    auto* update = command_button(this, "update", "UPDATE EVENT");
-    update->setToolTip("Copy the place, its coordinates, the date, the time and the time in force to the event");
-    auto* cancel_button = command_button(this, "cancel", "CANCEL");
-    hide_help_ = command_button(this, "hide_help", "HIDE HELP TEXTS");
+    auto* update = command_button(this, "update", "&UPDATE EVENT");
+    update->setToolTip("Copy the place, its coordinates, the date, the time and the time in force to the event "
+                       "(Enter in the City box)");
+    // The window's default: Enter in the City box or on a place does what it does.
+    update->setDefault(true);
+    auto* cancel_button = command_button(this, "cancel", "&CANCEL");
+    hide_help_ = command_button(this, "hide_help", "&HIDE HELP TEXTS");
     connect(update, &QPushButton::clicked, this, &AtlasWindow::update_event);
     connect(cancel_button, &QPushButton::clicked, this, &AtlasWindow::cancel);
     connect(hide_help_, &QPushButton::clicked, this, &AtlasWindow::toggle_help);
@@ -471,7 +479,7 @@ void AtlasWindow::cancel() { hide(); }
 
 void AtlasWindow::toggle_help() {
     const bool show = !help_shown();
-    hide_help_->setText(show ? "HIDE HELP TEXTS" : "SHOW HELP TEXTS");
+    hide_help_->setText(show ? "&HIDE HELP TEXTS" : "S&HOW HELP TEXTS");
     for (QWidget* w : help_) w->setVisible(show);
 }
 
@@ -483,8 +491,9 @@ PlaceAtlasWindow::PlaceAtlasWindow(Program& program, QWidget* parent)
                              "First select the State/Country and then the City/Place name from the drop down menus. "
                              "Click UPDATE to update the location or CANCEL to do nothing.",
                              this);
-    auto* update_button = command_button(this, "SSCommand2", "UPDATE");
-    auto* cancel_button = command_button(this, "SSCommand1", "CANCEL");
+    auto* update_button = command_button(this, "SSCommand2", "&UPDATE");
+    update_button->setDefault(true);
+    auto* cancel_button = command_button(this, "SSCommand1", "&CANCEL");
     connect(update_button, &QPushButton::clicked, this, &PlaceAtlasWindow::update);
     connect(cancel_button, &QPushButton::clicked, this, &PlaceAtlasWindow::cancel);
     auto* top = new QVBoxLayout(this);

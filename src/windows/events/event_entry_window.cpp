@@ -409,6 +409,11 @@ void EventEntryWindow::build() {
         dg->addWidget(button, static_cast<int>(i), 0);
         if (i == 0) delete_event_ = button;
     }
+    // DELETE EVENT keeps its room while hidden, so that when a stored event brings it
+    // back the buttons below stay where the pointer left them.
+    QSizePolicy keep = delete_event_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    delete_event_->setSizePolicy(keep);
 
     auto* copy = new QGroupBox("Copy to Event Number ", this);
     auto* cg = new QHBoxLayout(copy);

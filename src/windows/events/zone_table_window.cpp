@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace velmorak {
@@ -15,8 +16,14 @@ ZoneTableWindow::ZoneTableWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     label1_->setObjectName("Label1");
     label1_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     label1_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Closed by its button or by Escape (which presses it).
+    auto* close_button = new QPushButton("&CLOSE", this);
+    close_button->setObjectName("close");
+    close_button->setAutoDefault(false);
+    connect(close_button, &QPushButton::clicked, this, &QWidget::close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label1_);
+    layout->addWidget(close_button, 0, Qt::AlignRight);
 }
 
 void ZoneTableWindow::showEvent(QShowEvent* event) {

@@ -5,6 +5,8 @@
 #include "data/record_writes.h"
 #include "windows/shell/program.h"
 
+#include <algorithm>
+
 namespace velmorak {
 
 namespace {
@@ -38,8 +40,10 @@ void AspectWindowModel::open(const std::string& current_aspect_set) {
     aspect_frame = false;
     edit_aspect_text = current_aspect_set;
     boxes.aspect_set_changed = false;
-    focus = "edit_aspect";
     fill_set_list();
+    // The set in force is shown with its aspects at once; the choice of set keeps the focus.
+    if (std::find(set_list.begin(), set_list.end(), current_aspect_set) != set_list.end()) show_set(current_aspect_set);
+    focus = "edit_aspect";
 }
 
 void AspectWindowModel::fill_set_list() {

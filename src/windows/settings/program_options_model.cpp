@@ -52,7 +52,8 @@ const std::array<OptionSwitch, kOptionSwitchCount>& option_switches() {
         {"time_format", "def_opt_clock_12", "12 hour clock", K::option_button, P, "option_clock_format", -1},
         {"time_format", "def_opt_clock_24", "24 hour clock", K::option_button, P, "option_clock_format", 0},
         {"include_other_charts", "acs_atlas",
-         "Use the ASC PC Atlas, if you have purchased and installed it, instead of the standard Velmorak Atlas",
+         "Find places in the VELMORAK ATLAS (every place with its historical time zones and summer "
+         "times) instead of the town latitude and longitude list",
          K::boolean_check, C, "pc_atlas", 0},
         {"include_other_charts", "include_vav", "The VAV charts (event, identity and spirit)", K::boolean_check,
          P, "option_vav", 0},

@@ -4,6 +4,7 @@
 #include "windows/settings/program_options_window.h"
 #include "windows/events/error_list_window.h"
 #include "windows/settings/settings_widgets.h"
+#include "windows/shell/window_fit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -141,14 +142,21 @@ void ProgramOptionsWindow::build() {
         }
         boxes_[i] = edit;
     }
-    auto* exit = command_button(this, "exit", "EXIT", nullptr, [this] { model_.exit(); });
+    auto* exit = command_button(this, "exit", "E&XIT", nullptr, [this] { model_.exit(); });
     for (auto* column : columns) column->addStretch();
-    columns[2]->addWidget(exit, 0, Qt::AlignRight);
 
     // Tab order of the boxes: name, the address lines, telephone, printer and screen widths.
     for (std::size_t i = 1; i < boxes_.size(); ++i) QWidget::setTabOrder(boxes_[i - 1], boxes_[i]);
+    // The frames are taller than a 1024 x 768 screen holds: they scroll, and EXIT stays
+    // below them in sight.
+    auto* content = new QWidget(this);
+    content->setLayout(row);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(scrolling_content(content, this), 1);
+    layout->addWidget(exit, 0, Qt::AlignRight);
+    // It opens as large as its frames ask, as far as the screen allows (window_fit.h).
+    resize(content->sizeHint() + QSize(24, exit->sizeHint().height() + 16));
 }
 
 void ProgramOptionsWindow::refresh() {

@@ -1,6 +1,9 @@
 #include "windows/shell/program_application.h"
 
 #include "platform/runtime_error.h"
+#include "windows/shell/escape_close.h"
+
+#include <QKeyEvent>
 
 #include <QWidget>
 
@@ -43,6 +46,16 @@ bool ProgramApplication::notify(QObject* receiver, QEvent* event) {
             if (QWidget* window = own_window(receiver)) window_sizes_.showing(*window);
         } else if (event->type() == QEvent::Resize) {
             if (QWidget* window = own_window(receiver)) window_sizes_.resized(*window);
+        } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+                   static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+            // An Escape no widget took (a shortcut or a dialog's reject would have) leaves
+            // the window by its close command.
+            auto* widget = qobject_cast<QWidget*>(receiver);
+            const bool handled = QApplication::notify(receiver, event);
+            if (widget != nullptr && !event->isAccepted()) {
+                if (QWidget* window = own_window(widget->window())) close_by_escape(*window);
+            }
+            return handled;
         }
         return QApplication::notify(receiver, event);
     } catch (...) {

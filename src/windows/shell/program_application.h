@@ -6,7 +6,8 @@
 // window system's code (which would end the process without a word), and what the
 // program saved before stays saved: its databases commit each change as it is made.
 // There too each top-level window is fitted to its screen as it is first shown, and its
-// size remembered for the rest of the run (window_fit.h).
+// size remembered for the rest of the run (window_fit.h), and an Escape that no widget
+// took leaves its window by the window's close command (escape_close.h).
 
 #include "core/messages.h"
 #include "windows/shell/window_fit.h"

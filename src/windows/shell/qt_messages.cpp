@@ -1,6 +1,10 @@
 #include "windows/shell/qt_messages.h"
 
+#include "windows/shell/message_rules.h"
+
 #include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QMessageBox>
 
 #include <cstdlib>
@@ -31,6 +35,19 @@ QMessageBox::StandardButtons qt_buttons(MessageButtons buttons) {
     return QMessageBox::Ok;
 }
 
+QMessageBox::StandardButton qt_button(MessageAnswer answer) {
+    switch (answer) {
+        case MessageAnswer::Ok: return QMessageBox::Ok;
+        case MessageAnswer::Cancel: return QMessageBox::Cancel;
+        case MessageAnswer::Yes: return QMessageBox::Yes;
+        case MessageAnswer::No: return QMessageBox::No;
+        case MessageAnswer::Retry: return QMessageBox::Retry;
+        case MessageAnswer::Abort: return QMessageBox::Abort;
+        case MessageAnswer::Ignore: return QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
 MessageAnswer answer_of(int button) {
     switch (button) {
         case QMessageBox::Cancel: return MessageAnswer::Cancel;
@@ -47,6 +64,13 @@ MessageAnswer answer_of(int button) {
 MessageAnswer QtMessages::show(const Message& message) {
     QMessageBox box(qt_icon(message.icon), QString::fromStdString(message.title),
                     QString::fromStdString(message.text), qt_buttons(message.buttons), parent_);
+    // Enter presses No on a question that would delete or overwrite (message_rules.h).
+    if (const std::optional<MessageAnswer> safe = safe_default(message)) box.setDefaultButton(qt_button(*safe));
+    // Columns made with blanks line up only where every character is as wide as a blank.
+    if (laid_out_with_blanks(message)) {
+        if (auto* label = box.findChild<QLabel*>("qt_msgbox_label"))
+            label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    }
     return answer_of(box.exec());
 }
 

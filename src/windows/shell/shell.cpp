@@ -580,6 +580,8 @@ void Shell::register_built_tool_windows() {
     // The text itself is the command's next step.
     register_tool_window(ToolWindowId::information, {[this] { help_windows().information().show(); }, {}});
     QObject::connect(places_.get(), &PlaceWindow::main_window_requested, [this] { show_main_window(); });
+    // The entry window's table of time zones.
+    program_.windows.register_window("time_zones", [this](const std::string&) { entry_window().show_zone_table(); });
     // The epoch windows, made on first use.
     program_.windows.register_window("Epoch_options", [this](const std::string&) { epoch_windows().open_epoch_options(); });
     program_.windows.register_window("Prenatal_Selected",

@@ -71,6 +71,13 @@ bool WindowRegistry::open(std::string_view name, const std::string& argument) co
     return true;
 }
 
+std::vector<std::string> WindowRegistry::names() const {
+    std::vector<std::string> names;
+    names.reserve(windows_.size());
+    for (const auto& [name, open] : windows_) names.push_back(name);
+    return names;
+}
+
 std::span<const CommandWindow> command_windows() { return kCommandWindows; }
 
 std::string_view tool_window_name(ToolWindowId window) {

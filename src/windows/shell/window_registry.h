@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmorak {
 
@@ -29,6 +30,8 @@ public:
     bool has(std::string_view name) const { return windows_.find(name) != windows_.end(); }
     // Opens a registered window; false (and nothing happens) when there is none.
     bool open(std::string_view name, const std::string& argument = {}) const;
+    // The names of the registered windows, in name order.
+    std::vector<std::string> names() const;
 
 private:
     std::map<std::string, Opener, std::less<>> windows_;

@@ -3,6 +3,7 @@
 #include "display/chart_glyphs.h"
 #include "stars/star_groups.h"
 #include "windows/events/error_list_window.h"
+#include "windows/shell/window_fit.h"
 #include "windows/widgets/focus_handlers.h"
 
 #include <QApplication>
@@ -163,7 +164,7 @@ void StarDatabaseWindow::build() {
     star_list_->setToolTip("list of stars in the selected constellation or group");
     star_list_->setMinimumWidth(300);
     list_label->setBuddy(star_list_);
-    auto* exit = new QPushButton("EXIT", this);
+    auto* exit = new QPushButton("E&XIT", this);
     exit->setObjectName("exit");
     left->addWidget(constellation_label);
     left->addWidget(constellation_name_);
@@ -246,7 +247,8 @@ void StarDatabaseWindow::build() {
     QSizePolicy keep = star_frame_->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     star_frame_->setSizePolicy(keep);
-    layout->addWidget(star_frame_, 3);
+    // The frame is taller than a 1024 x 768 screen holds: it scrolls beside the list.
+    layout->addWidget(scrolling_content(star_frame_, this), 3);
 
     // Handlers.
     connect(exit, &QPushButton::clicked, this, [this] { exit_window(); });

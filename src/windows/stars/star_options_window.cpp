@@ -1,6 +1,7 @@
 #include "windows/stars/star_options_window.h"
 
 #include "windows/events/error_list_window.h"
+#include "windows/shell/window_fit.h"
 #include "windows/widgets/focus_handlers.h"
 
 #include <QCheckBox>
@@ -92,7 +93,11 @@ QWidget* StarOptionsWindow::make_control(const StarOptionControl& c, QWidget* pa
 }
 
 void StarOptionsWindow::build() {
-    auto* outer = new QVBoxLayout(this);
+    // The two columns are larger than a 1024 x 768 screen holds: they scroll, and EXIT
+    // stays below them in sight.
+    auto* content = new QWidget(this);
+    auto* outer = new QVBoxLayout(content);
+    outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(wrapped("The types of listing shown on the left each use a STAR ORB SET so that only the desired "
                              "stars, defined by their magnitude (visual or absolute) with their associated orb, are "
                              "listed.",
@@ -120,9 +125,8 @@ void StarOptionsWindow::build() {
     auto* zodiac = new QGroupBox("STAR ZODIAC CONFIGURATION", this);
     auto* zodiac_grid = new QGridLayout(zodiac);
     left->addWidget(zodiac);
-    auto* exit = new QPushButton("EXIT", this);
+    auto* exit = new QPushButton("E&XIT", this);
     exit->setObjectName("exit");
-    left->addWidget(exit);
     left->addStretch();
     columns->addLayout(left, 1);
 
@@ -181,12 +185,17 @@ void StarOptionsWindow::build() {
         grid->setRowStretch(rows[place], 1);
     }
 
+    auto* window_layout = new QVBoxLayout(this);
+    window_layout->addWidget(scrolling_content(content, this), 1);
+    window_layout->addWidget(exit, 0, Qt::AlignLeft);
+
     connect(exit, &QPushButton::clicked, this, [this] { exit_window(); });
     connect(names, &QPushButton::clicked, this, [this] {
         if (QWidget* focus = focusWidget()) focus->clearFocus();
         Q_EMIT group_names_requested();
     });
-    resize(1400, 760);
+    // It opens as large as its columns ask, as far as the screen allows (window_fit.h).
+    resize(content->sizeHint() + QSize(32, exit->sizeHint().height() + 32));
 }
 
 QWidget* StarOptionsWindow::control(std::string_view name) const {

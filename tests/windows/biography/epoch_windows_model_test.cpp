@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -163,6 +165,27 @@ TEST(EpochCandidates, TheRuleColoursGreenAndClosenessMarksPaintOverIt) {
     EXPECT_EQ(colours(7, {}), (std::array<RgbColour, 4>{kLabelWhite, kLabelWhite, kLabelWhite, kLabelWhite}));
 }
 
+// WCAG's contrast of black text on a background.
+double contrast_with_black(const RgbColour& c) {
+    const auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * linear(c[0]) + 0.7152 * linear(c[1]) + 0.0722 * linear(c[2]);
+    return (luminance + 0.05) / 0.05;
+}
+
+TEST(EpochCandidates, BlackTextReadsOnEveryMarksBackground) {
+    EXPECT_LT(contrast_with_black(kLabelRed), 7.0) << "full red is what made it hard to read";
+    for (const RgbColour& mark : {kLabelWhite, kLabelGreen, kLabelRed, kLabelYellow}) {
+        const RgbColour tint = readable_background(mark);
+        EXPECT_GE(contrast_with_black(tint), 7.0) << mark[0] << "," << mark[1] << "," << mark[2];
+        // Still of the mark's hue: its strongest channel stays the strongest.
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(tint[k] == 255, mark[k] == 255);
+    }
+    EXPECT_EQ(readable_background(kLabelWhite), kLabelWhite);
+}
+
 TEST(PrenatalDaysChecked, DaysAreCheckedInOrderWithTheFocusOnTheFaultyBox) {
     struct Case {
         const char* start;
@@ -176,13 +199,13 @@ TEST(PrenatalDaysChecked, DaysAreCheckedInOrderWithTheFocusOnTheFaultyBox) {
         {"400", "401", true, D::start_day, nullptr},
         {"0", "1", true, D::start_day, nullptr},
         {"", "10", false, D::start_day, "Start Day cannot be left BLANK"},
-        {"401", "402", false, D::start_day, "Start Day - Invalid number of days"},
-        {"-5", "10", false, D::start_day, "Start Day - Invalid number of days"},
+        {"401", "402", false, D::start_day, "Start Day - Invalid number of days - Valid Range 0 to 400"},
+        {"-5", "10", false, D::start_day, "Start Day - Invalid number of days - Valid Range 0 to 400"},
         {"a", "10", false, D::start_day, "Illegal character - Re-enter number"},
         {"1-", "10", false, D::start_day, "Minus sign not allowed - Re-enter number"},
         {"10", "", false, D::end_day, "End Day cannot be left BLANK"},
-        {"10", "10", false, D::end_day, "End Day - Invalid number of days or less than Start Day"},
-        {"10", "451", false, D::end_day, "End Day - Invalid number of days or less than Start Day"},
+        {"10", "10", false, D::end_day, "End Day - Invalid number of days or less than Start Day - Valid Range 11 to 450"},
+        {"10", "451", false, D::end_day, "End Day - Invalid number of days or less than Start Day - Valid Range 11 to 450"},
         {"10", "4x", false, D::end_day, "Illegal character - Re-enter number"},
     };
     for (const Case& c : cases) {

@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,7 +112,17 @@ TEST(EpochWindows, ABirthsEpochIsFoundCorrectedDrawnAndStoredInTheEvent) {
               "40:" + before);
     EXPECT_EQ(r.program.chart_slots.slots[1][20], "40");
     int red = 0;
-    for (const char* label : {"asc1", "asc2", "desc1", "desc2"}) red += dates.line(label)->colour() == kLabelRed;
+    for (const char* label : {"asc1", "asc2", "desc1", "desc2"}) {
+        EpochLineLabel* line = dates.line(label);
+        if (line->colour() != kLabelRed) continue;
+        ++red;
+        // Drawn as a red bar beside text on a light tint, not black on full red.
+        const QImage drawn = line->grab().toImage();
+        const int middle = drawn.height() / 2;
+        EXPECT_EQ(drawn.pixelColor(2, middle), QColor(255, 0, 0)) << label;
+        const RgbColour tint = readable_background(kLabelRed);
+        EXPECT_EQ(drawn.pixelColor(drawn.width() - 3, middle), QColor(tint[0], tint[1], tint[2])) << label;
+    }
     EXPECT_GE(red, 1);
 
     // A time step moves it on by its amount and searches again.
@@ -177,7 +188,7 @@ TEST(EpochWindows, APartialPrenatalChartTakesItsDayRangeAndComesBackToTheWindow)
     window.display_button()->click();
     settle();
     ASSERT_FALSE(r.messages.empty());
-    EXPECT_EQ(r.messages.last().text, "End Day - Invalid number of days or less than Start Day");
+    EXPECT_EQ(r.messages.last().text, "End Day - Invalid number of days or less than Start Day - Valid Range 21 to 450");
     EXPECT_TRUE(r.drawn.empty());
 
     window.end_day()->setText("40");

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace velmorak {
@@ -38,6 +39,18 @@ protected:
         settle();
     }
     EventEntryWindow& entry() { return running->shell.entry_window(); }
+    // An event in Paris on 1 July 1990 at 15:00, looked up in the atlas.
+    void look_up_paris() {
+        set_box(entry(), C::inp_place, "Paris");
+        set_box(entry(), C::INP_DAY, "1");
+        set_box(entry(), C::INP_MONTH, "7");
+        set_box(entry(), C::INP_YEAR, "1990");
+        set_box(entry(), C::inp_hours, "15");
+        set_box(entry(), C::inp_mins, "0");
+        set_box(entry(), C::inp_secs, "0");
+        entry().place_lookup();
+        settle();
+    }
     AtlasWindow& atlas() { return running->shell.atlas_window(); }
 
     std::optional<test::ShellInDataFolder> running;
@@ -76,15 +89,7 @@ TEST_F(AtlasInTheProgram, ALondonBirthOf1944GetsItsPlaceAndDoubleSummerTime) {
 }
 
 TEST_F(AtlasInTheProgram, AStateNarrowsTheCitiesAndHelpTextsToggle) {
-    set_box(entry(), C::inp_place, "Paris");
-    set_box(entry(), C::INP_DAY, "1");
-    set_box(entry(), C::INP_MONTH, "7");
-    set_box(entry(), C::INP_YEAR, "1990");
-    set_box(entry(), C::inp_hours, "15");
-    set_box(entry(), C::inp_mins, "0");
-    set_box(entry(), C::inp_secs, "0");
-    entry().place_lookup();
-    settle();
+    look_up_paris();
     AtlasControlWidget& control = *atlas().control();
     control.state_list()->setCurrentText("United States");
     settle();
@@ -100,7 +105,7 @@ TEST_F(AtlasInTheProgram, AStateNarrowsTheCitiesAndHelpTextsToggle) {
     EXPECT_TRUE(atlas().help_shown());
     atlas().button("hide_help")->click();
     EXPECT_FALSE(atlas().help_shown());
-    EXPECT_EQ(atlas().button("hide_help")->text(), "SHOW HELP TEXTS");
+    EXPECT_EQ(atlas().button("hide_help")->text(), "S&HOW HELP TEXTS");
     atlas().button("hide_help")->click();
     EXPECT_TRUE(atlas().help_shown());
 
@@ -108,6 +113,31 @@ TEST_F(AtlasInTheProgram, AStateNarrowsTheCitiesAndHelpTextsToggle) {
     settle();
     EXPECT_FALSE(atlas().isVisible());
     EXPECT_EQ(box_text(entry(), C::inp_place), "Paris");  // nothing copied
+}
+
+TEST_F(AtlasInTheProgram, EnterInTheCityBoxAndAltUUpdateTheEventByKeys) {
+    for (const bool by_enter : {true, false}) {
+        SCOPED_TRACE(by_enter ? "Enter" : "Alt+U");
+        look_up_paris();
+        ASSERT_TRUE(atlas().isVisible());
+        QApplication::setActiveWindow(&atlas());
+        settle();
+        auto* city = atlas().findChild<QLineEdit*>("City");
+        ASSERT_NE(city, nullptr);
+        city->setFocus(Qt::MouseFocusReason);
+        city->selectAll();
+        QTest::keyClicks(city, "London");
+        settle();
+        ASSERT_GT(atlas().control()->place_list()->topLevelItemCount(), 0);
+        if (by_enter)
+            QTest::keyClick(city, Qt::Key_Return);
+        else
+            QTest::keyClick(city, Qt::Key_U, Qt::AltModifier);
+        for (int waited = 0; waited < 1000 && atlas().isVisible(); waited += 20) QTest::qWait(20);
+        EXPECT_FALSE(atlas().isVisible());
+        EXPECT_EQ(box_text(entry(), C::inp_place).toStdString(), "London, England, United Kingdom");
+    }
+    EXPECT_TRUE(atlas().button("update")->isDefault());
 }
 
 TEST_F(AtlasInTheProgram, ADayOfZeroKeepsTheAtlasClosed) {

@@ -13,6 +13,7 @@
 #include "common/entry_validation.h"
 #include "windows/events/event_entry_window.h"
 #include "windows/events/place_window.h"
+#include "windows/shell/message_rules.h"
 #include "windows/shell/shell_fixture.h"
 
 #include <QApplication>
@@ -28,6 +29,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 namespace velmorak {
 namespace {
@@ -244,9 +248,9 @@ TEST(EventEntryWindow, TypedEventIsSavedFoundAgainAndStoredInEventOne) {
 
 TEST(EventEntryWindow, RefusedDateOrTimeIsToldAndNothingIsSaved) {
     struct Case { C box; const char* typed; const char* message; };
-    for (const Case& c : {Case{C::INP_DAY, "32", "Invalid number of days"},
-                          Case{C::INP_MONTH, "13", "Invalid month"},
-                          Case{C::inp_hours, "25", "Invalid number of hours"},
+    for (const Case& c : {Case{C::INP_DAY, "32", "Invalid number of days - Valid Range 1 to 31"},
+                          Case{C::INP_MONTH, "13", "Invalid month - Valid Range 1 to 12"},
+                          Case{C::inp_hours, "25", "Invalid number of hours - Valid Range 0 to 23"},
                           Case{C::inp_mins, "60", "Range 0 to 59"},
                           Case{C::INP_YEAR, "19x5", "Illegal character - Re-enter number"}}) {
         EntryWorld w;
@@ -392,6 +396,8 @@ TEST(EventEntryWindow, DuplicateAddKeepsTheShownBookmark) {
     w.press("add_event");  // same surname, first name, event and version
     ASSERT_FALSE(w.messages.empty());
     EXPECT_EQ(w.messages.last().text.substr(0, 15), "DUPLICATE EVENT");
+    // Its columns are blanks: the desktop shows it in a fixed-pitch font.
+    EXPECT_TRUE(laid_out_with_blanks(w.messages.last()));
     EXPECT_EQ(w.program.entry_window.event_bookmark, shown);
     EXPECT_EQ(w.event_count(), 3);
     EXPECT_TRUE(w.program.entry_window.event_changed);
@@ -458,7 +464,13 @@ TEST(EventEntryWindow, LocalTimeHidesTheZoneAndTheOpenerShowsTheZoneTable) {
     EXPECT_TRUE(table->isVisible());
     EXPECT_EQ(table->windowTitle(), "WORLD TIME ZONES");
     EXPECT_TRUE(table->findChild<QLabel*>("Label1")->text().contains("CET    CED    CEW"));
-    table->hide();
+    // Escape closes it, as its CLOSE button does.
+    QApplication::setActiveWindow(table);
+    w.settle();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : table, Qt::Key_Escape);
+    w.settle();
+    EXPECT_FALSE(table->isVisible());
+    ASSERT_NE(table->findChild<QPushButton*>("close"), nullptr);
     QApplication::setActiveWindow(w.window.get());
     w.settle();
 
@@ -471,6 +483,29 @@ TEST(EventEntryWindow, LocalTimeHidesTheZoneAndTheOpenerShowsTheZoneTable) {
     w.type(C::inp_lz, "M");
     EXPECT_TRUE(w.window->box(C::inp_med_deg)->isVisible());
     EXPECT_TRUE(w.window->box(C::inp_dst)->isVisible());
+}
+
+TEST(EventEntryWindow, AddingAnEventLeavesEveryRecordButtonWhereThePointerWas) {
+    EntryWorld w;
+    open_new_event(w);
+    ASSERT_FALSE(w.window->button("delete_event")->isVisible());
+    std::map<std::string, QPoint> places;
+    for (const char* name : {"add_event", "save_event", "search_record", "next_event", "previous_event"})
+        places[name] = w.window->button(name)->mapTo(w.window.get(), QPoint(0, 0));
+    w.type_event("7", "3", "1985");
+    // Clicked where the pointer is, as a user does.
+    QPushButton* add = w.window->button("add_event");
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    w.settle();
+    ASSERT_EQ(w.event_count(), 3);
+    ASSERT_TRUE(w.window->button("delete_event")->isVisible());
+    for (const auto& [name, place] : places)
+        EXPECT_EQ(w.window->button(name.c_str())->mapTo(w.window.get(), QPoint(0, 0)), place) << name;
+    // A second click there adds again (a duplicate, told), never deletes.
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    w.settle();
+    EXPECT_EQ(w.event_count(), 3);
+    for (const Message& m : w.messages.shown()) EXPECT_NE(m.title, "DELETE ACTIVE EVENT ?");
 }
 
 TEST(EventEntryWindow, DeleteAskedAndAnsweredYesRemovesTheRecord) {

@@ -70,8 +70,12 @@ const std::vector<std::string> kStandardLines = {" 0: 0", " 60: 0", " 90: 0", " 
 TEST_F(AspectWindow, OpeningListsTheSetsAndAChoiceItsAspectsInAngleOrder) {
     EXPECT_EQ(model->set_list, (std::vector<std::string>{"All aspects", "Standard"}));
     EXPECT_EQ(model->edit_aspect_text, "Standard");
-    EXPECT_FALSE(model->aspect_set_frame);
+    // The set in force opens with its aspects shown.
+    EXPECT_TRUE(model->aspect_set_frame);
+    EXPECT_EQ(model->boxes.aspect_set_name, "Standard");
+    EXPECT_EQ(model->list_of_aspects, kStandardLines);
     EXPECT_FALSE(model->aspect_frame);
+    EXPECT_EQ(model->focus, "edit_aspect");
 
     model->choose_set("All aspects");
     EXPECT_TRUE(model->aspect_set_frame);

@@ -124,6 +124,14 @@ const SwitchWrite kWrites[] = {
     {"mn_no", "moon_node", 0, kButton},
 };
 
+TEST(ProgramOptionsTexts, TheAtlasChoiceSaysWhichAtlasItOpensAndNamesNoOtherProduct) {
+    const std::string caption(option_switches()[static_cast<std::size_t>(switch_index("acs_atlas"))].caption);
+    EXPECT_NE(caption.find("VELMORAK ATLAS"), std::string::npos) << caption;
+    EXPECT_NE(caption.find("historical time zones"), std::string::npos) << caption;
+    for (const char* other : {"ASC", "PC Atlas", "purchased"})
+        EXPECT_EQ(caption.find(other), std::string::npos) << caption;
+}
+
 TEST_F(ProgramOptionsWindow, EachOfTheFiftySwitchesStoresItsValueAtOnce) {
     ASSERT_EQ(std::size(kWrites), static_cast<std::size_t>(kOptionSwitchCount));
     for (const SwitchWrite& w : kWrites) {

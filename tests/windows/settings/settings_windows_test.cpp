@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -157,6 +158,22 @@ TEST(SettingsWindows, TheCloseBoxIsRefusedButTheColourEditorLeavesAsExitDoes) {
     EXPECT_EQ(r.messages.last().title, "SAVE ANY CHANGES TO COLOUR SET?");
     EXPECT_FALSE(s.colours().isVisible());
     EXPECT_TRUE(r.shell.main_window().isVisible());
+}
+
+TEST(SettingsWindows, TheAspectEditorOpensShowingTheAspectsOfTheSetInForce) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    Running r;
+    AspectWindow& aspects = r.shell.settings().aspects();
+    r.press(r.shell.main_window(), "aspect_set_options");
+    ASSERT_TRUE(aspects.isVisible());
+    const std::string in_force = r.program.current_option_set.current_aspect_set;
+    ASSERT_FALSE(in_force.empty());
+    EXPECT_TRUE(aspects.findChild<QGroupBox*>("aspect_set_frame")->isVisible());
+    EXPECT_EQ(aspects.findChild<QLineEdit*>("aspect_set_name")->text().toStdString(), in_force);
+    auto* list = aspects.findChild<QListWidget*>("list_of_aspects");
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(list->count(), 0);
+    EXPECT_EQ(aspects.findChild<QComboBox*>("edit_aspect")->currentText().toStdString(), in_force);
 }
 
 TEST(SettingsWindows, TheColourDialogStartsOnTheSwatchAndCancelChangesNothing) {

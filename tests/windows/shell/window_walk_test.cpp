@@ -1,0 +1,347 @@
+// Every window the program registers (Program::windows), walked as a user at a 1024 x 768
+// screen would: each entry box is typed into by keys and left with Tab, the focus must move
+// on and the text stay; each check box and option button is clicked after the typing, and
+// every typed text must still be there; the window and every command button on it lie on
+// the screen (a button in a scrolling area once scrolled to), it has an EXIT or like close
+// command, and Escape closes it. A new window gets these checks by registering.
+
+#include "windows/shell/window_fit.h"
+#include "windows/shell/main_window.h"
+#include "windows/shell/shell_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace velmorak {
+namespace {
+
+using test::have_test_data;
+using test::kNoTestData;
+using test::settle;
+
+const QRect kSmallScreen(0, 0, 1024, 768);
+
+// The test program's application on a 1024 x 768 screen. The offscreen platform takes
+// its screens from a configuration file; ctest runs each test in a process of its own,
+// so the application is made here, for this test.
+// False when another test of this process made the application first, on its screen.
+bool small_screen_application() {
+    if (QApplication::instance() != nullptr) return QGuiApplication::primaryScreen()->geometry() == kSmallScreen;
+    {
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        if (platform == nullptr || std::string(platform) == "offscreen") {
+            const std::filesystem::path config =
+                std::filesystem::temp_directory_path() / "velmorak_screen_1024x768.json";
+            QFile file(QString::fromStdString(config.string()));
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                file.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 768,)"
+                           R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+                file.close();
+            }
+            const std::string value = "offscreen:configfile=" + config.string();
+            setenv("QT_QPA_PLATFORM", value.c_str(), 1);
+        }
+    }
+    test::test_application();
+    return true;
+}
+
+// The walk needs the small screen, so a process of its own (as ctest runs each test).
+#define VELMORAK_ON_A_SMALL_SCREEN()                                                                    \
+    if (!small_screen_application())                                                                  \
+    GTEST_SKIP() << "another test of this process made the application on another screen; run this " \
+                    "test alone (ctest runs each test in a process of its own)"
+
+
+// Closes whatever modal dialog a step opened (an error list, the printer dialog), as a
+// user would dismiss it, and counts them: a box that opens one refused what was typed.
+struct ModalCloser {
+    ModalCloser() {
+        timer.setInterval(50);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++closed;
+                dialog->reject();
+            }
+        });
+        timer.start();
+    }
+    QTimer timer;
+    int closed = 0;
+};
+
+// A user's own windows: not menus, lists' drop-downs or tool tips.
+std::set<QWidget*> visible_windows() {
+    std::set<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w->isVisible() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop) shown.insert(w);
+    }
+    return shown;
+}
+
+QString name_of(const QWidget* w) {
+    if (!w->objectName().isEmpty()) return w->objectName();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+    return w->metaObject()->className();
+}
+
+// Brings a widget inside scrolling areas into their views.
+void scroll_to(QWidget* widget) {
+    for (QWidget* p = widget->parentWidget(); p != nullptr; p = p->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(widget, 0, 0);
+    }
+    settle();
+}
+
+// The part of a widget its window shows: its rectangle cut by every parent's.
+QRect shown_part(QWidget* widget, QWidget* window) {
+    QRect r(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    for (QWidget* p = widget->parentWidget(); p != nullptr && p != window; p = p->parentWidget())
+        r &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    return r & window->rect();
+}
+
+bool is_close_command(const QAbstractButton* button) {
+    const QString text = button->text().remove('&').trimmed().toUpper();
+    return text == "EXIT" || text == "CLOSE" || text == "CANCEL" || text == "QUIT" || text == "OK" ||
+           text == "DONE" || text.startsWith("EXIT ") || text.startsWith("CLOSE ");
+}
+
+// The entry boxes a user types into: plain line boxes shown and open to typing.
+std::vector<QLineEdit*> entry_boxes(QWidget* window) {
+    std::vector<QLineEdit*> boxes;
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+        if (qobject_cast<QAbstractSpinBox*>(box->parentWidget()) || qobject_cast<QComboBox*>(box->parentWidget()))
+            continue;
+        if (!box->isVisibleTo(window) || !box->isEnabled() || box->isReadOnly()) continue;
+        if (!(box->focusPolicy() & Qt::TabFocus)) continue;
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+// What to type: another number next to a number shown, the shown text else, and for an
+// empty box the first of a few common entries the box takes.
+QStringList candidates(const QString& shown) {
+    bool number = false;
+    const int n = shown.trimmed().toInt(&number);
+    if (number) return {QString::number(n + 1), QString::number(n - 1), shown.trimmed()};
+    if (!shown.isEmpty()) return {shown};
+    return {"1", "2", "2000", "12", "A"};
+}
+
+struct Walk : test::ShellInDataFolder {
+    Walk() : ShellInDataFolder("velmorak_walk_") {}
+    ModalCloser closer;
+
+    // Closes the windows that came up since `before` (a window a click opened).
+    void close_new_windows(const std::set<QWidget*>& before) {
+        for (QWidget* w : visible_windows())
+            if (!before.count(w)) w->hide();
+        settle();
+    }
+
+    // Types into each box and leaves it with Tab; returns the texts that stayed.
+    std::map<QPointer<QLineEdit>, QString> type_into_boxes(QWidget* window, const std::string& name) {
+        std::map<QPointer<QLineEdit>, QString> typed;
+        for (QLineEdit* box : entry_boxes(window)) {
+            if (!box->isVisible() || !box->isEnabled()) continue;  // an earlier entry hid it
+            const std::set<QWidget*> before = visible_windows();
+            bool taken = false;
+            QString last_fault;
+            for (const QString& text : candidates(box->text())) {
+                scroll_to(box);
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+                settle();
+                if (QApplication::focusWidget() != box) {
+                    ADD_FAILURE() << name << ": " << name_of(box).toStdString()
+                                  << " does not take the focus when clicked; it is with "
+                                  << (QApplication::focusWidget() ? name_of(QApplication::focusWidget()).toStdString()
+                                                                  : std::string("no box"));
+                    taken = true;
+                    break;
+                }
+                box->selectAll();
+                const std::size_t messages_before = messages.shown().size();
+                const int modals_before = closer.closed;
+                QTest::keyClicks(box, text);
+                if (box->text() != text) {  // its rule refused a key
+                    last_fault = "refused the keys of \"" + text + "\"";
+                    continue;
+                }
+                QTest::keyClick(box, Qt::Key_Tab);
+                settle();
+                close_new_windows(before);
+                if (messages.shown().size() != messages_before || closer.closed != modals_before) {
+                    last_fault = "refused \"" + text + "\"";
+                    continue;
+                }
+                taken = true;
+                EXPECT_NE(QApplication::focusWidget(), box)
+                    << name << ": Tab leaves the focus in " << name_of(box).toStdString() << " after \""
+                    << text.toStdString() << "\"";
+                EXPECT_EQ(box->text().toUpper().toStdString(), text.toUpper().toStdString())
+                    << name << ": " << name_of(box).toStdString() << " does not keep the typed text";
+                typed[box] = box->text();
+                break;
+            }
+            if (!taken) std::printf("[walk] %s: %s %s\n", name.c_str(), name_of(box).toStdString().c_str(),
+                                    last_fault.toStdString().c_str());
+        }
+        return typed;
+    }
+
+    // Clicks each check box and option button; returns how many it clicked.
+    int click_choices(QWidget* window, const std::string& name, const std::map<QPointer<QLineEdit>, QString>& typed) {
+        int clicked = 0;
+        std::vector<QPointer<QAbstractButton>> choices;
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) choices.emplace_back(b);
+        for (const QPointer<QAbstractButton>& choice : choices) {
+            if (!choice || !choice->isVisible() || !choice->isEnabled()) continue;
+            const std::set<QWidget*> before = visible_windows();
+            scroll_to(choice);
+            QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
+            ++clicked;
+            settle();
+            close_new_windows(before);
+            std::string changed;
+            for (const auto& [box, text] : typed) {
+                if (box && box->text() != text)
+                    changed += " " + name_of(box).toStdString() + " \"" + text.toStdString() + "\" -> \"" +
+                               box->text().toStdString() + "\"";
+            }
+            EXPECT_TRUE(changed.empty()) << name << ": clicking \"" << choice->text().toStdString()
+                                         << "\" changed typed texts:" << changed;
+        }
+        return clicked;
+    }
+
+    void walk(QWidget* window, const std::string& name) {
+        QApplication::setActiveWindow(window);
+        window->activateWindow();
+        settle();
+        const QRect room = window->screen()->availableGeometry();
+        // The frame the platform draws, or room for a title bar and borders before it says.
+        const QRect frame = window->frameGeometry() != window->geometry()
+                                ? window->frameGeometry()
+                                : window->geometry().marginsAdded(kWindowFrameAllowance);
+        EXPECT_TRUE(room.contains(frame))
+            << name << ": the window (" << window->width() << " x " << window->height() << " at "
+            << window->geometry().x() << ", " << window->geometry().y() << ") and its frame do not lie on the "
+            << room.width() << " x " << room.height() << " screen";
+        // Every command button can be reached: whole on the window once scrolled to.
+        bool close_command = false;
+        for (QPushButton* button : window->findChildren<QPushButton*>()) {
+            if (!button->isVisibleTo(window)) continue;
+            close_command = close_command || is_close_command(button);
+            scroll_to(button);
+            EXPECT_EQ(shown_part(button, window).size(), button->size())
+                << name << ": the command \"" << button->text().toStdString() << "\" is cut off the window";
+        }
+        EXPECT_TRUE(close_command) << name << ": the window has no EXIT or close command";
+
+        const auto typed = type_into_boxes(window, name);
+        const int choices = click_choices(window, name, typed);
+        std::printf("[walk] %s: %zu boxes typed into, %d choices clicked\n", name.c_str(), typed.size(), choices);
+
+        if (!window->isVisible()) return;  // a choice closed it
+        QApplication::setActiveWindow(window);
+        window->activateWindow();
+        settle();
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr && focus->window() == window ? focus : window, Qt::Key_Escape);
+        // A button's shortcut clicks it as the eye sees it: pressed a moment, then released.
+        for (int waited = 0; waited < 1000 && window->isVisible(); waited += 20) QTest::qWait(20);
+        EXPECT_FALSE(window->isVisible()) << name << ": Escape does not close the window";
+        window->hide();
+    }
+};
+
+// How a registered window is opened: by the first tool command that opens it, as the
+// user does, else by its name.
+void open_window(Walk& w, const std::string& name) {
+    for (const ToolCommand& command : tool_commands()) {
+        if (tool_window_name(command.window) == name) {
+            w.shell.run_tool_command(command);
+            return;
+        }
+    }
+    w.program.windows.open(name);
+}
+
+TEST(WindowWalk, EveryRegisteredWindowIsTypedIntoClickedAndClosedByKeysOnA1024By768Screen) {
+    VELMORAK_ON_A_SMALL_SCREEN();
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    Walk w;
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), kSmallScreen)
+        << "the window walk runs on a 1024 x 768 screen, in a process of its own";
+    w.shell.start();
+    settle();
+    const std::vector<std::string> names = w.program.windows.names();
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        const std::set<QWidget*> before = visible_windows();
+        open_window(w, name);
+        settle();
+        std::vector<QWidget*> opened;
+        for (QWidget* window : visible_windows())
+            if (!before.count(window)) opened.push_back(window);
+        if (opened.empty()) std::printf("[walk] %s: opens no window of its own\n", name.c_str());
+        for (QWidget* window : opened) w.walk(window, name + " (" + name_of(window).toStdString() + ")");
+        w.close_new_windows(before);
+        w.messages.clear();
+    }
+}
+
+TEST(WindowWalk, DisplayOptionsAndTheStarWindowsFitTheScreenAndCloseByTheirAltLetter) {
+    VELMORAK_ON_A_SMALL_SCREEN();
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    Walk w;
+    w.shell.start();
+    settle();
+    for (const char* command : {"chart_options", "star_options_config", "star_database_options"}) {
+        SCOPED_TRACE(command);
+        const std::set<QWidget*> before = visible_windows();
+        w.shell.run_tool_command(*find_tool_command(command));
+        settle();
+        QWidget* window = nullptr;
+        for (QWidget* shown : visible_windows())
+            if (!before.count(shown)) window = shown;
+        ASSERT_NE(window, nullptr);
+        // On the screen with room to spare for the frame, its content scrolling.
+        EXPECT_LE(window->frameGeometry().height(), kSmallScreen.height());
+        EXPECT_LE(window->frameGeometry().width(), kSmallScreen.width());
+        EXPECT_NE(window->findChild<QScrollArea*>(), nullptr);
+        QApplication::setActiveWindow(window);
+        settle();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_X, Qt::AltModifier);
+        for (int waited = 0; waited < 1000 && window->isVisible(); waited += 20) QTest::qWait(20);
+        EXPECT_FALSE(window->isVisible()) << "Alt+X does not press EXIT";
+        EXPECT_TRUE(w.shell.main_window().isVisible());
+    }
+}
+
+}  // namespace
+}  // namespace velmorak
