@@ -2,6 +2,7 @@
 
 #include "platform/db/sqlite_support.h"
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -483,6 +484,47 @@ void Database::rollback_transaction() {
 std::string Database::quick_check() {
     Statement s(impl_->conn->handle(), "PRAGMA quick_check(1)");
     return s.step() ? s.column_text(0) : std::string("ok");
+}
+
+std::string Database::check_file(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) == 0 && !ec) return "it is empty";
+    sqlite3* raw = nullptr;
+    // immutable: no lock, no journal looked for, nothing written.
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += static_cast<char>(c);
+        } else {
+            static const char* hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    uri += "?immutable=1";
+    int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    std::string fault;
+    if (rc == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        rc = sqlite3_prepare_v2(raw, "PRAGMA quick_check(1)", -1, &s, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(s);
+            if (rc == SQLITE_ROW) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+                const std::string result = text ? text : "";
+                if (result != "ok") fault = "SQLite's check reports \"" + result + "\"";
+                rc = SQLITE_OK;
+            }
+        }
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) fault = sqlite3_errmsg(raw);
+        sqlite3_finalize(s);
+    } else {
+        fault = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+    }
+    sqlite3_close_v2(raw);
+    if (fault == "file is not a database") return "it is not a database";
+    return fault;
 }
 
 void Database::close() {

@@ -4,7 +4,10 @@
 
 #include "platform/db/sqlite_support.h"
 
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <system_error>
 
@@ -129,6 +132,69 @@ void TwoFileTransaction::commit() {
     Impl& d = *impl_;
     d.database.commit_transaction();
     d.done = true;
+}
+
+namespace {
+
+// A super-journal's name: the file's name, "-mj" and hex digits.
+bool is_super_journal_name(const std::string& name) {
+    const std::size_t at = name.rfind("-mj");
+    if (at == std::string::npos || at + 3 == name.size()) return false;
+    for (std::size_t i = at + 3; i < name.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+// The journals a super-journal names (full paths, each ended by a zero byte).
+std::vector<std::string> named_journals(const std::filesystem::path& super) {
+    std::ifstream in(super, std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> journals;
+    std::size_t start = 0;
+    while (start < all.size()) {
+        const std::size_t end = all.find('\0', start);
+        const std::string name = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!name.empty()) journals.push_back(name);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return journals;
+}
+
+constexpr std::string_view kJournalEnding = "-journal";
+
+}  // namespace
+
+std::vector<std::string> remove_stale_super_journals(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> removed;
+    std::error_code ec;
+    std::vector<fs::path> supers;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && is_super_journal_name(it->path().filename().string())) supers.push_back(it->path());
+    for (const fs::path& super : supers) {
+        const std::vector<std::string> journals = named_journals(super);
+        bool still_named = false;
+        for (const std::string& journal : journals) {
+            if (!fs::exists(journal, ec)) continue;
+            // Opening the file and reading it rolls its hot journal back (or finds the
+            // journal belongs to a commit that ended, and deletes it).
+            if (journal.size() > kJournalEnding.size() && journal.ends_with(kJournalEnding)) {
+                const std::string file = journal.substr(0, journal.size() - kJournalEnding.size());
+                sqlite3* raw = nullptr;
+                if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+                    sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+                sqlite3_close_v2(raw);
+            }
+            if (fs::exists(journal, ec) && fs::file_size(journal, ec) > 0) still_named = true;
+        }
+        if (still_named || !fs::exists(super, ec)) {
+            if (!fs::exists(super, ec)) removed.push_back(super.filename().string());
+            continue;
+        }
+        if (fs::remove(super, ec)) removed.push_back(super.filename().string());
+    }
+    return removed;
 }
 
 }  // namespace velmorak::db
