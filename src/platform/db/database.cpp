@@ -144,7 +144,7 @@ FieldDef field_from_decl(std::string name, const std::string& declared) {
 
 // "F_surname;F_firstname;[f_version]": names in any case, brackets allowed, a leading
 // '-' for descending order ('+' ascending).
-void parse_field_list(const std::string& list, const TableInfo& table, IndexInfo& out) {
+void parse_field_list(const std::string& list, const TableInfo& table, IndexInfo& out, std::string_view file) {
     std::size_t start = 0;
     while (start <= list.size()) {
         std::size_t end = list.find(';', start);
@@ -164,7 +164,7 @@ void parse_field_list(const std::string& list, const TableInfo& table, IndexInfo
         if (item.size() >= 2 && item.front() == '[' && item.back() == ']') item = item.substr(1, item.size() - 2);
         if (!item.empty()) {
             const int pos = table.field_position(item);
-            if (pos < 0) fail(error_number::item_not_found, "Item not found in this collection.");
+            if (pos < 0) field_not_found(file, table.name, item);
             out.columns.push_back(pos);
             out.descending.push_back(descending);
         }
@@ -410,7 +410,7 @@ void Database::create_index(std::string_view table, const IndexDef& index) {
     TableInfo info = *cached;
     IndexInfo ix;
     ix.def = index;
-    parse_field_list(index.fields, info, ix);
+    parse_field_list(index.fields, info, ix, file_of(h));
     Atomic atomic(h);
     if (index.primary) {
         std::string null_check;
