@@ -6,6 +6,7 @@
 #include "data/reference_fixtures.h"
 #include "options_fixture.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -157,6 +158,71 @@ TEST(OpenReferenceDatabases, DamagedTabulatedDatabasesAreNamedWithTheRebuildComm
         ReferenceDatabases databases;
         EXPECT_THROW((asteroids ? open_asteroid_database : open_outer3_database)(databases, messages, folder.path()),
                      FatalError);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        const Message& m = messages.last();
+        EXPECT_EQ(m.title, kDamagedDatabaseTitle);
+        EXPECT_NE(m.text.find("\"" + std::string(c.file) + "\""), std::string::npos) << m.text;
+        EXPECT_NE(m.text.find(c.fault), std::string::npos) << m.text;
+        EXPECT_NE(m.text.find("./run.sh \"" + folder.path() + "\""), std::string::npos) << m.text;
+    }
+}
+
+// A place database that is no database, cut short or damaged inside, and a star
+// database without its stars, are named with the command that builds them again.
+TEST(OpenReferenceDatabases, DamagedPlaceAndStarDatabasesAreNamedWithTheRebuildCommand) {
+    // A place database of 2,000 places, so its table spans many pages.
+    const auto many_places = [](const std::string& f) {
+        make_place_database(f, true, true);
+        auto database = db::Database::open(f);
+        database->begin_transaction();
+        auto rs = database->open_table("places");
+        for (int i = 0; i < 2000; ++i) {
+            rs->add_new();
+            rs->set("tpl_place", "Place number " + std::to_string(i));
+            rs->set("tpl_country", "Country");
+            rs->update();
+        }
+        database->commit_transaction();
+        database->close();
+    };
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void(const std::string&)> make;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"a text file", "place.mdb", [](const std::string& f) { std::ofstream(f) << "not a database\n"; },
+         "Unrecognized database format"},
+        {"cut short", "place.mdb",
+         [&](const std::string& f) {
+             many_places(f);
+             std::filesystem::resize_file(f, std::filesystem::file_size(f) / 2);
+         },
+         "is damaged: "},
+        {"a page of places zeroed", "place.mdb",
+         [&](const std::string& f) {
+             many_places(f);
+             const auto leaves = db::testing::leaf_pages(f, "places");
+             db::testing::overwrite_page(f, 0, leaves[leaves.size() / 2]);
+         },
+         "SQLite's check of the file reports"},
+        {"no stars table", "stars.mdb",
+         [](const std::string& f) {
+             auto database = db::Database::create(f);
+             database->create_table({"fixed", {{"sigil", db::FieldType::Text, 1}}, {}});
+             database->close();
+         },
+         "the table \"stars\" is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        c.make(folder.file(c.file));
+        const bool place = std::string(c.file) == "place.mdb";
+        RecordingMessages messages;
+        ReferenceDatabases databases;
+        EXPECT_THROW((place ? open_time_change : open_stars_database)(databases, messages, folder.path()), FatalError);
         ASSERT_EQ(messages.shown().size(), 1u);
         const Message& m = messages.last();
         EXPECT_EQ(m.title, kDamagedDatabaseTitle);
