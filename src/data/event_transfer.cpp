@@ -7,6 +7,7 @@
 #include "platform/runtime_error.h"
 
 #include <array>
+#include <filesystem>
 
 namespace velmorak {
 
@@ -146,6 +147,8 @@ std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side) 
     if (!found) return nullptr;
     auto& database = databases_[*found];
     if (!database) {
+        // A move killed part-way may have left its super-journal in the folder.
+        db::remove_stale_super_journals(std::filesystem::path(*found).parent_path());
         try {
             database = db::Database::open(*found);
         } catch (const RuntimeError&) {

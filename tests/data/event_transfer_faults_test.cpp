@@ -268,11 +268,11 @@ TEST_F(TransferFaults, AStaleSuperJournalIsRemovedAndOneAJournalStillNamesIsKept
     EXPECT_TRUE(fs::exists(kept));
 }
 
-// Damages bytes of A's pages past the first (seeded), keeping the file openable.
+// Damages bytes of A past its header (seeded).
 void flip_bytes(const std::string& file, std::mt19937& random, int count) {
     std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
     const auto size = static_cast<long>(fs::file_size(file));
-    std::uniform_int_distribution<long> at(4096, size - 1);
+    std::uniform_int_distribution<long> at(100, size - 1);
     for (int i = 0; i < count; ++i) {
         const long offset = at(random);
         f.seekg(offset);
@@ -286,14 +286,18 @@ void flip_bytes(const std::string& file, std::mt19937& random, int count) {
 TEST_F(TransferFaults, ADamagedSourceIsNamedNotTheIntactDestination) {
     std::mt19937 random(51);
     int tried = 0, b_named = 0, b_changed = 0;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 150; ++round) {
         make_files();
         const std::vector<std::string> b_before = surnames(b_file(), "Events");
-        flip_bytes(a_file(), random, 1 + round % 6);
+        flip_bytes(a_file(), random, 1 + round % 12);
         EventTransfer transfer;
         const TransferResult result = transfer.move_all(a, b);
         transfer.close();
-        if (result.outcome != TransferOutcome::failed) continue;
+        if (result.outcome != TransferOutcome::failed) {
+            EXPECT_EQ(surnames(b_file(), "Events").size(), b_before.size() + static_cast<std::size_t>(result.transferred))
+                << "what was told is what B holds";
+            continue;
+        }
         ++tried;
         SCOPED_TRACE("round " + std::to_string(round) + ": " + result.failure);
         b_named += result.failure.find("B.zod.mdb") != std::string::npos;
