@@ -7,6 +7,7 @@
 #include "platform/runtime_error.h"
 
 #include <array>
+#include <functional>
 #include <filesystem>
 
 namespace velmorak {
@@ -54,25 +55,17 @@ TransferResult failed(const std::string& failure) {
     return TransferResult{TransferOutcome::failed, 0, 0, failure, {}, {}, false};
 }
 
-// How many of a table's records, named by bookmarks, are gone from the file: read on a
-// connection of its own, so nothing cached by the one that failed is taken for the file.
-// nullopt when the file cannot be read.
-std::optional<long> count_gone(const std::string& file, const std::string& table, const std::vector<db::Bookmark>& marks) {
+// A count made over a table on a connection of its own, so nothing cached by the one
+// that failed is taken for the file; nullopt when the file cannot be read.
+std::optional<long> count_in(const std::string& file, const std::string& table,
+                             const std::function<long(db::Recordset&)>& count) {
     try {
         auto database = db::Database::open(file);
         auto rs = database->open_table(table);
-        long gone = 0;
-        for (const db::Bookmark& mark : marks) {
-            try {
-                rs->go_to(mark);
-            } catch (const RuntimeError& e) {
-                if (e.number() != error_number::invalid_bookmark) throw;
-                ++gone;
-            }
-        }
+        const long n = count(*rs);
         rs.reset();
         database->close();
-        return gone;
+        return n;
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError&) {
@@ -80,19 +73,25 @@ std::optional<long> count_gone(const std::string& file, const std::string& table
     }
 }
 
-// The number of records of a table, read on a connection of its own; nullopt when the
-// file cannot be read.
+// How many of a table's records, named by bookmarks, are gone from the file.
+std::optional<long> count_gone(const std::string& file, const std::string& table, const std::vector<db::Bookmark>& marks) {
+    return count_in(file, table, [&](db::Recordset& rs) {
+        long gone = 0;
+        for (const db::Bookmark& mark : marks) {
+            try {
+                rs.go_to(mark);
+            } catch (const RuntimeError& e) {
+                if (e.number() != error_number::invalid_bookmark) throw;
+                ++gone;
+            }
+        }
+        return gone;
+    });
+}
+
+// The number of records of a table.
 std::optional<long> count_records(const std::string& file, const std::string& table) {
-    try {
-        auto database = db::Database::open(file);
-        const long count = database->open_table(table)->record_count();
-        database->close();
-        return count;
-    } catch (const FatalError&) {
-        throw;
-    } catch (const RuntimeError&) {
-        return std::nullopt;
-    }
+    return count_in(file, table, [](db::Recordset& rs) { return rs.record_count(); });
 }
 
 // What a failure left, read back from the files. `removed` are the records the work

@@ -32,14 +32,9 @@ using test::FaultVfs;
 using test::FileOp;
 using test::make_events_database;
 
-// The surnames of a table in name order, read on a connection of its own (which also
-// rolls back what a killed process left).
+// The surnames of a table in name order.
 std::vector<std::string> surnames(const std::string& file, const std::string& table) {
-    auto database = db::Database::open(file);
-    std::vector<std::string> out;
-    const std::vector<std::string> fields = {"F_Surname"};
-    database->open_table(table)->read_all("", fields, [&](std::span<const db::Value> v) { out.push_back(v[0].as_text()); });
-    database->close();
+    std::vector<std::string> out = test::surnames(file, table);
     std::sort(out.begin(), out.end());
     return out;
 }
