@@ -193,6 +193,27 @@ TEST(EventsStartUp, AnEventsDatabaseDamagedInsideIsSaidToBeDamagedBeforeAnything
             EXPECT_TRUE(same) << "nothing is written to a damaged database";
         }
     }
+    // The default database itself damaged inside: named, and the start-up goes no further
+    // than the message; nothing is written to it.
+    {
+        const std::string default_file = data.folder() + "Velmorak.zod.mdb";
+        fs::remove(default_file);
+        fs::copy_file(original, default_file);
+        std::fstream f(default_file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4096 * 3);
+        const std::string zeros(4096, '\0');
+        f.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+        f.close();
+        const std::string before = bytes_of(default_file);
+        EventWorld world(data.str());
+        world.options.path = data.folder();
+        world.options.name = "Velmorak.zod.mdb";
+        world.options.table = "Events";
+        EXPECT_EQ(error_of([&] { world.store.open_events_database_at_start(); }), 3043);
+        ASSERT_EQ(world.messages.shown().size(), 1u);
+        EXPECT_NE(world.messages.last().text.find("cannot start"), std::string::npos) << world.messages.last().text;
+        EXPECT_EQ(bytes_of(default_file), before);
+    }
     std::cout << "damaged events databases: " << tried << ", refused: " << refused << ", walked short: " << walked_short
               << ", changed: " << changed << "\n";
     EXPECT_GT(refused, 10);
