@@ -96,6 +96,26 @@ TEST(EventsStartUp, AMissingRememberedDatabaseFallsBackToTheDefaultInTheDataFold
 // A remembered database that is there but no database (here cut to one byte) is never
 // written over: the user is told which file it is, and the default database opens.
 // When the damaged file is the default database itself, the start-up stops instead.
+std::string bytes_of(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An events database of 300 events, made once in a folder of its own.
+const std::string& damaged_source() {
+    static TempFolder folder;
+    static const std::string file = [] {
+        const std::string f = folder.folder() + "Original.mdb";
+        auto db = test::make_events_database(f, {"Events"});
+        db->begin_transaction();
+        for (int i = 0; i < 300; ++i) test::add_event(*db, "Events", "Surname" + std::to_string(1000 + i), "First");
+        db->commit_transaction();
+        db->close();
+        return f;
+    }();
+    return file;
+}
+
 TEST(EventsStartUp, ADamagedRememberedDatabaseIsNamedAndLeftAsItIs) {
     TempFolder data;
     TempFolder elsewhere;
@@ -119,22 +139,29 @@ TEST(EventsStartUp, ADamagedRememberedDatabaseIsNamedAndLeftAsItIs) {
         EXPECT_EQ(world.options.name, "Velmorak.zod.mdb");
     }
 
+    // The default database itself damaged: cut short, or an inner page zeroed (it still
+    // opens). Named, the start-up goes no further, and nothing is written to it.
     const std::string default_file = data.folder() + "Velmorak.zod.mdb";
-    fs::resize_file(default_file, 1);
-    EventWorld world(data.str());
-    world.options.path = data.folder();
-    world.options.name = "VELMORAK.ZOD.MDB";
-    world.options.table = "EVENTS";
-    EXPECT_EQ(error_of([&] { world.store.open_events_database_at_start(); }), 3343);
-    ASSERT_EQ(world.messages.shown().size(), 1u);
-    EXPECT_NE(world.messages.last().text.find("cannot start"), std::string::npos) << world.messages.last().text;
-    EXPECT_EQ(fs::file_size(default_file), 1u);
+    const std::string whole = bytes_of(default_file);
+    for (const int error : {3343, 3043}) {
+        SCOPED_TRACE(error);
+        std::string bytes = whole.substr(0, 1);
+        if (error == 3043) {
+            bytes = bytes_of(damaged_source());
+            std::fill_n(bytes.begin() + 4096 * 3, 4096, '\0');
+        }
+        std::ofstream(default_file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        EventWorld world(data.str());
+        world.options.path = data.folder();
+        world.options.name = "VELMORAK.ZOD.MDB";
+        world.options.table = "EVENTS";
+        EXPECT_EQ(error_of([&] { world.store.open_events_database_at_start(); }), error);
+        ASSERT_EQ(world.messages.shown().size(), 1u);
+        EXPECT_NE(world.messages.last().text.find("cannot start"), std::string::npos) << world.messages.last().text;
+        EXPECT_EQ(bytes_of(default_file), bytes);
+    }
 }
 
-std::string bytes_of(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Byte-flipped copies of an events database of 300 events (seeded): each either opens
 // with every event there, or is said to be damaged, left byte for byte as it was, and
@@ -142,15 +169,7 @@ std::string bytes_of(const std::string& file) {
 TEST(EventsStartUp, AnEventsDatabaseDamagedInsideIsSaidToBeDamagedBeforeAnythingIsWritten) {
     TempFolder data;
     TempFolder elsewhere;
-    const std::string original = elsewhere.folder() + "Original.mdb";
-    {
-        auto db = test::make_events_database(original, {"Events"});
-        db->begin_transaction();
-        for (int i = 0; i < 300; ++i) test::add_event(*db, "Events", "Surname" + std::to_string(1000 + i), "First");
-        db->commit_transaction();
-        db->close();
-    }
-    const std::string whole = bytes_of(original);
+    const std::string whole = bytes_of(damaged_source());
     std::mt19937 random(6);
     std::uniform_int_distribution<std::size_t> at(100, whole.size() - 1);
     const std::string damaged = elsewhere.folder() + "Mine.zod.mdb";
@@ -192,27 +211,6 @@ TEST(EventsStartUp, AnEventsDatabaseDamagedInsideIsSaidToBeDamagedBeforeAnything
             changed += !same;
             EXPECT_TRUE(same) << "nothing is written to a damaged database";
         }
-    }
-    // The default database itself damaged inside: named, and the start-up goes no further
-    // than the message; nothing is written to it.
-    {
-        const std::string default_file = data.folder() + "Velmorak.zod.mdb";
-        fs::remove(default_file);
-        fs::copy_file(original, default_file);
-        std::fstream f(default_file, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(4096 * 3);
-        const std::string zeros(4096, '\0');
-        f.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
-        f.close();
-        const std::string before = bytes_of(default_file);
-        EventWorld world(data.str());
-        world.options.path = data.folder();
-        world.options.name = "Velmorak.zod.mdb";
-        world.options.table = "Events";
-        EXPECT_EQ(error_of([&] { world.store.open_events_database_at_start(); }), 3043);
-        ASSERT_EQ(world.messages.shown().size(), 1u);
-        EXPECT_NE(world.messages.last().text.find("cannot start"), std::string::npos) << world.messages.last().text;
-        EXPECT_EQ(bytes_of(default_file), before);
     }
     std::cout << "damaged events databases: " << tried << ", refused: " << refused << ", walked short: " << walked_short
               << ", changed: " << changed << "\n";
