@@ -68,7 +68,7 @@ std::optional<db::JetTable> read_birth_file(const std::string& path, const std::
         return std::nullopt;
     }
     auto table = file->read_table(kBirthTable);
-    if (!table) return invalid_file();
+    if (!table || (table->rows.empty() && table->unread_rows > 0)) return invalid_file();
     return table;
 }
 
@@ -245,6 +245,7 @@ BirthImportReport import_birth_records(const db::JetTable& births, db::Database&
     }
     report.imported = imported;
     report.passed_over = std::move(passed_over);
+    report.unread = births.unread_rows;
     if (events.record_count() > 0) events.move_last();
     return report;
 }
@@ -257,6 +258,11 @@ std::string import_report_text(const BirthImportReport& report, const std::strin
     }
     std::string text = std::to_string(report.imported) + (report.imported == 1 ? " birth record" : " birth records") +
                        " imported into " + table_name + ".";
+    if (report.unread > 0) {
+        text += "\n\nThe birth-data file is damaged: " + std::to_string(report.unread) +
+                (report.unread == 1 ? " record of it could not be read and was not imported."
+                                    : " records of it could not be read and were not imported.");
+    }
     if (report.passed_over.empty()) return text;
     text += "\n\n" + std::to_string(report.passed_over.size()) + " passed over:";
     for (std::size_t k = 0; k < report.passed_over.size() && k < listed; ++k) text += "\n" + report.passed_over[k];

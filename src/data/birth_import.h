@@ -31,8 +31,10 @@ inline constexpr const char* kImportTitle = "IMPORT BIRTH DATA";
 inline constexpr int kImportGroupWidth = 20;
 
 // Opens a birth-data file and reads its table of births. A file that cannot be read as
-// such (none chosen, missing, no Jet database, no "tbldatamain") and a password that is
-// not the file's are told through their messages; nullopt then.
+// such (none chosen, missing, no Jet database, no "tbldatamain", a damaged table of which
+// no record can be read) and a password that is not the file's are told through their
+// messages; nullopt then. A damaged table read in part is returned with the number of
+// records that could not be read, which the import's report gives.
 std::optional<db::JetTable> read_birth_file(const std::string& path, const std::string& typed_password,
                                             Messages& messages);
 
@@ -50,6 +52,7 @@ struct BirthImportReport {
     std::vector<std::string> passed_over;  // "Smith, John (06/06/1966): already in the table"
     bool cancelled = false;
     std::string failure;  // an error that ended the import; "" when none
+    std::size_t unread = 0;  // records of a damaged file that could not be read
     bool changed_table() const { return imported > 0 && !cancelled && failure.empty(); }
 };
 

@@ -1,11 +1,16 @@
 #pragma once
 // The backup of the data files: every database file of the data folder ("*.mdb",
 // letter case ignored) copied into a new folder under it named after the date and
-// time, "backup 2024 3 5  14 7 9". The copies are made in a folder of their own,
-// each opened as a database and compared with the file it was made from, and only then does the
-// folder take its dated name; a failure removes it and names the file that failed,
-// so a backup folder is always complete. The program's databases must be closed
-// while the files are copied.
+// time, "backup 2024 3 5  14 7 9". The copies are made in a folder of their own
+// ("... (unfinished)"); each is written to the disk and compared byte for byte with the
+// file it was made from. A file that does not open as a database (damaged, cut short,
+// foreign) is copied all the same, as it stands, and named in the closing message: the
+// intact files are backed up however the others are. Only when every copy and the
+// folder itself are on the disk does the folder take its dated name, and the rename is
+// written to the disk too, so a folder of the dated name is always complete, even after
+// a power loss. A failure removes the folder and names the data file that failed. The
+// unfinished folder of an earlier backup that was killed is removed by the next one.
+// The program's databases must be closed while the files are copied.
 
 #include "data/entry_window_model.h"
 
@@ -23,17 +28,38 @@ std::string backup_folder_name(const LocalDateTime& now);
 struct BackupResult {
     bool ok = false;
     std::filesystem::path folder;  // the backup folder made
-    std::string failed_file;       // the file that could not be copied ("" for the folder itself)
+    std::string failed_file;       // the data file that could not be copied ("" for the folder itself)
     std::string failure;           // why
+    // Data files copied as they stand that do not open as databases: "name: why".
+    std::vector<std::string> damaged;
+    // Unfinished folders of earlier backups that could not be removed.
+    std::vector<std::string> leftovers;
 };
 
 // Copies one file; raises std::exception (e.g. filesystem_error) on a failure.
 using BackupCopy = std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)>;
+// Writes a file or folder to the disk (fsync); raises std::system_error on a failure.
+using BackupSync = std::function<void(const std::filesystem::path& file_or_folder)>;
 
 // Backs up the data folder's database files (only those named in `files` when it is
 // not empty). A folder of the dated name that exists already gets " 2" (" 3", ...)
 // after its name.
 BackupResult back_up_data_files(const std::filesystem::path& data_folder, const LocalDateTime& now,
-                                const BackupCopy& copy = {}, const std::vector<std::string>& files = {});
+                                const BackupCopy& copy = {}, const BackupSync& sync = {},
+                                const std::vector<std::string>& files = {});
+
+// The closing message of a backup, and whether it warns (a failure, or a damaged file).
+struct BackupReport {
+    std::string text;
+    bool warning = false;
+};
+BackupReport backup_report(const std::filesystem::path& data_folder, const BackupResult& result);
+
+// Writes a file or folder to the disk (fsync); raises std::system_error on a failure.
+void sync_to_disk(const std::filesystem::path& file_or_folder);
+
+// What a failed copy is called in a message: "the disk is full" for a full disk or
+// a file too large for it, the system's words otherwise (no paths).
+std::string copy_failure_text(const std::error_code& code);
 
 }  // namespace velmorak

@@ -89,11 +89,16 @@ public:
     // it the active table; an existing table of that name is opened instead. A name
     // that is not a plain name is refused with a message; returns false then.
     bool create_events_table(std::string_view name);
-    // Opens db_path + db_name; on failure empties db_name and db_table.
+    // Opens db_path + db_name; on failure empties db_name and db_table. Every events
+    // database is checked whole as it is opened (SQLite's quick check): a damaged one
+    // is said to be damaged, left as it is and not opened, before anything is written.
     void open_events_database();
     // Opens db_table of the active database; on failure empties db_table.
     void open_events_table();
-    // Start-up: the remembered database and table, or the default ones.
+    // Start-up: the remembered database and table, or the default ones. A remembered
+    // database that is damaged is named, left as it is, and the default one opened; a
+    // remembered table that has vanished is said before the table "Events" takes its
+    // place.
     void open_events_database_at_start();
 
     // --- Saving ---
@@ -147,6 +152,9 @@ private:
     void show_location_captions();
     bool refuse_unless_plain(std::string_view name);
     void open_default_location();
+    // Tells that the remembered table of the start-up cannot be opened, before the
+    // default table takes its place.
+    void tell_table_replaced();
 
     EventsLocation& location_;
     ChartSlots& slots_;

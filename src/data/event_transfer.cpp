@@ -7,6 +7,8 @@
 #include "platform/runtime_error.h"
 
 #include <array>
+#include <functional>
+#include <filesystem>
 
 namespace velmorak {
 
@@ -47,7 +49,84 @@ bool add_copy(std::span<const db::Value> values, db::Recordset& into) {
 // Thrown by a whole-table run's progress to end the reading when the user cancels.
 struct Cancelled {};
 
-TransferResult outcome(TransferOutcome o) { return TransferResult{o, 0, 0, {}, {}}; }
+TransferResult outcome(TransferOutcome o) { return TransferResult{o, 0, 0, {}, {}, {}, false}; }
+
+TransferResult failed(const std::string& failure) {
+    return TransferResult{TransferOutcome::failed, 0, 0, failure, {}, {}, false};
+}
+
+// A count made over a table on a connection of its own, so nothing cached by the one
+// that failed is taken for the file; nullopt when the file cannot be read.
+std::optional<long> count_in(const std::string& file, const std::string& table,
+                             const std::function<long(db::Recordset&)>& count) {
+    try {
+        auto database = db::Database::open(file);
+        auto rs = database->open_table(table);
+        const long n = count(*rs);
+        rs.reset();
+        database->close();
+        return n;
+    } catch (const FatalError&) {
+        throw;
+    } catch (const RuntimeError&) {
+        return std::nullopt;
+    }
+}
+
+// How many of a table's records, named by bookmarks, are gone from the file.
+std::optional<long> count_gone(const std::string& file, const std::string& table, const std::vector<db::Bookmark>& marks) {
+    return count_in(file, table, [&](db::Recordset& rs) {
+        long gone = 0;
+        for (const db::Bookmark& mark : marks) {
+            try {
+                rs.go_to(mark);
+            } catch (const RuntimeError& e) {
+                if (e.number() != error_number::invalid_bookmark) throw;
+                ++gone;
+            }
+        }
+        return gone;
+    });
+}
+
+// The number of records of a table.
+std::optional<long> count_records(const std::string& file, const std::string& table) {
+    return count_in(file, table, [](db::Recordset& rs) { return rs.record_count(); });
+}
+
+// What a failure left, read back from the files. `removed` are the records the work
+// deleted from `removed_file` (a move's or a deletion's source), `added` the number it
+// added to `added_file`'s table, which held `added_before` records; the transaction was
+// one, so either all of it is in the files or none. `done` is the result the work
+// would have had.
+TransferResult read_back(const std::string& failure, TransferResult done, const std::string& removed_file,
+                         const std::string& removed_table, const std::vector<db::Bookmark>& removed,
+                         const std::string& added_file, const std::string& added_table,
+                         std::optional<long> added_before) {
+    bool any_change = false, all_changes = true, readable = true;
+    if (!removed.empty()) {
+        const auto gone = count_gone(removed_file, removed_table, removed);
+        readable = readable && gone;
+        any_change = any_change || (gone && *gone > 0);
+        all_changes = all_changes && gone && *gone == static_cast<long>(removed.size());
+    }
+    if (done.transferred > 0 && !added_file.empty()) {
+        const auto now = count_records(added_file, added_table);
+        readable = readable && now && added_before;
+        if (now && added_before) {
+            any_change = any_change || *now != *added_before;
+            all_changes = all_changes && *now == *added_before + done.transferred;
+        }
+    }
+    if (readable && any_change && all_changes) {
+        done.outcome = TransferOutcome::done;
+        done.error_after_commit = failure;
+        return done;
+    }
+    TransferResult result = failed(failure);
+    result.outcome_unknown = !readable || any_change;
+    return result;
+}
 
 }  // namespace
 
@@ -67,6 +146,8 @@ std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side) 
     if (!found) return nullptr;
     auto& database = databases_[*found];
     if (!database) {
+        // A move killed part-way may have left its super-journal in the folder.
+        db::remove_stale_super_journals(std::filesystem::path(*found).parent_path());
         try {
             database = db::Database::open(*found);
         } catch (const RuntimeError&) {
@@ -128,6 +209,13 @@ TransferResult EventTransfer::transfer(const TransferSide& from, const std::opti
     if (destination.outcome != TransferOutcome::done) return outcome(destination.outcome);
 
     TransferResult result;
+    std::vector<db::Bookmark> removed;  // the source records the transaction deletes
+    std::optional<long> added_before;
+    try {
+        added_before = destination.table->record_count();
+    } catch (const RuntimeError& e) {
+        return failed(e.description());
+    }
     try {
         // The source is read on a connection of its own: the one that writes keeps its
         // changes to itself until the commit, when the reading has ended.
@@ -153,6 +241,7 @@ TransferResult EventTransfer::transfer(const TransferSide& from, const std::opti
         const auto transfer_one = [&](std::span<const db::Value> values, const db::Bookmark& mark) {
             if (add_copy(values, *destination.table)) {
                 if (both) {
+                    removed.push_back(mark);
                     both->delete_record(mark);
                     result.deleted.push_back(mark.text());
                 }
@@ -181,7 +270,10 @@ TransferResult EventTransfer::transfer(const TransferSide& from, const std::opti
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& e) {
-        return TransferResult{TransferOutcome::failed, 0, 0, e.description(), {}};
+        // The transaction is gone (rolled back, or committed before the error): the
+        // files tell which.
+        return read_back(e.description(), result, source.database->path(), from.db_table, removed,
+                         destination.database->path(), to.db_table, added_before);
     }
     return result;
 }
@@ -222,31 +314,43 @@ TransferResult EventTransfer::move_all(const TransferSide& from, const TransferS
 TransferResult EventTransfer::delete_event(const TransferSide& side, const db::Bookmark& event) {
     auto opened = open(side, true);
     if (opened.outcome != TransferOutcome::done) return outcome(opened.outcome);
+    const TransferResult done{TransferOutcome::done, 1, 0, {}, {event.text()}, {}, false};
     try {
         opened.table->go_to(event);
-        opened.table->delete_record();
     } catch (const RuntimeError& e) {
         if (e.number() == error_number::invalid_bookmark) return outcome(TransferOutcome::source_event);
-        return TransferResult{TransferOutcome::failed, 0, 0, e.description(), {}};
+        return failed(e.description());
     }
-    return TransferResult{TransferOutcome::done, 1, 0, {}, {event.text()}};
+    try {
+        opened.table->delete_record();
+    } catch (const FatalError&) {
+        throw;
+    } catch (const RuntimeError& e) {
+        return read_back(e.description(), done, opened.database->path(), side.db_table, {event}, {}, {}, {});
+    }
+    return done;
 }
 
 TransferResult EventTransfer::delete_all(const TransferSide& side) {
     auto opened = open(side, true);
     if (opened.outcome != TransferOutcome::done) return outcome(opened.outcome);
     TransferResult result;
+    std::vector<db::Bookmark> events;
     try {
-        const std::vector<db::Bookmark> events = all_events(*opened.table);
+        events = all_events(*opened.table);
+    } catch (const RuntimeError& e) {
+        return failed(e.description());
+    }
+    result.transferred = static_cast<long>(events.size());
+    for (const db::Bookmark& event : events) result.deleted.push_back(event.text());
+    try {
         db::TwoFileTransaction tx(*opened.database, opened.database->path());
         for (const db::Bookmark& event : events) tx.delete_record(event);
         tx.commit();
-        result.transferred = static_cast<long>(events.size());
-        for (const db::Bookmark& event : events) result.deleted.push_back(event.text());
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& e) {
-        return TransferResult{TransferOutcome::failed, 0, 0, e.description(), {}};
+        return read_back(e.description(), result, opened.database->path(), side.db_table, events, {}, {}, {});
     }
     return result;
 }
@@ -258,10 +362,10 @@ TransferResult EventTransfer::delete_table(const TransferSide& side, const std::
         for (const std::string& name : event_table_names(*db)) {
             if (!same_name(name, table)) continue;
             db->delete_table(name);
-            return TransferResult{TransferOutcome::done, 1, 0, {}, {}};
+            return TransferResult{TransferOutcome::done, 1, 0, {}, {}, {}, false};
         }
     } catch (const RuntimeError& e) {
-        return TransferResult{TransferOutcome::failed, 0, 0, e.description(), {}};
+        return failed(e.description());
     }
     return outcome(TransferOutcome::source_table);
 }

@@ -9,7 +9,9 @@
 // transaction: a move adds the event to the destination and deletes it from the source together (across two
 // files as one transaction over both), and a copy or move of a whole table either
 // transfers every event it can or, on a failure or a cancel, leaves both tables as
-// they were. An event whose surname, first name, event and version the destination
+// they were. After any failure the outcome is read back from the files before it is
+// told: an error reported after a commit that was final counts as done, with the
+// events it moved or deleted (so the program forgets their bookmarks). An event whose surname, first name, event and version the destination
 // holds already stays where it is and is counted; the destination keeps its own.
 //
 // A copy carries fields 1 to 53 as they are, a field without a value as the text that
@@ -58,6 +60,12 @@ struct TransferResult {
     long kept_back = 0;    // events left in the source: the destination holds their names
     std::string failure;   // the database's description of a failure
     std::vector<std::string> deleted;  // the bookmarks of the events deleted from the source
+    // An error the files reported after the changes were final (e.g. the disk failing
+    // as the folder was written after the commit): the outcome above was read back
+    // from the files, and the change was made.
+    std::string error_after_commit;
+    // A failure after which the files could not be read to tell what was done.
+    bool outcome_unknown = false;
 };
 
 // One line of a side's list: "surname, first name, event, version" and its record.

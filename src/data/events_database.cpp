@@ -37,6 +37,9 @@ private:
     EventStoreHooks& hooks_;
 };
 
+// The error of a damaged file.
+constexpr int kDamagedEventsDatabase = 3043;
+
 // Tells the user that the remembered events database is there but cannot be opened
 // (damaged, cut short, not a database): the start-up never writes over it, and opens
 // the default database in its place, unless that is the very file.
@@ -55,6 +58,24 @@ void report_unusable_database(Messages& messages, const std::string& file, const
                        : " The default events database " + std::string(kDefaultEventsDatabase) +
                              std::string(kEventsFileEnding) + " of the data folder is opened instead.";
     messages.show("VELMORAK", text, MessageIcon::Exclamation, MessageButtons::Ok);
+}
+
+// Opens an events database and checks it whole before anything is written to it: a
+// file whose inner pages are damaged still opens, and would show fewer events and take
+// new ones. A damaged one is closed again, left as it is, and raises 3043 naming it.
+std::shared_ptr<db::Database> open_checked(const std::string& file) {
+    auto database = db::Database::open(file);
+    std::string check;
+    try {
+        check = database->quick_check();
+    } catch (const RuntimeError& error) {
+        check = error.description();
+    }
+    if (check == "ok") return database;
+    const std::string path = database->path();
+    database->close();
+    throw RuntimeError(kDamagedEventsDatabase,
+                       "The database file '" + path + "' is damaged: SQLite's check reports \"" + check + "\".");
 }
 
 [[noreturn]] void invalid_bookmark() {
@@ -148,7 +169,7 @@ bool EventStore::create_events_database(std::string& path, std::string_view name
         // that name in the data folder. A failure here goes to the caller.
     }
     path = app_folder_ + kFolderSeparator;
-    location_.events_database = db::Database::open(path + full);
+    location_.events_database = open_checked(path + full);
     hooks_.set_chart_menus();
     options_.remember_events_database(path, full);
     return true;
@@ -213,10 +234,17 @@ bool EventStore::create_events_table(std::string_view name) {
 void EventStore::open_events_database() {
     if (location_.db_path.empty() || location_.db_name.empty()) return;
     try {
-        location_.events_database = db::Database::open(location_.db_path + location_.db_name);
+        location_.events_database = open_checked(location_.db_path + location_.db_name);
         hooks_.show_events_database_caption(database_caption(location_.db_name));
     } catch (const FatalError&) {
         throw;
+    } catch (const RuntimeError& error) {
+        if (error.number() == kDamagedEventsDatabase)
+            messages_.show("VELMORAK", error.description() + "\n\nIt is left as it is and is not opened.",
+                           MessageIcon::Exclamation, MessageButtons::Ok);
+        location_.db_name.clear();
+        location_.db_table.clear();
+        return;
     } catch (const std::exception&) {
         location_.db_name.clear();
         location_.db_table.clear();
@@ -255,6 +283,21 @@ void EventStore::open_default_location() {
     show_location_captions();
 }
 
+void EventStore::tell_table_replaced() {
+    std::string why;
+    try {
+        why = database().has_table(location_.db_table) ? "it cannot be opened" : "it is not there any more";
+    } catch (const RuntimeError& error) {
+        why = "it cannot be read (" + error.description() + ")";
+    }
+    messages_.show("VELMORAK",
+                   "The events table \"" + location_.db_table + "\" of the events database " + location_.db_path +
+                       location_.db_name + " that was in use last time cannot be opened: " + why +
+                       ".\n\nThe table \"" + std::string(kDefaultEventsTable) +
+                       "\" of that database is opened instead, and made, empty, if it is not there.",
+                   MessageIcon::Exclamation, MessageButtons::Ok);
+}
+
 void EventStore::open_events_database_at_start() {
     const auto remembered_path = options_.db_path();
     location_.db_path = remembered_path ? *remembered_path : app_folder_ + kFolderSeparator;
@@ -271,7 +314,7 @@ void EventStore::open_events_database_at_start() {
             location_.db_name = *remembered_name;
             const std::string file = location_.db_path + location_.db_name;
             try {
-                location_.events_database = db::Database::open(file);
+                location_.events_database = open_checked(file);
             } catch (const RuntimeError& error) {
                 report_unusable_database(messages_, file,
                                          app_folder_ + kFolderSeparator + std::string(kDefaultEventsDatabase) +
@@ -306,7 +349,9 @@ void EventStore::open_events_database_at_start() {
             // The remembered database cannot be used: the default one in the data folder.
             open_default_location();
         } else {
-            // The remembered table cannot be opened: the table "Events" of this database.
+            // The remembered table cannot be opened: said, then the table "Events" of
+            // this database (made, empty, when it is not there).
+            tell_table_replaced();
             create_events_table(kDefaultEventsTable);
             location_.db_table = upper_case(kDefaultEventsTable);
             show_location_captions();

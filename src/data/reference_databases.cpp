@@ -12,6 +12,9 @@ namespace velmorak {
 
 namespace {
 
+// The error of a file whose pages are damaged (or a disk error reading it).
+constexpr int kDamagedFileError = 3043;
+
 std::string describe_database(std::string_view file_name) {
     if (file_name == kStarsDatabaseFile) return "The star database";
     if (file_name == kOuter3DatabaseFile) return "The outer-planet database";
@@ -94,6 +97,38 @@ std::shared_ptr<db::Database> open_tabulated(Messages& messages, std::string_vie
     return database;
 }
 
+// What is wrong with a reference database that holds tables the program reads row by
+// row: a table missing, or SQLite's quick check finding a damaged page. "" when whole.
+std::string tables_fault(db::Database& database, std::initializer_list<const char*> tables) {
+    try {
+        for (const char* table : tables)
+            if (!database.has_table(table)) return std::string("the table \"") + table + "\" is missing";
+        const std::string check = database.quick_check();
+        if (check != "ok") return "SQLite's check of the file reports \"" + check + "\"";
+    } catch (const RuntimeError& error) {
+        return error.description();
+    }
+    return "";
+}
+
+// Ends the program naming the file and the command that builds it when the file does
+// not open as a database, is damaged or lacks one of its tables.
+void require_whole(Messages& messages, std::string_view data_folder, std::string_view file_name,
+                   std::initializer_list<const char*> tables) {
+    const std::string path = require_reference_file(messages, data_folder, file_name);
+    std::string fault;
+    try {
+        auto database = db::Database::open(path);
+        fault = tables_fault(*database, tables);
+        database->close();
+    } catch (const RuntimeError& error) {
+        // A file of another kind or cut short; other failures are the caller's to tell.
+        if (error.number() == error_number::unrecognized_database_format || error.number() == kDamagedFileError)
+            fault = error.description();
+    }
+    if (!fault.empty()) end_with(messages, kDamagedDatabaseTitle, damaged_database_text(file_name, data_folder, fault));
+}
+
 }  // namespace
 
 std::string require_reference_file(Messages& messages, std::string_view data_folder, std::string_view file_name) {
@@ -163,7 +198,9 @@ std::string damaged_database_text(std::string_view file_name, std::string_view d
 
 void open_time_change(ReferenceDatabases& databases, Messages& messages,
                       std::string_view data_folder) {
-    // A missing file is named with the command that builds it; any other failure is QZ5.
+    // A missing or damaged file is named with the command that builds it; any other
+    // failure is QZ5.
+    require_whole(messages, data_folder, kPlaceDatabaseFile, {});
     const std::string path = require_reference_file(messages, data_folder, kPlaceDatabaseFile);
     long long number = 0;
     std::string description;
@@ -219,6 +256,7 @@ void open_asteroid_database(ReferenceDatabases& databases, Messages& messages,
 
 void open_stars_database(ReferenceDatabases& databases, Messages& messages,
                          std::string_view data_folder) {
+    require_whole(messages, data_folder, kStarsDatabaseFile, {"stars"});
     databases.stars_database = db::Database::open(require_reference_file(messages, data_folder, kStarsDatabaseFile));
     databases.stars_recordset = databases.stars_database->open_table("stars");
     databases.stars_recordset->set_index("star");

@@ -60,7 +60,9 @@ inline constexpr std::string_view kReferenceUpgradeTitle = "VELMORAK - DATA FILE
 std::string data_file_path(std::string_view data_folder, std::string_view file_name);
 
 // Opens "place.mdb" with its four tables. A file missing from the data folder gets the
-// message of require_reference_file; any other failure shows the QZ5 fatal message
+// message of require_reference_file; one that is no database or is damaged (SQLite's
+// quick check) is named with the command that builds it again, and the program ends;
+// any other failure (a missing table) shows the QZ5 fatal message
 // ("Fatal Error in OPEN TIME CHANGE") and ends the program.
 void open_time_change(ReferenceDatabases& databases, Messages& messages,
                       std::string_view data_folder);

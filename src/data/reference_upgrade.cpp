@@ -799,7 +799,7 @@ FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& s
         if (rule.users_edit) to_back_up.push_back(file.filename().string());
     }
     if (!to_back_up.empty()) {
-        const BackupResult backup = back_up_data_files(data_folder, now, {}, to_back_up);
+        const BackupResult backup = back_up_data_files(data_folder, now, {}, {}, to_back_up);
         if (!backup.ok) {
             // Without the copies nothing the user edits is touched.
             for (const Pending& p : pending) {

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+
 namespace velmorak {
 namespace {
 
@@ -163,6 +168,53 @@ TEST(BirthFile, FilesThatAreNoBirthDataAndWrongPasswordsAreRefused) {
     EXPECT_TRUE(read_birth_file(fixture("births.mdb"), "Stars2000", messages));
     EXPECT_TRUE(read_birth_file(fixture("empty.mdb"), "anything", messages));  // no password set
     EXPECT_TRUE(messages.empty());
+}
+
+// Damaged copies of a birth-data file (seeded byte flips over its pages, and cuts):
+// each is refused as no valid birth-data file, or read whole, or read in part with the
+// number of records that could not be read, which the report gives. None is read
+// silently short.
+TEST(BirthFile, ADamagedFileIsRefusedOrItsUnreadRecordsAreCounted) {
+    RecordingMessages whole_messages;
+    const std::size_t all = read_birth_file(fixture("births.mdb"), "Stars2000", whole_messages)->rows.size();
+    std::ifstream in(fixture("births.mdb"), std::ios::binary);
+    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    testing::TempFolder folder;
+    const std::string damaged = folder.file("damaged.mdb");
+    std::mt19937 random(5);
+    int tried = 0, refused = 0, partial = 0, silently_short = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = original;
+        if (round % 5 == 4) {
+            // Cut at a random length.
+            bytes.resize(std::uniform_int_distribution<std::size_t>(2048, bytes.size() - 1)(random));
+        } else {
+            // Flipped bytes anywhere past the header page.
+            std::uniform_int_distribution<std::size_t> at(4096, bytes.size() - 1);
+            for (int k = 0; k < 1 + round % 8; ++k) bytes[at(random)] ^= static_cast<char>(0xFF >> (round % 5));
+        }
+        std::ofstream(damaged, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        RecordingMessages messages;
+        const auto table = read_birth_file(damaged, "Stars2000", messages);
+        ++tried;
+        SCOPED_TRACE("round " + std::to_string(round));
+        if (!table) {
+            ++refused;
+            ASSERT_EQ(messages.shown().size(), 1u);
+            EXPECT_EQ(messages.last().title, kInvalidBirthFileTitle);
+            continue;
+        }
+        if (table->unread_rows > 0) ++partial;
+        const bool short_silently = table->rows.size() < all && table->unread_rows == 0;
+        silently_short += short_silently;
+        EXPECT_FALSE(short_silently) << table->rows.size() << " of " << all << " rows read";
+    }
+    std::cout << "damaged birth files: " << tried << ", refused: " << refused << ", read in part and counted: " << partial
+              << ", read short silently: " << silently_short << "\n";
+    BirthImportReport report;
+    report.imported = 10;
+    report.unread = 3;
+    EXPECT_NE(import_report_text(report, "BIRTHS").find("3 records of it could not be read"), std::string::npos);
 }
 
 class BirthImport : public ::testing::Test {

@@ -1,5 +1,6 @@
-// The backup of the data files: the dated folder's name, what is copied, and failures
-// that must leave no backup folder behind.
+// The backup of the data files: the dated folder's name, what is copied, damaged files
+// copied and named, the order in which copies, folder and name reach the disk, and
+// failures (I/O errors, a full disk, a kill) that must leave no backup folder behind.
 
 #include "data/data_backup.h"
 
@@ -8,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace velmorak {
 namespace {
@@ -34,6 +39,22 @@ struct Backup : ::testing::Test {
         for (const auto& entry : fs::directory_iterator(folder.str())) names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+    // A database of some 200 kB, so a copy takes more than one write.
+    void make_big_file() {
+        auto db = test::make_events_database(folder.folder() + "big.mdb", {"Events"});
+        db->begin_transaction();
+        auto rs = db->open_table("Events");
+        for (int i = 0; i < 400; ++i) {
+            rs->add_new();
+            rs->set("F_Surname", "Surname" + std::to_string(i));
+            rs->set("F_Firstname", std::string(40, 'x'));
+            rs->set("F_Event", "Birth");
+            rs->set("F_Version", "1");
+            rs->update();
+        }
+        db->commit_transaction();
+        db->close();
     }
     const LocalDateTime now{2024, 3, 5, 14, 7, 9};
     test::TempFolder folder;
@@ -81,11 +102,166 @@ TEST_F(Backup, AFailedCopyLeavesNoBackupFolderAndNamesTheFile) {
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.failed_file, "Velmorak.zod.mdb") << "the third file in name order, case ignored";
         EXPECT_FALSE(result.failure.empty());
+        const std::string text = backup_report(folder.str(), result).text;
+        EXPECT_NE(text.find(folder.folder() + "Velmorak.zod.mdb could not be copied"), std::string::npos) << text;
+        EXPECT_EQ(text.find("unfinished"), std::string::npos) << "names the data file, not its copy: " << text;
         EXPECT_EQ(entries(), before);
     }
     const BackupResult missing = back_up_data_files(folder.folder() + "gone", now);
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(entries(), before);
+}
+
+
+// Every file of the backup folder holds the bytes of the data file of its name.
+void expect_whole_copies(const fs::path& data, const fs::path& backup) {
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(data)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || !(name.ends_with(".mdb") || name.ends_with(".MDB"))) continue;
+        ++files;
+        std::ifstream a(entry.path(), std::ios::binary), b(backup / name, std::ios::binary);
+        const std::string x((std::istreambuf_iterator<char>(a)), {}), y((std::istreambuf_iterator<char>(b)), {});
+        EXPECT_TRUE(b.good() || b.eof()) << name << " missing from " << backup;
+        EXPECT_EQ(x.size(), y.size()) << name;
+        EXPECT_TRUE(x == y) << name;
+    }
+    EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(backup), fs::directory_iterator())), files);
+}
+
+std::vector<fs::path> folders_named(const fs::path& data, std::string_view ending) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(data))
+        if (entry.is_directory() && entry.path().filename().string().ends_with(ending)) found.push_back(entry.path());
+    return found;
+}
+
+TEST_F(Backup, DamagedOrForeignDatabaseFilesAreCopiedAsTheyStandAndNamed) {
+    // A text file named stars.mdb, outer3.mdb cut short, and half an asteroid.mdb
+    // with its inner pages; the intact events database must be backed up all the same.
+    std::ofstream(folder.folder() + "stars.mdb") << "These are not the stars you are looking for.\n";
+    for (const char* name : {"outer3.mdb", "asteroid.mdb"}) {
+        auto db = test::make_events_database(folder.folder() + name, {"Events", "More", "Most"});
+        db->close();
+        fs::resize_file(folder.folder() + name, fs::file_size(folder.folder() + name) / (name[0] == 'o' ? 3 : 2));
+    }
+    std::ofstream(folder.folder() + "empty.mdb");
+    const BackupResult result = back_up_data_files(folder.str(), now);
+    ASSERT_TRUE(result.ok) << result.failed_file << ": " << result.failure;
+    expect_whole_copies(folder.str(), result.folder);
+    std::vector<std::string> named;
+    for (const std::string& d : result.damaged) named.push_back(d.substr(0, d.find(':')));
+    EXPECT_EQ(named, (std::vector<std::string>{"asteroid.mdb", "empty.mdb", "outer3.mdb", "stars.mdb"}));
+    const BackupReport report = backup_report(folder.str(), result);
+    EXPECT_TRUE(report.warning);
+    for (const char* name : {"stars.mdb", "outer3.mdb", "asteroid.mdb"})
+        EXPECT_NE(report.text.find(folder.folder() + name), std::string::npos) << report.text;
+    EXPECT_EQ(report.text.find("Velmorak.zod.mdb"), std::string::npos) << "the intact ones are not named";
+    EXPECT_EQ(report.text.find(result.folder.string()), std::string::npos) << "the data files are named, not the copies";
+}
+
+TEST_F(Backup, CopiesAndFolderReachTheDiskBeforeTheDatedNameAndTheNameAfter) {
+    std::vector<std::string> order;
+    const fs::path dated = fs::path(folder.str()) / "backup 2024 3 5  14 7 9";
+    const BackupResult result = back_up_data_files(folder.str(), now, {}, [&](const fs::path& p) {
+        const std::string what = p == fs::path(folder.str())      ? "data folder"
+                                 : p.filename().string().ends_with(" (unfinished)") ? "unfinished folder"
+                                                                                    : "copy " + p.filename().string();
+        order.push_back(what + (fs::exists(dated) ? " after the rename" : ""));
+        sync_to_disk(p);
+    });
+    ASSERT_TRUE(result.ok) << result.failure;
+    EXPECT_EQ(order, (std::vector<std::string>{"copy option.mdb", "copy PLACE.MDB", "copy Velmorak.zod.mdb",
+                                               "unfinished folder", "data folder after the rename"}));
+}
+
+TEST_F(Backup, AnIoErrorOrAFullDiskAtAnySyncPointLeavesNoFolderOrACompleteOne) {
+    int tried = 0;
+    for (const int code : {EIO, ENOSPC}) {
+        for (int n = 1; n <= 5; ++n) {
+            SCOPED_TRACE("sync " + std::to_string(n) + " fails with " + std::to_string(code));
+            const BackupResult result = back_up_data_files(folder.str(), now, {}, [n, code, k = 0](const fs::path& p) mutable {
+                if (++k == n) throw std::system_error(code, std::generic_category());
+                sync_to_disk(p);
+            });
+            ++tried;
+            EXPECT_TRUE(folders_named(folder.str(), " (unfinished)").empty());
+            const std::string text = backup_report(folder.str(), result).text;
+            if (code == ENOSPC) {
+                EXPECT_NE(text.find("the disk is full"), std::string::npos) << text;
+            }
+            if (n < 5) {
+                EXPECT_FALSE(result.ok);
+                EXPECT_EQ(entries().size(), 5u) << "no backup folder";
+            } else {
+                // The name could not be made durable: the copies are whole and it is said.
+                ASSERT_TRUE(result.ok);
+                expect_whole_copies(folder.str(), result.folder);
+                EXPECT_TRUE(backup_report(folder.str(), result).warning);
+                fs::remove_all(result.folder);
+            }
+        }
+    }
+    RecordProperty("cases", tried);
+}
+
+TEST_F(Backup, AFullDiskIsSaidToBeFull) {
+    // A file-size limit stands in for a full disk: the writes of the copy fail part-way.
+    make_big_file();
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{40000, 40000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const BackupResult result = back_up_data_files(folder.str(), now);
+        const std::string text = backup_report(folder.str(), result).text;
+        [[maybe_unused]] auto written = ::write(pipe_ends[1], text.data(), text.size());
+        ::_exit(result.ok ? 1 : 0);
+    }
+    ::close(pipe_ends[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe_ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the backup must fail";
+    EXPECT_NE(text.find("big.mdb could not be copied (the disk is full)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("nput/output"), std::string::npos) << text;
+    EXPECT_TRUE(folders_named(folder.str(), " (unfinished)").empty());
+    EXPECT_EQ(entries().size(), 6u) << "no backup folder";
+}
+
+TEST_F(Backup, AKilledBackupLeavesNoShortFolderAndTheNextOneClearsItsRemains) {
+    make_big_file();
+    int tried = 0;
+    for (int n = 1; n <= 7; ++n) {
+        SCOPED_TRACE("killed at sync " + std::to_string(n));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            back_up_data_files(folder.str(), now, {}, [n, k = 0](const fs::path& p) mutable {
+                if (++k == n) ::kill(::getpid(), SIGKILL);
+                sync_to_disk(p);
+            });
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ++tried;
+        EXPECT_TRUE(n == 7 ? WIFEXITED(status) : WIFSIGNALED(status)) << "6 sync points: 4 copies, folder, parent";
+        // A folder of the dated name is complete.
+        for (const fs::path& dated : folders_named(folder.str(), "14 7 9")) expect_whole_copies(folder.str(), dated);
+        const BackupResult next = back_up_data_files(folder.str(), now);
+        ASSERT_TRUE(next.ok) << next.failure;
+        EXPECT_TRUE(next.leftovers.empty());
+        EXPECT_TRUE(folders_named(folder.str(), " (unfinished)").empty());
+        expect_whole_copies(folder.str(), next.folder);
+        for (const auto& entry : fs::directory_iterator(folder.str()))
+            if (entry.is_directory()) fs::remove_all(entry.path());
+    }
+    RecordProperty("cases", tried);
 }
 
 }  // namespace

@@ -35,14 +35,7 @@ std::vector<std::string> contents(const std::string& file, const std::string& ta
     return rows;
 }
 
-std::vector<std::string> surnames(const std::string& file, const std::string& table) {
-    auto database = db::Database::open(file);
-    std::vector<std::string> out;
-    const std::vector<std::string> fields = {"F_Surname"};
-    database->open_table(table)->read_all("", fields, [&](std::span<const db::Value> v) { out.push_back(v[0].as_text()); });
-    database->close();
-    return out;
-}
+using test::surnames;
 
 struct Transfers : ::testing::Test {
     void SetUp() override {

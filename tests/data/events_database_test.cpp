@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
 
 namespace velmorak {
 namespace {
@@ -93,6 +96,26 @@ TEST(EventsStartUp, AMissingRememberedDatabaseFallsBackToTheDefaultInTheDataFold
 // A remembered database that is there but no database (here cut to one byte) is never
 // written over: the user is told which file it is, and the default database opens.
 // When the damaged file is the default database itself, the start-up stops instead.
+std::string bytes_of(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An events database of 300 events, made once in a folder of its own.
+const std::string& damaged_source() {
+    static TempFolder folder;
+    static const std::string file = [] {
+        const std::string f = folder.folder() + "Original.mdb";
+        auto db = test::make_events_database(f, {"Events"});
+        db->begin_transaction();
+        for (int i = 0; i < 300; ++i) test::add_event(*db, "Events", "Surname" + std::to_string(1000 + i), "First");
+        db->commit_transaction();
+        db->close();
+        return f;
+    }();
+    return file;
+}
+
 TEST(EventsStartUp, ADamagedRememberedDatabaseIsNamedAndLeftAsItIs) {
     TempFolder data;
     TempFolder elsewhere;
@@ -116,16 +139,111 @@ TEST(EventsStartUp, ADamagedRememberedDatabaseIsNamedAndLeftAsItIs) {
         EXPECT_EQ(world.options.name, "Velmorak.zod.mdb");
     }
 
+    // The default database itself damaged: cut short, or an inner page zeroed (it still
+    // opens). Named, the start-up goes no further, and nothing is written to it.
     const std::string default_file = data.folder() + "Velmorak.zod.mdb";
-    fs::resize_file(default_file, 1);
+    const std::string whole = bytes_of(default_file);
+    for (const int error : {3343, 3043}) {
+        SCOPED_TRACE(error);
+        std::string bytes = whole.substr(0, 1);
+        if (error == 3043) {
+            bytes = bytes_of(damaged_source());
+            std::fill_n(bytes.begin() + 4096 * 3, 4096, '\0');
+        }
+        std::ofstream(default_file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        EventWorld world(data.str());
+        world.options.path = data.folder();
+        world.options.name = "VELMORAK.ZOD.MDB";
+        world.options.table = "EVENTS";
+        EXPECT_EQ(error_of([&] { world.store.open_events_database_at_start(); }), error);
+        ASSERT_EQ(world.messages.shown().size(), 1u);
+        EXPECT_NE(world.messages.last().text.find("cannot start"), std::string::npos) << world.messages.last().text;
+        EXPECT_EQ(bytes_of(default_file), bytes);
+    }
+}
+
+
+// Byte-flipped copies of an events database of 300 events (seeded): each either opens
+// with every event there, or is said to be damaged, left byte for byte as it was, and
+// the default database opened instead. None is walked short without a word.
+TEST(EventsStartUp, AnEventsDatabaseDamagedInsideIsSaidToBeDamagedBeforeAnythingIsWritten) {
+    TempFolder data;
+    TempFolder elsewhere;
+    const std::string whole = bytes_of(damaged_source());
+    std::mt19937 random(6);
+    std::uniform_int_distribution<std::size_t> at(100, whole.size() - 1);
+    const std::string damaged = elsewhere.folder() + "Mine.zod.mdb";
+    int tried = 0, refused = 0, walked_short = 0, changed = 0;
+    for (int round = 0; round < 60; ++round) {
+        std::string bytes = whole;
+        for (int k = 0; k < 1 + round % 4; ++k) bytes[at(random)] ^= static_cast<char>(1 << (round % 8));
+        std::ofstream(damaged, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        fs::remove(data.folder() + "Velmorak.zod.mdb");
+        EventWorld world(data.str());
+        world.options.path = elsewhere.folder();
+        world.options.name = "Mine.zod.mdb";
+        world.options.table = "Events";
+        try {
+            world.store.open_events_database_at_start();
+        } catch (const RuntimeError&) {
+        }
+        ++tried;
+        SCOPED_TRACE("round " + std::to_string(round));
+        if (world.location.db_name == "Mine.zod.mdb") {
+            // Opened: every event is there.
+            long count = -1;
+            try {
+                count = world.location.events_recordset->record_count();
+                long walked = 0;
+                world.location.events_recordset->read_all("", {}, [&](auto, const db::Bookmark&) { ++walked; });
+                count = walked;
+            } catch (const RuntimeError&) {
+            }
+            walked_short += count != 300;
+            EXPECT_EQ(count, 300);
+        } else {
+            ++refused;
+            ASSERT_FALSE(world.messages.shown().empty());
+            EXPECT_NE(world.messages.shown().front().text.find(damaged), std::string::npos);
+            EXPECT_NE(world.messages.shown().front().text.find("left as it is"), std::string::npos);
+            world.location = {};
+            const bool same = bytes_of(damaged) == bytes;
+            changed += !same;
+            EXPECT_TRUE(same) << "nothing is written to a damaged database";
+        }
+    }
+    std::cout << "damaged events databases: " << tried << ", refused: " << refused << ", walked short: " << walked_short
+              << ", changed: " << changed << "\n";
+    EXPECT_GT(refused, 10);
+}
+
+TEST(EventsDatabase, ADamagedDatabaseChosenLaterIsSaidToBeDamagedAndNotOpened) {
+    TempFolder data;
+    const std::string file = data.folder() + "Mine.zod.mdb";
+    {
+        auto db = test::make_events_database(file, {"Events"});
+        db->begin_transaction();
+        for (int i = 0; i < 200; ++i) test::add_event(*db, "Events", "Surname" + std::to_string(i), "First");
+        db->commit_transaction();
+        db->close();
+    }
+    // Zeros over an inner page: the file still opens.
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4096 * 4);
+        const std::string zeros(4096, '\0');
+        f.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    }
+    const std::string before = bytes_of(file);
     EventWorld world(data.str());
-    world.options.path = data.folder();
-    world.options.name = "VELMORAK.ZOD.MDB";
-    world.options.table = "EVENTS";
-    EXPECT_EQ(error_of([&] { world.store.open_events_database_at_start(); }), 3343);
+    world.location.db_path = data.folder();
+    world.location.db_name = "Mine.zod.mdb";
+    world.store.open_events_database();
+    EXPECT_TRUE(world.location.db_name.empty());
     ASSERT_EQ(world.messages.shown().size(), 1u);
-    EXPECT_NE(world.messages.last().text.find("cannot start"), std::string::npos) << world.messages.last().text;
-    EXPECT_EQ(fs::file_size(default_file), 1u);
+    EXPECT_NE(world.messages.last().text.find("is damaged"), std::string::npos) << world.messages.last().text;
+    EXPECT_NE(world.messages.last().text.find(file), std::string::npos) << world.messages.last().text;
+    EXPECT_EQ(bytes_of(file), before);
 }
 
 TEST(EventsStartUp, AMissingRememberedTableIsReplacedByEventsInThatDatabase) {
@@ -138,6 +256,9 @@ TEST(EventsStartUp, AMissingRememberedTableIsReplacedByEventsInThatDatabase) {
     world.options.table = "Friends";
     world.store.open_events_database_at_start();
 
+    ASSERT_EQ(world.messages.shown().size(), 1u) << "the vanished table is said before Events is made";
+    EXPECT_NE(world.messages.last().text.find("\"Friends\""), std::string::npos) << world.messages.last().text;
+    EXPECT_NE(world.messages.last().text.find("not there any more"), std::string::npos) << world.messages.last().text;
     EXPECT_EQ(world.location.db_path, elsewhere.folder());
     EXPECT_EQ(world.location.db_name, "Mine.zod.mdb");
     EXPECT_EQ(world.location.db_table, "EVENTS");

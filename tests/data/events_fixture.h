@@ -106,6 +106,17 @@ inline void add_event(db::Database& database, const std::string& table, const st
     rs->update();
 }
 
+// The surnames of an event table in stored order, read on a connection of its own
+// (which also rolls back what a killed process left unfinished).
+inline std::vector<std::string> surnames(const std::string& file, const std::string& table) {
+    auto database = db::Database::open(file);
+    std::vector<std::string> out;
+    const std::vector<std::string> fields = {"F_Surname"};
+    database->open_table(table)->read_all("", fields, [&](std::span<const db::Value> v) { out.push_back(v[0].as_text()); });
+    database->close();
+    return out;
+}
+
 // Creates `folder/name` as an events database with the given event tables.
 inline std::shared_ptr<db::Database> make_events_database(const std::string& file,
                                                           const std::vector<std::string>& tables) {

@@ -6,8 +6,10 @@
 #include "data/reference_fixtures.h"
 #include "options_fixture.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -110,14 +112,31 @@ TEST(OpenReferenceDatabases, MissingFileNamesTheFileAndTheBuildCommand) {
     }
 }
 
-// A damaged outer-planet or asteroid database stops the start-up with a message that
-// names the file, what is wrong and the command that builds it again; the charts would
-// otherwise leave those bodies out or stop at the first.
-TEST(OpenReferenceDatabases, DamagedTabulatedDatabasesAreNamedWithTheRebuildCommand) {
+// A damaged reference database stops the start-up with a message that names the file,
+// what is wrong and the command that builds it again: the outer-planet and asteroid
+// databases (the charts would otherwise leave those bodies out or stop at the first),
+// a place database that is no database, cut short or damaged inside, and a star
+// database without its stars.
+TEST(OpenReferenceDatabases, DamagedDatabasesAreNamedWithTheRebuildCommand) {
     using testing::make_tabulated_table;
     using testing::tabulated_days;
     const auto value = [](int, int c, int a, double) { return 1.0 + c + a; };
     const auto days = tabulated_days(2451500.5, 10.0, 400);
+    // A place database of 2,000 places, so its table spans many pages.
+    const auto many_places = [](const std::string& f) {
+        make_place_database(f, true, true);
+        auto database = db::Database::open(f);
+        database->begin_transaction();
+        auto rs = database->open_table("places");
+        for (int i = 0; i < 2000; ++i) {
+            rs->add_new();
+            rs->set("tpl_place", "Place number " + std::to_string(i));
+            rs->set("tpl_country", "Country");
+            rs->update();
+        }
+        database->commit_transaction();
+        database->close();
+    };
     struct Case {
         const char* what;
         const char* file;
@@ -147,16 +166,41 @@ TEST(OpenReferenceDatabases, DamagedTabulatedDatabasesAreNamedWithTheRebuildComm
              db::testing::overwrite_page(f, 0, leaves[leaves.size() / 2]);
          },
          "SQLite's check of the file reports"},
+        {"a text file", "place.mdb", [](const std::string& f) { std::ofstream(f) << "not a database\n"; },
+         "Unrecognized database format"},
+        {"cut short", "place.mdb",
+         [&](const std::string& f) {
+             many_places(f);
+             std::filesystem::resize_file(f, std::filesystem::file_size(f) / 2);
+         },
+         "is damaged: "},
+        {"a page of places zeroed", "place.mdb",
+         [&](const std::string& f) {
+             many_places(f);
+             const auto leaves = db::testing::leaf_pages(f, "places");
+             db::testing::overwrite_page(f, 0, leaves[leaves.size() / 2]);
+         },
+         "SQLite's check of the file reports"},
+        {"no stars table", "stars.mdb",
+         [](const std::string& f) {
+             auto database = db::Database::create(f);
+             database->create_table({"fixed", {{"sigil", db::FieldType::Text, 1}}, {}});
+             database->close();
+         },
+         "the table \"stars\" is missing"},
     };
+    using Opener = void (*)(ReferenceDatabases&, Messages&, std::string_view);
+    const std::map<std::string, Opener> openers = {{"asteroid.mdb", open_asteroid_database},
+                                                   {"outer3.mdb", open_outer3_database},
+                                                   {"place.mdb", open_time_change},
+                                                   {"stars.mdb", open_stars_database}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         c.make(folder.file(c.file));
-        const bool asteroids = std::string(c.file) == "asteroid.mdb";
         RecordingMessages messages;
         ReferenceDatabases databases;
-        EXPECT_THROW((asteroids ? open_asteroid_database : open_outer3_database)(databases, messages, folder.path()),
-                     FatalError);
+        EXPECT_THROW(openers.at(c.file)(databases, messages, folder.path()), FatalError);
         ASSERT_EQ(messages.shown().size(), 1u);
         const Message& m = messages.last();
         EXPECT_EQ(m.title, kDamagedDatabaseTitle);

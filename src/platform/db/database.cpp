@@ -2,6 +2,7 @@
 
 #include "platform/db/sqlite_support.h"
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -143,7 +144,7 @@ FieldDef field_from_decl(std::string name, const std::string& declared) {
 
 // "F_surname;F_firstname;[f_version]": names in any case, brackets allowed, a leading
 // '-' for descending order ('+' ascending).
-void parse_field_list(const std::string& list, const TableInfo& table, IndexInfo& out) {
+void parse_field_list(const std::string& list, const TableInfo& table, IndexInfo& out, std::string_view file) {
     std::size_t start = 0;
     while (start <= list.size()) {
         std::size_t end = list.find(';', start);
@@ -163,7 +164,7 @@ void parse_field_list(const std::string& list, const TableInfo& table, IndexInfo
         if (item.size() >= 2 && item.front() == '[' && item.back() == ']') item = item.substr(1, item.size() - 2);
         if (!item.empty()) {
             const int pos = table.field_position(item);
-            if (pos < 0) fail(error_number::item_not_found, "Item not found in this collection.");
+            if (pos < 0) field_not_found(file, table.name, item);
             out.columns.push_back(pos);
             out.descending.push_back(descending);
         }
@@ -409,7 +410,7 @@ void Database::create_index(std::string_view table, const IndexDef& index) {
     TableInfo info = *cached;
     IndexInfo ix;
     ix.def = index;
-    parse_field_list(index.fields, info, ix);
+    parse_field_list(index.fields, info, ix, file_of(h));
     Atomic atomic(h);
     if (index.primary) {
         std::string null_check;
@@ -483,6 +484,47 @@ void Database::rollback_transaction() {
 std::string Database::quick_check() {
     Statement s(impl_->conn->handle(), "PRAGMA quick_check(1)");
     return s.step() ? s.column_text(0) : std::string("ok");
+}
+
+std::string Database::check_file(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) == 0 && !ec) return "it is empty";
+    sqlite3* raw = nullptr;
+    // immutable: no lock, no journal looked for, nothing written.
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += static_cast<char>(c);
+        } else {
+            static const char* hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    uri += "?immutable=1";
+    int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    std::string fault;
+    if (rc == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        rc = sqlite3_prepare_v2(raw, "PRAGMA quick_check(1)", -1, &s, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(s);
+            if (rc == SQLITE_ROW) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+                const std::string result = text ? text : "";
+                if (result != "ok") fault = "SQLite's check reports \"" + result + "\"";
+                rc = SQLITE_OK;
+            }
+        }
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) fault = sqlite3_errmsg(raw);
+        sqlite3_finalize(s);
+    } else {
+        fault = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+    }
+    sqlite3_close_v2(raw);
+    if (fault == "file is not a database") return "it is not a database";
+    return fault;
 }
 
 void Database::close() {

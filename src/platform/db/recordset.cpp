@@ -167,7 +167,7 @@ struct Recordset::Impl : StatementOwner {
 
     int field_or_fail(std::string_view name) const {
         const int i = table->field_position(name);
-        if (i < 0) fail(error_number::item_not_found, "Item not found in this collection.");
+        if (i < 0) field_not_found(file_of(conn->db), table->name, name);
         return i;
     }
 
@@ -820,7 +820,7 @@ void Recordset::read_all(std::string_view index_name, std::span<const std::strin
     types.reserve(fields.size());
     for (const std::string& name : fields) {
         const int i = info.field_position(name);
-        if (i < 0) fail(error_number::item_not_found, "Item not found in this collection.");
+        if (i < 0) field_not_found(file_of(d.conn->db), info.name, name);
         types.push_back(info.fields[static_cast<std::size_t>(i)].type);
         select_list += (select_list.empty() ? "" : ", ") + quote(info.fields[static_cast<std::size_t>(i)].name);
     }

@@ -200,6 +200,10 @@ public:
     // SQLite's quick check of the whole file: "ok", or the first fault it found (a
     // damaged page, an index that does not match its table). Reads every page.
     std::string quick_check();
+    // Checks a file without writing to it or taking a lock (a copy, a file not open
+    // anywhere): "" when it is a database SQLite's quick check finds whole, otherwise
+    // what is wrong ("it is empty", "it is not a database", the first fault found).
+    static std::string check_file(const std::string& path);
 
     // Closes the file at once; the database and its record sets raise 3420 afterwards.
     // (Destroying the Database object without close() leaves the file open while any

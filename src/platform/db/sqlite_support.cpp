@@ -131,6 +131,21 @@ void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
     fail(error_number::database_error, std::string(context) + ": " + message);
 }
 
+void field_not_found(std::string_view file, std::string_view table, std::string_view field) {
+    std::string text = "Item not found in this collection. The table \"";
+    text += table;
+    text += "\"";
+    if (!file.empty()) {
+        text += " of '";
+        text += file;
+        text += "'";
+    }
+    text += " has no field \"";
+    text += field;
+    text += "\".";
+    fail(error_number::item_not_found, text);
+}
+
 void exec(sqlite3* db, const std::string& sql) {
     char* error = nullptr;
     const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);

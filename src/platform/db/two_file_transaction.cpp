@@ -4,7 +4,11 @@
 
 #include "platform/db/sqlite_support.h"
 
+#include <cctype>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <system_error>
 
@@ -24,12 +28,23 @@ bool same_file(const std::string& a, const std::string& b) {
 
 [[noreturn]] void invalid_bookmark() { fail(error_number::invalid_bookmark, "Not a valid bookmark."); }
 
+// True when another connection cannot even read the file now: a lock is held on it
+// that keeps readers out (the one a commit takes while it waits for readers to go).
+bool readers_kept_out(const std::string& path) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(raw);
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+}
+
 }  // namespace
 
 struct TwoFileTransaction::Impl {
     Database& database;
     std::shared_ptr<Connection> conn;
     std::string schema;  // "main" or the attached file's
+    std::string other_path;  // the other file, as found
     bool attached = false;
     bool spill_was_on = true;
     bool done = false;
@@ -42,6 +57,17 @@ struct TwoFileTransaction::Impl {
     std::map<std::string, TableRemoval> removals;  // by lower-case table name
 
     explicit Impl(Database& db) : database(db), conn(connection_of(db)) {}
+
+    // The connection's errors name its own file; an error of work on the attached
+    // file is raised again naming that file.
+    [[noreturn]] void raise_naming_other(const RuntimeError& e) const {
+        std::string text = e.description();
+        const std::string own = file_of(conn->db);
+        if (attached && !own.empty())
+            for (std::size_t at = text.find(own); at != std::string::npos; at = text.find(own, at + other_path.size()))
+                text.replace(at, own.size(), other_path);
+        throw RuntimeError(e.number(), text);
+    }
 
     TableRemoval& removal_for(const std::string& table) {
         const std::string key = lower(table);
@@ -77,10 +103,23 @@ TwoFileTransaction::TwoFileTransaction(Database& database, const std::string& ot
     if (!resolved) fail(error_number::could_not_find_file, "Could not find file '" + other_path + "'.");
     d.attached = !same_file(*resolved, d.conn->path);
     d.schema = d.attached ? kOtherSchema : "main";
+    d.other_path = *resolved;
     if (d.attached) {
-        Statement attach(h, std::string("ATTACH DATABASE ?1 AS ") + kOtherSchema);
-        attach.bind(1, std::string_view(*resolved));
-        attach.run();
+        try {
+            Statement attach(h, std::string("ATTACH DATABASE ?1 AS ") + kOtherSchema);
+            attach.bind(1, std::string_view(*resolved));
+            attach.run();
+        } catch (const RuntimeError& e) {
+            d.raise_naming_other(e);
+        }
+        try {
+            // The other file's table list is read now: a damaged one is refused here,
+            // named as the other file, before any change is made.
+            exec(h, std::string("SELECT count(*) FROM ") + kOtherSchema + ".sqlite_master");
+        } catch (const RuntimeError& e) {
+            sqlite3_exec(h, (std::string("DETACH DATABASE ") + kOtherSchema).c_str(), nullptr, nullptr, nullptr);
+            d.raise_naming_other(e);
+        }
     }
     {
         Statement spill(h, "PRAGMA cache_spill");
@@ -114,11 +153,22 @@ TwoFileTransaction::~TwoFileTransaction() {
 
 void TwoFileTransaction::delete_record(const Bookmark& mark) {
     Impl& d = *impl_;
-    Impl::TableRemoval& removal = d.removal_for(mark.table);
+    Impl::TableRemoval* found = nullptr;
+    try {
+        found = &d.removal_for(mark.table);
+    } catch (const RuntimeError& e) {
+        if (e.number() == error_number::invalid_bookmark) throw;
+        d.raise_naming_other(e);
+    }
+    Impl::TableRemoval& removal = *found;
     if (removal.table_id != mark.table_id) invalid_bookmark();
     removal.remove.reset();
     removal.remove.bind(1, mark.row);
-    removal.remove.run();
+    try {
+        removal.remove.run();
+    } catch (const RuntimeError& e) {
+        d.raise_naming_other(e);
+    }
     const bool removed = sqlite3_changes(d.conn->handle()) == 1;
     removal.remove.reset();
     if (!removed) invalid_bookmark();
@@ -127,8 +177,96 @@ void TwoFileTransaction::delete_record(const Bookmark& mark) {
 
 void TwoFileTransaction::commit() {
     Impl& d = *impl_;
-    d.database.commit_transaction();
+    try {
+        d.database.commit_transaction();
+    } catch (const RuntimeError& e) {
+        // A lock that stopped the commit: the files take their commit locks in turn,
+        // own file first, so the other file is the one locked when it keeps readers out.
+        if (e.number() == record_locked && d.attached && readers_kept_out(d.other_path)) d.raise_naming_other(e);
+        throw;
+    }
     d.done = true;
+}
+
+namespace {
+
+// A super-journal's name: the file's name, "-mj" and hex digits.
+bool is_super_journal_name(const std::string& name) {
+    const std::size_t at = name.rfind("-mj");
+    if (at == std::string::npos || at + 3 == name.size()) return false;
+    for (std::size_t i = at + 3; i < name.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+// The journals a super-journal names (full paths, each ended by a zero byte).
+std::vector<std::string> named_journals(const std::filesystem::path& super) {
+    std::ifstream in(super, std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> journals;
+    std::size_t start = 0;
+    while (start < all.size()) {
+        const std::size_t end = all.find('\0', start);
+        const std::string name = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!name.empty()) journals.push_back(name);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return journals;
+}
+
+constexpr std::string_view kJournalEnding = "-journal";
+
+// True when a journal would be rolled back on the next opening of its file (its
+// header begins with SQLite's journal magic, which is written only once the journal is
+// on the disk) and ends with the name of `super` (the record a commit over two files
+// adds to each journal before it writes the files).
+bool journal_names(const std::filesystem::path& journal, const std::filesystem::path& super) {
+    static constexpr unsigned char magic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    std::ifstream in(journal, std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (all.size() < 16 || all[0] == 0) return false;
+    if (std::memcmp(all.data() + all.size() - 8, magic, 8) != 0) return false;
+    const auto* length_bytes = reinterpret_cast<const unsigned char*>(all.data() + all.size() - 16);
+    const std::size_t length = (std::size_t{length_bytes[0]} << 24) | (std::size_t{length_bytes[1]} << 16) |
+                               (std::size_t{length_bytes[2]} << 8) | std::size_t{length_bytes[3]};
+    if (length == 0 || length > all.size() - 16) return false;
+    const std::string name = all.substr(all.size() - 16 - length, length);
+    return std::filesystem::path(name.c_str()).filename() == super.filename();
+}
+
+}  // namespace
+
+std::vector<std::string> remove_stale_super_journals(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> removed;
+    std::error_code ec;
+    std::vector<fs::path> supers;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && is_super_journal_name(it->path().filename().string())) supers.push_back(it->path());
+    for (const fs::path& super : supers) {
+        const std::vector<std::string> journals = named_journals(super);
+        bool still_named = false;
+        for (const std::string& journal : journals) {
+            if (!fs::exists(journal, ec)) continue;
+            // Opening the file and reading it rolls its hot journal back (or finds the
+            // journal belongs to a commit that ended, and deletes it).
+            if (journal.size() > kJournalEnding.size() && journal.ends_with(kJournalEnding)) {
+                const std::string file = journal.substr(0, journal.size() - kJournalEnding.size());
+                sqlite3* raw = nullptr;
+                if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+                    sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+                sqlite3_close_v2(raw);
+            }
+            if (fs::exists(journal, ec) && journal_names(journal, super)) still_named = true;
+        }
+        if (still_named || !fs::exists(super, ec)) {
+            if (!fs::exists(super, ec)) removed.push_back(super.filename().string());
+            continue;
+        }
+        if (fs::remove(super, ec)) removed.push_back(super.filename().string());
+    }
+    return removed;
 }
 
 }  // namespace velmorak::db

@@ -14,8 +14,10 @@
 
 #include "platform/db/recordset.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velmorak::db {
 
@@ -42,5 +44,14 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// A commit over two files writes a super-journal ("<file>-mj" and hex digits) next to
+// the receiving file; a process killed during the commit may leave it behind, and SQLite
+// removes it only when both files are opened again. This opens every database a
+// super-journal of `folder` names that still has its journal (rolling that journal
+// back), then deletes each super-journal no journal names any more. One still named by
+// a journal (a file locked by another program) is left: deleting it would commit half
+// a transaction. Returns the names of those deleted.
+std::vector<std::string> remove_stale_super_journals(const std::filesystem::path& folder);
 
 }  // namespace velmorak::db

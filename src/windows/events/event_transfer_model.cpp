@@ -95,7 +95,29 @@ bool EventTransferModel::event_chosen(Side side, const char* verb) {
     return false;
 }
 
+namespace {
+
+// Said when the files, read back after an error, show the change made.
+std::string made_despite_text(const TransferResult& result, const std::string& what) {
+    return what + ", though the disk reported an error as it was finished: " + result.error_after_commit +
+           "\nThe files were read back: the tables show the events where they are now.";
+}
+
+// Said when the files could not be read back after a failure.
+std::string unknown_outcome_text(const TransferResult& result, const std::string& what) {
+    return what + " failed: " + result.failure +
+           "\nThe files could not be read back to tell what was done: look at both tables before you try again.";
+}
+
+}  // namespace
+
 bool EventTransferModel::told_one(const TransferResult& result, const TransferLine& line) {
+    if (result.outcome == TransferOutcome::done && !result.error_after_commit.empty())
+        tell(kProgramTitle, made_despite_text(result, "The event was transferred"));
+    if (result.outcome == TransferOutcome::failed && result.outcome_unknown) {
+        tell(kProgramTitle, unknown_outcome_text(result, "The transfer of the event"));
+        return false;
+    }
     switch (result.outcome) {
     case TransferOutcome::done: return true;
     case TransferOutcome::duplicate:
@@ -130,7 +152,7 @@ void EventTransferModel::move_event(Side to) {
     const TransferLine line = views_[index(from)].events[static_cast<std::size_t>(views_[index(from)].chosen_event)];
     const TransferResult result = transfer_.move_event(sides_[index(from)], line.bookmark, sides_[index(to)]);
     deleted_.insert(deleted_.end(), result.deleted.begin(), result.deleted.end());
-    if (!told_one(result, line)) return;
+    if (!told_one(result, line) && result.outcome != TransferOutcome::failed) return;
     fill_events(to);
     fill_events(from);
 }
@@ -144,7 +166,9 @@ void EventTransferModel::delete_event(Side side) {
     const TransferResult result = transfer_.delete_event(sides_[index(side)], line.bookmark);
     deleted_.insert(deleted_.end(), result.deleted.begin(), result.deleted.end());
     if (result.outcome == TransferOutcome::failed) {
-        tell(kProgramTitle, "Error deleting event\n" + result.failure);
+        tell(kProgramTitle, result.outcome_unknown ? unknown_outcome_text(result, "Deleting the event")
+                                                   : "Error deleting event\n" + result.failure);
+        fill_events(side);
         return;
     }
     if (!told_one(result, line)) return;
@@ -153,6 +177,12 @@ void EventTransferModel::delete_event(Side side) {
 
 void EventTransferModel::tell_all(const TransferResult& result, const char* run) {
     const std::string name(run);
+    if (result.outcome == TransferOutcome::done && !result.error_after_commit.empty())
+        tell(kProgramTitle, made_despite_text(result, name + " was done"));
+    if (result.outcome == TransferOutcome::failed && result.outcome_unknown) {
+        tell(kProgramTitle, unknown_outcome_text(result, name));
+        return;
+    }
     switch (result.outcome) {
     case TransferOutcome::done:
         if (result.kept_back == 0) return;
@@ -208,8 +238,13 @@ void EventTransferModel::delete_all(Side side) {
     switch (result.outcome) {
     case TransferOutcome::source_database: tell(kProgramTitle, "Error opening database"); return;
     case TransferOutcome::source_table: tell(kProgramTitle, "Error opening table"); return;
-    case TransferOutcome::done: break;
-    default: tell(kProgramTitle, "Error deleting event\n" + result.failure + "\nNo event was deleted."); break;
+    case TransferOutcome::done:
+        if (!result.error_after_commit.empty()) tell(kProgramTitle, made_despite_text(result, "The events were deleted"));
+        break;
+    default:
+        tell(kProgramTitle, result.outcome_unknown ? unknown_outcome_text(result, "Deleting the events")
+                                                   : "Error deleting event\n" + result.failure + "\nNo event was deleted.");
+        break;
     }
     fill_events(side);
 }

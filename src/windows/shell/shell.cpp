@@ -675,16 +675,9 @@ void Shell::back_up_data_files(const BackupCopy& copy) {
         if (p.program_options.option_database) p.program_options.option_database->close();
         result = velmorak::back_up_data_files(p.data_folder, local_date_time_now(), copy);
     });
-    if (result.ok) {
-        p.messages.show("BACKUP", "The data files were copied to the folder \"" + result.folder.filename().string() + "\"",
-                        MessageIcon::Information, MessageButtons::Ok);
-    } else {
-        const std::string what = result.failed_file.empty() ? std::string("The backup folder could not be made")
-                                                            : result.failed_file + " could not be copied";
-        p.messages.show("BACKUP", "No backup was made: " + what + " (" + result.failure +
-                                      "). No backup folder was left behind.",
-                        MessageIcon::Exclamation, MessageButtons::Ok);
-    }
+    const BackupReport report = backup_report(p.data_folder, result);
+    p.messages.show("BACKUP", report.text, report.warning ? MessageIcon::Exclamation : MessageIcon::Information,
+                    MessageButtons::Ok);
     // The start-up sequence opens the databases again and shows the main window.
     start();
 }

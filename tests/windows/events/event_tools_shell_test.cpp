@@ -209,3 +209,45 @@ TEST(EventTools, ABackupCopiesTheDataFilesOrLeavesNoFolderAndTheProgramRunsOn) {
 
 }  // namespace
 }  // namespace velmorak
+
+namespace velmorak {
+namespace {
+
+// The colour drawn in the middle of a list line, a little in from its left edge.
+QColor drawn_colour(QListWidget* list, QListWidgetItem* item) {
+    const QImage image = list->viewport()->grab().toImage();
+    const QRect rect = list->visualItemRect(item);
+    return image.pixelColor(rect.right() - 4, rect.center().y());
+}
+
+TEST(EventTools, AClickedEventOfOrganiseEventsIsHighlightedAndStaysSoWhenTheFocusMovesOn) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    Running r;
+    for (const char* surname : {"Adams", "Brown", "Clark"})
+        test::add_event(*r.program.events.events_database, r.program.events.db_table, surname, "X");
+    r.main_button("organize")->click();
+    EventTransferWindow& window = r.shell.event_transfer_window();
+    ASSERT_TRUE(window.isVisible());
+    Q_EMIT window.chooser(Side::right).file_chosen(QString::fromStdString(r.program.events.db_name));
+    QListWidget* tables = window.tables(Side::right);
+    ASSERT_EQ(tables->count(), 1);
+    QTest::mouseClick(tables->viewport(), Qt::LeftButton, {}, tables->visualItemRect(tables->item(0)).center());
+    QListWidget* events = window.events(Side::right);
+    ASSERT_EQ(events->count(), 3);
+    const QColor plain = drawn_colour(events, events->item(2));
+    QTest::mouseClick(events->viewport(), Qt::LeftButton, {}, events->visualItemRect(events->item(1)).center());
+    EXPECT_EQ(window.model().view(Side::right).chosen_event, 1);
+    EXPECT_TRUE(events->item(1)->isSelected());
+    const QColor chosen = drawn_colour(events, events->item(1));
+    EXPECT_NE(chosen, plain) << "the clicked line is drawn highlighted";
+    // The focus moves to a button: the line stays marked as clearly.
+    window.button("exit")->setFocus();
+    settle();
+    const QColor unfocused = drawn_colour(events, events->item(1));
+    EXPECT_NE(unfocused, drawn_colour(events, events->item(2)));
+    EXPECT_EQ(unfocused, chosen) << "the chosen event is marked the same way when the list has no focus";
+    window.button("exit")->click();
+}
+
+}  // namespace
+}  // namespace velmorak

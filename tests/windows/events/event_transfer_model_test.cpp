@@ -4,6 +4,7 @@
 #include "windows/events/event_transfer_model.h"
 
 #include "data/events_fixture.h"
+#include "support/fault_vfs.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,35 @@ TEST_F(TransferWindow, LeavingReopensTheActiveTableAndForgetsEventsMovedOutOfIt)
     EXPECT_EQ(w.slots.slots[2][0], "");
     EXPECT_EQ(w.entry.event_bookmark, "");
     EXPECT_EQ(w.slots.slots[3][0], brown);
+}
+
+// The disk fails as the move is finished (the folder's sync after the super-journal's
+// deletion), when both files are final: the window tells the move as done, its lists show
+// the files, and leaving forgets the moved events' bookmarks.
+TEST_F(TransferWindow, AnErrorAfterAFinalMoveIsToldAsDoneAndTheListsAndBookmarksFollowTheFiles) {
+    w.location.events_recordset->seek("=", {"Smith", "X", "Birth", "1"});
+    const std::string smith = w.store.current_bookmark();
+    w.slots.slots[2][0] = smith;
+    {
+        // In place before the window's connections are opened.
+        test::FaultVfs vfs([](test::FileOp op, const std::string& path) {
+            return op == test::FileOp::remove && path.find("-mj") != std::string::npos ? SQLITE_IOERR_DIR_FSYNC
+                                                                                        : SQLITE_OK;
+        });
+        choose(Side::left, "A.zod.mdb", "Events");
+        choose(Side::right, "B.zod.mdb", "Events");
+        w.messages.clear();
+        model.move_all(Side::right);
+        model.transfer().close();
+    }
+    std::string told;
+    for (const auto& message : w.messages.shown()) told += message.text + "\n";
+    EXPECT_NE(told.find("MOVE ALL was done, though the disk reported an error"), std::string::npos) << told;
+    EXPECT_EQ(told.find("Nothing was transferred"), std::string::npos) << told;
+    EXPECT_EQ(lines(Side::left), (std::vector<std::string>{"Jones"})) << "Jones stays: B holds one";
+    EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Brown", "Jones", "Smith", "Young"}));
+    model.leave();
+    EXPECT_EQ(w.slots.slots[2][0], "") << "Smith's bookmark is forgotten";
 }
 
 }  // namespace

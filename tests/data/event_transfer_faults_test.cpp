@@ -1,0 +1,356 @@
+// Transfers under faults of the disk and of other programs: an I/O error or a full
+// disk at every sync point and write of a move, copy and deletion, a kill at every sync
+// point, a damaged or locked source, and a destination of another layout. Whatever
+// happens, no event is lost or doubled, the result told is what the files hold, and a
+// message names the file at fault.
+
+#include "data/event_transfer.h"
+
+#include "data/events_fixture.h"
+#include "platform/db/sqlite_support.h"
+#include "platform/db/two_file_transaction.h"
+#include "support/fault_vfs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace velmorak {
+namespace {
+
+namespace fs = std::filesystem;
+using test::add_event;
+using test::FaultVfs;
+using test::FileOp;
+using test::make_events_database;
+
+// The surnames of a table in name order.
+std::vector<std::string> surnames(const std::string& file, const std::string& table) {
+    std::vector<std::string> out = test::surnames(file, table);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The surnames of both tables.
+struct Contents {
+    std::vector<std::string> a, b;
+    bool operator==(const Contents&) const = default;
+};
+
+// The operations tried under faults, each from the same two files.
+enum class Operation { move_all, move_event, copy_all, delete_all, delete_event };
+const std::pair<Operation, const char*> kOperations[] = {{Operation::move_all, "move all"},
+                                                         {Operation::move_event, "move one"},
+                                                         {Operation::copy_all, "copy all"},
+                                                         {Operation::delete_all, "delete all"},
+                                                         {Operation::delete_event, "delete one"}};
+
+// A folder for the two files, memory-backed where the machine has /dev/shm: the cases
+// commit hundreds of times, and waiting for the disk would be most of the time.
+class MemoryFolder {
+public:
+    MemoryFolder() {
+        static int counter = 0;
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        path_ = base / ("velmorak_events_faults_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        fs::remove_all(path_, ec);
+        fs::create_directories(path_);
+    }
+    ~MemoryFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string str() const { return path_.string(); }
+    std::string folder() const { return path_.string() + kFolderSeparator; }
+
+private:
+    fs::path path_;
+};
+
+struct TransferFaults : ::testing::Test {
+    std::string a_file() const { return folder.folder() + "A.zod.mdb"; }
+    std::string b_file() const { return folder.folder() + "B.zod.mdb"; }
+    // A fresh pair: A holds 30 events, B two.
+    void make_files() {
+        for (const auto& entry : fs::directory_iterator(folder.str())) fs::remove(entry.path());
+        auto a = make_events_database(a_file(), {"Events"});
+        a->begin_transaction();
+        for (int i = 0; i < 30; ++i) add_event(*a, "Events", "Name" + std::to_string(100 + i), "X");
+        a->commit_transaction();
+        a->close();
+        auto b = make_events_database(b_file(), {"Events"});
+        add_event(*b, "Events", "Young", "Y");
+        add_event(*b, "Events", "Zeta", "Z");
+        b->close();
+    }
+    Contents contents() const { return {surnames(a_file(), "Events"), surnames(b_file(), "Events")}; }
+    TransferResult run(Operation op) {
+        EventTransfer transfer;
+        TransferResult result;
+        switch (op) {
+        case Operation::move_all: result = transfer.move_all(a, b); break;
+        case Operation::copy_all: result = transfer.copy_all(a, b); break;
+        case Operation::delete_all: result = transfer.delete_all(a); break;
+        case Operation::move_event:
+        case Operation::delete_event: {
+            const db::Bookmark mark = transfer.events(a).lines.at(3).bookmark;
+            result = op == Operation::move_event ? transfer.move_event(a, mark, b) : transfer.delete_event(a, mark);
+            break;
+        }
+        }
+        transfer.close();
+        return result;
+    }
+    // The files after the operation succeeds.
+    Contents after(Operation op) {
+        make_files();
+        EXPECT_EQ(run(op).outcome, TransferOutcome::done);
+        const Contents c = contents();
+        make_files();
+        return c;
+    }
+
+    MemoryFolder folder;
+    TransferSide a{folder.folder(), "A.zod.mdb", "Events"};
+    TransferSide b{folder.folder(), "B.zod.mdb", "Events"};
+};
+
+// Runs `op` with the n-th operation of kind `kind` failing with `code`; checks the
+// files hold the state before or after, and the result says which. Returns false once
+// n is beyond the operations made.
+struct FaultCounts {
+    int tried = 0, lost_or_corrupted = 0, told_wrongly = 0;
+};
+
+TEST_F(TransferFaults, AnIoErrorOrFullDiskAnywhereInTheCommitIsToldAsTheFilesShowIt) {
+    FaultCounts counts;
+    for (const auto& [op, name] : kOperations) {
+        const Contents done = after(op);
+        make_files();
+        const Contents before = contents();
+        for (const auto& [kind, code] : {std::pair{FileOp::sync, SQLITE_IOERR_FSYNC},
+                                         std::pair{FileOp::remove, SQLITE_IOERR_DIR_FSYNC},
+                                         std::pair{FileOp::write, SQLITE_FULL}, std::pair{FileOp::write, SQLITE_IOERR_WRITE}}) {
+            for (int n = 1;; ++n) {
+                make_files();
+                int seen = 0;
+                TransferResult result;
+                {
+                    FaultVfs vfs([&, kind = kind, code = code](FileOp o, const std::string& path) {
+                        if (o != kind || path.find("velmorak_events_faults_") == std::string::npos) return SQLITE_OK;
+                        return ++seen == n ? code : SQLITE_OK;
+                    });
+                    result = run(op);
+                }
+                if (seen < n) break;  // every operation of this kind was failed once
+                ++counts.tried;
+                SCOPED_TRACE(std::string(name) + ": operation " + std::to_string(n) + " of kind " +
+                             std::to_string(static_cast<int>(kind)) + " fails with " + std::to_string(code));
+                db::remove_stale_super_journals(folder.str());
+                const Contents now = contents();
+                const bool whole = now == before || now == done;
+                counts.lost_or_corrupted += !whole;
+                EXPECT_TRUE(whole) << "a state between before and after";
+                const bool told_right = result.outcome_unknown ||
+                                        (result.outcome == TransferOutcome::done ? now == done : now == before);
+                counts.told_wrongly += !told_right;
+                EXPECT_TRUE(told_right) << "outcome " << static_cast<int>(result.outcome) << " " << result.failure;
+                if (result.outcome == TransferOutcome::done && (op == Operation::move_all || op == Operation::delete_all)) {
+                    EXPECT_EQ(result.deleted.size(), 30u) << "the program forgets the bookmarks of every event gone";
+                }
+                if (code == SQLITE_FULL && result.outcome == TransferOutcome::failed) {
+                    EXPECT_NE(result.failure.find("The disk is full"), std::string::npos) << result.failure;
+                }
+            }
+        }
+    }
+    RecordProperty("cases", counts.tried);
+    EXPECT_GT(counts.tried, 100);
+    EXPECT_EQ(counts.lost_or_corrupted, 0);
+    EXPECT_EQ(counts.told_wrongly, 0);
+    std::cout << "I/O error and full-disk cases: " << counts.tried << ", lost or corrupted: " << counts.lost_or_corrupted
+              << ", told wrongly: " << counts.told_wrongly << "\n";
+}
+
+TEST_F(TransferFaults, AnErrorAfterTheSuperJournalIsDeletedCountsTheMoveAsDoneAndGivesItsBookmarks) {
+    // The case a user met: the folder's sync after the super-journal's deletion fails,
+    // when both files are final. All 30 events are in B, and their bookmarks are given
+    // so the program forgets them.
+    make_files();
+    TransferResult result;
+    {
+        FaultVfs vfs([](FileOp o, const std::string& path) {
+            return o == FileOp::remove && path.find("-mj") != std::string::npos ? SQLITE_IOERR_DIR_FSYNC : SQLITE_OK;
+        });
+        result = run(Operation::move_all);
+    }
+    EXPECT_EQ(result.outcome, TransferOutcome::done) << result.failure;
+    EXPECT_EQ(result.transferred, 30);
+    EXPECT_EQ(result.deleted.size(), 30u);
+    EXPECT_NE(result.error_after_commit.find("input/output error"), std::string::npos) << result.error_after_commit;
+    EXPECT_TRUE(surnames(a_file(), "Events").empty());
+    EXPECT_EQ(surnames(b_file(), "Events").size(), 32u);
+}
+
+TEST_F(TransferFaults, AMoveKilledAtAnySyncPointLeavesOneWholeStateAndNoSuperJournal) {
+    const Contents done = after(Operation::move_all);
+    make_files();
+    const Contents before = contents();
+    int tried = 0, lost = 0;
+    for (int n = 1;; ++n) {
+        make_files();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            FaultVfs vfs(FaultVfs::kill_at_sync_point(n));
+            run(Operation::move_all);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (WIFEXITED(status)) break;  // no sync point n: the move ran to its end
+        ++tried;
+        SCOPED_TRACE("killed at sync point " + std::to_string(n));
+        db::remove_stale_super_journals(folder.str());
+        const Contents now = contents();
+        lost += !(now == before || now == done);
+        EXPECT_TRUE(now == before || now == done);
+        for (const auto& entry : fs::directory_iterator(folder.str()))
+            EXPECT_EQ(entry.path().filename().string().find("-mj"), std::string::npos) << entry.path();
+    }
+    EXPECT_GT(tried, 5);
+    EXPECT_EQ(lost, 0);
+    std::cout << "kill cases: " << tried << ", lost or corrupted: " << lost << "\n";
+}
+
+TEST_F(TransferFaults, AStaleSuperJournalIsRemovedAndOneAJournalStillNamesIsKept) {
+    make_files();
+    // Killed after the super-journal was written and before the journals named it.
+    const std::string stale = a_file() + "-mj0A1B2C9D4";
+    {
+        std::ofstream out(stale, std::ios::binary);
+        const std::string journals = b_file() + "-journal" + '\0' + a_file() + "-journal" + '\0';
+        out.write(journals.data(), static_cast<std::streamsize>(journals.size()));
+    }
+    // One a journal still holds (as a file locked by another program would keep it).
+    const std::string kept = b_file() + "-mj0F0F0F9F0";
+    {
+        std::ofstream out(kept, std::ios::binary);
+        const std::string journals = folder.folder() + "C.zod.mdb-journal" + '\0';
+        out.write(journals.data(), static_cast<std::streamsize>(journals.size()));
+    }
+    {
+        // A journal on the disk (its magic written) whose closing record names `kept`.
+        std::ofstream out(folder.folder() + "C.zod.mdb-journal", std::ios::binary);
+        const std::string magic = "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
+        std::string journal = magic + std::string(512 - magic.size(), '\0') + kept;
+        const auto length = static_cast<std::uint32_t>(kept.size());
+        for (int shift : {24, 16, 8, 0}) journal += static_cast<char>((length >> shift) & 0xFF);
+        journal += std::string(4, '\0') + magic;
+        out.write(journal.data(), static_cast<std::streamsize>(journal.size()));
+    }
+    const std::vector<std::string> removed = db::remove_stale_super_journals(folder.str());
+    EXPECT_EQ(removed, std::vector<std::string>{"A.zod.mdb-mj0A1B2C9D4"});
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(kept));
+}
+
+// Damages bytes of A past its header (seeded).
+void flip_bytes(const std::string& file, std::mt19937& random, int count) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    const auto size = static_cast<long>(fs::file_size(file));
+    std::uniform_int_distribution<long> at(100, size - 1);
+    for (int i = 0; i < count; ++i) {
+        const long offset = at(random);
+        f.seekg(offset);
+        char c = 0;
+        f.get(c);
+        f.seekp(offset);
+        f.put(static_cast<char>(c ^ 0x5A));
+    }
+}
+
+TEST_F(TransferFaults, ADamagedSourceIsNamedNotTheIntactDestination) {
+    std::mt19937 random(51);
+    int tried = 0, b_named = 0, b_changed = 0;
+    for (int round = 0; round < 150; ++round) {
+        make_files();
+        const std::vector<std::string> b_before = surnames(b_file(), "Events");
+        flip_bytes(a_file(), random, 1 + round % 12);
+        EventTransfer transfer;
+        const TransferResult result = transfer.move_all(a, b);
+        transfer.close();
+        if (result.outcome != TransferOutcome::failed) {
+            EXPECT_EQ(surnames(b_file(), "Events").size(), b_before.size() + static_cast<std::size_t>(result.transferred))
+                << "what was told is what B holds";
+            continue;
+        }
+        ++tried;
+        SCOPED_TRACE("round " + std::to_string(round) + ": " + result.failure);
+        b_named += result.failure.find("B.zod.mdb") != std::string::npos;
+        EXPECT_EQ(result.failure.find("B.zod.mdb"), std::string::npos);
+        if (result.failure.find("damaged") != std::string::npos) {
+            EXPECT_NE(result.failure.find("A.zod.mdb"), std::string::npos);
+        }
+        const bool same = surnames(b_file(), "Events") == b_before;
+        b_changed += !same;
+        EXPECT_TRUE(same);
+    }
+    std::cout << "damaged-source moves refused: " << tried << ", destination named: " << b_named
+              << ", destination changed: " << b_changed << "\n";
+}
+
+TEST_F(TransferFaults, ALockOnTheSourceIsNamedAsTheSource) {
+    make_files();
+    const auto short_wait = [](db::Database& database, const TransferSide&) {
+        sqlite3_busy_timeout(db::detail::connection_of(database)->db, 50);
+    };
+    // Another program reading A (its commit lock cannot be had), or writing to it (its
+    // removal cannot be made).
+    for (const char* hold : {"BEGIN; SELECT count(*) FROM sqlite_master;", "BEGIN IMMEDIATE;"}) {
+        SCOPED_TRACE(hold);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(a_file().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, hold, nullptr, nullptr, nullptr), SQLITE_OK);
+        EventTransfer transfer;
+        transfer.on_open = short_wait;
+        const db::Bookmark mark = transfer.events(a).lines.at(0).bookmark;
+        const TransferResult result = transfer.move_event(a, mark, b);
+        transfer.close();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_EQ(result.outcome, TransferOutcome::failed);
+        EXPECT_NE(result.failure.find("locked"), std::string::npos) << result.failure;
+        EXPECT_NE(result.failure.find("A.zod.mdb"), std::string::npos) << result.failure;
+        EXPECT_EQ(result.failure.find("B.zod.mdb"), std::string::npos) << result.failure;
+        EXPECT_EQ(surnames(a_file(), "Events").size(), 30u);
+        EXPECT_EQ(surnames(b_file(), "Events").size(), 2u);
+    }
+}
+
+TEST_F(TransferFaults, ADestinationOfAnotherLayoutNamesItsFileTableAndMissingField) {
+    make_files();
+    {
+        auto c = db::Database::create(folder.folder() + "C.zod.mdb");
+        c->create_table({"Events", {{"F_Surname", db::FieldType::Text, 40}, {"F_Firstname", db::FieldType::Text, 40}}, {}});
+    }
+    EventTransfer transfer;
+    const TransferResult result = transfer.copy_all(a, {folder.folder(), "C.zod.mdb", "Events"});
+    transfer.close();
+    EXPECT_EQ(result.outcome, TransferOutcome::failed);
+    EXPECT_NE(result.failure.find("Item not found in this collection."), std::string::npos) << result.failure;
+    EXPECT_NE(result.failure.find(folder.folder() + "C.zod.mdb"), std::string::npos) << result.failure;
+    EXPECT_NE(result.failure.find("\"Events\""), std::string::npos) << result.failure;
+    EXPECT_NE(result.failure.find("\"F_Event\""), std::string::npos) << result.failure;
+}
+
+}  // namespace
+}  // namespace velmorak

@@ -1,0 +1,177 @@
+// Every refusal of a write through a record set: a record deleted by another connection
+// since it was read, a file locked by another program, a full disk, a read-only file
+// (a record changed meanwhile: recordset_test). Each is refused with its error, the
+// record set is left usable, and the file holds what it held before, so no later
+// change can turn a refusal into a write that did not happen without a word.
+
+#include "db_fixture.h"
+#include "platform/db/sqlite_support.h"
+#include "support/fault_vfs.h"
+
+#include <sqlite3.h>
+
+namespace velmorak::db {
+namespace {
+
+using testing::error_of;
+using testing::TempFolder;
+
+// Every row of the table, read on a connection of its own.
+std::vector<std::string> rows_of(const std::string& file) {
+    std::vector<std::string> rows;
+    auto database = Database::open(file);
+    const std::vector<std::string> fields = {"Surname", "Number"};
+    database->open_table("People")->read_all("Name", fields, [&](std::span<const Value> v) {
+        rows.push_back(v[0].as_text() + " " + v[1].as_text());
+    });
+    database->close();
+    return rows;
+}
+
+enum class Write { add, update, remove };
+const std::pair<Write, const char*> kWrites[] = {{Write::add, "add"}, {Write::update, "update"}, {Write::remove, "delete"}};
+
+struct Refusals : ::testing::Test {
+    void SetUp() override { make_file(); }
+    // A fresh file: Adams, Brown and Clark, each with number 1.
+    void make_file() {
+        std::filesystem::remove(file());
+        auto db = Database::create(file());
+        db->create_table({"People",
+                          {{"Surname", FieldType::Text, 20}, {"Number", FieldType::Long}},
+                          {{"Name", "Surname", true, true}}});
+        auto rs = db->open_table("People");
+        for (const char* name : {"Adams", "Brown", "Clark"}) {
+            rs->add_new();
+            rs->set("Surname", name);
+            rs->set("Number", 1);
+            rs->update();
+        }
+        db->close();
+    }
+    std::string file() const { return dir.file("people.mdb"); }
+    // Opens the file and puts a record set on Brown.
+    void open() {
+        db = Database::open(file());
+        rs = db->open_table("People");
+        rs->set_index("Name");
+        rs->seek("=", {Value("Brown")});
+        ASSERT_FALSE(rs->no_match());
+    }
+    // The write, from a record set on Brown; `before_write` runs once the record was
+    // read and the change made in the buffer (another connection acts then).
+    int write(Write w, const std::function<void()>& before_write = {}) {
+        return error_of([&] {
+            switch (w) {
+            case Write::add:
+                rs->add_new();
+                rs->set("Surname", "Young");
+                rs->set("Number", 2);
+                if (before_write) before_write();
+                rs->update();
+                break;
+            case Write::update:
+                rs->edit();
+                rs->set("Number", 2);
+                if (before_write) before_write();
+                rs->update();
+                break;
+            case Write::remove:
+                if (before_write) before_write();
+                rs->delete_record();
+                break;
+            }
+        });
+    }
+    TempFolder dir;
+    std::shared_ptr<Database> db;
+    std::unique_ptr<Recordset> rs;
+};
+
+TEST_F(Refusals, ARecordDeletedByAnotherConnectionIsNeitherWrittenNorDeletedAgain) {
+    for (const Write w : {Write::update, Write::remove}) {
+        SCOPED_TRACE(static_cast<int>(w));
+        make_file();
+        open();
+        const int error = write(w, [&] {
+            auto other = Database::open(file());
+            auto theirs = other->open_table("People");
+            theirs->set_index("Name");
+            theirs->seek("=", {Value("Brown")});
+            theirs->delete_record();
+            other->close();
+        });
+        EXPECT_EQ(error, error_number::no_current_record);
+        EXPECT_EQ(rows_of(file()), (std::vector<std::string>{"Adams 1", "Clark 1"})) << "Brown is not written back";
+        rs.reset();
+        db->close();
+    }
+}
+
+TEST_F(Refusals, AFileLockedByAnotherProgramIsRefusedAndLeftAsItWas) {
+    for (const auto& [w, name] : kWrites) {
+        SCOPED_TRACE(name);
+        open();
+        sqlite3_busy_timeout(detail::connection_of(*db)->db, 50);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+        const int error = write(w, [&] { ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK); });
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_EQ(error, detail::record_locked);
+        EXPECT_EQ(rows_of(file()), (std::vector<std::string>{"Adams 1", "Brown 1", "Clark 1"}));
+        // The lock gone, the same record set writes.
+        rs->cancel_update();
+        rs->set_index("Name");
+        rs->seek("=", {Value("Brown")});
+        EXPECT_EQ(write(w), 0);
+        rs.reset();
+        db->close();
+        make_file();
+    }
+}
+
+TEST_F(Refusals, AFullDiskIsRefusedSaidToBeFullAndLeavesTheFileAsItWas) {
+    for (const auto& [w, name] : kWrites) {
+        SCOPED_TRACE(name);
+        int error = 0;
+        std::string text;
+        {
+            test::FaultVfs vfs;
+            open();
+            vfs.set([](test::FileOp op, const std::string&) { return op == test::FileOp::write ? SQLITE_FULL : SQLITE_OK; });
+            try {
+                switch (w) {
+                case Write::add: rs->add_new(); rs->set("Surname", "Young"); rs->update(); break;
+                case Write::update: rs->edit(); rs->set("Number", 2); rs->update(); break;
+                case Write::remove: rs->delete_record(); break;
+                }
+            } catch (const RuntimeError& e) {
+                error = e.number();
+                text = e.description();
+            }
+            rs.reset();
+            db->close();
+        }
+        EXPECT_EQ(error, detail::disk_or_io_error);
+        EXPECT_NE(text.find("The disk is full"), std::string::npos) << text;
+        EXPECT_NE(text.find(file()), std::string::npos) << text;
+        EXPECT_EQ(rows_of(file()), (std::vector<std::string>{"Adams 1", "Brown 1", "Clark 1"}));
+    }
+}
+
+TEST_F(Refusals, AReadOnlyFileIsRefusedAndLeftAsItWas) {
+    for (const auto& [w, name] : kWrites) {
+        SCOPED_TRACE(name);
+        open();
+        // The connection's own refusal: it holds for every user, root too.
+        detail::exec(detail::connection_of(*db)->db, "PRAGMA query_only = ON");
+        EXPECT_EQ(write(w), detail::read_only);
+        rs.reset();
+        db->close();
+        EXPECT_EQ(rows_of(file()), (std::vector<std::string>{"Adams 1", "Brown 1", "Clark 1"}));
+    }
+}
+
+}  // namespace
+}  // namespace velmorak::db

@@ -1,0 +1,171 @@
+#pragma once
+// A fault shim under SQLite: a file-system layer (VFS) that passes every call on to the
+// real one and lets a test see each write, sync and delete as it happens, and fail it
+// (an I/O error, a full disk) or end the process there (a kill at a sync point).
+// Installed as the default VFS for the life of the object, so the record-set layer
+// uses it without knowing.
+
+#include <sqlite3.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+namespace velmorak::test {
+
+enum class FileOp { write, sync, remove, truncate };
+
+// The points where the disk is made to agree with the program: syncs, and deletes that
+// sync the folder (a journal's deletion is a commit point).
+inline bool is_sync_point(FileOp op) { return op == FileOp::sync || op == FileOp::remove; }
+
+class FaultVfs {
+public:
+    // Told of every operation with the file's path; returns SQLITE_OK to let it
+    // happen, or the error code the call reports instead (nothing is done then).
+    using Decide = std::function<int(FileOp op, const std::string& path)>;
+
+    explicit FaultVfs(Decide decide = {}) : decide_(std::move(decide)) {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "velmorak_fault";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.pAppData = this;
+        vfs_.xOpen = &FaultVfs::open;
+        vfs_.xDelete = &FaultVfs::remove;
+        current() = this;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~FaultVfs() {
+        sqlite3_vfs_unregister(&vfs_);
+        current() = nullptr;
+    }
+    FaultVfs(const FaultVfs&) = delete;
+    FaultVfs& operator=(const FaultVfs&) = delete;
+
+    void set(Decide decide) { decide_ = std::move(decide); }
+
+    // A decision that counts sync points and fails (or kills at) the n-th (1-based).
+    static Decide fail_sync_point(int n, int code, int* seen = nullptr) {
+        return [n, code, seen, k = 0](FileOp op, const std::string&) mutable {
+            if (!is_sync_point(op)) return SQLITE_OK;
+            ++k;
+            if (seen) *seen = k;
+            return k == n ? code : SQLITE_OK;
+        };
+    }
+    static Decide kill_at_sync_point(int n) {
+        return [n, k = 0](FileOp op, const std::string&) mutable {
+            if (is_sync_point(op) && ++k == n) ::kill(::getpid(), SIGKILL);
+            return SQLITE_OK;
+        };
+    }
+
+private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+        sqlite3_io_methods methods;
+        char path[512];
+    };
+
+    static FaultVfs*& current() {
+        static FaultVfs* instance = nullptr;
+        return instance;
+    }
+    static int decide(FileOp op, const char* path) {
+        FaultVfs* self = current();
+        return self && self->decide_ ? self->decide_(op, path ? path : "") : SQLITE_OK;
+    }
+    static sqlite3_file* real_of(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+    static int open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* out_flags) {
+        auto* self = static_cast<FaultVfs*>(vfs->pAppData);
+        auto* f = reinterpret_cast<File*>(file);
+        std::memset(f, 0, sizeof(File));
+        f->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + sizeof(File));
+        if (name) std::strncpy(f->path, name, sizeof(f->path) - 1);
+        const int rc = self->real_->xOpen(self->real_, name, f->real, flags, out_flags);
+        if (rc != SQLITE_OK || !f->real->pMethods) return rc;
+        f->methods = *f->real->pMethods;
+        f->methods.xClose = [](sqlite3_file* file) {
+            sqlite3_file* real = real_of(file);
+            const int rc = real->pMethods->xClose(real);
+            file->pMethods = nullptr;
+            return rc;
+        };
+        f->methods.xRead = [](sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+            sqlite3_file* real = real_of(file);
+            return real->pMethods->xRead(real, buffer, amount, offset);
+        };
+        f->methods.xWrite = [](sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
+            if (const int rc = decide(FileOp::write, reinterpret_cast<File*>(file)->path)) return rc;
+            sqlite3_file* real = real_of(file);
+            return real->pMethods->xWrite(real, buffer, amount, offset);
+        };
+        f->methods.xTruncate = [](sqlite3_file* file, sqlite3_int64 size) {
+            if (const int rc = decide(FileOp::truncate, reinterpret_cast<File*>(file)->path)) return rc;
+            sqlite3_file* real = real_of(file);
+            return real->pMethods->xTruncate(real, size);
+        };
+        f->methods.xSync = [](sqlite3_file* file, int flags) {
+            if (const int rc = decide(FileOp::sync, reinterpret_cast<File*>(file)->path)) return rc;
+            sqlite3_file* real = real_of(file);
+            return real->pMethods->xSync(real, flags);
+        };
+        f->methods.xFileSize = [](sqlite3_file* file, sqlite3_int64* size) {
+            sqlite3_file* real = real_of(file);
+            return real->pMethods->xFileSize(real, size);
+        };
+        f->methods.xLock = [](sqlite3_file* file, int lock) {
+            sqlite3_file* real = real_of(file);
+            return real->pMethods->xLock(real, lock);
+        };
+        f->methods.xUnlock = [](sqlite3_file* file, int lock) {
+            sqlite3_file* real = real_of(file);
+            return real->pMethods->xUnlock(real, lock);
+        };
+        f->methods.xCheckReservedLock = [](sqlite3_file* file, int* out) {
+            sqlite3_file* real = real_of(file);
+            return real->pMethods->xCheckReservedLock(real, out);
+        };
+        f->methods.xFileControl = [](sqlite3_file* file, int op, void* arg) {
+            sqlite3_file* real = real_of(file);
+            return real->pMethods->xFileControl(real, op, arg);
+        };
+        f->methods.xSectorSize = [](sqlite3_file* file) {
+            sqlite3_file* real = real_of(file);
+            return real->pMethods->xSectorSize(real);
+        };
+        f->methods.xDeviceCharacteristics = [](sqlite3_file* file) {
+            sqlite3_file* real = real_of(file);
+            return real->pMethods->xDeviceCharacteristics(real);
+        };
+        // No shared memory and no memory mapping through the shim: rollback journals
+        // only, and every page read goes through xRead.
+        f->methods.iVersion = 1;
+        f->methods.xShmMap = nullptr;
+        f->methods.xShmLock = nullptr;
+        f->methods.xShmBarrier = nullptr;
+        f->methods.xShmUnmap = nullptr;
+        f->methods.xFetch = nullptr;
+        f->methods.xUnfetch = nullptr;
+        file->pMethods = &f->methods;
+        return rc;
+    }
+    static int remove(sqlite3_vfs* vfs, const char* name, int sync_dir) {
+        auto* self = static_cast<FaultVfs*>(vfs->pAppData);
+        // The deletion happens; the failure is the folder's sync after it.
+        const int rc = self->real_->xDelete(self->real_, name, sync_dir);
+        if (rc != SQLITE_OK) return rc;
+        return decide(FileOp::remove, name);
+    }
+
+    Decide decide_;
+    sqlite3_vfs* real_ = nullptr;
+    sqlite3_vfs vfs_{};
+};
+
+}  // namespace velmorak::test
