@@ -132,5 +132,22 @@ TEST_F(ChartHeader, DrawsOnlyOnPaperAndStepsDownByLevel) {
     EXPECT_NE(all.find("Sidereal Time  13:15:45, Vernal Point |"), std::string::npos) << all;
 }
 
+// The calculation keeps the sidereal time unreduced; the header shows it within one day.
+TEST_F(ChartHeader, TheSiderealTimeIsShownWithinOneDay) {
+    on_paper();
+    display.world_view = "Geocentric";
+    const std::pair<double, const char*> cases[] = {{30.7614, "Sidereal Time   6:45:41"},
+                                                    {-1.3106, "Sidereal Time  22:41:22"}};
+    for (const auto& [hours, text] : cases) {
+        printer.paper.clear();
+        calculation.time.local_sidereal_time = hours;
+        float y = 0.0f;
+        display_chart_header(context, y, 3, "Geocentric", 0, 1000, true);
+        std::set<std::string> drawn;
+        for (const RecordedCall& call : printer.paper.of("text")) drawn.insert(call.text);
+        EXPECT_EQ(drawn.count(text), 1u) << hours;
+    }
+}
+
 }  // namespace
 }  // namespace velmorak::testing

@@ -309,5 +309,19 @@ TEST_F(Vav, TheThreeChartHeaderNamesTheChartAndPutsItsValuesOnLinesOfTheirOwn) {
     EXPECT_NEAR(y, 100.0f + hT + 6 * h + hs, 1e-3);
 }
 
+TEST_F(Vav, TheThreeChartHeaderShowsTheSiderealTimeWithinOneDay) {
+    on_paper();
+    display.world_view = "Geocentric";
+    const std::pair<double, const char*> cases[] = {{30.7614, "Sidereal Time   6:45:41"},
+                                                    {-1.3106, "Sidereal Time  22:41:22"}};
+    for (const auto& [hours, text] : cases) {
+        printer.paper.clear();
+        calculation.time.local_sidereal_time = hours;
+        float y = 0.0f;
+        display_three_chart_header(context, y, 3, "event", 0, 1100, true);
+        EXPECT_EQ(drawn_texts(printer.paper).count(text), 1u) << hours;
+    }
+}
+
 }  // namespace
 }  // namespace velmorak::testing
