@@ -165,6 +165,48 @@ TEST(ChartDrawings, EachSingleWheelCommandDrawsAndPrintsItsOwnChart) {
     EXPECT_TRUE(messages.empty());
 }
 
+// A chart zodiac the zodiac table does not hold (written into the options, or deleted
+// since start-up): every chart command reloads the options and charts in the tropical
+// zodiac instead of ending the program.
+TEST(ChartDrawings, AChartZodiacTheTableDoesNotHoldGivesWayToTheTropicalOneForEveryCommand) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    test::ShellInDataFolder running("velmorak_missing_zodiac_");
+    const fs::path& folder = running.folder.path();
+    const WorkingFolder in_folder(folder);
+    Program& program = running.program;
+    Shell& shell = running.shell;
+    shell.start();
+    auto& slot = program.chart_slots.columns(1);
+    for (int c = 1; c < ChartSlots::kColumnCount; ++c) slot[c] = std::string(reference_event[c]);
+    const std::pair<int, const char*> fields[] = {
+        {F_Event, "Birth"}, {F_Surname, "Einstein"}, {F_Firstname, "Albert"}, {F_Place, "Ulm"},
+        {F_Lat_deg, "48"},  {F_Lat_ns, "N"},         {F_lat_min, "24"},       {F_long_deg, "9"},
+        {F_long_ew, "E"},   {F_long_min, "59"},      {F_day, "14"},           {F_month, "3"},
+        {F_year, "1879"},   {F_gj, "G"},             {F_hours, "11"},         {F_mins, "30"},
+        {F_lz, "L"},        {F_epoch_exists, "0"}};
+    for (const auto& [column, value] : fields) slot[column] = value;
+    program.chart_slots.active_slot = 1;
+
+    program.chart_options.store("zodiac", "Gone");
+    running.messages.clear();
+    auto* printer = dynamic_cast<PrinterSurface*>(program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    for (const char* name : {"chart_geocentric", "chart_heliocentric", "chart_geocentric"}) {
+        SCOPED_TRACE(name);
+        const ChartCommand* command = find_chart_command(name);
+        ASSERT_NE(command, nullptr);
+        shell.run_chart_command(*command);
+        EXPECT_EQ(program.current_option_set.current_zodiac, "Tropical");
+        const fs::path pdf = folder / (std::string(name) + ".pdf");
+        printer->set_pdf_file(pdf.string());
+        shell.chart_model().print_chart();
+        const std::string text = pdf_text(pdf);
+        EXPECT_NE(text.find("Zodiac:Tropical"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(running.messages.shown().empty()) << running.messages.last().title << ": "
+                                                  << running.messages.last().text;
+}
+
 // The prenatal charts for an event with a stored epoch. With VELMORAK_PRENATAL_PICTURES
 // naming a folder, each chart is also kept there as a PNG of the window and a PDF of
 // the printed page, to be looked at.

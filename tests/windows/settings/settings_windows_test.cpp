@@ -239,6 +239,50 @@ TEST(SettingsWindows, LeavingARefusedBoxTellsTheUserAndTakesTheFocusBack) {
         << "the focus is back in the box";
 }
 
+TEST(SettingsWindows, DeleteKeepsTheChartZodiacAndSaysWhy) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    Running r;
+    ZodiacWindow& zodiacs = r.shell.settings().zodiacs();
+    r.shell.settings().open_zodiacs();
+    zodiacs.activateWindow();
+    settle();
+    // A second zodiac, stored as NEW and SAVE store it.
+    ZodiacWindowModel& model = zodiacs.model();
+    model.choose("Sidereal SVP");
+    ZodiacEditor copy = model.boxes;
+    model.new_zodiac();
+    copy.z_name = "Mine";
+    for (const ZodiacBoxInfo& info : zodiac_boxes()) model.type(info.box, zodiac_box_text(copy, info.box));
+    model.save();
+    ASSERT_TRUE(model.zodiac_save_ok);
+
+    // Chosen by keys from the list, while the options still choose another zodiac.
+    model.open();  // the details hidden again, as the window first shows them
+    QComboBox* list = zodiacs.zodiac_list();
+    zodiacs.findChild<QPushButton*>("z_exit")->setFocus(Qt::TabFocusReason);
+    settle();
+    list->setFocus(Qt::TabFocusReason);
+    settle();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Up);
+    settle();
+    ASSERT_EQ(model.boxes.z_name, "Mine");
+    auto* remove = zodiacs.findChild<QPushButton*>("z_delete");
+    ASSERT_TRUE(model.controls.delete_visible);
+    ASSERT_TRUE(remove->isVisible());
+
+    // The chart options choose it meanwhile: DELETE keeps it, says why and hides.
+    r.program.chart_options.store("zodiac", "Mine");
+    r.messages.clear();
+    r.press(zodiacs, "z_delete");
+    ASSERT_EQ(r.messages.shown().size(), 1u);
+    EXPECT_EQ(r.messages.last().title, kZodiacInUseTitle);
+    EXPECT_EQ(r.messages.last().text, zodiac_in_use_text("Mine", {"the charts"}));
+    EXPECT_FALSE(remove->isVisible());
+    model.fill_list();
+    EXPECT_EQ(model.zodiac_list, (std::vector<std::string>{"Mine", "Sidereal SVP"}));
+}
+
 TEST(SettingsWindows, AGreyedBoxBecomesTickedWhenClicked) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Running r;
