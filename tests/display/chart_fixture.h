@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace velmorak::testing {
 
@@ -22,6 +23,11 @@ inline void prepare_area(DisplayState& display, float left, float right, float t
     da[area::top] = da[area::page_top] = top;
     da[area::bottom] = da[area::page_bottom] = bottom;
 }
+
+// Sidereal times as the calculation leaves them (above 24 h, below 0) and the header
+// text each shows.
+inline constexpr std::pair<double, const char*> kSiderealTimeTexts[] = {{30.7614, "Sidereal Time   6:45:41"},
+                                                                      {-1.3106, "Sidereal Time  22:41:22"}};
 
 struct ChartFixture : CanvasFixture {
     CalculationState calculation;

@@ -136,9 +136,7 @@ TEST_F(ChartHeader, DrawsOnlyOnPaperAndStepsDownByLevel) {
 TEST_F(ChartHeader, TheSiderealTimeIsShownWithinOneDay) {
     on_paper();
     display.world_view = "Geocentric";
-    const std::pair<double, const char*> cases[] = {{30.7614, "Sidereal Time   6:45:41"},
-                                                    {-1.3106, "Sidereal Time  22:41:22"}};
-    for (const auto& [hours, text] : cases) {
+    for (const auto& [hours, text] : kSiderealTimeTexts) {
         printer.paper.clear();
         calculation.time.local_sidereal_time = hours;
         float y = 0.0f;

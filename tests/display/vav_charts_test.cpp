@@ -312,9 +312,7 @@ TEST_F(Vav, TheThreeChartHeaderNamesTheChartAndPutsItsValuesOnLinesOfTheirOwn) {
 TEST_F(Vav, TheThreeChartHeaderShowsTheSiderealTimeWithinOneDay) {
     on_paper();
     display.world_view = "Geocentric";
-    const std::pair<double, const char*> cases[] = {{30.7614, "Sidereal Time   6:45:41"},
-                                                    {-1.3106, "Sidereal Time  22:41:22"}};
-    for (const auto& [hours, text] : cases) {
+    for (const auto& [hours, text] : kSiderealTimeTexts) {
         printer.paper.clear();
         calculation.time.local_sidereal_time = hours;
         float y = 0.0f;

@@ -84,15 +84,8 @@ struct ExpectedChart {
     std::vector<std::string> never;
 };
 
-TEST(ChartDrawings, EachSingleWheelCommandDrawsAndPrintsItsOwnChart) {
-    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    test::ShellInDataFolder running("velmorak_chart_drawings_");
-    const fs::path& folder = running.folder.path();
-    const WorkingFolder in_folder(folder);
-    RecordingMessages& messages = running.messages;
-    Program& program = running.program;
-    Shell& shell = running.shell;
-    shell.start();
+// The birth at Ulm, 14 March 1879, 11:30 local mean time, in slot 1, the active one.
+void put_ulm_birth(Program& program) {
     auto& slot = program.chart_slots.columns(1);
     for (int c = 1; c < ChartSlots::kColumnCount; ++c) slot[c] = std::string(reference_event[c]);
     const std::pair<int, const char*> fields[] = {
@@ -103,6 +96,18 @@ TEST(ChartDrawings, EachSingleWheelCommandDrawsAndPrintsItsOwnChart) {
         {F_lz, "L"},        {F_epoch_exists, "0"}};
     for (const auto& [column, value] : fields) slot[column] = value;
     program.chart_slots.active_slot = 1;
+}
+
+TEST(ChartDrawings, EachSingleWheelCommandDrawsAndPrintsItsOwnChart) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    test::ShellInDataFolder running("velmorak_chart_drawings_");
+    const fs::path& folder = running.folder.path();
+    const WorkingFolder in_folder(folder);
+    RecordingMessages& messages = running.messages;
+    Program& program = running.program;
+    Shell& shell = running.shell;
+    shell.start();
+    put_ulm_birth(program);
 
     const std::string sun = "\u2609", moon = "\u263D", mercury = "\u263F", venus = "\u2640", mars = "\u2642";
     const std::string saturn = "\u2644", earth = "\u2641", node = "\u260A";
@@ -176,16 +181,7 @@ TEST(ChartDrawings, AChartZodiacTheTableDoesNotHoldGivesWayToTheTropicalOneForEv
     Program& program = running.program;
     Shell& shell = running.shell;
     shell.start();
-    auto& slot = program.chart_slots.columns(1);
-    for (int c = 1; c < ChartSlots::kColumnCount; ++c) slot[c] = std::string(reference_event[c]);
-    const std::pair<int, const char*> fields[] = {
-        {F_Event, "Birth"}, {F_Surname, "Einstein"}, {F_Firstname, "Albert"}, {F_Place, "Ulm"},
-        {F_Lat_deg, "48"},  {F_Lat_ns, "N"},         {F_lat_min, "24"},       {F_long_deg, "9"},
-        {F_long_ew, "E"},   {F_long_min, "59"},      {F_day, "14"},           {F_month, "3"},
-        {F_year, "1879"},   {F_gj, "G"},             {F_hours, "11"},         {F_mins, "30"},
-        {F_lz, "L"},        {F_epoch_exists, "0"}};
-    for (const auto& [column, value] : fields) slot[column] = value;
-    program.chart_slots.active_slot = 1;
+    put_ulm_birth(program);
 
     program.chart_options.store("zodiac", "Gone");
     running.messages.clear();

@@ -40,6 +40,14 @@ struct Running : test::ShellInDataFolder {
     ~Running() {
         for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
     }
+    // The main window's ZODIAC, the editor active.
+    ZodiacWindow& open_zodiacs() {
+        ZodiacWindow& zodiacs = shell.settings().zodiacs();
+        shell.settings().open_zodiacs();
+        zodiacs.activateWindow();
+        settle();
+        return zodiacs;
+    }
     void press(QWidget& window, const char* name) {
         auto* button = window.findChild<QAbstractButton*>(name);
         ASSERT_NE(button, nullptr) << name;
@@ -198,10 +206,7 @@ TEST(SettingsWindows, TheZodiacDateBoxesFollowTheDateFormat) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Running r;
     r.program.program_options.store("option_date_format", false);
-    ZodiacWindow& zodiacs = r.shell.settings().zodiacs();
-    r.shell.settings().open_zodiacs();
-    zodiacs.activateWindow();
-    settle();
+    ZodiacWindow& zodiacs = r.open_zodiacs();
     r.press(zodiacs, "z_new");
     auto* defined = qobject_cast<QComboBox*>(zodiacs.box(ZodiacBox::z_defined));
     defined->setEditText("Epoch");
@@ -221,10 +226,7 @@ TEST(SettingsWindows, TheZodiacDateBoxesFollowTheDateFormat) {
 TEST(SettingsWindows, LeavingARefusedBoxTellsTheUserAndTakesTheFocusBack) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Running r;
-    ZodiacWindow& zodiacs = r.shell.settings().zodiacs();
-    r.shell.settings().open_zodiacs();
-    zodiacs.activateWindow();
-    settle();
+    ZodiacWindow& zodiacs = r.open_zodiacs();
     r.press(zodiacs, "z_new");
     QWidget* defined = zodiacs.box(ZodiacBox::z_defined);
     defined->setFocus(Qt::MouseFocusReason);
@@ -242,10 +244,7 @@ TEST(SettingsWindows, LeavingARefusedBoxTellsTheUserAndTakesTheFocusBack) {
 TEST(SettingsWindows, DeleteKeepsTheChartZodiacAndSaysWhy) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Running r;
-    ZodiacWindow& zodiacs = r.shell.settings().zodiacs();
-    r.shell.settings().open_zodiacs();
-    zodiacs.activateWindow();
-    settle();
+    ZodiacWindow& zodiacs = r.open_zodiacs();
     // A second zodiac, stored as NEW and SAVE store it.
     ZodiacWindowModel& model = zodiacs.model();
     model.choose("Sidereal SVP");
