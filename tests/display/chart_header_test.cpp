@@ -134,17 +134,8 @@ TEST_F(ChartHeader, DrawsOnlyOnPaperAndStepsDownByLevel) {
 
 // The calculation keeps the sidereal time unreduced; the header shows it within one day.
 TEST_F(ChartHeader, TheSiderealTimeIsShownWithinOneDay) {
-    on_paper();
-    display.world_view = "Geocentric";
-    for (const auto& [hours, text] : kSiderealTimeTexts) {
-        printer.paper.clear();
-        calculation.time.local_sidereal_time = hours;
-        float y = 0.0f;
-        display_chart_header(context, y, 3, "Geocentric", 0, 1000, true);
-        std::set<std::string> drawn;
-        for (const RecordedCall& call : printer.paper.of("text")) drawn.insert(call.text);
-        EXPECT_EQ(drawn.count(text), 1u) << hours;
-    }
+    expect_sidereal_time_within_one_day(
+        [this](float& y) { display_chart_header(context, y, 3, "Geocentric", 0, 1000, true); });
 }
 
 }  // namespace

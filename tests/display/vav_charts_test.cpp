@@ -310,15 +310,8 @@ TEST_F(Vav, TheThreeChartHeaderNamesTheChartAndPutsItsValuesOnLinesOfTheirOwn) {
 }
 
 TEST_F(Vav, TheThreeChartHeaderShowsTheSiderealTimeWithinOneDay) {
-    on_paper();
-    display.world_view = "Geocentric";
-    for (const auto& [hours, text] : kSiderealTimeTexts) {
-        printer.paper.clear();
-        calculation.time.local_sidereal_time = hours;
-        float y = 0.0f;
-        display_three_chart_header(context, y, 3, "event", 0, 1100, true);
-        EXPECT_EQ(drawn_texts(printer.paper).count(text), 1u) << hours;
-    }
+    expect_sidereal_time_within_one_day(
+        [this](float& y) { display_three_chart_header(context, y, 3, "event", 0, 1100, true); });
 }
 
 }  // namespace
