@@ -94,24 +94,10 @@ void meridian_rule_lines(const EventEntryBoxes& b, std::vector<std::string>& lin
         lines.emplace_back("DAYLIGHT SAVING TIME - Invalid entry - Must be a whole number of hours");
 }
 
-// "16 September -3001 (3002 BC, Julian calendar)": the year as the date boxes take it.
-std::string served_date_text(const ServedDate& date) {
-    std::string text = std::to_string(date.day) + " " +
-                       std::string(month_names[static_cast<std::size_t>(date.month)]) + " " +
-                       std::to_string(date.year) + " (";
-    if (date.year <= 0) text += std::to_string(1 - date.year) + " BC, ";
-    text += std::string_view(date.calendar) == "G" ? "Gregorian calendar)" : "Julian calendar)";
-    return text;
-}
-
 }  // namespace
 
 EntryBox entry_box_of_field(int k) {
     return k >= 1 && k <= static_cast<int>(kBoxOfField.size()) ? kBoxOfField[static_cast<std::size_t>(k - 1)] : nullptr;
-}
-
-std::string date_span_text() {
-    return served_date_text(kFirstServedDate) + " to " + served_date_text(kLastServedDate) + ", Universal Time";
 }
 
 bool event_date_served(const EventTimeFields& event) {
@@ -122,12 +108,6 @@ bool event_date_served(const EventTimeFields& event) {
     } catch (const RuntimeError&) {
         return false;
     }
-}
-
-Message date_span_refusal() {
-    return {"VELMORAK", "The date of this event lies outside the dates the planetary tables serve: " +
-                            date_span_text() + ". Its chart cannot be calculated.",
-            MessageIcon::Exclamation, MessageButtons::Ok};
 }
 
 std::string invalid_entry_line(std::string_view name, int low, int high) {

@@ -11,6 +11,7 @@
 // the text got there (typed, pasted, read from a stored record). Totals count a box
 // that its rule refuses as 0. Letters are compared exactly.
 
+#include "core/date_span.h"
 #include "core/messages.h"
 #include "core/time_calendar.h"
 
@@ -20,20 +21,13 @@
 
 namespace velmorak {
 
-// --- The dates a chart can be calculated for (core/date_span.h) ---
-
-// "16 September -3001 (3002 BC, Julian calendar) to 9 October 3002 (Gregorian
-// calendar), Universal Time".
-std::string date_span_text();
+// --- The dates a chart can be calculated for (core/date_span.h: date_span_text and
+// date_span_refusal) ---
 
 // Whether the instant of the event (date, clock time, zone and longitude as the
 // chart calculation reads them) lies in the span. A date the day count cannot hold
 // lies outside it.
 bool event_date_served(const EventTimeFields& event);
-
-// The message the chart commands and the windows that step a date show for an event
-// outside the span.
-Message date_span_refusal();
 
 inline constexpr const char* kErrorWindowCaption = "PLEASE CORRECT THE FOLLOWING ERRORS";
 

@@ -1,6 +1,7 @@
 #include "core/chart_pipeline.h"
 
 #include "core/angles.h"
+#include "core/date_span.h"
 #include "core/kepler_bodies.h"
 #include "core/legacy_numeric.h"
 #include "core/lemnicentric.h"
@@ -276,29 +277,18 @@ void calculate_chart(CalculationState& state, const ChartSlotColumns& slot, std:
                      const ChartInputs& in) {
     auto& p = state.position_lists;
     auto& time = state.time;
-    p.geo_longitudes.fill(0.0);
-    p.geo_latitudes.fill(0.0);
-    p.geo_distances.fill(0.0);
-    for (auto& mark : p.geo_retrograde) mark.clear();
-    for (auto& mark : p.lemni_retrograde) mark.clear();
-    state.chart.zodiac_offset_deg = 0.0;
-    state.zodiac_offset = 0.0;
-    state.chart.fixed_point_count = 0;
-
     const double clock = (val(slot[column::F_hours]) + val(slot[column::F_mins]) / 60.0 +
                           val(slot[column::F_secs]) / 3600.0 + val(slot[column::F_msecs]) / 3600000.0) /
                          24.0;
     Place place;
     place.latitude_deg = slot_latitude_degrees(slot);
-    state.chart.place_latitude = place.latitude_deg * kDegToRad;
     place.longitude_deg = slot_longitude_degrees(slot);
 
     const std::int16_t day = to_int16(val(slot[column::F_day]));
     const std::int16_t month = to_int16(val(slot[column::F_month]));
     const std::int16_t year = to_int16(val(slot[column::F_year]));
     const std::string& calendar = slot[column::F_gj];
-    time.chart_julian_day = julian_day(day, month, year, calendar, 0.0);
-    time.event_day_of_week = static_cast<double>(day_of_week(time.chart_julian_day));
+    const double civil_day = julian_day(day, month, year, calendar, 0.0);
 
     double correction = 0.0;
     const std::string& zone_kind = slot[column::F_lz];
@@ -310,7 +300,23 @@ void calculate_chart(CalculationState& state, const ChartSlotColumns& slot, std:
         correction = place.longitude_deg / 360.0;
     }
     const double jd0 = julian_day(day, month, year, calendar, clock + correction);
+    // An instant the outer-planet table does not serve is refused, when the chart reads
+    // that table, before anything of the last chart is cleared or any series runs.
+    const bool reads_outer_table =
+        in.tabulated_tables != nullptr && state.calculation_switches.planets != 0 && in.parts.planets >= 6;
+    if (reads_outer_table && !julian_day_served(jd0)) throw ChartDateRefused{};
+    state.chart.place_latitude = place.latitude_deg * kDegToRad;
+    time.event_day_of_week = static_cast<double>(day_of_week(civil_day));
     time.chart_julian_day = jd0;
+
+    p.geo_longitudes.fill(0.0);
+    p.geo_latitudes.fill(0.0);
+    p.geo_distances.fill(0.0);
+    for (auto& mark : p.geo_retrograde) mark.clear();
+    for (auto& mark : p.lemni_retrograde) mark.clear();
+    state.chart.zodiac_offset_deg = 0.0;
+    state.zodiac_offset = 0.0;
+    state.chart.fixed_point_count = 0;
 
     if (with_motion == -1) {
         time.chart_julian_day = jd0 + (1.0 / 60.0) / 24.0;

@@ -86,7 +86,9 @@ struct ChartInputs {
 };
 
 // The whole chart of the event in the slot. with_motion exactly True (-1) also runs
-// the motion pass one minute later and sets the retrograde marks.
+// the motion pass one minute later and sets the retrograde marks. An instant outside
+// the span of core/date_span.h, in a chart that reads the outer-planet table, raises
+// ChartDateRefused before anything is calculated or cleared.
 void calculate_chart(CalculationState& state, const ChartSlotColumns& slot, std::int16_t with_motion,
                      const ChartInputs& inputs);
 

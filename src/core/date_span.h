@@ -6,9 +6,14 @@
 // motion pass a minute on, and Delta T turns Universal Time into the table's dynamical
 // time. What that leaves, in whole days of Universal Time, is the span below. The entry
 // checks, the chart commands and every window that takes a date refuse an instant
-// outside it, so no date a user can type reaches the table's fatal error.
+// outside it, so no date a user can type reaches the table's fatal error; and
+// calculate_chart itself refuses one, whoever calls it.
+
+#include "core/messages.h"
 
 #include <cstdint>
+#include <exception>
+#include <string>
 
 namespace velmorak {
 
@@ -32,5 +37,22 @@ inline constexpr double kEndServedJulianDay = 2817799.5;
 
 // Whether a Universal Time Julian day lies in the span (NaN does not).
 inline bool julian_day_served(double jd) { return jd >= kFirstServedJulianDay && jd < kEndServedJulianDay; }
+
+// "16 September -3001 (3002 BC, Julian calendar) to 9 October 3002 (Gregorian
+// calendar), Universal Time".
+std::string date_span_text();
+
+// The message shown for an event outside the span: by the chart commands and the
+// windows that step a date before they calculate, and by the top of the event loop for
+// a chart refused by the calculation itself.
+Message date_span_refusal();
+
+// Raised by calculate_chart, before anything is calculated, for an instant outside the
+// span when the chart reads the outer-planet table. A run over many charts leaves that chart
+// out; anywhere else the top of the event loop shows date_span_refusal() and the
+// program goes on.
+struct ChartDateRefused : std::exception {
+    const char* what() const noexcept override { return "chart date outside the planetary tables"; }
+};
 
 }  // namespace velmorak

@@ -122,6 +122,15 @@ std::string format_signed_hms(double hours) {
     return cat({hours < 0 ? "-" : " ", two(hh), ":", two(mm), ":", two(s)});
 }
 
+std::string format_sidereal_time(double hours) {
+    constexpr long long kSecondsOfDay = 86400;
+    // Whole seconds of the day first, so that the rounding cannot carry the text to 24 h.
+    double reduced = std::fmod(hours, 24.0);
+    if (reduced < 0.0) reduced += 24.0;
+    const long long seconds = std::llround(reduced * 3600.0) % kSecondsOfDay;
+    return format_signed_hms(static_cast<double>(seconds) / 3600.0);
+}
+
 std::string text_before_colon(std::string_view text) {
     const auto colon = text.find(':');
     if (text.size() >= 3 && colon != std::string_view::npos && colon >= 2) return std::string(text.substr(0, colon));

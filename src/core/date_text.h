@@ -38,6 +38,10 @@ std::string format_clock_time_ms(std::string_view hours, std::string_view minute
 // Sign (blank or "-"), hours, minutes and seconds, each two characters: " 13:15:45".
 std::string format_signed_hms(double hours);
 
+// A sidereal time as every text shows it: reduced to 0 h <= t < 24 h (the calculation
+// keeps it unreduced), then as format_signed_hms; a time that rounds to 24 h shows as 0.
+std::string format_sidereal_time(double hours);
+
 // The part before the first colon when that colon stands at position 3 or later;
 // otherwise the text unchanged ("12:30" -> "12", "1:30" stays).
 std::string text_before_colon(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include "data/option_values.h"
 #include "data/program_options.h"
+#include "platform/runtime_error.h"
 
 #include <algorithm>
 #include <array>
@@ -94,6 +95,9 @@ struct LoadRequest {
     const ProgramOptions* program_options = nullptr;
 };
 
+void keep_chart_zodiac_in_table(const ChartOptions& chart_options, CurrentOptionSet& current,
+                                OptionContext context);
+
 void load_context(const ChartOptions& chart_options, CurrentOptionSet& current, const LoadRequest& request) {
     const std::size_t column = static_cast<std::size_t>(request.context);
 
@@ -140,6 +144,31 @@ void load_context(const ChartOptions& chart_options, CurrentOptionSet& current, 
                 break;
         }
     }
+    keep_chart_zodiac_in_table(chart_options, current, request.context);
+}
+
+// The chart zodiac of the record that the zodiac table no longer holds (deleted, or a
+// name written elsewhere) gives way to the tropical zodiac, as at start-up, so that no
+// chart is calculated in a zodiac that is not there. The zodiac record in use stays
+// the current record of the zodiac table.
+void keep_chart_zodiac_in_table(const ChartOptions& chart_options, CurrentOptionSet& current,
+                                OptionContext context) {
+    const auto row = std::find_if(kRows.begin(), kRows.end(), [](const Row& r) { return r.text == &C::current_zodiac; });
+    const Cell& cell = row->cells[static_cast<std::size_t>(context)];
+    if (cell.action != Action::Field || std::string_view(cell.field) != "zodiac") return;
+    const std::string& name = current.current_zodiac;
+    if (name == "Tropical" || name == "Draconic" || !chart_options.zodiac_recordset) return;
+    db::Recordset& zodiacs = *chart_options.zodiac_recordset;
+    zodiacs.seek(db::SeekOp::Equal, {db::Value(name)});
+    const bool held = !zodiacs.no_match();
+    if (chart_options.zodiac_bookmark) {
+        try {
+            zodiacs.go_to(*chart_options.zodiac_bookmark);
+        } catch (const RuntimeError&) {
+            // The record in use is gone itself: there is no record to stand on.
+        }
+    }
+    if (!held) current.current_zodiac = "Tropical";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "display/zodiac_ring.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace velmorak {
 
@@ -265,21 +266,30 @@ void Wheel::side_tables(float wheel_top, float wheel_bottom) {
     const float x = da[area::page_left];
     const float page_bottom = da[area::page_bottom];
     const float H = wheel_bottom - wheel_top;
+    // Where the ring's outer circle begins beside the rows from top to bottom, less a
+    // small gap; the page's right edge where the rows pass above or below the wheel.
+    const auto ring_left = [&](float top, float bottom) {
+        const float dy = cy >= top && cy <= bottom ? 0.0f : std::min(std::fabs(top - cy), std::fabs(bottom - cy));
+        if (dy >= R) return da[area::page_right];
+        return cx - std::sqrt(R * R - dy * dy) - 0.01f * R;
+    };
     if (kind.geocentric_double) {
         const float tlh = display.text_line_height;
         const int geo_count = c.calculation.position_lists.geo_count;
         const float t1 = wheel_top - tlh;
         const float b1 = t1 + H * (0.4f + 0.015f * static_cast<float>(geo_count - 11));
-        b.draw_side_table(BiWheelTable::double_positions, x, t1, b1, 0.75f);
+        b.draw_side_table(BiWheelTable::double_positions, x, t1, b1, 0.75f, ring_left(t1, b1));
         const float t2 = b1 + 0.5f * tlh;
         const float b2 = std::min(t2 + 0.4f * H, wheel_bottom);
-        b.draw_side_table(BiWheelTable::houses, x, t2, b2, 0.75f);
-        b.draw_side_table(BiWheelTable::geo_cross_aspects, x, wheel_bottom, page_bottom, 0.75f);
+        b.draw_side_table(BiWheelTable::houses, x, t2, b2, 0.75f, ring_left(t2, b2));
+        b.draw_side_table(BiWheelTable::geo_cross_aspects, x, wheel_bottom, page_bottom, 0.75f,
+                          ring_left(wheel_bottom, page_bottom));
     } else {
-        b.draw_side_table(BiWheelTable::helio_double_positions, x, wheel_top, wheel_top + 0.4f * H, 0.75f);
+        const float b1 = wheel_top + 0.4f * H;
+        b.draw_side_table(BiWheelTable::helio_double_positions, x, wheel_top, b1, 0.75f, ring_left(wheel_top, b1));
         const float half_width = (da[area::right] - da[area::left]) / 2.0f;
         const float y0 = page_bottom - wheel_bottom > half_width ? page_bottom - half_width : wheel_bottom;
-        b.draw_side_table(BiWheelTable::helio_cross_aspects, x, y0, page_bottom, 0.75f);
+        b.draw_side_table(BiWheelTable::helio_cross_aspects, x, y0, page_bottom, 0.75f, ring_left(y0, page_bottom));
     }
 }
 

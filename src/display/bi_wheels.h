@@ -31,8 +31,10 @@ struct BiWheelContext {
     // The chart of a slot whose event name begins with "Progressed": the radix moved
     // to the slot's moment by the predictive options' progression method.
     std::function<void(std::int16_t radix_slot, std::int16_t target_slot)> calculate_progressed_event;
-    // A side table at x between top and bottom, its font scaled by the factor.
-    std::function<void(BiWheelTable table, float x, float top, float bottom, float factor)> draw_side_table;
+    // A side table at x between top and bottom, its font scaled by the factor, kept left
+    // of right_limit (the wheel's ring beside its rows; 0 for no limit).
+    std::function<void(BiWheelTable table, float x, float top, float bottom, float factor, float right_limit)>
+        draw_side_table;
 };
 
 // "geo_double": geocentric (or Tychonic) positions on both rings.

@@ -139,7 +139,7 @@ void display_chart_header(ChartContext& context, float& y, int level,
         const bool house_piece =
             show_view && (view == "Geocentric" || view == "Tychonic" || view == "Geo/Helio");
         std::string first = "Sidereal Time " +
-                            format_signed_hms(context.calculation.time.local_sidereal_time);
+                            format_sidereal_time(context.calculation.time.local_sidereal_time);
         if (sidereal) first += ", Vernal Point ";
         const std::string vernal =
             sidereal ? format_zodiac_position_dms(context.calculation.zodiac_offset,

@@ -51,35 +51,50 @@ void draw_single_houses_table(SideTableContext& t, float x, float top, float bot
 
 void draw_houses_table(SideTableContext& t, TwoCharts& charts, float x, float top, float bottom, float factor) {
     side_table::start_frame(t, top, bottom, factor, 13);
+    // The cusps of each chart shown (outer chart first, then the inner one); a chart
+    // without houses has an empty column.
+    std::vector<std::vector<std::string>> columns;
+    const std::pair<int, std::int16_t> charts_shown[] = {{1, charts.chart_slots.second_chart_slot},
+                                                         {0, charts.chart_slots.first_chart_slot}};
+    for (const auto& [flag, slot] : charts_shown) {
+        if (!charts.double_chart_flags[static_cast<std::size_t>(flag)]) continue;
+        calculate_bi_wheel_chart(charts, slot);
+        std::vector<std::string>& cusps = columns.emplace_back();
+        const Houses& houses = t.calculation.houses;
+        if (houses.houses_in_use == house_system_name::none || houses.houses_in_use == house_system_name::asc_mc_only)
+            continue;
+        for (int i = 1; i <= 12; ++i) cusps.push_back(format_zodiac_position_dm(houses.house_cusps[i], t.sign_mode));
+    }
+    // Each column is at least as wide as its heading.
+    const auto column_width = [&](const std::vector<std::string>& cusps) {
+        float w = side_table::symbol_width(t, "Houses ", factor);
+        for (const std::string& cusp : cusps) w = std::max(w, side_table::symbol_width(t, " " + cusp, factor));
+        return w;
+    };
+    const auto right_at_font = [&] {
+        if (columns.empty()) return x + side_table::symbol_width(t, " 12", factor);
+        float right = x + side_table::symbol_width(t, "ABC", factor);
+        for (const auto& cusps : columns) right += column_width(cusps);
+        return right;
+    };
     const float p = side_table::measured_pitch(t);
+    // The table keeps to the room before right_limit (the wheel's ring), in its rows.
+    side_table::fit_to_limit(t, x, factor, right_at_font);
     const float inset = t.tables.table_line_offset;
-    float w = side_table::symbol_width(t, "ABC", factor);
     for (int i = 1; i <= 12; ++i) {
         side_table::cell(t, x + inset, top + static_cast<float>(i) * p, house_number_text(i));
     }
     std::vector<float> lines{x};
+    float w = side_table::symbol_width(t, "ABC", factor);
     float c = x;
-    // Outer chart first, then the inner one.
-    const std::pair<int, std::int16_t> columns[] = {{1, charts.chart_slots.second_chart_slot},
-                                                    {0, charts.chart_slots.first_chart_slot}};
-    for (const auto& [flag, slot] : columns) {
-        if (!charts.double_chart_flags[static_cast<std::size_t>(flag)]) continue;
-        calculate_bi_wheel_chart(charts, slot);
-        const bool inner = flag == 0;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const bool inner = k + 1 == columns.size() && charts.double_chart_flags[0];
         c += w;
         lines.push_back(c - w / 15.0f + (inner ? inset : 0.0f));
         side_table::heading(t, c + inset, top, "Houses");
-        // The column is at least as wide as its heading.
-        w = side_table::symbol_width(t, "Houses ", factor);
-        const Houses& houses = t.calculation.houses;
-        if (houses.houses_in_use != house_system_name::none &&
-            houses.houses_in_use != house_system_name::asc_mc_only) {
-            for (int i = 1; i <= 12; ++i) {
-                const std::string cusp = format_zodiac_position_dm(houses.house_cusps[i], t.sign_mode);
-                side_table::cell(t, c + inset, top + static_cast<float>(i) * p, cusp);
-                w = std::max(w, side_table::symbol_width(t, " " + cusp, factor));
-            }
-        }
+        for (std::size_t i = 0; i < columns[k].size(); ++i)
+            side_table::cell(t, c + inset, top + static_cast<float>(i + 1) * p, columns[k][i]);
+        w = column_width(columns[k]);
     }
     const float right = c + (c == x ? side_table::symbol_width(t, " 12", factor) : w);
     lines.push_back(right);

@@ -17,7 +17,8 @@ void draw_single_houses_table(SideTableContext& t, float x, float top, float bot
 
 // The cusps of a bi-wheel's outer and inner chart side by side, each column drawn
 // when its chart is drawn; a chart without cusps leaves its cells empty under its
-// "Houses" heading. The lists and cusps hold the inner chart afterwards.
+// "Houses" heading. A table too wide for the room before t.right_limit is drawn in a
+// smaller font in the same rows. The lists and cusps hold the inner chart afterwards.
 void draw_houses_table(SideTableContext& t, TwoCharts& charts, float x, float top, float bottom, float factor);
 
 }  // namespace velmorak

@@ -144,7 +144,7 @@ void event_block(Page& p, const SlotColumns& s) {
     p.step();
     display_text_outside(p.canvas(), p.x0, p.y, time_line(s, page.date_options));
     p.step();
-    display_text_outside(p.canvas(), p.x0, p.y, "Sidereal Time " + format_signed_hms(c.time.local_sidereal_time) + ", Julian Day " +
+    display_text_outside(p.canvas(), p.x0, p.y, "Sidereal Time " + format_sidereal_time(c.time.local_sidereal_time) + ", Julian Day " +
                   str(c.time.jde) + ", T2000 " + str(c.time.time_te[0]));
     p.step();
     float w = 0.0f;

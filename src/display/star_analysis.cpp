@@ -22,7 +22,9 @@ constexpr double kDegreesPerRadian = 57.29577951308238;
 constexpr float kFactor = 0.75f;
 constexpr float kOrb = 0.36f;   // the orb column, as a share of W from the column base
 constexpr float kGap = 0.004f;  // the least room between two cells of a line
-constexpr float kSmallest = 0.5f;  // the least size of a cell, as a share of the page's
+// The least share of the page's size a name, spectrum or heading may bring the page to;
+// below it such a text loses its last characters instead.
+constexpr float kSmallest = 0.8f;
 
 std::string trimmed(const std::string& s) {
     const auto first = s.find_first_not_of(' ');
@@ -63,7 +65,9 @@ public:
         h_ = (a[area::page_bottom] - top_) / static_cast<float>(rows_);
         size_ = h_ * 20.0f / canvas.display.text_line_height / kFactor;
         display_font_size(canvas, size_);
-        display_text_outside(canvas, x0_, top_, star_analysis_title(c_.chart_slots, c_.display_slot));
+        base_ = x0_;
+        y_ = top_;
+        cell_at(x0_, right_, {TextPiece{star_analysis_title(c_.chart_slots, c_.display_slot), PieceFont::Text}}, true);
         y_ = top_ + 2.0f * h_;
         for (const float base : {x0_, right_base()}) {
             base_ = base;
@@ -93,44 +97,37 @@ public:
     // After a star: "Too many hits" on the last line ends the column.
     bool full() {
         if (count_ != rows_ - 1) return false;
-        display_text_outside(c_.canvas, base_, y_, "Too many hits");
+        text(0.0f, column_end(), "Too many hits", true);
         return true;
     }
 
-    // A cell from share `from` of W to share `to` on the current line. It is kept until
-    // finish(), which draws every cell of a column at one size: the page's, or the size
-    // at which the column's widest cell ends before the next column. Figures are never
-    // cut; names and spectra may lose their last characters when even the smallest
-    // size is too wide.
+    // A cell from share `from` of W to share `to` on the current line. Every text of
+    // the page is kept until finish(), which draws them all at one size: the page's,
+    // or the largest at which every figure fits its room and every name, spectrum or
+    // heading fits down to kSmallest of the page's size (below that it loses its last
+    // characters instead). Figures are never cut.
     void cell(float from, float to, const std::vector<TextPiece>& pieces, bool may_cut = false) {
-        cells_.push_back({base_, from, at(from), at(to) - kGap * w_, y_, pieces, may_cut});
+        cell_at(at(from), at(to) - kGap * w_, pieces, may_cut);
     }
     void text(float from, float to, const std::string& t, bool may_cut = false) {
         cell(from, to, {TextPiece{t, PieceFont::Text}}, may_cut);
     }
-    // A heading word over a narrow column ("Spectra" over a figure's width on paper),
-    // drawn at once; it may be drawn smaller than a cell before it is cut.
-    void heading(float from, float to, const std::string& t) {
-        write_fitted_text(c_.canvas, t, at(from), at(to) - kGap * w_, y_, size_, FitRule{0.3f, true});
-    }
+    // A heading word over its column ("Spectra" over a figure's width on paper).
+    void heading(float from, float to, const std::string& t) { text(from, to, t, true); }
     void finish() {
         Canvas& canvas = c_.canvas;
         display_font_size(canvas, size_);
-        std::map<std::pair<float, float>, float> shares;  // (column base, offset) -> share of the page's size
+        float share = 1.0f;  // of the page's size
         for (const Cell& cell : cells_) {
             const float wide = pieces_width(canvas, cell.pieces);
             const float room = cell.right - cell.left;
-            const float share = wide > room && room > 0.0f ? std::max(kSmallest, room / wide) : 1.0f;
-            auto [at, fresh] = shares.try_emplace({cell.base, cell.k}, share);
-            if (!fresh) at->second = std::min(at->second, share);
+            if (wide <= room || room <= 0.0f) continue;
+            share = std::min(share, cell.may_cut ? std::max(kSmallest, room / wide) : room / wide);
         }
-        for (const Cell& cell : cells_) {
-            const float share = shares[{cell.base, cell.k}];
-            float size = size_ * share;
-            display_font_size(canvas, size);
-            write_fitted_line(canvas, cell.pieces, cell.left, cell.right, cell.y, size,
-                              FitRule{kSmallest / share, cell.may_cut});
-        }
+        float size = size_ * share;
+        display_font_size(canvas, size);
+        for (const Cell& cell : cells_)
+            write_fitted_line(canvas, cell.pieces, cell.left, cell.right, cell.y, size, FitRule{1.0f, cell.may_cut});
         display_font_size(canvas, size_);
         cells_.clear();
     }
@@ -191,10 +188,13 @@ private:
     float left_ = 0, right_ = 0, top_ = 0, x0_ = 0, w_ = 0, h_ = 0, y_ = 0, base_ = 0, size_ = 0;
     int count_ = 0;
     struct Cell {
-        float base, k, left, right, y;
+        float left, right, y;
         std::vector<TextPiece> pieces;
         bool may_cut;
     };
+    void cell_at(float left, float right, const std::vector<TextPiece>& pieces, bool may_cut) {
+        cells_.push_back({left, right, y_, pieces, may_cut});
+    }
     std::vector<Cell> cells_;
 };
 

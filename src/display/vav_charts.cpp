@@ -393,7 +393,7 @@ void display_three_chart_header(ChartContext& c, float& y, int level, const std:
     if (level >= 2) display_header_event_lines(c, y, left, right, 0.9f, h);
     if (level >= 3) {
         y += h;
-        centred("Sidereal Time " + format_signed_hms(c.calculation.time.local_sidereal_time));
+        centred("Sidereal Time " + format_sidereal_time(c.calculation.time.local_sidereal_time));
         const std::string& zodiac = c.option_set.current_zodiac;
         if (zodiac != "Tropical" && zodiac != "Draconic") {
             y += h;

@@ -343,20 +343,58 @@ void search_month_phenomena(EphemerisSamples& samples, const MonthSearchSettings
     MonthSearch(samples, settings, main, ingresses).run(crossings);
 }
 
+namespace {
+
+EclipseFound next_eclipse(CalculationState& state, bool lunar, double from) {
+    EclipseResult result;
+    result.jd = from;
+    if (lunar) {
+        next_lunar_eclipse(state, result);
+    } else {
+        next_solar_eclipse(state, result);
+    }
+    return {result.jd, lunar, result.type};
+}
+
+// Days before a chain's period its first searches start: more than the day a search
+// may pass over.
+constexpr double kChainLead = 2.0;
+
+}  // namespace
+
 std::vector<EclipseFound> collect_eclipses(CalculationState& state, double from, double to) {
     std::vector<EclipseFound> found;
     for (const bool lunar : {true, false}) {
         double t = from;
         while (t < to) {
-            EclipseResult result;
-            result.jd = t;
-            if (lunar) {
-                next_lunar_eclipse(state, result);
-            } else {
-                next_solar_eclipse(state, result);
+            found.push_back(next_eclipse(state, lunar, t));
+            t = found.back().time + 1.0;
+        }
+    }
+    return found;
+}
+
+EclipseChain::EclipseChain(double from) : from_(from) {
+    kinds_[0].lunar = true;
+    kinds_[1].lunar = false;
+    for (Kind& k : kinds_) k.search_from = from - kChainLead;
+}
+
+std::vector<EclipseFound> EclipseChain::until(CalculationState& state, double to, bool first_after) {
+    std::vector<EclipseFound> found;
+    for (Kind& k : kinds_) {
+        for (;;) {
+            if (!k.pending) {
+                k.next = next_eclipse(state, k.lunar, k.search_from);
+                k.search_from = k.next.time + 1.0;
+                k.pending = true;
             }
-            found.push_back({result.jd, lunar, result.type});
-            t = result.jd + 1.0;
+            if (k.next.time >= to) {
+                if (first_after) found.push_back(k.next);
+                break;
+            }
+            if (k.next.time >= from_) found.push_back(k.next);
+            k.pending = false;
         }
     }
     return found;

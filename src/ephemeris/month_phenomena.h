@@ -93,6 +93,29 @@ struct EclipseFound {
 // day reaches `to`, then every solar one the same way.
 std::vector<EclipseFound> collect_eclipses(CalculationState& state, double from, double to);
 
+// The eclipses of a long period walked a piece at a time, as one chain of searches per
+// kind: each search starts one day after the eclipse before it, so what is found does
+// not depend on where the pieces begin. The first searches start two days before the
+// period (a search passes over an eclipse less than a day ahead of its start) and what
+// they find before the period is dropped.
+class EclipseChain {
+public:
+    explicit EclipseChain(double from);
+    // The eclipses not yet returned that lie before `to`, lunar ones first; with
+    // `first_after` also the first of each kind at or after `to`.
+    std::vector<EclipseFound> until(CalculationState& state, double to, bool first_after);
+
+private:
+    struct Kind {
+        bool lunar = true;
+        double search_from = 0.0;
+        bool pending = false;  // `next` is found and not yet returned
+        EclipseFound next;
+    };
+    double from_;
+    std::array<Kind, 2> kinds_;
+};
+
 // The eclipses of a period [start, end) for a page's list, from 90 days before its
 // start (the page drops what lies before its months and keeps later ones for later
 // months): the Moon's or the Sun's glyph, the eclipse mark and the type, with

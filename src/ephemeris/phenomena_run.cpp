@@ -128,7 +128,8 @@ private:
 // whole span.
 class EclipseSource : public PhenomenaSource, RunCalculation {
 public:
-    EclipseSource(EphemerisContext& c, const PhenomenaRequest& r) : RunCalculation(c, r), from_(start_) {}
+    EclipseSource(EphemerisContext& c, const PhenomenaRequest& r)
+        : RunCalculation(c, r), from_(start_), chain_(start_) {}
 
     bool next(PhenomenaEntry& entry) override {
         while (out_.empty() && !out_.ended() && from_ < end_) collect();
@@ -143,10 +144,9 @@ private:
         std::vector<PhenomenaEntry> list;
         const std::string separator = glyph_text(month_mark::separator);
         const ChartParts sun_and_moon = chart_parts_for("Geocentric", glyph_text(glyph_bodies[1]));
-        for (const EclipseFound& e : collect_eclipses(state_, from_, to)) {
-            // Each chunk keeps its own eclipses; the last also the first of each kind after
-            // the span.
-            if (e.time < from_ || (!last && e.time >= to)) continue;
+        // One chain over the span: each chunk takes the eclipses before its end, the last
+        // also the first of each kind after the span.
+        for (const EclipseFound& e : chain_.until(state_, to, last)) {
             set_daily_switches(state_);
             // The texts name the Sun and the Moon only.
             const PositionLists& p = calculate_parts(e.time, sun_and_moon).position_lists;
@@ -170,6 +170,7 @@ private:
     }
 
     double from_;
+    EclipseChain chain_;
     OrderedOutput out_;
 };
 

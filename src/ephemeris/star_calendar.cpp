@@ -333,7 +333,7 @@ void StarCalendarRun::day_rows() {
         display_glyph_outside(canvas_, left_ + static_cast<float>(c) * position_width_, geo_y_, cell);
     }
     geo_y_ += row_;
-    display_glyph_outside(canvas_, left_ + position_width_, helio_y_, " " + format_signed_hms(geo_.sidereal_times[3]));
+    display_glyph_outside(canvas_, left_ + position_width_, helio_y_, " " + format_sidereal_time(geo_.sidereal_times[3]));
     for (int r = kFirstHelioColumn; r <= kLastHelioColumn; ++r) {
         const std::string cell = " " + format_ephemeris_longitude(helio_.longitudes.at(r, 3), row_number_,
                                                                   last_sign_helio_[static_cast<std::size_t>(r)],

@@ -3,14 +3,16 @@
 // table leaves that chart out of the listing instead of ending the program; every
 // other message goes on to the program's messages.
 
+#include "core/date_span.h"
 #include "core/messages.h"
 
 #include <exception>
 
 namespace velmorak {
 
-// Thrown by ListingChartMessages for a chart the listing leaves out.
-struct ChartLeftOut : std::exception {};
+// A chart the listing leaves out: refused by the calculation for a date outside the
+// planetary tables, or thrown by ListingChartMessages for the table's fatal error.
+using ChartLeftOut = ChartDateRefused;
 
 class ListingChartMessages : public Messages {
 public:

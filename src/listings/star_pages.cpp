@@ -18,7 +18,9 @@ struct Columns {
 };
 // Horizon: azimuth at star, altitude at body, orb; long/lat; longitude.
 constexpr Columns kHorizon{0.55f, 0.68f, 0.0f, 0.81f, 0.0f, 0.91f};
-constexpr Columns kLongLat{0.57f, 0.69f, 0.0f, 0.83f, 0.90f, 0.94f};
+// The date a little left of the spaced-out columns, so that the body's position and
+// latitude and the separation have room for their texts at the row's size.
+constexpr Columns kLongLat{0.53f, 0.67f, 0.0f, 0.815f, 0.905f, 0.965f};
 constexpr Columns kLongitude{0.52f, 0.67f, 0.75f, 0.77f, 0.0f, 0.85f};
 
 const char* title_of(StarListingKind kind) {

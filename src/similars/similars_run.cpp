@@ -1,6 +1,7 @@
 #include "similars/similars_run.h"
 
 #include "common/plain_text.h"
+#include "core/date_span.h"
 #include "display/fitted_text.h"
 #include "display/print_control.h"
 #include "listings/listing_events.h"
@@ -22,8 +23,9 @@ namespace {
 constexpr float kFontFactor = 0.75f;
 constexpr std::size_t kNameCharacters = 80;
 
-// A chart that cannot be calculated.
-struct ChartLeftOut : std::exception {};
+// A chart that cannot be calculated: refused by the calculation for a date outside the
+// planetary tables, or thrown by RunChartMessages for the table's fatal error.
+using ChartLeftOut = ChartDateRefused;
 // A full screen page or a cancel: the walk over the events ends.
 struct RunStops : std::exception {};
 

@@ -103,6 +103,21 @@ struct Found {
     std::string text;  // what must agree besides the time
 };
 
+// The reference magnitude of an eclipse at its greatest: of the Moon the penumbral one, of
+// the Sun the share of its diameter covered where the eclipse is greatest. An eclipse
+// fainter than 0.02 may be seen by one search and not the other.
+inline double reference_eclipse_magnitude(double jd, bool lunar) {
+    double geopos[10] = {0}, attr[20] = {0};
+    char error[256] = "";
+    if (lunar) {
+        swe_lun_eclipse_how(jd, SEFLG_SWIEPH, geopos, attr, error);
+        return attr[1];
+    }
+    swe_sol_eclipse_where(jd, SEFLG_SWIEPH, geopos, attr, error);
+    return attr[0];
+}
+constexpr double kFaintEclipse = 0.02;
+
 // Matches found rows to reference moments: each reference moment by exactly one row
 // within `match` days, no row left over, and each within its bound.
 inline void expect_matched(const char* what, const std::vector<Found>& rows, const std::vector<Found>& reference,
@@ -111,13 +126,15 @@ inline void expect_matched(const char* what, const std::vector<Found>& rows, con
     double worst = 0.0;
     double worst_seconds = 0.0;
     for (const Found& ref : reference) {
-        // Moments at the very ends of the span are left to the neighbouring spans.
-        if (ref.time < span.start + 1.0 || ref.time > span.end - 1.0) continue;
+        // Moments at the very ends of the span are left to the neighbouring spans, and so
+        // are the rows that match them, wherever within `match` those rows fall.
+        const bool at_end = ref.time < span.start + 1.0 || ref.time > span.end - 1.0;
         int hits = 0;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (rows[i].text != ref.text || std::fabs(rows[i].time - ref.time) > match) continue;
-            ++hits;
             used[i] = true;
+            if (at_end) continue;
+            ++hits;
             const double error = std::fabs(rows[i].time - ref.time);
             const double limit = bound(ref) + 1e-7;
             worst = std::max(worst, error / limit);
@@ -125,7 +142,7 @@ inline void expect_matched(const char* what, const std::vector<Found>& rows, con
             EXPECT_LE(error, limit) << what << " " << ref.text << " at " << ref.time << ": " << error * 86400.0
                                     << " s, bound " << limit * 86400.0 << " s";
         }
-        EXPECT_EQ(hits, 1) << what << " " << ref.text << " at " << ref.time;
+        if (!at_end) EXPECT_EQ(hits, 1) << what << " " << ref.text << " at " << ref.time;
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (used[i] || rows[i].time < span.start + 1.0 || rows[i].time > span.end - 1.0) continue;

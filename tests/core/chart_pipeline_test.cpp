@@ -4,6 +4,7 @@
 #include "chart_fixture.h"
 #include "core/angles.h"
 #include "core/constant_tables.h"
+#include "core/date_text.h"
 #include "core/legacy_numeric.h"
 #include "core/time_calendar.h"
 #include "platform/runtime_error.h"
@@ -44,6 +45,28 @@ TEST(ChartPipeline, InstantAndWeekdayOfTheLocalDate) {
     const auto lmt = slot_of({1, 1, 2024, 12, 0, 40.0, 15.0, "L"});
     calculate_chart(f.state, lmt, 0, f.inputs);
     EXPECT_NEAR(f.state.time.chart_julian_day, julian_day(1, 1, 2024, "G", 11.0 / 24.0), 1e-9);
+}
+
+TEST(ChartPipeline, TheSiderealTimeStaysUnreducedAndItsTextIsReducedToOneDay) {
+    ChartFixture f;
+    struct Case {
+        EventSpec event;
+        bool above;  // the calculated value lies above 24 h (else below 0)
+        const char* text;
+    };
+    const Case cases[] = {
+        // Sydney (151 13 E), 3 January 2010, 13:48 GMT: 30:45:11 calculated.
+        {{3, 1, 2010, 13, 48, -(33.0 + 52.0 / 60.0), 151.0 + 13.0 / 60.0}, true, "  6:45:11"},
+        // 120 degrees west, 1 January 2010, 0:00 GMT (mean sidereal time at Greenwich
+        // 6:42:08): -1:17:50 calculated.
+        {{1, 1, 2010, 0, 0, 40.0, -120.0}, false, " 22:42:10"},
+    };
+    for (const Case& c : cases) {
+        calculate_chart(f.state, slot_of(c.event), 0, f.inputs);
+        const double t = f.state.time.local_sidereal_time;
+        EXPECT_TRUE(c.above ? t > 24.0 : t < 0.0) << t;
+        EXPECT_EQ(format_sidereal_time(t), c.text) << t;
+    }
 }
 
 TEST(ChartPipeline, LocalSiderealTimeIsTheApparentOne) {

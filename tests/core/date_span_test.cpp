@@ -28,37 +28,48 @@ TEST(DateSpan, TheStatedDatesAreTheSpansJulianDays) {
     EXPECT_FALSE(julian_day_served(std::numeric_limits<double>::quiet_NaN()));
 }
 
-// Every body the tables give, apparent positions, with the motion pass.
-bool chart_calculates(double jd) {
-    ChartFixture f;
-    f.inputs.tabulated_tables = testing::built_tabulated_tables();
-    f.inputs.chiron = 1;
-    f.inputs.asteroids = -1;
-    f.inputs.quaoar = f.inputs.sedna = -1;
-    const CalendarDate date = jd_to_date(jd, jd < 2299160.5 ? "J" : "G");
+// The slot of a Universal Time instant at 0 degrees of longitude.
+ChartSlotColumns slot_at(double jd) {
+    const char* calendar = jd < 2299160.5 ? "J" : "G";
+    const CalendarDate date = jd_to_date(jd, calendar);
     const double whole = std::floor(date.day);
     const double seconds = (date.day - whole) * 86400.0;
-    testing::EventSpec spec{static_cast<int>(whole), date.month, date.year, 0, 0, 51.5, 0.0, "Z", 0.0, 0.0,
-                            jd < 2299160.5 ? "J" : "G"};
+    testing::EventSpec spec{static_cast<int>(whole), date.month, date.year, 0, 0, 51.5, 0.0, "Z", 0.0, 0.0, calendar};
     ChartSlotColumns slot = testing::slot_of(spec);
     slot[21] = std::to_string(std::floor(seconds));
     slot[22] = std::to_string(std::round((seconds - std::floor(seconds)) * 1000.0));
-    try {
-        calculate_chart(f.state, slot, -1, f.inputs);
-    } catch (const FatalError& e) {
-        EXPECT_EQ(e.text().substr(0, 5), "QZ14-");
-        return false;
-    }
-    EXPECT_NEAR(f.state.time.chart_julian_day, jd, 2e-8);
-    return true;
+    return slot;
 }
 
-TEST(DateSpan, ChartsAtBothEndsCalculateAndADayOutsideTheTablesCannotServe) {
+// Every body the tables give, apparent positions, with the motion pass.
+struct TablesChart : ChartFixture {
+    TablesChart() {
+        inputs.tabulated_tables = testing::built_tabulated_tables();
+        inputs.chiron = 1;
+        inputs.asteroids = -1;
+        inputs.quaoar = inputs.sedna = -1;
+    }
+};
+
+TEST(DateSpan, ChartsAtBothEndsCalculateAndAnInstantOutsideIsRefusedBeforeAnythingIsCalculated) {
     if (testing::built_tabulated_tables() == nullptr) VELMORAK_MISSING_TEST_DATA("outer3.mdb and asteroid.mdb");
-    EXPECT_TRUE(chart_calculates(kFirstServedJulianDay));
-    EXPECT_TRUE(chart_calculates(kEndServedJulianDay - 0.001 / 86400.0));  // 23:59:59.999
-    EXPECT_FALSE(chart_calculates(kFirstServedJulianDay - 1.0));
-    EXPECT_FALSE(chart_calculates(kEndServedJulianDay + 1.0));
+    TablesChart f;
+    for (const double jd : {kFirstServedJulianDay, kEndServedJulianDay - 0.001 / 86400.0}) {  // 23:59:59.999
+        calculate_chart(f.state, slot_at(jd), -1, f.inputs);
+        EXPECT_NEAR(f.state.time.chart_julian_day, jd, 2e-8);
+    }
+    // A day outside, and years far outside that no window lets through: refused with
+    // no fatal message, and the last chart stays as it was.
+    const double last_chart = f.state.time.chart_julian_day;
+    const double last_sun = f.state.position_lists.geo_longitudes[1];
+    for (const double jd : {kFirstServedJulianDay - 1.0, kEndServedJulianDay + 1.0, kFirstServedJulianDay - 40000.0,
+                            kEndServedJulianDay + 365250.0}) {
+        EXPECT_THROW(calculate_chart(f.state, slot_at(jd), -1, f.inputs), ChartDateRefused) << jd;
+        EXPECT_THROW(calculate_chart(f.state, slot_at(jd), 0, f.inputs), ChartDateRefused) << jd;
+        EXPECT_TRUE(f.messages.shown().empty()) << jd;
+        EXPECT_EQ(f.state.time.chart_julian_day, last_chart);
+        EXPECT_EQ(f.state.position_lists.geo_longitudes[1], last_sun);
+    }
 }
 
 }  // namespace

@@ -87,6 +87,14 @@ TEST(ClockText, SignedHoursMinutesSeconds) {
     for (const auto& c : cases) EXPECT_EQ(format_signed_hms(c.hours), c.expected) << c.hours;
 }
 
+TEST(ClockText, SiderealTimeIsShownWithinOneDay) {
+    struct Case { double hours; const char* expected; };
+    const Case cases[] = {{30.7614, "  6:45:41"},          {-1.3106, " 22:41:22"}, {24.0, "  0: 0: 0"},
+                          {23.9999999, "  0: 0: 0"},        {-24.5, " 23:30: 0"},  {13.2625, " 13:15:45"},
+                          {48.0 + 65 / 3600.0, "  0: 1: 5"}, {0.0, "  0: 0: 0"}};
+    for (const auto& c : cases) EXPECT_EQ(format_sidereal_time(c.hours), c.expected) << c.hours;
+}
+
 TEST(ClockText, TextBeforeColon) {
     struct Case { const char *in, *out; };
     const Case cases[] = {{"12:30", "12"}, {"1:30", "1:30"}, {"no colon", "no colon"}, {"ab:", "ab"},

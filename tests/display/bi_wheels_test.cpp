@@ -25,7 +25,7 @@ struct BiWheel : ChartFixture {
     std::vector<AspectPairs> figures;
     struct Table {
         BiWheelTable table;
-        float x, top, bottom, factor;
+        float x, top, bottom, factor, right_limit;
     };
     std::vector<Table> tables;
     // The Ascendant each slot's chart has.
@@ -53,9 +53,8 @@ struct BiWheel : ChartFixture {
             figures.push_back(pairs);
             figure.dimension(10, 10);
         };
-        bi.draw_side_table = [this](BiWheelTable table, float x, float top, float bottom, float factor) {
-            tables.push_back({table, x, top, bottom, factor});
-        };
+        bi.draw_side_table = [this](BiWheelTable table, float x, float top, float bottom, float factor,
+                                    float right_limit) { tables.push_back({table, x, top, bottom, factor, right_limit}); };
         prepare_area(display, 0, 800, 0, 800);
         display.world_view = "Geocentric";
     }
@@ -391,6 +390,17 @@ TEST_F(BiWheel, PrintedGeocentricAndHeliocentricBiWheelsPlaceTheirSideTables) {
     }
     // The wheel stands at the right edge.
     for (const RecordedCall& c : printer.paper.of("circle")) EXPECT_NEAR(c.args[0], 1000.0 - 375.0, 0.01);
+    // Each table keeps left of the wheel's outer circle beside its rows; the grid below
+    // the wheel has the page's width.
+    const float cx = 1000.0f - 375.0f, cy = b.top + 375.0f, R = 375.0f;
+    for (const Table& t : tables) {
+        const float dy = cy >= t.top && cy <= t.bottom ? 0.0f : std::min(std::fabs(t.top - cy), std::fabs(t.bottom - cy));
+        const float ring = dy >= R ? 1000.0f : cx - std::sqrt(R * R - dy * dy);
+        EXPECT_LE(t.right_limit, ring) << static_cast<int>(t.table);
+        EXPECT_GT(t.right_limit, ring - 0.02f * R) << static_cast<int>(t.table);
+    }
+    EXPECT_LT(tables[1].right_limit, cx - R + 0.02f * R) << "the houses table stands beside the wheel's middle";
+    EXPECT_EQ(tables[2].right_limit, 1000.0f);
 
     run(display_helio_double);
     ASSERT_EQ(tables.size(), 2u);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace velmorak::testing {
 
@@ -54,6 +55,25 @@ struct ChartFixture : CanvasFixture {
         for (int c = 1; c <= 28; ++c) event[c] = fields[c];
         slots.display_slot = 1;
         calculation.time.event_day_of_week = 4;
+    }
+
+    // A header drawn on paper for sidereal times as the calculation leaves them (above
+    // 24 h, below 0) shows each within one day, once.
+    template <typename Header>
+    void expect_sidereal_time_within_one_day(Header draw_header) {
+        on_paper();
+        display.world_view = "Geocentric";
+        const std::pair<double, const char*> cases[] = {{30.7614, "Sidereal Time   6:45:41"},
+                                                        {-1.3106, "Sidereal Time  22:41:22"}};
+        for (const auto& [hours, text] : cases) {
+            printer.paper.clear();
+            calculation.time.local_sidereal_time = hours;
+            float y = 0.0f;
+            draw_header(y);
+            int shown = 0;
+            for (const RecordedCall& call : printer.paper.of("text")) shown += call.text == text ? 1 : 0;
+            EXPECT_EQ(shown, 1) << hours;
+        }
     }
 
     void set_geo(const std::vector<double>& degrees) {

@@ -132,5 +132,11 @@ TEST_F(ChartHeader, DrawsOnlyOnPaperAndStepsDownByLevel) {
     EXPECT_NE(all.find("Sidereal Time  13:15:45, Vernal Point |"), std::string::npos) << all;
 }
 
+// The calculation keeps the sidereal time unreduced; the header shows it within one day.
+TEST_F(ChartHeader, TheSiderealTimeIsShownWithinOneDay) {
+    expect_sidereal_time_within_one_day(
+        [this](float& y) { display_chart_header(context, y, 3, "Geocentric", 0, 1000, true); });
+}
+
 }  // namespace
 }  // namespace velmorak::testing

@@ -8,6 +8,8 @@
 #include "display/houses_tables.h"
 #include "display/position_tables.h"
 
+#include <set>
+
 namespace velmorak::testing {
 namespace {
 
@@ -127,6 +129,30 @@ TEST_F(BiWheelTables, BiWheelHousesShowEachChartsOwnCusps) {
     std::size_t verticals = 0;
     for (const auto& c : lines()) verticals += vertical(c) ? 1 : 0;
     EXPECT_EQ(verticals, 3u);
+}
+
+TEST_F(BiWheelTables, BiWheelHousesKeepLeftOfTheWheelInTheirRows) {
+    SideTableContext t = side();
+    t.right_limit = 0.0f;
+    draw_houses_table(t, charts, 100.0f, 1000.0f, 2300.0f, 0.75f);
+    const float natural = tables.table_right_edge;
+    const auto rows_of = [&] {
+        std::set<double> ys;
+        for (const auto& text : texts()) ys.insert(text.args[1]);
+        return ys;
+    };
+    const std::set<double> natural_rows = rows_of();
+
+    // The ring begins two thirds of the way: the table is drawn smaller in the same rows.
+    printer.paper.clear();
+    SideTableContext narrow = side();
+    narrow.right_limit = 100.0f + (natural - 100.0f) * 2.0f / 3.0f;
+    draw_houses_table(narrow, charts, 100.0f, 1000.0f, 2300.0f, 0.75f);
+    EXPECT_LE(tables.table_right_edge, narrow.right_limit);
+    for (const auto& text : texts()) EXPECT_LE(text_right(text), narrow.right_limit) << text.text;
+    for (const RecordedCall& line : lines())
+        EXPECT_LE(std::max(line.args[0], line.args[2]), narrow.right_limit + 0.01);
+    EXPECT_EQ(rows_of(), natural_rows);
 }
 
 struct CrossAspects : TableAspects {

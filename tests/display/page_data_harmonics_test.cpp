@@ -106,6 +106,20 @@ TEST_F(DataPage, ColumnsFollowTheZodiacAndTheWorldView) {
     EXPECT_EQ(calculations, 6);
 }
 
+TEST_F(DataPage, TheSiderealTimeIsShownWithinOneDay) {
+    fill_event(slots);
+    const std::pair<double, const char*> cases[] = {{30.7614, "Sidereal Time   6:45:41, "},
+                                                    {-1.3106, "Sidereal Time  22:41:22, "}};
+    for (const auto& [hours, text] : cases) {
+        printer.paper.clear();
+        calculation.time.local_sidereal_time = hours;
+        display_planetary_data(page);
+        int shown = 0;
+        for (const auto& t : texts()) shown += t.text.rfind(text, 0) == 0 ? 1 : 0;
+        EXPECT_EQ(shown, 1) << hours;
+    }
+}
+
 TEST_F(DataPage, SiderealRowsNameTheNakshatraAndFixedPointsShowNoCoordinates) {
     fill_event(slots);
     PositionLists& p = calculation.position_lists;

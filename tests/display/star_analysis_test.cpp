@@ -159,7 +159,7 @@ TEST_F(AnalysisFixture, GroupsNoneLeaveOnlyTheTitleAndCaptions) {
 // Every heading and cell of a line keeps to its column, on a 1000 x 800 window and on
 // paper whose printer offset narrows the columns, on both pages in both presentations,
 // for an event and for its epoch (slot 2), with figures, spectra and names as wide as
-// the catalogue has them; each column's cells are drawn at one size.
+// the catalogue has them; the page is drawn at one size, chosen so that every cell fits.
 TEST_F(AnalysisFixture, NoTwoCellsOfALineRunIntoEachOtherOnTheScreenOrOnPaper) {
     RecordingSurface window{SurfaceKind::Window, 15000, 12000};
     RecordingPrintControl printer{11906, 16838, 600, 400};
@@ -208,12 +208,11 @@ TEST_F(AnalysisFixture, NoTwoCellsOfALineRunIntoEachOtherOnTheScreenOrOnPaper) {
                     std::map<double, std::vector<RecordedCall>> lines;
                     for (const RecordedCall& call : surface.of("text")) lines[call.args[1]].push_back(call);
                     ASSERT_GE(lines.size(), 5u) << "the title, the captions and hit lines";
-                    // Below the title and the headings, a column's cells share one size.
-                    std::map<double, std::set<float>> sizes;
-                    for (auto line = std::next(lines.begin(), 2); line != lines.end(); ++line)
-                        for (const RecordedCall& call : line->second) sizes[call.args[0]].insert(call.font_size);
-                    for (const auto& [x, column] : sizes)
-                        EXPECT_NEAR(*column.begin(), *column.rbegin(), 0.001f * *column.rbegin()) << "the column at " << x;
+                    // Every text of the page, title and headings too, at one size.
+                    std::set<float> sizes;
+                    for (const auto& [y, line] : lines)
+                        for (const RecordedCall& call : line) sizes.insert(call.font_size);
+                    EXPECT_NEAR(*sizes.begin(), *sizes.rbegin(), 0.001f * *sizes.rbegin()) << sizes.size() << " sizes";
                     for (auto& [y, cells] : lines) {
                         std::sort(cells.begin(), cells.end(),
                                   [](const RecordedCall& a, const RecordedCall& b) { return a.args[0] < b.args[0]; });

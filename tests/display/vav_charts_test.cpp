@@ -309,5 +309,10 @@ TEST_F(Vav, TheThreeChartHeaderNamesTheChartAndPutsItsValuesOnLinesOfTheirOwn) {
     EXPECT_NEAR(y, 100.0f + hT + 6 * h + hs, 1e-3);
 }
 
+TEST_F(Vav, TheThreeChartHeaderShowsTheSiderealTimeWithinOneDay) {
+    expect_sidereal_time_within_one_day(
+        [this](float& y) { display_three_chart_header(context, y, 3, "event", 0, 1100, true); });
+}
+
 }  // namespace
 }  // namespace velmorak::testing

@@ -57,13 +57,6 @@ struct SearchFixture {
     }
 };
 
-double lunar_penumbral_magnitude(double jd) {
-    double geopos[3] = {0, 0, 0}, attr[20];
-    char error[256] = "";
-    swe_lun_eclipse_how(jd, SEFLG_SWIEPH, geopos, attr, error);
-    return attr[1];
-}
-
 void compare_year(SearchFixture& f, int year) {
     SCOPED_TRACE(::testing::Message() << "year " << year);
     const double start = first_of_month(year, 1, "G");
@@ -137,8 +130,8 @@ void compare_year(SearchFixture& f, int year) {
                                      : swe_sol_eclipse_when_glob(t, SEFLG_SWIEPH, 0, tret, 0, error);
             ASSERT_GT(got, 0) << error;
             if (tret[0] >= end + 1.0) break;
-            // A faint penumbral eclipse of the Moon may be seen by one search and not the other.
-            if (!is_lunar || lunar_penumbral_magnitude(tret[0]) >= 0.02) {
+            // A faint eclipse may be seen by one search and not the other.
+            if (reference_eclipse_magnitude(tret[0], is_lunar) >= kFaintEclipse) {
                 reference.push_back({tret[0], is_lunar ? "lunar" : "solar"});
             } else {
                 std::erase_if(rows, [&](const Found& r) { return std::fabs(r.time - tret[0]) < 1.0; });

@@ -352,18 +352,12 @@ std::string type_of(int flags, bool lunar) {
     return "P";
 }
 
-double lunar_penumbral_magnitude(double jd) {
-    double geopos[3] = {0, 0, 0}, attr[20];
-    char error[256] = "";
-    swe_lun_eclipse_how(jd, SEFLG_SWIEPH, geopos, attr, error);
-    return attr[1];
-}
-
 TEST(PhenomenaAccuracy, TheEclipseListingHoldsEveryEclipseWithItsType) {
     VELMORAK_OPEN_ACCURACY();
-    // Hybrid eclipses whose central line is annular or total by a hair: the type may
-    // differ between the two.
-    const std::vector<double> borderline_hybrids = {};
+    // Eclipses total by a hair, whose type may differ between the two: the hybrid solar
+    // eclipse of 3 January 1927 (annular along most of its path) and the lunar eclipse
+    // of 4 April 2015 (umbral magnitude 1.001, total for under five minutes).
+    const std::vector<double> borderline_types = {2424884.349, 2457117.000};
     std::vector<std::pair<int, int>> spans = {{1900, 1909}, {2000, 2009}, {2090, 2100}};
     if (const char* full = std::getenv("VELMORAK_FULL_SWEEP"); full != nullptr && std::string(full) == "1") {
         spans = {{1900, 2100}};
@@ -394,7 +388,7 @@ TEST(PhenomenaAccuracy, TheEclipseListingHoldsEveryEclipseWithItsType) {
                 ASSERT_GT(got, 0) << error;
                 if (tret[0] >= span.end + 1.0) break;
                 const std::string text = std::string(is_lunar ? "lunar " : "solar ") + type_of(got, is_lunar);
-                if (!is_lunar || lunar_penumbral_magnitude(tret[0]) >= 0.02) {
+                if (reference_eclipse_magnitude(tret[0], is_lunar) >= kFaintEclipse) {
                     reference.push_back({tret[0], text});
                 } else {
                     std::erase_if(rows, [&](const Found& x) { return std::fabs(x.time - tret[0]) < 1.0; });
@@ -402,7 +396,7 @@ TEST(PhenomenaAccuracy, TheEclipseListingHoldsEveryEclipseWithItsType) {
                 t = tret[0] + 1.0;
             }
         }
-        for (const double t : borderline_hybrids) {
+        for (const double t : borderline_types) {
             std::erase_if(rows, [&](const Found& x) { return std::fabs(x.time - t) < 1.0; });
             std::erase_if(reference, [&](const Found& x) { return std::fabs(x.time - t) < 1.0; });
         }

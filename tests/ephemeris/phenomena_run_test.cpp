@@ -310,6 +310,30 @@ TEST_F(PhenomenaPages, TheEclipseListingEndsWithTheFirstEclipseAfterTheSpan) {
     }
 }
 
+TEST_F(PhenomenaPages, TwoCenturiesOfEclipsesListWhatTheirDecadesListOneByOne) {
+    VELMORAK_OPEN_RUN();
+    const std::vector<PhenomenaEntry> whole = entries(eclipses(1900, 2099));
+    std::vector<PhenomenaEntry> decades;
+    for (int year = 1900; year < 2100; year += 10) {
+        const double end = first_of_year(year + 10, "G");
+        for (const PhenomenaEntry& e : entries(eclipses(year, year + 9))) {
+            if (e.date < end || year == 2090) decades.push_back(e);
+        }
+    }
+    ASSERT_GT(whole.size(), 800u);
+    ASSERT_EQ(whole.size(), decades.size());
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_NEAR(whole[i].date, decades[i].date, 1e-6) << i;
+        EXPECT_EQ(whole[i].text, decades[i].text) << i;
+    }
+    // The penumbral lunar eclipse of 2 January 2075, 09:53 UT, just after a piece of the
+    // search begins.
+    const double jan_2075 = julian_day(2, 1, 2075, "G", 0.0) + (9.0 + 53.0 / 60.0) / 24.0;
+    const bool listed = std::any_of(whole.begin(), whole.end(),
+                                    [&](const PhenomenaEntry& e) { return std::fabs(e.date - jan_2075) < 0.01; });
+    EXPECT_TRUE(listed);
+}
+
 TEST_F(PhenomenaPages, ScreenPagesInARowListWhatThePrintedListingLists) {
     VELMORAK_OPEN_RUN();
     for (const PhenomenaRequest& r : {geocentric_year(2005), eclipses(2005, 2010)}) {

@@ -2,7 +2,8 @@
 // Run in a prepared data folder (under xvfb-run without a display). Starts the program,
 // chooses ITEM ("monthly_ephemeris" or "star_calender") from the main window's
 // Ephemeris menu, types the period into the monthly window, picks the world view
-// ("geo", "lemni", "helio" or "hermetic"), the phenomena and the calendar, makes ZODIAC
+// ("geo", "lemni", "helio" or "hermetic"; another name is refused with that list), the
+// phenomena ("yes" or "no") and the calendar, makes ZODIAC
 // the option set's zodiac (e.g. "Sidereal SVP"), presses PRINT with the
 // printer going to OUTPUT.pdf, and saves a picture of the window as OUTPUT.png.
 
@@ -21,9 +22,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 int main(int argc, char* argv[]) {
     if (argc < 7) {
@@ -33,6 +36,22 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     using namespace velmorak;
+    // The choices are checked before the program starts: a wrong one is named with
+    // what it may be.
+    if (argc > 7) {
+        const std::vector<std::string> views = monthly_world_view_names();
+        if (std::find(views.begin(), views.end(), argv[7]) == views.end()) {
+            std::string list;
+            for (const std::string& name : views) list += (list.empty() ? "" : ", ") + name;
+            std::fprintf(stderr, "render_ephemeris: unknown world view \"%s\": the names are %s\n", argv[7],
+                         list.c_str());
+            return 2;
+        }
+    }
+    if (argc > 8 && std::string(argv[8]) != "yes" && std::string(argv[8]) != "no") {
+        std::fprintf(stderr, "render_ephemeris: phenomena \"%s\": yes or no\n", argv[8]);
+        return 2;
+    }
     const std::string pdf = argv[1];
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

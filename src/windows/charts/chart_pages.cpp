@@ -27,8 +27,9 @@ ProgramChartPages::ProgramChartPages(Program& program, Canvas& canvas, ChartCont
     bi_wheels_.calculate_progressed_event = [this](std::int16_t radix, std::int16_t target) {
         calculate_progressed(radix, target);
     };
-    bi_wheels_.draw_side_table = [this](BiWheelTable table, float x, float top, float bottom, float factor) {
-        draw_bi_wheel_table(table, x, top, bottom, factor);
+    bi_wheels_.draw_side_table = [this](BiWheelTable table, float x, float top, float bottom, float factor,
+                                        float right_limit) {
+        draw_bi_wheel_table(table, x, top, bottom, factor, right_limit);
     };
     hooks_.calculate_chart = [this](std::int16_t slot, bool with_motion) { calculate(slot, with_motion); };
     hooks_.draw_wheel = [this](std::string_view routine) { draw_wheel(routine); };
@@ -178,9 +179,11 @@ void ProgramChartPages::calculate_progressed(std::int16_t radix_slot, std::int16
     calculate_progressed_event(context, slot_table(program_.chart_slots), radix_slot, target_slot);
 }
 
-void ProgramChartPages::draw_bi_wheel_table(BiWheelTable table, float x, float top, float bottom, float factor) {
+void ProgramChartPages::draw_bi_wheel_table(BiWheelTable table, float x, float top, float bottom, float factor,
+                                            float right_limit) {
     refresh_settings();
     SideTableContext t = page_.side_tables();
+    t.right_limit = right_limit;
     TwoCharts charts = two_charts();
     switch (table) {
         case BiWheelTable::double_positions:

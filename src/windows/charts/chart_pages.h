@@ -46,7 +46,7 @@ private:
     void draw_wheel(std::string_view routine);
     void spatial_view(SpatialView& view);
     void calculate_progressed(std::int16_t radix_slot, std::int16_t target_slot);
-    void draw_bi_wheel_table(BiWheelTable table, float x, float top, float bottom, float factor);
+    void draw_bi_wheel_table(BiWheelTable table, float x, float top, float bottom, float factor, float right_limit);
 
     Program& program_;
     Canvas& canvas_;

@@ -26,6 +26,12 @@ constexpr std::pair<const char*, const char*> kWorldViews[] = {
 
 }  // namespace
 
+std::vector<std::string> monthly_world_view_names() {
+    std::vector<std::string> names;
+    for (const auto& view : kWorldViews) names.emplace_back(view.first);
+    return names;
+}
+
 MonthlyWindow::MonthlyWindow(Messages& messages, std::string data_folder, HandlerGuard guard)
     : ToolWindow(std::move(guard)), messages_(messages), data_folder_(std::move(data_folder)) {
     setObjectName("monthly");

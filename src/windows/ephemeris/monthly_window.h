@@ -20,6 +20,10 @@ class QRadioButton;
 
 namespace velmorak {
 
+// The names of the world-view buttons in the window's order ("geo", "lemni", "helio",
+// "hermetic"): what world_view_button takes.
+std::vector<std::string> monthly_world_view_names();
+
 class MonthlyWindow : public ToolWindow {
     Q_OBJECT
 public:
@@ -44,6 +48,7 @@ public:
     QLineEdit* end_month() const { return end_month_; }
     QLineEdit* end_year() const { return end_year_; }
     QLineEdit* g_j_monthly() const { return g_j_monthly_; }
+    // The button of one of monthly_world_view_names(); null for any other name.
     QRadioButton* world_view_button(const std::string& name) const;
     QRadioButton* p_no() const { return p_no_; }
     QRadioButton* p_yes() const { return p_yes_; }

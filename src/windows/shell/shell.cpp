@@ -5,6 +5,7 @@
 #include "common/slot_columns.h"
 #include "data/entry_window_check.h"
 #include "core/constant_tables.h"
+#include "core/date_span.h"
 #include "data/option_values.h"
 #include "data/option_views.h"
 #include "windows/charts/chart_drawings.h"
@@ -98,6 +99,15 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
     program_.entry_window.event_changed = false;
     if (ProgramApplication* app = ProgramApplication::instance()) {
         app->set_escape_handler([this](std::exception_ptr error) {
+            // A chart the calculation refused for its date: the message, and the
+            // program goes on.
+            try {
+                std::rethrow_exception(error);
+            } catch (const ChartDateRefused&) {
+                program_.messages.show(date_span_refusal());
+                return;
+            } catch (...) {
+            }
             try {
                 end_with_runtime_error(error);
             } catch (const FatalError&) {

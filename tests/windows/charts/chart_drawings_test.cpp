@@ -84,15 +84,8 @@ struct ExpectedChart {
     std::vector<std::string> never;
 };
 
-TEST(ChartDrawings, EachSingleWheelCommandDrawsAndPrintsItsOwnChart) {
-    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    test::ShellInDataFolder running("velmorak_chart_drawings_");
-    const fs::path& folder = running.folder.path();
-    const WorkingFolder in_folder(folder);
-    RecordingMessages& messages = running.messages;
-    Program& program = running.program;
-    Shell& shell = running.shell;
-    shell.start();
+// The birth at Ulm, 14 March 1879, 11:30 local mean time, in slot 1, the active one.
+void put_ulm_birth(Program& program) {
     auto& slot = program.chart_slots.columns(1);
     for (int c = 1; c < ChartSlots::kColumnCount; ++c) slot[c] = std::string(reference_event[c]);
     const std::pair<int, const char*> fields[] = {
@@ -103,6 +96,18 @@ TEST(ChartDrawings, EachSingleWheelCommandDrawsAndPrintsItsOwnChart) {
         {F_lz, "L"},        {F_epoch_exists, "0"}};
     for (const auto& [column, value] : fields) slot[column] = value;
     program.chart_slots.active_slot = 1;
+}
+
+TEST(ChartDrawings, EachSingleWheelCommandDrawsAndPrintsItsOwnChart) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    test::ShellInDataFolder running("velmorak_chart_drawings_");
+    const fs::path& folder = running.folder.path();
+    const WorkingFolder in_folder(folder);
+    RecordingMessages& messages = running.messages;
+    Program& program = running.program;
+    Shell& shell = running.shell;
+    shell.start();
+    put_ulm_birth(program);
 
     const std::string sun = "\u2609", moon = "\u263D", mercury = "\u263F", venus = "\u2640", mars = "\u2642";
     const std::string saturn = "\u2644", earth = "\u2641", node = "\u260A";
@@ -163,6 +168,39 @@ TEST(ChartDrawings, EachSingleWheelCommandDrawsAndPrintsItsOwnChart) {
         }
     }
     EXPECT_TRUE(messages.empty());
+}
+
+// A chart zodiac the zodiac table does not hold (written into the options, or deleted
+// since start-up): every chart command reloads the options and charts in the tropical
+// zodiac instead of ending the program.
+TEST(ChartDrawings, AChartZodiacTheTableDoesNotHoldGivesWayToTheTropicalOneForEveryCommand) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    test::ShellInDataFolder running("velmorak_missing_zodiac_");
+    const fs::path& folder = running.folder.path();
+    const WorkingFolder in_folder(folder);
+    Program& program = running.program;
+    Shell& shell = running.shell;
+    shell.start();
+    put_ulm_birth(program);
+
+    program.chart_options.store("zodiac", "Gone");
+    running.messages.clear();
+    auto* printer = dynamic_cast<PrinterSurface*>(program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    for (const char* name : {"chart_geocentric", "chart_heliocentric", "chart_geocentric"}) {
+        SCOPED_TRACE(name);
+        const ChartCommand* command = find_chart_command(name);
+        ASSERT_NE(command, nullptr);
+        shell.run_chart_command(*command);
+        EXPECT_EQ(program.current_option_set.current_zodiac, "Tropical");
+        const fs::path pdf = folder / (std::string(name) + ".pdf");
+        printer->set_pdf_file(pdf.string());
+        shell.chart_model().print_chart();
+        const std::string text = pdf_text(pdf);
+        EXPECT_NE(text.find("Zodiac:Tropical"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(running.messages.shown().empty()) << running.messages.last().title << ": "
+                                                  << running.messages.last().text;
 }
 
 // The prenatal charts for an event with a stored epoch. With VELMORAK_PRENATAL_PICTURES

@@ -41,6 +41,14 @@ struct Running : test::ShellInDataFolder {
     ~Running() {
         for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
     }
+    // The main window's ZODIAC, the editor active.
+    ZodiacWindow& open_zodiacs() {
+        ZodiacWindow& zodiacs = shell.settings().zodiacs();
+        shell.settings().open_zodiacs();
+        zodiacs.activateWindow();
+        settle();
+        return zodiacs;
+    }
     void press(QWidget& window, const char* name) {
         auto* button = window.findChild<QAbstractButton*>(name);
         ASSERT_NE(button, nullptr) << name;
@@ -215,10 +223,7 @@ TEST(SettingsWindows, TheZodiacDateBoxesFollowTheDateFormat) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Running r;
     r.program.program_options.store("option_date_format", false);
-    ZodiacWindow& zodiacs = r.shell.settings().zodiacs();
-    r.shell.settings().open_zodiacs();
-    zodiacs.activateWindow();
-    settle();
+    ZodiacWindow& zodiacs = r.open_zodiacs();
     r.press(zodiacs, "z_new");
     auto* defined = qobject_cast<QComboBox*>(zodiacs.box(ZodiacBox::z_defined));
     defined->setEditText("Epoch");
@@ -238,10 +243,7 @@ TEST(SettingsWindows, TheZodiacDateBoxesFollowTheDateFormat) {
 TEST(SettingsWindows, LeavingARefusedBoxTellsTheUserAndTakesTheFocusBack) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     Running r;
-    ZodiacWindow& zodiacs = r.shell.settings().zodiacs();
-    r.shell.settings().open_zodiacs();
-    zodiacs.activateWindow();
-    settle();
+    ZodiacWindow& zodiacs = r.open_zodiacs();
     r.press(zodiacs, "z_new");
     QWidget* defined = zodiacs.box(ZodiacBox::z_defined);
     defined->setFocus(Qt::MouseFocusReason);
@@ -254,6 +256,47 @@ TEST(SettingsWindows, LeavingARefusedBoxTellsTheUserAndTakesTheFocusBack) {
     EXPECT_EQ(r.messages.last().text, "Only 'Epoch' and 'Star' are valid entries");
     EXPECT_TRUE(QApplication::focusWidget() == defined || defined->isAncestorOf(QApplication::focusWidget()))
         << "the focus is back in the box";
+}
+
+TEST(SettingsWindows, DeleteKeepsTheChartZodiacAndSaysWhy) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    Running r;
+    ZodiacWindow& zodiacs = r.open_zodiacs();
+    // A second zodiac, stored as NEW and SAVE store it.
+    ZodiacWindowModel& model = zodiacs.model();
+    model.choose("Sidereal SVP");
+    ZodiacEditor copy = model.boxes;
+    model.new_zodiac();
+    copy.z_name = "Mine";
+    for (const ZodiacBoxInfo& info : zodiac_boxes()) model.type(info.box, zodiac_box_text(copy, info.box));
+    model.save();
+    ASSERT_TRUE(model.zodiac_save_ok);
+
+    // Chosen by keys from the list, while the options still choose another zodiac.
+    model.open();  // the details hidden again, as the window first shows them
+    QComboBox* list = zodiacs.zodiac_list();
+    zodiacs.findChild<QPushButton*>("z_exit")->setFocus(Qt::TabFocusReason);
+    settle();
+    list->setFocus(Qt::TabFocusReason);
+    settle();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Up);
+    settle();
+    ASSERT_EQ(model.boxes.z_name, "Mine");
+    auto* remove = zodiacs.findChild<QPushButton*>("z_delete");
+    ASSERT_TRUE(model.controls.delete_visible);
+    ASSERT_TRUE(remove->isVisible());
+
+    // The chart options choose it meanwhile: DELETE keeps it, says why and hides.
+    r.program.chart_options.store("zodiac", "Mine");
+    r.messages.clear();
+    r.press(zodiacs, "z_delete");
+    ASSERT_EQ(r.messages.shown().size(), 1u);
+    EXPECT_EQ(r.messages.last().title, kZodiacInUseTitle);
+    EXPECT_EQ(r.messages.last().text, zodiac_in_use_text("Mine", {"the charts"}));
+    EXPECT_FALSE(remove->isVisible());
+    model.fill_list();
+    EXPECT_EQ(model.zodiac_list, (std::vector<std::string>{"Mine", "Sidereal SVP"}));
 }
 
 TEST(SettingsWindows, AGreyedBoxBecomesTickedWhenClicked) {

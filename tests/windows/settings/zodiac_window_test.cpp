@@ -231,6 +231,46 @@ TEST_F(ZodiacWindow, DeleteRefusesTheStandardZodiacAndForgetsTheDeletedOne) {
     EXPECT_EQ(left, 1);
 }
 
+TEST_F(ZodiacWindow, DeleteKeepsAZodiacTheOptionsChoseWhileItWasShownAndSaysWhy) {
+    type_epoch_zodiac("Mine");
+    model->save();
+    ASSERT_EQ(count("zodiac"), 2);
+    model->choose("Mine");
+    ASSERT_TRUE(model->controls.delete_visible);
+
+    // The options choose it while the window shows it: DELETE refuses and is hidden.
+    program().chart_options.store("zodiac", "Mine");
+    program().program_options.store("listings_zodiac", "Mine");
+    messages().clear();
+    model->delete_zodiac();
+    EXPECT_EQ(message_texts(messages()),
+              std::vector<std::string>{"The zodiac Mine is the zodiac of the charts and the listings in the options "
+                                       "and cannot be deleted. Choose another zodiac there first."});
+    EXPECT_EQ(messages().last().title, kZodiacInUseTitle);
+    EXPECT_EQ(count("zodiac"), 2);
+    EXPECT_FALSE(model->controls.delete_visible);
+    EXPECT_TRUE(model->zodiac_frame);
+
+    // The stored name decides, whatever the name box holds.
+    program().chart_options.store("zodiac", "Tropical");
+    program().program_options.store("listings_zodiac", "Tropical");
+    model->choose("Mine");
+    program().chart_options.store("zodiac_ephemeris", "Mine");
+    model->type(ZodiacBox::z_name, "Renamed");
+    model->delete_zodiac();
+    EXPECT_EQ(messages().last().text, zodiac_in_use_text("Mine", {"the ephemeris pages"}));
+    EXPECT_EQ(count("zodiac"), 2);
+
+    // A new activation shows the window as the options now stand.
+    program().chart_options.store("zodiac_ephemeris", "Tropical");
+    messages().answer_next(MessageAnswer::No);  // the edited name is not saved
+    model->choose("Mine");
+    EXPECT_TRUE(model->controls.delete_visible);
+    program().chart_options.store("option_list_only_stars_zodiac", "Mine");
+    model->activate();
+    EXPECT_FALSE(model->controls.delete_visible);
+}
+
 TEST_F(ZodiacWindow, RefusedStoresAreToldAndChangeNothing) {
     model->choose("Sidereal SVP");
     model->type(ZodiacBox::z_deg, "50");

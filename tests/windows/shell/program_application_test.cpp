@@ -3,7 +3,10 @@
 
 #include "windows/shell/program_application.h"
 
+#include "core/date_span.h"
 #include "data/event_record.h"
+#include "display/chart_page_context.h"
+#include "windows/charts/chart_calculation_hooks.h"
 #include "platform/runtime_error.h"
 #include "windows/shell/main_window.h"
 #include "windows/events/event_entry_window.h"
@@ -83,6 +86,43 @@ TEST(EscapedExceptions, AThrowingHandlerEndsInTheRunTimeErrorMessageAndTheSavedE
     table->move_first();
     EXPECT_EQ(table->get("F_Surname").as_text(), "Keep");
     r.shell.entry_window().hide();
+}
+
+TEST(EscapedExceptions, AChartRefusedForItsDateShowsTheRefusalAndTheProgramGoesOn) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    test::ShellInDataFolder r("velmorak_refused_", {"option.mdb", "outer3.mdb", "asteroid.mdb"});
+    r.shell.start();
+    settle();
+    r.messages.clear();
+
+    // A slot holding a year the tables do not serve, calculated by a handler that asks
+    // no window first.
+    auto& slot = r.program.chart_slots.columns(3);
+    const std::pair<int, const char*> fields[] = {{1, "Birth"}, {7, "51"},  {8, "N"},  {11, "0"},  {12, "W"},
+                                                  {15, "1"},    {16, "1"},  {17, "3500"}, {18, "G"}, {19, "12"},
+                                                  {20, "0"},    {24, "Z"},  {25, "0"},  {26, "W"}};
+    for (const auto& [column, value] : fields) slot[static_cast<std::size_t>(column)] = value;
+    QTimer::singleShot(0, &r.shell.main_window(), [&r] {
+        set_chart_switches(r.program.calculation, true);
+        ChartCalculationContext context = chart_calculation_context(r.program);
+        calculate_chart(context, r.program.chart_slots, 3, -1);
+    });
+    settle();
+    ASSERT_EQ(r.messages.shown().size(), 1u);
+    EXPECT_EQ(r.messages.last().text, date_span_refusal().text);
+    EXPECT_EQ(r.messages.last().icon, MessageIcon::Exclamation);
+
+    // The program goes on: a later handler runs, and a served year calculates.
+    bool ran = false;
+    QTimer::singleShot(0, &r.shell.main_window(), [&r, &ran] {
+        r.program.chart_slots.columns(3)[17] = "2000";
+        ChartCalculationContext context = chart_calculation_context(r.program);
+        calculate_chart(context, r.program.chart_slots, 3, -1);
+        ran = true;
+    });
+    settle();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(r.messages.shown().size(), 1u);
 }
 
 }  // namespace

@@ -432,7 +432,10 @@ TEST(ProgramShell, EveryChartCommandOnShowDrawsItsOwnChartWithoutAComplaint) {
         if (!routine.empty()) {
             EXPECT_EQ(runs[0].routine, routine);
         }
-        EXPECT_GT(drawn_pixels(surface.pixmap().toImage()), 500);
+        // A star analysis page is drawn at the one size at which all its cells fit, on
+        // this small window a small one: less ink, but drawn all the same.
+        const bool star_analysis = command.chart_key.substr(0, 13) == "star_analysis";
+        EXPECT_GT(drawn_pixels(surface.pixmap().toImage()), star_analysis ? 100 : 500);
         // A chart of the epoch menus shows event 1's epoch (slot 17), any other single
         // chart event 1 itself.
         if (command.kind == CommandKind::single) {

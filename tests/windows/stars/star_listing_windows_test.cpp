@@ -22,6 +22,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
+#include <cstdlib>
+#include <cstdio>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <cstring>
 #include <sstream>
 
 #if __has_include("event_generator.h")
@@ -143,6 +151,47 @@ TEST(StarListingWindows, DisplayPagesThroughTheListingsAndExitLeavesToTheMainWin
     EXPECT_FALSE(r.open().box("geo_sun")->isChecked()) << "a new opening starts clear";
 }
 
+// The words of each page that holds `title_word`, with their boxes, as pdftotext reads
+// them; empty when pdftotext fails.
+struct PdfWord {
+    double x_min, y_min, x_max, y_max;
+    std::string text;
+};
+std::vector<std::vector<PdfWord>> pdf_pages_with(const fs::path& file, const std::string& title_word) {
+    FILE* pipe = popen(("pdftotext -bbox '" + file.string() + "' - 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return {};
+    std::string out;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    std::vector<std::vector<PdfWord>> pages;
+    std::size_t at = 0;
+    while ((at = out.find("<page", at)) != std::string::npos) {
+        const std::size_t end = std::min(out.find("</page>", at), out.size());
+        std::vector<PdfWord> words;
+        bool titled = false;
+        for (std::size_t w = out.find("<word", at); w < end; w = out.find("<word", w + 1)) {
+            PdfWord word{};
+            const auto number = [&](const char* name) {
+                const std::size_t q = out.find(name, w) + std::strlen(name) + 2;
+                return std::atof(out.c_str() + q);
+            };
+            word.x_min = number("xMin");
+            word.y_min = number("yMin");
+            word.x_max = number("xMax");
+            word.y_max = number("yMax");
+            const std::size_t from = out.find('>', w) + 1;
+            word.text = out.substr(from, out.find("</word>", from) - from);
+            titled = titled || word.text == title_word;
+            words.push_back(word);
+        }
+        if (titled) pages.push_back(words);
+        at = end;
+    }
+    return pages;
+}
+
 TEST(StarListingWindows, PrintWritesTheThreeListingsInOneDocument) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     StarListingProgram r;
@@ -160,6 +209,25 @@ TEST(StarListingWindows, PrintWritesTheThreeListingsInOneDocument) {
     settle();
     ASSERT_TRUE(fs::exists(pdf));
     EXPECT_GT(pdf_pages(pdf), 1);
+    // In the longitude and latitude listing, the date, the positions, the body's
+    // latitude and the separation of a row are written at (nearly) one size: no column
+    // is too narrow for its text.
+    const auto long_lat = pdf_pages_with(pdf, "Latitude");
+    EXPECT_FALSE(long_lat.empty());
+    for (const std::vector<PdfWord>& page : long_lat) {
+        const auto date = std::find_if(page.begin(), page.end(), [](const PdfWord& w) { return w.text == "DATE"; });
+        ASSERT_NE(date, page.end());
+        std::map<long, std::vector<const PdfWord*>> rows;
+        for (const PdfWord& word : page)
+            if (word.y_min > date->y_max - 1.0 && word.x_min >= date->x_min - 0.5 && word.y_min < 700.0)
+                rows[std::lround(word.y_min)].push_back(&word);
+        for (const auto& [y, words] : rows) {
+            double tallest = 0.0;
+            for (const PdfWord* word : words) tallest = std::max(tallest, word->y_max - word->y_min);
+            for (const PdfWord* word : words)
+                EXPECT_GE(word->y_max - word->y_min, 0.75 * tallest) << "\"" << word->text << "\" on the row at " << y << ": " << word->y_max - word->y_min << " of " << tallest;
+        }
+    }
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(r.shell.main_window().isVisible());
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
