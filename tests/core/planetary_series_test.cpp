@@ -135,6 +135,34 @@ TEST(PlanetarySeries, SharedFrequencySumsAgreeWithTheTermByTermSumsAtEveryLevel)
     }
 }
 
+TEST(PlanetarySeries, InstantsNearTheLastOneComeFromItsExpansionWithinRounding) {
+    // A chart asks for each body at its light-time instant (up to a third of a day
+    // before) and a minute later; those come from the expansion around the first
+    // instant and must be the plain sums to well within 1e-9 rad. Far instants, other
+    // levels and a step back all start a new expansion.
+    const series::PlanetSeries* bodies[] = {&series::kEarth, &series::kMercury, &series::kVenus,
+                                            &series::kMars,  &series::kJupiter, &series::kSaturn};
+    const double offsets[] = {0.0, 1.0 / 1440.0, -1.0 / 1440.0, -0.004, -0.06, -0.29, 0.5, 3.0, -40.0, 0.0};
+    for (std::int16_t level : {std::int16_t{1}, std::int16_t{3}}) {
+        for (double start : {625673.5, 2378496.5, 2451545.0, 2524593.5, 2816787.5}) {
+            CalculationState kept = state_at(start, level);
+            for (double offset : offsets) {
+                set_time_arguments_from_jde(kept, start + offset);
+                CalculationState plain = state_at(start + offset, level);
+                plain.series_term_by_term = true;
+                for (const series::PlanetSeries* body : bodies) {
+                    double l1 = 0, b1 = 0, r1 = 0, l2 = 0, b2 = 0, r2 = 0;
+                    evaluate_planet_series(*body, kept, l1, b1, r1);
+                    evaluate_planet_series(*body, plain, l2, b2, r2);
+                    EXPECT_NEAR(l1, l2, 1e-11) << level << " " << start << " " << offset;
+                    EXPECT_NEAR(b1, b2, 1e-11) << level << " " << start << " " << offset;
+                    EXPECT_NEAR(r1, r2, 1e-11) << level << " " << start << " " << offset;
+                }
+            }
+        }
+    }
+}
+
 TEST(PlanetarySeries, OnlyTrueWritesTheSunAndTheEarthEntry) {
     for (std::int16_t flag : {0, 1, 2}) {
         auto state = state_at(2448908.5);
