@@ -12,7 +12,8 @@
 // for the motion case. BM_CalculateChartPlain: the chart in the calculation's plain
 // form (records read afresh for every chart, each series term summed on its own), the
 // way it was calculated before it was made faster. After the runs the program prints
-// ours / reference for each case in CPU time and in wall time. BM_CalculatePositions: the positions of an instant at the full and the coarse
+// ours / reference for each case in CPU time and in wall time. BM_FirstChart: the first
+// chart after the databases are opened, the tables not yet read. BM_CalculatePositions: the positions of an instant at the full and the coarse
 // series level. On the databases of a data folder (VELMORAK_DATA, default
 // build/testdata).
 //
@@ -215,6 +216,31 @@ BENCHMARK(BM_ReferenceChart)
     ->Unit(benchmark::kMicrosecond);
 
 #endif
+
+// The first chart after start-up: the databases just opened, the tabulated tables not
+// yet read, one chart with motion at a random instant of 1800–2200 (a new one each
+// iteration, so that its parts of the tables are not yet read either). Only the chart
+// is timed.
+void BM_FirstChart(benchmark::State& state) {
+    if (!bench::have_chart_databases()) return state.SkipWithError(bench::kNoChartDatabases);
+    int instant = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            ChartBench b;
+            const std::string folder = data_folder();
+            b.EveryOptionChart::open(folder, folder);
+            state.ResumeTiming();
+            calculate_chart(*b.context, ChartBench::table_of(instant), static_cast<std::int16_t>(instant % kSlotsPerTable),
+                            -1);
+            benchmark::DoNotOptimize(b.calculation.position_lists.display_count);
+            state.PauseTiming();
+        }
+        instant = (instant + 37) % kInstants;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstChart)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_CalculatePositions(benchmark::State& state) {
     ChartBench b;

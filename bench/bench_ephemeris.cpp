@@ -1,7 +1,7 @@
 // The month search of the monthly ephemeris over the databases of a data folder
 // (VELMORAK_DATA, default build/testdata): a year of geocentric days with the option
 // set's aspects, ingresses, stations and eclipses, and a year of the star calendar's
-// heliocentric days with its aspect set.
+// heliocentric days with its aspect set; and the first month's search after start-up.
 
 #include "biography_bench.h"
 #include "core/legacy_numeric.h"
@@ -47,7 +47,46 @@ void BM_StarCalendarHeliocentricYear(benchmark::State& s) {
     search_year(s, "Heliocentric", SampleKind::heliocentric, true);
 }
 
+// The first monthly page after start-up: the databases just opened and the tabulated
+// tables not yet read, one month's search (a different month each iteration, so that
+// its parts of the tables are not yet read either). Only the search is timed.
+void BM_FirstMonthSearch(benchmark::State& bench_state) {
+    int month = 0;
+    std::size_t found = 0;
+    for (auto _ : bench_state) {
+        bench_state.PauseTiming();
+        {
+            BiographyBench b;
+            if (!b.open("Standard")) {
+                bench_state.SkipWithError("no option.mdb in the data folder");
+                return;
+            }
+            CalculationState& state = b.offline.calculation;
+            const ChartInputs inputs = chart_inputs(*b.offline.calculation_context);
+            const PositionCalculation calculate = [&](double jd) -> const CalculationState& {
+                double t = jd;
+                calculate_positions(state, t, inputs);
+                return state;
+            };
+            std::array<float, 13> signs{};
+            for (int s = 1; s <= 12; ++s) signs[static_cast<std::size_t>(s)] = static_cast<float>((s - 1) * 30);
+            const MonthSearchSettings settings{b.offline.aspect_set, 0, 0, signs, false};
+            const auto year = static_cast<std::int16_t>(1900 + 7 * month);
+            const double start = first_of_month(year, 3, "G");
+            const double end = first_of_month(year, 4, "G");
+            bench_state.ResumeTiming();
+            found = search_period_phenomena(state, calculate, settings, SampleKind::geocentric, start, end, true).size();
+            benchmark::DoNotOptimize(found);
+            bench_state.PauseTiming();
+        }
+        ++month;
+        bench_state.ResumeTiming();
+    }
+    bench_state.counters["phenomena"] = static_cast<double>(found);
+}
+
 BENCHMARK(BM_MonthSearchGeocentricYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstMonthSearch)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StarCalendarHeliocentricYear)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -232,10 +232,22 @@ Value Statement::column_value(int c, FieldType type) const {
     }
 }
 
+std::size_t CaseFoldedHash::operator()(std::string_view text) const {
+    std::size_t h = 14695981039346656037ull;
+    for (const char c : text) h = (h ^ static_cast<std::size_t>(std::tolower(static_cast<unsigned char>(c)))) * 1099511628211ull;
+    return h;
+}
+
+bool CaseFoldedEqual::operator()(std::string_view a, std::string_view b) const { return iequals(a, b); }
+
 int TableInfo::field_position(std::string_view field) const {
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        if (iequals(fields[i].name, field)) return static_cast<int>(i);
-    return -1;
+    if (positions_of_ != fields.size()) {
+        positions_.clear();
+        for (std::size_t i = 0; i < fields.size(); ++i) positions_.try_emplace(fields[i].name, static_cast<int>(i));
+        positions_of_ = fields.size();
+    }
+    const auto it = positions_.find(field);
+    return it == positions_.end() ? -1 : it->second;
 }
 
 const IndexInfo* TableInfo::find_index(std::string_view index) const {
