@@ -15,11 +15,13 @@
 namespace velmorak {
 
 // The planetary series of one body expanded in powers of h = τ − tau0 (τ in Julian
-// millennia): coefficients of h⁰ .. h⁴ for L, B (radians, without the zodiac offset)
-// and R (AU), at one truncation level.
+// millennia) around the point `grid` of the body's grid of centres: coefficients of
+// h⁰ .. h⁴ for L, B (radians, without the zodiac offset) and R (AU), at one truncation
+// level.
 struct SeriesExpansion {
     bool valid = false;
     int level = 0;
+    long long grid = 0;
     double tau0 = 0.0;
     std::array<std::array<double, 5>, 3> coefficients{};
 };
@@ -64,9 +66,11 @@ struct CalculationState {
     // around the chart's instant. The sums agree to rounding; the plain way is slower
     // and is there to check the other against.
     bool series_term_by_term = false;
-    // The last expansion of each body's series, which the instants near its centre
-    // are served from (a cache of the series: it changes no result beyond rounding).
-    mutable std::array<SeriesExpansion, kSeriesBodies> series_expansions{};
+    // The last two expansions of each body's series, which the instants near their
+    // centres are served from (a cache: what an instant gets does not depend on what
+    // was calculated before), and which of the two was used last.
+    mutable std::array<std::array<SeriesExpansion, 2>, kSeriesBodies> series_expansions{};
+    mutable std::array<int, kSeriesBodies> series_expansion_last{};
 };
 
 // What turns a longitude of the mean equinox of date with zodiac_offset into the

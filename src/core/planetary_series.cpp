@@ -68,7 +68,8 @@ struct SharedSeries {
     std::array<int, 3> frequency_counts{};
     // How far from its centre an expansion of the sums in powers of the time stays
     // within kExpansionTolerance: the fifth-order remainder of L, B or R is at most
-    // Σ|A|·|C|⁵/5! · h⁵ (with |τ| < 1 the powers of τ only shrink it).
+    // Σ|A|·|C|⁵/5! · h⁵ (with |τ| < 1 the powers of τ only shrink it). The centres are
+    // spaced by it, so no instant is farther than half of it from its centre.
     double expansion_radius = 0.0;
 };
 
@@ -135,7 +136,6 @@ std::size_t series_body_index(const series::PlanetSeries& body) {
     throw std::logic_error("planetary series without a shared form");
 }
 
-
 // The Taylor coefficients of one table's sum around τ0 (coefficient k of hᵏ), from the
 // sines and cosines of the frequencies at τ0: the k-th derivative of
 // A·cos B·cos Cτ − A·sin B·sin Cτ is Cᵏ times the same with the phase advanced by k·π/2.
@@ -189,36 +189,61 @@ double expansion_value(const std::array<double, kExpansionOrder>& c, double h) {
     return c[0] + h * (c[1] + h * (c[2] + h * (c[3] + h * c[4])));
 }
 
-// L, B, R of a body: from the expansion kept in the state when the instant lies within
-// its radius, otherwise summed afresh at the instant, which becomes the centre of a new
-// expansion. A chart asks for the Earth at each body's light-time instant and for
-// every body a minute later: those all come from the one expansion.
+// L, B, R of a body from its series expanded around the point of a fixed grid nearest
+// the instant (spaced by the expansion's radius, so the instant lies within half of it):
+// what an instant gets depends on the instant alone, never on the instants calculated
+// before, and differs from the plain sum by less than 1e-12. A chart asks for the Earth
+// at each body's light-time instant and for every body a minute later: those come from
+// the one or two expansions nearest the chart's instant, which the state keeps. Beyond
+// a thousand years from J2000 in τ the sums are taken plainly.
 void evaluate_expanded(const series::PlanetSeries& body, const CalculationState& state, int level, double& longitude,
                        double& latitude, double& radius) {
     const std::size_t index = series_body_index(body);
     const SharedSeries& shared = all_shared_series()[index];
-    SeriesExpansion& e = state.series_expansions[index];
     const double tau = state.time.time_tau[0];
-    const double h = tau - e.tau0;
-    if (!(e.valid && e.level == level && std::abs(h) <= shared.expansion_radius && std::abs(tau) < 0.99)) {
-        const int count = shared.frequency_counts[static_cast<std::size_t>(level)];
-        double arguments[kMostFrequencies];
-        double cosines[kMostFrequencies];
-        double sines[kMostFrequencies];
+    const int count = shared.frequency_counts[static_cast<std::size_t>(level)];
+    double arguments[kMostFrequencies];
+    double cosines[kMostFrequencies];
+    double sines[kMostFrequencies];
+    if (!(std::abs(tau) < 0.99)) {
         for (int k = 0; k < count; ++k) arguments[k] = shared.frequencies[static_cast<std::size_t>(k)] * tau;
         sines_and_cosines(arguments, sines, cosines, count);
+        std::array<double, kExpansionOrder> c{};
+        expand_polynomial(shared.tables[0], level, shared, tau, cosines, sines, c);
+        longitude = c[0];
+        expand_polynomial(shared.tables[1], level, shared, tau, cosines, sines, c);
+        latitude = c[0];
+        expand_polynomial(shared.tables[2], level, shared, tau, cosines, sines, c);
+        radius = c[0];
+        return;
+    }
+    const double spacing = shared.expansion_radius;
+    const auto grid = static_cast<long long>(std::llround(tau / spacing));
+    auto& kept = state.series_expansions[index];
+    int& last = state.series_expansion_last[index];
+    int slot = -1;
+    for (int k = 0; k < 2; ++k) {
+        const SeriesExpansion& e = kept[static_cast<std::size_t>(k)];
+        if (e.valid && e.level == level && e.grid == grid) slot = k;
+    }
+    if (slot < 0) {
+        slot = 1 - last;
+        SeriesExpansion& e = kept[static_cast<std::size_t>(slot)];
+        const double tau0 = static_cast<double>(grid) * spacing;
+        for (int k = 0; k < count; ++k) arguments[k] = shared.frequencies[static_cast<std::size_t>(k)] * tau0;
+        sines_and_cosines(arguments, sines, cosines, count);
         for (int kind = 0; kind < 3; ++kind) {
-            expand_polynomial(shared.tables[kind], level, shared, tau, cosines, sines,
+            expand_polynomial(shared.tables[kind], level, shared, tau0, cosines, sines,
                               e.coefficients[static_cast<std::size_t>(kind)]);
         }
         e.valid = true;
         e.level = level;
-        e.tau0 = tau;
-        longitude = e.coefficients[0][0];
-        latitude = e.coefficients[1][0];
-        radius = e.coefficients[2][0];
-        return;
+        e.grid = grid;
+        e.tau0 = tau0;
     }
+    last = slot;
+    const SeriesExpansion& e = kept[static_cast<std::size_t>(slot)];
+    const double h = tau - e.tau0;
     longitude = expansion_value(e.coefficients[0], h);
     latitude = expansion_value(e.coefficients[1], h);
     radius = expansion_value(e.coefficients[2], h);
