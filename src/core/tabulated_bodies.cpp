@@ -336,21 +336,23 @@ bool window_from_parts(TabulatedTable& table, int column, double jde, TabulatedR
         const double* p = part.positions.data() + record * width + static_cast<std::size_t>(column - 1) * 3;
         for (int a = 0; a < 3; ++a) records.positions[static_cast<std::size_t>(slot)][a][column] = p[a];
     };
+    // The first record of a part from jde on (its days are in index order).
+    const auto first_from = [jde](const TabulatedTable::Part& part) {
+        return static_cast<std::size_t>(std::lower_bound(part.days.begin(), part.days.end(), jde) - part.days.begin());
+    };
     int before = 0;  // slots 3, 2, 1 from the last record before jde back
     for (long long k = number; k >= number - 2 && before < 3; --k) {
         const TabulatedTable::Part& part = table_part(table, k);
         if (part.failed) return false;
-        for (std::size_t r = part.days.size(); r-- > 0 && before < 3;) {
-            if (part.days[r] < jde) take(part, r, 3 - before++);
-        }
+        for (std::size_t r = k == number ? first_from(part) : part.days.size(); r-- > 0 && before < 3;)
+            take(part, r, 3 - before++);
     }
     int after = 0;  // slots 4, 5, 6
     for (long long k = number; k <= number + 2 && after < 3; ++k) {
         const TabulatedTable::Part& part = table_part(table, k);
         if (part.failed) return false;
-        for (std::size_t r = 0; r < part.days.size() && after < 3; ++r) {
-            if (!(part.days[r] < jde)) take(part, r, 4 + after++);
-        }
+        for (std::size_t r = k == number ? first_from(part) : 0; r < part.days.size() && after < 3; ++r)
+            take(part, r, 4 + after++);
     }
     return before == 3 && after == 3;
 }
