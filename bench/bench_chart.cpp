@@ -23,7 +23,8 @@
 // count_ours_days_without_motion, count_ours_days_with_motion, count_plain_without_motion,
 // count_plain_with_motion, count_reference_without_speeds, count_reference_with_speeds,
 // count_reference_days_without_speeds, count_reference_days_with_speeds), outside Google
-// Benchmark; under `valgrind --tool=callgrind`, `callgrind_annotate --inclusive=yes`
+// Benchmark, after one chart at every instant of both paths (so that the tables' parts
+// are read); under `valgrind --tool=callgrind`, `callgrind_annotate --inclusive=yes`
 // then gives each function's instructions: divide by N.
 
 #include "bench_data.h"
@@ -352,6 +353,10 @@ int count_instructions(int calls) {
         std::fprintf(stderr, "no option, outer3, asteroid and stars databases in VELMORAK_DATA\n");
         return 1;
     }
+    // Every instant once first, so that the parts of the tables they need are read
+    // before counting, as in a long run.
+    count_ours(b, kInstants, 0);
+    count_ours(b, kInstants, 0, false, consecutive_days());
     count_ours_without_motion(b, calls);
     count_ours_with_motion(b, calls);
     count_ours_days_without_motion(b, calls);
