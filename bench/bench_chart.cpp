@@ -4,21 +4,27 @@
 // BM_CalculateChart: a whole chart of a slot with and without the motion pass, every
 // option on (Moon's node and perigee, Quaoar, Sedna, Chiron, the asteroids, eight chart
 // stars, the fixed table, the extra point, the part of fortune, the ascendant and
-// midheaven), at 4,096 random instants and places of 1800–2200. BM_ReferenceChart: the
+// midheaven), at 4,096 random instants and places of 1800–2200 (days:0) and on 4,096
+// consecutive days from 1990 at one place and clock time (days:1, the path of
+// biographies, monthly pages and exports). BM_ReferenceChart: the
 // Swiss Ephemeris giving the same bodies (Sun to Pluto, Moon, mean node, Chiron, Ceres,
 // Pallas, Juno, Vesta) with Placidus houses at the same instants and places, with speeds
 // for the motion case. BM_CalculateChartPlain: the chart in the calculation's plain
 // form (records read afresh for every chart, each series term summed on its own), the
 // way it was calculated before it was made faster. After the runs the program prints
-// ours / reference for each case. BM_CalculatePositions: the positions of an instant at the full and the coarse
+// ours / reference for each case in CPU time and in wall time. BM_FirstChart: the first
+// chart after the databases are opened, the tables not yet read. BM_CalculatePositions: the positions of an instant at the full and the coarse
 // series level. On the databases of a data folder (VELMORAK_DATA, default
 // build/testdata).
 //
 // Wall-clock times on a busy machine are unreliable; instruction counts are not.
 // `bench_chart --instructions N` calculates N charts of each case, each case in a
 // function of its own (count_ours_without_motion, count_ours_with_motion,
-// count_plain_without_motion, count_plain_with_motion, count_reference_without_speeds, count_reference_with_speeds), outside Google
-// Benchmark; under `valgrind --tool=callgrind`, `callgrind_annotate --inclusive=yes`
+// count_ours_days_without_motion, count_ours_days_with_motion, count_plain_without_motion,
+// count_plain_with_motion, count_reference_without_speeds, count_reference_with_speeds,
+// count_reference_days_without_speeds, count_reference_days_with_speeds), outside Google
+// Benchmark, after one chart at every instant of both paths (so that the tables' parts
+// are read); under `valgrind --tool=callgrind`, `callgrind_annotate --inclusive=yes`
 // then gives each function's instructions: divide by N.
 
 #include "bench_data.h"
@@ -83,6 +89,38 @@ const RandomEvents& random_events() {
     return events;
 }
 
+// One random event's place and clock time on consecutive days from 1 January 1990, as
+// a biography, a monthly page or an export walks them.
+struct ConsecutiveDays : RandomEvents {
+    ConsecutiveDays() {
+        slots.clear();
+        instants.clear();
+        std::mt19937_64 random(1990);
+        ChartSlotColumns s = testing::random_event(random, 1990, 1990);
+        const double first = julian_day(1, 1, 1990, "G", 0.0);
+        for (int i = 0; i < kInstants; ++i) {
+            const CalendarDate date = jd_to_date(first + i, "G");
+            s[15] = std::to_string(static_cast<int>(date.day));
+            s[16] = std::to_string(date.month);
+            s[17] = std::to_string(date.year);
+            slots.push_back(s);
+            instants.push_back({julian_day(to_int16(val(s[15])), date.month, date.year, "G",
+                                           (val(s[19]) + val(s[20]) / 60.0) / 24.0),
+                                slot_latitude_degrees(s), -slot_longitude_degrees(s)});
+        }
+    }
+};
+
+const RandomEvents& consecutive_days() {
+    static const ConsecutiveDays days;
+    return days;
+}
+
+// The instants of a benchmark's path: range(1) 0 random, 1 consecutive days.
+const RandomEvents& path_of(const benchmark::State& state) {
+    return state.range(1) == 0 ? random_events() : consecutive_days();
+}
+
 struct ChartBench : testing::EveryOptionChart {
     bool open() {
         if (!bench::have_chart_databases()) return false;
@@ -93,8 +131,8 @@ struct ChartBench : testing::EveryOptionChart {
         return true;
     }
 
-    static ChartSlotTable table_of(int instant) {
-        const auto& slots = random_events().slots;
+    static ChartSlotTable table_of(int instant, const RandomEvents& events = random_events()) {
+        const auto& slots = events.slots;
         return ChartSlotTable(slots).subspan(static_cast<std::size_t>(instant / kSlotsPerTable * kSlotsPerTable),
                                              kSlotsPerTable);
     }
@@ -104,17 +142,21 @@ void BM_CalculateChart(benchmark::State& state) {
     ChartBench b;
     if (!b.open()) return state.SkipWithError(bench::kNoChartDatabases);
     const auto with_motion = static_cast<std::int16_t>(state.range(0));
+    const RandomEvents& events = path_of(state);
     int instant = 0;
     for (auto _ : state) {
-        calculate_chart(*b.context, ChartBench::table_of(instant), static_cast<std::int16_t>(instant % kSlotsPerTable),
-                        with_motion);
+        calculate_chart(*b.context, ChartBench::table_of(instant, events),
+                        static_cast<std::int16_t>(instant % kSlotsPerTable), with_motion);
         benchmark::DoNotOptimize(b.calculation.position_lists.display_count);
         instant = (instant + 1) % kInstants;
     }
     state.counters["charts_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                              benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CalculateChart)->Arg(0)->Arg(-1)->ArgName("with_motion")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CalculateChart)
+    ->ArgsProduct({{0, -1}, {0, 1}})
+    ->ArgNames({"with_motion", "days"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The same in the calculation's plain form, for the gain: the option fields and fixed
 // records read afresh for every chart, each planetary series term summed on its own.
@@ -158,7 +200,7 @@ constexpr int kReferenceBodies[] = {SE_SUN,     SE_MOON,  SE_MERCURY, SE_VENUS, 
 void BM_ReferenceChart(benchmark::State& state) {
     swe_set_ephe_path(const_cast<char*>(VELMORAK_SWE_EPHE_PATH));
     const int flags = SEFLG_SWIEPH | (state.range(0) != 0 ? SEFLG_SPEED : 0);
-    const auto& instants = random_events().instants;
+    const auto& instants = path_of(state).instants;
     reference_chart(instants[0], flags);
     std::size_t instant = 0;
     for (auto _ : state) {
@@ -169,9 +211,37 @@ void BM_ReferenceChart(benchmark::State& state) {
     state.counters["charts_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                              benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ReferenceChart)->Arg(0)->Arg(1)->ArgName("speeds")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReferenceChart)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"speeds", "days"})
+    ->Unit(benchmark::kMicrosecond);
 
 #endif
+
+// The first chart after start-up: the databases just opened, the tabulated tables not
+// yet read, one chart with motion at a random instant of 1800–2200 (a new one each
+// iteration, so that its parts of the tables are not yet read either). Only the chart
+// is timed.
+void BM_FirstChart(benchmark::State& state) {
+    if (!bench::have_chart_databases()) return state.SkipWithError(bench::kNoChartDatabases);
+    int instant = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            ChartBench b;
+            const std::string folder = data_folder();
+            b.EveryOptionChart::open(folder, folder);
+            state.ResumeTiming();
+            calculate_chart(*b.context, ChartBench::table_of(instant), static_cast<std::int16_t>(instant % kSlotsPerTable),
+                            -1);
+            benchmark::DoNotOptimize(b.calculation.position_lists.display_count);
+            state.PauseTiming();
+        }
+        instant = (instant + 37) % kInstants;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstChart)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_CalculatePositions(benchmark::State& state) {
     ChartBench b;
@@ -212,19 +282,25 @@ public:
     }
 
     void print_ratios() const {
-        print("without motion", "BM_CalculateChart/with_motion:0", "BM_ReferenceChart/speeds:0");
-        print("with motion", "BM_CalculateChart/with_motion:-1", "BM_ReferenceChart/speeds:1");
-        print("plain, without motion", "BM_CalculateChartPlain/with_motion:0", "BM_ReferenceChart/speeds:0");
-        print("plain, with motion", "BM_CalculateChartPlain/with_motion:-1", "BM_ReferenceChart/speeds:1");
+        for (const char* days : {"0", "1"}) {
+            const std::string d = std::string("/days:") + days;
+            const char* path = days[0] == '0' ? "random instants" : "consecutive days";
+            print(path, "without motion", "BM_CalculateChart/with_motion:0" + d, "BM_ReferenceChart/speeds:0" + d);
+            print(path, "with motion", "BM_CalculateChart/with_motion:-1" + d, "BM_ReferenceChart/speeds:1" + d);
+        }
+        print("random instants", "plain, without motion", "BM_CalculateChartPlain/with_motion:0",
+              "BM_ReferenceChart/speeds:0/days:0");
+        print("random instants", "plain, with motion", "BM_CalculateChartPlain/with_motion:-1",
+              "BM_ReferenceChart/speeds:1/days:0");
     }
 
 private:
-    void print(const char* what, const std::string& ours, const std::string& reference) const {
+    void print(const char* path, const char* what, const std::string& ours, const std::string& reference) const {
         const auto o = cpu_.find(ours);
         const auto r = cpu_.find(reference);
         if (o == cpu_.end() || r == cpu_.end() || r->second <= 0.0) return;
-        std::printf("calculate_chart %s: %.1f us, reference %.1f us, ratio %.2f (CPU); %.1f / %.1f us, %.2f (real)\n",
-                    what, o->second, r->second, o->second / r->second, real_.at(ours), real_.at(reference),
+        std::printf("calculate_chart, %s, %s: %.1f us, reference %.1f us, ratio %.2f (CPU); %.1f / %.1f us, %.2f (real)\n",
+                    path, what, o->second, r->second, o->second / r->second, real_.at(ours), real_.at(reference),
                     real_.at(ours) / real_.at(reference));
     }
 
@@ -232,29 +308,42 @@ private:
 };
 
 // N charts of each case, for an instruction count under callgrind.
-[[gnu::noinline]] void count_ours(ChartBench& b, int calls, std::int16_t with_motion, bool plain = false) {
+[[gnu::noinline]] void count_ours(ChartBench& b, int calls, std::int16_t with_motion, bool plain = false,
+                                  const RandomEvents& events = random_events()) {
     b.calculation.series_term_by_term = plain;
     for (int i = 0; i < calls; ++i) {
         if (plain) b.context->record_values = {};
         const int instant = i % kInstants;
-        calculate_chart(*b.context, ChartBench::table_of(instant), static_cast<std::int16_t>(instant % kSlotsPerTable),
-                        with_motion);
+        calculate_chart(*b.context, ChartBench::table_of(instant, events),
+                        static_cast<std::int16_t>(instant % kSlotsPerTable), with_motion);
     }
 }
 [[gnu::noinline]] void count_ours_without_motion(ChartBench& b, int calls) { count_ours(b, calls, 0); }
 [[gnu::noinline]] void count_ours_with_motion(ChartBench& b, int calls) { count_ours(b, calls, -1); }
+[[gnu::noinline]] void count_ours_days_without_motion(ChartBench& b, int calls) {
+    count_ours(b, calls, 0, false, consecutive_days());
+}
+[[gnu::noinline]] void count_ours_days_with_motion(ChartBench& b, int calls) {
+    count_ours(b, calls, -1, false, consecutive_days());
+}
 [[gnu::noinline]] void count_plain_without_motion(ChartBench& b, int calls) { count_ours(b, calls, 0, true); }
 [[gnu::noinline]] void count_plain_with_motion(ChartBench& b, int calls) { count_ours(b, calls, -1, true); }
 
 #if VELMORAK_HAVE_SWE
-[[gnu::noinline]] double count_reference(int calls, int flags) {
+[[gnu::noinline]] double count_reference(int calls, int flags, const RandomEvents& events = random_events()) {
     double sum = 0.0;
-    for (int i = 0; i < calls; ++i) sum += reference_chart(random_events().instants[static_cast<std::size_t>(i % kInstants)], flags);
+    for (int i = 0; i < calls; ++i) sum += reference_chart(events.instants[static_cast<std::size_t>(i % kInstants)], flags);
     return sum;
 }
 [[gnu::noinline]] double count_reference_without_speeds(int calls) { return count_reference(calls, SEFLG_SWIEPH); }
 [[gnu::noinline]] double count_reference_with_speeds(int calls) {
     return count_reference(calls, SEFLG_SWIEPH | SEFLG_SPEED);
+}
+[[gnu::noinline]] double count_reference_days_without_speeds(int calls) {
+    return count_reference(calls, SEFLG_SWIEPH, consecutive_days());
+}
+[[gnu::noinline]] double count_reference_days_with_speeds(int calls) {
+    return count_reference(calls, SEFLG_SWIEPH | SEFLG_SPEED, consecutive_days());
 }
 #endif
 
@@ -264,14 +353,24 @@ int count_instructions(int calls) {
         std::fprintf(stderr, "no option, outer3, asteroid and stars databases in VELMORAK_DATA\n");
         return 1;
     }
+    // Every instant once first, so that the parts of the tables they need are read
+    // before counting, as in a long run.
+    count_ours(b, kInstants, 0);
+    count_ours(b, kInstants, 0, false, consecutive_days());
     count_ours_without_motion(b, calls);
     count_ours_with_motion(b, calls);
+    count_ours_days_without_motion(b, calls);
+    count_ours_days_with_motion(b, calls);
     count_plain_without_motion(b, calls);
     count_plain_with_motion(b, calls);
 #if VELMORAK_HAVE_SWE
     swe_set_ephe_path(const_cast<char*>(VELMORAK_SWE_EPHE_PATH));
-    double sum = count_reference_without_speeds(calls);
+    // The reference opens its files on its first call; that is not counted.
+    double sum = reference_chart(random_events().instants[0], SEFLG_SWIEPH | SEFLG_SPEED);
+    sum += count_reference_without_speeds(calls);
     sum += count_reference_with_speeds(calls);
+    sum += count_reference_days_without_speeds(calls);
+    sum += count_reference_days_with_speeds(calls);
     swe_close();
     std::printf("%d charts of each case (%g)\n", calls, sum);
 #endif

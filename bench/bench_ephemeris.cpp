@@ -1,7 +1,7 @@
 // The month search of the monthly ephemeris over the databases of a data folder
 // (VELMORAK_DATA, default build/testdata): a year of geocentric days with the option
 // set's aspects, ingresses, stations and eclipses, and a year of the star calendar's
-// heliocentric days with its aspect set.
+// heliocentric days with its aspect set; and the first month's search after start-up.
 
 #include "biography_bench.h"
 #include "core/legacy_numeric.h"
@@ -14,6 +14,36 @@
 namespace velmorak::bench {
 namespace {
 
+// The month search over an opened biography bench: its positions and settings.
+struct MonthSearch {
+    CalculationState& state;
+    const ChartInputs inputs;
+    const PositionCalculation calculate;
+    std::array<float, 13> signs{};
+    const MonthSearchSettings settings;
+
+    MonthSearch(BiographyBench& b, bool star_calendar)
+        : state(b.offline.calculation),
+          inputs(chart_inputs(*b.offline.calculation_context)),
+          calculate([this](double jd) -> const CalculationState& {
+              double t = jd;
+              calculate_positions(state, t, inputs);
+              return state;
+          }),
+          signs(sign_starts()),
+          settings{b.offline.aspect_set, 0, 0, signs, star_calendar} {}
+
+    std::size_t phenomena(SampleKind kind, double start, double end) {
+        return search_period_phenomena(state, calculate, settings, kind, start, end, true).size();
+    }
+
+    static std::array<float, 13> sign_starts() {
+        std::array<float, 13> starts{};
+        for (int s = 1; s <= 12; ++s) starts[static_cast<std::size_t>(s)] = static_cast<float>((s - 1) * 30);
+        return starts;
+    }
+};
+
 void search_year(benchmark::State& bench_state, const char* world_view, SampleKind kind, bool star_calendar) {
     BiographyBench b;
     if (!b.open("Standard")) {
@@ -22,21 +52,12 @@ void search_year(benchmark::State& bench_state, const char* world_view, SampleKi
     }
     b.offline.open_tables(data_folder());
     b.offline.calculation_context->world_view = world_view;
-    CalculationState& state = b.offline.calculation;
-    const ChartInputs inputs = chart_inputs(*b.offline.calculation_context);
-    const PositionCalculation calculate = [&](double jd) -> const CalculationState& {
-        double t = jd;
-        calculate_positions(state, t, inputs);
-        return state;
-    };
-    std::array<float, 13> signs{};
-    for (int s = 1; s <= 12; ++s) signs[static_cast<std::size_t>(s)] = static_cast<float>((s - 1) * 30);
-    const MonthSearchSettings settings{b.offline.aspect_set, 0, 0, signs, star_calendar};
+    MonthSearch search(b, star_calendar);
     const double start = first_of_month(2000, 1, "G");
     const double end = first_of_month(2001, 1, "G");
     std::size_t found = 0;
     for (auto _ : bench_state) {
-        found = search_period_phenomena(state, calculate, settings, kind, start, end, true).size();
+        found = search.phenomena(kind, start, end);
         benchmark::DoNotOptimize(found);
     }
     bench_state.counters["phenomena"] = static_cast<double>(found);
@@ -47,7 +68,40 @@ void BM_StarCalendarHeliocentricYear(benchmark::State& s) {
     search_year(s, "Heliocentric", SampleKind::heliocentric, true);
 }
 
+// The first monthly page after start-up: the databases just opened and the tabulated
+// tables not yet read, one month's search with Chiron and the asteroids (a different month each iteration, so that
+// its parts of the tables are not yet read either). Only the search is timed.
+void BM_FirstMonthSearch(benchmark::State& bench_state) {
+    int month = 0;
+    std::size_t found = 0;
+    for (auto _ : bench_state) {
+        bench_state.PauseTiming();
+        {
+            BiographyBench b;
+            if (!b.open("Standard")) {
+                bench_state.SkipWithError("no option.mdb in the data folder");
+                return;
+            }
+            // Chiron and the asteroids too: all three tables are read for the month.
+            b.offline.current.chiron = 1;
+            b.offline.current.asteroids = 1;
+            MonthSearch search(b, false);
+            const auto year = static_cast<std::int16_t>(1900 + 7 * month);
+            const double start = first_of_month(year, 3, "G");
+            const double end = first_of_month(year, 4, "G");
+            bench_state.ResumeTiming();
+            found = search.phenomena(SampleKind::geocentric, start, end);
+            benchmark::DoNotOptimize(found);
+            bench_state.PauseTiming();
+        }
+        ++month;
+        bench_state.ResumeTiming();
+    }
+    bench_state.counters["phenomena"] = static_cast<double>(found);
+}
+
 BENCHMARK(BM_MonthSearchGeocentricYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstMonthSearch)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StarCalendarHeliocentricYear)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,6 +14,20 @@
 
 namespace velmorak {
 
+// The planetary series of one body expanded in powers of h = τ − tau0 (τ in Julian
+// millennia) around the point `grid` of the body's grid of centres: coefficients of
+// h⁰ .. h⁴ for L, B (radians, without the zodiac offset) and R (AU), at one truncation
+// level.
+struct SeriesExpansion {
+    bool valid = false;
+    int level = 0;
+    long long grid = 0;
+    double tau0 = 0.0;
+    std::array<std::array<double, 5>, 3> coefficients{};
+};
+// The bodies with series: the Earth, Mercury, Venus, Mars, Jupiter, Saturn.
+inline constexpr int kSeriesBodies = 6;
+
 struct CalculationState {
     TimeArguments time;
     Houses houses;
@@ -46,10 +60,17 @@ struct CalculationState {
     std::int16_t chiron_table_ok = 0;
     std::int16_t asteroid_table_ok = 0;
 
-    // The planetary series summed the plain way, each term's cosine found on its own,
-    // instead of from the shared sine and cosine of its frequency. The sums agree to
-    // rounding; the plain way is slower and is there to check the other against.
+    // The series summed the plain way: each planetary and lunar term's sine or cosine
+    // found on its own by the C library, at every instant afresh, instead of from the
+    // shared sine and cosine of a frequency, the many-at-once sines and the expansion
+    // around the chart's instant. The sums agree to rounding; the plain way is slower
+    // and is there to check the other against.
     bool series_term_by_term = false;
+    // The last two expansions of each body's series, which the instants near their
+    // centres are served from (a cache: what an instant gets does not depend on what
+    // was calculated before), and which of the two was used last.
+    mutable std::array<std::array<SeriesExpansion, 2>, kSeriesBodies> series_expansions{};
+    mutable std::array<int, kSeriesBodies> series_expansion_last{};
 };
 
 // What turns a longitude of the mean equinox of date with zodiac_offset into the

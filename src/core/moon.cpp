@@ -2,10 +2,12 @@
 
 #include "core/angles.h"
 #include "core/constant_tables.h"
+#include "core/fast_trig.h"
 #include "core/legacy_numeric.h"
 #include "core/series_coefficients.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace velmorak {
 
@@ -38,20 +40,33 @@ struct LunarSums {
     double main = 0, additive = 0, first_power = 0, second_power = 0;
 };
 
-template <double (*Function)(double)>
+// The most terms one table of a lunar series keeps (the largest has 244).
+constexpr int kMostLunarTerms = 512;
+
+using Trigonometric = void (*)(const double*, double*, int);
+
+// Σ a·f(phase) over the first `count` terms, the phases found by `phase` (radians).
+template <typename Term, typename Phase>
+double lunar_table_sum(const Term* terms, int count, Trigonometric function, Phase phase) {
+    if (count > kMostLunarTerms) throw std::logic_error("lunar series table with too many terms");
+    double arguments[kMostLunarTerms];
+    double values[kMostLunarTerms];
+    for (int i = 0; i < count; ++i) arguments[i] = phase(terms[i]);
+    function(arguments, values, count);
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i) sum += terms[i].a * values[i];
+    return sum;
+}
+
+template <Trigonometric Function>
 LunarSums lunar_sums(const series::LunarSeries& lunar, int level, const LunarTime& time) {
     LunarSums sums;
-    for (int i = 0; i < lunar.main.counts[level]; ++i) {
-        const auto& term = lunar.main.terms[i];
-        sums.main += term.a * Function(main_phase(term, time) * kDegToRad);
-    }
+    sums.main = lunar_table_sum(lunar.main.terms, lunar.main.counts[level], Function,
+                                [&](const series::LunarMainTerm& term) { return main_phase(term, time) * kDegToRad; });
     const auto linear = [&](const series::LunarTable<series::LunarTerm>& table) {
-        double sum = 0.0;
-        for (int i = 0; i < table.counts[level]; ++i) {
-            const auto& term = table.terms[i];
-            sum += term.a * Function((term.phase0 + term.phase1 * time.t) * kDegToRad);
-        }
-        return sum;
+        return lunar_table_sum(table.terms, table.counts[level], Function, [&](const series::LunarTerm& term) {
+            return (term.phase0 + term.phase1 * time.t) * kDegToRad;
+        });
     };
     sums.additive = linear(lunar.additive);
     sums.first_power = linear(lunar.first_power);
@@ -59,10 +74,17 @@ LunarSums lunar_sums(const series::LunarSeries& lunar, int level, const LunarTim
     return sums;
 }
 
-template <double (*Function)(double)>
+// The plain form: each term's sine or cosine found on its own by the C library.
+template <Trigonometric Function>
+void plain_trigonometric(const double* x, double* values, int count) {
+    for (int i = 0; i < count; ++i) values[i] = Function == sines_of ? std::sin(x[i]) : std::cos(x[i]);
+}
+
+template <Trigonometric Function>
 LunarSums lunar_sums(const series::LunarSeries& lunar, const CalculationState& state) {
-    return lunar_sums<Function>(lunar, series::level_index(state.calculation_switches.series_level),
-                                lunar_time(state));
+    const int level = series::level_index(state.calculation_switches.series_level);
+    if (state.series_term_by_term) return lunar_sums<plain_trigonometric<Function>>(lunar, level, lunar_time(state));
+    return lunar_sums<Function>(lunar, level, lunar_time(state));
 }
 
 // The mean longitude W1 of the Moon, degrees.
@@ -77,8 +99,8 @@ double longitude_from_sums(const LunarSums& s, const LunarTime& time) {
            kDegToRad;
 }
 
-double sine(double x) { return std::sin(x); }
-double cosine(double x) { return std::cos(x); }
+constexpr Trigonometric sine = sines_of;
+constexpr Trigonometric cosine = cosines_of;
 
 // An argument k_D·D + k_M·M + k_M′·M′ + k_F·F formed from the stored multiples.
 struct Combination {
@@ -139,6 +161,22 @@ constexpr Combination kPerigeeTerms[] = {
     {0.038, 8, -1, -6, 0},  {-0.037, 2, 0, -4, 2},  {0.036, 4, 0, -1, 0},   {0.035, 8, 0, -8, 0},
     {-0.034, 2, -1, -3, 0}, {0.031, 0, 1, -2, 0},
 };
+
+// Σ amplitude·sin(argument) over a table of combinations.
+template <std::size_t N>
+double combination_sum(const CalculationState& state, const Combination (&terms)[N]) {
+    double arguments[N];
+    double sines[N];
+    for (std::size_t i = 0; i < N; ++i) arguments[i] = argument(state, terms[i]);
+    if (state.series_term_by_term) {
+        for (std::size_t i = 0; i < N; ++i) sines[i] = std::sin(arguments[i]);
+    } else {
+        sines_of(arguments, sines, static_cast<int>(N));
+    }
+    double sum = 0.0;
+    for (std::size_t i = 0; i < N; ++i) sum += terms[i].amplitude * sines[i];
+    return sum;
+}
 
 void append_point(PositionLists& lists, double longitude, GlyphCode glyph, GlyphCode opposite_glyph) {
     const int k = lists.geo_count;
@@ -229,8 +267,7 @@ void calculate_moon_node(CalculationState& state, std::int16_t append, std::int1
     const double moon_mean = modulo_two_pi((218.31665436 + 481267.8813424 * t) * kDegToRad);
     const double barycentre = modulo_two_pi((100.46645 + 35999.372854 * t) * kDegToRad);
 
-    double n = 0.0;
-    for (const auto& term : kNodeTerms) n += term.amplitude * std::sin(argument(state, term));
+    const double n = combination_sum(state, kNodeTerms);
     const double n3 = 25.9 * std::sin(moon_mean - v[la::f0]) -
                       4.3 * std::sin(barycentre + v[la::d0] - v[la::f0] - 84.87 * kDegToRad);
     const double nt = 0.38 * std::sin(v[la::m0]);
@@ -238,8 +275,7 @@ void calculate_moon_node(CalculationState& state, std::int16_t append, std::int1
         modulo_two_pi(((nt * t + n3) * 0.001 + n) * kDegToRad + v[la::omega] + state.zodiac_offset);
 
     const double mean_perigee = moon_mean_perigee_degrees(state);
-    double p = 0.0;
-    for (const auto& term : kPerigeeTerms) p += term.amplitude * std::sin(argument(state, term));
+    const double p = combination_sum(state, kPerigeeTerms);
     const double pt = 0.0024 * std::sin(v[la::d0_2] - v[la::m0] - v[la::m_prime0]);
     state.moon_true_perigee = modulo_two_pi((mean_perigee + p + pt * t) * kDegToRad + state.zodiac_offset);
 

@@ -2,8 +2,10 @@
 
 #include "core/planet_vectors.h"
 #include "core/angles.h"
+#include "core/fast_trig.h"
 #include "core/legacy_numeric.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -50,9 +52,11 @@ struct SharedTerm {
     int frequency;  // index into SharedSeries::frequencies
 };
 
+// One table's terms at each level with the terms of one frequency added together:
+// Σ A·cos(B + Cτ) over the terms of frequency C is (Σ A·cos B)·cos Cτ − (Σ A·sin B)·sin Cτ.
 struct SharedTable {
-    std::vector<SharedTerm> terms;
-    std::array<int, 3> counts{};  // terms kept at each level, as the table's own counts
+    std::array<std::vector<SharedTerm>, 3> merged;
+    bool empty() const { return merged[2].empty(); }
 };
 
 struct SharedSeries {
@@ -62,7 +66,16 @@ struct SharedSeries {
     // prefix: frequency_counts[level] of them.
     std::vector<double> frequencies;
     std::array<int, 3> frequency_counts{};
+    // How far from its centre an expansion of the sums in powers of the time stays
+    // within kExpansionTolerance: the fifth-order remainder of L, B or R is at most
+    // Σ|A|·|C|⁵/5! · h⁵ (with |τ| < 1 the powers of τ only shrink it). The centres are
+    // spaced by it, so no instant is farther than half of it from its centre.
+    double expansion_radius = 0.0;
 };
+
+// Largest error of a value taken from an expansion: radians for L and B, AU for R.
+constexpr double kExpansionTolerance = 1e-12;
+constexpr int kExpansionOrder = 5;  // coefficients of h⁰ .. h⁴
 
 SharedSeries shared_series(const series::PlanetSeries& body) {
     SharedSeries shared;
@@ -77,63 +90,163 @@ SharedSeries shared_series(const series::PlanetSeries& body) {
                 if (table.terms == nullptr) continue;
                 const int from = level == 0 ? 0 : table.counts[level - 1];
                 for (int i = from; i < table.counts[level]; ++i) {
-                    const series::PeriodicTerm& t = table.terms[i];
-                    const auto [at, added] = index.try_emplace(t.c, static_cast<int>(shared.frequencies.size()));
-                    if (added) shared.frequencies.push_back(t.c);
-                    out.terms.push_back({t.a * std::cos(t.b), t.a * std::sin(t.b), at->second});
+                    const auto [at, added] = index.try_emplace(table.terms[i].c, static_cast<int>(shared.frequencies.size()));
+                    if (added) shared.frequencies.push_back(table.terms[i].c);
                 }
-                out.counts[static_cast<std::size_t>(level)] = table.counts[level];
+                std::vector<SharedTerm>& merged = out.merged[static_cast<std::size_t>(level)];
+                std::map<int, std::size_t> place;
+                for (int i = 0; i < table.counts[level]; ++i) {
+                    const series::PeriodicTerm& t = table.terms[i];
+                    const int frequency = index.at(t.c);
+                    const auto [at, added] = place.try_emplace(frequency, merged.size());
+                    if (added) merged.push_back({0.0, 0.0, frequency});
+                    merged[at->second].a_cos_b += t.a * std::cos(t.b);
+                    merged[at->second].a_sin_b += t.a * std::sin(t.b);
+                }
             }
         }
         shared.frequency_counts[static_cast<std::size_t>(level)] = static_cast<int>(shared.frequencies.size());
     }
     if (shared.frequencies.size() > kMostFrequencies) throw std::logic_error("planetary series with too many frequencies");
+    double remainder = 0.0;
+    for (const auto* kind : kinds) {
+        double sum = 0.0;
+        for (const series::SeriesTable& table : *kind) {
+            if (table.terms == nullptr) continue;
+            for (int i = 0; i < table.counts[2]; ++i) sum += std::abs(table.terms[i].a) * std::pow(std::abs(table.terms[i].c), 5);
+        }
+        remainder = std::max(remainder, sum / 120.0 / 1e8);
+    }
+    shared.expansion_radius = remainder > 0.0 ? std::pow(kExpansionTolerance / remainder, 0.2) : 1e-3;
     return shared;
 }
 
-const SharedSeries& shared_series_of(const series::PlanetSeries& body) {
-    static const std::array<SharedSeries, 6> all = {
+const std::array<SharedSeries, kSeriesBodies>& all_shared_series() {
+    static const std::array<SharedSeries, kSeriesBodies> all = {
         shared_series(series::kEarth),   shared_series(series::kMercury), shared_series(series::kVenus),
         shared_series(series::kMars),    shared_series(series::kJupiter), shared_series(series::kSaturn)};
-    for (const SharedSeries& s : all)
-        if (s.body == &body) return s;
+    return all;
+}
+
+std::size_t series_body_index(const series::PlanetSeries& body) {
+    const auto& all = all_shared_series();
+    for (std::size_t k = 0; k < all.size(); ++k)
+        if (all[k].body == &body) return k;
     // Every body with series is in the list above.
     throw std::logic_error("planetary series without a shared form");
 }
 
-double shared_sum(const SharedTable& table, int level, const double* cosines, const double* sines) {
-    const int count = table.counts[static_cast<std::size_t>(level)];
-    double sum = 0.0;
-    for (int i = 0; i < count; ++i) {
-        const SharedTerm& t = table.terms[static_cast<std::size_t>(i)];
-        sum += t.a_cos_b * cosines[t.frequency] - t.a_sin_b * sines[t.frequency];
+// The Taylor coefficients of one table's sum around τ0 (coefficient k of hᵏ), from the
+// sines and cosines of the frequencies at τ0: the k-th derivative of
+// A·cos B·cos Cτ − A·sin B·sin Cτ is Cᵏ times the same with the phase advanced by k·π/2.
+void expand_sum(const SharedTable& table, int level, const SharedSeries& shared, const double* cosines,
+                const double* sines, double (&out)[kExpansionOrder]) {
+    double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0, a4 = 0.0;
+    for (const SharedTerm& t : table.merged[static_cast<std::size_t>(level)]) {
+        const double c = cosines[t.frequency];
+        const double s = sines[t.frequency];
+        const double f = shared.frequencies[static_cast<std::size_t>(t.frequency)];
+        const double v = t.a_cos_b * c - t.a_sin_b * s;
+        const double w = -(t.a_cos_b * s + t.a_sin_b * c);
+        const double f2 = f * f;
+        a0 += v;
+        a1 += f * w;
+        a2 += f2 * v;
+        a3 += f2 * f * w;
+        a4 += f2 * f2 * v;
     }
-    return sum;
+    out[0] = a0;
+    out[1] = a1;
+    out[2] = -a2 / 2.0;
+    out[3] = -a3 / 6.0;
+    out[4] = a4 / 24.0;
 }
 
-double shared_polynomial(const SharedTable (&tables)[6], int level, const CalculationState& state,
-                         const double* cosines, const double* sines) {
-    double value = shared_sum(tables[0], level, cosines, sines);
-    for (int power = 1; power <= 5; ++power) {
-        if (tables[power].terms.empty()) continue;
-        value += shared_sum(tables[power], level, cosines, sines) * state.time.time_tau[power - 1];
+// One of L, B, R: Σ τᵖ·Sₚ(τ) expanded around τ0, (τ0 + h)ᵖ multiplied out.
+void expand_polynomial(const SharedTable (&tables)[6], int level, const SharedSeries& shared, double tau0,
+                       const double* cosines, const double* sines, std::array<double, kExpansionOrder>& out) {
+    out.fill(0.0);
+    const double tau_powers[6] = {1.0, tau0, tau0 * tau0, tau0 * tau0 * tau0, tau0 * tau0 * tau0 * tau0,
+                                  tau0 * tau0 * tau0 * tau0 * tau0};
+    for (int power = 0; power <= 5; ++power) {
+        if (tables[power].empty()) continue;
+        double sum[kExpansionOrder];
+        expand_sum(tables[power], level, shared, cosines, sines, sum);
+        // Coefficients of (τ0 + h)^power: binomial(power, j)·τ0^(power − j).
+        double factor[kExpansionOrder] = {};
+        for (int j = 0; j <= power && j < kExpansionOrder; ++j) {
+            double binomial = 1.0;
+            for (int m = 0; m < j; ++m) binomial = binomial * (power - m) / (m + 1);
+            factor[j] = binomial * tau_powers[power - j];
+        }
+        for (int i = 0; i < kExpansionOrder; ++i)
+            for (int j = 0; i + j < kExpansionOrder; ++j) out[static_cast<std::size_t>(i + j)] += sum[i] * factor[j];
     }
-    return value;
+    for (double& c : out) c /= 1e8;
 }
 
-void evaluate_shared(const series::PlanetSeries& body, const CalculationState& state, int level, double& longitude,
-                     double& latitude, double& radius) {
-    const SharedSeries& shared = shared_series_of(body);
-    const int count = shared.frequency_counts[static_cast<std::size_t>(level)];
+double expansion_value(const std::array<double, kExpansionOrder>& c, double h) {
+    return c[0] + h * (c[1] + h * (c[2] + h * (c[3] + h * c[4])));
+}
+
+// L, B, R of a body from its series expanded around the point of a fixed grid nearest
+// the instant (spaced by the expansion's radius, so the instant lies within half of it):
+// what an instant gets depends on the instant alone, never on the instants calculated
+// before, and differs from the plain sum by less than 1e-12. A chart asks for the Earth
+// at each body's light-time instant and for every body a minute later: those come from
+// the one or two expansions nearest the chart's instant, which the state keeps. Beyond
+// a thousand years from J2000 in τ the sums are taken plainly.
+void evaluate_expanded(const series::PlanetSeries& body, const CalculationState& state, int level, double& longitude,
+                       double& latitude, double& radius) {
+    const std::size_t index = series_body_index(body);
+    const SharedSeries& shared = all_shared_series()[index];
     const double tau = state.time.time_tau[0];
+    const int count = shared.frequency_counts[static_cast<std::size_t>(level)];
+    double arguments[kMostFrequencies];
     double cosines[kMostFrequencies];
     double sines[kMostFrequencies];
-    for (int k = 0; k < count; ++k) {
-        ::sincos(shared.frequencies[static_cast<std::size_t>(k)] * tau, &sines[k], &cosines[k]);
+    if (!(std::abs(tau) < 0.99)) {
+        for (int k = 0; k < count; ++k) arguments[k] = shared.frequencies[static_cast<std::size_t>(k)] * tau;
+        sines_and_cosines(arguments, sines, cosines, count);
+        std::array<double, kExpansionOrder> c{};
+        expand_polynomial(shared.tables[0], level, shared, tau, cosines, sines, c);
+        longitude = c[0];
+        expand_polynomial(shared.tables[1], level, shared, tau, cosines, sines, c);
+        latitude = c[0];
+        expand_polynomial(shared.tables[2], level, shared, tau, cosines, sines, c);
+        radius = c[0];
+        return;
     }
-    longitude = shared_polynomial(shared.tables[0], level, state, cosines, sines) / 1e8;
-    latitude = shared_polynomial(shared.tables[1], level, state, cosines, sines) / 1e8;
-    radius = shared_polynomial(shared.tables[2], level, state, cosines, sines) / 1e8;
+    const double spacing = shared.expansion_radius;
+    const auto grid = static_cast<long long>(std::llround(tau / spacing));
+    auto& kept = state.series_expansions[index];
+    int& last = state.series_expansion_last[index];
+    int slot = -1;
+    for (int k = 0; k < 2; ++k) {
+        const SeriesExpansion& e = kept[static_cast<std::size_t>(k)];
+        if (e.valid && e.level == level && e.grid == grid) slot = k;
+    }
+    if (slot < 0) {
+        slot = 1 - last;
+        SeriesExpansion& e = kept[static_cast<std::size_t>(slot)];
+        const double tau0 = static_cast<double>(grid) * spacing;
+        for (int k = 0; k < count; ++k) arguments[k] = shared.frequencies[static_cast<std::size_t>(k)] * tau0;
+        sines_and_cosines(arguments, sines, cosines, count);
+        for (int kind = 0; kind < 3; ++kind) {
+            expand_polynomial(shared.tables[kind], level, shared, tau0, cosines, sines,
+                              e.coefficients[static_cast<std::size_t>(kind)]);
+        }
+        e.valid = true;
+        e.level = level;
+        e.grid = grid;
+        e.tau0 = tau0;
+    }
+    last = slot;
+    const SeriesExpansion& e = kept[static_cast<std::size_t>(slot)];
+    const double h = tau - e.tau0;
+    longitude = expansion_value(e.coefficients[0], h);
+    latitude = expansion_value(e.coefficients[1], h);
+    radius = expansion_value(e.coefficients[2], h);
 }
 
 void planet_series(CalculationState& state, const series::PlanetSeries& body, int helio) {
@@ -170,7 +283,7 @@ void planet_position(CalculationState& state, double& jd, bool actual_position,
 void evaluate_planet_series(const series::PlanetSeries& body, const CalculationState& state,
                             double& longitude, double& latitude, double& radius) {
     const int level = series::level_index(state.calculation_switches.series_level);
-    if (!state.series_term_by_term) return evaluate_shared(body, state, level, longitude, latitude, radius);
+    if (!state.series_term_by_term) return evaluate_expanded(body, state, level, longitude, latitude, radius);
     longitude = polynomial(body.longitude, level, state) / 1e8;
     latitude = polynomial(body.latitude, level, state) / 1e8;
     radius = polynomial(body.radius, level, state) / 1e8;

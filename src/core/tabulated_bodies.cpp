@@ -75,7 +75,7 @@ void interpolate_outer_planet(CalculationState& state, TabulatedTables& tables, 
     Vector3 value{};
     bool matched = false;
     try {
-        matched = interpolate_table(loaded_table(tables.planets), column, state.time.jde, value);
+        matched = interpolate_tabulated(tables.planets, column, state.time.jde, value);
         if (matched) store_heliocentric_from_vector(state, value[0], value[1], value[2], column + 6);
     } catch (const RuntimeError& error) {
         fatal_error(messages, "OUTER3", fatal_error_number_text("QZ14-Error ", error.number(), error.description()));
@@ -89,7 +89,7 @@ void interpolate_optional(CalculationState& state, TabulatedTable& table, int co
     flag = -1;
     try {
         Vector3 value{};
-        if (!interpolate_table(loaded_table(table), column, state.time.jde, value)) no_current_record();
+        if (!interpolate_tabulated(table, column, state.time.jde, value)) no_current_record();
         store_heliocentric_from_vector(state, value[0], value[1], value[2], state.position_lists.helio_count + 1);
     } catch (const RuntimeError&) {
         flag = 0;
@@ -287,6 +287,87 @@ bool interpolate_table(const TabulatedTable& table, int column, double jde, Vect
     }
     interpolate_records(records, column, jde, value);
     return true;
+}
+
+namespace {
+
+// Days a part of each table spans: 128 records at the step the builder writes.
+double part_span(TabulatedTableKind kind) {
+    switch (kind) {
+    case TabulatedTableKind::Planets: return 12800.0;
+    case TabulatedTableKind::Asteroids: return 1280.0;
+    case TabulatedTableKind::Chiron: break;
+    }
+    return 2560.0;
+}
+
+const TabulatedTable::Part& table_part(TabulatedTable& table, long long number) {
+    const auto [it, added] = table.parts.try_emplace(number);
+    TabulatedTable::Part& part = it->second;
+    if (!added) return part;
+    const FieldNames& f = field_names(table.kind);
+    std::vector<std::string> names{std::string(kDayNumberField)};
+    for (int c = 1; c <= table.columns; ++c)
+        for (int a = 0; a < 3; ++a) names.push_back(f.names[c][a]);
+    const double span = part_span(table.kind);
+    try {
+        table.source->read_range(table.source->index(), names, static_cast<double>(number) * span,
+                                 static_cast<double>(number + 1) * span, [&](std::span<const db::Value> values) {
+                                     part.days.push_back(values[0].as_double());
+                                     for (std::size_t i = 1; i < values.size(); ++i)
+                                         part.positions.push_back(values[i].as_double());
+                                 });
+    } catch (const RuntimeError&) {
+        // A field missing or a value that cannot be read: the whole table says how.
+        part = TabulatedTable::Part{};
+        part.failed = true;
+    }
+    return part;
+}
+
+// The six records around jde from the parts, or false when the parts near it do not
+// hold three records before jde and three from it on, all readable.
+bool window_from_parts(TabulatedTable& table, int column, double jde, TabulatedRecords& records) {
+    const double span = part_span(table.kind);
+    const auto number = static_cast<long long>(std::floor(jde / span));
+    const std::size_t width = static_cast<std::size_t>(table.columns) * 3;
+    const auto take = [&](const TabulatedTable::Part& part, std::size_t record, int slot) {
+        records.days[static_cast<std::size_t>(slot)] = part.days[record];
+        const double* p = part.positions.data() + record * width + static_cast<std::size_t>(column - 1) * 3;
+        for (int a = 0; a < 3; ++a) records.positions[static_cast<std::size_t>(slot)][a][column] = p[a];
+    };
+    // The first record of a part from jde on (its days are in index order).
+    const auto first_from = [jde](const TabulatedTable::Part& part) {
+        return static_cast<std::size_t>(std::lower_bound(part.days.begin(), part.days.end(), jde) - part.days.begin());
+    };
+    int before = 0;  // slots 3, 2, 1 from the last record before jde back
+    for (long long k = number; k >= number - 2 && before < 3; --k) {
+        const TabulatedTable::Part& part = table_part(table, k);
+        if (part.failed) return false;
+        for (std::size_t r = k == number ? first_from(part) : part.days.size(); r-- > 0 && before < 3;)
+            take(part, r, 3 - before++);
+    }
+    int after = 0;  // slots 4, 5, 6
+    for (long long k = number; k <= number + 2 && after < 3; ++k) {
+        const TabulatedTable::Part& part = table_part(table, k);
+        if (part.failed) return false;
+        for (std::size_t r = k == number ? first_from(part) : 0; r < part.days.size() && after < 3; ++r)
+            take(part, r, 4 + after++);
+    }
+    return before == 3 && after == 3;
+}
+
+}  // namespace
+
+bool interpolate_tabulated(TabulatedTable& table, int column, double jde, Vector3& value) {
+    if (!table.loaded && table.source != nullptr && std::abs(jde) < 1e12) {
+        TabulatedRecords records;
+        if (window_from_parts(table, column, jde, records)) {
+            interpolate_records(records, column, jde, value);
+            return true;
+        }
+    }
+    return interpolate_table(loaded_table(table), column, jde, value);
 }
 
 bool interpolate_record_set(db::Recordset& recordset, TabulatedTableKind kind, int column, double jde,

@@ -8,11 +8,14 @@
 // record before jde, steps back two records and reads six (records r-2 .. r+3), then
 // interpolates in the five around the tabulated day nearest the instant.
 //
-// Each table is read into memory from its record set on its first interpolation (in one
-// pass over the table, about a tenth of a second for the asteroids, which charts without
-// them never spend) and served from there; interpolate_record_set is the same
-// seek-and-read straight on a record set, and both give the same result, or raise the
-// same error, for every instant.
+// An interpolation reads only the part of a table around its instant: the records of a
+// span of days (128 records of the table's step), each part once, kept for the
+// instants that follow. An instant whose six records the parts near it do not hold
+// (at the ends of the table or past them) or whose records cannot all be read, and
+// anything that asks for the whole table, reads the whole table into memory (in one
+// pass, about a tenth of a second for the asteroids) and is served from there.
+// interpolate_record_set is the same seek-and-read straight on a record set; all three
+// give the same result, or raise the same error, for every instant.
 
 #include "core/calculation_state.h"
 #include "core/planet_vectors.h"
@@ -21,6 +24,7 @@
 
 #include <array>
 #include <cstddef>
+#include <map>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -79,6 +83,15 @@ struct TabulatedTable {
     // neither serves no instant.
     bool loaded = false;
     db::Recordset* source = nullptr;
+    // Parts read before the whole table, by part number (days from number·span to
+    // (number + 1)·span), each as days and record-major positions; a part that could
+    // not be read is kept empty with failed set.
+    struct Part {
+        std::vector<double> days;
+        std::vector<double> positions;
+        bool failed = false;
+    };
+    std::map<long long, Part> parts;
 
     std::size_t size() const { return days.size(); }
     bool empty() const { return days.empty(); }
@@ -86,9 +99,9 @@ struct TabulatedTable {
 
 // The three tables the calculation interpolates in.
 struct TabulatedTables {
-    TabulatedTable planets{TabulatedTableKind::Planets, 3, {}, {}, {}, false, nullptr};
-    TabulatedTable asteroids{TabulatedTableKind::Asteroids, 4, {}, {}, {}, false, nullptr};
-    TabulatedTable chiron{TabulatedTableKind::Chiron, 1, {}, {}, {}, false, nullptr};
+    TabulatedTable planets{TabulatedTableKind::Planets, 3, {}, {}, {}, false, nullptr, {}};
+    TabulatedTable asteroids{TabulatedTableKind::Asteroids, 4, {}, {}, {}, false, nullptr, {}};
+    TabulatedTable chiron{TabulatedTableKind::Chiron, 1, {}, {}, {}, false, nullptr, {}};
 };
 
 // Ties the tables to the record sets of the open databases ("outer3.mdb" planets,
@@ -109,6 +122,12 @@ const TabulatedTable& loaded_table(TabulatedTable& table);
 // for the asteroids), keeping for each the values, or the error, the table's reader
 // would give on it. The record set's current record stays as it was.
 TabulatedTable load_tabulated_table(db::Recordset& recordset, TabulatedTableKind kind);
+
+// The interpolation the calculation makes: from the parts of the table around jde
+// while the table is not in memory and they serve, otherwise from the whole table
+// (read on first use); the same result and errors as interpolate_table on the whole
+// table.
+bool interpolate_tabulated(TabulatedTable& table, int column, double jde, Vector3& value);
 
 // The seek and six reads on the table in memory. Returns false when no record lies
 // before jde (the seek finds nothing); raises the RuntimeError the record set would

@@ -135,6 +135,39 @@ TEST(PlanetarySeries, SharedFrequencySumsAgreeWithTheTermByTermSumsAtEveryLevel)
     }
 }
 
+TEST(PlanetarySeries, ExpandedSumsAreThePlainOnesWithinRoundingAndDependOnTheInstantAlone) {
+    // A chart asks for each body at its light-time instant (up to a third of a day
+    // before) and a minute later; those come from expansions kept in the state and
+    // must be the plain sums to well within 1e-9 rad, and the same bit for bit as a
+    // state that calculated nothing before gets.
+    const series::PlanetSeries* bodies[] = {&series::kEarth, &series::kMercury, &series::kVenus,
+                                            &series::kMars,  &series::kJupiter, &series::kSaturn};
+    const double offsets[] = {0.0, 1.0 / 1440.0, -1.0 / 1440.0, -0.004, -0.06, -0.29, 0.5, 3.0, -40.0, 0.0};
+    for (std::int16_t level : {std::int16_t{1}, std::int16_t{3}}) {
+        for (double start : {625673.5, 2378496.5, 2451545.0, 2524593.5, 2816787.5}) {
+            CalculationState kept = state_at(start, level);
+            for (double offset : offsets) {
+                set_time_arguments_from_jde(kept, start + offset);
+                CalculationState plain = state_at(start + offset, level);
+                plain.series_term_by_term = true;
+                for (const series::PlanetSeries* body : bodies) {
+                    CalculationState fresh = state_at(start + offset, level);
+                    double l1 = 0, b1 = 0, r1 = 0, l2 = 0, b2 = 0, r2 = 0, l3 = 0, b3 = 0, r3 = 0;
+                    evaluate_planet_series(*body, kept, l1, b1, r1);
+                    evaluate_planet_series(*body, plain, l2, b2, r2);
+                    evaluate_planet_series(*body, fresh, l3, b3, r3);
+                    EXPECT_NEAR(l1, l2, 1e-11) << level << " " << start << " " << offset;
+                    EXPECT_NEAR(b1, b2, 1e-11) << level << " " << start << " " << offset;
+                    EXPECT_NEAR(r1, r2, 1e-11) << level << " " << start << " " << offset;
+                    EXPECT_EQ(l1, l3);
+                    EXPECT_EQ(b1, b3);
+                    EXPECT_EQ(r1, r3);
+                }
+            }
+        }
+    }
+}
+
 TEST(PlanetarySeries, OnlyTrueWritesTheSunAndTheEarthEntry) {
     for (std::int16_t flag : {0, 1, 2}) {
         auto state = state_at(2448908.5);

@@ -276,7 +276,71 @@ TEST(TabulatedBodies, ChironAndAsteroidsOutsideTheirTableClearTheFlagAndWriteNot
     }
 }
 
-TEST(TabulatedBodies, AttachedTablesAreReadOnFirstUse) {
+// Attached tables serve the parts of the table around an instant, read on first use,
+// exactly as the whole table would; the whole table is read only where the parts do
+// not serve: at its ends, past them, or where a record cannot be read.
+TEST(TabulatedInterpolation, PartsOfAnAttachedTableServeAsTheWholeTableEverywhere) {
+    std::vector<double> days = tabulated_days(kFirst, kStep, 16);
+    days[12] += 0.5;
+    // Records across the boundary of two parts (days 2451200 = 1920 · 1280 for the asteroids).
+    std::vector<double> boundary = tabulated_days(2451200.5 - 10 * 1.25, 1.25, 20);
+    struct Case {
+        const char* what;
+        std::vector<double> days;
+        int null_record;
+        const char* null_field;
+        const char* missing_field;
+    };
+    const Case cases[] = {
+        {"readable records", days, -1, "", ""},
+        {"a record with an empty field", days, 7, "vesta_y_position", ""},
+        {"a table without one of its fields", days, -1, "", "ceres_z_position"},
+        {"records across two parts", boundary, -1, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const SyntheticTable t = make_tabulated_table(folder.file("asteroid.mdb"), TabulatedTableKind::Asteroids,
+                                                      c.days, wavy, {c.null_record, c.null_field}, c.missing_field);
+        TabulatedTable kept;  // one table through every instant, its parts kept
+        kept.kind = TabulatedTableKind::Asteroids;
+        attach_tabulated_table(kept, t.recordset.get());
+        for (double jde = c.days.front() - 1.0; jde <= c.days.back() + 2.0; jde += 0.25) {
+            for (int column = 1; column <= 4; ++column) {
+                SCOPED_TRACE(::testing::Message() << "jde " << jde << " column " << column);
+                TabulatedTable fresh;  // parts read for this instant alone
+                fresh.kind = TabulatedTableKind::Asteroids;
+                attach_tabulated_table(fresh, t.recordset.get());
+                Vector3 whole{}, parts{}, first{};
+                int whole_error = 0, parts_error = 0, first_error = 0;
+                bool whole_match = false, parts_match = false, first_match = false;
+                try {
+                    whole_match = interpolate_table(t.table, column, jde, whole);
+                } catch (const RuntimeError& e) {
+                    whole_error = e.number();
+                }
+                try {
+                    parts_match = interpolate_tabulated(kept, column, jde, parts);
+                } catch (const RuntimeError& e) {
+                    parts_error = e.number();
+                }
+                try {
+                    first_match = interpolate_tabulated(fresh, column, jde, first);
+                } catch (const RuntimeError& e) {
+                    first_error = e.number();
+                }
+                ASSERT_EQ(parts_error, whole_error);
+                ASSERT_EQ(first_error, whole_error);
+                ASSERT_EQ(parts_match, whole_match);
+                ASSERT_EQ(first_match, whole_match);
+                EXPECT_EQ(parts, whole);
+                EXPECT_EQ(first, whole);
+            }
+        }
+    }
+}
+
+TEST(TabulatedBodies, AttachedTablesAreReadPartByPartOnFirstUse) {
     TempFolder folder;
     SyntheticTable planets = make_tabulated_table(folder.file("outer3.mdb"), TabulatedTableKind::Planets,
                                                   tabulated_days(kFirst, kStep, kCount), wavy);
@@ -289,12 +353,18 @@ TEST(TabulatedBodies, AttachedTablesAreReadOnFirstUse) {
     RecordingMessages messages;
     interpolate_pluto(state, tables, messages);
     interpolate_chiron(state, tables);
-    EXPECT_TRUE(tables.planets.loaded);
-    EXPECT_EQ(tables.planets.size(), static_cast<std::size_t>(kCount));
+    // Inside the table the parts serve: the whole table is not read.
+    EXPECT_FALSE(tables.planets.loaded);
+    EXPECT_FALSE(tables.planets.parts.empty());
     Vector3 v{};
     interpolate_table(planets.table, 3, kFirst + 10.5, v);
     EXPECT_EQ(state.position_lists.helio_distances[9], std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
     EXPECT_EQ(state.chiron_table_ok, -1);
+    // Near its first day only the whole table says what the seek gives.
+    state = state_at(kFirst + 1.0);
+    EXPECT_THROW(interpolate_pluto(state, tables, messages), FatalError);
+    EXPECT_TRUE(tables.planets.loaded);
+    EXPECT_EQ(tables.planets.size(), static_cast<std::size_t>(kCount));
     // No asteroid database: the asteroids are never served.
     interpolate_ceres(state, tables);
     EXPECT_EQ(state.asteroid_table_ok, 0);

@@ -796,6 +796,19 @@ void Recordset::read_all(std::string_view index_name, std::span<const std::strin
 
 void Recordset::read_all(std::string_view index_name, std::span<const std::string> fields,
                          const std::function<void(std::span<const Value>, const Bookmark&)>& visit) {
+    read_records(index_name, fields, nullptr, visit);
+}
+
+void Recordset::read_range(std::string_view index_name, std::span<const std::string> fields, double from, double to,
+                           const std::function<void(std::span<const Value>)>& visit) {
+    const std::pair<double, double> range{from, to};
+    read_records(index_name, fields, &range,
+                 [&visit](std::span<const Value> values, const Bookmark&) { visit(values); });
+}
+
+void Recordset::read_records(std::string_view index_name, std::span<const std::string> fields,
+                             const std::pair<double, double>* range,
+                             const std::function<void(std::span<const Value>, const Bookmark&)>& visit) {
     Impl& d = *impl_;
     ReadScope read(*d.conn);
     d.h();
@@ -804,9 +817,18 @@ void Recordset::read_all(std::string_view index_name, std::span<const std::strin
     d.check_keys();
     const TableInfo& info = *d.table;
     std::string order;
+    std::string where;
+    if (range != nullptr && index_name.empty()) fail(detail::invalid_argument, "A range needs an index.");
     if (!index_name.empty()) {
         const IndexInfo* ix = info.find_index(index_name);
         if (!ix) fail(error_number::object_not_found, "'" + std::string(index_name) + "' isn't an index in this table.");
+        if (range != nullptr) {
+            const auto f = static_cast<std::size_t>(ix->columns.at(0));
+            const FieldType type = info.fields[f].type;
+            if (ix->keyed[0] || type == FieldType::Text || type == FieldType::Memo || type == FieldType::Boolean)
+                fail(detail::invalid_argument, "A range needs a number field first in its index.");
+            where = " WHERE " + quote(info.fields[f].name) + " >= ?1 AND " + quote(info.fields[f].name) + " < ?2";
+        }
         // The order a move through the record set takes: the index fields, then the row id.
         for (std::size_t k = 0; k < ix->columns.size(); ++k) {
             const auto f = static_cast<std::size_t>(ix->columns[k]);
@@ -825,7 +847,8 @@ void Recordset::read_all(std::string_view index_name, std::span<const std::strin
         select_list += (select_list.empty() ? "" : ", ") + quote(info.fields[static_cast<std::size_t>(i)].name);
     }
     select_list += (select_list.empty() ? "" : ", ") + std::string("rowid");
-    Statement s(d.h(), "SELECT " + select_list + " FROM " + d.quoted_table + " ORDER BY " + order);
+    Statement s(d.h(), "SELECT " + select_list + " FROM " + d.quoted_table + where + " ORDER BY " + order);
+    if (range != nullptr) s.bind(1, range->first).bind(2, range->second);
     std::vector<Value> row(fields.size());
     Bookmark mark{d.table->name, 0, d.table->table_id};
     const int rowid_column = static_cast<int>(fields.size());

@@ -62,6 +62,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <utility>
 #include <vector>
 
 namespace velmorak::db {
@@ -310,11 +311,22 @@ public:
     void read_all(std::string_view index_name, std::span<const std::string> fields,
                   const std::function<void(std::span<const Value>, const Bookmark&)>& visit);
 
+    // The same for the records whose first index field holds a number from `from`
+    // (included) to `to` (excluded), in the order of the index: a part of a long
+    // table read as cheaply as the whole one is read per record. The index's first
+    // field must be a number field (3001 otherwise); Null never lies in a range.
+    void read_range(std::string_view index_name, std::span<const std::string> fields, double from, double to,
+                    const std::function<void(std::span<const Value>)>& visit);
+
     struct Impl;
 
 private:
     friend class Database;
     explicit Recordset(std::unique_ptr<Impl> impl);
+    // read_all and read_range: every record, or those of the range when there is one.
+    void read_records(std::string_view index_name, std::span<const std::string> fields,
+                      const std::pair<double, double>* range,
+                      const std::function<void(std::span<const Value>, const Bookmark&)>& visit);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -247,10 +247,38 @@ Value Statement::column_value(int c, FieldType type) const {
     }
 }
 
+namespace {
+
+// A field name's byte with its ASCII letter case folded, as std::tolower folds it in
+// the "C" locale; bytes outside ASCII stay as they are (names are ASCII).
+inline unsigned char folded(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b + ('a' - 'A')) : b;
+}
+
+}  // namespace
+
+std::size_t CaseFoldedHash::operator()(std::string_view text) const {
+    std::size_t h = 14695981039346656037ull;
+    for (const char c : text) h = (h ^ folded(c)) * 1099511628211ull;
+    return h;
+}
+
+bool CaseFoldedEqual::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (folded(a[i]) != folded(b[i])) return false;
+    return true;
+}
+
 int TableInfo::field_position(std::string_view field) const {
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        if (iequals(fields[i].name, field)) return static_cast<int>(i);
-    return -1;
+    if (positions_of_ != fields.size()) {
+        positions_.clear();
+        for (std::size_t i = 0; i < fields.size(); ++i) positions_.try_emplace(fields[i].name, static_cast<int>(i));
+        positions_of_ = fields.size();
+    }
+    const auto it = positions_.find(field);
+    return it == positions_.end() ? -1 : it->second;
 }
 
 const IndexInfo* TableInfo::find_index(std::string_view index) const {

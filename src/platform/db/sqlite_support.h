@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -132,6 +133,16 @@ struct IndexInfo {
     std::string sqlite_name;
 };
 
+// Hashing and comparing names as field_position matches them: letter case ignored.
+struct CaseFoldedHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const;
+};
+struct CaseFoldedEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+};
+
 struct TableInfo {
     std::string name;                // as stored
     std::int64_t table_id = 0;       // 0 for a table this layer did not create
@@ -140,10 +151,17 @@ struct TableInfo {
     std::vector<ColumnOrder> orders;       // per field: the column's own comparison
     std::vector<IndexInfo> indexes;
 
-    int field_position(std::string_view name) const;  // -1 when unknown
+    // -1 when unknown; the first field of that name, letter case ignored. A lookup in a
+    // table of the names (made again whenever fields has grown), as a record set asks
+    // for every field of every record it reads or writes by name.
+    int field_position(std::string_view name) const;
     const IndexInfo* find_index(std::string_view name) const;
     TableDef def() const;
     bool has_key_columns() const;
+
+private:
+    mutable std::unordered_map<std::string, int, CaseFoldedHash, CaseFoldedEqual> positions_;
+    mutable std::size_t positions_of_ = static_cast<std::size_t>(-1);  // fields.size() the table was made for
 };
 
 // A field or table name the layer can create, index and quote: not empty, no control

@@ -247,6 +247,30 @@ TEST_F(PeopleTable, NullIsNotEmptyText) {
     EXPECT_EQ(here(), "Empty ");
 }
 
+// A range read gives the part of the whole-table read whose first index field lies in
+// the range: from included, to excluded, Nulls never, ties in the order added; an index
+// that does not start with a number field is refused.
+TEST_F(PeopleTable, ReadRangeGivesTheRecordsOfTheRangeInIndexOrder) {
+    add_sample();
+    add("Null", "One", Value());
+    add("brown", "Cy", 2);
+    const std::vector<std::string> fields = {"Number", "Firstname"};
+    const auto range = [&](double from, double to) {
+        std::vector<std::string> names;
+        rs->read_range("By_number", fields, from, to, [&](std::span<const Value> v) {
+            names.push_back(v[1].as_text() + (v[0].is_null() ? "" : " " + v[0].as_text()));
+        });
+        return names;
+    };
+    EXPECT_EQ(range(2.0, 5.0), (std::vector<std::string>{"bob 2", "Al 2", "Cy 2", "Ann 3"}));
+    EXPECT_EQ(range(-1e300, 1e300).size(), 6u);
+    EXPECT_TRUE(range(5.5, 9.0).empty());
+    EXPECT_TRUE(range(3.0, 3.0).empty());
+    EXPECT_EQ(error_of([&] { rs->read_range("Name", fields, 0.0, 1.0, [](std::span<const Value>) {}); }), 3001);
+    EXPECT_EQ(error_of([&] { rs->read_range("Nothing", fields, 0.0, 1.0, [](std::span<const Value>) {}); }), 3011);
+    EXPECT_EQ(error_of([&] { rs->read_range("", fields, 0.0, 1.0, [](std::span<const Value>) {}); }), 3001);
+}
+
 // A whole-table read gives, record by record, what moving through the index and get()
 // give: the same order (descending fields, ties, Nulls first) and the same values.
 TEST_F(PeopleTable, ReadAllGivesWhatMovingThroughTheIndexGives) {
