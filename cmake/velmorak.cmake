@@ -1,9 +1,12 @@
 # Helpers shared by the area CMakeLists files.
 
-# Precompiled headers. Each kind is compiled once, by the first target that asks for it,
-# and every later target of that kind reuses it (REUSE_FROM): the targets of one kind
-# differ only in macros these headers never look at, so one header file serves them all.
-# GCC warns (-Winvalid-pch) when a reused header does not fit a target.
+# Precompiled headers. The headers of a shared kind are compiled once, by a target of
+# their own with no macros but what every target of the kind has, and reused (REUSE_FROM)
+# by every target of the kind: GCC takes a precompiled header only where each macro it
+# was made with is defined the same, and the targets add only macros these headers never
+# look at. The targets that link Qt are built position-independent (-fPIC), the others
+# are not, so each shared kind comes in both. GCC warns (-Winvalid-pch) where a reused
+# header does not fit.
 set(VELMORAK_PCH_STD
   <algorithm> <array> <cmath> <cstdint> <filesystem> <functional> <map> <memory>
   <optional> <set> <string> <string_view> <vector>)
@@ -15,15 +18,53 @@ set(VELMORAK_PCH_WINDOWS ${VELMORAK_PCH_STD}
 set(VELMORAK_PCH_TESTS ${VELMORAK_PCH_STD} <gtest/gtest.h>)
 set(VELMORAK_PCH_WINDOW_TESTS ${VELMORAK_PCH_WINDOWS} <gtest/gtest.h> <QTest>)
 
-# velmorak_precompile(<target> <kind>): <kind> is STD, WINDOWS, TESTS or WINDOW_TESTS.
+# velmorak_links_qt(<out> <libs...>): whether any of the libraries, or what they link
+# publicly, is a Qt library.
+function(velmorak_links_qt out)
+  set(found FALSE)
+  foreach(lib ${ARGN})
+    if(lib MATCHES "^Qt6::")
+      set(found TRUE)
+    elseif(TARGET ${lib} AND NOT lib MATCHES "::")
+      get_target_property(next ${lib} INTERFACE_LINK_LIBRARIES)
+      if(next)
+        velmorak_links_qt(below ${next})
+        if(below)
+          set(found TRUE)
+        endif()
+      endif()
+    endif()
+    if(found)
+      break()
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# velmorak_precompile(<target> <kind> <libs...>): <kind> is STD, WINDOWS, TESTS or
+# WINDOW_TESTS; the libraries the target links tell whether it is built with -fPIC. The
+# windows and their tests are one target each and precompile their own.
 function(velmorak_precompile target kind)
-  get_property(owner GLOBAL PROPERTY VELMORAK_PCH_OWNER_${kind})
-  if(owner)
-    target_precompile_headers(${target} REUSE_FROM ${owner})
-  else()
+  if(kind STREQUAL "WINDOWS" OR kind STREQUAL "WINDOW_TESTS")
     target_precompile_headers(${target} PRIVATE ${VELMORAK_PCH_${kind}})
-    set_property(GLOBAL PROPERTY VELMORAK_PCH_OWNER_${kind} ${target})
+    return()
   endif()
+  velmorak_links_qt(qt ${ARGN})
+  string(TOLOWER "velmorak_pch_${kind}" owner)
+  if(qt)
+    string(APPEND owner "_pic")
+  endif()
+  if(NOT TARGET ${owner})
+    add_library(${owner} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_owner.cpp)
+    if(kind STREQUAL "TESTS")
+      target_link_libraries(${owner} PRIVATE GTest::gtest)
+    endif()
+    if(qt)
+      target_link_libraries(${owner} PRIVATE Qt6::Core)
+    endif()
+    target_precompile_headers(${owner} PRIVATE ${VELMORAK_PCH_${kind}})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
 
 # velmorak_area(NAME <lib> [QT] [WINDOWS] DEPS <libs...>)
@@ -43,9 +84,9 @@ function(velmorak_area)
   if(A_WINDOWS)
     # The chart slots' member `slots` must not meet Qt's keyword macro of that name.
     target_compile_definitions(${A_NAME} PUBLIC QT_NO_KEYWORDS)
-    velmorak_precompile(${A_NAME} WINDOWS)
+    velmorak_precompile(${A_NAME} WINDOWS ${A_DEPS})
   else()
-    velmorak_precompile(${A_NAME} STD)
+    velmorak_precompile(${A_NAME} STD ${A_DEPS})
   endif()
 endfunction()
 
@@ -73,9 +114,9 @@ function(velmorak_tests)
   endif()
   # The window tests build with the windows' macros (no Qt keywords): their own PCH.
   if(velmorak_windows IN_LIST A_DEPS)
-    velmorak_precompile(${A_NAME} WINDOW_TESTS)
+    velmorak_precompile(${A_NAME} WINDOW_TESTS ${A_DEPS})
   else()
-    velmorak_precompile(${A_NAME} TESTS)
+    velmorak_precompile(${A_NAME} TESTS ${A_DEPS})
   endif()
   gtest_discover_tests(${A_NAME}
     DISCOVERY_MODE PRE_TEST
