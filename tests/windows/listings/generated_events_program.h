@@ -2,8 +2,10 @@
 // The running program in a data folder of its own with generated events in
 // "events.zod.mdb", for the tests of the windows that list or search a listing table:
 // the aspect and body listings, the similar-chart search and the star listings.
-// Included only where the event generator of tools/make_events is built.
+// Where the event generator of tools/make_events is not built, this header holds nothing
+// and VELMORAK_HAVE_EVENT_GENERATOR stays undefined.
 
+#if __has_include("event_generator.h")
 #include "event_generator.h"
 #include "windows/shell/shell_fixture.h"
 
@@ -50,3 +52,6 @@ struct GeneratedEventsProgram : ShellInDataFolder {
 };
 
 }  // namespace velmorak::test
+
+#define VELMORAK_HAVE_EVENT_GENERATOR 1
+#endif

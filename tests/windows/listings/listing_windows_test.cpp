@@ -34,10 +34,7 @@
 #include <set>
 #include <sstream>
 
-#if __has_include("event_generator.h")
 #include "windows/listings/generated_events_program.h"
-#define VELMORAK_HAVE_EVENT_GENERATOR 1
-#endif
 
 namespace velmorak {
 namespace {

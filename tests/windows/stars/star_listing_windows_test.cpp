@@ -24,10 +24,7 @@
 #include <fstream>
 #include <sstream>
 
-#if __has_include("event_generator.h")
 #include "windows/listings/generated_events_program.h"
-#define VELMORAK_HAVE_EVENT_GENERATOR 1
-#endif
 
 namespace velmorak {
 namespace {
