@@ -122,11 +122,7 @@ void ListingWindows::open_planetary() {
     if (!planetary_) {
         planetary_ = std::make_unique<PlanetaryListingWindow>(planetary_listing_.choices, p.current_option_set,
                                                               p.data_folder, hooks_.guard);
-        QObject::connect(planetary_.get(), &BodyBoxesWindow::display_requested,
-                         [this] { command(ListingCommand::display, kPlanetaryListingKey); });
-        QObject::connect(planetary_.get(), &BodyBoxesWindow::print_requested,
-                         [this] { command(ListingCommand::print, kPlanetaryListingKey); });
-        QObject::connect(planetary_.get(), &BodyBoxesWindow::exited, [this] { exit_body_window(); });
+        connect_body_window(*planetary_, kPlanetaryListingKey);
     }
     planetary_->open();
     bring_forward(*planetary_);
@@ -137,14 +133,18 @@ void ListingWindows::open_elements() {
     if (!elements_) {
         elements_ = std::make_unique<ElementsListingWindow>(elements_listing_.choices, p.aspect_listing.choices,
                                                             p.current_option_set, p.data_folder, hooks_.guard);
-        QObject::connect(elements_.get(), &BodyBoxesWindow::display_requested,
-                         [this] { command(ListingCommand::display, kElementsListingKey); });
-        QObject::connect(elements_.get(), &BodyBoxesWindow::print_requested,
-                         [this] { command(ListingCommand::print, kElementsListingKey); });
-        QObject::connect(elements_.get(), &BodyBoxesWindow::exited, [this] { exit_body_window(); });
+        connect_body_window(*elements_, kElementsListingKey);
     }
     elements_->open();
     bring_forward(*elements_);
+}
+
+void ListingWindows::connect_body_window(BodyBoxesWindow& window, const char* key) {
+    QObject::connect(&window, &BodyBoxesWindow::display_requested,
+                     [this, key] { command(ListingCommand::display, key); });
+    QObject::connect(&window, &BodyBoxesWindow::print_requested,
+                     [this, key] { command(ListingCommand::print, key); });
+    QObject::connect(&window, &BodyBoxesWindow::exited, [this] { exit_body_window(); });
 }
 
 void ListingWindows::exit_body_window() {

@@ -33,6 +33,7 @@ class Program;
 class AspectPairsWindow;
 class PlanetaryListingWindow;
 class ElementsListingWindow;
+class BodyBoxesWindow;
 class ListingsDisplayWindow;
 class ListingTablesWindow;
 class ListingTablesModel;
@@ -186,6 +187,9 @@ private:
     void listing_menu();
     // The aspect pairs window's EXIT: that window alone.
     void exit_aspect_pairs();
+    // DISPLAY and PRINT of the planetary or the elements window, for the listing of the
+    // key, and its EXIT.
+    void connect_body_window(BodyBoxesWindow& window, const char* key);
     // EXIT of the planetary or the elements window: every listing window closed.
     void exit_body_window();
     void set_running(bool running);
