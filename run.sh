@@ -13,6 +13,8 @@ fi
 
 ensure_packages "${VELMORAK_RUN_PACKAGES[@]}"
 build_dir=${BUILD_DIR:-build-release}
+# The program and its data builders alone: no tests, benchmarks or other tools.
+VELMORAK_BUILD_TARGETS=(program_and_data_builders)
 configure_and_build "$build_dir" -DVELMORAK_BUILD_TESTS=OFF -DVELMORAK_BUILD_BENCH=OFF
 data_folder=${1:-$HOME/.local/share/velmorak}
 tools/prepare_data_folder.sh "$data_folder" "$build_dir"

@@ -1,16 +1,92 @@
 # Helpers shared by the area CMakeLists files.
 
-# velmorak_area(NAME <lib> [QT] DEPS <libs...>)
-# One static library per source folder; every .cpp in the folder belongs to it.
+# Precompiled headers. The headers of a shared kind are compiled once, by a target of
+# their own with no macros but what every target of the kind has, and reused (REUSE_FROM)
+# by every target of the kind: GCC takes a precompiled header only where each macro it
+# was made with is defined the same, and the targets add only macros these headers never
+# look at. The targets that link Qt are built position-independent (-fPIC), the others
+# are not, so each shared kind comes in both. GCC warns (-Winvalid-pch) where a reused
+# header does not fit.
+set(VELMORAK_PCH_STD
+  <algorithm> <array> <cmath> <cstdint> <filesystem> <functional> <map> <memory>
+  <optional> <set> <string> <string_view> <vector>)
+# The windows: the standard headers and the Qt widgets nearly every window builds with.
+set(VELMORAK_PCH_WINDOWS ${VELMORAK_PCH_STD}
+  <QAction> <QApplication> <QCheckBox> <QCloseEvent> <QComboBox> <QGridLayout> <QGroupBox>
+  <QHBoxLayout> <QKeyEvent> <QLabel> <QLineEdit> <QListWidget> <QPushButton> <QRadioButton>
+  <QTimer> <QToolButton> <QVBoxLayout> <QWidget>)
+set(VELMORAK_PCH_TESTS ${VELMORAK_PCH_STD} <gtest/gtest.h>)
+set(VELMORAK_PCH_WINDOW_TESTS ${VELMORAK_PCH_WINDOWS} <gtest/gtest.h> <QTest>)
+
+# velmorak_links_qt(<out> <libs...>): whether any of the libraries, or what they link
+# publicly, is a Qt library.
+function(velmorak_links_qt out)
+  set(found FALSE)
+  foreach(lib ${ARGN})
+    if(lib MATCHES "^Qt6::")
+      set(found TRUE)
+    elseif(TARGET ${lib} AND NOT lib MATCHES "::")
+      get_target_property(next ${lib} INTERFACE_LINK_LIBRARIES)
+      if(next)
+        velmorak_links_qt(below ${next})
+        if(below)
+          set(found TRUE)
+        endif()
+      endif()
+    endif()
+    if(found)
+      break()
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# velmorak_precompile(<target> <kind> <libs...>): <kind> is STD, WINDOWS, TESTS or
+# WINDOW_TESTS; the libraries the target links tell whether it is built with -fPIC. The
+# windows and their tests are one target each and precompile their own.
+function(velmorak_precompile target kind)
+  if(kind STREQUAL "WINDOWS" OR kind STREQUAL "WINDOW_TESTS")
+    target_precompile_headers(${target} PRIVATE ${VELMORAK_PCH_${kind}})
+    return()
+  endif()
+  velmorak_links_qt(qt ${ARGN})
+  string(TOLOWER "velmorak_pch_${kind}" owner)
+  if(qt)
+    string(APPEND owner "_pic")
+  endif()
+  if(NOT TARGET ${owner})
+    add_library(${owner} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_owner.cpp)
+    if(kind STREQUAL "TESTS")
+      target_link_libraries(${owner} PRIVATE GTest::gtest)
+    endif()
+    if(qt)
+      target_link_libraries(${owner} PRIVATE Qt6::Core)
+    endif()
+    target_precompile_headers(${owner} PRIVATE ${VELMORAK_PCH_${kind}})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
+# velmorak_area(NAME <lib> [QT] [WINDOWS] DEPS <libs...>)
+# One static library per source folder; every .cpp in the folder (and the folders below
+# it) belongs to it. WINDOWS: the windows, built without Qt's keyword macros and with the
+# widget headers precompiled; every other area shares the standard headers' PCH.
 function(velmorak_area)
-  cmake_parse_arguments(A "QT" "NAME" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "QT;WINDOWS" "NAME" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_library(${A_NAME} STATIC ${sources} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  add_library(${A_NAME} STATIC ${sources})
   target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
   if(A_QT)
     set_target_properties(${A_NAME} PROPERTIES AUTOMOC ON)
+  endif()
+  if(A_WINDOWS)
+    # The chart slots' member `slots` must not meet Qt's keyword macro of that name.
+    target_compile_definitions(${A_NAME} PUBLIC QT_NO_KEYWORDS)
+    velmorak_precompile(${A_NAME} WINDOWS ${A_DEPS})
+  else()
+    velmorak_precompile(${A_NAME} STD ${A_DEPS})
   endif()
 endfunction()
 
@@ -35,6 +111,12 @@ function(velmorak_tests)
     VELMORAK_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data")
   if(A_QT)
     set_target_properties(${A_NAME} PROPERTIES AUTOMOC ON)
+  endif()
+  # The window tests build with the windows' macros (no Qt keywords): their own PCH.
+  if(velmorak_windows IN_LIST A_DEPS)
+    velmorak_precompile(${A_NAME} WINDOW_TESTS ${A_DEPS})
+  else()
+    velmorak_precompile(${A_NAME} TESTS ${A_DEPS})
   endif()
   gtest_discover_tests(${A_NAME}
     DISCOVERY_MODE PRE_TEST

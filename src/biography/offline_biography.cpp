@@ -7,14 +7,13 @@ namespace velmorak {
 bool OfflineBiography::open_options(const std::string& folder, const std::string& aspect_set_name,
                                     const std::string& biography_kind) {
     if (!std::filesystem::exists(folder + "/" + kOptionDatabaseFile)) return false;
-    open_option_database({program_options, chart_options, current, aspect_set, colour_set}, messages, folder);
+    read_option_database(folder);
     load_biography_options(chart_options, current, biography_kind == "B" ? "B" : "T");
     current.current_zodiac = "Tropical";
     set_zodiac("Tropical", true, nullptr, zodiac);
     if (!aspect_set_name.empty()) current.current_aspect_set = aspect_set_name;
     read_aspect_set(aspect_set, messages, current.current_aspect_set);
-    calculation_context.reset(
-        new ChartCalculationContext{calculation, program_options, current, zodiac, stars, nullptr, messages});
+    make_calculation_context();
     return true;
 }
 
@@ -22,8 +21,7 @@ bool OfflineBiography::open_tables(const std::string& folder) {
     for (const std::string_view file : {kOuter3DatabaseFile, kAsteroidDatabaseFile}) {
         if (!std::filesystem::exists(folder + "/" + std::string(file))) return false;
     }
-    open_outer3_database(databases, messages, folder);
-    open_asteroid_database(databases, messages, folder);
+    open_tabulated_tables(folder);
     calculation_context->tabulated_tables = &databases.tabulated_tables;
     return true;
 }

@@ -5,12 +5,7 @@
 // are never shown.
 
 #include "biography/biography_driver.h"
-#include "common/zodiac_setup.h"
-#include "core/calculation_state.h"
-#include "data/chart_calculation.h"
-#include "data/options_state.h"
-#include "data/reference_databases.h"
-#include "data/star_catalogue.h"
+#include "data/offline_options.h"
 #include "display/output_drivers.h"
 
 #include <memory>
@@ -38,12 +33,10 @@ public:
     void set_busy(bool) override {}
 };
 
-struct OfflineBiography {
-    explicit OfflineBiography(Messages& messages) : messages(messages) {
+struct OfflineBiography : OfflineOptions {
+    explicit OfflineBiography(Messages& messages) : OfflineOptions(messages) {
         set_start_glyphs(calculation.position_lists);
     }
-    OfflineBiography(const OfflineBiography&) = delete;
-    OfflineBiography& operator=(const OfflineBiography&) = delete;
 
     // Opens the folder's option database and takes the option set of biography runs
     // of the kind ("B" the biographies' aspect set, any other the transits') in the
@@ -57,18 +50,7 @@ struct OfflineBiography {
     // The run's context over this state.
     BiographyContext context(PhenomenaPageWriter& writer, BiographyHost& host);
 
-    Messages& messages;
-    CalculationState calculation;
-    ProgramOptions program_options;
-    ChartOptions chart_options;
-    CurrentOptionSet current;
-    AspectSet aspect_set;
-    ColourSet colour_set;
-    ReferenceDatabases databases;
-    StarCatalogue stars;
-    ZodiacState zodiac;
     ChartSlots slots;
-    std::unique_ptr<ChartCalculationContext> calculation_context;
     BiographyRun run;
 };
 

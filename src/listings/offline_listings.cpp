@@ -12,16 +12,14 @@ bool OfflineListings::open(const std::string& folder, const std::string& zodiac_
                                         kAsteroidDatabaseFile}) {
         if (!std::filesystem::exists(folder + "/" + std::string(file))) return false;
     }
-    open_option_database({program_options, chart_options, current, aspect_set, colour_set}, messages, folder);
+    read_option_database(folder);
     load_listings_options(program_options, chart_options, current);
     current.current_zodiac = zodiac_name;
     set_zodiac(zodiac_name, true, nullptr, zodiac);
     read_aspect_set(aspect_set, messages, aspect_set_name.empty() ? current.current_aspect_set : aspect_set_name);
-    open_outer3_database(databases, messages, folder);
-    open_asteroid_database(databases, messages, folder);
+    open_tabulated_tables(folder);
     set_start_glyphs(calculation.position_lists);
-    calculation_context.reset(
-        new ChartCalculationContext{calculation, program_options, current, zodiac, stars, nullptr, messages});
+    make_calculation_context();
     calculation_context->tabulated_tables = &databases.tabulated_tables;
     return true;
 }

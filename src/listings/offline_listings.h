@@ -4,12 +4,8 @@
 // bodies, the five listing tables held in memory, and a canvas whose surfaces the
 // caller attaches.
 
-#include "common/zodiac_setup.h"
-#include "data/chart_calculation.h"
 #include "data/event_options.h"
-#include "data/options_state.h"
-#include "data/reference_databases.h"
-#include "data/star_catalogue.h"
+#include "data/offline_options.h"
 #include "display/canvas.h"
 #include "display/canvas_sources.h"
 #include "listings/aspect_listing.h"
@@ -19,10 +15,8 @@
 
 namespace velmorak {
 
-struct OfflineListings {
-    explicit OfflineListings(Messages& messages) : messages(messages) {}
-    OfflineListings(const OfflineListings&) = delete;
-    OfflineListings& operator=(const OfflineListings&) = delete;
+struct OfflineListings : OfflineOptions {
+    explicit OfflineListings(Messages& messages) : OfflineOptions(messages) {}
 
     // Opens the folder's option database, outer-planet and asteroid tables, takes the
     // listings' option set in the zodiac given and reads the aspect set given (empty:
@@ -33,18 +27,7 @@ struct OfflineListings {
     // A run's context over this state.
     AspectListingContext context(ListingHost& host);
 
-    Messages& messages;
-    ProgramOptions program_options;
-    ChartOptions chart_options;
-    CurrentOptionSet current;
-    AspectSet aspect_set;
-    ColourSet colour_set;
-    ReferenceDatabases databases;
-    StarCatalogue stars;
-    ZodiacState zodiac;
     MemoryEventOptions tables;
-    CalculationState calculation;
-    std::unique_ptr<ChartCalculationContext> calculation_context;
     AspectListing listing;
 
     SimpleCanvasSources sources;

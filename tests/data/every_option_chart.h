@@ -6,12 +6,8 @@
 // unchanged chart results compares.
 
 #include "core/messages.h"
-#include "data/chart_calculation.h"
-#include "data/option_database.h"
-#include "data/options_state.h"
+#include "data/offline_options.h"
 #include "data/program_options.h"
-#include "data/reference_databases.h"
-#include "data/star_catalogue.h"
 
 #include <memory>
 #include <random>
@@ -19,26 +15,20 @@
 
 namespace velmorak::testing {
 
-struct EveryOptionChart {
+struct EveryOptionChart : OfflineOptions {
+    // The option state tells its messages to `messages` below, made after it and
+    // first used when a database opens.
+    EveryOptionChart() : OfflineOptions(messages) {}
+
     RecordingMessages messages;
-    CalculationState calculation;
-    ProgramOptions program_options;
-    ChartOptions chart_options;
-    CurrentOptionSet current;
-    AspectSet aspect_set;
-    ColourSet colour_set;
-    ReferenceDatabases databases;
-    StarCatalogue stars;
-    ZodiacState zodiac;
-    std::unique_ptr<ChartCalculationContext> context;
+    // The chart calculation, by the name the chart tests and benchmarks use.
+    std::unique_ptr<ChartCalculationContext>& context = calculation_context;
 
     // option_folder holds option.mdb and stars.mdb; tables_folder outer3.mdb and
     // asteroid.mdb.
     void open(const std::string& option_folder, const std::string& tables_folder) {
-        open_option_database({program_options, chart_options, current, aspect_set, colour_set}, messages,
-                             option_folder);
-        open_outer3_database(databases, messages, tables_folder);
-        open_asteroid_database(databases, messages, tables_folder);
+        read_option_database(option_folder);
+        open_tabulated_tables(tables_folder);
         open_stars_database(databases, messages, option_folder);
         load_chart_options(chart_options, current);
         current.current_zodiac = "Tropical";
@@ -62,8 +52,7 @@ struct EveryOptionChart {
         auto& sw = calculation.calculation_switches;
         sw.planets = sw.sun = sw.moon_longitude = sw.moon_latitude = sw.moon_distance = sw.moon_node = -1;
         sw.series_level = 1;
-        context.reset(new ChartCalculationContext{calculation, program_options, current, zodiac, stars,
-                                                  databases.fixed_points_recordset.get(), messages});
+        make_calculation_context(databases.fixed_points_recordset.get());
         context->tabulated_tables = &databases.tabulated_tables;
     }
 };

@@ -40,15 +40,21 @@ ensure_packages() {
 }
 
 # configure_and_build BUILD_DIR [cmake options...]
+# Builds every target, or only those named in the array VELMORAK_BUILD_TARGETS.
 configure_and_build() {
   local build_dir=$1; shift
   local launcher=()
   # Where ccache is installed, compiles are cached; paths below the checkout count as
-  # relative, so several checkouts of the project share the cache.
+  # relative, so several checkouts of the project share the cache. The sources are
+  # built with precompiled headers: ccache keeps hitting only when it may ignore the
+  # header's macros and time stamps.
   if command -v ccache >/dev/null 2>&1; then
     export CCACHE_BASEDIR="$VELMORAK_ROOT"
+    export CCACHE_SLOPPINESS=pch_defines,time_macros
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
   cmake -S "$VELMORAK_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "$@"
-  cmake --build "$build_dir" -j "${VELMORAK_JOBS:-$(nproc)}"
+  local targets=()
+  if [ -n "${VELMORAK_BUILD_TARGETS+x}" ]; then targets=(--target "${VELMORAK_BUILD_TARGETS[@]}"); fi
+  cmake --build "$build_dir" -j "${VELMORAK_JOBS:-$(nproc)}" "${targets[@]}"
 }

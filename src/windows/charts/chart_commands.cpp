@@ -3,7 +3,9 @@
 #include "common/entry_validation.h"
 #include "common/event_time.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace velmorak {
 
@@ -73,118 +75,153 @@ constexpr ChartCommand prenatal(std::string_view name, std::string_view menu, st
     return c;
 }
 
+template <std::size_t N>
+using Names = std::array<std::string_view, N>;
+
+// "Display chart" and, for the epoch, "Epoch charts" > "Normal Charts": a wheel in each
+// world view, four of them followed by their comparison with the Crucifixion.
+constexpr std::array<ChartCommand, 12> normal_charts(const Names<12>& n, std::string_view menu, FirstSlot s,
+                                                     std::string_view geo_helio) {
+    return {{
+        single(n[0], menu, "Geocentric", "geo1", kGeo, s),
+        bi_wheel(n[1], menu, kCrux, kGeo, s, SecondSlot::reference),
+        single(n[2], menu, "Lemnicentric", "lem1", kLemni, s),
+        bi_wheel(n[3], menu, kCrux, kLemni, s, SecondSlot::reference),
+        single(n[4], menu, "Heliocentric", "helio1", kHelio, s),
+        bi_wheel(n[5], menu, kCrux, kHelio, s, SecondSlot::reference),
+        single(n[6], menu, "Triple heliocentric", "helio_triple", kHelio, s),
+        single(n[7], menu, geo_helio, "geo_helio1", kGeoHelio, s),
+        single(n[8], menu, "Triple world view", "geo_triple", kGeo, s),
+        single(n[9], menu, "All planets", "display_all_planets", kGeo, s),
+        single(n[10], menu, "Tychonic", "geo1", kTycho, s),
+        bi_wheel(n[11], menu, kCrux, kTycho, s, SecondSlot::reference),
+    }};
+}
+
+// "Display star charts" and "Epoch charts" > "Star Charts".
+constexpr std::array<ChartCommand, 6> star_charts(const Names<6>& n, std::string_view menu, FirstSlot s,
+                                                  std::string_view geo_helio) {
+    return {{
+        single(n[0], menu, "Geocentric", "star_geo", kGeo, s),
+        single(n[1], menu, "Geo sid/trop", "star_sid_trop", kGeo, s),
+        single(n[2], menu, "Lemnicentric", "star_lem", kLemni, s),
+        single(n[3], menu, "Heliocentric", "star_helio", kHelio, s),
+        single(n[4], menu, geo_helio, "star_geo_helio", kGeoHelio, s),
+        single(n[5], menu, "Tychonic", "star_geo", kTycho, s),
+    }};
+}
+
+// The comparison bi-wheels: the first chart inside, the second outside.
+constexpr std::array<ChartCommand, 5> comparison_charts(const Names<5>& n, std::string_view menu, FirstSlot first,
+                                                        SecondSlot second) {
+    return {{
+        bi_wheel(n[0], menu, "Geocentric", kGeo, first, second),
+        bi_wheel(n[1], menu, "Lemnicentric", kLemni, first, second),
+        bi_wheel(n[2], menu, "Heliocentric", kHelio, first, second),
+        bi_wheel(n[3], menu, "Tychonic", kTycho, first, second),
+        bi_wheel(n[4], menu, "Geo/Tychonic", "Geo/Tychonic", first, second),
+    }};
+}
+
+// "Positional data in tabular form" and its epoch twin.
+constexpr std::array<ChartCommand, 3> positional_data(const Names<3>& n, std::string_view menu, FirstSlot s) {
+    return {{
+        single(n[0], menu, "Geocentric", "data1", kGeo, s),
+        single(n[1], menu, "Lemnicentric", "data1", kLemni, s),
+        single(n[2], menu, "Heliocentric", "data1", kHelio, s),
+    }};
+}
+
+// The groups one after another, in menu order.
+template <std::size_t... N>
+constexpr std::array<ChartCommand, (N + ...)> joined(const std::array<ChartCommand, N>&... groups) {
+    std::array<ChartCommand, (N + ...)> all{};
+    std::size_t at = 0;
+    ((std::copy(groups.begin(), groups.end(), all.begin() + static_cast<std::ptrdiff_t>(at)), at += N), ...);
+    return all;
+}
+
 constexpr auto A = FirstSlot::active;
 constexpr auto E = FirstSlot::epoch;
 
-constexpr std::array<ChartCommand, 86> kCommands = {{
+constexpr std::array<ChartCommand, 86> kCommands = joined(
     // Display chart: the active event; each crucifixion comparison follows the single
     // chart of its world view.
-    single("chart_geocentric", kDisplayChart, "Geocentric", "geo1", kGeo, A),
-    bi_wheel("geo_crux", kDisplayChart, kCrux, kGeo, A, SecondSlot::reference),
-    single("chart_lemniscate", kDisplayChart, "Lemnicentric", "lem1", kLemni, A),
-    bi_wheel("lem_crux", kDisplayChart, kCrux, kLemni, A, SecondSlot::reference),
-    single("chart_heliocentric", kDisplayChart, "Heliocentric", "helio1", kHelio, A),
-    bi_wheel("hel_crux", kDisplayChart, kCrux, kHelio, A, SecondSlot::reference),
-    single("display_helio_triple", kDisplayChart, "Triple heliocentric", "helio_triple", kHelio, A),
-    single("chart_geo_helio", kDisplayChart, "Geo/helio", "geo_helio1", kGeoHelio, A),
-    single("Display_triple", kDisplayChart, "Triple world view", "geo_triple", kGeo, A),
-    single("chart_all_planets", kDisplayChart, "All planets", "display_all_planets", kGeo, A),
-    single("chart_hermetic", kDisplayChart, "Tychonic", "geo1", kTycho, A),
-    bi_wheel("ty_crux", kDisplayChart, kCrux, kTycho, A, SecondSlot::reference),
+    normal_charts({"chart_geocentric", "geo_crux", "chart_lemniscate", "lem_crux", "chart_heliocentric", "hel_crux",
+                   "display_helio_triple", "chart_geo_helio", "Display_triple", "chart_all_planets", "chart_hermetic",
+                   "ty_crux"},
+                  kDisplayChart, A, "Geo/helio"),
 
     // Display star charts.
-    single("geo_star_chart", kStarCharts, "Geocentric", "star_geo", kGeo, A),
-    single("sid_trop_star_chart", kStarCharts, "Geo sid/trop", "star_sid_trop", kGeo, A),
-    single("lemniscate_star_chart", kStarCharts, "Lemnicentric", "star_lem", kLemni, A),
-    single("helio_star_chart", kStarCharts, "Heliocentric", "star_helio", kHelio, A),
-    single("geo_helio_star_chart", kStarCharts, "Geo/helio", "star_geo_helio", kGeoHelio, A),
-    single("her_star_chart", kStarCharts, "Tychonic", "star_geo", kTycho, A),
+    star_charts({"geo_star_chart", "sid_trop_star_chart", "lemniscate_star_chart", "helio_star_chart",
+                 "geo_helio_star_chart", "her_star_chart"},
+                kStarCharts, A, "Geo/helio"),
 
     // Display comparison charts: the active event inside, the compared event outside.
-    bi_wheel("comp_geo", kComparison, "Geocentric", kGeo, A, SecondSlot::compare),
-    bi_wheel("Comp_Lemni", kComparison, "Lemnicentric", kLemni, A, SecondSlot::compare),
-    bi_wheel("comp_helio", kComparison, "Heliocentric", kHelio, A, SecondSlot::compare),
-    bi_wheel("Comp_hermetic", kComparison, "Tychonic", kTycho, A, SecondSlot::compare),
-    bi_wheel("comp_geo_her", kComparison, "Geo/Tychonic", "Geo/Tychonic", A, SecondSlot::compare),
+    comparison_charts({"comp_geo", "Comp_Lemni", "comp_helio", "Comp_hermetic", "comp_geo_her"}, kComparison, A,
+                      SecondSlot::compare),
 
     // Geocentric Star Analysis.
-    analysis("star_conjunctions", kStarAnalysis, "Conjunctions - with Star details",
-             "star_analysis_conjunction", A, true),
-    analysis("star_conjunctions_l", kStarAnalysis, "Conjunctions - with Longitudes",
-             "star_analysis_conjunction", A, false),
-    analysis("stars_horizon", kStarAnalysis, "Horizon and Meridian Planets and Stars - with Star details",
-             "star_analysis_horizon", A, true),
-    analysis("star_horizon_p", kStarAnalysis,
-             "Horizon and Meridian Planets and star - with positional details", "star_analysis_horizon",
-             A, false),
+    std::array<ChartCommand, 4>{{
+        analysis("star_conjunctions", kStarAnalysis, "Conjunctions - with Star details",
+                 "star_analysis_conjunction", A, true),
+        analysis("star_conjunctions_l", kStarAnalysis, "Conjunctions - with Longitudes",
+                 "star_analysis_conjunction", A, false),
+        analysis("stars_horizon", kStarAnalysis, "Horizon and Meridian Planets and Stars - with Star details",
+                 "star_analysis_horizon", A, true),
+        analysis("star_horizon_p", kStarAnalysis,
+                 "Horizon and Meridian Planets and star - with positional details", "star_analysis_horizon", A,
+                 false),
+    }},
 
     // Positional data in tabular form.
-    single("au_geo", kPositional, "Geocentric", "data1", kGeo, A),
-    single("au_lem", kPositional, "Lemnicentric", "data1", kLemni, A),
-    single("au_hel", kPositional, "Heliocentric", "data1", kHelio, A),
+    positional_data({"au_geo", "au_lem", "au_hel"}, kPositional, A),
 
     // Epoch charts > Normal Charts: the active event's epoch.
-    single("epoch_normal_geo", kNormalEpoch, "Geocentric", "geo1", kGeo, E),
-    bi_wheel("epoch_geo_crux", kNormalEpoch, kCrux, kGeo, E, SecondSlot::reference),
-    single("epoch_normal_lem", kNormalEpoch, "Lemnicentric", "lem1", kLemni, E),
-    bi_wheel("epoch_lem_crux", kNormalEpoch, kCrux, kLemni, E, SecondSlot::reference),
-    single("epoch_normal_hel", kNormalEpoch, "Heliocentric", "helio1", kHelio, E),
-    bi_wheel("epoch_hel_crux", kNormalEpoch, kCrux, kHelio, E, SecondSlot::reference),
-    single("epoch_normal_triple_hel", kNormalEpoch, "Triple heliocentric", "helio_triple", kHelio, E),
-    single("epoch_normal_geo_hel", kNormalEpoch, "Geo/Helio", "geo_helio1", kGeoHelio, E),
-    single("epoch_normal_triple_wv", kNormalEpoch, "Triple world view", "geo_triple", kGeo, E),
-    single("epoch_all_planets", kNormalEpoch, "All planets", "display_all_planets", kGeo, E),
-    single("epoch_normal_hermetic", kNormalEpoch, "Tychonic", "geo1", kTycho, E),
-    bi_wheel("epoch_ty_crux", kNormalEpoch, kCrux, kTycho, E, SecondSlot::reference),
+    normal_charts({"epoch_normal_geo", "epoch_geo_crux", "epoch_normal_lem", "epoch_lem_crux", "epoch_normal_hel",
+                   "epoch_hel_crux", "epoch_normal_triple_hel", "epoch_normal_geo_hel", "epoch_normal_triple_wv",
+                   "epoch_all_planets", "epoch_normal_hermetic", "epoch_ty_crux"},
+                  kNormalEpoch, E, "Geo/Helio"),
 
     // Epoch charts > Star Charts.
-    single("geo_star_epoch", kEpochStars, "Geocentric", "star_geo", kGeo, E),
-    single("epoch_star_sid_trop", kEpochStars, "Geo sid/trop", "star_sid_trop", kGeo, E),
-    single("epoch_star_lem", kEpochStars, "Lemnicentric", "star_lem", kLemni, E),
-    single("epoch_star_hel", kEpochStars, "Heliocentric", "star_helio", kHelio, E),
-    single("epoch_star_geo_hel", kEpochStars, "Geo/Helio", "star_geo_helio", kGeoHelio, E),
-    single("her_star_epoch", kEpochStars, "Tychonic", "star_geo", kTycho, E),
+    star_charts({"geo_star_epoch", "epoch_star_sid_trop", "epoch_star_lem", "epoch_star_hel", "epoch_star_geo_hel",
+                 "her_star_epoch"},
+                kEpochStars, E, "Geo/Helio"),
 
     // Epoch charts > Epoch Epoch Comparison charts: both epochs.
-    bi_wheel("epoch_geo_comp", kEpochEpoch, "Geocentric", kGeo, E, SecondSlot::compare_epoch),
-    bi_wheel("epoch_lem_comp", kEpochEpoch, "Lemnicentric", kLemni, E, SecondSlot::compare_epoch),
-    bi_wheel("epoch_hel_comp", kEpochEpoch, "Heliocentric", kHelio, E, SecondSlot::compare_epoch),
-    bi_wheel("epoch_her_comp", kEpochEpoch, "Tychonic", kTycho, E, SecondSlot::compare_epoch),
-    bi_wheel("epoch_geo_her_comp", kEpochEpoch, "Geo/Tychonic", "Geo/Tychonic", E,
-             SecondSlot::compare_epoch),
+    comparison_charts({"epoch_geo_comp", "epoch_lem_comp", "epoch_hel_comp", "epoch_her_comp", "epoch_geo_her_comp"},
+                      kEpochEpoch, E, SecondSlot::compare_epoch),
 
     // Epoch charts > Epoch Event Comparison charts: the epoch with the compared event.
-    bi_wheel("epoch_event_geo_comp", kEpochEvent, "Geocentric", kGeo, E, SecondSlot::compare),
-    bi_wheel("epoch_event_lemni_comp", kEpochEvent, "Lemnicentric", kLemni, E, SecondSlot::compare),
-    bi_wheel("epoch_event_helio_comp", kEpochEvent, "Heliocentric", kHelio, E, SecondSlot::compare),
-    bi_wheel("epoch_event_her_comp", kEpochEvent, "Tychonic", kTycho, E, SecondSlot::compare),
-    bi_wheel("epoch_event_geo_her_comp", kEpochEvent, "Geo/Tychonic", "Geo/Tychonic", E,
-             SecondSlot::compare),
+    comparison_charts({"epoch_event_geo_comp", "epoch_event_lemni_comp", "epoch_event_helio_comp",
+                       "epoch_event_her_comp", "epoch_event_geo_her_comp"},
+                      kEpochEvent, E, SecondSlot::compare),
 
     // Epoch charts > Geocentric Star Analysis.
-    analysis("epoch_star_conjunctions", kEpochAnalysis, "Conjunctions - with star details",
-             "star_analysis_conjunction", E, true),
-    analysis("epoch_star_conjunctions_1", kEpochAnalysis, "Conjunctions - with longitudes",
-             "star_analysis_conjunction", E, false),
-    analysis("epoch_stars_horizon", kEpochAnalysis,
-             "Horizon and Meridian Planets and Stars - with star details", "star_analysis_horizon", E,
-             true),
-    analysis("epoch_star_horizon_1", kEpochAnalysis,
-             "Horizon and Meridian Planets and Stars - with longitudes", "star_analysis_horizon", E,
-             false),
+    std::array<ChartCommand, 4>{{
+        analysis("epoch_star_conjunctions", kEpochAnalysis, "Conjunctions - with star details",
+                 "star_analysis_conjunction", E, true),
+        analysis("epoch_star_conjunctions_1", kEpochAnalysis, "Conjunctions - with longitudes",
+                 "star_analysis_conjunction", E, false),
+        analysis("epoch_stars_horizon", kEpochAnalysis,
+                 "Horizon and Meridian Planets and Stars - with star details", "star_analysis_horizon", E, true),
+        analysis("epoch_star_horizon_1", kEpochAnalysis,
+                 "Horizon and Meridian Planets and Stars - with longitudes", "star_analysis_horizon", E, false),
+    }},
 
     // Epoch charts > Positional Data in Tabular Form.
-    single("epoch_au_geo", kEpochPositional, "Geocentric", "data1", kGeo, E),
-    single("epoch_au_lemni", kEpochPositional, "Lemnicentric", "data1", kLemni, E),
-    single("epoch_au_helio", kEpochPositional, "Heliocentric", "data1", kHelio, E),
+    positional_data({"epoch_au_geo", "epoch_au_lemni", "epoch_au_helio"}, kEpochPositional, E),
 
     // Epoch/Birth charts: the event inside, its epoch outside.
-    bi_wheel("epoch_birth_geo", kEpochBirth, "Geocentric", kGeo, A, SecondSlot::epoch),
-    bi_wheel("epoch_birth_lem", kEpochBirth, "Lemnicentric", kLemni, A, SecondSlot::epoch),
-    bi_wheel("epoch_birth_hel", kEpochBirth, "Heliocentric", kHelio, A, SecondSlot::epoch),
-    bi_wheel("epoch_birth_her", kEpochBirth, "Tychonic", kTycho, A, SecondSlot::epoch),
+    std::array<ChartCommand, 4>{{
+        bi_wheel("epoch_birth_geo", kEpochBirth, "Geocentric", kGeo, A, SecondSlot::epoch),
+        bi_wheel("epoch_birth_lem", kEpochBirth, "Lemnicentric", kLemni, A, SecondSlot::epoch),
+        bi_wheel("epoch_birth_hel", kEpochBirth, "Heliocentric", kHelio, A, SecondSlot::epoch),
+        bi_wheel("epoch_birth_her", kEpochBirth, "Tychonic", kTycho, A, SecondSlot::epoch),
+    }},
 
     // Prenatal charts.
+    std::array<ChartCommand, 17>{{
     prenatal("eb_circ_rad", kCircular, "Geocentric - distances", "prenatal1", kGeo, CommandKind::prenatal),
     prenatal("eb_circ_lat", kCircular, "Geocentric - latitudes", "prenatal2", kGeo, CommandKind::prenatal),
     prenatal("lem_dist", kCircular, "Lemnicentric - distances", "lem_prenatal1", kLemni,
@@ -213,7 +250,7 @@ constexpr std::array<ChartCommand, 86> kCommands = {{
     // "Planetary phenomena" > "Display Planetary Motion".
     ChartCommand{"planetary_motion", "", "Display Planetary Motion", CommandKind::planetary_motion,
                  "plan display", kGeo, FirstSlot::none, SecondSlot::none, false},
-}};
+    }});
 
 constexpr std::array<ChartSubmenu, 18> kSubmenus = {{
     {kDisplayChart, "graph_chart"},

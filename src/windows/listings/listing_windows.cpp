@@ -30,14 +30,44 @@ constexpr const char* kElementsListingKey = "elements listing";
 // listing pages are drawn on the same ground.
 constexpr Colour kListingsBackground = 4194304;
 
-template <typename W>
-void bring_forward(W& window) {
+}  // namespace
+
+void bring_forward(QWidget& window) {
     window.show();
     window.raise();
     window.activateWindow();
 }
 
-}  // namespace
+WindowListingHost::WindowListingHost() = default;
+
+WindowListingHost::~WindowListingHost() = default;
+
+void WindowListingHost::open_paper_progress(const QString& label, const QString& title) {
+    paper_progress_ = std::make_unique<QProgressDialog>(label, "Cancel", 0, 1000);
+    paper_progress_->setWindowTitle(title);
+    paper_progress_->setWindowModality(Qt::ApplicationModal);
+    paper_progress_->setMinimumDuration(0);
+    paper_progress_->setAutoClose(false);
+    paper_progress_->setAutoReset(false);
+    QObject::connect(paper_progress_.get(), &QProgressDialog::canceled, [this] { cancelled = true; });
+}
+
+void WindowListingHost::close_paper_progress() {
+    if (paper_progress_) {
+        paper_progress_->hide();
+        paper_progress_.reset();
+    }
+}
+
+void WindowListingHost::show_paper_progress(bool from_zero) {
+    if (!paper_progress_) return;
+    if (from_zero) paper_progress_->setValue(0);
+    paper_progress_->show();
+}
+
+void WindowListingHost::set_paper_progress(std::int64_t done, std::int64_t total) {
+    if (paper_progress_ && total > 0) paper_progress_->setValue(static_cast<int>(done * 1000 / total));
+}
 
 void WindowListingHost::yield() {
     if (!timer_.isValid() || timer_.elapsed() >= 50) {
@@ -48,24 +78,7 @@ void WindowListingHost::yield() {
 
 ListingWindows::ListingWindows(Program& program, Canvas& canvas, ListingWindowHooks hooks)
     : program_(program), canvas_(canvas), hooks_(std::move(hooks)) {
-    host_.on_show = [this](bool visible) {
-        if (program_.display.print_to_printer) {
-            if (!paper_progress_) return;
-            if (visible) {
-                paper_progress_->setValue(0);
-                paper_progress_->show();
-            }
-        } else if (display_) {
-            display_->show_progress(visible);
-        }
-    };
-    host_.on_progress = [this](std::int64_t done, std::int64_t total) {
-        if (program_.display.print_to_printer) {
-            if (paper_progress_ && total > 0) paper_progress_->setValue(static_cast<int>(done * 1000 / total));
-        } else if (display_) {
-            display_->set_progress(done, total);
-        }
-    };
+    host_.show_progress_in(program_.display.print_to_printer, display_, true);
 }
 
 ListingWindows::~ListingWindows() {
@@ -109,11 +122,7 @@ void ListingWindows::open_planetary() {
     if (!planetary_) {
         planetary_ = std::make_unique<PlanetaryListingWindow>(planetary_listing_.choices, p.current_option_set,
                                                               p.data_folder, hooks_.guard);
-        QObject::connect(planetary_.get(), &BodyBoxesWindow::display_requested,
-                         [this] { command(ListingCommand::display, kPlanetaryListingKey); });
-        QObject::connect(planetary_.get(), &BodyBoxesWindow::print_requested,
-                         [this] { command(ListingCommand::print, kPlanetaryListingKey); });
-        QObject::connect(planetary_.get(), &BodyBoxesWindow::exited, [this] { exit_body_window(); });
+        connect_body_window(*planetary_, kPlanetaryListingKey);
     }
     planetary_->open();
     bring_forward(*planetary_);
@@ -124,14 +133,18 @@ void ListingWindows::open_elements() {
     if (!elements_) {
         elements_ = std::make_unique<ElementsListingWindow>(elements_listing_.choices, p.aspect_listing.choices,
                                                             p.current_option_set, p.data_folder, hooks_.guard);
-        QObject::connect(elements_.get(), &BodyBoxesWindow::display_requested,
-                         [this] { command(ListingCommand::display, kElementsListingKey); });
-        QObject::connect(elements_.get(), &BodyBoxesWindow::print_requested,
-                         [this] { command(ListingCommand::print, kElementsListingKey); });
-        QObject::connect(elements_.get(), &BodyBoxesWindow::exited, [this] { exit_body_window(); });
+        connect_body_window(*elements_, kElementsListingKey);
     }
     elements_->open();
     bring_forward(*elements_);
+}
+
+void ListingWindows::connect_body_window(BodyBoxesWindow& window, const char* key) {
+    QObject::connect(&window, &BodyBoxesWindow::display_requested,
+                     [this, key] { command(ListingCommand::display, key); });
+    QObject::connect(&window, &BodyBoxesWindow::print_requested,
+                     [this, key] { command(ListingCommand::print, key); });
+    QObject::connect(&window, &BodyBoxesWindow::exited, [this] { exit_body_window(); });
 }
 
 void ListingWindows::exit_body_window() {
@@ -280,13 +293,7 @@ void ListingWindows::run(ListingCommand command, const std::string& chart_key,
         }
         hooks_.load_colour_sets();
         if (paper) {
-            paper_progress_ = std::make_unique<QProgressDialog>("Printing the listing ...", "Cancel", 0, 1000);
-            paper_progress_->setWindowTitle(kListingActivityCaption);
-            paper_progress_->setWindowModality(Qt::ApplicationModal);
-            paper_progress_->setMinimumDuration(0);
-            paper_progress_->setAutoClose(false);
-            paper_progress_->setAutoReset(false);
-            QObject::connect(paper_progress_.get(), &QProgressDialog::canceled, [this] { host_.cancelled = true; });
+            host_.open_paper_progress("Printing the listing ...", kListingActivityCaption);
         } else {
             ListingsDisplayWindow& display = make_display();
             if (!display.isVisible()) display.showMaximized();
@@ -302,10 +309,7 @@ void ListingWindows::run(ListingCommand command, const std::string& chart_key,
         } done{*this};
         hooks_.screen_display_listings();
     });
-    if (paper_progress_) {
-        paper_progress_->hide();
-        paper_progress_.reset();
-    }
+    host_.close_paper_progress();
     if (!paper) {
         if (host_.cancelled && display_)
             display_->set_status("Listing cancelled: Continue collects the pair again, Restart goes back to the first.");

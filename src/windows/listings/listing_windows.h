@@ -24,6 +24,8 @@
 #include <vector>
 
 class QProgressDialog;
+class QString;
+class QWidget;
 
 namespace velmorak {
 
@@ -31,6 +33,7 @@ class Program;
 class AspectPairsWindow;
 class PlanetaryListingWindow;
 class ElementsListingWindow;
+class BodyBoxesWindow;
 class ListingsDisplayWindow;
 class ListingTablesWindow;
 class ListingTablesModel;
@@ -47,12 +50,45 @@ struct ListingWindowHooks {
     HandlerGuard guard;
 };
 
+// Shows a window and brings it to the front with the keyboard focus.
+void bring_forward(QWidget& window);
+
 // The progress, event loop and Cancel of a running listing: on the screen the strip
-// of LISTINGS DISPLAY, on paper a small window of its own.
+// of a display window, on paper a small window of its own.
 class WindowListingHost : public ListingHost {
 public:
+    WindowListingHost();
+    ~WindowListingHost() override;
+    WindowListingHost(const WindowListingHost&) = delete;
+    WindowListingHost& operator=(const WindowListingHost&) = delete;
+
     std::function<void(bool)> on_show;
     std::function<void(std::int64_t, std::int64_t)> on_progress;
+
+    // The progress goes to the paper window while `printing` is true, otherwise to the
+    // strip of `display` (once it is made). `paper_from_zero`: the paper window's bar
+    // is set to 0 each time it shows.
+    template <typename Display>
+    void show_progress_in(const bool& printing, const std::unique_ptr<Display>& display, bool paper_from_zero) {
+        on_show = [this, &printing, &display, paper_from_zero](bool visible) {
+            if (printing) {
+                if (visible) show_paper_progress(paper_from_zero);
+            } else if (display) {
+                display->show_progress(visible);
+            }
+        };
+        on_progress = [this, &printing, &display](std::int64_t done, std::int64_t total) {
+            if (printing) {
+                set_paper_progress(done, total);
+            } else if (display) {
+                display->set_progress(done, total);
+            }
+        };
+    }
+    // The small window of a run on paper, with its progress and Cancel, until
+    // close_paper_progress().
+    void open_paper_progress(const QString& label, const QString& title);
+    void close_paper_progress();
 
     // A new run: the first yield lets the windows' events run at once.
     void start() {
@@ -72,7 +108,11 @@ public:
     bool cancelled = false;
 
 private:
+    void show_paper_progress(bool from_zero);
+    void set_paper_progress(std::int64_t done, std::int64_t total);
+
     QElapsedTimer timer_;
+    std::unique_ptr<QProgressDialog> paper_progress_;
 };
 
 class ListingWindows {
@@ -147,6 +187,9 @@ private:
     void listing_menu();
     // The aspect pairs window's EXIT: that window alone.
     void exit_aspect_pairs();
+    // DISPLAY and PRINT of the planetary or the elements window, for the listing of the
+    // key, and its EXIT.
+    void connect_body_window(BodyBoxesWindow& window, const char* key);
     // EXIT of the planetary or the elements window: every listing window closed.
     void exit_body_window();
     void set_running(bool running);
@@ -167,7 +210,6 @@ private:
     std::unique_ptr<ListingsDisplayWindow> display_;
     std::unique_ptr<ListingTablesModel> tables_model_;
     std::unique_ptr<ListingTablesWindow> tables_window_;
-    std::unique_ptr<QProgressDialog> paper_progress_;
     std::map<std::string, KeyHandlers> key_handlers_;
 };
 

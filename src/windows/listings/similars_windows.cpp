@@ -14,7 +14,6 @@
 #include "windows/listings/similars_window.h"
 
 #include <QApplication>
-#include <QProgressDialog>
 #include <QTimer>
 
 namespace velmorak {
@@ -24,33 +23,13 @@ namespace {
 // The listing pages' dark blue, against which the screen colour sets are chosen.
 constexpr Colour kSimilarsBackground = 8388608;  // &H800000
 
-template <typename W>
-void bring_forward(W& window) {
-    window.show();
-    window.raise();
-    window.activateWindow();
-}
-
 }  // namespace
 
 SimilarsWindows::SimilarsWindows(Program& program, Canvas& canvas, SimilarsWindowHooks hooks)
     : program_(program), canvas_(canvas), hooks_(std::move(hooks)),
       model_([&program](std::string_view field, const db::Value& value) { program.chart_options.store(field, value); }) {
     set_start_glyphs(calculation_.position_lists);
-    host_.on_show = [this](bool visible) {
-        if (program_.display.print_to_printer) {
-            if (paper_progress_ && visible) paper_progress_->show();
-        } else if (display_) {
-            display_->show_progress(visible);
-        }
-    };
-    host_.on_progress = [this](std::int64_t done, std::int64_t total) {
-        if (program_.display.print_to_printer) {
-            if (paper_progress_ && total > 0) paper_progress_->setValue(static_cast<int>(done * 1000 / total));
-        } else if (display_) {
-            display_->set_progress(done, total);
-        }
-    };
+    host_.show_progress_in(program_.display.print_to_printer, display_, false);
 }
 
 SimilarsWindows::~SimilarsWindows() {
@@ -221,13 +200,7 @@ void SimilarsWindows::command(Command command) {
         settings.sign_boundaries = p.zodiac.sign_boundaries;
 
         if (paper) {
-            paper_progress_ = std::make_unique<QProgressDialog>("Printing the similar charts ...", "Cancel", 0, 1000);
-            paper_progress_->setWindowTitle("SIMILARS");
-            paper_progress_->setWindowModality(Qt::ApplicationModal);
-            paper_progress_->setMinimumDuration(0);
-            paper_progress_->setAutoClose(false);
-            paper_progress_->setAutoReset(false);
-            QObject::connect(paper_progress_.get(), &QProgressDialog::canceled, [this] { host_.cancelled = true; });
+            host_.open_paper_progress("Printing the similar charts ...", "SIMILARS");
         } else {
             search_->hide();
             SimilarsDisplayWindow& display = make_display();
@@ -249,10 +222,7 @@ void SimilarsWindows::command(Command command) {
         SimilarsRunContext context{canvas_, inputs, calculation_, active, *events, host_, settings};
         result = run_similars(context, choices, resume_);
     });
-    if (paper_progress_) {
-        paper_progress_->hide();
-        paper_progress_.reset();
-    }
+    host_.close_paper_progress();
     hooks_.guard([&] {
         std::string note;
         if (!unopened.empty()) {

@@ -18,8 +18,6 @@
 #include <memory>
 #include <optional>
 
-class QProgressDialog;
-
 namespace velmorak {
 
 class Program;
@@ -83,7 +81,6 @@ private:
     bool in_command_ = false;
     std::unique_ptr<SimilarsWindow> search_;
     std::unique_ptr<SimilarsDisplayWindow> display_;
-    std::unique_ptr<QProgressDialog> paper_progress_;
 };
 
 }  // namespace velmorak

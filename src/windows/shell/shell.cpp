@@ -63,6 +63,13 @@ std::optional<std::string> optional_text(const db::Value& value) {
     return value.text_or_empty();
 }
 
+// The window kept in `window`, made for the shell on first use.
+template <typename Window>
+Window& made_for(Shell& shell, std::unique_ptr<Window>& window) {
+    if (!window) window = std::make_unique<Window>(shell);
+    return *window;
+}
+
 }  // namespace
 
 Shell::Shell(Program& program, QtMessages* desktop_messages)
@@ -150,10 +157,7 @@ ChartWindow& Shell::chart_window() {
     return *chart_;
 }
 
-SettingsWindows& Shell::settings() {
-    if (!settings_) settings_ = std::make_unique<SettingsWindows>(*this);
-    return *settings_;
-}
+SettingsWindows& Shell::settings() { return made_for(*this, settings_); }
 
 void Shell::end_with_runtime_error(const std::exception_ptr& error) {
     const Message message = runtime_error_message(error);
@@ -248,16 +252,7 @@ void Shell::make_listing_windows() {
     hooks.set_chart_menus = [this] { set_chart_menus(); };
     hooks.load_colour_sets = [this] { velmorak::load_colour_sets(canvas_); };
     hooks.screen_display_listings = [this] {
-        Program& p = program_;
-        OutputDriver driver{canvas_,
-                            p.current_option_set.current_zodiac,
-                            p.current_option_set.moon_node,
-                            p.chart_window.flags,
-                            p.chart_slots.display_slot,
-                            p.chart_slots.first_chart_slot,
-                            p.tools.biography_kind,
-                            *this,
-                            routines_};
+        OutputDriver driver = output_driver();
         velmorak::screen_display_listings(driver);
     };
     hooks.guard = [this](const std::function<void()>& handler) { guarded(handler); };
@@ -621,15 +616,9 @@ ChartPrintWindow& Shell::chart_print_window() {
     return *print_window_;
 }
 
-EventSearchWindow& Shell::event_search_window() {
-    if (!event_search_window_) event_search_window_ = std::make_unique<EventSearchWindow>(*this);
-    return *event_search_window_;
-}
+EventSearchWindow& Shell::event_search_window() { return made_for(*this, event_search_window_); }
 
-EventTransferWindow& Shell::event_transfer_window() {
-    if (!event_transfer_window_) event_transfer_window_ = std::make_unique<EventTransferWindow>(*this);
-    return *event_transfer_window_;
-}
+EventTransferWindow& Shell::event_transfer_window() { return made_for(*this, event_transfer_window_); }
 
 EphemerisExportWindow& Shell::ephemeris_export_window() {
     if (!ephemeris_export_window_) {
@@ -692,25 +681,13 @@ void Shell::back_up_data_files(const BackupCopy& copy) {
     start();
 }
 
-ImportWindow& Shell::import_window() {
-    if (!import_window_) import_window_ = std::make_unique<ImportWindow>(*this);
-    return *import_window_;
-}
+ImportWindow& Shell::import_window() { return made_for(*this, import_window_); }
 
-BiographyWindows& Shell::biography_windows() {
-    if (!biography_windows_) biography_windows_ = std::make_unique<BiographyWindows>(*this);
-    return *biography_windows_;
-}
+BiographyWindows& Shell::biography_windows() { return made_for(*this, biography_windows_); }
 
-EventsDatabaseWindow& Shell::events_database_window() {
-    if (!events_database_window_) events_database_window_ = std::make_unique<EventsDatabaseWindow>(*this);
-    return *events_database_window_;
-}
+EventsDatabaseWindow& Shell::events_database_window() { return made_for(*this, events_database_window_); }
 
-EpochWindows& Shell::epoch_windows() {
-    if (!epoch_windows_) epoch_windows_ = std::make_unique<EpochWindows>(*this);
-    return *epoch_windows_;
-}
+EpochWindows& Shell::epoch_windows() { return made_for(*this, epoch_windows_); }
 
 void Shell::calculate_epoch() {
     // The epoch options window, preset from the active event (epoch_options_preset()).
@@ -827,17 +804,21 @@ void Shell::screen_display() {
     // A resize of the window while it draws asks for a drawing again: one is enough.
     if (drawing_ || program_.display.chart_key.empty()) return;
     FlagScope scope(drawing_);
+    OutputDriver driver = output_driver();
+    velmorak::screen_display(driver);
+}
+
+OutputDriver Shell::output_driver() {
     Program& p = program_;
-    OutputDriver driver{canvas_,
+    return OutputDriver{canvas_,
                         p.current_option_set.current_zodiac,
                         p.current_option_set.moon_node,
                         p.chart_window.flags,
                         p.chart_slots.display_slot,
                         p.chart_slots.first_chart_slot,
-                        program_.tools.biography_kind,
+                        p.tools.biography_kind,
                         *this,
                         routines_};
-    velmorak::screen_display(driver);
 }
 
 void Shell::print_new_page() {

@@ -224,6 +224,8 @@ private:
     // The openers of the tool windows built so far.
     void register_built_tool_windows();
     void make_listing_windows();
+    // The output driver over the program's drawing state, for the screen and the printer.
+    OutputDriver output_driver();
     MenuInputs menu_inputs() const;
     void set_up_zodiac();
 

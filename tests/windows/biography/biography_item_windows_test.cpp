@@ -38,6 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::have_test_data;
+using test::pdf_pages;
 using test::kNoTestData;
 using test::settle;
 
@@ -55,16 +56,6 @@ void put_london_birth(ChartSlots& slots) {
     slots.active_slot = 1;
 }
 
-int pdf_pages(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string s = text.str();
-    int pages = 0;
-    for (std::size_t at = s.find("/Type /Page"); at != std::string::npos; at = s.find("/Type /Page", at + 1))
-        if (s.compare(at, 12, "/Type /Pages") != 0) ++pages;
-    return pages;
-}
 
 // With VELMORAK_KEEP_SHOTS set to a folder, a window's picture is kept there to be
 // looked at.

@@ -8,6 +8,7 @@
 #include "data/option_database.h"
 #include "windows/charts/chart_calculation_hooks.h"
 #include "windows/shell/program.h"
+#include "windows/shell/shell_fixture.h"
 #include "windows/shell/startup.h"
 #include "support/test_data.h"
 
@@ -26,9 +27,7 @@ TEST(ChartCalculationHooks, ReferenceEventOnTheDeliveredDatabases) {
     RecordingMessages messages;
     Program program(messages, folder);
     initialise_chart_slots(program.chart_slots);
-    open_option_database({program.program_options, program.chart_options, program.current_option_set,
-                          program.aspect_set, program.colour_set},
-                         messages, folder);
+    test::read_option_database(program, messages, folder);
     open_outer3_database(program.reference_databases, messages, folder);
     open_asteroid_database(program.reference_databases, messages, folder);
     open_stars_database(program.reference_databases, messages, folder);

@@ -32,20 +32,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::have_test_data;
+using test::pdf_pages;
 using test::kNoTestData;
 
-// The pages of a PDF file, counted from its page objects.
-int pdf_pages(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string s = text.str();
-    int pages = 0;
-    for (std::size_t at = s.find("/Type /Page"); at != std::string::npos; at = s.find("/Type /Page", at + 1)) {
-        if (s.compare(at, 12, "/Type /Pages") != 0) ++pages;
-    }
-    return pages;
-}
 
 void put_event(Program& program) {
     // 31 January 2001, 23:59:30 GMT in London, with an epoch on 24 April 2000.

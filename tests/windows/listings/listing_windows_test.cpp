@@ -34,10 +34,7 @@
 #include <set>
 #include <sstream>
 
-#if __has_include("event_generator.h")
-#include "event_generator.h"
-#define VELMORAK_HAVE_EVENT_GENERATOR 1
-#endif
+#include "windows/listings/generated_events_program.h"
 
 namespace velmorak {
 namespace {
@@ -121,46 +118,18 @@ TEST(AspectPairBoxes, TheOptionsOfTheListingsEnableTheNodePerigeeChironAndAstero
 #ifdef VELMORAK_HAVE_EVENT_GENERATOR
 
 using test::have_test_data;
+using test::pdf_pages;
 using test::kNoTestData;
 using test::settle;
 
-// The pages of a PDF file, counted from its page objects.
-int pdf_pages(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string s = text.str();
-    int pages = 0;
-    for (std::size_t at = s.find("/Type /Page"); at != std::string::npos; at = s.find("/Type /Page", at + 1)) {
-        if (s.compare(at, 12, "/Type /Pages") != 0) ++pages;
-    }
-    return pages;
-}
 
 // The program started in a data folder of its own, with 60 generated events (and
 // their epochs) in "events.zod.mdb" as listing table 1.
-struct ListingProgram : test::ShellInDataFolder {
-    ListingProgram() : ShellInDataFolder("velmorak_listing_windows_") {
-        const std::vector<GeneratorPlace> places = read_generator_places((folder.path() / "place.mdb").string(), 200);
-        EventGeneratorOptions options;
-        options.count = 60;
-        options.seed = 26;
-        events = generate_events(places, options);
-        write_events((folder.path() / "events.zod.mdb").string(), "Events", events);
-        shell.start();
-        settle();
-        ProgramOptions& o = program.program_options;
-        for (int n = 1; n <= 5; ++n) {
-            const std::string prefix = "table_" + std::to_string(n) + "_";
-            o.store(prefix + "path", n == 1 ? folder.path().string() : std::string(" "));
-            o.store(prefix + "db", n == 1 ? std::string("events.zod.mdb") : std::string(" "));
-            o.store(prefix + "name", n == 1 ? std::string("Events") : std::string(" "));
-        }
-        o.store("listings_zodiac", std::string("Tropical"));
+struct ListingProgram : test::GeneratedEventsProgram {
+    ListingProgram() : GeneratedEventsProgram("velmorak_listing_windows_", 60, 26) {
+        use_events_as_listing_table();
+        program.program_options.store("listings_zodiac", std::string("Tropical"));
         shell.set_chart_menus();
-    }
-    ~ListingProgram() {
-        for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
     }
 
     std::int32_t charts() const {
@@ -189,8 +158,6 @@ struct ListingProgram : test::ShellInDataFolder {
         if (const char* folder = std::getenv("VELMORAK_LISTING_SHOTS"))
             window.grab().save(QString::fromStdString((fs::path(folder) / name).string()));
     }
-
-    std::vector<GeneratedEvent> events;
 };
 
 TEST(ListingWindows, ASeparationListingOpensFromTheMenuPagesOnAndLeavesToTheMainWindow) {

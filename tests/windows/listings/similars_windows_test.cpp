@@ -25,10 +25,7 @@
 #include <fstream>
 #include <sstream>
 
-#if __has_include("event_generator.h")
-#include "event_generator.h"
-#define VELMORAK_HAVE_EVENT_GENERATOR 1
-#endif
+#include "windows/listings/generated_events_program.h"
 
 namespace velmorak {
 namespace {
@@ -37,20 +34,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::have_test_data;
+using test::pdf_pages;
 using test::kNoTestData;
 using test::settle;
 
 // The program in a data folder of its own, with 120 generated events as listing table 1.
-struct SimilarsProgram : test::ShellInDataFolder {
-    SimilarsProgram() : ShellInDataFolder("velmorak_similars_windows_") {
-        const std::vector<GeneratorPlace> places = read_generator_places((folder.path() / "place.mdb").string(), 200);
-        EventGeneratorOptions options;
-        options.count = 120;
-        options.seed = 31;
-        const std::vector<GeneratedEvent> events = generate_events(places, options);
-        write_events((folder.path() / "events.zod.mdb").string(), "Events", events);
-        shell.start();
-        settle();
+struct SimilarsProgram : test::GeneratedEventsProgram {
+    SimilarsProgram() : GeneratedEventsProgram("velmorak_similars_windows_", 120, 31) {
         // The active event: the first generated event with an epoch, in the main window's first slot.
         for (const GeneratedEvent& e : events) {
             if (e[49] != "Y") continue;
@@ -60,17 +50,8 @@ struct SimilarsProgram : test::ShellInDataFolder {
             break;
         }
         program.chart_slots.active_slot = 1;
-        ProgramOptions& o = program.program_options;
-        for (int n = 1; n <= 5; ++n) {
-            const std::string prefix = "table_" + std::to_string(n) + "_";
-            o.store(prefix + "path", n == 1 ? folder.path().string() : std::string(" "));
-            o.store(prefix + "db", n == 1 ? std::string("events.zod.mdb") : std::string(" "));
-            o.store(prefix + "name", n == 1 ? std::string("Events") : std::string(" "));
-        }
+        use_events_as_listing_table();
         shell.set_chart_menus();
-    }
-    ~SimilarsProgram() {
-        for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
     }
     SimilarsWindow& open(const char* item) {
         QAction* action = shell.main_window().findChild<QAction*>(item);
@@ -90,16 +71,6 @@ struct SimilarsProgram : test::ShellInDataFolder {
     }
 };
 
-int pdf_pages(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string s = text.str();
-    int pages = 0;
-    for (std::size_t at = s.find("/Type /Page"); at != std::string::npos; at = s.find("/Type /Page", at + 1))
-        if (s.compare(at, 12, "/Type /Pages") != 0) ++pages;
-    return pages;
-}
 
 TEST(SimilarsWindows, ASearchOverTheTablesShowsPagesContinuesAndLeavesTheEventsLocationAsItWas) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;

@@ -21,9 +21,7 @@ namespace velmorak::test {
 // A program whose option database is open, as after start-up.
 struct OptionsProgram {
     explicit OptionsProgram(const std::string& folder) : program(messages, folder) {
-        Program& p = program;
-        open_option_database({p.program_options, p.chart_options, p.current_option_set, p.aspect_set, p.colour_set},
-                             messages, folder);
+        read_option_database(program, messages, folder);
         messages.clear();
     }
     RecordingMessages messages;

@@ -1,9 +1,11 @@
 #pragma once
 // What the tests of the running program share: the one QApplication of the test
 // program, a data folder of a test's own over the reference databases that
-// ./test.sh builds, and the program with its shell over that folder.
+// ./test.sh builds, the program with its shell over that folder, and the page count
+// of the PDF files it prints.
 
 #include "core/messages.h"
+#include "data/option_database.h"
 #include "windows/shell/program.h"
 #include "windows/shell/program_application.h"
 #include "windows/shell/shell.h"
@@ -17,7 +19,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -101,6 +105,25 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The option database of `folder` read into the program's settings, as start-up reads it.
+inline void read_option_database(Program& p, Messages& messages, const std::string& folder) {
+    open_option_database({p.program_options, p.chart_options, p.current_option_set, p.aspect_set, p.colour_set},
+                         messages, folder);
+}
+
+// The pages of a PDF file, counted from its page objects.
+inline int pdf_pages(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+    int pages = 0;
+    for (std::size_t at = s.find("/Type /Page"); at != std::string::npos; at = s.find("/Type /Page", at + 1)) {
+        if (s.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    }
+    return pages;
+}
 
 // The program and its shell over a data folder of their own, not yet started.
 struct ShellInDataFolder {

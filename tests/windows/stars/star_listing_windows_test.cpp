@@ -32,10 +32,7 @@
 #include <cstring>
 #include <sstream>
 
-#if __has_include("event_generator.h")
-#include "event_generator.h"
-#define VELMORAK_HAVE_EVENT_GENERATOR 1
-#endif
+#include "windows/listings/generated_events_program.h"
 
 namespace velmorak {
 namespace {
@@ -44,25 +41,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::have_test_data;
+using test::pdf_pages;
 using test::kNoTestData;
 using test::settle;
 
-struct StarListingProgram : test::ShellInDataFolder {
-    StarListingProgram() : ShellInDataFolder("velmorak_star_listings_", {"option.mdb", "stars.mdb"}) {
-        const auto places = read_generator_places((folder.path() / "place.mdb").string(), 200);
-        EventGeneratorOptions options;
-        options.count = 40;
-        options.seed = 28;
-        write_events((folder.path() / "events.zod.mdb").string(), "Events", generate_events(places, options));
-        shell.start();
-        settle();
+struct StarListingProgram : test::GeneratedEventsProgram {
+    StarListingProgram() : GeneratedEventsProgram("velmorak_star_listings_", 40, 28, {"option.mdb", "stars.mdb"}) {
+        use_events_as_listing_table();
         ProgramOptions& o = program.program_options;
-        for (int n = 1; n <= 5; ++n) {
-            const std::string prefix = "table_" + std::to_string(n) + "_";
-            o.store(prefix + "path", n == 1 ? folder.path().string() : std::string(" "));
-            o.store(prefix + "db", n == 1 ? std::string("events.zod.mdb") : std::string(" "));
-            o.store(prefix + "name", n == 1 ? std::string("Events") : std::string(" "));
-        }
         o.store("listings_zodiac", std::string("Tropical"));
         // Orb set 1: 3 degrees for the stars brighter than magnitude 2.
         o.store("orb_1_magnitude", 2.0);
@@ -74,9 +60,6 @@ struct StarListingProgram : test::ShellInDataFolder {
         }
         load_program_options(o);
         shell.set_chart_menus();
-    }
-    ~StarListingProgram() {
-        for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
     }
     StarListingsWindow& open() {
         QAction* item = shell.main_window().findChild<QAction*>("list_star_aspects");
@@ -96,16 +79,6 @@ struct StarListingProgram : test::ShellInDataFolder {
     }
 };
 
-int pdf_pages(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string s = text.str();
-    int pages = 0;
-    for (std::size_t at = s.find("/Type /Page"); at != std::string::npos; at = s.find("/Type /Page", at + 1))
-        if (s.compare(at, 12, "/Type /Pages") != 0) ++pages;
-    return pages;
-}
 
 TEST(StarListingWindows, DisplayPagesThroughTheListingsAndExitLeavesToTheMainWindow) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
