@@ -144,7 +144,7 @@ struct ChartContext {
     // Sets up the zodiac the option set names (its signs, sign mode and sidereal
     // reference) and shows the option set in the main window's lists. Unset: the
     // zodiac state stays as it is.
-    std::function<void()> apply_display_options;
+    std::function<void()> apply_display_options{};
 
     PlotSettings plot_settings() const {
         return {option_set.zodiac_direction, zodiac.sign_mode};

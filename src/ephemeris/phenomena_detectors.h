@@ -135,7 +135,7 @@ struct PhenomenaDetection {
     // When set, a phenomenon whose body texts are calculated has only the parts of the
     // chart its bodies need calculated (the pipeline's own functions, so the values are
     // those of a whole chart); otherwise `calculate` gives the whole chart.
-    std::function<const CalculationState&(double jd, const ChartParts& parts)> calculate_parts;
+    std::function<const CalculationState&(double jd, const ChartParts& parts)> calculate_parts{};
 };
 
 // Searches the current window and appends every phenomenon found. Aspects, node and

@@ -142,7 +142,7 @@ inline void expect_matched(const char* what, const std::vector<Found>& rows, con
             EXPECT_LE(error, limit) << what << " " << ref.text << " at " << ref.time << ": " << error * 86400.0
                                     << " s, bound " << limit * 86400.0 << " s";
         }
-        if (!at_end) EXPECT_EQ(hits, 1) << what << " " << ref.text << " at " << ref.time;
+        if (!at_end) { EXPECT_EQ(hits, 1) << what << " " << ref.text << " at " << ref.time; }
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (used[i] || rows[i].time < span.start + 1.0 || rows[i].time > span.end - 1.0) continue;

@@ -364,7 +364,9 @@ TEST(PhenomenaRows, AFullColumnMovesOnAndTheLastFullsThePage) {
             if (moved) {
                 ++column_changes;
                 last_left = page.column_left;
-                if (!full) EXPECT_EQ(page.line_y, page.heading_line_y) << "the next column starts at the headings";
+                if (!full) {
+                    EXPECT_EQ(page.line_y, page.heading_line_y) << "the next column starts at the headings";
+                }
             }
         }
         EXPECT_TRUE(full) << format;

@@ -66,8 +66,10 @@ TEST_F(FittedText, ALineIsDrawnSmallerOrCutSoThatItEndsBeforeTheGivenX) {
             EXPECT_EQ(t[0].font_size == kSize, c.page_size);
             EXPECT_FLOAT_EQ(t[0].font_size, drawn_at);
             EXPECT_GE(t[0].font_size, kSize * c.rule.smallest - 1e-4f) << "never below the least size";
-            if (c.whole && !c.page_size && c.rule.may_cut) EXPECT_GT(t[0].font_size, 0.9f * kSize * 3000.0f / 4000.0f);
-            if (c.rule.may_cut || c.page_size) EXPECT_LE(width_of(t[0]), c.right + 1e-3);
+            if (c.whole && !c.page_size && c.rule.may_cut) {
+                EXPECT_GT(t[0].font_size, 0.9f * kSize * 3000.0f / 4000.0f);
+            }
+            if (c.rule.may_cut || c.page_size) { EXPECT_LE(width_of(t[0]), c.right + 1e-3); }
             if (!c.whole) {
                 EXPECT_EQ(c.text.rfind(t[0].text, 0), 0u) << "the line keeps its start";
                 EXPECT_NE(static_cast<unsigned char>(t[0].text.back()) & 0xC0, 0xC0) << "no character is split";

@@ -105,7 +105,7 @@ TEST(MotionPlottingDistance, FollowsEachViewsTableAndLeavesOutTheBodiesAViewCann
     for (const auto& c : cases) {
         const std::optional<float> p = motion_plotting_distance(c.view, c.body, c.d, ds, c.b);
         ASSERT_EQ(p.has_value(), c.p.has_value()) << static_cast<int>(c.view) << " " << static_cast<int>(c.body);
-        if (p) EXPECT_NEAR(*p, *c.p, 1e-5) << static_cast<int>(c.view) << " " << static_cast<int>(c.body);
+        if (p) { EXPECT_NEAR(*p, *c.p, 1e-5) << static_cast<int>(c.view) << " " << static_cast<int>(c.body); }
     }
 }
 

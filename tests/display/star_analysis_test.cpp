@@ -222,8 +222,9 @@ TEST_F(AnalysisFixture, NoTwoCellsOfALineRunIntoEachOtherOnTheScreenOrOnPaper) {
                                                                         : RecordingSurface::kSymbolWidth;
                             const double end = a.args[0] + static_cast<double>(a.text.size()) * per * a.font_size * 20.0;
                             EXPECT_LE(end, page_right + 1.0) << a.text;
-                            if (i + 1 < cells.size())
+                            if (i + 1 < cells.size()) {
                                 EXPECT_LE(end, cells[i + 1].args[0] + 1.0) << a.text << " runs into " << cells[i + 1].text;
+                            }
                         }
                     }
                 }

@@ -163,7 +163,7 @@ struct PhenomenaPages : testing::CanvasFixture {
     }
 };
 
-#define VELMORAK_OPEN_RUN()           \
+#define VELMORAK_OPEN_GEOCENTRIC()     \
     if (!ephemeris.open("Geocentric")) \
     GTEST_SKIP() << "no option.mdb or planet tables in VELMORAK_TEST_DATA (./test.sh builds them)"
 
@@ -193,7 +193,7 @@ TEST(PhenomenaSteps, TheStepFollowsTheWorldViewAndTheFastestBodyTicked) {
 }
 
 TEST_F(PhenomenaPages, AYearRunsFromItsFirstMomentAndEndsWithTheFirstEntryAfterIt) {
-    VELMORAK_OPEN_RUN();
+    VELMORAK_OPEN_GEOCENTRIC();
     const double start = first_of_year(2005, "G");
     const double end = first_of_year(2006, "G");
     const std::vector<PhenomenaEntry> found = entries(geocentric_year(2005));
@@ -227,7 +227,7 @@ TEST_F(PhenomenaPages, AYearRunsFromItsFirstMomentAndEndsWithTheFirstEntryAfterI
 }
 
 TEST_F(PhenomenaPages, EveryPhenomenonFromTheFirstMomentOfTheSpanIsFound) {
-    VELMORAK_OPEN_RUN();
+    VELMORAK_OPEN_GEOCENTRIC();
     // The Moon's aspects and ingresses, several a day: a span starting on 1 January lists
     // the same first days as a longer span running through them.
     PhenomenaRequest r = geocentric_year(2005);
@@ -249,7 +249,7 @@ TEST_F(PhenomenaPages, EveryPhenomenonFromTheFirstMomentOfTheSpanIsFound) {
 }
 
 TEST_F(PhenomenaPages, InterpolatedPositionsKeepWithinASecondOfCalculatedOnes) {
-    VELMORAK_OPEN_RUN();
+    VELMORAK_OPEN_GEOCENTRIC();
     struct Case {
         PhenomenaView view;
         std::vector<B> bodies;
@@ -292,7 +292,7 @@ TEST_F(PhenomenaPages, InterpolatedPositionsKeepWithinASecondOfCalculatedOnes) {
 }
 
 TEST_F(PhenomenaPages, TheEclipseListingEndsWithTheFirstEclipseAfterTheSpan) {
-    VELMORAK_OPEN_RUN();
+    VELMORAK_OPEN_GEOCENTRIC();
     const std::vector<PhenomenaEntry> found = entries(eclipses(2005, 2010));
     ASSERT_GT(found.size(), 20u);
     const double start = first_of_year(2005, "G");
@@ -311,7 +311,7 @@ TEST_F(PhenomenaPages, TheEclipseListingEndsWithTheFirstEclipseAfterTheSpan) {
 }
 
 TEST_F(PhenomenaPages, TwoCenturiesOfEclipsesListWhatTheirDecadesListOneByOne) {
-    VELMORAK_OPEN_RUN();
+    VELMORAK_OPEN_GEOCENTRIC();
     const std::vector<PhenomenaEntry> whole = entries(eclipses(1900, 2099));
     std::vector<PhenomenaEntry> decades;
     for (int year = 1900; year < 2100; year += 10) {
@@ -335,7 +335,7 @@ TEST_F(PhenomenaPages, TwoCenturiesOfEclipsesListWhatTheirDecadesListOneByOne) {
 }
 
 TEST_F(PhenomenaPages, ScreenPagesInARowListWhatThePrintedListingLists) {
-    VELMORAK_OPEN_RUN();
+    VELMORAK_OPEN_GEOCENTRIC();
     for (const PhenomenaRequest& r : {geocentric_year(2005), eclipses(2005, 2010)}) {
         SCOPED_TRACE(r.view == PhenomenaView::eclipses ? "eclipses" : "geocentric");
         std::vector<int> numbers;
@@ -365,7 +365,7 @@ TEST_F(PhenomenaPages, ScreenPagesInARowListWhatThePrintedListingLists) {
 }
 
 TEST_F(PhenomenaPages, ARestartBeginsAgainAtPageOne) {
-    VELMORAK_OPEN_RUN();
+    VELMORAK_OPEN_GEOCENTRIC();
     const PhenomenaRequest r = geocentric_year(2005);
     EphemerisContext c = context();
     display.print_to_printer = false;

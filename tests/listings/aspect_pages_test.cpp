@@ -254,7 +254,7 @@ TEST_F(PagesFixture, TheTwoLayoutsHaveTheirTitlesAndColumns) {
 TEST_F(PagesFixture, TheEventNameAndDateStayInTheirColumnsOnScreenAndPaper) {
     ListingRows r = rows(2);
     r.rows[0].event = "Company foundat*";
-    r.rows[0].name = "Ms Mathilde Katarzyna Andersen-\xC3\x85berg-Jim\xC3\xA9nez-Hill Rossi-Weber Dupont de la Fontaine-Andersen Smith-Jones Katarzyna";
+    r.rows[0].name = "Ms Mathilde Katarzyna Andersen-\xC3\x85" "berg-Jim\xC3\xA9nez-Hill Rossi-Weber Dupont de la Fontaine-Andersen Smith-Jones Katarzyna";
     r.rows[0].date = "16/SEP/1707 (J)";
     r.rows[1].name = "Ann Lee";
     r.rows[1].date = "1/JAN/2000";
@@ -293,7 +293,7 @@ TEST_F(PagesFixture, TheEventNameAndDateStayInTheirColumnsOnScreenAndPaper) {
         EXPECT_LT(drawn["Ms "]->text.size(), r.rows[0].name.size()) << paper;
         // A date is written smaller, never cut.
         EXPECT_EQ(drawn["16/"]->text, "16/SEP/1707 (J)") << paper;
-        if (first_x > 0) EXPECT_LE(right_end(*drawn["16/"]), first_x) << paper;
+        if (first_x > 0) { EXPECT_LE(right_end(*drawn["16/"]), first_x) << paper; }
         // A cut never splits a character.
         const std::string& cut = drawn["Ms "]->text;
         EXPECT_NE(static_cast<unsigned char>(cut.back()) & 0xC0, 0xC0) << paper;

@@ -75,7 +75,7 @@ TEST(AspectRows, ASeparationMatchesTheFirstAspectOfTheSetWithinItsOrbOfThePairsC
         SCOPED_TRACE(c.what);
         const AspectMatch match = match_aspect(c.separation, set, c.orbs);
         EXPECT_EQ(match.aspect, c.aspect);
-        if (c.aspect != 0) EXPECT_FLOAT_EQ(match.deviation, c.deviation);
+        if (c.aspect != 0) { EXPECT_FLOAT_EQ(match.deviation, c.deviation); }
     }
     EXPECT_TRUE(match_aspect(359.5, set, OrbClass::Planets).across_zero);
     EXPECT_FALSE(match_aspect(0.5, set, OrbClass::Planets).across_zero);

@@ -30,8 +30,9 @@ TEST_F(ListingFixture, AThousandGeneratedEventsPassTheEntryCheckAndTheChart) {
         const std::vector<std::string> faults = validate_event_entry(boxes, epoch_msecs);
         ASSERT_TRUE(faults.empty()) << faults.front() << " in " << event[0] << " " << event[3];
         // Nothing was left empty for the check to fill.
-        for (int k = 1; k <= 53; ++k)
-            if (const EntryBox box = entry_box_of_field(k)) ASSERT_EQ(boxes.*box, before.*box) << "field " << k;
+        for (int k = 1; k <= 53; ++k) {
+            if (const EntryBox box = entry_box_of_field(k)) { ASSERT_EQ(boxes.*box, before.*box) << "field " << k; }
+        }
 
         const ChartSlotColumns slot = slot_of(event);
         calculate_chart(state, slot, -1, inputs);

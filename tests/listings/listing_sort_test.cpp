@@ -62,7 +62,7 @@ TEST(ListingSort, AThousandRowsWithFewKeysComeOutStableAndWhole) {
     ASSERT_EQ(r.size(), 1000u);
     for (std::size_t i = 1; i < r.size(); ++i) {
         ASSERT_LE(r[i - 1].sort_key, r[i].sort_key);
-        if (r[i - 1].sort_key == r[i].sort_key) ASSERT_LT(std::stoi(r[i - 1].event), std::stoi(r[i].event));
+        if (r[i - 1].sort_key == r[i].sort_key) { ASSERT_LT(std::stoi(r[i - 1].event), std::stoi(r[i].event)); }
     }
 }
 

@@ -144,7 +144,7 @@ TEST_F(StarListingRun, ScreenPagesShowThePrintedListingRowForRowAcrossStarsBodie
     std::vector<std::string> shown;
     for (std::size_t k = 0; k < pages.size(); ++k) {
         // Only the Continue that finds the listings ended shows an empty window.
-        if (k + 1 < pages.size()) EXPECT_FALSE(pages[k].empty()) << "page " << k + 1;
+        if (k + 1 < pages.size()) { EXPECT_FALSE(pages[k].empty()) << "page " << k + 1; }
         shown.insert(shown.end(), pages[k].begin(), pages[k].end());
     }
     const std::vector<std::string> paper = printed();

@@ -36,7 +36,7 @@ TEST(StarHorizonTest, RowsNearTheHorizonZenithAndNadirWithTheirDistance) {
     for (const Case& c : cases) {
         const auto d = horizon_distance(c.altitude_deg * kDeg, orb);
         EXPECT_EQ(d.has_value(), c.row) << c.altitude_deg;
-        if (d && c.row) EXPECT_NEAR(*d / kDeg, c.distance_deg, 1e-9) << c.altitude_deg;
+        if (d && c.row) { EXPECT_NEAR(*d / kDeg, c.distance_deg, 1e-9) << c.altitude_deg; }
     }
 }
 
@@ -70,7 +70,7 @@ TEST(StarAspectTest, TheFirstAspectOfTheSetWithinTheStarsOrbAheadOrBehind) {
     for (const Case& c : cases) {
         const StarAspect a = star_aspect(c.separation, set, c.orb);
         EXPECT_EQ(a.aspect, c.aspect) << c.separation;
-        if (a.aspect != 0) EXPECT_FLOAT_EQ(a.deviation, c.deviation) << c.separation;
+        if (a.aspect != 0) { EXPECT_FLOAT_EQ(a.deviation, c.deviation) << c.separation; }
     }
     set.aspect_count = 0;
     EXPECT_EQ(star_aspect(0.0, set, 5.0f).aspect, 0);
