@@ -185,6 +185,20 @@ void expand_polynomial(const SharedTable (&tables)[6], int level, const SharedSe
     for (double& c : out) c /= 1e8;
 }
 
+// L, B and R expanded around τ0: the sines and cosines of the frequencies at τ0 found
+// once for all three.
+void expand_series(const SharedSeries& shared, int level, double tau0,
+                   std::array<std::array<double, kExpansionOrder>, 3>& out) {
+    const int count = shared.frequency_counts[static_cast<std::size_t>(level)];
+    double arguments[kMostFrequencies];
+    double cosines[kMostFrequencies];
+    double sines[kMostFrequencies];
+    for (int k = 0; k < count; ++k) arguments[k] = shared.frequencies[static_cast<std::size_t>(k)] * tau0;
+    sines_and_cosines(arguments, sines, cosines, count);
+    for (int kind = 0; kind < 3; ++kind)
+        expand_polynomial(shared.tables[kind], level, shared, tau0, cosines, sines, out[static_cast<std::size_t>(kind)]);
+}
+
 double expansion_value(const std::array<double, kExpansionOrder>& c, double h) {
     return c[0] + h * (c[1] + h * (c[2] + h * (c[3] + h * c[4])));
 }
@@ -201,20 +215,12 @@ void evaluate_expanded(const series::PlanetSeries& body, const CalculationState&
     const std::size_t index = series_body_index(body);
     const SharedSeries& shared = all_shared_series()[index];
     const double tau = state.time.time_tau[0];
-    const int count = shared.frequency_counts[static_cast<std::size_t>(level)];
-    double arguments[kMostFrequencies];
-    double cosines[kMostFrequencies];
-    double sines[kMostFrequencies];
     if (!(std::abs(tau) < 0.99)) {
-        for (int k = 0; k < count; ++k) arguments[k] = shared.frequencies[static_cast<std::size_t>(k)] * tau;
-        sines_and_cosines(arguments, sines, cosines, count);
-        std::array<double, kExpansionOrder> c{};
-        expand_polynomial(shared.tables[0], level, shared, tau, cosines, sines, c);
-        longitude = c[0];
-        expand_polynomial(shared.tables[1], level, shared, tau, cosines, sines, c);
-        latitude = c[0];
-        expand_polynomial(shared.tables[2], level, shared, tau, cosines, sines, c);
-        radius = c[0];
+        std::array<std::array<double, kExpansionOrder>, 3> c{};
+        expand_series(shared, level, tau, c);
+        longitude = c[0][0];
+        latitude = c[1][0];
+        radius = c[2][0];
         return;
     }
     const double spacing = shared.expansion_radius;
@@ -230,12 +236,7 @@ void evaluate_expanded(const series::PlanetSeries& body, const CalculationState&
         slot = 1 - last;
         SeriesExpansion& e = kept[static_cast<std::size_t>(slot)];
         const double tau0 = static_cast<double>(grid) * spacing;
-        for (int k = 0; k < count; ++k) arguments[k] = shared.frequencies[static_cast<std::size_t>(k)] * tau0;
-        sines_and_cosines(arguments, sines, cosines, count);
-        for (int kind = 0; kind < 3; ++kind) {
-            expand_polynomial(shared.tables[kind], level, shared, tau0, cosines, sines,
-                              e.coefficients[static_cast<std::size_t>(kind)]);
-        }
+        expand_series(shared, level, tau0, e.coefficients);
         e.valid = true;
         e.level = level;
         e.grid = grid;
