@@ -891,13 +891,7 @@ void collect_eclipses(BiographyRun& run, CalculationState& state, const ChartInp
     for (const bool lunar : {true, false}) {
         double t = from;
         while (t < to) {
-            EclipseResult result;
-            result.jd = t;
-            if (lunar) {
-                next_lunar_eclipse(state, result);
-            } else {
-                next_solar_eclipse(state, result);
-            }
+            const EclipseResult result = next_eclipse(state, lunar, t);
             t = result.jd;
             if (!(t >= first_day && t <= last_day)) break;
             EclipseEntry entry;

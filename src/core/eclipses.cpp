@@ -166,4 +166,15 @@ void previous_solar_eclipse(CalculationState& state, EclipseResult& result) {
     no_eclipse_found();
 }
 
+EclipseResult next_eclipse(CalculationState& state, bool lunar, double from) {
+    EclipseResult result;
+    result.jd = from;
+    if (lunar) {
+        next_lunar_eclipse(state, result);
+    } else {
+        next_solar_eclipse(state, result);
+    }
+    return result;
+}
+
 }  // namespace velmorak

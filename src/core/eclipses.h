@@ -31,4 +31,7 @@ void previous_lunar_eclipse(CalculationState& state, EclipseResult& result);
 void next_solar_eclipse(CalculationState& state, EclipseResult& result);
 void previous_solar_eclipse(CalculationState& state, EclipseResult& result);
 
+// The next lunar or solar eclipse from the UT Julian day `from`.
+EclipseResult next_eclipse(CalculationState& state, bool lunar, double from);
+
 }  // namespace velmorak

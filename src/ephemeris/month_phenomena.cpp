@@ -345,14 +345,8 @@ void search_month_phenomena(EphemerisSamples& samples, const MonthSearchSettings
 
 namespace {
 
-EclipseFound next_eclipse(CalculationState& state, bool lunar, double from) {
-    EclipseResult result;
-    result.jd = from;
-    if (lunar) {
-        next_lunar_eclipse(state, result);
-    } else {
-        next_solar_eclipse(state, result);
-    }
+EclipseFound next_eclipse_found(CalculationState& state, bool lunar, double from) {
+    const EclipseResult result = next_eclipse(state, lunar, from);
     return {result.jd, lunar, result.type};
 }
 
@@ -367,7 +361,7 @@ std::vector<EclipseFound> collect_eclipses(CalculationState& state, double from,
     for (const bool lunar : {true, false}) {
         double t = from;
         while (t < to) {
-            found.push_back(next_eclipse(state, lunar, t));
+            found.push_back(next_eclipse_found(state, lunar, t));
             t = found.back().time + 1.0;
         }
     }
@@ -385,7 +379,7 @@ std::vector<EclipseFound> EclipseChain::until(CalculationState& state, double to
     for (Kind& k : kinds_) {
         for (;;) {
             if (!k.pending) {
-                k.next = next_eclipse(state, k.lunar, k.search_from);
+                k.next = next_eclipse_found(state, k.lunar, k.search_from);
                 k.search_from = k.next.time + 1.0;
                 k.pending = true;
             }
