@@ -142,9 +142,7 @@ EphemerisExportWindow::EphemerisExportWindow(EphemerisExportServices services, s
 
 void EphemerisExportWindow::year_left(QLineEdit* year) {
     if (model_.running()) return;
-    // On its way back to a refused box the focus passes through the other one; and
     // EXIT leaves whatever the boxes hold, so going to it checks nothing.
-    if (FocusHandlers::focus_returning_elsewhere(year)) return;
     if (QApplication::focusWidget() == exit_) return;
     if (check_not_blank_field(year->text().toStdString(), true, model_.messages()))
         FocusHandlers::take_focus_back(year);

@@ -51,7 +51,10 @@ bool FocusHandlers::eventFilter(QObject* watched, QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const bool window_focus = reason == Qt::ActiveWindowFocusReason &&
                                   !(window_focus_in_ && event->type() == QEvent::FocusIn);
-        if (!window_focus && reason != Qt::PopupFocusReason) {
+        // The focus passing through on its way back to another refused box is no leaving.
+        const bool passing = event->type() == QEvent::FocusOut && watched->isWidgetType() &&
+                             focus_returning_elsewhere(static_cast<QWidget*>(watched));
+        if (!window_focus && !passing && reason != Qt::PopupFocusReason) {
             const auto& handler = event->type() == QEvent::FocusIn ? got_focus_ : lost_focus_;
             if (handler) handler();
         }

@@ -24,7 +24,8 @@ public:
     static void take_focus_back(QWidget* control);
     // True while the focus is on its way back to another refused box of the control's
     // window: the control only lets it pass and checks nothing, so two refused boxes
-    // never hand the focus and their messages back and forth.
+    // never hand the focus and their messages back and forth. The lost-focus handler
+    // is not called then; windows that watch the focus themselves ask this.
     static bool focus_returning_elsewhere(const QWidget* control);
 
 protected:
