@@ -7,6 +7,7 @@
 #include "core/time_calendar.h"
 #include "common/field_validators.h"
 #include "data/chart_calculation.h"
+#include "data/data_backup.h"
 #include "data/options_state.h"
 
 #include <algorithm>
@@ -15,9 +16,6 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace velmorak {
 
@@ -218,19 +216,22 @@ std::optional<double> year_entry(std::string_view text) {
 // The database layer's number for a disk or input/output error.
 constexpr int kDiskOrIoError = 3043;
 
-// Writes what the system holds of a file or folder to the disk. A failure to sync a
-// file is a failure to write it; a folder's sync is only asked for.
-void sync_to_disk(const std::filesystem::path& path) {
-    const bool folder = std::filesystem::is_directory(path);
-    const int fd = ::open(path.c_str(), O_RDONLY | (folder ? O_DIRECTORY : 0));
-    if (fd < 0) {
-        if (folder) return;
-        throw RuntimeError(kDiskOrIoError, "Disk or input/output error on '" + path.string() + "'.");
+// Writes the file being exported to the disk (data_backup's sync_to_disk). A failure
+// to sync it is a failure to write it.
+void sync_file_to_disk(const std::filesystem::path& file) {
+    try {
+        sync_to_disk(file);
+    } catch (const std::system_error&) {
+        throw RuntimeError(kDiskOrIoError, "Disk or input/output error on '" + file.string() + "'.");
     }
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!synced && !folder)
-        throw RuntimeError(kDiskOrIoError, "Disk or input/output error on '" + path.string() + "'.");
+}
+
+// A folder's sync is only asked for: a failure there leaves the file complete.
+void ask_folder_sync(const std::filesystem::path& folder) {
+    try {
+        sync_to_disk(folder);
+    } catch (const std::system_error&) {
+    }
 }
 
 }  // namespace
@@ -521,7 +522,7 @@ void EphemerisExportRun::finish() {
         close_database();
         // The whole file is on the disk before it takes the final name, so that no
         // crash or power cut leaves a short file under that name.
-        sync_to_disk(temporary_);
+        sync_file_to_disk(temporary_);
     });
     // The older file of the name goes only now, when the new one is complete.
     std::filesystem::path older;
@@ -534,7 +535,7 @@ void EphemerisExportRun::finish() {
     std::error_code ignored;
     if (replaces && older != final_) std::filesystem::remove(older, ignored);
     // The rename itself is kept by the folder.
-    sync_to_disk(folder_);
+    ask_folder_sync(folder_);
     finished_ = true;
 }
 

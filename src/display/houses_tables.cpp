@@ -53,13 +53,17 @@ void draw_houses_table(SideTableContext& t, TwoCharts& charts, float x, float to
     side_table::start_frame(t, top, bottom, factor, 13);
     // The cusps of each chart shown (outer chart first, then the inner one); a chart
     // without houses has an empty column.
-    std::vector<std::vector<std::string>> columns;
+    struct Column {
+        bool inner;
+        std::vector<std::string> cusps;
+    };
+    std::vector<Column> columns;
     const std::pair<int, std::int16_t> charts_shown[] = {{1, charts.chart_slots.second_chart_slot},
                                                          {0, charts.chart_slots.first_chart_slot}};
     for (const auto& [flag, slot] : charts_shown) {
         if (!charts.double_chart_flags[static_cast<std::size_t>(flag)]) continue;
         calculate_bi_wheel_chart(charts, slot);
-        std::vector<std::string>& cusps = columns.emplace_back();
+        std::vector<std::string>& cusps = columns.emplace_back(Column{flag == 0, {}}).cusps;
         const Houses& houses = t.calculation.houses;
         if (houses.houses_in_use == house_system_name::none || houses.houses_in_use == house_system_name::asc_mc_only)
             continue;
@@ -74,7 +78,7 @@ void draw_houses_table(SideTableContext& t, TwoCharts& charts, float x, float to
     const auto right_at_font = [&] {
         if (columns.empty()) return x + side_table::symbol_width(t, " 12", factor);
         float right = x + side_table::symbol_width(t, "ABC", factor);
-        for (const auto& cusps : columns) right += column_width(cusps);
+        for (const Column& column : columns) right += column_width(column.cusps);
         return right;
     };
     const float p = side_table::measured_pitch(t);
@@ -87,14 +91,13 @@ void draw_houses_table(SideTableContext& t, TwoCharts& charts, float x, float to
     std::vector<float> lines{x};
     float w = side_table::symbol_width(t, "ABC", factor);
     float c = x;
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        const bool inner = k + 1 == columns.size() && charts.double_chart_flags[0];
+    for (const Column& column : columns) {
         c += w;
-        lines.push_back(c - w / 15.0f + (inner ? inset : 0.0f));
+        lines.push_back(c - w / 15.0f + (column.inner ? inset : 0.0f));
         side_table::heading(t, c + inset, top, "Houses");
-        for (std::size_t i = 0; i < columns[k].size(); ++i)
-            side_table::cell(t, c + inset, top + static_cast<float>(i + 1) * p, columns[k][i]);
-        w = column_width(columns[k]);
+        for (std::size_t i = 0; i < column.cusps.size(); ++i)
+            side_table::cell(t, c + inset, top + static_cast<float>(i + 1) * p, column.cusps[i]);
+        w = column_width(column.cusps);
     }
     const float right = c + (c == x ? side_table::symbol_width(t, " 12", factor) : w);
     lines.push_back(right);
