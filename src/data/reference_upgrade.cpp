@@ -686,14 +686,18 @@ void stamp_shipped_file(const fs::path& file, std::string_view file_name) {
     exec(db, "COMMIT");
 }
 
-FileUpgrade upgrade_reference_file(const fs::path& file, const fs::path& shipped, const ReferenceFileRule& rule) {
+namespace {
+
+// Brings `file` to the shipped file's contents once the versions have been read and the
+// upgrade found needed; the versions go into the result.
+FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const ReferenceFileRule& rule,
+                          long from_version, long to_version) {
     FileUpgrade result;
     result.file = std::string(rule.file);
+    result.from_version = from_version;
+    result.to_version = to_version;
     const fs::path work = file.string() + ".upgrading";
     try {
-        result.from_version = content_version(file);
-        result.to_version = content_version(shipped);
-        if (!needs_upgrade(file, shipped, rule, result.from_version, result.to_version)) return result;
         if (!rule.users_edit) {
             copy_into_place(shipped, file);
             result.action = FileUpgrade::Action::Replaced;
@@ -750,12 +754,30 @@ FileUpgrade upgrade_reference_file(const fs::path& file, const fs::path& shipped
     return result;
 }
 
+}  // namespace
+
+FileUpgrade upgrade_reference_file(const fs::path& file, const fs::path& shipped, const ReferenceFileRule& rule) {
+    FileUpgrade result;
+    result.file = std::string(rule.file);
+    try {
+        result.from_version = content_version(file);
+        result.to_version = content_version(shipped);
+        if (!needs_upgrade(file, shipped, rule, result.from_version, result.to_version)) return result;
+    } catch (const std::exception& error) {
+        result.action = FileUpgrade::Action::Failed;
+        result.failure = error.what();
+        return result;
+    }
+    return apply_upgrade(file, shipped, rule, result.from_version, result.to_version);
+}
+
 FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& shipped_folder,
                                   const LocalDateTime& now, bool copy_missing) {
     FolderUpgrade result;
     struct Pending {
         const ReferenceFileRule* rule;
         fs::path file, shipped;
+        long from_version, to_version;
     };
     std::vector<Pending> pending;
     std::vector<std::string> to_back_up;
@@ -778,13 +800,6 @@ FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& s
                 continue;
             }
             upgrade.from_version = content_version(file);
-        } catch (const std::exception& error) {
-            upgrade.action = FileUpgrade::Action::Failed;
-            upgrade.failure = error.what();
-            result.files.push_back(upgrade);
-            continue;
-        }
-        try {
             if (!needs_upgrade(file, shipped, rule, upgrade.from_version, upgrade.to_version)) {
                 result.files.push_back(upgrade);
                 continue;
@@ -795,9 +810,13 @@ FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& s
             result.files.push_back(upgrade);
             continue;
         }
-        pending.push_back({&rule, file, shipped});
+        // The versions read here are the ones the upgrade works from: not read again.
+        pending.push_back({&rule, file, shipped, upgrade.from_version, upgrade.to_version});
         if (rule.users_edit) to_back_up.push_back(file.filename().string());
     }
+    auto apply = [](const Pending& p) {
+        return apply_upgrade(p.file, p.shipped, *p.rule, p.from_version, p.to_version);
+    };
     if (!to_back_up.empty()) {
         const BackupResult backup = back_up_data_files(data_folder, now, {}, {}, to_back_up);
         if (!backup.ok) {
@@ -806,7 +825,7 @@ FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& s
                 FileUpgrade upgrade;
                 upgrade.file = std::string(p.rule->file);
                 if (!p.rule->users_edit) {
-                    upgrade = upgrade_reference_file(p.file, p.shipped, *p.rule);
+                    upgrade = apply(p);
                 } else {
                     upgrade.action = FileUpgrade::Action::Failed;
                     upgrade.failure = "no backup copy could be made: " +
@@ -819,7 +838,7 @@ FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& s
         }
         result.backup_folder = backup.folder;
     }
-    for (const Pending& p : pending) result.files.push_back(upgrade_reference_file(p.file, p.shipped, *p.rule));
+    for (const Pending& p : pending) result.files.push_back(apply(p));
     return result;
 }
 
