@@ -96,7 +96,7 @@ void BM_FirstMonthSearch(benchmark::State& bench_state) {
             const double before = process_cpu_seconds();
             if (!b.offline.open_tables(data_folder())) {
                 bench_state.SkipWithError("no outer3.mdb and asteroid.mdb in the data folder");
-                return;
+                break;
             }
             opening += process_cpu_seconds() - before;
             MonthSearch search(b, false);

@@ -103,12 +103,17 @@ StartFigures start_once(const fs::path& folder) {
     return figures;
 }
 
+// The files of the data folder a start reads: all but the logs of its preparation.
+bool read_at_start(const fs::directory_entry& entry) {
+    return entry.is_regular_file() && entry.path().extension() != ".log";
+}
+
 // Whether a file of `source` is newer than `stamp`, or the stamp is missing.
 bool changed_since(const fs::path& source, const fs::path& stamp) {
     if (!fs::exists(stamp)) return true;
     const auto made = fs::last_write_time(stamp);
     for (const auto& entry : fs::directory_iterator(source)) {
-        if (entry.is_regular_file() && entry.last_write_time() > made) return true;
+        if (read_at_start(entry) && entry.last_write_time() > made) return true;
     }
     return false;
 }
@@ -138,7 +143,7 @@ fs::path start_folder(const std::string& name, std::int64_t events) {
         fs::remove_all(folder);
         fs::create_directories(folder);
         for (const auto& entry : fs::directory_iterator(source)) {
-            if (entry.is_regular_file()) fs::copy_file(entry.path(), folder / entry.path().filename());
+            if (read_at_start(entry)) fs::copy_file(entry.path(), folder / entry.path().filename());
         }
         if (events > 0) {
             const std::string file = "Generated.zod.mdb";
@@ -166,7 +171,8 @@ void start_up(benchmark::State& state, const std::string& name, std::int64_t eve
         try {
             figures = start_once(folder);
         } catch (const std::exception& error) {
-            return state.SkipWithError(error.what());
+            state.SkipWithError(error.what());
+            break;
         }
         state.SetIterationTime(figures.wall_seconds);
         state.counters["cpu_ms"] = 1e3 * figures.report["cpu_seconds"];
