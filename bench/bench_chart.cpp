@@ -13,7 +13,7 @@
 // form (records read afresh for every chart, each series term summed on its own), the
 // way it was calculated before it was made faster. After the runs the program prints
 // ours / reference for each case in CPU time and in wall time. BM_FirstChart: the first
-// chart after the databases are opened, the tables not yet read. BM_CalculatePositions: the positions of an instant at the full and the coarse
+// chart of a session, the opening of its databases included. BM_CalculatePositions: the positions of an instant at the full and the coarse
 // series level. On the databases of a data folder (VELMORAK_DATA, default
 // build/testdata).
 //
@@ -218,28 +218,34 @@ BENCHMARK(BM_ReferenceChart)
 
 #endif
 
-// The first chart after start-up: the databases just opened, the tabulated tables not
-// yet read, one chart with motion at a random instant of 1800–2200 (a new one each
-// iteration, so that its parts of the tables are not yet read either). Only the chart
-// is timed.
+// The first chart of a session: the option, outer-planet, asteroid and star databases
+// opened (with their checks) and one chart with motion at a random instant of
+// 1800–2200, a new one each iteration, so that its parts of the tables are not yet read
+// either. The opening and the chart are timed (open_cpu_ms: the CPU time of the opening
+// alone); the random events and the program's state are made before the clock starts,
+// and the databases closed after it stops.
 void BM_FirstChart(benchmark::State& state) {
     if (!bench::have_chart_databases()) return state.SkipWithError(bench::kNoChartDatabases);
+    random_events();
+    const std::string folder = data_folder();
     int instant = 0;
+    double opening = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        {
-            ChartBench b;
-            const std::string folder = data_folder();
-            b.EveryOptionChart::open(folder, folder);
-            state.ResumeTiming();
-            calculate_chart(*b.context, ChartBench::table_of(instant), static_cast<std::int16_t>(instant % kSlotsPerTable),
-                            -1);
-            benchmark::DoNotOptimize(b.calculation.position_lists.display_count);
-            state.PauseTiming();
-        }
+        auto b = std::make_unique<ChartBench>();
+        state.ResumeTiming();
+        const double before = bench::process_cpu_seconds();
+        b->EveryOptionChart::open(folder, folder);
+        opening += bench::process_cpu_seconds() - before;
+        calculate_chart(*b->context, ChartBench::table_of(instant), static_cast<std::int16_t>(instant % kSlotsPerTable),
+                        -1);
+        benchmark::DoNotOptimize(b->calculation.position_lists.display_count);
+        state.PauseTiming();
+        b.reset();
         instant = (instant + 37) % kInstants;
         state.ResumeTiming();
     }
+    state.counters["open_cpu_ms"] = 1e3 * opening / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FirstChart)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -1,7 +1,8 @@
 // The month search of the monthly ephemeris over the databases of a data folder
 // (VELMORAK_DATA, default build/testdata): a year of geocentric days with the option
 // set's aspects, ingresses, stations and eclipses, and a year of the star calendar's
-// heliocentric days with its aspect set; and the first month's search after start-up.
+// heliocentric days with its aspect set; and the first month's search of a session, the
+// opening of the tabulated databases included.
 
 #include "biography_bench.h"
 #include "core/legacy_numeric.h"
@@ -68,28 +69,37 @@ void BM_StarCalendarHeliocentricYear(benchmark::State& s) {
     search_year(s, "Heliocentric", SampleKind::heliocentric, true);
 }
 
-// The first monthly page after start-up: the databases just opened and the tabulated
-// tables not yet read, one month's search with Chiron and the asteroids (a different month each iteration, so that
-// its parts of the tables are not yet read either). Only the search is timed.
+// The first monthly page of a session: the outer-planet and asteroid databases opened
+// (with their checks) and one month's search with Chiron and the asteroids (a different
+// month each iteration, so that its parts of the tables are not yet read either); the
+// options are read before the clock starts. open_cpu_ms is the CPU time of the opening
+// alone.
 void BM_FirstMonthSearch(benchmark::State& bench_state) {
     int month = 0;
     std::size_t found = 0;
+    double opening = 0.0;
     for (auto _ : bench_state) {
         bench_state.PauseTiming();
         {
             BiographyBench b;
-            if (!b.open("Standard")) {
+            if (!b.open("Standard", false)) {
                 bench_state.SkipWithError("no option.mdb in the data folder");
                 return;
             }
             // Chiron and the asteroids too: all three tables are read for the month.
             b.offline.current.chiron = 1;
             b.offline.current.asteroids = 1;
-            MonthSearch search(b, false);
             const auto year = static_cast<std::int16_t>(1900 + 7 * month);
             const double start = first_of_month(year, 3, "G");
             const double end = first_of_month(year, 4, "G");
             bench_state.ResumeTiming();
+            const double before = process_cpu_seconds();
+            if (!b.offline.open_tables(data_folder())) {
+                bench_state.SkipWithError("no outer3.mdb and asteroid.mdb in the data folder");
+                break;
+            }
+            opening += process_cpu_seconds() - before;
+            MonthSearch search(b, false);
             found = search.phenomena(SampleKind::geocentric, start, end);
             benchmark::DoNotOptimize(found);
             bench_state.PauseTiming();
@@ -98,6 +108,7 @@ void BM_FirstMonthSearch(benchmark::State& bench_state) {
         bench_state.ResumeTiming();
     }
     bench_state.counters["phenomena"] = static_cast<double>(found);
+    bench_state.counters["open_cpu_ms"] = 1e3 * opening / static_cast<double>(bench_state.iterations());
 }
 
 BENCHMARK(BM_MonthSearchGeocentricYear)->Unit(benchmark::kMillisecond);

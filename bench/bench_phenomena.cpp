@@ -1,14 +1,15 @@
 // The planetary phenomena listing over the databases of a data folder (VELMORAK_DATA,
-// default build/testdata), every page printed to a recording printer: the eclipses
-// of 1900-1999; a geocentric century of the Sun and Mercury to Pluto in both columns
-// with the aspect set "Standard", aspects, ingresses and stations, without and with the
-// Moon; and the first screen page of each of these runs.
+// default build/testdata), every page printed to a printer that only counts its pages
+// and drawing calls (counting_surface.h), so that the listing is timed and not a log
+// of its calls: the eclipses of 1900-1999; a geocentric century of the Sun and Mercury
+// to Pluto in both columns with the aspect set "Standard", aspects, ingresses and
+// stations, without and with the Moon; and the first screen page of each of these runs.
 
 #include "biography_bench.h"
+#include "counting_surface.h"
 #include "data/aspect_set.h"
 #include "display/canvas.h"
 #include "display/chart_context.h"
-#include "display/recording_surface.h"
 #include "ephemeris/phenomena_run.h"
 
 #include <benchmark/benchmark.h>
@@ -22,8 +23,8 @@ struct PhenomenaBench {
     BiographyBench b;
     SimpleCanvasSources sources;
     DisplayState display;
-    RecordingSurface screen{SurfaceKind::Window, 1000, 800};
-    RecordingPrintControl printer{1000, 1500};
+    CountingSurface screen{SurfaceKind::Window, 1000, 800};
+    CountingPrintControl printer{1000, 1500};
     Canvas canvas{display, sources, b.messages};
     std::string aspect_set_name = "Standard";
     SimpleChartSources chart_sources;
@@ -76,8 +77,9 @@ void print_run(benchmark::State& state, PhenomenaView view, bool moon) {
     }
     const PhenomenaRequest r = century(view, moon);
     int pages = 0;
+    long long drawings = 0;
     for (auto _ : state) {
-        p.printer.paper.calls.clear();
+        const long long drawn_before = p.printer.paper.drawings;
         const int before = p.printer.pages_emitted;
         EphemerisContext c = p.context();
         PhenomenaListing listing(c, r);
@@ -85,8 +87,10 @@ void print_run(benchmark::State& state, PhenomenaView view, bool moon) {
         listing.print_all();
         finish_printing(p.canvas);
         pages = p.printer.pages_emitted - before;
+        drawings = p.printer.paper.drawings - drawn_before;
     }
     state.counters["pages"] = pages;
+    state.counters["drawing_calls"] = static_cast<double>(drawings);
 }
 
 void first_page(benchmark::State& state, PhenomenaView view, bool moon) {
@@ -97,12 +101,11 @@ void first_page(benchmark::State& state, PhenomenaView view, bool moon) {
     }
     const PhenomenaRequest r = century(view, moon);
     for (auto _ : state) {
-        p.screen.calls.clear();
         EphemerisContext c = p.context();
         PhenomenaListing listing(c, r);
         p.display.print_to_printer = false;
         listing.next_screen_page();
-        benchmark::DoNotOptimize(p.screen.calls.size());
+        benchmark::DoNotOptimize(p.screen.drawings);
     }
 }
 

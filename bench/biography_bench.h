@@ -48,15 +48,17 @@ struct BiographyBench {
     }
 
     // Sun to Pluto on both sides; the event a birth in London. The options are opened
-    // from a copy.
-    bool open(const std::string& aspect_set_name) {
+    // from a copy; the tabulated tables too unless `tables` is false (the caller opens
+    // them with offline.open_tables).
+    bool open(const std::string& aspect_set_name, bool tables = true) {
         const std::string data = data_folder();
         if (!std::filesystem::exists(data + "/option.mdb")) return false;
         folder = std::filesystem::temp_directory_path() / ("velmorak-bench-biography-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         std::filesystem::copy_file(data + "/option.mdb", folder / "option.mdb",
                                    std::filesystem::copy_options::overwrite_existing);
-        if (!offline.open_options(folder.string(), aspect_set_name) || !offline.open_tables(data)) return false;
+        if (!offline.open_options(folder.string(), aspect_set_name) || (tables && !offline.open_tables(data)))
+            return false;
         CurrentOptionSet& current = offline.current;
         current.moon_node = current.moon_peri = 0;
         current.chiron = current.asteroids = current.quaoar = current.sedna = 0;

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 
 namespace velmorak {
 
@@ -420,12 +421,9 @@ void EphemerisExportRun::open_file() {
     database_ = db::Database::create(temporary_.string());
     for (const EphemerisTable& table : ephemeris_tables()) database_->create_table(ephemeris_table_def(table));
     for (const EphemerisTable& table : ephemeris_tables()) {
-        recordsets_.push_back(database_->open_table(table.name));
-        auto& names = column_names_.emplace_back();
-        for (const EphemerisPoint& point : table.points) {
-            auto& four = names.emplace_back();
-            for (std::size_t k = 0; k < kPointSuffixes.size(); ++k) four[k] = std::string(point.prefix) + std::string(kPointSuffixes[k]);
-        }
+        const db::Recordset& rs = *recordsets_.emplace_back(database_->open_table(table.name));
+        auto& columns = columns_.emplace_back();
+        for (const db::FieldDef& field : ephemeris_table_def(table).fields) columns.push_back(rs.field_position(field.name));
     }
 
     context_.world_view = "Geocentric";
@@ -481,27 +479,31 @@ void EphemerisExportRun::write_day(double jd) {
     for (std::size_t t = 0; t < kTables.size(); ++t) {
         db::Recordset& rs = *recordsets_[t];
         rs.add_new();
-        rs.set("Julian_Date", jd);
-        rs.set("Day_of_Week", day_name);
-        rs.set("Day", static_cast<int>(date.day));
-        rs.set("Month", static_cast<int>(date.month));
-        rs.set("Year", static_cast<int>(date.year));
-        rs.set("Time_Zone", "GMT");
-        rs.set("Calender", span_.calendar);
-        rs.set("Zodiac", zodiac);
-        rs.set("World_View", kTables[t].world_view);
-        rs.set("VP_Floating", static_cast<double>(to_single(vernal_point)));
-        rs.set("VP_Degrees", static_cast<int>(vp.degrees));
-        rs.set("VP_Minutes", static_cast<int>(vp.minutes));
-        rs.set("VP_Seconds", static_cast<int>(vp.seconds));
-        const std::vector<std::array<std::string, 4>>& names = column_names_[t];
+        const std::vector<db::Recordset::FieldPosition>& column = columns_[t];
+        const db::Value head[] = {jd,
+                                  day_name,
+                                  static_cast<int>(date.day),
+                                  static_cast<int>(date.month),
+                                  static_cast<int>(date.year),
+                                  "GMT",
+                                  span_.calendar,
+                                  zodiac,
+                                  kTables[t].world_view,
+                                  static_cast<double>(to_single(vernal_point)),
+                                  static_cast<int>(vp.degrees),
+                                  static_cast<int>(vp.minutes),
+                                  static_cast<int>(vp.seconds)};
+        static_assert(std::size(head) == std::tuple_size_v<std::remove_cvref_t<decltype(head_fields())>>,
+                      "one value for each head column");
+        for (std::size_t c = 0; c < std::size(head); ++c) rs.set(column[c], head[c]);
         for (std::size_t k = 0; k < kTables[t].points.size(); ++k) {
             const auto values = point_columns(state, kTables[t].points[k]);
             if (!values) continue;
-            rs.set(names[k][0], static_cast<double>(values->floating));
-            rs.set(names[k][1], static_cast<int>(values->dms.degrees));
-            rs.set(names[k][2], static_cast<int>(values->dms.minutes));
-            rs.set(names[k][3], static_cast<int>(values->dms.seconds));
+            const std::size_t first = std::size(head) + kPointSuffixes.size() * k;
+            rs.set(column[first], static_cast<double>(values->floating));
+            rs.set(column[first + 1], static_cast<int>(values->dms.degrees));
+            rs.set(column[first + 2], static_cast<int>(values->dms.minutes));
+            rs.set(column[first + 3], static_cast<int>(values->dms.seconds));
         }
         rs.update();
     }

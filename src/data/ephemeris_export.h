@@ -176,8 +176,9 @@ private:
     std::filesystem::path final_;
     std::shared_ptr<db::Database> database_;
     std::vector<std::unique_ptr<db::Recordset>> recordsets_;
-    // Each table's point columns, named once per run.
-    std::vector<std::vector<std::array<std::string, 4>>> column_names_;
+    // Each table's columns in the order of its definition (the thirteen head columns,
+    // then four per point), found by name once per run.
+    std::vector<std::vector<db::Recordset::FieldPosition>> columns_;
     long written_ = 0;
     bool finished_ = false;
 };

@@ -85,6 +85,18 @@ bool has_database_header(const std::string& path) {
     return in.read(start, sizeof start) && std::memcmp(start, kHeader, sizeof kHeader) == 0;
 }
 
+// The file is read through a map of up to 256 MiB: a page read stays resident while the
+// connection is open, and a page never read takes no memory.
+constexpr const char* kMapFile = "PRAGMA mmap_size = 268435456";
+
+// Drops the map of a connection's file, and with it every page a read made resident;
+// later reads map the file again and make resident only what they read. Nothing happens
+// while a statement holds a page of the map.
+void drop_map(sqlite3* db) {
+    sqlite3_exec(db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, kMapFile, nullptr, nullptr, nullptr);
+}
+
 std::shared_ptr<Connection> connect(const std::string& path, int flags) {
     auto conn = std::make_shared<Connection>();
     conn->path = path;
@@ -101,7 +113,8 @@ std::shared_ptr<Connection> connect(const std::string& path, int flags) {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // Index pages stay in memory between record-set operations (reads then cost no
     // system calls beyond the file lock); memory mapping avoids copying pages.
-    sqlite3_exec(db, "PRAGMA cache_size = -32768; PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, kMapFile, nullptr, nullptr, nullptr);
     // Any file that is not an SQLite database fails here with SQLITE_NOTADB (3343), and
     // one whose first pages are damaged with 3043; both name the file.
     exec(db, "SELECT count(*) FROM sqlite_master");
@@ -482,7 +495,14 @@ void Database::rollback_transaction() {
 }
 
 std::string Database::quick_check() {
-    Statement s(impl_->conn->handle(), "PRAGMA quick_check(1)");
+    sqlite3* h = impl_->conn->handle();
+    // The check reads every page: once it is over, however it ends, the pages it read
+    // leave the process with the map.
+    struct MapDrop {
+        sqlite3* h;
+        ~MapDrop() { drop_map(h); }
+    } drop{h};
+    Statement s(h, "PRAGMA quick_check(1)");
     return s.step() ? s.column_text(0) : std::string("ok");
 }
 

@@ -601,6 +601,22 @@ void Recordset::set(std::string_view field, const Value& value) {
     d.buffer[static_cast<std::size_t>(i)] = to_stored(value, d.table->fields[static_cast<std::size_t>(i)]);
 }
 
+Recordset::FieldPosition Recordset::field_position(std::string_view field) const {
+    const Impl& d = *impl_;
+    d.h();
+    return {static_cast<std::size_t>(d.field_or_fail(field))};
+}
+
+void Recordset::set(FieldPosition field, const Value& value) {
+    Impl& d = *impl_;
+    d.h();
+    if (d.mode == Impl::Mode::None)
+        fail(error_number::update_without_edit, "Update or CancelUpdate without AddNew or Edit.");
+    if (field.index >= d.field_count())
+        field_not_found(file_of(d.conn->db), d.table->name, "number " + std::to_string(field.index + 1));
+    d.buffer[field.index] = to_stored(value, d.table->fields[field.index]);
+}
+
 void Recordset::edit() {
     Impl& d = *impl_;
     d.begin_move();

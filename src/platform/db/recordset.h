@@ -276,6 +276,15 @@ public:
     void set(std::string_view field, const Value& value);  // needs edit() or add_new()
     Value operator[](std::string_view field) const { return get(field); }
 
+    // A field's place among fields(), found once for a loop that writes many records:
+    // set() by position skips the look-up by name. Unknown name: 3265, as get. A
+    // position stays valid while the table's fields stay as they are.
+    struct FieldPosition {
+        std::size_t index = 0;
+    };
+    FieldPosition field_position(std::string_view field) const;
+    void set(FieldPosition field, const Value& value);  // needs edit() or add_new()
+
     // While editing or adding, get() reads the edited values; any move cancels the
     // edit. After add_new() + update() the current record stays the one it was (use
     // go_to(last_modified()) to reach the new one); after edit() + update() it stays

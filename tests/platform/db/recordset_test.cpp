@@ -629,6 +629,33 @@ TEST_F(PeopleTable, AnUpdateOfARecordChangedSinceItWasReadIsRefused) {
     EXPECT_EQ(third->get("Number").as_long(), 41);
 }
 
+// A field's position, found once by name, sets the field as the name does, with the
+// same checks: an unknown name or position is 3265, a set without an edit 3020, a
+// value the field cannot hold 3421.
+TEST_F(PeopleTable, AFieldSetByItsPositionIsSetAsByItsName) {
+    add_sample();
+    const Recordset::FieldPosition number = rs->field_position("NUMBER");
+    const Recordset::FieldPosition first_name = rs->field_position("firstname");
+    EXPECT_EQ(error_of([&] { rs->field_position("No_such_field"); }), 3265);
+    EXPECT_EQ(error_of([&] { rs->set(number, 1); }), 3020);
+    rs->add_new();
+    rs->set(rs->field_position("Surname"), "Evans");
+    rs->set(first_name, "Ida");
+    rs->set(number, 7);
+    EXPECT_EQ(error_of([&] { rs->set(number, "not a number"); }), 3421);
+    EXPECT_EQ(error_of([&] { rs->set(Recordset::FieldPosition{3}, 1); }), 3265);
+    rs->update();
+    rs->set_index("Name");
+    rs->seek("=", {"evans", "IDA"});
+    ASSERT_FALSE(rs->no_match());
+    EXPECT_EQ(rs->get("Number").as_long(), 7);
+    rs->edit();
+    rs->set(first_name, "Abcdefghijklm");  // longer than its 12 characters
+    EXPECT_EQ(error_of([&] { rs->update(); }), 3163);
+    rs->cancel_update();
+    EXPECT_EQ(here(), "Evans Ida");
+}
+
 // A model check of navigation and seek: random keys with Nulls, case variants and
 // repeats against a sorted copy.
 TEST(RecordsetModel, MatchesASortedCopy) {

@@ -1,0 +1,77 @@
+// Linked with app/main.cpp into the program the start-up benchmark runs: the same
+// start-up, ended as soon as the main window has been painted for the first time. The
+// probe then writes what the process has spent so far to the file named by
+// VELMORAK_STARTUP_REPORT, one "name value" line each (CPU seconds, resident memory
+// in kB: all of it, its file-backed part, its anonymous part, and the peak), and ends
+// the process at once, so that nothing after the main window is counted.
+
+#include "windows/shell/main_window.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// The lines of /proc/self/status the report copies.
+constexpr const char* kMemoryLines[] = {"VmRSS:", "RssFile:", "RssAnon:", "VmHWM:"};
+
+void report_and_end() {
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    if (const char* path = std::getenv("VELMORAK_STARTUP_REPORT")) {
+        std::ofstream out(path);
+        out << "cpu_seconds " << static_cast<double>(cpu.tv_sec) + 1e-9 * static_cast<double>(cpu.tv_nsec) << '\n';
+        std::ifstream status("/proc/self/status");
+        std::string name;
+        long kilobytes = 0;
+        while (status >> name) {
+            for (const char* wanted : kMemoryLines) {
+                if (name == wanted && status >> kilobytes) out << name.substr(0, name.size() - 1) << ' ' << kilobytes << '\n';
+            }
+            status.ignore(1 << 20, '\n');
+        }
+        out << "shown 1\n";
+    }
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+// Watches every event of the application for the first paint of the main window (or a
+// widget on it) and ends the process once that paint is over.
+class MainWindowShown : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !seen_) {
+            const auto* widget = qobject_cast<QWidget*>(object);
+            if (widget != nullptr && dynamic_cast<velmorak::MainWindow*>(widget->window()) != nullptr) {
+                seen_ = true;
+                // Queued: the paint of the whole window finishes first.
+                QMetaObject::invokeMethod(QCoreApplication::instance(), &report_and_end, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+
+private:
+    bool seen_ = false;
+};
+
+void install_probe() {
+    QCoreApplication* application = QCoreApplication::instance();
+    application->installEventFilter(new MainWindowShown(application));
+}
+
+}  // namespace
+
+// Runs as the application object is made, before main() goes on to the start-up.
+Q_COREAPP_STARTUP_FUNCTION(install_probe)
