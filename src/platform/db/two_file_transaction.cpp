@@ -2,8 +2,10 @@
 
 #include "platform/db/two_file_transaction.h"
 
+#include "platform/db/data_folder_lock.h"
 #include "platform/db/sqlite_support.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <system_error>
+#include <sys/stat.h>
 
 namespace velmorak::db {
 
@@ -235,6 +238,30 @@ bool journal_names(const std::filesystem::path& journal, const std::filesystem::
     return std::filesystem::path(name.c_str()).filename() == super.filename();
 }
 
+// True when a process has the file open, or when that cannot be told (no /proc). A
+// commit keeps its super-journal open from writing it until every journal names it, so
+// one held by no process is either named or left by a commit that ended.
+bool open_in_some_process(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    struct stat wanted {};
+    if (::stat(file.c_str(), &wanted) != 0) return false;
+    std::error_code ec;
+    if (!fs::is_directory("/proc/self/fd", ec)) return true;
+    for (fs::directory_iterator process("/proc", ec), end; !ec && process != end; process.increment(ec)) {
+        const std::string pid = process->path().filename().string();
+        if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        // Another user's processes cannot be read, and cannot write this user's files.
+        std::error_code listing;
+        for (fs::directory_iterator fd(process->path() / "fd", listing); !listing && fd != end; fd.increment(listing)) {
+            struct stat open_file {};
+            if (::stat(fd->path().c_str(), &open_file) == 0 && open_file.st_dev == wanted.st_dev &&
+                open_file.st_ino == wanted.st_ino)
+                return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<std::string> remove_stale_super_journals(const std::filesystem::path& folder) {
@@ -244,7 +271,21 @@ std::vector<std::string> remove_stale_super_journals(const std::filesystem::path
     std::vector<fs::path> supers;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_regular_file(ec) && is_super_journal_name(it->path().filename().string())) supers.push_back(it->path());
+    if (supers.empty()) return removed;
+    // Under the folder's lock: the program holds it for its data folder; any other folder
+    // is locked for the clean-up, and left as it is when another process holds it or it
+    // cannot be locked.
+    std::optional<DataFolderLock> lock;
+    if (!DataFolderLock::held_by_this_process(folder)) {
+        try {
+            lock = DataFolderLock::take(folder);
+        } catch (const std::system_error&) {
+        }
+        if (!lock) return removed;
+    }
     for (const fs::path& super : supers) {
+        // Held open: a commit is writing it, or naming it in the journals.
+        if (open_in_some_process(super)) continue;
         const std::vector<std::string> journals = named_journals(super);
         bool still_named = false;
         for (const std::string& journal : journals) {

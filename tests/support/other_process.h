@@ -1,0 +1,75 @@
+#pragma once
+// A second process for tests of what two programs do at once: a forked child runs a
+// piece of work (take a lock, hold a file open), tells the test it is done, and then
+// waits, holding what it took, until the test ends it: normally (end) or by SIGKILL
+// (kill), as a user's kill or a crash would end it.
+
+#include <csignal>
+#include <functional>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace velmorak::test {
+
+class OtherProcess {
+public:
+    explicit OtherProcess(const std::function<void()>& work) {
+        int ready[2], stop[2];
+        if (::pipe(ready) != 0 || ::pipe(stop) != 0) throw std::runtime_error("no pipe");
+        pid_ = ::fork();
+        if (pid_ < 0) throw std::runtime_error("no fork");
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(stop[1]);
+            char done = 'R';
+            try {
+                work();
+            } catch (...) {
+                done = 'E';
+            }
+            [[maybe_unused]] const ssize_t told = ::write(ready[1], &done, 1);
+            char any = 0;
+            [[maybe_unused]] const ssize_t got = ::read(stop[0], &any, 1);  // until the test ends it
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(stop[0]);
+        stop_ = stop[1];
+        char done = 0;
+        const ssize_t got = ::read(ready[0], &done, 1);
+        ::close(ready[0]);
+        if (got != 1 || done != 'R') {
+            kill();
+            throw std::runtime_error("the other process's work failed");
+        }
+    }
+    ~OtherProcess() { kill(); }
+    OtherProcess(const OtherProcess&) = delete;
+    OtherProcess& operator=(const OtherProcess&) = delete;
+
+    // Ends it as a crash would: nothing of its own runs.
+    void kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        wait();
+    }
+    // Lets it leave normally.
+    void end() {
+        if (pid_ <= 0) return;
+        wait();
+    }
+
+private:
+    void wait() {
+        ::close(stop_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+    pid_t pid_ = -1;
+    int stop_ = -1;
+};
+
+}  // namespace velmorak::test
