@@ -1,6 +1,10 @@
 #pragma once
-// Small text helpers shared by the event store's source files.
+// What the event store's source files share: small text helpers and the checked opening
+// of an events database.
 
+#include "platform/db/recordset.h"
+
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,5 +20,13 @@ inline std::string trim_blanks(std::string_view text) {
 
 // Letter case ignored, as the database engine compares names.
 bool same_name(std::string_view a, std::string_view b);
+
+// The error of an events database that fails its check.
+inline constexpr int kDamagedEventsDatabase = 3043;
+
+// Opens an events database and checks it whole before anything is written to it: a
+// file whose inner pages are damaged still opens, and would show fewer events and take
+// new ones. A damaged one is closed again, left as it is, and raises 3043 naming it.
+std::shared_ptr<db::Database> open_checked(const std::string& file);
 
 }  // namespace velmorak::event_store_detail

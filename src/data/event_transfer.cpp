@@ -55,6 +55,12 @@ TransferResult failed(const std::string& failure) {
     return TransferResult{TransferOutcome::failed, 0, 0, failure, {}, {}, false};
 }
 
+// A side that could not be used: not opened, no such table, or a file that failed its
+// check (named in the failure).
+TransferResult refused(TransferOutcome o, const std::string& failure) {
+    return o == TransferOutcome::failed ? failed(failure) : outcome(o);
+}
+
 // A count made over a table on a connection of its own, so nothing cached by the one
 // that failed is taken for the file; nullopt when the file cannot be read.
 std::optional<long> count_in(const std::string& file, const std::string& table,
@@ -137,11 +143,12 @@ bool same_table(const TransferSide& a, const TransferSide& b) {
 
 struct EventTransfer::Opened {
     TransferOutcome outcome = TransferOutcome::done;
+    std::string failure;  // a file that failed its check, named
     std::shared_ptr<db::Database> database;
     std::unique_ptr<db::Recordset> table;
 };
 
-std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side) {
+std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side, std::string* damage) {
     const auto found = db::Database::resolve_path(side.file());
     if (!found) return nullptr;
     auto& database = databases_[*found];
@@ -149,9 +156,12 @@ std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side) 
         // A move killed part-way may have left its super-journal in the folder.
         db::remove_stale_super_journals(std::filesystem::path(*found).parent_path());
         try {
-            database = db::Database::open(*found);
-        } catch (const RuntimeError&) {
+            // Checked whole as the start-up checks the events database, so nothing is
+            // written into, or moved out of, a damaged file.
+            database = event_store_detail::open_checked(*found);
+        } catch (const RuntimeError& e) {
             databases_.erase(*found);
+            if (damage && e.number() == event_store_detail::kDamagedEventsDatabase) *damage = e.description();
             return nullptr;
         }
         if (on_open) on_open(*database, side);
@@ -161,9 +171,11 @@ std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side) 
 
 EventTransfer::Opened EventTransfer::open(const TransferSide& side, bool source) {
     Opened opened;
-    opened.database = database(side);
+    opened.database = database(side, &opened.failure);
     if (!opened.database) {
-        opened.outcome = source ? TransferOutcome::source_database : TransferOutcome::destination_database;
+        opened.outcome = !opened.failure.empty() ? TransferOutcome::failed
+                         : source                ? TransferOutcome::source_database
+                                                 : TransferOutcome::destination_database;
         return opened;
     }
     try {
@@ -183,7 +195,8 @@ std::optional<std::vector<std::string>> EventTransfer::tables(const TransferSide
 SideEvents EventTransfer::events(const TransferSide& side) {
     SideEvents result;
     auto opened = open(side, true);
-    result.outcome = opened.outcome;
+    // A damaged file lists nothing, as one that does not open.
+    result.outcome = opened.outcome == TransferOutcome::failed ? TransferOutcome::source_database : opened.outcome;
     if (result.outcome != TransferOutcome::done) return result;
     static const std::array<std::string, 4> fields = {"F_Surname", "F_Firstname", "F_Event", "F_Version"};
     const auto add_line = [&](std::span<const db::Value> v, const db::Bookmark& mark) {
@@ -203,10 +216,11 @@ SideEvents EventTransfer::events(const TransferSide& side) {
 
 TransferResult EventTransfer::transfer(const TransferSide& from, const std::optional<db::Bookmark>& event,
                                        const TransferSide& to, bool move, const TransferProgress& progress) {
+    // Both files are opened and checked before anything is written.
     auto source = open(from, true);
-    if (source.outcome != TransferOutcome::done) return outcome(source.outcome);
+    if (source.outcome != TransferOutcome::done) return refused(source.outcome, source.failure);
     auto destination = open(to, false);
-    if (destination.outcome != TransferOutcome::done) return outcome(destination.outcome);
+    if (destination.outcome != TransferOutcome::done) return refused(destination.outcome, destination.failure);
 
     TransferResult result;
     std::vector<db::Bookmark> removed;  // the source records the transaction deletes
@@ -313,7 +327,7 @@ TransferResult EventTransfer::move_all(const TransferSide& from, const TransferS
 
 TransferResult EventTransfer::delete_event(const TransferSide& side, const db::Bookmark& event) {
     auto opened = open(side, true);
-    if (opened.outcome != TransferOutcome::done) return outcome(opened.outcome);
+    if (opened.outcome != TransferOutcome::done) return refused(opened.outcome, opened.failure);
     const TransferResult done{TransferOutcome::done, 1, 0, {}, {event.text()}, {}, false};
     try {
         opened.table->go_to(event);
@@ -333,7 +347,7 @@ TransferResult EventTransfer::delete_event(const TransferSide& side, const db::B
 
 TransferResult EventTransfer::delete_all(const TransferSide& side) {
     auto opened = open(side, true);
-    if (opened.outcome != TransferOutcome::done) return outcome(opened.outcome);
+    if (opened.outcome != TransferOutcome::done) return refused(opened.outcome, opened.failure);
     TransferResult result;
     std::vector<db::Bookmark> events;
     try {

@@ -14,6 +14,10 @@
 // events it moved or deleted (so the program forgets their bookmarks). An event whose surname, first name, event and version the destination
 // holds already stays where it is and is counted; the destination keeps its own.
 //
+// Each file is checked whole when a transfer first opens it, as the start-up checks the
+// events database: one that fails the check is refused, named, before anything is written
+// to either file.
+//
 // A copy carries fields 1 to 53 as they are, a field without a value as the text that
 // stands for it when an event is loaded (so the copy reads the same in either table),
 // and F_options as "NOTUSED".
@@ -50,7 +54,8 @@ enum class TransferOutcome {
     source_event,          // the chosen event is gone from the source
     destination_database,  // the destination's database did not open
     destination_table,     // ... its table did not open (e.g. deleted meanwhile)
-    failed,                // the database refused (a field too narrow, a read-only file ...)
+    failed,                // the database refused (a field too narrow, a read-only file, a file
+                           // that fails its check, named, before anything was written ...)
     cancelled,             // the user cancelled a whole-table run
 };
 
@@ -107,7 +112,9 @@ public:
 
 private:
     struct Opened;
-    std::shared_ptr<db::Database> database(const TransferSide& side);
+    // The side's database, opened and checked on first use; nullptr when it does not
+    // open, or fails its check (then `damage` gets the failure naming the file).
+    std::shared_ptr<db::Database> database(const TransferSide& side, std::string* damage = nullptr);
     Opened open(const TransferSide& side, bool source);
     // One event (`event`) or every event of the source's table.
     TransferResult transfer(const TransferSide& from, const std::optional<db::Bookmark>& event, const TransferSide& to,

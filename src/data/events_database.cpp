@@ -13,6 +13,8 @@
 
 namespace velmorak {
 
+using event_store_detail::kDamagedEventsDatabase;
+using event_store_detail::open_checked;
 using event_store_detail::same_name;
 using event_store_detail::trim_blanks;
 
@@ -37,9 +39,6 @@ private:
     EventStoreHooks& hooks_;
 };
 
-// The error of a damaged file.
-constexpr int kDamagedEventsDatabase = 3043;
-
 // Tells the user that the remembered events database is there but cannot be opened
 // (damaged, cut short, not a database): the start-up never writes over it, and opens
 // the default database in its place, unless that is the very file.
@@ -60,9 +59,18 @@ void report_unusable_database(Messages& messages, const std::string& file, const
     messages.show("VELMORAK", text, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
-// Opens an events database and checks it whole before anything is written to it: a
-// file whose inner pages are damaged still opens, and would show fewer events and take
-// new ones. A damaged one is closed again, left as it is, and raises 3043 naming it.
+[[noreturn]] void invalid_bookmark() {
+    throw RuntimeError(error_number::invalid_bookmark, "Not a valid bookmark.");
+}
+
+}  // namespace
+
+namespace event_store_detail {
+
+bool same_name(std::string_view a, std::string_view b) {
+    return upper_case(a) == upper_case(b);
+}
+
 std::shared_ptr<db::Database> open_checked(const std::string& file) {
     auto database = db::Database::open(file);
     std::string check;
@@ -76,18 +84,6 @@ std::shared_ptr<db::Database> open_checked(const std::string& file) {
     database->close();
     throw RuntimeError(kDamagedEventsDatabase,
                        "The database file '" + path + "' is damaged: SQLite's check reports \"" + check + "\".");
-}
-
-[[noreturn]] void invalid_bookmark() {
-    throw RuntimeError(error_number::invalid_bookmark, "Not a valid bookmark.");
-}
-
-}  // namespace
-
-namespace event_store_detail {
-
-bool same_name(std::string_view a, std::string_view b) {
-    return upper_case(a) == upper_case(b);
 }
 
 }  // namespace event_store_detail

@@ -146,15 +146,17 @@ TEST_F(Backup, DamagedOrForeignDatabaseFilesAreCopiedAsTheyStandAndNamed) {
         fs::resize_file(folder.folder() + name, fs::file_size(folder.folder() + name) / (name[0] == 'o' ? 3 : 2));
     }
     std::ofstream(folder.folder() + "empty.mdb");
+    // Cut to one byte: SQLite alone would take it for an empty database.
+    std::ofstream(folder.folder() + "cut.mdb") << 'S';
     const BackupResult result = back_up_data_files(folder.str(), now);
     ASSERT_TRUE(result.ok) << result.failed_file << ": " << result.failure;
     expect_whole_copies(folder.str(), result.folder);
     std::vector<std::string> named;
     for (const std::string& d : result.damaged) named.push_back(d.substr(0, d.find(':')));
-    EXPECT_EQ(named, (std::vector<std::string>{"asteroid.mdb", "empty.mdb", "outer3.mdb", "stars.mdb"}));
+    EXPECT_EQ(named, (std::vector<std::string>{"asteroid.mdb", "cut.mdb", "empty.mdb", "outer3.mdb", "stars.mdb"}));
     const BackupReport report = backup_report(folder.str(), result);
     EXPECT_TRUE(report.warning);
-    for (const char* name : {"stars.mdb", "outer3.mdb", "asteroid.mdb"})
+    for (const char* name : {"stars.mdb", "outer3.mdb", "asteroid.mdb", "cut.mdb"})
         EXPECT_NE(report.text.find(folder.folder() + name), std::string::npos) << report.text;
     EXPECT_EQ(report.text.find("Velmorak.zod.mdb"), std::string::npos) << "the intact ones are not named";
     EXPECT_EQ(report.text.find(result.folder.string()), std::string::npos) << "the data files are named, not the copies";

@@ -308,6 +308,107 @@ TEST_F(TransferFaults, ADamagedSourceIsNamedNotTheIntactDestination) {
               << ", destination changed: " << b_changed << "\n";
 }
 
+// Damages a page of a table the transfers never read (its page type made invalid), as
+// a damaged disk block would: the file opens, its events read and take writes, and only
+// the whole check finds the fault.
+void damage_other_table(const std::string& file) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE damage_probe(x); INSERT INTO damage_probe VALUES (1), (2);", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw,
+                       "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master"
+                       " WHERE name = 'damage_probe'",
+                       -1, &s, nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    const long root = sqlite3_column_int64(s, 0), page_size = sqlite3_column_int64(s, 1);
+    sqlite3_finalize(s);
+    sqlite3_close(raw);
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp((root - 1) * page_size);
+        f.put('\x7f');
+    }
+    ASSERT_NE(db::Database::check_file(file), "") << "the check finds the damage";
+}
+
+std::string bytes_of(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(TransferFaults, ATransferIntoOrFromADamagedFileWritesNothingAndNamesTheDamagedFile) {
+    enum class Kind { move_all, copy_all, move_event, delete_all };
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool into_damaged;  // B, the damaged file, receives (else it gives)
+    };
+    const Case cases[] = {{"move all into it", Kind::move_all, true},   {"copy all into it", Kind::copy_all, true},
+                          {"move one into it", Kind::move_event, true}, {"move all from it", Kind::move_all, false},
+                          {"copy all from it", Kind::copy_all, false},  {"delete all of it", Kind::delete_all, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_files();
+        db::Bookmark one;
+        {
+            EventTransfer listing;
+            one = listing.events(a).lines.at(3).bookmark;
+            listing.close();
+        }
+        damage_other_table(b_file());
+        const std::string a_before = bytes_of(a_file()), b_before = bytes_of(b_file());
+        const TransferSide& from = c.into_damaged ? a : b;
+        const TransferSide& to = c.into_damaged ? b : a;
+        EventTransfer transfer;
+        TransferResult result;
+        switch (c.kind) {
+        case Kind::move_all: result = transfer.move_all(from, to); break;
+        case Kind::copy_all: result = transfer.copy_all(from, to); break;
+        case Kind::move_event: result = transfer.move_event(from, one, to); break;
+        case Kind::delete_all: result = transfer.delete_all(b); break;
+        }
+        transfer.close();
+        EXPECT_EQ(result.outcome, TransferOutcome::failed);
+        EXPECT_EQ(result.transferred, 0);
+        EXPECT_NE(result.failure.find(b_file()), std::string::npos) << result.failure;
+        EXPECT_NE(result.failure.find("damaged"), std::string::npos) << result.failure;
+        EXPECT_EQ(result.failure.find(a_file()), std::string::npos) << result.failure;
+        EXPECT_TRUE(bytes_of(a_file()) == a_before) << "nothing was written to the intact file";
+        EXPECT_TRUE(bytes_of(b_file()) == b_before) << "nothing was written to the damaged file";
+    }
+}
+
+TEST_F(TransferFaults, AnIoErrorOnTheSourcesJournalOrFileIsNamedAsTheSource) {
+    int tried = 0;
+    for (const auto& [kind, code] : {std::pair{FileOp::sync, SQLITE_IOERR_FSYNC}, std::pair{FileOp::write, SQLITE_IOERR_WRITE},
+                                     std::pair{FileOp::remove, SQLITE_IOERR_DELETE}}) {
+        for (int n = 1;; ++n) {
+            make_files();
+            int seen = 0;
+            TransferResult result;
+            {
+                // Only the source's own file and journal fail.
+                FaultVfs vfs([&, kind = kind, code = code](FileOp o, const std::string& path) {
+                    if (o != kind || path.find("A.zod.mdb") == std::string::npos || path.find("-mj") != std::string::npos)
+                        return SQLITE_OK;
+                    return ++seen == n ? code : SQLITE_OK;
+                });
+                result = run(Operation::move_all);
+            }
+            if (seen < n) break;
+            if (result.outcome != TransferOutcome::failed) continue;
+            ++tried;
+            SCOPED_TRACE("operation " + std::to_string(n) + " of kind " + std::to_string(static_cast<int>(kind)));
+            EXPECT_NE(result.failure.find(a_file()), std::string::npos) << result.failure;
+            EXPECT_EQ(result.failure.find(b_file()), std::string::npos) << result.failure;
+        }
+    }
+    EXPECT_GT(tried, 0);
+}
+
 TEST_F(TransferFaults, ALockOnTheSourceIsNamedAsTheSource) {
     make_files();
     const auto short_wait = [](db::Database& database, const TransferSide&) {

@@ -509,6 +509,9 @@ std::string Database::quick_check() {
 std::string Database::check_file(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::file_size(path, ec) == 0 && !ec) return "it is empty";
+    // SQLite's check would pass a file shorter than its header (one cut short) as an
+    // empty database.
+    if (!has_database_header(path)) return "it is not a database";
     sqlite3* raw = nullptr;
     // immutable: no lock, no journal looked for, nothing written.
     std::string uri = "file:";

@@ -6,12 +6,14 @@
 #include "platform/db/sqlite_support.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <sys/stat.h>
 
@@ -40,6 +42,72 @@ bool readers_kept_out(const std::string& path) {
     sqlite3_close_v2(raw);
     return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
 }
+
+// Notes, for the while of a commit, a failed write, sync or truncation of the other
+// file or its journal: SQLite's error of a commit over two files does not say which file
+// failed, and the connection's errors name its own. The open files' methods are swapped
+// for copies that pass every call on and note a failure; the copies lead back to their
+// originals (they are the first member of Wrapped), and the originals come back at the end.
+class CommitWatch {
+public:
+    CommitWatch(sqlite3* h, const char* schema) {
+        for (const int op : {SQLITE_FCNTL_FILE_POINTER, SQLITE_FCNTL_JOURNAL_POINTER}) {
+            sqlite3_file* file = nullptr;
+            if (sqlite3_file_control(h, schema, op, &file) == SQLITE_OK && file && file->pMethods) wrap(file);
+        }
+    }
+    ~CommitWatch() {
+        for (Wrapped& w : wrapped_)
+            if (w.file && w.file->pMethods == &w.methods) w.file->pMethods = w.original;  // still open
+    }
+    CommitWatch(const CommitWatch&) = delete;
+    CommitWatch& operator=(const CommitWatch&) = delete;
+
+    bool failed() const { return failed_; }
+
+private:
+    struct Wrapped {
+        sqlite3_io_methods methods;  // first: a file's methods pointer leads to its Wrapped
+        const sqlite3_io_methods* original = nullptr;
+        sqlite3_file* file = nullptr;
+        bool* failed = nullptr;
+    };
+    static const Wrapped& of(sqlite3_file* file) { return *reinterpret_cast<const Wrapped*>(file->pMethods); }
+    static int noted(const Wrapped& w, int rc) {
+        if (rc != SQLITE_OK) *w.failed = true;
+        return rc;
+    }
+
+    void wrap(sqlite3_file* file) {
+        Wrapped& w = wrapped_[count_++];
+        w.methods = *file->pMethods;
+        w.original = file->pMethods;
+        w.file = file;
+        w.failed = &failed_;
+        w.methods.xWrite = [](sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
+            const Wrapped& w = of(f);
+            return noted(w, w.original->xWrite(f, data, amount, offset));
+        };
+        w.methods.xSync = [](sqlite3_file* f, int flags) {
+            const Wrapped& w = of(f);
+            return noted(w, w.original->xSync(f, flags));
+        };
+        w.methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
+            const Wrapped& w = of(f);
+            return noted(w, w.original->xTruncate(f, size));
+        };
+        w.methods.xClose = [](sqlite3_file* f) {
+            const sqlite3_io_methods* original = of(f).original;
+            f->pMethods = original;
+            return original->xClose(f);
+        };
+        file->pMethods = &w.methods;
+    }
+
+    std::array<Wrapped, 2> wrapped_{};
+    std::size_t count_ = 0;
+    bool failed_ = false;
+};
 
 }  // namespace
 
@@ -180,9 +248,15 @@ void TwoFileTransaction::delete_record(const Bookmark& mark) {
 
 void TwoFileTransaction::commit() {
     Impl& d = *impl_;
+    std::optional<CommitWatch> watch;
+    if (d.attached) watch.emplace(d.conn->handle(), kOtherSchema);
     try {
         d.database.commit_transaction();
     } catch (const RuntimeError& e) {
+        const bool other_failed = watch && watch->failed();
+        watch.reset();
+        // An I/O error or a full disk met writing or syncing the other file or its journal.
+        if (e.number() == disk_or_io_error && other_failed) d.raise_naming_other(e);
         // A lock that stopped the commit: the files take their commit locks in turn,
         // own file first, so the other file is the one locked when it keeps readers out.
         if (e.number() == record_locked && d.attached && readers_kept_out(d.other_path)) d.raise_naming_other(e);
