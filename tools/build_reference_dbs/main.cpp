@@ -14,12 +14,15 @@
 #include "builder.h"
 
 #include "data/reference_upgrade.h"
+#include "platform/db/data_folder_lock.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace {
@@ -55,6 +58,18 @@ std::string left_out_summary(const std::vector<std::string>& refused) {
         first = false;
     }
     return text + ")";
+}
+
+// The lock of a data folder this command writes into; nullopt, said, when VELMORAK or
+// another tool is using the folder.
+std::optional<velmorak::db::DataFolderLock> lock_data_folder(const std::filesystem::path& folder) {
+    auto lock = velmorak::db::DataFolderLock::take(folder);
+    if (!lock)
+        std::fprintf(stderr,
+                     "build_reference_dbs: the data folder %s is in use by VELMORAK or another tool; nothing was "
+                     "changed. Run this again once it has ended.\n",
+                     folder.string().c_str());
+    return lock;
 }
 
 int usage() {
@@ -101,6 +116,12 @@ int main(int argc, char** argv) {
             read_region_names(need(o, "admin1"), names);
             std::vector<PlaceSeed> places = read_geonames(need(o, "cities"), names);
             std::vector<PlaceSeed> kept;
+            // Kept places mean a data folder's place.mdb is made again: in that folder.
+            std::optional<velmorak::db::DataFolderLock> lock;
+            if (o.count("keep")) {
+                lock = lock_data_folder(std::filesystem::absolute(need(o, "out")).parent_path());
+                if (!lock) return 1;
+            }
             if (auto keep = o.find("keep"); keep != o.end()) {
                 // The user's own places and corrections go into the new file.
                 try {
@@ -124,6 +145,8 @@ int main(int argc, char** argv) {
             }
             return format == kPlaceDatabaseFormat ? 0 : 1;
         } else if (command == "upgrade") {
+            const std::optional<velmorak::db::DataFolderLock> lock = lock_data_folder(need(o, "data"));
+            if (!lock) return 1;
             const velmorak::FolderUpgrade upgrade = velmorak::upgrade_data_folder(
                 need(o, "data"), need(o, "shipped"), velmorak::local_date_time_now(), true);
             for (const velmorak::FileUpgrade& file : upgrade.files) std::printf("%s\n", file.summary().c_str());

@@ -5,7 +5,10 @@
 
 #include "event_generator.h"
 
+#include "platform/db/data_folder_lock.h"
+
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -35,6 +38,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        // The file goes into a data folder: not while VELMORAK or another tool uses it.
+        const std::filesystem::path folder = std::filesystem::absolute(out).parent_path();
+        const auto lock = velmorak::db::DataFolderLock::take(folder);
+        if (!lock) {
+            std::cerr << "make_events: the data folder " << folder.string()
+                      << " is in use by VELMORAK or another tool; nothing was written\n";
+            return 1;
+        }
         const auto events = velmorak::generate_events(velmorak::read_generator_places(places), options);
         const auto written = velmorak::write_events(out, table, events);
         std::cout << written << " events written to " << out << " \\ " << table << "\n";

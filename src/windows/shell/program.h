@@ -14,6 +14,7 @@
 #include "data/options_state.h"
 #include "data/reference_databases.h"
 #include "data/star_catalogue.h"
+#include "platform/db/data_folder_lock.h"
 #include "display/display_state.h"
 #include "listings/aspect_listing.h"
 #include "windows/charts/chart_commands.h"
@@ -22,6 +23,7 @@
 #include "windows/shell/tool_commands.h"
 #include "windows/shell/window_registry.h"
 
+#include <optional>
 #include <string>
 
 namespace velmorak {
@@ -37,6 +39,8 @@ public:
 
     Messages& messages;
     std::string data_folder;
+    // The data folder's lock, taken as the program starts and held to its end.
+    std::optional<db::DataFolderLock> data_folder_lock;
 
     CalculationState calculation;
     ChartSlots chart_slots;

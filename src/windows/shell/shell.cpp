@@ -171,6 +171,7 @@ void Shell::start() {
     Program& p = program_;
     chart_window();  // the destination "Chart" exists before any drawing
     StartupSteps steps;
+    steps.lock_data_folder = [&] { velmorak::lock_data_folder(p.data_folder_lock, p.messages, p.data_folder); };
     steps.upgrade_reference_databases = [&] {
         velmorak::upgrade_reference_databases(p.messages, p.data_folder, shipped_reference_folder());
     };

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <system_error>
+
 namespace velmorak {
 
 namespace {
@@ -23,6 +25,7 @@ void initialise_chart_slots(ChartSlots& slots) {
 
 void run_startup_sequence(const StartupSteps& steps, ChartSlots& slots, bool& print_to_printer,
                           const std::filesystem::path& data_folder) {
+    call(steps.lock_data_folder);
     initialise_chart_slots(slots);
     call(steps.upgrade_reference_databases);
     call(steps.open_option_database);
@@ -39,6 +42,25 @@ void run_startup_sequence(const StartupSteps& steps, ChartSlots& slots, bool& pr
     // The file may have been written under another letter case.
     const std::string temporary = (data_folder / kTemporaryBiographyFile).string();
     remove_file_quietly(db::Database::resolve_path(temporary).value_or(temporary));
+}
+
+void lock_data_folder(std::optional<db::DataFolderLock>& lock, Messages& messages,
+                      const std::filesystem::path& data_folder) {
+    if (lock) return;
+    std::string why;
+    try {
+        lock = db::DataFolderLock::take(data_folder);
+        if (lock) return;
+        why = "Another VELMORAK, or a tool working on the data folder, is using the data folder " +
+              data_folder.string() + ".\n\nOnly one may use a data folder at a time.";
+    } catch (const std::system_error& e) {
+        why = "The data folder " + data_folder.string() + " cannot be locked for this VELMORAK (" +
+              e.code().message() + "), so another VELMORAK could use it at the same time.";
+    }
+    const Message message{"VELMORAK", why + " This VELMORAK ends and leaves the data folder as it is.",
+                          MessageIcon::Exclamation, MessageButtons::Ok};
+    messages.show(message);
+    messages.end_program(message);
 }
 
 std::filesystem::path shipped_reference_folder() {

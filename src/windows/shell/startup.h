@@ -1,15 +1,18 @@
 #pragma once
-// The start-up sequence: the constant tables, the option, events, place, outer-planet,
+// The start-up sequence: the data folder's lock, the constant tables, the option, events, place, outer-planet,
 // asteroid and star databases opened in a fixed order, the printer's colour set, the
 // star catalogue and the fixed-point symbols, then the main window. The same sequence
 // runs again after a backup has closed and copied the data files.
 
+#include "core/messages.h"
 #include "data/chart_slots.h"
+#include "platform/db/data_folder_lock.h"
 #include "platform/db/recordset.h"
 
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace velmorak {
@@ -20,6 +23,7 @@ using FixedPointSigils = std::array<std::string, 12>;
 // The steps of the sequence that belong to other parts of the program, in the order
 // they run. Each may be empty.
 struct StartupSteps {
+    std::function<void()> lock_data_folder;  // before anything of the data folder is read
     std::function<void()> upgrade_reference_databases;  // before any database is opened
     std::function<void()> open_option_database;
     std::function<void()> open_events_database_at_start;
@@ -42,6 +46,12 @@ void initialise_chart_slots(ChartSlots& slots);
 // file "bio3.zod.mdb" of the data folder is removed (quietly when there is none).
 void run_startup_sequence(const StartupSteps& steps, ChartSlots& slots, bool& print_to_printer,
                           const std::filesystem::path& data_folder);
+
+// Takes the data folder's lock for the rest of the run, unless `lock` holds it already
+// (a start after a backup). When another VELMORAK or a tool holds it, or it cannot be
+// taken, says so naming the folder and ends the program, having touched nothing.
+void lock_data_folder(std::optional<db::DataFolderLock>& lock, Messages& messages,
+                      const std::filesystem::path& data_folder);
 
 // The reference databases the program's build delivers: the folder "reference" beside
 // the folder of the program file (the set-up builds them there).

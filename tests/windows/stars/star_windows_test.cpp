@@ -217,7 +217,8 @@ TEST(StarWindows, EditsInEveryWindowAreWhatANewProgramShows) {
     settle();
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().title << ": " << r.messages.last().text;
 
-    // A new program on the same data folder.
+    // A new program on the same data folder, once the first has let it go as its end would.
+    r.program.data_folder_lock.reset();
     RecordingMessages messages;
     Program program(messages, r.folder.path().string());
     Shell shell(program);
