@@ -105,14 +105,14 @@ TEST(Startup, StepsRunInOrderAndTheTemporaryFileGoes) {
     std::vector<std::string> log;
     bool print_to_printer = false;
     auto step = [&](const char* name) { return [&log, name] { log.push_back(name); }; };
-    StartupSteps steps{step("upgrade"), step("options"), step("events"),   [&] { log.push_back(print_to_printer ? "places, printer on" : "places"); },
+    StartupSteps steps{step("lock"), step("upgrade"), step("options"), step("events"),   [&] { log.push_back(print_to_printer ? "places, printer on" : "places"); },
                        step("colours"), step("outer3"),   step("asteroids"),
                        step("stars"),   step("catalogue"), step("sigils"), step("main window")};
     ChartSlots slots;
     slots.active_slot = 3;
     run_startup_sequence(steps, slots, print_to_printer, folder);
-    EXPECT_EQ(log, (std::vector<std::string>{"upgrade", "options", "events", "places, printer on", "colours", "outer3",
-                                             "asteroids", "stars", "catalogue", "sigils", "main window"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"lock", "upgrade", "options", "events", "places, printer on", "colours",
+                                             "outer3", "asteroids", "stars", "catalogue", "sigils", "main window"}));
     EXPECT_TRUE(print_to_printer);
     EXPECT_EQ(slots.active_slot, 1);
     EXPECT_EQ(slots.epoch_slot, 17);
@@ -123,7 +123,7 @@ TEST(Startup, StepsRunInOrderAndTheTemporaryFileGoes) {
     // Without the file the sequence runs the same.
     log.clear();
     run_startup_sequence(steps, slots, print_to_printer, folder);
-    EXPECT_EQ(log.size(), 11u);
+    EXPECT_EQ(log.size(), 12u);
 }
 
 TEST(Startup, FixedPointSymbolsInStoredOrder) {
