@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace velmorak::builder {
@@ -227,6 +228,134 @@ TEST_F(DataFolderUpgrade, TheStartUpSaysOnceWhatItUpgradedAndLeavesMissingFilesT
     upgrade_reference_databases(messages, data, shipped);
     upgrade_reference_databases(messages, data, folder.file("no such folder"));
     EXPECT_EQ(messages.shown().size(), 1u);
+}
+
+TEST_F(DataFolderUpgrade, RowsTheUserDeletedOrRenamedInAFolderOfAnEarlierVersionStayAway) {
+    // A folder made before delivered values were written: the user deletes Sirius and
+    // London and renames Paris.
+    sql(data + "/stars.mdb", "DELETE FROM stars WHERE star_name = 'Sirius';");
+    sql(data + "/place.mdb",
+        "DELETE FROM places WHERE tpl_place = 'London';"
+        "UPDATE places SET tpl_place = 'Paris 1er' WHERE tpl_place = 'Paris';");
+    const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, true);
+    for (const FileUpgrade& file : upgrade.files) {
+        EXPECT_EQ(file.action, FileUpgrade::Action::Upgraded) << file.summary();
+        EXPECT_EQ(file.rows_added, 0) << file.summary();
+    }
+    EXPECT_EQ(star("count(*)", "star_name = 'Sirius'"), "0");
+    const std::string place = data + "/place.mdb";
+    EXPECT_EQ(value(place, "SELECT group_concat(tpl_place, '|') FROM (SELECT tpl_place FROM places ORDER BY 1)"),
+              "Paris 1er|Ulm");
+    EXPECT_EQ(upgrade.summary().find("added"), std::string::npos) << upgrade.summary();
+    // And not at the next version either.
+    sql(shipped + "/stars.mdb", "UPDATE stars SET magnitude = -1.44 WHERE hd_number = 48915;");
+    stamp_shipped_file(shipped + "/stars.mdb", "stars.mdb");
+    sql(shipped + "/stars.mdb", "PRAGMA user_version = 2;");
+    upgrade_data_folder(data, shipped, kNow, false);
+    EXPECT_EQ(star("count(*)", "hd_number = 48915"), "0");
+}
+
+TEST_F(DataFolderUpgrade, WhereAVersionsRowsAreNotKnownTheRowsAddedBackAreNamed) {
+    sql(data + "/place.mdb", "DELETE FROM places WHERE tpl_place IN ('London', 'Ulm');");
+    ReferenceFileRule rule = *reference_file_rule("place.mdb");
+    rule.rows_known_since = 1;  // the rows of version 0 files not known
+    const FileUpgrade upgrade = upgrade_reference_file(data + "/place.mdb", shipped + "/place.mdb", rule);
+    ASSERT_EQ(upgrade.action, FileUpgrade::Action::Upgraded) << upgrade.summary();
+    EXPECT_EQ(upgrade.rows_added_back_count, 2);
+    const std::string summary = upgrade.summary();
+    EXPECT_NE(summary.find("London, England, United Kingdom"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Ulm, Baden-Wurttemberg, Germany"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("may be rows you deleted"), std::string::npos) << summary;
+}
+
+// Overwrites `count` bytes of a file from `offset` with 0xA5.
+void flip_bytes(const std::string& path, std::size_t offset, std::size_t count) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(offset));
+    const std::string junk(count, '\xA5');
+    file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+
+TEST_F(DataFolderUpgrade, ADamagedOrForeignFileIsLeftAsItIsNamedAndNotCopied) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<void(const std::string&)> spoil;
+        FileUpgrade::Action action;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"pages overwritten in the middle", "stars.mdb",
+         [](const std::string& path) { flip_bytes(path, fs::file_size(path) / 2, 3000); }, FileUpgrade::Action::Damaged,
+         "stars.mdb: damaged"},
+        {"a byte of a key flipped", "place.mdb",
+         [](const std::string& path) {
+             // Ulm's sort key, in its row or its index entry: the two no longer agree.
+             const std::size_t at = bytes_of(path).find("ulm");
+             ASSERT_NE(at, std::string::npos);
+             flip_bytes(path, at + 2, 1);
+         },
+         FileUpgrade::Action::Damaged, "place.mdb: damaged"},
+        {"not a database", "stars.mdb",
+         [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc) << "Name,Degrees\n"; },
+         FileUpgrade::Action::Damaged, "not a database file"},
+        {"a database of another program", "stars.mdb",
+         [](const std::string& path) {
+             fs::remove(path);
+             sql(path, "CREATE TABLE recipes (name TEXT, minutes INTEGER); INSERT INTO recipes VALUES ('soup', 40);");
+         },
+         FileUpgrade::Action::Foreign, "stars.mdb: not a stars.mdb of VELMORAK (it holds no table \"stars\")"},
+        {"a stars table without its key field", "stars.mdb",
+         [](const std::string& path) { sql(path, "ALTER TABLE stars DROP COLUMN hd_number;"); },
+         FileUpgrade::Action::Foreign, "has no field \"hd_number\""},
+        {"a place file of another program", "place.mdb",
+         [](const std::string& path) {
+             fs::remove(path);
+             sql(path, "CREATE TABLE places (name TEXT);");
+         },
+         FileUpgrade::Action::Foreign, "place.mdb: not a place.mdb of VELMORAK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        SetUp();
+        const std::string path = data + "/" + c.file;
+        c.spoil(path);
+        const std::string before = bytes_of(path);
+        for (int start = 0; start < 2; ++start) {
+            const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
+            const auto file = std::find_if(upgrade.files.begin(), upgrade.files.end(),
+                                           [&](const FileUpgrade& f) { return f.file == c.file; });
+            ASSERT_NE(file, upgrade.files.end());
+            EXPECT_EQ(file->action, c.action) << file->summary();
+            EXPECT_NE(upgrade.summary().find(c.said), std::string::npos) << upgrade.summary();
+            EXPECT_EQ(upgrade.summary().find("builds it again"), std::string::npos) << upgrade.summary();
+            EXPECT_TRUE(bytes_of(path) == before);
+            // The other file is upgraded, and only it is copied, once.
+            if (start == 0) {
+                ASSERT_FALSE(upgrade.backup_folder.empty()) << upgrade.summary();
+                EXPECT_FALSE(fs::exists(upgrade.backup_folder / c.file));
+            } else {
+                EXPECT_TRUE(upgrade.backup_folder.empty()) << upgrade.summary();
+            }
+        }
+        std::size_t backups = 0;
+        for (const auto& entry : fs::directory_iterator(data)) backups += entry.is_directory();
+        EXPECT_EQ(backups, 1u);
+    }
+}
+
+TEST_F(DataFolderUpgrade, APlaceFileOfTheEarlierLayoutIsLeftForTheSetUpWithoutACopy) {
+    sql(data + "/place.mdb", "DELETE FROM place_database_format;");
+    const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
+    const auto place = std::find_if(upgrade.files.begin(), upgrade.files.end(),
+                                    [](const FileUpgrade& f) { return f.file == "place.mdb"; });
+    ASSERT_NE(place, upgrade.files.end());
+    EXPECT_EQ(place->action, FileUpgrade::Action::NeedsSetUp);
+    EXPECT_NE(upgrade.summary().find("builds it again"), std::string::npos);
+    ASSERT_FALSE(upgrade.backup_folder.empty());
+    EXPECT_FALSE(fs::exists(upgrade.backup_folder / "place.mdb"));
 }
 
 TEST(StarLuminosity, FollowsTheAbsoluteMagnitudeInSolarUnits) {
