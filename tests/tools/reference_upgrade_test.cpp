@@ -6,6 +6,7 @@
 #include "data/reference_databases.h"
 #include "data/reference_fixtures.h"
 #include "data/reference_upgrade.h"
+#include "support/fault_vfs.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -14,6 +15,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace velmorak::builder {
 namespace {
@@ -356,6 +359,132 @@ TEST_F(DataFolderUpgrade, APlaceFileOfTheEarlierLayoutIsLeftForTheSetUpWithoutAC
     EXPECT_NE(upgrade.summary().find("builds it again"), std::string::npos);
     ASSERT_FALSE(upgrade.backup_folder.empty());
     EXPECT_FALSE(fs::exists(upgrade.backup_folder / "place.mdb"));
+}
+
+std::vector<std::string> folder_names(const std::string& path) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::size_t backup_folders(const std::string& path) {
+    std::size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(path)) n += entry.is_directory();
+    return n;
+}
+
+bool whole(const std::string& path) { return value(path, "PRAGMA quick_check") == "ok"; }
+
+TEST_F(DataFolderUpgrade, AStartKilledAtAnySyncPointLeavesEachFileOldOrUpgradedAndTheNextStartNamesItsBackup) {
+    edit_as_the_user();
+    const std::string stars_before = bytes_of(data + "/stars.mdb");
+    const std::string place_before = bytes_of(data + "/place.mdb");
+    const std::string pristine = folder.file("pristine");
+    fs::copy(data, pristine);
+    int tried = 0, lost = 0;
+    for (int n = 1;; ++n) {
+        fs::remove_all(data);
+        fs::copy(pristine, data);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            test::FaultVfs vfs(test::FaultVfs::kill_at_sync_point(n));
+            upgrade_data_folder(data, shipped, kNow, false);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (WIFEXITED(status)) break;  // no sync point n: the upgrade ran to its end
+        ++tried;
+        SCOPED_TRACE("killed at sync point " + std::to_string(n));
+        for (const auto& [file, before] : {std::pair{"/stars.mdb", &stars_before}, std::pair{"/place.mdb", &place_before}}) {
+            const bool old = bytes_of(data + file) == *before;
+            const bool upgraded = content_version(data + file) == 1 && whole(data + file);
+            lost += !(old || upgraded);
+            EXPECT_TRUE(old || upgraded) << file;
+        }
+        // The next start finishes the upgrade, clears the killed one's working files and
+        // names its backup rather than making another.
+        RecordingMessages messages;
+        upgrade_reference_databases(messages, data, shipped);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.last().title, kReferenceUpgradeTitle) << messages.last().text;
+        EXPECT_EQ(backup_folders(data), 1u);
+        EXPECT_NE(messages.last().text.find("\"backup "), std::string::npos) << messages.last().text;
+        EXPECT_EQ(star("star_name", "hd_number = 87901"), "Cor Leonis");
+        EXPECT_EQ(value(data + "/place.mdb", "SELECT tpl_lat_sec FROM places WHERE tpl_place = 'Ulm'"), "59");
+        for (const std::string& name : folder_names(data))
+            EXPECT_TRUE(name.find(".upgrading") == std::string::npos && name.find(".copying") == std::string::npos &&
+                        name.find("upgrade backup") == std::string::npos)
+                << name;
+    }
+    EXPECT_GT(tried, 3);
+    EXPECT_EQ(lost, 0);
+    std::cout << "kill cases: " << tried << ", lost or corrupted: " << lost << "\n";
+}
+
+TEST_F(DataFolderUpgrade, AFullDiskOrIoErrorIsSaidInPlainWordsAndTheNextStartMakesNoSecondBackup) {
+    for (const auto& [code, said] : {std::pair{SQLITE_FULL, "the disk is full"},
+                                      std::pair{SQLITE_IOERR_WRITE, "an input/output error of the disk"}}) {
+        SCOPED_TRACE(said);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        SetUp();
+        edit_as_the_user();
+        const std::string before = bytes_of(data + "/stars.mdb");
+        RecordingMessages messages;
+        for (int start = 0; start < 2; ++start) {
+            test::FaultVfs vfs([code = code](test::FileOp op, const std::string& path) {
+                return op == test::FileOp::write && path.find("stars.mdb.upgrading") != std::string::npos ? code
+                                                                                                         : SQLITE_OK;
+            });
+            upgrade_reference_databases(messages, data, shipped);
+        }
+        ASSERT_EQ(messages.shown().size(), 2u);
+        // The first start upgrades place.mdb, the second finds only stars.mdb to do; both
+        // name the one backup folder.
+        EXPECT_EQ(messages.shown()[0].title, kReferencePartlyUpgradedTitle);
+        EXPECT_EQ(messages.shown()[1].title, kReferenceNotUpgradedTitle);
+        ASSERT_EQ(backup_folders(data), 1u);
+        std::string backup;
+        for (const auto& entry : fs::directory_iterator(data))
+            if (entry.is_directory()) backup = entry.path().filename().string();
+        for (const Message& shown : messages.shown()) {
+            EXPECT_EQ(shown.icon, MessageIcon::Exclamation);
+            EXPECT_NE(shown.text.find(std::string("stars.mdb: not upgraded (") + said + ")"), std::string::npos)
+                << shown.text;
+            EXPECT_EQ(shown.text.find("INSERT"), std::string::npos) << shown.text;
+            EXPECT_EQ(shown.text.find("UPDATE"), std::string::npos) << shown.text;
+            EXPECT_NE(shown.text.find("\"" + backup + "\""), std::string::npos) << shown.text;
+        }
+        EXPECT_TRUE(bytes_of(data + "/stars.mdb") == before);
+        EXPECT_EQ(backup_folders(data), 1u);
+        for (const std::string& name : folder_names(data)) EXPECT_EQ(name.find(".upgrading"), std::string::npos) << name;
+        // Once the disk has room the upgrade ends and its record goes.
+        upgrade_reference_databases(messages, data, shipped);
+        EXPECT_EQ(messages.last().title, kReferenceUpgradeTitle) << messages.last().text;
+        EXPECT_EQ(star("star_name", "hd_number = 87901"), "Cor Leonis");
+        EXPECT_EQ(backup_folders(data), 1u);
+        EXPECT_FALSE(fs::exists(data + "/upgrade backup.txt"));
+    }
+}
+
+TEST_F(DataFolderUpgrade, WorkingFilesOfALiveProcessAreLeftAndThoseOfAnEndedOneRemoved) {
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string live = data + "/place.mdb.upgrading-" + std::to_string(::getppid());
+    const std::vector<std::string> gone = {data + "/stars.mdb.upgrading-" + std::to_string(ended),
+                                           data + "/stars.mdb.upgrading-" + std::to_string(ended) + "-journal",
+                                           data + "/place.mdb.copying", data + "/stars.mdb.upgrading"};
+    for (const std::string& path : gone) std::ofstream(path) << "left by a killed start";
+    std::ofstream(live) << "another process's copy";
+    std::ofstream(live + "-journal") << "its journal";
+    const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
+    for (const FileUpgrade& file : upgrade.files) EXPECT_EQ(file.action, FileUpgrade::Action::Upgraded) << file.summary();
+    for (const std::string& path : gone) EXPECT_FALSE(fs::exists(path)) << path;
+    EXPECT_EQ(bytes_of(live), "another process's copy");
+    EXPECT_EQ(bytes_of(live + "-journal"), "its journal");
 }
 
 TEST(StarLuminosity, FollowsTheAbsoluteMagnitudeInSolarUnits) {
