@@ -171,8 +171,11 @@ constexpr const char* kShippedTables[] = {kShippedFieldsTable, kShippedTable, kS
 // Which rows each version delivered: the builders have made the same rows, by their keys,
 // since the first files (version 0): the star table, the option field table and the
 // GeoNames releases they read are unchanged, and version 1 changed only values. So every
-// file's rows are known from version 0 on (`rows_known_since`, 0 by default); a version
-// that changes which rows are delivered raises it for the files it changes.
+// file's rows are known from version 0 on (`rows_known_since`, 0 by default), and the
+// key list of a version's rows is the shipped file's delivered values. Files of version 1
+// on carry their own delivered values, so only version 0 is judged this way. A version
+// that changes which rows are delivered must keep the version-0 rows by another list (or
+// raise `rows_known_since` to 1, and the rows a version-0 file lacks are then named).
 const std::vector<ReferenceFileRule> kRules = {
     {"option.mdb", 1, true,
      {{"option_name", {}, {}, {}},
@@ -779,10 +782,7 @@ std::string copy_into_place(const fs::path& from, const fs::path& to) {
 
 // Whether a file a user edits can be merged: one that does not open, fails SQLite's check
 // of its contents, or lacks a table of its kind or a table's key fields is not.
-struct Fitness {
-    FileUpgrade::Action action = FileUpgrade::Action::Current;  // Current: fit
-    std::string why;
-};
+using Fitness = FileFitness;
 
 Fitness check_table(sqlite3* db, const UpgradeTableRule& t) {
     if (!has_table(db, "main", t.table))
@@ -802,7 +802,9 @@ Fitness check_table(sqlite3* db, const UpgradeTableRule& t) {
 
 Fitness check_file(const fs::path& file, const ReferenceFileRule& rule) {
     try {
-        Connection connection(file, SQLITE_OPEN_READONLY);
+        // Opened for writing, as any client opens it: the journal of a write another
+        // program left unfinished is rolled back before the file is read or copied.
+        Connection connection(file);
         sqlite3* db = connection.get();
         {
             Statement check(db, "PRAGMA integrity_check(1)");
@@ -1037,6 +1039,14 @@ void remove_backup_record(const fs::path& data_folder) {
 
 }  // namespace
 
+FileFitness check_reference_file(const fs::path& file, const ReferenceFileRule& rule) {
+    try {
+        return check_file(file, rule);
+    } catch (const SqliteFailure& error) {
+        return {FileUpgrade::Action::Damaged, plain_failure(error)};
+    }
+}
+
 FileUpgrade upgrade_reference_file(const fs::path& file, const fs::path& shipped, const ReferenceFileRule& rule) {
     ProgressTracker progress;
     FileUpgrade result;
@@ -1065,6 +1075,18 @@ FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& s
                                   const LocalDateTime& now, bool copy_missing, const UpgradeProgressReport& report) {
     ProgressTracker progress{&report, {}};
     FolderUpgrade result;
+    // The window showing the progress goes before the message comes.
+    struct Done {
+        ProgressTracker& progress;
+        ~Done() {
+            if (progress.state.step.empty()) return;
+            try {
+                progress.step("", kUpgradeDone);
+            } catch (...) {
+                // Only the report of the end failed.
+            }
+        }
+    } done{progress};
     remove_leftovers(data_folder);
     const std::optional<BackupRecord> earlier = read_backup_record(data_folder);
     struct Pending {
@@ -1093,7 +1115,9 @@ FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& s
                 continue;
             }
             try {
-                upgrade.from_version = content_version(file);
+                // Opened for writing, so that an unfinished write's journal is rolled back.
+                Connection connection(file);
+                upgrade.from_version = read_version(connection.get(), "main");
             } catch (const SqliteFailure& error) {
                 upgrade.action = FileUpgrade::Action::Damaged;
                 upgrade.failure = (error.code & 0xff) == SQLITE_NOTADB ? "it is not a database file" : plain_failure(error);
@@ -1195,9 +1219,9 @@ std::string FileUpgrade::summary() const {
     case Action::Current: return file + ": up to date (version " + std::to_string(from_version) + ")";
     case Action::Copied:
         return file + ": new (version " + std::to_string(to_version) + ")" +
-               (failure.empty() ? "" : " (but " + failure + " as it was saved)");
+               (failure.empty() ? "" : " (but saving the folder to the disk failed: " + failure + ")");
     case Action::Replaced:
-        return file + ": replaced" + versions + (failure.empty() ? "" : " (but " + failure + " as it was saved)");
+        return file + ": replaced" + versions + (failure.empty() ? "" : " (but saving the folder to the disk failed: " + failure + ")");
     case Action::NeedsSetUp:
         return file + ": made by an earlier set-up; tools/prepare_data_folder.sh builds it again, keeping your entries";
     case Action::Damaged: return file + ": damaged (" + failure + "); not upgraded, the file is as it was";
@@ -1221,7 +1245,7 @@ std::string FileUpgrade::summary() const {
         if (rows_added_back_count > static_cast<long>(rows_added_back.size()))
             text += "; and " + std::to_string(rows_added_back_count - static_cast<long>(rows_added_back.size())) + " more";
     }
-    if (!failure.empty()) text += " (but " + failure + " as it was saved)";
+    if (!failure.empty()) text += " (but saving the folder to the disk failed: " + failure + ")";
     return text;
 }
 

@@ -108,12 +108,25 @@ struct FolderUpgrade {
     std::string summary() const;
 };
 
+// Whether a file users edit can be merged: Action::Current when it can; Damaged (it does
+// not open as a database or fails SQLite's check of its contents), Foreign (it lacks a
+// table of its kind or a table's key fields) or NeedsSetUp (a layout the set-up builds
+// again), with why in plain words.
+struct FileFitness {
+    FileUpgrade::Action action = FileUpgrade::Action::Current;
+    std::string why;
+};
+FileFitness check_reference_file(const std::filesystem::path& file, const ReferenceFileRule& rule);
+
 // What the upgrade is working on, for a window showing its progress: the file, and the
 // rows of the delivered file merged so far out of all of them (0 of 0 while the file is
 // checked or copied).
+inline constexpr const char* kUpgradeDone = "done";
 struct UpgradeProgress {
     std::string file;
-    std::string step;  // "checking", "backing up", "merging", "replacing"
+    // "checking", "backing up", "merging", "replacing", and kUpgradeDone once at the end
+    // of an upgrade that reported any step.
+    std::string step;
     long rows_done = 0;
     long rows_total = 0;
 };

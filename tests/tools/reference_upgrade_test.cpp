@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <csignal>
 #include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -469,6 +470,27 @@ TEST_F(DataFolderUpgrade, AFullDiskOrIoErrorIsSaidInPlainWordsAndTheNextStartMak
     }
 }
 
+TEST_F(DataFolderUpgrade, AWriteAnotherProgramLeftUnfinishedIsRolledBackBeforeTheFileIsCopied) {
+    edit_as_the_user();
+    // Another program renames every star and is killed with its changes half in the file
+    // and the journal that undoes them beside it.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open((data + "/stars.mdb").c_str(), &db);
+        sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN; UPDATE stars SET star_name = 'Lost';", nullptr, nullptr, nullptr);
+        ::kill(::getpid(), SIGKILL);
+    }
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(fs::exists(data + "/stars.mdb-journal"));
+    const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
+    for (const FileUpgrade& file : upgrade.files) EXPECT_EQ(file.action, FileUpgrade::Action::Upgraded) << file.summary();
+    EXPECT_TRUE(whole(data + "/stars.mdb"));
+    EXPECT_EQ(star("star_name", "hd_number = 87901"), "Cor Leonis");
+    EXPECT_EQ(star("count(*)", "star_name = 'Lost'"), "0");
+    EXPECT_EQ(content_version(data + "/stars.mdb"), 1);
+}
+
 TEST_F(DataFolderUpgrade, WorkingFilesOfALiveProcessAreLeftAndThoseOfAnEndedOneRemoved) {
     const pid_t ended = ::fork();
     if (ended == 0) ::_exit(0);
@@ -485,6 +507,29 @@ TEST_F(DataFolderUpgrade, WorkingFilesOfALiveProcessAreLeftAndThoseOfAnEndedOneR
     for (const std::string& path : gone) EXPECT_FALSE(fs::exists(path)) << path;
     EXPECT_EQ(bytes_of(live), "another process's copy");
     EXPECT_EQ(bytes_of(live + "-journal"), "its journal");
+}
+
+TEST_F(DataFolderUpgrade, TellsItsProgressFromTheFirstStepToItsEnd) {
+    std::vector<UpgradeProgress> reports;
+    const FolderUpgrade upgrade =
+        upgrade_data_folder(data, shipped, kNow, false, [&](const UpgradeProgress& p) { reports.push_back(p); });
+    ASSERT_GE(reports.size(), 5u);
+    // The first report comes before any file is copied or merged, the last says it is done.
+    EXPECT_EQ(reports.front().step, "checking");
+    EXPECT_EQ(reports.back().step, kUpgradeDone);
+    for (const char* file : {"stars.mdb", "place.mdb"}) {
+        SCOPED_TRACE(file);
+        const auto last = std::find_if(reports.rbegin(), reports.rend(), [&](const UpgradeProgress& p) {
+            return p.file == file && p.step == "merging";
+        });
+        ASSERT_NE(last, reports.rend());
+        EXPECT_GT(last->rows_total, 0);
+        EXPECT_EQ(last->rows_done, last->rows_total);
+    }
+    // Nothing to do: nothing told.
+    reports.clear();
+    upgrade_data_folder(data, shipped, kNow, false, [&](const UpgradeProgress& p) { reports.push_back(p); });
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST(StarLuminosity, FollowsTheAbsoluteMagnitudeInSolarUnits) {

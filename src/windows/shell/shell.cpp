@@ -34,6 +34,7 @@
 #include "windows/shell/program_application.h"
 #include "windows/shell/main_window.h"
 #include "windows/shell/qt_messages.h"
+#include "windows/shell/upgrade_progress_window.h"
 #include "windows/settings/settings_windows.h"
 #include "windows/stars/star_windows.h"
 #include "windows/listings/listing_windows.h"
@@ -172,7 +173,10 @@ void Shell::start() {
     chart_window();  // the destination "Chart" exists before any drawing
     StartupSteps steps;
     steps.upgrade_reference_databases = [&] {
-        velmorak::upgrade_reference_databases(p.messages, p.data_folder, shipped_reference_folder());
+        // Shown from the upgrade's first step: an old folder's first start takes seconds.
+        UpgradeProgressWindow progress;
+        velmorak::upgrade_reference_databases(p.messages, p.data_folder, shipped_reference_folder(),
+                                              [&progress](const UpgradeProgress& step) { progress.report(step); });
     };
     steps.open_option_database = [&] {
         OptionStartupSteps option_steps;
