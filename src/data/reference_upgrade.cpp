@@ -1180,7 +1180,7 @@ FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& s
         } else {
             failure = "no backup copy could be made: " +
                       (backup.failed_file.empty() ? std::string() : backup.failed_file + ": ") +
-                      (backup.failure.find("No space") != std::string::npos ? "the disk is full" : backup.failure);
+                      backup.failure;
         }
         if (!failure.empty()) {
             // Without the copies nothing the user edits is touched.
