@@ -717,6 +717,9 @@ std::string sync_folder_of(const fs::path& file) {
     }
 }
 
+// The record of an upgrade's backup folder, see write_backup_record.
+constexpr std::string_view kBackupRecord = "upgrade backup.txt";
+
 // A working file's name: the file's own name, what the working file is for, and the id
 // of the process making it, so that no other process takes it for its own.
 fs::path working_name(const fs::path& file, std::string_view what) {
@@ -734,17 +737,19 @@ void remove_working_copy(const fs::path& path) {
 bool process_alive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
 // The working files an upgrade that ended part-way left in the data folder: "FILE.upgrading"
-// or "FILE.copying", with the process id after a "-" (none from earlier builds), and their
-// journals. Those of a process still running are left to it.
+// or "FILE.copying" (the backup record's too), with the process id after a "-" (none from
+// earlier builds), and their journals. Those of a process still running are left to it.
 void remove_leftovers(const fs::path& data_folder) {
     std::error_code ec;
     std::vector<fs::path> leftovers;
     for (fs::directory_iterator it(data_folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
         if (name.size() > 8 && name.compare(name.size() - 8, 8, "-journal") == 0) name.resize(name.size() - 8);
-        for (const ReferenceFileRule& rule : kRules) {
-            if (name.size() <= rule.file.size() + 1 || !iequals(name.substr(0, rule.file.size()), rule.file)) continue;
-            std::string_view rest = std::string_view(name).substr(rule.file.size());
+        std::vector<std::string_view> files{kBackupRecord};
+        for (const ReferenceFileRule& rule : kRules) files.push_back(rule.file);
+        for (std::string_view file : files) {
+            if (name.size() <= file.size() + 1 || !iequals(name.substr(0, file.size()), file)) continue;
+            std::string_view rest = std::string_view(name).substr(file.size());
             std::string_view what;
             for (std::string_view w : {".upgrading", ".copying"})
                 if (rest.substr(0, w.size()) == w) what = w;
@@ -967,7 +972,6 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
 // The record of the backup an upgrade made, kept in the data folder until the upgrade has
 // ended: a start killed part-way leaves it, and the next start names the folder and, for
 // files not changed since, takes its copies rather than making more.
-constexpr const char* kBackupRecord = "upgrade backup.txt";
 
 struct BackupRecord {
     std::string folder;

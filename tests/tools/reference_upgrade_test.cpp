@@ -498,7 +498,8 @@ TEST_F(DataFolderUpgrade, WorkingFilesOfALiveProcessAreLeftAndThoseOfAnEndedOneR
     const std::string live = data + "/place.mdb.upgrading-" + std::to_string(::getppid());
     const std::vector<std::string> gone = {data + "/stars.mdb.upgrading-" + std::to_string(ended),
                                            data + "/stars.mdb.upgrading-" + std::to_string(ended) + "-journal",
-                                           data + "/place.mdb.copying", data + "/stars.mdb.upgrading"};
+                                           data + "/place.mdb.copying", data + "/stars.mdb.upgrading",
+                                           data + "/upgrade backup.txt.copying-" + std::to_string(ended)};
     for (const std::string& path : gone) std::ofstream(path) << "left by a killed start";
     std::ofstream(live) << "another process's copy";
     std::ofstream(live + "-journal") << "its journal";
