@@ -470,6 +470,54 @@ TEST_F(DataFolderUpgrade, AFullDiskOrIoErrorIsSaidInPlainWordsAndTheNextStartMak
     }
 }
 
+TEST_F(DataFolderUpgrade, AnIoErrorOrFullDiskAtAnyStepLeavesEachFileAsItWasOrUpgradedAsTold) {
+    edit_as_the_user();
+    const std::string pristine = folder.file("pristine");
+    fs::copy(data, pristine);
+    const std::string stars_before = bytes_of(data + "/stars.mdb");
+    const std::string place_before = bytes_of(data + "/place.mdb");
+    int tried = 0, wrong = 0;
+    for (const auto& [kind, code] : {std::pair{test::FileOp::sync, SQLITE_IOERR_FSYNC},
+                                     std::pair{test::FileOp::write, SQLITE_FULL},
+                                     std::pair{test::FileOp::write, SQLITE_IOERR_WRITE}}) {
+        // Every sync, and writes spread over the whole run.
+        for (int n = 1;; n = kind == test::FileOp::sync ? n + 1 : n + 1 + n / 3) {
+            fs::remove_all(data);
+            fs::copy(pristine, data);
+            int seen = 0;
+            FolderUpgrade upgrade;
+            {
+                test::FaultVfs vfs([&, kind = kind, code = code](test::FileOp op, const std::string&) {
+                    return op == kind && ++seen == n ? code : SQLITE_OK;
+                });
+                upgrade = upgrade_data_folder(data, shipped, kNow, false);
+            }
+            if (seen < n) break;
+            ++tried;
+            SCOPED_TRACE("operation " + std::to_string(n) + " of kind " + std::to_string(static_cast<int>(kind)) +
+                         " fails with " + std::to_string(code));
+            for (const FileUpgrade& file : upgrade.files) {
+                const std::string path = data + "/" + file.file;
+                const std::string& before = file.file == "stars.mdb" ? stars_before : place_before;
+                const bool told_right =
+                    file.action == FileUpgrade::Action::Upgraded
+                        ? content_version(path) == 1 && whole(path)
+                        : file.failed() && bytes_of(path) == before && file.summary().find("the file is as it was") !=
+                                                                           std::string::npos;
+                wrong += !told_right;
+                EXPECT_TRUE(told_right) << file.summary();
+                if (code == SQLITE_FULL && file.action == FileUpgrade::Action::Failed) {
+                    EXPECT_NE(file.failure.find("the disk is full"), std::string::npos) << file.summary();
+                }
+            }
+            for (const std::string& name : folder_names(data)) EXPECT_EQ(name.find(".upgrading"), std::string::npos) << name;
+        }
+    }
+    EXPECT_GT(tried, 20);
+    EXPECT_EQ(wrong, 0);
+    std::cout << "I/O error and full-disk cases: " << tried << ", told wrongly: " << wrong << "\n";
+}
+
 TEST_F(DataFolderUpgrade, AWriteAnotherProgramLeftUnfinishedIsRolledBackBeforeTheFileIsCopied) {
     edit_as_the_user();
     // Another program renames every star and is killed with its changes half in the file
