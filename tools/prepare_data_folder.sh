@@ -123,7 +123,10 @@ fi
 # places the user added and the coordinates the user corrected, the old file beside it as
 # place.mdb.old. It is made under another name, so it carries no version: the upgrade below
 # then takes the values that differ from the delivered ones for the user's.
-if [ -e "$data/place.mdb" ] && ! "$reference_builder" place-current --db "$data/place.mdb"; then
+# A damaged place.mdb, or one of another kind, is left as it is; the upgrade names it.
+place_status=0
+[ ! -e "$data/place.mdb" ] || "$reference_builder" place-current --db "$data/place.mdb" || place_status=$?
+if [ "$place_status" -eq 1 ]; then
   cp -p "$data/place.mdb" "$data/place.mdb.old"
   quietly place_sources --keep "$data/place.mdb.old" --out "$data/place.mdb.rebuilt"
   mv "$data/place.mdb.rebuilt" "$data/place.mdb"

@@ -156,14 +156,29 @@ void ReferenceDatabases::close() {
 }
 
 void upgrade_reference_databases(Messages& messages, const std::filesystem::path& data_folder,
-                                 const std::filesystem::path& shipped_folder) {
+                                 const std::filesystem::path& shipped_folder, const UpgradeProgressReport& progress) {
     std::error_code ec;
     if (shipped_folder.empty() || !std::filesystem::is_directory(shipped_folder, ec)) return;
-    const FolderUpgrade upgrade = upgrade_data_folder(data_folder, shipped_folder, local_date_time_now(), false);
+    const FolderUpgrade upgrade = upgrade_data_folder(data_folder, shipped_folder, local_date_time_now(), false, progress);
     if (!upgrade.anything_to_say()) return;
-    messages.show(std::string(kReferenceUpgradeTitle),
-                  "The data files of this folder were brought up to this version of VELMORAK:\n\n" + upgrade.summary(),
-                  MessageIcon::Information);
+    long done = 0, failed = 0;
+    for (const FileUpgrade& file : upgrade.files) {
+        if (file.failed())
+            ++failed;
+        else if (file.action != FileUpgrade::Action::Current)
+            ++done;
+    }
+    if (failed == 0) {
+        messages.show(std::string(kReferenceUpgradeTitle),
+                      "The data files of this folder were brought up to this version of VELMORAK:\n\n" + upgrade.summary(),
+                      MessageIcon::Information);
+        return;
+    }
+    messages.show(std::string(done ? kReferencePartlyUpgradedTitle : kReferenceNotUpgradedTitle),
+                  std::string(done ? "Some data files of this folder could not be brought up to this version of VELMORAK:\n\n"
+                                   : "The data files of this folder could not be brought up to this version of VELMORAK:\n\n") +
+                      upgrade.summary(),
+                  MessageIcon::Exclamation);
 }
 
 std::string data_file_path(std::string_view data_folder, std::string_view file_name) {

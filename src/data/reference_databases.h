@@ -5,6 +5,7 @@
 // open for the whole run (a backup closes and reopens them).
 
 #include "core/tabulated_bodies.h"
+#include "data/reference_upgrade.h"
 #include "platform/db/recordset.h"
 
 #include <filesystem>
@@ -52,9 +53,15 @@ struct ReferenceDatabases {
 // files the program's build delivers; see data/reference_upgrade.h) before they are
 // opened, and says in one message what it upgraded or could not. Quiet when every
 // file is current or there is no shipped folder.
+// The message's title says what happened: every file upgraded, none, or some; a file
+// that could not be upgraded makes it a warning. `progress` is told what the upgrade is
+// working on while it runs.
 void upgrade_reference_databases(Messages& messages, const std::filesystem::path& data_folder,
-                                 const std::filesystem::path& shipped_folder);
+                                 const std::filesystem::path& shipped_folder,
+                                 const UpgradeProgressReport& progress = {});
 inline constexpr std::string_view kReferenceUpgradeTitle = "VELMORAK - DATA FILES UPGRADED";
+inline constexpr std::string_view kReferenceNotUpgradedTitle = "VELMORAK - DATA FILES NOT UPGRADED";
+inline constexpr std::string_view kReferencePartlyUpgradedTitle = "VELMORAK - SOME DATA FILES NOT UPGRADED";
 
 // The data folder file path of a reference database.
 std::string data_file_path(std::string_view data_folder, std::string_view file_name);

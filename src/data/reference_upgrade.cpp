@@ -7,11 +7,15 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace velmorak {
 
@@ -53,8 +57,40 @@ std::string quote(std::string_view identifier) {
     return quoted + "\"";
 }
 
-[[noreturn]] void fail(sqlite3* db, std::string_view context) {
-    throw std::runtime_error(std::string(sqlite3_errmsg(db)) + " (" + std::string(context) + ")");
+// A refusal of SQLite: its result code, and its own words without the statement.
+struct SqliteFailure : std::runtime_error {
+    SqliteFailure(int code, const std::string& text) : std::runtime_error(text), code(code) {}
+    int code;
+};
+
+[[noreturn]] void fail(sqlite3* db, std::string_view) {
+    throw SqliteFailure(sqlite3_errcode(db), sqlite3_errmsg(db));
+}
+
+// Why an upgrade step failed, in the words of the message: a full disk, an input/output
+// error or a refused write said as such, SQLite's own text otherwise.
+std::string plain_failure(const std::exception& error) {
+    int code = 0;
+    if (const auto* sqlite = dynamic_cast<const SqliteFailure*>(&error)) {
+        switch (sqlite->code & 0xff) {
+        case SQLITE_FULL: return "the disk is full";
+        case SQLITE_IOERR: return "an input/output error of the disk";
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN: return "the file cannot be written";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return "another program is using the file";
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return "the file is damaged";
+        default: return error.what();
+        }
+    }
+    if (const auto* system = dynamic_cast<const std::system_error*>(&error)) code = system->code().value();
+    if (code == ENOSPC || code == EDQUOT) return "the disk is full";
+    if (code == EIO) return "an input/output error of the disk";
+    if (code == EACCES || code == EPERM || code == EROFS) return "the file or its folder cannot be written";
+    if (code) return std::system_error(code, std::generic_category()).code().message();
+    return error.what();
 }
 
 void exec(sqlite3* db, const std::string& sql) {
@@ -132,6 +168,14 @@ constexpr const char* kShippedTables[] = {kShippedFieldsTable, kShippedTable, kS
 // ---- The files and what the upgrade keeps of them ----------------------------------
 
 // The star luminosities and the constellation links were added in version 1.
+// Which rows each version delivered: the builders have made the same rows, by their keys,
+// since the first files (version 0): the star table, the option field table and the
+// GeoNames releases they read are unchanged, and version 1 changed only values. So every
+// file's rows are known from version 0 on (`rows_known_since`, 0 by default), and the
+// key list of a version's rows is the shipped file's delivered values. Files of version 1
+// on carry their own delivered values, so only version 0 is judged this way. A version
+// that changes which rows are delivered must keep the version-0 rows by another list (or
+// raise `rows_known_since` to 1, and the rows a version-0 file lacks are then named).
 const std::vector<ReferenceFileRule> kRules = {
     {"option.mdb", 1, true,
      {{"option_name", {}, {}, {}},
@@ -170,12 +214,12 @@ bool layer_column(std::string_view name) { return is_layer_name(name); }
 
 class Connection {
 public:
-    explicit Connection(const fs::path& path) {
-        const int rc = sqlite3_open_v2(path.string().c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    explicit Connection(const fs::path& path, int flags = SQLITE_OPEN_READWRITE) {
+        const int rc = sqlite3_open_v2(path.string().c_str(), &db_, flags, nullptr);
         if (rc != SQLITE_OK) {
             const std::string text = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
-            throw std::runtime_error(path.filename().string() + ": " + text);
+            throw SqliteFailure(rc, path.filename().string() + ": " + text);
         }
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         sqlite3_create_collation(db_, "VELMORAK_TEXT", SQLITE_UTF8, nullptr, compare_collated);
@@ -408,9 +452,47 @@ long read_version(sqlite3* db, std::string_view schema) {
 
 // ---- The merge of one table ---------------------------------------------------------
 
+// Tells the progress report what the upgrade works on, and every few rows how far it is.
+struct ProgressTracker {
+    const UpgradeProgressReport* report = nullptr;
+    UpgradeProgress state;
+
+    void tell() const {
+        if (report && *report) (*report)(state);
+    }
+    void step(std::string_view file, std::string_view step, long rows_total = 0) {
+        state = UpgradeProgress{std::string(file), std::string(step), 0, rows_total};
+        tell();
+    }
+    void rows(long n) {
+        const long before = state.rows_done;
+        state.rows_done += n;
+        if (state.rows_done / 500 != before / 500 || state.rows_done == state.rows_total) tell();
+    }
+};
+
+// At most this many rows added back are named; the rest are counted.
+constexpr std::size_t kRowsNamed = 20;
+
 struct TableCounts {
     long added = 0, updated = 0, kept = 0, fields_added = 0;
+    std::vector<std::string> added_back;  // named, up to kRowsNamed
+    long added_back_count = 0;
 };
+
+// A row as the user knows it: its key fields' values, "Ulm, Baden-Wurttemberg, Germany".
+std::string row_name(const std::string& table, const std::vector<Cell>& key_cells, bool by_row_id) {
+    if (by_row_id) return table + " row " + (key_cells.empty() ? std::string("?") : number_text(key_cells[0].number));
+    std::string name;
+    for (const Cell& cell : key_cells) {
+        std::string part = cell.type == SQLITE_TEXT ? cell.bytes
+                           : cell.type == SQLITE_NULL ? std::string()
+                                                      : number_text(cell.number);
+        if (!name.empty()) name += ", ";
+        name += part;
+    }
+    return name;
+}
 
 // A table the user's file lacks comes over whole, with the layer's description of it.
 void copy_table(sqlite3* db, const std::string& table) {
@@ -429,7 +511,10 @@ void copy_table(sqlite3* db, const std::string& table) {
     }
 }
 
-TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTableRule* rule) {
+// `rows_known`: for a file without delivered values, whether the rows its version
+// delivered are those of the shipped file's delivered values.
+TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTableRule* rule, bool rows_known,
+                        ProgressTracker& progress) {
     TableCounts counts;
     const std::vector<Column> shipped_columns = columns_of(db, "shipped", table);
     const std::vector<Column> user_columns = columns_of(db, "main", table);
@@ -449,6 +534,10 @@ TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTabl
     const std::vector<std::string> key = key_fields(rule);
     const ShippedValues base = read_shipped_values(db, "main", table);
     const bool tracked = !base.fields.empty();
+    // The rows the file's version delivered, for a file without delivered values.
+    ShippedValues earlier;
+    if (!tracked && rows_known) earlier = read_shipped_values(db, "shipped", table);
+    const bool earlier_known = !earlier.fields.empty();
 
     // The user's rows by key.
     struct UserRow {
@@ -494,6 +583,7 @@ TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTabl
                              placeholders + ")");
     Statement rows(db, "SELECT " + q(kRowColumn) + ", " + column_list(stored) + " FROM shipped." + q(table));
     while (rows.step()) {
+        progress.rows(1);
         std::vector<Cell> cells;
         for (std::size_t i = 0; i < stored.size(); ++i) cells.push_back(read_cell(rows, static_cast<int>(i + 1)));
         std::vector<Cell> key_cells;
@@ -507,10 +597,18 @@ TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTabl
             // A delivered row the user deleted stays deleted. One that the user's file holds
             // under another spelling of its key is refused by the unique index and left out.
             if (tracked && base.has_row(k)) continue;
+            if (earlier_known && earlier.has_row(k)) continue;
             insert.reset();
             for (std::size_t i = 0; i < cells.size(); ++i) bind_cell(insert, static_cast<int>(i + 1), cells[i]);
             insert.run();
-            counts.added += sqlite3_changes(db);
+            const int added = sqlite3_changes(db);
+            counts.added += added;
+            if (added && !tracked && !earlier_known) {
+                // Either new in this version or deleted by the user: which, nothing tells.
+                if (counts.added_back.size() < kRowsNamed)
+                    counts.added_back.push_back(row_name(table, key_cells, key_by_row_id));
+                ++counts.added_back_count;
+            }
             continue;
         }
         std::vector<std::pair<std::string, const Cell*>> changes;
@@ -609,18 +707,128 @@ long format_of(sqlite3* db, std::string_view format_table) {
     return s.step() ? static_cast<long>(s.column_int(0)) : 0;
 }
 
-void remove_quietly(const fs::path& path) {
+// Writes the folder holding `file` to the disk; returns why it could not be ("" when it was).
+std::string sync_folder_of(const fs::path& file) {
+    try {
+        sync_to_disk(file.has_parent_path() ? file.parent_path() : fs::path("."));
+        return {};
+    } catch (const std::exception& error) {
+        return plain_failure(error);
+    }
+}
+
+// The record of an upgrade's backup folder, see write_backup_record.
+constexpr std::string_view kBackupRecord = "upgrade backup.txt";
+
+// A working file's name: the file's own name, what the working file is for, and the id
+// of the process making it, so that no other process takes it for its own.
+fs::path working_name(const fs::path& file, std::string_view what) {
+    return file.string() + "." + std::string(what) + "-" + std::to_string(::getpid());
+}
+
+// Removes a working copy and the journal of SQLite's work on it; a working copy is never
+// renamed over its file once the process making it has ended, so neither serves anything.
+void remove_working_copy(const fs::path& path) {
     std::error_code ignored;
     fs::remove(path, ignored);
     fs::remove(fs::path(path.string() + "-journal"), ignored);
 }
 
-// Copies `from` to `to` through a temporary name beside `to`.
-void copy_into_place(const fs::path& from, const fs::path& to) {
-    const fs::path part = to.string() + ".copying";
-    remove_quietly(part);
-    fs::copy_file(from, part, fs::copy_options::overwrite_existing);
-    fs::rename(part, to);
+bool process_alive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+
+// The working files an upgrade that ended part-way left in the data folder: "FILE.upgrading"
+// or "FILE.copying" (the backup record's too), with the process id after a "-" (none from
+// earlier builds), and their journals. Those of a process still running are left to it.
+void remove_leftovers(const fs::path& data_folder) {
+    std::error_code ec;
+    std::vector<fs::path> leftovers;
+    for (fs::directory_iterator it(data_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() > 8 && name.compare(name.size() - 8, 8, "-journal") == 0) name.resize(name.size() - 8);
+        std::vector<std::string_view> files{kBackupRecord};
+        for (const ReferenceFileRule& rule : kRules) files.push_back(rule.file);
+        for (std::string_view file : files) {
+            if (name.size() <= file.size() + 1 || !iequals(name.substr(0, file.size()), file)) continue;
+            std::string_view rest = std::string_view(name).substr(file.size());
+            std::string_view what;
+            for (std::string_view w : {".upgrading", ".copying"})
+                if (rest.substr(0, w.size()) == w) what = w;
+            if (what.empty()) continue;
+            rest.remove_prefix(what.size());
+            long pid = 0;
+            if (!rest.empty()) {
+                if (rest[0] != '-' || rest.size() == 1 ||
+                    !std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                    continue;
+                pid = std::stol(std::string(rest.substr(1)));
+            }
+            if (pid == ::getpid() || process_alive(pid)) continue;
+            leftovers.push_back(it->path());
+        }
+    }
+    for (const fs::path& path : leftovers) fs::remove(path, ec);
+}
+
+// Copies `from` to `to` through a working name beside `to`, on the disk before the rename
+// and the rename on the disk after it; a failure removes the working copy. Returns why the
+// rename could not be written to the disk ("" when it was): the copy is in place then.
+std::string copy_into_place(const fs::path& from, const fs::path& to) {
+    const fs::path part = working_name(to, "copying");
+    try {
+        fs::copy_file(from, part, fs::copy_options::overwrite_existing);
+        sync_to_disk(part);
+        fs::rename(part, to);
+    } catch (...) {
+        remove_working_copy(part);
+        throw;
+    }
+    return sync_folder_of(to);
+}
+
+// Whether a file a user edits can be merged: one that does not open, fails SQLite's check
+// of its contents, or lacks a table of its kind or a table's key fields is not.
+using Fitness = FileFitness;
+
+Fitness check_table(sqlite3* db, const UpgradeTableRule& t) {
+    if (!has_table(db, "main", t.table))
+        return {FileUpgrade::Action::Foreign, "it holds no table \"" + std::string(t.table) + "\""};
+    const std::vector<Column> columns = columns_of(db, "main", t.table);
+    auto has = [&](std::string_view name) {
+        return std::any_of(columns.begin(), columns.end(), [&](const Column& c) { return iequals(c.name, name); });
+    };
+    for (std::string_view k : t.key)
+        if (!has(k))
+            return {FileUpgrade::Action::Foreign,
+                    "its table \"" + std::string(t.table) + "\" has no field \"" + std::string(k) + "\""};
+    if (!has(kRowColumn))
+        return {FileUpgrade::Action::Foreign, "its table \"" + std::string(t.table) + "\" was not made by VELMORAK"};
+    return {};
+}
+
+Fitness check_file(const fs::path& file, const ReferenceFileRule& rule) {
+    try {
+        // Opened for writing, as any client opens it: the journal of a write another
+        // program left unfinished is rolled back before the file is read or copied.
+        Connection connection(file);
+        sqlite3* db = connection.get();
+        {
+            Statement check(db, "PRAGMA integrity_check(1)");
+            if (!check.step() || check.column_text(0) != "ok")
+                return {FileUpgrade::Action::Damaged, "SQLite's check of its contents fails"};
+        }
+        if (rule.tables.empty()) return {};
+        // The file's main table first: a file without it is of another kind, whatever its layout.
+        if (Fitness main = check_table(db, rule.tables.front()); main.action != FileUpgrade::Action::Current) return main;
+        if (!rule.format_table.empty() && format_of(db, rule.format_table) < rule.minimum_format)
+            return {FileUpgrade::Action::NeedsSetUp, ""};
+        for (const UpgradeTableRule& t : rule.tables)
+            if (Fitness table = check_table(db, t); table.action != FileUpgrade::Action::Current) return table;
+        return {};
+    } catch (const SqliteFailure& error) {
+        if ((error.code & 0xff) == SQLITE_NOTADB) return {FileUpgrade::Action::Damaged, "it is not a database file"};
+        if ((error.code & 0xff) == SQLITE_CORRUPT) return {FileUpgrade::Action::Damaged, "SQLite's check of its contents fails"};
+        throw;
+    }
 }
 
 }  // namespace
@@ -634,20 +842,8 @@ const ReferenceFileRule* reference_file_rule(std::string_view file_name) {
 }
 
 long content_version(const fs::path& file) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        throw std::runtime_error(file.filename().string() + " cannot be opened");
-    }
-    long version = 0;
-    try {
-        version = read_version(db, "main");
-    } catch (...) {
-        sqlite3_close(db);
-        throw;
-    }
-    sqlite3_close(db);
-    return version;
+    Connection connection(file, SQLITE_OPEN_READONLY);
+    return read_version(connection.get(), "main");
 }
 
 namespace {
@@ -688,92 +884,215 @@ void stamp_shipped_file(const fs::path& file, std::string_view file_name) {
 
 namespace {
 
-// Brings `file` to the shipped file's contents once the versions have been read and the
-// upgrade found needed; the versions go into the result.
+// Merges the shipped file into a working copy of `file` and renames the copy over it,
+// once the versions have been read, the upgrade found needed and the file found fit.
 FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const ReferenceFileRule& rule,
-                          long from_version, long to_version) {
+                          long from_version, long to_version, ProgressTracker& progress) {
     FileUpgrade result;
     result.file = std::string(rule.file);
     result.from_version = from_version;
     result.to_version = to_version;
-    const fs::path work = file.string() + ".upgrading";
+    const fs::path work = working_name(file, "upgrading");
     try {
         if (!rule.users_edit) {
-            copy_into_place(shipped, file);
+            progress.step(rule.file, "replacing");
+            result.failure = copy_into_place(shipped, file);
             result.action = FileUpgrade::Action::Replaced;
             return result;
         }
-        remove_quietly(work);
+        remove_working_copy(work);
         fs::copy_file(file, work);
         {
             Connection connection(work);
             sqlite3* db = connection.get();
-            if (!rule.format_table.empty() && format_of(db, rule.format_table) < rule.minimum_format) {
-                result.action = FileUpgrade::Action::NeedsSetUp;
-            } else {
-                Statement attach(db, "ATTACH DATABASE ? AS shipped");
-                attach.bind(1, std::string_view(shipped.string())).run();
-                exec(db, "BEGIN");
-                for (const std::string& table : user_tables(db, "shipped")) {
-                    if (!has_table(db, "main", table)) {
-                        copy_table(db, table);
-                        Statement count(db, "SELECT count(*) FROM main." + q(table));
-                        if (count.step()) result.rows_added += static_cast<long>(count.column_int(0));
-                        continue;
-                    }
-                    const TableCounts counts = merge_table(db, table, table_rule(rule, table));
-                    result.rows_added += counts.added;
-                    result.rows_updated += counts.updated;
-                    result.rows_kept += counts.kept;
-                    result.fields_added += counts.fields_added;
-                }
-                // The new delivered values are what the next upgrade compares with.
-                for (const char* t : kShippedTables) {
-                    exec(db, std::string("DROP TABLE IF EXISTS main.") + t);
-                    if (!has_table(db, "shipped", t)) continue;
-                    Statement sql(db, "SELECT sql FROM shipped.sqlite_master WHERE name = ?");
-                    sql.bind(1, std::string_view(t));
-                    if (sql.step()) exec(db, sql.column_text(0));
-                    exec(db, std::string("INSERT INTO main.") + t + " SELECT * FROM shipped." + t);
-                }
-                set_version(db, "main", result.to_version);
-                exec(db, "COMMIT");
-                exec(db, "DETACH DATABASE shipped");
-                result.action = FileUpgrade::Action::Upgraded;
+            Statement attach(db, "ATTACH DATABASE ? AS shipped");
+            attach.bind(1, std::string_view(shipped.string())).run();
+            exec(db, "BEGIN");
+            const bool rows_known = from_version >= rule.rows_known_since;
+            const std::vector<std::string> tables = user_tables(db, "shipped");
+            long rows_total = 0;
+            for (const std::string& table : tables) {
+                Statement count(db, "SELECT count(*) FROM shipped." + q(table));
+                if (count.step()) rows_total += static_cast<long>(count.column_int(0));
             }
+            progress.step(rule.file, "merging", rows_total);
+            for (const std::string& table : tables) {
+                if (!has_table(db, "main", table)) {
+                    copy_table(db, table);
+                    Statement count(db, "SELECT count(*) FROM main." + q(table));
+                    if (count.step()) {
+                        result.rows_added += static_cast<long>(count.column_int(0));
+                        progress.rows(static_cast<long>(count.column_int(0)));
+                    }
+                    continue;
+                }
+                TableCounts counts = merge_table(db, table, table_rule(rule, table), rows_known, progress);
+                result.rows_added += counts.added;
+                result.rows_updated += counts.updated;
+                result.rows_kept += counts.kept;
+                result.fields_added += counts.fields_added;
+                result.rows_added_back_count += counts.added_back_count;
+                for (std::string& name : counts.added_back)
+                    if (result.rows_added_back.size() < kRowsNamed) result.rows_added_back.push_back(std::move(name));
+            }
+            // The new delivered values are what the next upgrade compares with.
+            for (const char* t : kShippedTables) {
+                exec(db, std::string("DROP TABLE IF EXISTS main.") + t);
+                if (!has_table(db, "shipped", t)) continue;
+                Statement sql(db, "SELECT sql FROM shipped.sqlite_master WHERE name = ?");
+                sql.bind(1, std::string_view(t));
+                if (sql.step()) exec(db, sql.column_text(0));
+                exec(db, std::string("INSERT INTO main.") + t + " SELECT * FROM shipped." + t);
+            }
+            set_version(db, "main", result.to_version);
+            exec(db, "COMMIT");
+            exec(db, "DETACH DATABASE shipped");
+            // The merged copy replaces the file only when SQLite finds it whole.
+            Statement check(db, "PRAGMA quick_check(1)");
+            if (!check.step() || check.column_text(0) != "ok")
+                throw std::runtime_error("the merged copy failed SQLite's check of its contents");
         }
-        if (result.action == FileUpgrade::Action::Upgraded)
-            fs::rename(work, file);
-        else
-            remove_quietly(work);
+        sync_to_disk(work);
+        fs::rename(work, file);
+        result.action = FileUpgrade::Action::Upgraded;
+        result.failure = sync_folder_of(file);
     } catch (const std::exception& error) {
-        remove_quietly(work);
-        result.action = FileUpgrade::Action::Failed;
-        result.failure = error.what();
+        remove_working_copy(work);
+        result.failure = plain_failure(error);
+        {
+            result.action = FileUpgrade::Action::Failed;
+            result.rows_added = result.rows_updated = result.rows_kept = result.fields_added = 0;
+            result.rows_added_back.clear();
+            result.rows_added_back_count = 0;
+        }
     }
     return result;
 }
 
+// The record of the backup an upgrade made, kept in the data folder until the upgrade has
+// ended: a start killed part-way leaves it, and the next start names the folder and, for
+// files not changed since, takes its copies rather than making more.
+
+struct BackupRecord {
+    std::string folder;
+    std::map<std::string, std::string> files;  // name -> its size and time of change when copied
+};
+
+std::string file_stamp(const fs::path& file) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec) return {};
+    const auto time = fs::last_write_time(file, ec);
+    if (ec) return {};
+    return std::to_string(size) + " " + std::to_string(time.time_since_epoch().count());
+}
+
+std::optional<BackupRecord> read_backup_record(const fs::path& data_folder) {
+    std::FILE* in = std::fopen((data_folder / kBackupRecord).string().c_str(), "r");
+    if (!in) return std::nullopt;
+    BackupRecord record;
+    char line[4096];
+    bool first = true;
+    while (std::fgets(line, sizeof line, in)) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        if (first) {
+            record.folder = text;
+            first = false;
+            continue;
+        }
+        const std::size_t tab = text.find('\t');
+        if (tab != std::string::npos) record.files[text.substr(0, tab)] = text.substr(tab + 1);
+    }
+    std::fclose(in);
+    if (record.folder.empty()) return std::nullopt;
+    return record;
+}
+
+void write_backup_record(const fs::path& data_folder, const BackupRecord& record) {
+    const fs::path path = data_folder / kBackupRecord;
+    const fs::path part = working_name(path, "copying");
+    try {
+        std::FILE* out = std::fopen(part.string().c_str(), "w");
+        if (!out) throw std::system_error(errno, std::generic_category(), part.string());
+        std::string text = record.folder + "\n";
+        for (const auto& [name, stamp] : record.files) text += name + "\t" + stamp + "\n";
+        const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        const int error = errno;
+        if (std::fclose(out) != 0 || !written) throw std::system_error(written ? errno : error, std::generic_category());
+        sync_to_disk(part);
+        fs::rename(part, path);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(part, ignored);
+        throw;
+    }
+    sync_to_disk(data_folder);
+}
+
+void remove_backup_record(const fs::path& data_folder) {
+    std::error_code ec;
+    if (fs::remove(data_folder / kBackupRecord, ec)) {
+        try {
+            sync_to_disk(data_folder);
+        } catch (const std::exception&) {
+            // The record names a complete backup folder; told again at worst.
+        }
+    }
+}
+
 }  // namespace
 
+FileFitness check_reference_file(const fs::path& file, const ReferenceFileRule& rule) {
+    try {
+        return check_file(file, rule);
+    } catch (const SqliteFailure& error) {
+        return {FileUpgrade::Action::Damaged, plain_failure(error)};
+    }
+}
+
 FileUpgrade upgrade_reference_file(const fs::path& file, const fs::path& shipped, const ReferenceFileRule& rule) {
+    ProgressTracker progress;
     FileUpgrade result;
     result.file = std::string(rule.file);
     try {
         result.from_version = content_version(file);
         result.to_version = content_version(shipped);
         if (!needs_upgrade(file, shipped, rule, result.from_version, result.to_version)) return result;
+        if (rule.users_edit) {
+            const Fitness fitness = check_file(file, rule);
+            if (fitness.action != FileUpgrade::Action::Current) {
+                result.action = fitness.action;
+                result.failure = fitness.why;
+                return result;
+            }
+        }
     } catch (const std::exception& error) {
         result.action = FileUpgrade::Action::Failed;
-        result.failure = error.what();
+        result.failure = plain_failure(error);
         return result;
     }
-    return apply_upgrade(file, shipped, rule, result.from_version, result.to_version);
+    return apply_upgrade(file, shipped, rule, result.from_version, result.to_version, progress);
 }
 
 FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& shipped_folder,
-                                  const LocalDateTime& now, bool copy_missing) {
+                                  const LocalDateTime& now, bool copy_missing, const UpgradeProgressReport& report) {
+    ProgressTracker progress{&report, {}};
     FolderUpgrade result;
+    // The window showing the progress goes before the message comes.
+    struct Done {
+        ProgressTracker& progress;
+        ~Done() {
+            if (progress.state.step.empty()) return;
+            try {
+                progress.step("", kUpgradeDone);
+            } catch (...) {
+                // Only the report of the end failed.
+            }
+        }
+    } done{progress};
+    remove_leftovers(data_folder);
+    const std::optional<BackupRecord> earlier = read_backup_record(data_folder);
     struct Pending {
         const ReferenceFileRule* rule;
         fs::path file, shipped;
@@ -793,20 +1112,40 @@ FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& s
             upgrade.to_version = content_version(shipped);
             if (!fs::exists(file, ec)) {
                 if (copy_missing) {
-                    copy_into_place(shipped, file);
+                    upgrade.failure = copy_into_place(shipped, file);
                     upgrade.action = FileUpgrade::Action::Copied;
                 }
                 result.files.push_back(upgrade);
                 continue;
             }
-            upgrade.from_version = content_version(file);
+            try {
+                // Opened for writing, so that an unfinished write's journal is rolled back.
+                Connection connection(file);
+                upgrade.from_version = read_version(connection.get(), "main");
+            } catch (const SqliteFailure& error) {
+                upgrade.action = FileUpgrade::Action::Damaged;
+                upgrade.failure = (error.code & 0xff) == SQLITE_NOTADB ? "it is not a database file" : plain_failure(error);
+                result.files.push_back(upgrade);
+                continue;
+            }
             if (!needs_upgrade(file, shipped, rule, upgrade.from_version, upgrade.to_version)) {
                 result.files.push_back(upgrade);
                 continue;
             }
+            // A file found unfit is neither copied nor touched.
+            if (rule.users_edit) {
+                progress.step(rule.file, "checking");
+                const Fitness fitness = check_file(file, rule);
+                if (fitness.action != FileUpgrade::Action::Current) {
+                    upgrade.action = fitness.action;
+                    upgrade.failure = fitness.why;
+                    result.files.push_back(upgrade);
+                    continue;
+                }
+            }
         } catch (const std::exception& error) {
             upgrade.action = FileUpgrade::Action::Failed;
-            upgrade.failure = error.what();
+            upgrade.failure = plain_failure(error);
             result.files.push_back(upgrade);
             continue;
         }
@@ -814,12 +1153,40 @@ FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& s
         pending.push_back({&rule, file, shipped, upgrade.from_version, upgrade.to_version});
         if (rule.users_edit) to_back_up.push_back(file.filename().string());
     }
-    auto apply = [](const Pending& p) {
-        return apply_upgrade(p.file, p.shipped, *p.rule, p.from_version, p.to_version);
+    auto apply = [&progress](const Pending& p) {
+        return apply_upgrade(p.file, p.shipped, *p.rule, p.from_version, p.to_version, progress);
     };
-    if (!to_back_up.empty()) {
+    // The copies an earlier start made serve while the files are as they were copied.
+    const bool earlier_serves =
+        earlier && !to_back_up.empty() && fs::is_directory(data_folder / earlier->folder) &&
+        std::all_of(to_back_up.begin(), to_back_up.end(), [&](const std::string& name) {
+            const auto it = earlier->files.find(name);
+            return it != earlier->files.end() && !it->second.empty() && it->second == file_stamp(data_folder / name) &&
+                   fs::exists(data_folder / earlier->folder / name);
+        });
+    if (earlier) result.earlier_backup_folder = data_folder / earlier->folder;
+    if (earlier_serves) {
+        result.backup_folder = result.earlier_backup_folder;
+        result.earlier_backup_folder.clear();
+    } else if (!to_back_up.empty()) {
+        progress.step(to_back_up.front(), "backing up");
         const BackupResult backup = back_up_data_files(data_folder, now, {}, {}, to_back_up);
-        if (!backup.ok) {
+        std::string failure;
+        if (backup.ok) {
+            result.backup_folder = backup.folder;
+            BackupRecord record{backup.folder.filename().string(), {}};
+            for (const std::string& name : to_back_up) record.files[name] = file_stamp(data_folder / name);
+            try {
+                write_backup_record(data_folder, record);
+            } catch (const std::exception& error) {
+                failure = "the record of the backup could not be written: " + plain_failure(error);
+            }
+        } else {
+            failure = "no backup copy could be made: " +
+                      (backup.failed_file.empty() ? std::string() : backup.failed_file + ": ") +
+                      backup.failure;
+        }
+        if (!failure.empty()) {
             // Without the copies nothing the user edits is touched.
             for (const Pending& p : pending) {
                 FileUpgrade upgrade;
@@ -828,17 +1195,22 @@ FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& s
                     upgrade = apply(p);
                 } else {
                     upgrade.action = FileUpgrade::Action::Failed;
-                    upgrade.failure = "no backup copy could be made: " +
-                                      (backup.failed_file.empty() ? std::string() : backup.failed_file + ": ") +
-                                      backup.failure;
+                    upgrade.from_version = p.from_version;
+                    upgrade.to_version = p.to_version;
+                    upgrade.failure = failure;
                 }
                 result.files.push_back(upgrade);
             }
             return result;
         }
-        result.backup_folder = backup.folder;
     }
-    for (const Pending& p : pending) result.files.push_back(apply(p));
+    bool failed = false;
+    for (const Pending& p : pending) {
+        result.files.push_back(apply(p));
+        failed = failed || (p.rule->users_edit && result.files.back().action == FileUpgrade::Action::Failed);
+    }
+    // Kept while a file still waits for its upgrade, so that its copy is not made again.
+    if (!failed && (earlier || !result.backup_folder.empty())) remove_backup_record(data_folder);
     return result;
 }
 
@@ -846,16 +1218,22 @@ std::string FileUpgrade::summary() const {
     const std::string versions = from_version == to_version
                                      ? " to the delivered contents of version " + std::to_string(to_version)
                                      : " from version " + std::to_string(from_version) + " to " + std::to_string(to_version);
+    auto rows = [](long n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); };
     switch (action) {
     case Action::Current: return file + ": up to date (version " + std::to_string(from_version) + ")";
-    case Action::Copied: return file + ": new (version " + std::to_string(to_version) + ")";
-    case Action::Replaced: return file + ": replaced" + versions;
+    case Action::Copied:
+        return file + ": new (version " + std::to_string(to_version) + ")" +
+               (failure.empty() ? "" : " (but saving the folder to the disk failed: " + failure + ")");
+    case Action::Replaced:
+        return file + ": replaced" + versions + (failure.empty() ? "" : " (but saving the folder to the disk failed: " + failure + ")");
     case Action::NeedsSetUp:
         return file + ": made by an earlier set-up; tools/prepare_data_folder.sh builds it again, keeping your entries";
+    case Action::Damaged: return file + ": damaged (" + failure + "); not upgraded, the file is as it was";
+    case Action::Foreign:
+        return file + ": not a " + file + " of VELMORAK (" + failure + "); not upgraded, the file is as it was";
     case Action::Failed: return file + ": not upgraded (" + failure + "); the file is as it was";
     case Action::Upgraded: break;
     }
-    auto rows = [](long n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); };
     std::string text = file + ": upgraded" + versions + ": ";
     if (rows_updated + rows_added + fields_added == 0) text += "no values changed";
     if (rows_updated) text += rows(rows_updated) + " updated";
@@ -864,11 +1242,25 @@ std::string FileUpgrade::summary() const {
         text += std::string(rows_updated + rows_added ? ", " : "") + std::to_string(fields_added) +
                 (fields_added == 1 ? " new field" : " new fields");
     if (rows_kept) text += "; " + rows(rows_kept) + (rows_kept == 1 ? " keeps" : " keep") + " values you changed";
+    if (rows_added_back_count) {
+        text += "; of the delivered rows your file lacked, which may be rows you deleted, " +
+                rows(rows_added_back_count) + (rows_added_back_count == 1 ? " was" : " were") + " added: ";
+        for (std::size_t i = 0; i < rows_added_back.size(); ++i) text += (i ? "; " : "") + rows_added_back[i];
+        if (rows_added_back_count > static_cast<long>(rows_added_back.size()))
+            text += "; and " + std::to_string(rows_added_back_count - static_cast<long>(rows_added_back.size())) + " more";
+    }
+    if (!failure.empty()) text += " (but saving the folder to the disk failed: " + failure + ")";
     return text;
 }
 
+bool FileUpgrade::failed() const {
+    return action == Action::NeedsSetUp || action == Action::Damaged || action == Action::Foreign ||
+           action == Action::Failed;
+}
+
 bool FolderUpgrade::anything_to_say() const {
-    return std::any_of(files.begin(), files.end(), [](const FileUpgrade& f) { return f.action != FileUpgrade::Action::Current; });
+    return !earlier_backup_folder.empty() ||
+           std::any_of(files.begin(), files.end(), [](const FileUpgrade& f) { return f.action != FileUpgrade::Action::Current; });
 }
 
 std::string FolderUpgrade::summary() const {
@@ -877,6 +1269,9 @@ std::string FolderUpgrade::summary() const {
         if (f.action != FileUpgrade::Action::Current) text += f.summary() + "\n";
     if (!backup_folder.empty())
         text += "The files as they were are kept in \"" + backup_folder.filename().string() + "\".\n";
+    if (!earlier_backup_folder.empty())
+        text += "An earlier upgrade that was stopped part-way kept the files as they were then in \"" +
+                earlier_backup_folder.filename().string() + "\".\n";
     return text;
 }
 

@@ -7,15 +7,21 @@
 // delivered one. The files users edit (option, star and place databases) are merged
 // field by field: a field still holding its delivered value takes the new one, a field
 // the user changed keeps the user's value, rows the user added stay, rows the user
-// deleted are not brought back, and new tables, fields and rows are added. The pure
-// reference files (tabulated bodies) are replaced whole. Every merge runs on a copy
-// that is renamed over the file when complete, so an interrupted upgrade leaves the
-// old file as it was; the files merged are first copied into a backup folder of the
-// form the program's backup makes.
+// deleted are not brought back, and new tables, fields and rows are added. A file made
+// before delivered values were written is judged by the rows its version delivered,
+// which the build knows (`ReferenceFileRule::rows_known_since`); where they are not
+// known, a row the file lacks is added and named in the summary. Each file is checked
+// (its pages, its tables and their key fields) before it is merged: a damaged file or
+// one of another kind is left as it is. The pure reference files (tabulated bodies) are
+// replaced whole. Every merge runs on a copy that is checked, written to the disk and
+// renamed over the file when complete, so an interrupted upgrade leaves the old file as
+// it was; the files merged are first copied into a backup folder of the form the
+// program's backup makes.
 
 #include "data/entry_window_model.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +52,11 @@ struct ReferenceFileRule {
     // it (an older file is built again by the set-up); "" for none.
     std::string_view format_table;
     long minimum_format = 0;
+    // The earliest content version whose files were delivered with the rows (by their
+    // keys) this build delivers: a file of that version or a later one that lacks a
+    // delivered row lacks it because its user deleted or renamed it. The rows of an
+    // earlier version are not known.
+    long rows_known_since = 0;
 };
 
 // One line per reference database, in the order the start-up opens them.
@@ -61,7 +72,9 @@ long content_version(const std::filesystem::path& file);
 void stamp_shipped_file(const std::filesystem::path& file, std::string_view file_name);
 
 struct FileUpgrade {
-    enum class Action { Current, Copied, Replaced, Upgraded, NeedsSetUp, Failed };
+    // Damaged and Foreign: the file was found unfit before anything was written and is
+    // left as it is.
+    enum class Action { Current, Copied, Replaced, Upgraded, NeedsSetUp, Damaged, Foreign, Failed };
     std::string file;
     Action action = Action::Current;
     long from_version = 0;
@@ -70,21 +83,54 @@ struct FileUpgrade {
     long rows_updated = 0;
     long rows_kept = 0;     // rows keeping a value of the user's where the new version differs
     long fields_added = 0;
-    std::string failure;
+    // Delivered rows the file lacked where the rows its version delivered are not known
+    // (the user may have deleted them): named, as they were added.
+    std::vector<std::string> rows_added_back;
+    long rows_added_back_count = 0;
+    std::string failure;  // in plain words: why the file was not upgraded, or is unfit
 
     // One line for the user: "stars.mdb: upgraded from version 0 to 1: ...".
     std::string summary() const;
+    // True when the file could not be upgraded (unfit, or a step failed).
+    bool failed() const;
 };
 
 struct FolderUpgrade {
     std::vector<FileUpgrade> files;
     std::filesystem::path backup_folder;  // empty when no file needed a copy
+    // The backup folder of an earlier upgrade that ended part-way, when its copies did not
+    // serve this one.
+    std::filesystem::path earlier_backup_folder;
 
     // True when a file was copied, replaced, upgraded, or could not be.
     bool anything_to_say() const;
     // The lines of the files that changed or failed, and where the copies are.
     std::string summary() const;
 };
+
+// Whether a file users edit can be merged: Action::Current when it can; Damaged (it does
+// not open as a database or fails SQLite's check of its contents), Foreign (it lacks a
+// table of its kind or a table's key fields) or NeedsSetUp (a layout the set-up builds
+// again), with why in plain words.
+struct FileFitness {
+    FileUpgrade::Action action = FileUpgrade::Action::Current;
+    std::string why;
+};
+FileFitness check_reference_file(const std::filesystem::path& file, const ReferenceFileRule& rule);
+
+// What the upgrade is working on, for a window showing its progress: the file, and the
+// rows of the delivered file merged so far out of all of them (0 of 0 while the file is
+// checked or copied).
+inline constexpr const char* kUpgradeDone = "done";
+struct UpgradeProgress {
+    std::string file;
+    // "checking", "backing up", "merging", "replacing", and kUpgradeDone once at the end
+    // of an upgrade that reported any step.
+    std::string step;
+    long rows_done = 0;
+    long rows_total = 0;
+};
+using UpgradeProgressReport = std::function<void(const UpgradeProgress&)>;
 
 // Merges the shipped file into `file` (both of the kind `rule` describes) when the
 // shipped file's version is higher; the file stays as it was on any failure.
@@ -97,6 +143,6 @@ FileUpgrade upgrade_reference_file(const std::filesystem::path& file, const std:
 // The files users edit are copied into one backup folder before any is merged.
 FolderUpgrade upgrade_data_folder(const std::filesystem::path& data_folder,
                                   const std::filesystem::path& shipped_folder, const LocalDateTime& now,
-                                  bool copy_missing);
+                                  bool copy_missing, const UpgradeProgressReport& progress = {});
 
 }  // namespace velmorak

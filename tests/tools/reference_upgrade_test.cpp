@@ -6,13 +6,18 @@
 #include "data/reference_databases.h"
 #include "data/reference_fixtures.h"
 #include "data/reference_upgrade.h"
+#include "support/fault_vfs.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <csignal>
 #include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace velmorak::builder {
 namespace {
@@ -227,6 +232,353 @@ TEST_F(DataFolderUpgrade, TheStartUpSaysOnceWhatItUpgradedAndLeavesMissingFilesT
     upgrade_reference_databases(messages, data, shipped);
     upgrade_reference_databases(messages, data, folder.file("no such folder"));
     EXPECT_EQ(messages.shown().size(), 1u);
+}
+
+TEST_F(DataFolderUpgrade, RowsTheUserDeletedOrRenamedInAFolderOfAnEarlierVersionStayAway) {
+    // A folder made before delivered values were written: the user deletes Sirius and
+    // London and renames Paris.
+    sql(data + "/stars.mdb", "DELETE FROM stars WHERE star_name = 'Sirius';");
+    sql(data + "/place.mdb",
+        "DELETE FROM places WHERE tpl_place = 'London';"
+        "UPDATE places SET tpl_place = 'Paris 1er' WHERE tpl_place = 'Paris';");
+    const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, true);
+    for (const FileUpgrade& file : upgrade.files) {
+        EXPECT_EQ(file.action, FileUpgrade::Action::Upgraded) << file.summary();
+        EXPECT_EQ(file.rows_added, 0) << file.summary();
+    }
+    EXPECT_EQ(star("count(*)", "star_name = 'Sirius'"), "0");
+    const std::string place = data + "/place.mdb";
+    EXPECT_EQ(value(place, "SELECT group_concat(tpl_place, '|') FROM (SELECT tpl_place FROM places ORDER BY 1)"),
+              "Paris 1er|Ulm");
+    EXPECT_EQ(upgrade.summary().find("added"), std::string::npos) << upgrade.summary();
+    // And not at the next version either.
+    sql(shipped + "/stars.mdb", "UPDATE stars SET magnitude = -1.44 WHERE hd_number = 48915;");
+    stamp_shipped_file(shipped + "/stars.mdb", "stars.mdb");
+    sql(shipped + "/stars.mdb", "PRAGMA user_version = 2;");
+    upgrade_data_folder(data, shipped, kNow, false);
+    EXPECT_EQ(star("count(*)", "hd_number = 48915"), "0");
+}
+
+TEST_F(DataFolderUpgrade, WhereAVersionsRowsAreNotKnownTheRowsAddedBackAreNamed) {
+    sql(data + "/place.mdb", "DELETE FROM places WHERE tpl_place IN ('London', 'Ulm');");
+    ReferenceFileRule rule = *reference_file_rule("place.mdb");
+    rule.rows_known_since = 1;  // the rows of version 0 files not known
+    const FileUpgrade upgrade = upgrade_reference_file(data + "/place.mdb", shipped + "/place.mdb", rule);
+    ASSERT_EQ(upgrade.action, FileUpgrade::Action::Upgraded) << upgrade.summary();
+    EXPECT_EQ(upgrade.rows_added_back_count, 2);
+    const std::string summary = upgrade.summary();
+    EXPECT_NE(summary.find("London, England, United Kingdom"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Ulm, Baden-Wurttemberg, Germany"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("may be rows you deleted"), std::string::npos) << summary;
+}
+
+// Overwrites `count` bytes of a file from `offset` with 0xA5.
+void flip_bytes(const std::string& path, std::size_t offset, std::size_t count) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(offset));
+    const std::string junk(count, '\xA5');
+    file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+
+TEST_F(DataFolderUpgrade, ADamagedOrForeignFileIsLeftAsItIsNamedAndNotCopied) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<void(const std::string&)> spoil;
+        FileUpgrade::Action action;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"pages overwritten in the middle", "stars.mdb",
+         [](const std::string& path) { flip_bytes(path, fs::file_size(path) / 2, 3000); }, FileUpgrade::Action::Damaged,
+         "stars.mdb: damaged"},
+        {"a byte of a key flipped", "place.mdb",
+         [](const std::string& path) {
+             // Ulm's sort key, in its row or its index entry: the two no longer agree.
+             const std::size_t at = bytes_of(path).find("ulm");
+             ASSERT_NE(at, std::string::npos);
+             flip_bytes(path, at + 2, 1);
+         },
+         FileUpgrade::Action::Damaged, "place.mdb: damaged"},
+        {"not a database", "stars.mdb",
+         [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc) << "Name,Degrees\n"; },
+         FileUpgrade::Action::Damaged, "not a database file"},
+        {"a database of another program", "stars.mdb",
+         [](const std::string& path) {
+             fs::remove(path);
+             sql(path, "CREATE TABLE recipes (name TEXT, minutes INTEGER); INSERT INTO recipes VALUES ('soup', 40);");
+         },
+         FileUpgrade::Action::Foreign, "stars.mdb: not a stars.mdb of VELMORAK (it holds no table \"stars\")"},
+        {"a stars table without its key field", "stars.mdb",
+         [](const std::string& path) { sql(path, "ALTER TABLE stars DROP COLUMN hd_number;"); },
+         FileUpgrade::Action::Foreign, "has no field \"hd_number\""},
+        {"a place file of another program", "place.mdb",
+         [](const std::string& path) {
+             fs::remove(path);
+             sql(path, "CREATE TABLE places (name TEXT);");
+         },
+         FileUpgrade::Action::Foreign, "place.mdb: not a place.mdb of VELMORAK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        SetUp();
+        const std::string path = data + "/" + c.file;
+        c.spoil(path);
+        const std::string before = bytes_of(path);
+        for (int start = 0; start < 2; ++start) {
+            const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
+            const auto file = std::find_if(upgrade.files.begin(), upgrade.files.end(),
+                                           [&](const FileUpgrade& f) { return f.file == c.file; });
+            ASSERT_NE(file, upgrade.files.end());
+            EXPECT_EQ(file->action, c.action) << file->summary();
+            EXPECT_NE(upgrade.summary().find(c.said), std::string::npos) << upgrade.summary();
+            EXPECT_EQ(upgrade.summary().find("builds it again"), std::string::npos) << upgrade.summary();
+            EXPECT_TRUE(bytes_of(path) == before);
+            // The other file is upgraded, and only it is copied, once.
+            if (start == 0) {
+                ASSERT_FALSE(upgrade.backup_folder.empty()) << upgrade.summary();
+                EXPECT_FALSE(fs::exists(upgrade.backup_folder / c.file));
+            } else {
+                EXPECT_TRUE(upgrade.backup_folder.empty()) << upgrade.summary();
+            }
+        }
+        std::size_t backups = 0;
+        for (const auto& entry : fs::directory_iterator(data)) backups += entry.is_directory();
+        EXPECT_EQ(backups, 1u);
+    }
+}
+
+TEST_F(DataFolderUpgrade, APlaceFileOfTheEarlierLayoutIsLeftForTheSetUpWithoutACopy) {
+    sql(data + "/place.mdb", "DELETE FROM place_database_format;");
+    const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
+    const auto place = std::find_if(upgrade.files.begin(), upgrade.files.end(),
+                                    [](const FileUpgrade& f) { return f.file == "place.mdb"; });
+    ASSERT_NE(place, upgrade.files.end());
+    EXPECT_EQ(place->action, FileUpgrade::Action::NeedsSetUp);
+    EXPECT_NE(upgrade.summary().find("builds it again"), std::string::npos);
+    ASSERT_FALSE(upgrade.backup_folder.empty());
+    EXPECT_FALSE(fs::exists(upgrade.backup_folder / "place.mdb"));
+}
+
+std::vector<std::string> folder_names(const std::string& path) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::size_t backup_folders(const std::string& path) {
+    std::size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(path)) n += entry.is_directory();
+    return n;
+}
+
+bool whole(const std::string& path) { return value(path, "PRAGMA quick_check") == "ok"; }
+
+TEST_F(DataFolderUpgrade, AStartKilledAtAnySyncPointLeavesEachFileOldOrUpgradedAndTheNextStartNamesItsBackup) {
+    edit_as_the_user();
+    const std::string stars_before = bytes_of(data + "/stars.mdb");
+    const std::string place_before = bytes_of(data + "/place.mdb");
+    const std::string pristine = folder.file("pristine");
+    fs::copy(data, pristine);
+    int tried = 0, lost = 0;
+    for (int n = 1;; ++n) {
+        fs::remove_all(data);
+        fs::copy(pristine, data);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            test::FaultVfs vfs(test::FaultVfs::kill_at_sync_point(n));
+            upgrade_data_folder(data, shipped, kNow, false);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (WIFEXITED(status)) break;  // no sync point n: the upgrade ran to its end
+        ++tried;
+        SCOPED_TRACE("killed at sync point " + std::to_string(n));
+        for (const auto& [file, before] : {std::pair{"/stars.mdb", &stars_before}, std::pair{"/place.mdb", &place_before}}) {
+            const bool old = bytes_of(data + file) == *before;
+            const bool upgraded = content_version(data + file) == 1 && whole(data + file);
+            lost += !(old || upgraded);
+            EXPECT_TRUE(old || upgraded) << file;
+        }
+        // The next start finishes the upgrade, clears the killed one's working files and
+        // names its backup rather than making another.
+        RecordingMessages messages;
+        upgrade_reference_databases(messages, data, shipped);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.last().title, kReferenceUpgradeTitle) << messages.last().text;
+        EXPECT_EQ(backup_folders(data), 1u);
+        EXPECT_NE(messages.last().text.find("\"backup "), std::string::npos) << messages.last().text;
+        EXPECT_EQ(star("star_name", "hd_number = 87901"), "Cor Leonis");
+        EXPECT_EQ(value(data + "/place.mdb", "SELECT tpl_lat_sec FROM places WHERE tpl_place = 'Ulm'"), "59");
+        for (const std::string& name : folder_names(data))
+            EXPECT_TRUE(name.find(".upgrading") == std::string::npos && name.find(".copying") == std::string::npos &&
+                        name.find("upgrade backup") == std::string::npos)
+                << name;
+    }
+    EXPECT_GT(tried, 3);
+    EXPECT_EQ(lost, 0);
+    std::cout << "kill cases: " << tried << ", lost or corrupted: " << lost << "\n";
+}
+
+TEST_F(DataFolderUpgrade, AFullDiskOrIoErrorIsSaidInPlainWordsAndTheNextStartMakesNoSecondBackup) {
+    for (const auto& [code, said] : {std::pair{SQLITE_FULL, "the disk is full"},
+                                      std::pair{SQLITE_IOERR_WRITE, "an input/output error of the disk"}}) {
+        SCOPED_TRACE(said);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        SetUp();
+        edit_as_the_user();
+        const std::string before = bytes_of(data + "/stars.mdb");
+        RecordingMessages messages;
+        for (int start = 0; start < 2; ++start) {
+            test::FaultVfs vfs([code = code](test::FileOp op, const std::string& path) {
+                return op == test::FileOp::write && path.find("stars.mdb.upgrading") != std::string::npos ? code
+                                                                                                         : SQLITE_OK;
+            });
+            upgrade_reference_databases(messages, data, shipped);
+        }
+        ASSERT_EQ(messages.shown().size(), 2u);
+        // The first start upgrades place.mdb, the second finds only stars.mdb to do; both
+        // name the one backup folder.
+        EXPECT_EQ(messages.shown()[0].title, kReferencePartlyUpgradedTitle);
+        EXPECT_EQ(messages.shown()[1].title, kReferenceNotUpgradedTitle);
+        ASSERT_EQ(backup_folders(data), 1u);
+        std::string backup;
+        for (const auto& entry : fs::directory_iterator(data))
+            if (entry.is_directory()) backup = entry.path().filename().string();
+        for (const Message& shown : messages.shown()) {
+            EXPECT_EQ(shown.icon, MessageIcon::Exclamation);
+            EXPECT_NE(shown.text.find(std::string("stars.mdb: not upgraded (") + said + ")"), std::string::npos)
+                << shown.text;
+            EXPECT_EQ(shown.text.find("INSERT"), std::string::npos) << shown.text;
+            EXPECT_EQ(shown.text.find("UPDATE"), std::string::npos) << shown.text;
+            EXPECT_NE(shown.text.find("\"" + backup + "\""), std::string::npos) << shown.text;
+        }
+        EXPECT_TRUE(bytes_of(data + "/stars.mdb") == before);
+        EXPECT_EQ(backup_folders(data), 1u);
+        for (const std::string& name : folder_names(data)) EXPECT_EQ(name.find(".upgrading"), std::string::npos) << name;
+        // Once the disk has room the upgrade ends and its record goes.
+        upgrade_reference_databases(messages, data, shipped);
+        EXPECT_EQ(messages.last().title, kReferenceUpgradeTitle) << messages.last().text;
+        EXPECT_EQ(star("star_name", "hd_number = 87901"), "Cor Leonis");
+        EXPECT_EQ(backup_folders(data), 1u);
+        EXPECT_FALSE(fs::exists(data + "/upgrade backup.txt"));
+    }
+}
+
+TEST_F(DataFolderUpgrade, AnIoErrorOrFullDiskAtAnyStepLeavesEachFileAsItWasOrUpgradedAsTold) {
+    edit_as_the_user();
+    const std::string pristine = folder.file("pristine");
+    fs::copy(data, pristine);
+    const std::string stars_before = bytes_of(data + "/stars.mdb");
+    const std::string place_before = bytes_of(data + "/place.mdb");
+    int tried = 0, wrong = 0;
+    for (const auto& [kind, code] : {std::pair{test::FileOp::sync, SQLITE_IOERR_FSYNC},
+                                     std::pair{test::FileOp::write, SQLITE_FULL},
+                                     std::pair{test::FileOp::write, SQLITE_IOERR_WRITE}}) {
+        // Every sync, and writes spread over the whole run.
+        for (int n = 1;; n = kind == test::FileOp::sync ? n + 1 : n + 1 + n / 3) {
+            fs::remove_all(data);
+            fs::copy(pristine, data);
+            int seen = 0;
+            FolderUpgrade upgrade;
+            {
+                test::FaultVfs vfs([&, kind = kind, code = code](test::FileOp op, const std::string&) {
+                    return op == kind && ++seen == n ? code : SQLITE_OK;
+                });
+                upgrade = upgrade_data_folder(data, shipped, kNow, false);
+            }
+            if (seen < n) break;
+            ++tried;
+            SCOPED_TRACE("operation " + std::to_string(n) + " of kind " + std::to_string(static_cast<int>(kind)) +
+                         " fails with " + std::to_string(code));
+            for (const FileUpgrade& file : upgrade.files) {
+                const std::string path = data + "/" + file.file;
+                const std::string& before = file.file == "stars.mdb" ? stars_before : place_before;
+                const bool told_right =
+                    file.action == FileUpgrade::Action::Upgraded
+                        ? content_version(path) == 1 && whole(path)
+                        : file.failed() && bytes_of(path) == before && file.summary().find("the file is as it was") !=
+                                                                           std::string::npos;
+                wrong += !told_right;
+                EXPECT_TRUE(told_right) << file.summary();
+                if (code == SQLITE_FULL && file.action == FileUpgrade::Action::Failed) {
+                    EXPECT_NE(file.failure.find("the disk is full"), std::string::npos) << file.summary();
+                }
+            }
+            for (const std::string& name : folder_names(data)) EXPECT_EQ(name.find(".upgrading"), std::string::npos) << name;
+        }
+    }
+    EXPECT_GT(tried, 20);
+    EXPECT_EQ(wrong, 0);
+    std::cout << "I/O error and full-disk cases: " << tried << ", told wrongly: " << wrong << "\n";
+}
+
+TEST_F(DataFolderUpgrade, AWriteAnotherProgramLeftUnfinishedIsRolledBackBeforeTheFileIsCopied) {
+    edit_as_the_user();
+    // Another program renames every star and is killed with its changes half in the file
+    // and the journal that undoes them beside it.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open((data + "/stars.mdb").c_str(), &db);
+        sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN; UPDATE stars SET star_name = 'Lost';", nullptr, nullptr, nullptr);
+        ::kill(::getpid(), SIGKILL);
+    }
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(fs::exists(data + "/stars.mdb-journal"));
+    const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
+    for (const FileUpgrade& file : upgrade.files) EXPECT_EQ(file.action, FileUpgrade::Action::Upgraded) << file.summary();
+    EXPECT_TRUE(whole(data + "/stars.mdb"));
+    EXPECT_EQ(star("star_name", "hd_number = 87901"), "Cor Leonis");
+    EXPECT_EQ(star("count(*)", "star_name = 'Lost'"), "0");
+    EXPECT_EQ(content_version(data + "/stars.mdb"), 1);
+}
+
+TEST_F(DataFolderUpgrade, WorkingFilesOfALiveProcessAreLeftAndThoseOfAnEndedOneRemoved) {
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string live = data + "/place.mdb.upgrading-" + std::to_string(::getppid());
+    const std::vector<std::string> gone = {data + "/stars.mdb.upgrading-" + std::to_string(ended),
+                                           data + "/stars.mdb.upgrading-" + std::to_string(ended) + "-journal",
+                                           data + "/place.mdb.copying", data + "/stars.mdb.upgrading",
+                                           data + "/upgrade backup.txt.copying-" + std::to_string(ended)};
+    for (const std::string& path : gone) std::ofstream(path) << "left by a killed start";
+    std::ofstream(live) << "another process's copy";
+    std::ofstream(live + "-journal") << "its journal";
+    const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
+    for (const FileUpgrade& file : upgrade.files) EXPECT_EQ(file.action, FileUpgrade::Action::Upgraded) << file.summary();
+    for (const std::string& path : gone) EXPECT_FALSE(fs::exists(path)) << path;
+    EXPECT_EQ(bytes_of(live), "another process's copy");
+    EXPECT_EQ(bytes_of(live + "-journal"), "its journal");
+}
+
+TEST_F(DataFolderUpgrade, TellsItsProgressFromTheFirstStepToItsEnd) {
+    std::vector<UpgradeProgress> reports;
+    const FolderUpgrade upgrade =
+        upgrade_data_folder(data, shipped, kNow, false, [&](const UpgradeProgress& p) { reports.push_back(p); });
+    ASSERT_GE(reports.size(), 5u);
+    // The first report comes before any file is copied or merged, the last says it is done.
+    EXPECT_EQ(reports.front().step, "checking");
+    EXPECT_EQ(reports.back().step, kUpgradeDone);
+    for (const char* file : {"stars.mdb", "place.mdb"}) {
+        SCOPED_TRACE(file);
+        const auto last = std::find_if(reports.rbegin(), reports.rend(), [&](const UpgradeProgress& p) {
+            return p.file == file && p.step == "merging";
+        });
+        ASSERT_NE(last, reports.rend());
+        EXPECT_GT(last->rows_total, 0);
+        EXPECT_EQ(last->rows_done, last->rows_total);
+    }
+    // Nothing to do: nothing told.
+    reports.clear();
+    upgrade_data_folder(data, shipped, kNow, false, [&](const UpgradeProgress& p) { reports.push_back(p); });
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST(StarLuminosity, FollowsTheAbsoluteMagnitudeInSolarUnits) {

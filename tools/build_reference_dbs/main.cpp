@@ -5,7 +5,8 @@
 //                                  [--lines data/constellation_lines.tsv] [--log FILE] --out DATA/stars.mdb
 //   build_reference_dbs place      --cities cities1000.txt --iso /usr/share/iso-codes/json
 //                                  --admin1 admin1.json --out DATA/place.mdb [--keep OLD/place.mdb]
-//   build_reference_dbs place-current --db DATA/place.mdb   (exit 0 when the file needs no rebuild)
+//   build_reference_dbs place-current --db DATA/place.mdb   (exit 0 when the file needs no rebuild,
+//                                  1 when it is of an earlier layout, 2 when damaged or foreign)
 //   build_reference_dbs upgrade    --data DATA --shipped FOLDER   (brings DATA's files up to FOLDER's)
 //   build_reference_dbs star-table --catalog ../shared/data/bsc5/catalog --out data/bright_stars.tsv
 //   build_reference_dbs constellation-lines --lines ../shared/data/constellations/constellations.lines.json
@@ -135,8 +136,15 @@ int main(int argc, char** argv) {
             }
             build_place_database(places, names, need(o, "out"), kept);
         } else if (command == "place-current") {
-            // Quiet: the set-up asks this of every existing place.mdb.
+            // Quiet: the set-up asks this of every existing place.mdb. Exit 1: a place
+            // database of an earlier layout, which the set-up builds again; 2: a damaged
+            // file or one of another kind, which is left as it is for the upgrade to name.
             const std::string path = need(o, "db");
+            const velmorak::FileFitness fitness =
+                velmorak::check_reference_file(path, *velmorak::reference_file_rule("place.mdb"));
+            if (fitness.action == velmorak::FileUpgrade::Action::Damaged ||
+                fitness.action == velmorak::FileUpgrade::Action::Foreign)
+                return 2;
             long format = 0;
             try {
                 format = place_database_format(path);
@@ -152,9 +160,11 @@ int main(int argc, char** argv) {
             for (const velmorak::FileUpgrade& file : upgrade.files) std::printf("%s\n", file.summary().c_str());
             if (!upgrade.backup_folder.empty())
                 std::printf("The files as they were are kept in \"%s\".\n", upgrade.backup_folder.filename().string().c_str());
-            const bool failed = std::any_of(upgrade.files.begin(), upgrade.files.end(), [](const velmorak::FileUpgrade& f) {
-                return f.action == velmorak::FileUpgrade::Action::Failed;
-            });
+            if (!upgrade.earlier_backup_folder.empty())
+                std::printf("An earlier upgrade that was stopped part-way kept the files as they were then in \"%s\".\n",
+                            upgrade.earlier_backup_folder.filename().string().c_str());
+            const bool failed = std::any_of(upgrade.files.begin(), upgrade.files.end(),
+                                            [](const velmorak::FileUpgrade& f) { return f.failed(); });
             return failed ? 1 : 0;
         } else if (command == "star-table") {
             write_star_table(need(o, "catalog"), need(o, "out"));

@@ -34,6 +34,7 @@
 #include "windows/shell/program_application.h"
 #include "windows/shell/main_window.h"
 #include "windows/shell/qt_messages.h"
+#include "windows/shell/upgrade_progress_window.h"
 #include "windows/settings/settings_windows.h"
 #include "windows/stars/star_windows.h"
 #include "windows/listings/listing_windows.h"
@@ -173,7 +174,10 @@ void Shell::start() {
     StartupSteps steps;
     steps.lock_data_folder = [&] { velmorak::lock_data_folder(p.data_folder_lock, p.messages, p.data_folder); };
     steps.upgrade_reference_databases = [&] {
-        velmorak::upgrade_reference_databases(p.messages, p.data_folder, shipped_reference_folder());
+        // Shown from the upgrade's first step: an old folder's first start takes seconds.
+        UpgradeProgressWindow progress;
+        velmorak::upgrade_reference_databases(p.messages, p.data_folder, shipped_reference_folder(),
+                                              [&progress](const UpgradeProgress& step) { progress.report(step); });
     };
     steps.open_option_database = [&] {
         OptionStartupSteps option_steps;

@@ -1,0 +1,32 @@
+#include "windows/shell/upgrade_progress_model.h"
+
+namespace velmorak {
+
+namespace {
+
+// 133542 -> "133,542".
+std::string grouped(long n) {
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    return n < 0 ? "-" + digits : digits;
+}
+
+}  // namespace
+
+std::string upgrade_progress_text(const UpgradeProgress& progress) {
+    if (progress.step == kUpgradeDone) return {};
+    if (progress.step == "merging")
+        return "Merging " + progress.file + ": " + grouped(progress.rows_done) + " of " + grouped(progress.rows_total) +
+               (progress.rows_total == 1 ? " row" : " rows");
+    if (progress.step == "backing up") return "Copying the files as they are into a backup folder ...";
+    if (progress.step == "replacing") return "Replacing " + progress.file + " ...";
+    return "Checking " + progress.file + " ...";
+}
+
+int upgrade_progress_percent(const UpgradeProgress& progress) {
+    if (progress.step != "merging" || progress.rows_total <= 0) return -1;
+    const long done = progress.rows_done < progress.rows_total ? progress.rows_done : progress.rows_total;
+    return static_cast<int>(done * 100 / progress.rows_total);
+}
+
+}  // namespace velmorak
