@@ -782,6 +782,9 @@ void EventEntryWindow::exit_window() {
     bool ok = true;
     store_->save_changed_event_prompt(true, ok);
     if (ok) {
+        // An edit still marked as changed is one the user chose not to save: it goes
+        // with the window, so the next New, search or step does not offer it again.
+        model_.event_changed = false;
         hide();
         model_.shown = false;
         Q_EMIT exited();
