@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -450,6 +451,36 @@ TEST(EventEntryWindow, TwelveHourClockAtShowingKeepsTheChangeMark) {
     EXPECT_EQ(w.text(C::inp_am_pm), "pm");
     EXPECT_TRUE(w.window->box(C::inp_am_pm)->isVisible());
     EXPECT_FALSE(w.program.entry_window.event_changed);
+}
+
+TEST(EventEntryWindow, OnTheTwelveHourClockANewEventOpensAtTwelveAmAndATypedTwelveStays) {
+    EntryWorld w(true, true);
+    open_new_event(w);
+    EXPECT_EQ(w.text(C::inp_hours), "12");
+    EXPECT_EQ(w.text(C::inp_am_pm), "am");
+    EXPECT_EQ(hours_to_store(w.program.entry_window), "0");
+    w.type(C::inp_am_pm, "pm");
+    w.type(C::inp_hours, "12");
+    EXPECT_EQ(w.text(C::inp_hours), "12");
+    EXPECT_TRUE(w.messages.empty()) << w.messages.last().text;
+    EXPECT_EQ(hours_to_store(w.program.entry_window), "12");
+}
+
+TEST(EventEntryWindow, TheEpochDateStandsInTheOrderOfTheEventDate) {
+    for (const bool day_first : {true, false}) {
+        SCOPED_TRACE(day_first ? "day first" : "month first");
+        EntryWorld w(day_first);
+        open_new_event(w);
+        // The column each box takes in its frame's grid (the epoch frame may be hidden).
+        const auto column = [&](C control) {
+            auto* grid = qobject_cast<QGridLayout*>(w.window->box(control)->parentWidget()->layout());
+            int row = 0, col = 0, rows = 0, cols = 0;
+            grid->getItemPosition(grid->indexOf(w.window->box(control)), &row, &col, &rows, &cols);
+            return col;
+        };
+        EXPECT_EQ(column(C::INP_DAY) < column(C::INP_MONTH), day_first);
+        EXPECT_EQ(column(C::inp_epoch_day) < column(C::inp_epoch_month), day_first);
+    }
 }
 
 TEST(EventEntryWindow, LocalTimeHidesTheZoneAndTheOpenerShowsTheZoneTable) {
