@@ -41,6 +41,7 @@ HourField hour_field(int h, const DateClockTextOptions& options) {
             h -= 12;
             suffix = " pm";
         }
+        if (h == 0) h = 12;  // midnight and noon read 12
         return {two(h), suffix};
     }
     // Two digits with a leading zero.

@@ -150,10 +150,11 @@ std::optional<EntryControl> hand_event_to_atlas(const EntryWindowModel& model, b
     if (!hours) return refused;
     if (twelve_hour_clock) {
         const std::string& am_pm = model.text(C::inp_am_pm);
+        // 12 am is midnight and 12 pm noon.
         if (am_pm == "am") {
-            control.Hour = *hours;
+            control.Hour = *hours % 12;
         } else if (am_pm == "pm") {
-            control.Hour = *hours + 12;
+            control.Hour = *hours % 12 + 12;
         } else {
             refuse(messages, "ERROR IN am/pm ENTRY", "am/pm entry invalid");
             return C::inp_am_pm;
@@ -265,18 +266,14 @@ AtlasOutcome AtlasLookup::update_event(bool twelve_hour_clock, Messages& message
     w.insert(w.end(), {{C::INP_DAY, std::to_string(control.Day)},
                        {C::INP_MONTH, std::to_string(control.Month)},
                        {C::INP_YEAR, std::to_string(control.Year)}});
-    long hour = control.Hour;
+    std::string hour = std::to_string(control.Hour);
     if (twelve_hour_clock) {
-        // The entry window adds 12 to a "pm" hour and reads "12 am" as midnight, so noon
-        // and the afternoon are "pm" with 0 to 11.
-        if (hour < 12) {
-            w.push_back({C::inp_am_pm, "am"});
-        } else {
-            hour -= 12;
-            w.push_back({C::inp_am_pm, "pm"});
-        }
+        // The hour as the options' clock writes it: midnight 12 am, noon 12 pm.
+        const HalfDayHour half = half_day_hour(control.Hour);
+        w.push_back({C::inp_am_pm, half.am_pm});
+        hour = half.hours;
     }
-    w.insert(w.end(), {{C::inp_hours, std::to_string(hour)},
+    w.insert(w.end(), {{C::inp_hours, hour},
                        {C::inp_mins, std::to_string(control.Minute)},
                        {C::inp_secs, std::to_string(control.Second)}});
     const ZoneReadingStatus status = control.reading.status;

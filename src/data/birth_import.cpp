@@ -7,6 +7,7 @@
 #include "data/entry_window_model.h"
 #include "platform/runtime_error.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmorak {
@@ -49,6 +50,18 @@ const db::JetValue& value_of(const db::JetTable& table, std::size_t row, const s
 void set(MappedBirth& birth, int column, std::string text) {
     birth.fields[static_cast<std::size_t>(column - 1)] = std::move(text);
 }
+
+// The free texts of a birth and the event fields they go to, at most `width` characters.
+struct FreeText {
+    std::optional<std::size_t> BirthColumns::*column;
+    int field;
+    std::size_t width;
+    const char* told;  // how the report names the cut
+};
+const FreeText kFreeTexts[] = {
+    {&BirthColumns::notes, 48, 40, "source notes to the 40 characters of Reference"},
+    {&BirthColumns::biography, 49, 255, "biography to the 255 characters of Comments"},
+};
 
 }  // namespace
 
@@ -165,8 +178,12 @@ MappedBirth map_birth_record(const db::JetTable& table, std::size_t row, const s
     for (int k = 29; k <= 45; ++k) set(birth, k, " ");  // no epoch
     set(birth, 46, kImportSource);
     set(birth, 47, first_characters(group, kImportGroupWidth));
-    set(birth, 48, first_characters(text(c.notes).value_or(""), 40));
-    set(birth, 49, first_characters(text(c.biography).value_or(""), 255));
+    for (const FreeText& free : kFreeTexts) {
+        const std::string whole = text(c.*free.column).value_or("");
+        std::string kept = first_characters(whole, free.width);
+        if (kept != whole) birth.cut.push_back(free.told);
+        set(birth, free.field, std::move(kept));
+    }
     set(birth, e::epoch_exists, "N");
     set(birth, 52, " ");
     set(birth, 53, " ");
@@ -208,6 +225,8 @@ BirthImportReport import_birth_records(const db::JetTable& births, db::Database&
     const std::size_t total = births.rows.size();
     std::vector<std::string> passed_over;
     int imported = 0;
+    int cut_records = 0;
+    std::vector<std::string> cut_texts;
     try {
         db::Transaction transaction(database);
         for (std::size_t row = 0; row < total; ++row) {
@@ -222,6 +241,11 @@ BirthImportReport import_birth_records(const db::JetTable& births, db::Database&
                 try {
                     events.update();
                     ++imported;
+                    if (!birth.cut.empty()) ++cut_records;
+                    for (const std::string& cut : birth.cut) {
+                        if (std::find(cut_texts.begin(), cut_texts.end(), cut) == cut_texts.end())
+                            cut_texts.push_back(cut);
+                    }
                 } catch (const RuntimeError& refused) {
                     events.cancel_update();
                     if (refused.number() == error_number::duplicate_key) {
@@ -246,6 +270,8 @@ BirthImportReport import_birth_records(const db::JetTable& births, db::Database&
     report.imported = imported;
     report.passed_over = std::move(passed_over);
     report.unread = births.unread_rows;
+    report.cut_records = cut_records;
+    report.cut_texts = std::move(cut_texts);
     if (events.record_count() > 0) events.move_last();
     return report;
 }
@@ -262,6 +288,15 @@ std::string import_report_text(const BirthImportReport& report, const std::strin
         text += "\n\nThe birth-data file is damaged: " + std::to_string(report.unread) +
                 (report.unread == 1 ? " record of it could not be read and was not imported."
                                     : " records of it could not be read and were not imported.");
+    }
+    if (report.cut_records > 0) {
+        text += "\n\n" + std::to_string(report.cut_records) +
+                (report.cut_records == 1 ? " record had" : " records had") + " text cut to fit: the ";
+        for (std::size_t k = 0; k < report.cut_texts.size(); ++k) {
+            if (k > 0) text += k + 1 == report.cut_texts.size() ? " and the " : ", the ";
+            text += report.cut_texts[k];
+        }
+        text += ".";
     }
     if (report.passed_over.empty()) return text;
     text += "\n\n" + std::to_string(report.passed_over.size()) + " passed over:";

@@ -44,6 +44,8 @@ struct MappedBirth {
     std::array<std::string, event_column::last_event_field> fields{};  // field k at k - 1
     std::string passed_over;  // the reason; "" when the record is usable
     std::string label;        // how the report names the record: "Smith, John (05/11/1950)"
+    // The texts cut to fit their event fields, as the report names them ("biography").
+    std::vector<std::string> cut;
 };
 MappedBirth map_birth_record(const db::JetTable& table, std::size_t row, const std::string& group);
 
@@ -53,6 +55,8 @@ struct BirthImportReport {
     bool cancelled = false;
     std::string failure;  // an error that ended the import; "" when none
     std::size_t unread = 0;  // records of a damaged file that could not be read
+    int cut_records = 0;     // imported records with a text cut to fit its field
+    std::vector<std::string> cut_texts;  // which texts were cut, in the order first met
     bool changed_table() const { return imported > 0 && !cancelled && failure.empty(); }
 };
 
@@ -66,8 +70,8 @@ BirthImportReport import_birth_records(const db::JetTable& births, db::Database&
                                        db::Recordset& events, const std::string& group,
                                        const ImportProgress& progress = {});
 
-// The closing message's text: the count, the table, and the records passed over (at most
-// `listed` of them by name).
+// The closing message's text: the count, the table, the records whose texts were cut and
+// which texts, and the records passed over (at most `listed` of them by name).
 std::string import_report_text(const BirthImportReport& report, const std::string& table_name,
                                std::size_t listed = 25);
 

@@ -84,10 +84,8 @@ FieldRuleOutcome time_mode_rule(EntryWindowModel& model, Messages& messages) {
 
 FieldRuleOutcome hours_rule(EntryWindowModel& model, const EntryRuleOptions& options,
                             Messages& messages) {
-    const bool error = check_hours_field(model.text(C::inp_hours), true,
-                                         options.twelve_hour_clock, messages);
-    apply_clock_on_hours_left(model, options.twelve_hour_clock);
-    return refused_if(error);
+    return refused_if(check_hours_field(model.text(C::inp_hours), true,
+                                        options.twelve_hour_clock, messages));
 }
 
 FieldRuleOutcome am_pm_rule(EntryWindowModel& model, Messages& messages) {

@@ -135,8 +135,7 @@ int column_of(EntryControl control) {
 std::string hours_to_store(const EntryWindowModel& model) {
     const std::string& hours = model.text(C::inp_hours);
     const std::string& half_day = model.text(C::inp_am_pm);
-    // On the 12-hour clock 12 o'clock is hour 0 of its half day, also when the box
-    // was not left (and its own rule did not turn it into "0") before the store.
+    // On the 12-hour clock 12 o'clock is hour 0 of its half day.
     const bool twelve = (half_day == "am" || half_day == "pm") && val(hours) == 12.0;
     if (half_day == "pm") return plain_number((twelve ? 0.0 : val(hours)) + 12.0);
     if (twelve) return "0";
@@ -154,15 +153,21 @@ void apply_clock_on_activation(EntryWindowModel& model, bool twelve_hour_clock) 
             } else {
                 model.set_text(C::inp_am_pm, "am");
             }
+            // Midnight and noon read 12, not 0.
+            if (!model.text(C::inp_hours).empty() && val(model.text(C::inp_hours)) == 0.0)
+                model.set_text(C::inp_hours, "12");
         }
-    } else {
+    } else if (!model.text(C::inp_am_pm).empty()) {
+        // Back from the 12-hour clock: the hour of the day, then no half day.
+        model.set_text(C::inp_hours, hours_to_store(model));
         model.set_text(C::inp_am_pm, "");
     }
     model.event_changed = changed;
 }
 
-void apply_clock_on_hours_left(EntryWindowModel& model, bool twelve_hour_clock) {
-    if (twelve_hour_clock && model.text(C::inp_hours) == "12") model.set_text(C::inp_hours, "0");
+HalfDayHour half_day_hour(long hour) {
+    const long in_half = hour % 12;
+    return {std::to_string(in_half == 0 ? 12 : in_half), hour >= 12 ? "pm" : "am"};
 }
 
 std::string build_search_date(const EntryWindowModel& model) {
@@ -176,7 +181,8 @@ std::string build_search_date(const EntryWindowModel& model) {
     key.append("/").append(two_digits(model.text(C::INP_MONTH)));
     key.append("/").append(two_digits(model.text(C::INP_DAY)));
     key.append(" ").append(model.text(C::INP_GJ)).append(" ");
-    key.append(two_digits(model.text(C::inp_hours)));
+    // The hour of the day, so that the key orders the events by time on either clock.
+    key.append(two_digits(hours_to_store(model)));
     key.append(":").append(two_digits(model.text(C::inp_mins)));
     key.append(":").append(two_digits(model.text(C::inp_secs)));
     return key;

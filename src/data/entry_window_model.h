@@ -72,16 +72,23 @@ int column_of(EntryControl control);
 // counts as 0 (12 am is 0, 12 pm is 12).
 std::string hours_to_store(const EntryWindowModel& model);
 
-// The window's own clock rules. On activation with the 12-hour clock and an empty
+// An hour of the day (0 to 23) as the 12-hour clock writes it: 1 to 12 with "am" or
+// "pm", midnight 12 am and noon 12 pm.
+struct HalfDayHour {
+    std::string hours;
+    std::string am_pm;
+};
+HalfDayHour half_day_hour(long hour);
+
+// The window's own clock rule. On activation with the 12-hour clock and an empty
 // am/pm box, an hour above 11 becomes the hour minus 12 with "pm" and any other hour
-// stays with "am"; with the 24-hour clock the am/pm box is emptied. event_changed
+// stays with "am", an hour of 0 then reading 12; with the 24-hour clock an hour with
+// "am" or "pm" becomes the hour of the day and the am/pm box is emptied. event_changed
 // keeps the value it had.
 void apply_clock_on_activation(EntryWindowModel& model, bool twelve_hour_clock);
-// Leaving the hours box with the 12-hour clock: an hour of exactly 12 becomes "0".
-void apply_clock_on_hours_left(EntryWindowModel& model, bool twelve_hour_clock);
 
 // The search key of the date: "001985/03/07 G 14:05:09" from the year, month, day,
-// calendar, hours, minutes and seconds boxes (the hours box as it is).
+// calendar, hours, minutes and seconds boxes (the hour as hours_to_store gives it).
 std::string build_search_date(const EntryWindowModel& model);
 
 // The computer's local date and time.

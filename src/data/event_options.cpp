@@ -45,6 +45,10 @@ std::optional<long long> ProgramOptionsEventOptions::option_save_chart() const {
     return value.as_long();
 }
 
+bool ProgramOptionsEventOptions::twelve_hour_clock() const {
+    return options_.recordset && options_.option_clock_format();
+}
+
 ListingTableEntry ProgramOptionsEventOptions::listing_table(int entry) const {
     check_entry(entry);
     const std::string prefix = "table_" + std::to_string(entry) + "_";

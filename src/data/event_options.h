@@ -34,6 +34,9 @@ public:
 
     // option_save_chart, read afresh at every call; nullopt when it has no value.
     virtual std::optional<long long> option_save_chart() const = 0;
+    // option_clock_format, read afresh at every call: the entry window's hours on the
+    // 12-hour clock with "am" or "pm".
+    virtual bool twelve_hour_clock() const = 0;
 
     // Listing-table entry 1 to 5.
     virtual ListingTableEntry listing_table(int entry) const = 0;
@@ -46,6 +49,7 @@ public:
     std::optional<std::string> name;
     std::optional<std::string> table;
     std::optional<long long> save_chart;
+    bool clock_12 = false;
     std::array<ListingTableEntry, 5> listing_tables{};
     int writes = 0;  // updates of the record so far
 
@@ -62,6 +66,7 @@ public:
         ++writes;
     }
     std::optional<long long> option_save_chart() const override { return save_chart; }
+    bool twelve_hour_clock() const override { return clock_12; }
     ListingTableEntry listing_table(int entry) const override;
 };
 
@@ -78,6 +83,7 @@ public:
     void remember_events_database(const std::string& path, const std::string& name) override;
     void remember_events_table(const std::string& table) override;
     std::optional<long long> option_save_chart() const override;
+    bool twelve_hour_clock() const override;
     ListingTableEntry listing_table(int entry) const override;
 
 private:

@@ -4,6 +4,7 @@
 #include "data/event_record.h"
 #include "data/event_store.h"
 
+#include "core/legacy_numeric.h"
 #include "platform/runtime_error.h"
 
 namespace velmorak {
@@ -30,6 +31,16 @@ std::string duplicate_event_text(const EntryWindowModel& entry) {
     text += "This event will not be saved\n";
     text += "To save it you must first change one of the four fields above";
     return text;
+}
+
+// An event read from one table is never written into another: the user is told where
+// it came from, and that ADD EVENT makes a new record of it in the active table.
+std::string another_table_text(const std::string& its_table, const std::string& active_table) {
+    return "This event was read from the event table " + upper_case(its_table) +
+           ", not from the active table " + upper_case(active_table) + ".\n\n"
+           "It has not been saved. To save it in " + upper_case(its_table) +
+           ", make that table active again; to store it in " + upper_case(active_table) +
+           ", press ADD EVENT.";
 }
 
 }  // namespace
@@ -61,6 +72,12 @@ bool EventStore::save_event() {
     try {
         rs = &recordset();
         if (!entry_.event_bookmark.empty()) {
+            const auto mark = db::Bookmark::from_text(entry_.event_bookmark);
+            if (mark && !rs->holds(*mark)) {
+                messages_.show("VELMORAK", another_table_text(mark->table, rs->table_name()), MessageIcon::None,
+                               MessageButtons::Ok);
+                return false;
+            }
             go_to_bookmark(entry_.event_bookmark);
             rs->edit();
             write_event_record_from_form();
@@ -120,8 +137,9 @@ void EventStore::save_changed_event_prompt(bool /*force*/, bool& ok) {
         if (answer != MessageAnswer::Yes) return;
     }
 
-    if (hooks_.validate_event_entry()) {
-        save_event();
+    // A save the table refused (told by save_event) keeps the edit as changed, and the
+    // caller stays where it is, as after a failed check.
+    if (hooks_.validate_event_entry() && save_event()) {
         entry_.event_changed = false;
     } else {
         ok = false;

@@ -33,6 +33,8 @@ void EventStore::show_slot_in_input_form(int slot) {
         if (k == event_column::hours) entry_.set_text(EntryControl::inp_am_pm, "");
         set_entry_column(entry_, k, slots_.at(k, slot));
     }
+    // The slot holds the hour of the 24-hour clock; the window shows the options' clock.
+    apply_clock_on_activation(entry_, options_.twelve_hour_clock());
     hooks_.set_chart_menus();
     hooks_.apply_display_options();
 }
@@ -51,6 +53,7 @@ void EventStore::show_current_event_record() {
             fill_present_moment(entry_, hooks_.local_now());
         }
     }
+    apply_clock_on_activation(entry_, options_.twelve_hour_clock());
     entry_.event_changed = false;
     const EventColumns shown = entry_window_columns(entry_);
     const std::vector<std::string> faults = stored_event_faults(shown);

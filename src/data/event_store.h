@@ -110,7 +110,8 @@ public:
     // true when the record was written.
     bool save_event();
     // Applies the save mode before the window moves on; ok false means the whole-
-    // window check failed and the caller should stay where it is.
+    // window check failed or the table refused the save (both told to the user), the
+    // edit is kept as changed, and the caller should stay where it is.
     void save_changed_event_prompt(bool force, bool& ok);
 
     // --- Chart slots ---

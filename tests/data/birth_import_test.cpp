@@ -279,6 +279,32 @@ TEST_F(BirthImport, AddsTheGoodBirthsAndNamesEveryRecordPassedOver) {
     EXPECT_NE(text.find("... and 12 more."), std::string::npos);
 }
 
+TEST_F(BirthImport, TheReportSaysHowManyRecordsHadTextCutAndWhichTexts) {
+    auto long_biography = record("Long, Biography");
+    long_biography[11] = std::string(300, 'b');
+    auto both_long = record("Both, Long");
+    both_long[11] = std::string(256, 'b');
+    both_long[12] = std::string(60, 'n');
+    auto exact = record("Exact, Fit");
+    exact[11] = std::string(255, 'b');
+    exact[12] = std::string(40, 'n');
+    const BirthImportReport report =
+        import_birth_records(births_table({long_biography, both_long, exact, record("Short, Texts")}), *database,
+                             *events, "");
+    ASSERT_EQ(report.imported, 4);
+    EXPECT_EQ(report.cut_records, 2);
+    const std::string text = import_report_text(report, "BIRTHS");
+    EXPECT_NE(text.find("2 records had text cut to fit: the biography to the 255 characters of Comments and the "
+                        "source notes to the 40 characters of Reference."),
+              std::string::npos)
+        << text;
+
+    // Nothing cut, nothing said.
+    const BirthImportReport plain = import_birth_records(births_table({record("Plain, Pat")}), *database, *events, "");
+    ASSERT_EQ(plain.imported, 1);
+    EXPECT_EQ(import_report_text(plain, "BIRTHS").find("cut"), std::string::npos);
+}
+
 TEST_F(BirthImport, ACancelOrAFailureHalfWayLeavesTheTableAsItWas) {
     BirthImportReport report = import_birth_records(births, *database, *events, "",
                                                     [](std::size_t done, std::size_t) { return done < 6; });

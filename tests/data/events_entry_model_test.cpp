@@ -39,7 +39,7 @@ struct ShowCase {
 
 TEST(EntryClock, ActivationShowsTheTwelveHourClockAndStoringGivesTheHourBack) {
     const ShowCase cases[] = {
-        {"15", "3", "pm"}, {"0", "0", "am"}, {"12", "0", "pm"},
+        {"15", "3", "pm"}, {"0", "12", "am"}, {"12", "12", "pm"},
         {"11", "11", "am"}, {"23", "11", "pm"}, {"", "", "am"},
     };
     for (const auto& c : cases) {
@@ -56,7 +56,7 @@ TEST(EntryClock, ActivationShowsTheTwelveHourClockAndStoringGivesTheHourBack) {
     }
 }
 
-TEST(EntryClock, ActivationLeavesAChosenHalfAloneAndTheTwentyFourHourClockEmptiesIt) {
+TEST(EntryClock, ActivationLeavesAChosenHalfAloneAndTheTwentyFourHourClockTakesTheHourOfTheDay) {
     EntryWindowModel model;
     model.set_text(C::inp_hours, "3");
     model.set_text(C::inp_am_pm, "pm");
@@ -65,21 +65,25 @@ TEST(EntryClock, ActivationLeavesAChosenHalfAloneAndTheTwentyFourHourClockEmptie
     EXPECT_EQ(model.text(C::inp_am_pm), "pm");
     EXPECT_TRUE(model.event_changed);  // set before, kept
 
+    // Back on the 24-hour clock the hour is the hour of the day.
     apply_clock_on_activation(model, false);
-    EXPECT_EQ(model.text(C::inp_hours), "3");
+    EXPECT_EQ(model.text(C::inp_hours), "15");
     EXPECT_EQ(model.text(C::inp_am_pm), "");
 }
 
-TEST(EntryClock, LeavingTheHoursBoxTurnsTwelveIntoZeroOnTheTwelveHourClockOnly) {
-    EntryWindowModel model;
-    model.set_text(C::inp_hours, "12");
-    apply_clock_on_hours_left(model, false);
-    EXPECT_EQ(model.text(C::inp_hours), "12");
-    apply_clock_on_hours_left(model, true);
-    EXPECT_EQ(model.text(C::inp_hours), "0");
-    model.set_text(C::inp_hours, "11");
-    apply_clock_on_hours_left(model, true);
-    EXPECT_EQ(model.text(C::inp_hours), "11");
+TEST(EntryClock, EveryHourOfTheDayIsWrittenOneToTwelveAndStoredBackAsIt) {
+    for (long hour = 0; hour < 24; ++hour) {
+        const HalfDayHour half = half_day_hour(hour);
+        EntryWindowModel model;
+        model.set_text(C::inp_hours, half.hours);
+        model.set_text(C::inp_am_pm, half.am_pm);
+        EXPECT_EQ(hours_to_store(model), std::to_string(hour));
+        EXPECT_NE(half.hours, "0") << hour;
+    }
+    EXPECT_EQ(half_day_hour(0).hours, "12");
+    EXPECT_EQ(half_day_hour(0).am_pm, "am");
+    EXPECT_EQ(half_day_hour(12).hours, "12");
+    EXPECT_EQ(half_day_hour(12).am_pm, "pm");
 }
 
 struct SearchDateCase {
@@ -117,17 +121,26 @@ TEST(SearchDate, IsBuiltFromTheDateAndTimeBoxes) {
     }
 }
 
-TEST(SearchDate, TakesTheHoursBoxAsItIsWhateverTheHalfOfTheDay) {
-    EntryWindowModel model;
-    model.set_text(C::INP_YEAR, "2001");
-    model.set_text(C::INP_MONTH, "6");
-    model.set_text(C::INP_DAY, "1");
-    model.set_text(C::INP_GJ, "G");
-    model.set_text(C::inp_hours, "3");
-    model.set_text(C::inp_am_pm, "pm");
-    model.set_text(C::inp_mins, "0");
-    model.set_text(C::inp_secs, "0");
-    EXPECT_EQ(build_search_date(model), "002001/06/01 G 03:00:00");
+TEST(SearchDate, TakesTheHourOfTheDayOnEitherClockSoEventsSortByTime) {
+    const struct {
+        const char* hours;
+        const char* am_pm;
+        const char* key;
+    } cases[] = {{"3", "pm", "002001/06/01 G 15:00:00"}, {"12", "am", "002001/06/01 G 00:00:00"},
+                 {"12", "pm", "002001/06/01 G 12:00:00"}, {"3", "am", "002001/06/01 G 03:00:00"},
+                 {"15", "", "002001/06/01 G 15:00:00"}};
+    for (const auto& c : cases) {
+        EntryWindowModel model;
+        model.set_text(C::INP_YEAR, "2001");
+        model.set_text(C::INP_MONTH, "6");
+        model.set_text(C::INP_DAY, "1");
+        model.set_text(C::INP_GJ, "G");
+        model.set_text(C::inp_hours, c.hours);
+        model.set_text(C::inp_am_pm, c.am_pm);
+        model.set_text(C::inp_mins, "0");
+        model.set_text(C::inp_secs, "0");
+        EXPECT_EQ(build_search_date(model), c.key) << c.hours << " " << c.am_pm;
+    }
 }
 
 TEST(EntryModel, OnlyBoxesWithAChangeHandlerMarkTheEventChanged) {

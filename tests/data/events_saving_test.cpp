@@ -73,7 +73,7 @@ TEST(EventSaving, RoundTripFromTheWindowToASlotGivesTheDefaultsForEmptyBoxes) {
         {1, "Birth"}, {2, "1"},  {4, "Adams"}, {5, "Ann"}, {6, " Leeds "}, {7, "53"}, {8, "N"},
         {9, "48"},    {11, "1"}, {12, "W"},    {13, "33"}, {15, "7"},      {16, "3"}, {17, "1985"},
         {18, "G"},    {19, "15"}, {20, "5"},   {21, "9"},  {22, "0"},      {23, "GMT"}, {24, "Z"},
-        {50, "N"},    {51, "001985/03/07 G 03:05:09"},
+        {50, "N"},    {51, "001985/03/07 G 15:05:09"},
     };
     std::array<bool, 54> checked{};
     for (const auto& [column, text] : typed) {
@@ -87,7 +87,7 @@ TEST(EventSaving, RoundTripFromTheWindowToASlotGivesTheDefaultsForEmptyBoxes) {
     }
     EXPECT_EQ(world.slots.at(54, 10), "NOTUSED");
     EXPECT_EQ(world.slots.at(0, 10), "kept");
-    EXPECT_EQ(world.entry.search_date_text, "001985/03/07 G 03:05:09");
+    EXPECT_EQ(world.entry.search_date_text, "001985/03/07 G 15:05:09");
     EXPECT_TRUE(world.location.events_recordset->get("F_options").is_null());
 }
 
@@ -340,7 +340,7 @@ TEST(EventSaving, AFailedWholeWindowCheckKeepsTheCallerOnTheEvent) {
     }
 }
 
-TEST(EventSaving, ARefusedSaveAfterThePromptStillClearsTheChangeFlag) {
+TEST(EventSaving, ARefusedSaveAfterThePromptKeepsTheEditAndTheCallerOnIt) {
     SavingWorld s;
     auto& world = s.world;
     world.options.save_chart = 0;
@@ -349,12 +349,53 @@ TEST(EventSaving, ARefusedSaveAfterThePromptStillClearsTheChangeFlag) {
     world.entry.event_bookmark.clear();
     world.entry.event_changed = true;
 
-    bool ok = false;
+    bool ok = true;
     world.store.save_changed_event_prompt(false, ok);
-    EXPECT_TRUE(ok);
-    EXPECT_FALSE(world.entry.event_changed);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(world.entry.event_changed);
     ASSERT_EQ(world.messages.shown().size(), 1u);
     EXPECT_EQ(world.messages.last().text.substr(0, 15), "DUPLICATE EVENT");
+    EXPECT_EQ(s.records(), 1);
+}
+
+TEST(EventSaving, AnEventReadFromAnotherTableIsNotSavedThereButAddedOnlyWhenAsked) {
+    SavingWorld s;
+    auto& world = s.world;
+    ASSERT_TRUE(world.store.create_events_table("Other"));
+    world.location.db_table = "Events";
+    world.store.open_events_table();
+    type_event(world.entry);
+    ASSERT_TRUE(world.store.save_event());
+    world.entry.event_changed = false;
+    world.store.store_event_in_slot(1);  // the panel holds the event of table Events
+    world.location.db_table = "Other";
+    world.store.open_events_table();
+    ASSERT_EQ(s.records(), 0);
+
+    world.store.show_slot_in_input_form(1);
+    world.entry.set_text(C::inp_place, "York");
+    world.messages.clear();
+    EXPECT_FALSE(world.store.save_event());
+    ASSERT_EQ(world.messages.shown().size(), 1u);
+    const std::string& told = world.messages.last().text;
+    EXPECT_NE(told.find("read from the event table EVENTS"), std::string::npos) << told;
+    EXPECT_NE(told.find("active table OTHER"), std::string::npos) << told;
+    EXPECT_NE(told.find("ADD EVENT"), std::string::npos) << told;
+    EXPECT_EQ(s.records(), 0);
+    EXPECT_EQ(world.entry.text(C::inp_place), "York");
+
+    // Leaving by the prompt keeps the caller on the edit.
+    world.entry.event_changed = true;
+    world.options.save_chart = 0;
+    bool ok = true;
+    world.store.save_changed_event_prompt(true, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(world.entry.event_changed);
+    EXPECT_EQ(s.records(), 0);
+
+    // ADD EVENT's way: no bookmark, a new record of the active table.
+    world.entry.event_bookmark.clear();
+    EXPECT_TRUE(world.store.save_event());
     EXPECT_EQ(s.records(), 1);
 }
 

@@ -59,7 +59,11 @@ TEST(ImportWindow, ImportsIntoTheActiveTableAndTellsTheOutcome) {
     EXPECT_EQ(report.imported, 8);
     EXPECT_EQ(world.location.events_recordset->record_count(), 8);
     EXPECT_EQ(messages.last().title, kImportTitle);
-    EXPECT_EQ(messages.last().text.substr(0, 42), "8 birth records imported into EVENTS.\n\n7 p");
+    // One birth of the file has notes and a biography longer than their fields take.
+    EXPECT_TRUE(messages.last().text.starts_with(
+        "8 birth records imported into EVENTS.\n\n1 record had text cut to fit: the source notes to the 40 "
+        "characters of Reference and the biography to the 255 characters of Comments.\n\n7 passed over:"))
+        << messages.last().text;
 }
 
 }  // namespace

@@ -784,6 +784,10 @@ Bookmark Recordset::bookmark() const {
     return Bookmark{d.table->name, d.rowid, d.table->table_id};
 }
 
+bool Recordset::holds(const Bookmark& mark) const {
+    return iequals(mark.table, impl_->table->name) && mark.table_id == impl_->table->table_id;
+}
+
 void Recordset::go_to(const Bookmark& mark) {
     Impl& d = *impl_;
     ReadScope read(*d.conn);

@@ -302,6 +302,8 @@ public:
 
     Bookmark bookmark() const;        // 3021 with no current record
     void go_to(const Bookmark& mark); // 3159 if the bookmark is of another table or gone
+    // True when the bookmark was taken from this record set's table (its row may be gone).
+    bool holds(const Bookmark& mark) const;
     // The bookmark of the record last added or changed by update().
     Bookmark last_modified() const;
 

@@ -594,6 +594,9 @@ void EpochWindows::choose_line(int slot) {
     shell_.guarded([&] {
         Program& p = shell_.program();
         const std::int16_t active = p.chart_slots.active_slot;
+        const std::int16_t epoch_slot = static_cast<std::int16_t>(active + ChartSlots::kEpochOffset);
+        const SlotColumns kept_event = p.chart_slots.columns(active);
+        const SlotColumns kept_epoch = p.chart_slots.columns(epoch_slot);
         save_epoch_choice(p.chart_slots, slot, results_.months);
         dates_window_->hide();
         shell_.set_chart_menus();
@@ -602,6 +605,14 @@ void EpochWindows::choose_line(int slot) {
         p.entry_window.event_changed = true;
         bool ok = true;
         shell_.store().save_changed_event_prompt(false, ok);
+        if (!ok) {
+            // The save was refused (and told): the panel goes back to what the table holds,
+            // while the entry window keeps the choice as an unsaved change.
+            p.chart_slots.columns(active) = kept_event;
+            p.chart_slots.columns(epoch_slot) = kept_epoch;
+            shell_.set_chart_menus();
+            shell_.build_event_description(active);
+        }
         shell_.show_main_window();
     });
 }

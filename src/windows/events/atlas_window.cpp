@@ -4,6 +4,8 @@
 #include "windows/events/atlas_window.h"
 #include "windows/events/error_list_window.h"
 #include "windows/events/event_entry_window.h"
+#include "windows/widgets/focus_handlers.h"
+#include "common/field_validators.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -67,6 +69,11 @@ QString time_in_force_text(const AtlasControl& c) {
     if (r.status == ZoneReadingStatus::repeated) text += " (this clock time came twice; the earlier is taken)";
     return text + ".";
 }
+
+// The rules of the Day, Month, Year, Hour (24-hour clock), Minute and Second boxes:
+// the entry window's rules for the same fields.
+const FieldRule* const kClockRules[] = {&field_rule::day,      &field_rule::month,   &field_rule::number,
+                                        &field_rule::hours_24, &field_rule::minutes, &field_rule::minutes};
 
 QLabel* help_label(const char* name, const char* text, QWidget* parent) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -160,6 +167,7 @@ AtlasControlWidget::AtlasControlWidget(AtlasLookup& lookup, bool with_clock, QWi
             clock_[k]->setObjectName(names[k]);
             clock_[k]->setMaximumWidth(widths[k]);
             connect(clock_[k], &QLineEdit::textEdited, this, &AtlasControlWidget::clock_edited);
+            FocusHandlers::attach(clock_[k], nullptr, [this, k] { clock_box_left(k); });
             clock->addWidget(clock_[k]);
         }
         clock->addStretch();
@@ -273,11 +281,34 @@ void AtlasControlWidget::show_choice() {
 }
 
 void AtlasControlWidget::clock_edited() {
+    // Only a text its box accepts reaches the look-up: a refused box keeps the value it
+    // had, so the time in force and UPDATE EVENT never read letters or a blank as 0.
     AtlasControl& c = lookup_.control;
     long* values[] = {&c.Day, &c.Month, &c.Year, &c.Hour, &c.Minute, &c.Second};
-    for (std::size_t k = 0; k < clock_.size(); ++k) *values[k] = clock_[k]->text().toLong();
+    for (std::size_t k = 0; k < clock_.size(); ++k) {
+        const std::string text = clock_[k]->text().toStdString();
+        if (field_accepts(*kClockRules[k], text)) *values[k] = clock_[k]->text().toLong();
+    }
     lookup_.read_zone_now();
     show_choice();
+}
+
+void AtlasControlWidget::clock_box_left(std::size_t k) {
+    if (!messages_ || !clock_[k]->isEnabled()) return;
+    if (check_field(*kClockRules[k], clock_[k]->text().toStdString(), false, *messages_))
+        FocusHandlers::take_focus_back(clock_[k]);
+}
+
+bool AtlasControlWidget::refuse_faulty_clock_box() {
+    for (std::size_t k = 0; k < clock_.size(); ++k) {
+        if (!clock_[k] || !clock_[k]->isEnabled()) continue;
+        const std::string text = clock_[k]->text().toStdString();
+        if (field_accepts(*kClockRules[k], text)) continue;
+        if (messages_) check_field(*kClockRules[k], text, false, *messages_);
+        FocusHandlers::take_focus_back(clock_[k]);
+        return true;
+    }
+    return false;
 }
 
 void AtlasControlWidget::take_focus() {
@@ -288,6 +319,13 @@ void AtlasControlWidget::take_focus() {
 }
 
 bool AtlasControlWidget::eventFilter(QObject* watched, QEvent* e) {
+    // The search box selects its text as it takes the focus, so that a new name typed
+    // replaces the old one; after a click, once the click has placed the cursor.
+    if (watched == city_ && e->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason &&
+        static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+        QTimer::singleShot(0, city_, [this] { city_->selectAll(); });
+    }
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -434,6 +472,7 @@ AtlasWindow::AtlasWindow(Program& program, EventEntryWindow& entry, QWidget* par
 
 void AtlasWindow::place_control(AtlasControlWidget& control) {
     control_area_->addWidget(&control);
+    control.tell_faults_through(program_.messages);
     connect(&control, &AtlasControlWidget::place_picked, this, &AtlasWindow::update_event);
 }
 
@@ -464,6 +503,8 @@ void AtlasWindow::ask_for_event() {
 
 void AtlasWindow::update_event() {
     if (!lookup()) return;
+    // A date or clock box holding what its rule refuses is put right before anything is copied.
+    if (control()->refuse_faulty_clock_box()) return;
     const AtlasOutcome outcome = lookup()->update_event(twelve_hour_clock(), program_.messages);
     if (outcome.focus_atlas) {
         control()->take_focus();

@@ -45,6 +45,12 @@ public:
     void refresh();
     // The focus goes to the search box.
     void take_focus();
+    // The date and clock boxes check themselves as they are left, telling their faults
+    // through `messages`; until this is called they only refuse silently.
+    void tell_faults_through(Messages& messages) { messages_ = &messages; }
+    // The first date or clock box whose text its rule refuses: its fault is told, the
+    // focus goes back to it, and the result is true. False when every box is accepted.
+    bool refuse_faulty_clock_box();
 
     QComboBox* state_list() const { return state_; }
     QComboBox* county_list() const { return county_; }
@@ -66,6 +72,7 @@ private:
     void fill_places();
     void show_choice();
     void clock_edited();
+    void clock_box_left(std::size_t k);
 
     AtlasLookup& lookup_;
     bool with_clock_;
@@ -81,6 +88,7 @@ private:
     std::vector<std::uint32_t> state_entries_;   // list row to country (row 0: any)
     std::vector<std::uint32_t> county_entries_;  // list row to region (row 0: any)
     bool syncing_ = false;
+    Messages* messages_ = nullptr;
 };
 
 // The atlas data and the lookup of one window, loaded from the place database at the

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <memory>
 
 namespace velmorak {
 
@@ -163,22 +164,27 @@ void ImportWindow::activate() {
 
 void ImportWindow::import_file() {
     activate();
-    QProgressDialog progress("Importing birth records...", "Cancel", 0, 1, this);
-    progress.setWindowTitle(kImportTitle);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
-    // It closes when the last record is done, before the closing message.
-    progress.setAutoReset(true);
-    progress.setAutoClose(true);
+    // The progress window is made with the first record imported: the file's and the
+    // password's messages come before it, and it never opens over them.
+    std::unique_ptr<QProgressDialog> progress;
     const ImportProgress tell_progress = [&](std::size_t done, std::size_t total) {
-        progress.setMaximum(static_cast<int>(total));
-        progress.setValue(static_cast<int>(done));
-        if (on_progress) on_progress(progress);
+        if (!progress) {
+            progress = std::make_unique<QProgressDialog>("Importing birth records...", "Cancel", 0, 1, this);
+            progress->setWindowTitle(kImportTitle);
+            progress->setWindowModality(Qt::WindowModal);
+            progress->setMinimumDuration(300);
+            // It closes when the last record is done, before the closing message.
+            progress->setAutoReset(true);
+            progress->setAutoClose(true);
+        }
+        progress->setMaximum(static_cast<int>(total));
+        progress->setValue(static_cast<int>(done));
+        if (on_progress) on_progress(*progress);
         QApplication::processEvents();
-        return !progress.wasCanceled();
+        return !progress->wasCanceled();
     };
     shell_.guarded([&] { import_births(model_, shell_.program().events, shell_.program().messages, tell_progress); });
-    progress.close();
+    if (progress) progress->close();
 }
 
 void ImportWindow::leave() {

@@ -193,6 +193,11 @@ void PlaceWindow::build() {
     detail->addWidget(box(B::ll_country), 2, 1);
     detail->addWidget(lat_frame, 3, 0, 1, 2);
     detail->addWidget(long_frame, 4, 0, 1, 2);
+    // The name boxes keep room for a name to be read as it is typed, whatever the
+    // search side takes.
+    for (B name_box : {B::ll_place_name, B::ll_region, B::ll_country})
+        box(name_box)->setMinimumWidth(box(name_box)->fontMetrics().averageCharWidth() * 24);
+    detail->setColumnStretch(1, 1);
     auto* commands = new QGridLayout;
     commands->addWidget(previous, 0, 0);
     commands->addWidget(next, 0, 1);

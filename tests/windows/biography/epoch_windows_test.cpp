@@ -10,16 +10,21 @@
 #include "windows/charts/chart_window.h"
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
+#include "windows/events/error_list_window.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QRadioButton>
 
 #include <string>
@@ -168,6 +173,69 @@ TEST(EpochWindows, ABirthsEpochIsFoundCorrectedDrawnAndStoredInTheEvent) {
     options.exit_button()->click();
     settle();
     EXPECT_TRUE(r.shell.main_window().isVisible());
+}
+
+TEST(EpochWindows, OnTheTwelveHourClockAChosenEpochIsSavedAndARefusedSaveLeavesThePanelAsStored) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    // An afternoon birth, whose hour the 12-hour clock writes as 3 pm; and the same birth
+    // when the table already holds an event of its name, so that the table refuses it.
+    for (const bool faulty : {false, true}) {
+        SCOPED_TRACE(faulty ? "refused" : "saved");
+        Running r;
+        r.program.program_options.store("option_clock_format", db::Value(true));
+        r.program.chart_slots.slots[1][slot_column::F_hours] = "15";
+        r.shell.build_event_description(1);
+        if (faulty) {
+            r.shell.store().show_slot_in_input_form(1);
+            ASSERT_TRUE(r.shell.store().save_event());
+            r.program.entry_window.event_changed = false;
+        }
+        std::vector<std::string> listed;
+        QTimer answer_errors;
+        QObject::connect(&answer_errors, &QTimer::timeout, [&listed] {
+            if (auto* errors = qobject_cast<ErrorListWindow*>(QApplication::activeModalWidget())) {
+                for (int i = 0; i < errors->list_of_errors()->count(); ++i)
+                    listed.push_back(errors->list_of_errors()->item(i)->text().toStdString());
+                errors->ok_button()->click();
+            }
+        });
+        answer_errors.start(20);
+        const auto records = r.program.events.events_recordset->record_count();
+        auto* epoch_label = r.shell.main_window().findChild<QLabel*>("EVENT1_EPOCH");
+        ASSERT_TRUE(epoch_label->text().isEmpty());
+
+        r.main_button("calculate_epoch")->click();
+        settle();
+        r.shell.epoch_windows().options_window().calculate_button()->click();
+        settle();
+        EpochDatesWindow& dates = r.shell.epoch_windows().dates_window();
+        ASSERT_TRUE(dates.isVisible()) << (r.messages.empty() ? "" : r.messages.last().text);
+        EpochLineLabel* asc1 = dates.line("asc1");
+        QTest::mouseClick(asc1, Qt::LeftButton, {}, asc1->rect().center());
+        settle();
+        answer_errors.stop();
+
+        const auto& event = r.program.chart_slots.slots[1];
+        ASSERT_FALSE(r.messages.empty());
+        if (!faulty) {
+            EXPECT_TRUE(listed.empty()) << listed.front();
+            EXPECT_EQ(r.program.events.events_recordset->record_count(), records + 1);
+            EXPECT_EQ(event[slot_column::F_epoch_exists], "Y");
+            EXPECT_FALSE(epoch_label->text().isEmpty());
+            auto& rs = *r.program.events.events_recordset;
+            rs.move_last();
+            EXPECT_EQ(rs.get("F_hours").as_text(), "15");
+            EXPECT_EQ(rs.get("F_epoch_exists").as_text(), "Y");
+            EXPECT_EQ(r.program.entry_window.text(EntryControl::inp_hours), "3");
+            EXPECT_EQ(r.program.entry_window.text(EntryControl::inp_am_pm), "pm");
+        } else {
+            EXPECT_NE(r.messages.last().text.find("DUPLICATE EVENT"), std::string::npos) << r.messages.last().text;
+            EXPECT_EQ(r.program.events.events_recordset->record_count(), records);
+            // The panel shows what the table holds: no epoch.
+            EXPECT_EQ(event[slot_column::F_epoch_exists], "N");
+            EXPECT_TRUE(epoch_label->text().isEmpty()) << epoch_label->text().toStdString();
+        }
+    }
 }
 
 TEST(EpochWindows, APartialPrenatalChartTakesItsDayRangeAndComesBackToTheWindow) {

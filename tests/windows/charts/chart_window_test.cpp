@@ -37,6 +37,7 @@ public:
     std::string event_bookmark() override { return "bookmark-7"; }
     void build_event_description(int slot) override { log.push_back("describe " + std::to_string(slot)); }
     bool option_date_format() override { return day_first; }
+    bool option_clock_format() override { return twelve_hour; }
     void show_message(const Message& m) override { log.push_back("message " + m.title); }
 
     const DisplayState* request = nullptr;
@@ -47,6 +48,7 @@ public:
     AdjustTimeLabels labels;
     bool settle = true;
     bool day_first = true;
+    bool twelve_hour = false;
 };
 
 struct ChartWindow {
@@ -282,6 +284,29 @@ TEST(TimeAdjustment, StepsCarryAndRedraw) {
         EXPECT_EQ(w.hooks.labels.ad_day, c.day);
         EXPECT_EQ(w.hooks.log, std::vector<std::string>{"draw screen"});
         EXPECT_EQ(w.slots.slots[1][F_year], "2001") << "the event itself is untouched";
+    }
+}
+
+TEST(TimeAdjustment, TheTwelveHourClockShowsTheHourWithAmOrPmAndMidnightAtTwelve) {
+    // From 31 January 2001 23:59:30.
+    const struct {
+        const char* button;
+        const char* hours;
+        const char* stored;  // the slot keeps the hour of the day
+    } cases[] = {{"plus10secs", "11 pm", "23"}, {"plus1min", "12 am", "0"}, {"plus6hours", "5 am", "5"}, {"minus6hours", "5 pm", "17"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        ChartWindow w;
+        w.hooks.twelve_hour = true;
+        put_event(w.slots, 1);
+        w.slots.display_slot = 1;
+        w.flags.adjust_time_allowed = true;
+        w.model.activate();
+        EXPECT_EQ(w.hooks.labels.ad_hours, "11 pm");
+        for (const TimeStep& s : time_steps())
+            if (s.name == c.button) w.model.step_time(s);
+        EXPECT_EQ(w.hooks.labels.ad_hours, c.hours);
+        EXPECT_EQ(w.slots.slots[kWorkingSlot][F_hours], c.stored);
     }
 }
 

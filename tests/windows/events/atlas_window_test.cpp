@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +149,88 @@ TEST_F(AtlasInTheProgram, ADayOfZeroKeepsTheAtlasClosed) {
     EXPECT_FALSE(atlas().isVisible());
     ASSERT_FALSE(running->messages.empty());
     EXPECT_EQ(running->messages.last().title, "ERROR IN DAY ENTRY");
+}
+
+TEST_F(AtlasInTheProgram, ARefusedDateOrClockBoxIsToldKeepsTheFocusAndIsNeverCopied) {
+    struct Case { int box; const char* typed; const char* message; };
+    const Case cases[] = {
+        {0, "abc", "Illegal character - Re-enter number"},
+        {1, "13", "Invalid month - Valid Range 1 to 12"},
+        {2, "abc", "Illegal character - Re-enter number"},
+        {2, "", "Entry cannot be left BLANK"},
+        {3, "24", "Invalid number of hours - Valid Range 0 to 23"},
+        {4, "5x", "Illegal character - Re-enter number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.box) + " '" + c.typed + "'");
+        look_up_paris();
+        ASSERT_TRUE(atlas().isVisible());
+        QApplication::setActiveWindow(&atlas());
+        settle();
+        AtlasControlWidget& control = *atlas().control();
+        QLineEdit* box = control.clock_box(c.box);
+        box->setFocus(Qt::MouseFocusReason);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, c.typed);
+        running->messages.clear();
+        QTest::keyClick(box, Qt::Key_Tab);
+        settle();
+        ASSERT_FALSE(running->messages.empty());
+        EXPECT_EQ(running->messages.last().text, c.message);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        // The time in force is read from accepted texts only: never local mean time of year 0.
+        EXPECT_FALSE(control.time_in_force()->text().contains("local mean time"))
+            << control.time_in_force()->text().toStdString();
+
+        // UPDATE EVENT says it again and copies nothing.
+        const QString time_mode = box_text(entry(), C::inp_lz);
+        running->messages.clear();
+        QPushButton* update = atlas().button("update");
+        QTest::mouseClick(update, Qt::LeftButton, {}, update->rect().center());
+        settle();
+        EXPECT_TRUE(atlas().isVisible());
+        ASSERT_FALSE(running->messages.empty());
+        EXPECT_EQ(running->messages.last().text, c.message);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(box_text(entry(), C::inp_place), "Paris");
+        EXPECT_EQ(box_text(entry(), C::INP_YEAR), "1990");
+        EXPECT_EQ(box_text(entry(), C::inp_lz), time_mode);
+
+        // Put right, the box is copied.
+        box->selectAll();
+        QTest::keyClicks(box, "2");
+        QTest::mouseClick(update, Qt::LeftButton, {}, update->rect().center());
+        settle();
+        EXPECT_FALSE(atlas().isVisible());
+        const C copied[] = {C::INP_DAY, C::INP_MONTH, C::INP_YEAR, C::inp_hours, C::inp_mins};
+        EXPECT_EQ(box_text(entry(), copied[c.box]), "2");
+    }
+}
+
+TEST_F(AtlasInTheProgram, TheCityBoxSelectsItsTextAsItTakesTheFocusSoTypingReplacesIt) {
+    look_up_paris();
+    ASSERT_TRUE(atlas().isVisible());
+    QApplication::setActiveWindow(&atlas());
+    settle();
+    QLineEdit* city = atlas().control()->city_box();
+    city->setFocus(Qt::MouseFocusReason);
+    city->selectAll();
+    QTest::keyClicks(city, "Leeds");
+    settle();
+    // Away and back by Tab and Shift+Tab, and by a click.
+    QTest::keyClick(city, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), city);
+    QTest::keyClicks(city, "York");
+    EXPECT_EQ(city->text(), "York");
+    atlas().control()->clock_box(0)->setFocus(Qt::TabFocusReason);
+    settle();
+    QTest::mouseClick(city, Qt::LeftButton, {}, city->rect().center());
+    settle();
+    QTest::keyClicks(city, "Bath");
+    EXPECT_EQ(city->text(), "Bath");
 }
 
 TEST_F(AtlasInTheProgram, ThePlaceOnlyAtlasAnswersTheWindowThatAsked) {

@@ -18,7 +18,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QAbstractButton>
 
 #include <string>
 #include <vector>
@@ -90,6 +92,40 @@ TEST(EntryInTheProgram, StoredEventShowsOnTheFirstPanelAndThePlaceButtonSearches
     EXPECT_TRUE(main.findChild<QLabel*>("EVENT1_TIME")->text().startsWith("7/MAR/1985 G   Time "))
         << main.findChild<QLabel*>("EVENT1_TIME")->text().toStdString();
     main.hide();
+}
+
+TEST(EntryInTheProgram, TheAtlasDatabasesNewPlaceBoxesShowTheWholeNameTyped) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::ShellInDataFolder running("velmorak_place_boxes_");
+    running.shell.start();
+    settle();
+    auto* atlas = running.shell.main_window().findChild<QAbstractButton*>("places_options");
+    ASSERT_NE(atlas, nullptr);
+    atlas->click();
+    settle();
+    PlaceWindow& places = running.shell.place_window();
+    ASSERT_TRUE(places.isVisible());
+    QApplication::setActiveWindow(&places);
+    QPushButton* new_place = places.button("ll_new_place");
+    QTest::mouseClick(new_place, Qt::LeftButton, {}, new_place->rect().center());
+    settle();
+    const std::pair<const char*, const char*> typed[] = {
+        {"ll_place_name", "Llanfairpwllgwyngyll"}, {"ll_region", "Isle of Anglesey"}, {"ll_country", "United Kingdom"}};
+    for (const auto& [name, text] : typed) {
+        auto* box = places.findChild<QLineEdit*>(name);
+        ASSERT_NE(box, nullptr) << name;
+        ASSERT_TRUE(box->isVisible()) << name;
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        settle();
+        EXPECT_EQ(box->text(), text);
+        EXPECT_GE(box->contentsRect().width(), box->fontMetrics().horizontalAdvance(QString(text)) + 8) << name;
+    }
+    running.messages.answer_next(MessageAnswer::No);
+    places.button("ll_cancel")->click();
+    settle();
+    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -452,6 +453,36 @@ TEST(EventEntryWindow, TwelveHourClockAtShowingKeepsTheChangeMark) {
     EXPECT_FALSE(w.program.entry_window.event_changed);
 }
 
+TEST(EventEntryWindow, OnTheTwelveHourClockANewEventOpensAtTwelveAmAndATypedTwelveStays) {
+    EntryWorld w(true, true);
+    open_new_event(w);
+    EXPECT_EQ(w.text(C::inp_hours), "12");
+    EXPECT_EQ(w.text(C::inp_am_pm), "am");
+    EXPECT_EQ(hours_to_store(w.program.entry_window), "0");
+    w.type(C::inp_am_pm, "pm");
+    w.type(C::inp_hours, "12");
+    EXPECT_EQ(w.text(C::inp_hours), "12");
+    EXPECT_TRUE(w.messages.empty()) << w.messages.last().text;
+    EXPECT_EQ(hours_to_store(w.program.entry_window), "12");
+}
+
+TEST(EventEntryWindow, TheEpochDateStandsInTheOrderOfTheEventDate) {
+    for (const bool day_first : {true, false}) {
+        SCOPED_TRACE(day_first ? "day first" : "month first");
+        EntryWorld w(day_first);
+        open_new_event(w);
+        // The column each box takes in its frame's grid (the epoch frame may be hidden).
+        const auto column = [&](C control) {
+            auto* grid = qobject_cast<QGridLayout*>(w.window->box(control)->parentWidget()->layout());
+            int row = 0, col = 0, rows = 0, cols = 0;
+            grid->getItemPosition(grid->indexOf(w.window->box(control)), &row, &col, &rows, &cols);
+            return col;
+        };
+        EXPECT_EQ(column(C::INP_DAY) < column(C::INP_MONTH), day_first);
+        EXPECT_EQ(column(C::inp_epoch_day) < column(C::inp_epoch_month), day_first);
+    }
+}
+
 TEST(EventEntryWindow, LocalTimeHidesTheZoneAndTheOpenerShowsTheZoneTable) {
     EntryWorld w;
     open_new_event(w);
@@ -522,6 +553,77 @@ TEST(EventEntryWindow, DeleteAskedAndAnsweredYesRemovesTheRecord) {
     EXPECT_EQ(w.text(C::inp_surname), "");
     EXPECT_TRUE(w.program.entry_window.event_bookmark.empty());
     EXPECT_FALSE(w.window->button("delete_event")->isVisible());
+}
+
+TEST(EventEntryWindow, ASaveDeclinedAtExitIsNeitherAskedAgainNorSaved) {
+    // A new event typed in full, and a stored event whose surname was typed over.
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored event" : "new event");
+        EntryWorld w;
+        open_new_event(w);
+        if (stored) {
+            w.press("next_event");
+            ASSERT_EQ(w.text(C::inp_surname), "Zeller");
+            w.type(C::inp_surname, "Zimmer");
+        } else {
+            w.type_event("7", "3", "1985");
+        }
+        ASSERT_TRUE(w.program.entry_window.event_changed);
+
+        w.messages.answer_next(MessageAnswer::No);
+        QPushButton* exit = w.window->button("inp_exit");
+        QTest::mouseClick(exit, Qt::LeftButton, {}, exit->rect().center());
+        w.settle();
+        ASSERT_EQ(w.messages.shown().size(), 1u);
+        EXPECT_EQ(w.messages.last().title, "UPDATE EVENT?");
+        EXPECT_FALSE(w.window->isVisible());
+
+        // What the main window's New and the search's copy ask first: nothing now.
+        bool ok = false;
+        w.window->event_store().save_changed_event_prompt(true, ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(w.messages.shown().size(), 1u) << w.messages.last().text;
+        EXPECT_EQ(w.event_count(), 2);
+        auto& rs = *w.program.events.events_recordset;
+        for (rs.move_first(); !rs.eof(); rs.move_next()) EXPECT_NE(rs.get("F_Surname").as_text(), "Zimmer");
+    }
+}
+
+TEST(EventEntryWindow, AnEventOfAnotherTableIsNotSavedAndExitKeepsTheWindowWithTheEdit) {
+    EntryWorld w;
+    EventStore& store = w.window->event_store();
+    ASSERT_TRUE(store.create_events_table("Other"));
+    w.program.events.db_table = "Events";
+    store.open_events_table();
+    open_new_event(w);
+    w.press("next_event");
+    ASSERT_EQ(w.text(C::inp_surname), "Zeller");
+    w.press("store1");  // event 1 holds Zeller of table Events
+    w.program.events.db_table = "Other";
+    store.open_events_table();
+    ASSERT_EQ(w.event_count(), 0);
+    store.show_slot_in_input_form(1);
+    w.window->show_window();
+    QApplication::setActiveWindow(w.window.get());
+    w.settle();
+    w.type(C::inp_place, "Leeds");
+    w.messages.clear();
+
+    w.press("save_event");
+    ASSERT_EQ(w.messages.shown().size(), 1u);
+    EXPECT_NE(w.messages.last().text.find("table EVENTS"), std::string::npos) << w.messages.last().text;
+    EXPECT_EQ(w.event_count(), 0);
+    EXPECT_TRUE(w.program.entry_window.event_changed);
+
+    w.messages.answer_next(MessageAnswer::Yes);
+    w.press("inp_exit");
+    EXPECT_TRUE(w.window->isVisible());
+    EXPECT_EQ(w.text(C::inp_place), "Leeds");
+    EXPECT_EQ(w.event_count(), 0);
+
+    w.press("add_event");
+    EXPECT_EQ(w.event_count(), 1);
+    EXPECT_FALSE(w.program.entry_window.event_changed);
 }
 
 TEST(EventEntryWindow, PlaceButtonFindsThePlaceAndADoubleClickFillsTheEvent) {

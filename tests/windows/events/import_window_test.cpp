@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 
 namespace velmorak {
@@ -108,6 +109,45 @@ TEST(ImportWindow, ImportsTheBirthsIntoTheActiveTableAndRefusesWrongFilesAndPass
     r.press_import(window);
     EXPECT_EQ(r.events(), 8);
     EXPECT_TRUE(r.messages.last().text.starts_with("0 birth records imported into EVENTS.")) << r.messages.last().text;
+}
+
+// Messages that stay open a while, as a user reading them does, and note whether a
+// progress window came up over them meanwhile.
+struct LingeringMessages : RecordingMessages {
+    using RecordingMessages::show;
+    MessageAnswer show(const Message& message) override {
+        QTest::qWait(700);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QProgressDialog*>(w) && w->isVisible()) progress_over.push_back(message.title);
+        }
+        return RecordingMessages::show(message);
+    }
+    std::vector<std::string> progress_over;  // the titles of the messages it came over
+};
+
+TEST(ImportWindow, NoProgressWindowOpensOverThePasswordMessage) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    QApplication& app = test::test_application();
+    (void)app;
+    test::TestDataFolder folder("velmorak_import_lingering_");
+    LingeringMessages messages;
+    Program program{messages, folder.path().string()};
+    Shell shell{program};
+    shell.start();
+    settle();
+    ImportWindow& window = shell.import_window();
+    window.open();
+    settle();
+    Importing::choose(window, kFixtures, "births.mdb");
+    window.password_box()->setText("wrong");
+    messages.clear();
+    QPushButton* import = window.button("import");
+    QTest::mouseClick(import, Qt::LeftButton, {}, import->rect().center());
+    settle();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.last().title, kInvalidPasswordTitle);
+    EXPECT_TRUE(messages.progress_over.empty()) << messages.progress_over.front();
+    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
 }
 
 TEST(ImportWindow, CancelLeavesTheTableAndExitKeepsTheChoicesForTheNextVisit) {
