@@ -288,8 +288,9 @@ void BiographySetupWindow::refresh() {
         const QSignalBlocker block(button);
         button->setText(q(control.caption));
         button->setChecked(control.state != 0);
-        button->setVisible(control.visible);
-        button->setEnabled(control.enabled);
+        // A control the rules withdraw stays in its place, greyed, showing the state the
+        // rules leave it in: nothing moves under the mouse between two clicks.
+        button->setEnabled(control.enabled && control.visible);
         if (name == "prenatal" || name == "lifetime") {
             QFont font = button->font();
             font.setBold(true);
@@ -302,13 +303,13 @@ void BiographySetupWindow::refresh() {
         box->setTitle(q(state.caption));
         box->setVisible(state.visible);
     }
-    // A labelled group shows while any of its options does (an inner group stands in
-    // the list before the group holding it, so it is settled first).
+    // A labelled group is greyed while none of its options can be chosen (an inner group
+    // stands in the list before the group holding it, so it is settled first).
     for (QGroupBox* group : groups_) {
         bool any = false;
         for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            any = any || (!child->isHidden() && (qobject_cast<QAbstractButton*>(child) || qobject_cast<QGroupBox*>(child)));
-        group->setVisible(any);
+            any = any || (child->isEnabledTo(group) && (qobject_cast<QAbstractButton*>(child) || qobject_cast<QGroupBox*>(child)));
+        group->setEnabled(any);
     }
     label_dmy_->setText(q(model_.label_dmy));
     // The day and month fields change places with the date format; so does the tab order.
