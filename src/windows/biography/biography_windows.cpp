@@ -631,14 +631,25 @@ void BiographyWindows::page(std::int16_t state) {
 
 void BiographyWindows::print_listing() {
     Program& p = shell_.program();
+    // The print runs the listing from its start on paper; the screen's run is put back
+    // afterwards as it stood (its place, its page layout and font, its items, whether it
+    // can go on), so the pages on the screen go on from the one on show.
+    struct ScreenRun {
+        BiographyWindows& windows;
+        BiographyRun& run;
+        const BiographyRun kept;
+        const bool continue_enabled;
+        ~ScreenRun() {
+            run = kept;
+            windows.shell_.program().display.print_to_printer = false;
+            windows.set_continue_enabled(continue_enabled);
+        }
+    } screen{*this, p.biography, p.biography, continue_enabled_};
     p.display.chart_key = "biog_transit";
     p.display.print_to_printer = true;
     load_colour_sets(shell_.canvas());
     p.biography.biography_state = 0;
-    // The screen page's items stay selectable while its listing is printed.
-    const std::vector<PageItem> items = p.biography.page_items;
     run_display();
-    p.biography.page_items = items;
     print_new_page(shell_.canvas());
     finish_printing(shell_.canvas());
 }
