@@ -170,6 +170,48 @@ TEST(BiographyItemsInTheProgram, ProgressionsAndTheBirthChartsBiographyListTheir
     }
 }
 
+// The biography of the birth chart over a period that ends before the birth says which
+// dates it lists (from the birth on) and stays on its set-up, instead of an empty page.
+TEST(BiographyItemsInTheProgram, ABirthChartBiographyBeforeTheBirthSaysWhichDatesItLists) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    test::ShellInDataFolder running("velmorak_biography_before_birth_");
+    running.shell.start();
+    settle();
+    put_london_birth(running.program.chart_slots);
+    running.shell.set_chart_menus();
+    ErrorAnswers errors;
+    running.shell.run_tool_command(*find_tool_command("tarvik_biog"));
+    settle();
+    BiographyWindows& windows = running.shell.biography_windows();
+    BiographySetupWindow& setup = windows.setup_window();
+    ASSERT_TRUE(setup.isVisible());
+    const struct {
+        const char* end_day;
+        const char* end_month;
+        const char* end_year;
+    } ends[] = {{"1", "1", "1986"}, {"14", "3", "1987"}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(std::string(end.end_day) + "/" + end.end_month + "/" + end.end_year);
+        const std::pair<const char*, const char*> dates[] = {{"start_day", "1"},        {"start_month", "1"},
+                                                             {"start_year", "1980"},    {"end_day", end.end_day},
+                                                             {"end_month", end.end_month}, {"end_year", end.end_year}};
+        for (const auto& [name, text] : dates) setup.date_field(name)->setText(text);
+        running.messages.clear();
+        QTest::mouseClick(setup.display_button(), Qt::LeftButton);
+        settle();
+        ASSERT_EQ(running.messages.shown().size(), 1u);
+        EXPECT_EQ(running.messages.last().title, "BIOGRAPHY");
+        EXPECT_NE(running.messages.last().text.find("from the birth on, here from 14 March 1987"), std::string::npos)
+            << running.messages.last().text;
+        EXPECT_TRUE(setup.isVisible());
+        EXPECT_FALSE(windows.page_window().isVisible());
+        EXPECT_EQ(running.program.biography.status, RunStatus::idle);
+    }
+    EXPECT_TRUE(errors.lines.empty());
+    setup.findChild<QPushButton*>("cancel")->click();
+    settle();
+}
+
 TEST(BiographyItemsInTheProgram, ARestartFromATypedDateListsFromThatDate) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     ListedTransits running;
