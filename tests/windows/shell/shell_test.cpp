@@ -558,6 +558,39 @@ TEST(ProgramShell, EscapeOnTheMainWindowLeavesTheProgramRunningWhileItsExitComma
     }
 }
 
+// The chart zodiac in use removed from the zodiac table while the program runs (by
+// another program): the next chart gives way to the tropical zodiac, says so as the
+// start-up does, once, and the main window's list follows.
+TEST(ProgramShell, AChartZodiacRemovedWhileTheProgramRunsIsSaidOnceAndTheListFollows) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    Running r;
+    r.put_event_one();
+    MainWindow& main = r.shell.main_window();
+    QComboBox* zodiacs = main.option_list(OptionList::selected_zodiac);
+    const ChartCommand& wheel = *find_chart_command("chart_geocentric");
+    r.program.chart_options.store("zodiac", "Sidereal SVP");
+    r.shell.run_chart_command(wheel);
+    settle();
+    ASSERT_EQ(r.program.current_option_set.current_zodiac, "Sidereal SVP");
+    r.messages.clear();
+
+    db::Recordset& table = *r.program.chart_options.zodiac_recordset;
+    table.set_index("zodiac_name");
+    table.seek(db::SeekOp::Equal, {db::Value("Sidereal SVP")});
+    ASSERT_FALSE(table.no_match());
+    table.delete_record();
+    for (int chart = 1; chart <= 2; ++chart) {
+        SCOPED_TRACE(chart);
+        r.shell.run_chart_command(wheel);
+        settle();
+        EXPECT_EQ(r.program.current_option_set.current_zodiac, "Tropical");
+        EXPECT_EQ(zodiacs->currentText(), "Tropical");
+        ASSERT_EQ(r.messages.shown().size(), 1u) << "said once";
+        EXPECT_EQ(r.messages.last().text, "Zodiac: Sidereal SVP does not exist");
+        EXPECT_EQ(r.messages.last().title, "VELMORAK");
+    }
+}
+
 TEST(ProgramShell, PanelsListsAndThePopUpMenu) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     Running r;
