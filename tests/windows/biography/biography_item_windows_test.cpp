@@ -321,11 +321,13 @@ TEST(BiographyItemsInTheProgram, AfterAPrintTheScreenPagesGoOnFromThePageOnShowI
             settle();
             ASSERT_EQ(page_layout(run), second);
         }
+        const bool more_pages = page.command("ab_continue")->isEnabled();
+        EXPECT_EQ(more_pages, shown == &first) << "the fixture's run has two pages";
         page.command("ab_print")->click();
         settle();
         EXPECT_GE(pdf_pages(pdf), 1);
         EXPECT_EQ(page_layout(run), *shown) << "the page on show keeps its items";
-        EXPECT_TRUE(page.command("ab_continue")->isEnabled());
+        EXPECT_EQ(page.command("ab_continue")->isEnabled(), more_pages);
         if (shown == &first) {
             page.command("ab_continue")->click();
             settle();

@@ -137,7 +137,9 @@ TEST(EphemerisExportWindow, EnterStartsTheExportAndTheFinishedRunSaysWhatItWrote
         type_keys("1999");
         press_tab();
         type_keys("2000");
-        test::click_on(c.focus(*f.window));
+        c.focus(*f.window)->setFocus(Qt::TabFocusReason);
+        settle_input();
+        ASSERT_EQ(f.focus(), c.focus(*f.window));
         f.window->model().days_per_step = 50;
         test::press_key(Qt::Key_Return);
         for (int i = 0; i < 500 && f.window->model().running(); ++i) settle_input();

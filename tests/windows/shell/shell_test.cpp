@@ -554,7 +554,13 @@ TEST(ProgramShell, EscapeOnTheMainWindowLeavesTheProgramRunningWhileItsExitComma
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ends_the_program(c.step), c.ends);
         EXPECT_EQ(r.program.chart_slots.slots[1][F_Firstname], "Anne") << "the panels keep their events";
-        EXPECT_TRUE(main.isVisible());
+        if (!c.ends) {
+            EXPECT_TRUE(main.isVisible());
+        } else {  // the ending closed the windows: the next case starts afresh
+            main.show();
+            QApplication::setActiveWindow(&main);
+            settle();
+        }
     }
 }
 
