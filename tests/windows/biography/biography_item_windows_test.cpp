@@ -585,6 +585,7 @@ TEST(PredictivePrintInTheProgram, TheTransitPlaceComesFromThePlaceWindowOrTheAtl
         window.check("transit")->setChecked(true);
         window.check("same_location")->setChecked(true);
         ASSERT_TRUE(window.frame("Location for Transit Chart")->isVisible());
+        ASSERT_TRUE(window.frame("Location for Transit Chart")->isEnabled());
         window.box("transit_place")->setText(c.typed);
         auto* look_up = window.findChild<QPushButton*>("place");
         ASSERT_NE(look_up, nullptr);
