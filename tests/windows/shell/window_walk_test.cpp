@@ -16,17 +16,22 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -333,7 +338,13 @@ TEST(WindowWalk, DisplayOptionsAndTheStarWindowsFitTheScreenAndCloseByTheirAltLe
         // On the screen with room to spare for the frame, its content scrolling.
         EXPECT_LE(window->frameGeometry().height(), kSmallScreen.height());
         EXPECT_LE(window->frameGeometry().width(), kSmallScreen.width());
-        EXPECT_NE(window->findChild<QScrollArea*>(), nullptr);
+        auto* area = window->findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        // Side by side columns fit the screen's width: none is cut off at the right.
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "the content is wider than the window";
+        if (QWidget* orb_sets = window->findChild<QWidget*>("SSTab2")) {
+            EXPECT_EQ(shown_part(orb_sets, window).width(), orb_sets->width()) << "the orb sets' panel is cut off";
+        }
         QApplication::setActiveWindow(window);
         settle();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_X, Qt::AltModifier);
