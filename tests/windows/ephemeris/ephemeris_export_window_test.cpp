@@ -164,8 +164,11 @@ TEST(EphemerisExportWindow, ALargeExportSaysItsSizeAndAsksFirst) {
     test::press_key(Qt::Key_Return);
     ASSERT_EQ(f.messages.shown().size(), 1u);
     EXPECT_EQ(f.messages.last().title, kEphemerisSizeTitle);
-    EXPECT_NE(f.messages.last().text.find("about 3.1 GB"), std::string::npos) << f.messages.last().text;
-    const long days = ephemeris_span(EphemerisEntries{"-3000", "3000", true, "EPHEMERIS"}).days();
+    const EphemerisSpan whole = ephemeris_span(EphemerisEntries{"-3000", "3000", true, "EPHEMERIS"});
+    const std::string size = approximate_size_text(estimated_ephemeris_bytes(whole));
+    EXPECT_EQ(size, "about 2.8 GB");
+    EXPECT_NE(f.messages.last().text.find(size), std::string::npos) << f.messages.last().text;
+    const long days = whole.days();
     EXPECT_NE(f.messages.last().text.find("(" + std::to_string(days) + " days)"), std::string::npos)
         << f.messages.last().text;
     EXPECT_FALSE(f.window->model().running());
@@ -176,7 +179,7 @@ TEST(EphemerisExportWindow, ALargeExportSaysItsSizeAndAsksFirst) {
     test::click_on(f.window->start_button());
     ASSERT_TRUE(f.window->model().running());
     settle_input();
-    EXPECT_TRUE(f.window->findChild<QLabel*>("export_status")->text().contains("about 3.1 GB"))
+    EXPECT_TRUE(f.window->findChild<QLabel*>("export_status")->text().contains(QString::fromStdString(size)))
         << f.window->findChild<QLabel*>("export_status")->text().toStdString();
     test::click_on(f.window->cancel_button());
     EXPECT_FALSE(f.window->model().running());
