@@ -48,6 +48,13 @@ bool is_star_chosen(std::string_view selection, const StarGroupFlags& flags,
     return selection == kAllStars;
 }
 
+StarParallaxFigures star_parallax_figures(const StarEntry& star) {
+    auto given = [](std::optional<double> value, double not_given) {
+        return value && *value != not_given ? value : std::nullopt;
+    };
+    return {given(star.absolute_magnitude, 10.0), given(star.distance, 0.0), given(star.luminosity, 0.0)};
+}
+
 std::string star_number_text(std::optional<double> value) {
     if (!value) return "";
     // Four significant digits (a stored Single carries noise beyond them), whole

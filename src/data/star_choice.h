@@ -69,6 +69,14 @@ std::vector<StarEntry> read_star_entries(db::Recordset& stars, std::string_view 
 // " 1087"); "" for none.
 std::string star_number_text(std::optional<double> value);
 
+// The figures the catalogue works out from a parallax, none for a star without one: it
+// stores absolute magnitude 10, distance 0 and luminosity 0 there, which the star pages
+// and the star database window leave blank.
+struct StarParallaxFigures {
+    std::optional<double> absolute_magnitude, distance, luminosity;
+};
+StarParallaxFigures star_parallax_figures(const StarEntry& star);
+
 // A Bayer letter the pages draw in the Greek font: one character, not a blank.
 bool is_bayer_letter(std::string_view greek_letter);
 

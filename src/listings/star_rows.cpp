@@ -48,11 +48,12 @@ StarAspect star_aspect(double separation_degrees, const AspectSet& aspects, floa
 }
 
 std::string star_data_line(const StarEntry& star, bool short_form) {
+    const StarParallaxFigures figures = star_parallax_figures(star);
     std::string line = "m: " + star_number_text(star.magnitude);
-    if (!short_form) line += "  M: " + star_number_text(star.absolute_magnitude);
+    if (!short_form) line += "  M: " + star_number_text(figures.absolute_magnitude);
     line += "  Spectra: " + star.spectral_type + " " + star.luminosity_class;
     if (!short_form) {
-        line += "  ly: " + star_number_text(star.distance) + "  L: " + star_number_text(star.luminosity);
+        line += "  ly: " + star_number_text(figures.distance) + "  L: " + star_number_text(figures.luminosity);
     }
     return line;
 }

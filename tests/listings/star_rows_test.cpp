@@ -95,6 +95,23 @@ TEST(StarHeadingTexts, NumbersAndTheDataLine) {
     star.luminosity = 150;
     EXPECT_EQ(star_data_line(star, false), "m:  .85  M: -.6  Spectra: K5 III  ly:  65  L:  150");
     EXPECT_EQ(star_data_line(star, true), "m:  .85  Spectra: K5 III");
+
+    // A star without a parallax: the catalogue's 10, 0 and 0 stand for no figure.
+    struct Case {
+        std::optional<double> absolute_magnitude, distance, luminosity;
+        const char* line;
+    };
+    const Case cases[] = {
+        {10.0, 0.0, 0.0, "m:  .85  M:   Spectra: K5 III  ly:   L: "},
+        {std::nullopt, std::nullopt, std::nullopt, "m:  .85  M:   Spectra: K5 III  ly:   L: "},
+        {10.5, 0.4, 0.001, "m:  .85  M:  10.5  Spectra: K5 III  ly:  .4  L:  .001"},
+    };
+    for (const Case& c : cases) {
+        star.absolute_magnitude = c.absolute_magnitude;
+        star.distance = c.distance;
+        star.luminosity = c.luminosity;
+        EXPECT_EQ(star_data_line(star, false), c.line);
+    }
 }
 
 struct StarPagesFixture : ::testing::Test {

@@ -116,6 +116,9 @@ BiographyRestartWindow::BiographyRestartWindow(Messages& messages, std::function
     layout->addWidget(cancel_, 2, 2);
     connect(restart_, &QPushButton::clicked, this, std::move(restart));
     connect(cancel_, &QPushButton::clicked, this, std::move(cancel));
+    // Enter in a date box restarts as RESTART does (its date is checked there).
+    for (const auto& [name, box] : boxes_)
+        connect(box, &QLineEdit::returnPressed, restart_, &QPushButton::click);
 }
 
 void BiographyRestartWindow::activate(bool option_date_format) {

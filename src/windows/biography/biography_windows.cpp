@@ -288,8 +288,9 @@ void BiographySetupWindow::refresh() {
         const QSignalBlocker block(button);
         button->setText(q(control.caption));
         button->setChecked(control.state != 0);
-        button->setVisible(control.visible);
-        button->setEnabled(control.enabled);
+        // A control the rules withdraw stays in its place, greyed, showing the state the
+        // rules leave it in: nothing moves under the mouse between two clicks.
+        button->setEnabled(control.enabled && control.visible);
         if (name == "prenatal" || name == "lifetime") {
             QFont font = button->font();
             font.setBold(true);
@@ -302,13 +303,13 @@ void BiographySetupWindow::refresh() {
         box->setTitle(q(state.caption));
         box->setVisible(state.visible);
     }
-    // A labelled group shows while any of its options does (an inner group stands in
-    // the list before the group holding it, so it is settled first).
+    // A labelled group is greyed while none of its options can be chosen (an inner group
+    // stands in the list before the group holding it, so it is settled first).
     for (QGroupBox* group : groups_) {
         bool any = false;
         for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            any = any || (!child->isHidden() && (qobject_cast<QAbstractButton*>(child) || qobject_cast<QGroupBox*>(child)));
-        group->setVisible(any);
+            any = any || (child->isEnabledTo(group) && (qobject_cast<QAbstractButton*>(child) || qobject_cast<QGroupBox*>(child)));
+        group->setEnabled(any);
     }
     label_dmy_->setText(q(model_.label_dmy));
     // The day and month fields change places with the date format; so does the tab order.
@@ -564,6 +565,14 @@ bool BiographyWindows::start_run(bool printing) {
         setup_->focus_first_date(model_.activation_inputs.option_date_format);
         return false;
     }
+    // A period the kind lists nothing for is said, instead of an empty page.
+    const auto& event = p.chart_slots.slots[static_cast<std::size_t>(active)];
+    if (const std::optional<std::string> before = model_.period_before_birth(
+            event[slot_column::F_day], event[slot_column::F_month], event[slot_column::F_year])) {
+        p.messages.show("BIOGRAPHY", *before, MessageIcon::Exclamation, MessageButtons::Ok);
+        setup_->date_field("end_year")->setFocus();
+        return false;
+    }
     if (!printing) setup_->hide();
     BiographyRun& run = p.biography;
     run.parameters = model_.get_biography_parameters(p.program_options.preferences.option_geo_hel != 0);
@@ -630,14 +639,25 @@ void BiographyWindows::page(std::int16_t state) {
 
 void BiographyWindows::print_listing() {
     Program& p = shell_.program();
+    // The print runs the listing from its start on paper; the screen's run is put back
+    // afterwards as it stood (its place, its page layout and font, its items, whether it
+    // can go on), so the pages on the screen go on from the one on show.
+    struct ScreenRun {
+        BiographyWindows& windows;
+        BiographyRun& run;
+        const BiographyRun kept;
+        const bool continue_enabled;
+        ~ScreenRun() {
+            run = kept;
+            windows.shell_.program().display.print_to_printer = false;
+            windows.set_continue_enabled(continue_enabled);
+        }
+    } screen{*this, p.biography, p.biography, continue_enabled_};
     p.display.chart_key = "biog_transit";
     p.display.print_to_printer = true;
     load_colour_sets(shell_.canvas());
     p.biography.biography_state = 0;
-    // The screen page's items stay selectable while its listing is printed.
-    const std::vector<PageItem> items = p.biography.page_items;
     run_display();
-    p.biography.page_items = items;
     print_new_page(shell_.canvas());
     finish_printing(shell_.canvas());
 }

@@ -256,7 +256,8 @@ void EpochOptionsWindow::refresh() {
     }
     same_->setChecked(m.same_as_birth);
     different_->setChecked(!m.same_as_birth);
-    place_frame_->setVisible(!m.same_as_birth);
+    // The epoch's own place is greyed, not hidden, while it is the birth's: nothing moves.
+    place_frame_->setEnabled(!m.same_as_birth);
     for (const EpochBoxInfo& info : kEpochBoxes) {
         const QString text = q(m.box(info.box));
         if (box(info.box)->text() != text) box(info.box)->setText(text);

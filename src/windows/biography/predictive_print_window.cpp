@@ -224,10 +224,12 @@ PredictivePrintWindow::PredictivePrintWindow(Shell& shell) : shell_(shell) {
     place_captions_ = add_unit_captions(*place_grid, 2,
                       {{"Degs", boxes_["lat_deg"]}, {"Min", boxes_["lat_min"]}, {"Sec", boxes_["lat_sec"]}});
     transits_layout->addWidget(place);
-    place->setVisible(false);
+    // The transit chart's own place is greyed, not hidden, until it is asked for: the
+    // window keeps its layout whatever is ticked.
+    place->setEnabled(false);
     connect(same, &QCheckBox::toggled, this, [this, place](bool on) {
         model_.same_location = on;
-        place->setVisible(on);
+        place->setEnabled(on);
     });
     connect(look_up, &QPushButton::clicked, this, [this] { look_up_place(); });
 
@@ -336,7 +338,7 @@ void PredictivePrintWindow::show_entries() {
         checks_[row.name]->setChecked(row.choice(model_));
     }
     checks_["same_location"]->setChecked(model_.same_location);
-    frames_["Location for Transit Chart"]->setVisible(model_.same_location);
+    frames_["Location for Transit Chart"]->setEnabled(model_.same_location);
 }
 
 bool PredictivePrintWindow::eventFilter(QObject* watched, QEvent* event) {

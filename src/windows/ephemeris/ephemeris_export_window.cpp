@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -166,7 +167,22 @@ void EphemerisExportWindow::start_clicked() {
 
 void EphemerisExportWindow::show_progress() {
     ephem_done_->setValue(model_.progress());
-    status_->setText(QString("%1 of %2 days").arg(model_.days_written()).arg(model_.days_total()));
+    status_->setText(QString("%1 of %2 days, %3 in all")
+                         .arg(model_.days_written())
+                         .arg(model_.days_total())
+                         .arg(QString::fromStdString(approximate_size_text(model_.estimated_bytes()))));
+}
+
+void EphemerisExportWindow::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        auto* command = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        QPushButton* pressed = command != nullptr && command->window() == this ? command : start_;
+        if (pressed->isVisible() && pressed->isEnabled()) pressed->click();
+        event->accept();
+        return;
+    }
+    SteppedRunWindow::keyPressEvent(event);
 }
 
 void EphemerisExportWindow::show_running(bool running) {

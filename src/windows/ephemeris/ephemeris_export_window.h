@@ -4,6 +4,7 @@
 // The rules are the model's (ephemeris_export_model.h); the window forwards to it and
 // lets the event loop run between batches of days. A year box the user leaves with a
 // text its rule refuses says so and takes the focus back; any other leaving lets it go.
+// Enter starts the export as START does.
 
 #include "windows/ephemeris/ephemeris_export_model.h"
 #include "windows/widgets/stepped_run_window.h"
@@ -40,6 +41,9 @@ protected:
     void run_cancel() override { model_.cancel(); }
     void show_running(bool running) override;
     void show_progress() override;
+    // Enter presses START, the window's default command, from wherever the focus is but
+    // another command button (which Enter presses itself).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void start_clicked();

@@ -209,61 +209,69 @@ void SimilarsWindowModel::comparison_rules() {
     if (comparison < c::similar_planets || comparison > c::similar_charts) return;
     if (comparison == c::similar_elements && !similar_elements_enabled) return;
     frame_on_view = comparison;
+    // Each comparison lays its panels out once: a panel its second choice leaves out stays
+    // in its place, greyed.
     struct Shown {
         Panel panel;
         int left;
         const char* instruction;
+        bool in_use;
     };
     std::vector<Shown> shown;
     switch (comparison) {
-        case c::similar_planets:
-            if (choices.planets == 1) {
-                shown = {{Panel::event, 4440, "SELECT THE PLANETS FOR THE PLANETS IN SIMILAR POSITIONS COMPARISON"}};
-            } else {
-                shown = {{Panel::event, 3120, "SELECT THE EVENT PLANETS FOR THE PLANETS IN SIMILAR POSITIONS COMPARISON"},
-                         {Panel::tables, 6160,
-                          "SELECT THE PLANETS FOR COMPARISON IN THE PLANETS IN SIMILAR POSITIONS COMPARISON"}};
-            }
+        case c::similar_planets: {
+            const bool alone = choices.planets == 1;
+            shown = {{Panel::event, 3120,
+                      alone ? "SELECT THE PLANETS FOR THE PLANETS IN SIMILAR POSITIONS COMPARISON"
+                            : "SELECT THE EVENT PLANETS FOR THE PLANETS IN SIMILAR POSITIONS COMPARISON",
+                      true},
+                     {Panel::tables, 6160, "SELECT THE PLANETS FOR COMPARISON IN THE PLANETS IN SIMILAR POSITIONS COMPARISON",
+                      !alone}};
             break;
-        case c::similar_angles:
-            if (choices.angles == 1) {
-                shown = {{Panel::event, 3120, "SELECT THE FIRST PLANETS FOR THE PLANETS WITH SIMILAR ANGLES COMPARISON"},
-                         {Panel::event_2, 6160,
-                          "SELECT THE SECOND PLANETS FOR THE PLANETS WITH SIMILAR ANGLES COMPARISON"}};
-            } else {
-                shown = {
-                    {Panel::event, 120, "SELECT THE FIRST EVENT PLANETS FOR THE PLANETS WITH SIMILAR ANGLES COMPARISON"},
-                    {Panel::event_2, 3120,
-                     "SELECT THE SECOND EVENT PLANETS FOR THE PLANETS WITH SIMILAR ANGLES COMPARISON"},
-                    {Panel::tables, 6160,
-                     "SELECT THE FIRST PLANETS FOR COMPARISON IN THE PLANETS WITH SIMILAR ANGLES COMPARISON"},
-                    {Panel::tables_2, 9120,
-                     "SELECT THE SECOND PLANETS FOR COMPARISON IN THE PLANETS WITH SIMILAR ANGLES COMPARISON"}};
-            }
+        }
+        case c::similar_angles: {
+            const bool alone = choices.angles == 1;
+            shown = {{Panel::event, 120,
+                      alone ? "SELECT THE FIRST PLANETS FOR THE PLANETS WITH SIMILAR ANGLES COMPARISON"
+                            : "SELECT THE FIRST EVENT PLANETS FOR THE PLANETS WITH SIMILAR ANGLES COMPARISON",
+                      true},
+                     {Panel::event_2, 3120,
+                      alone ? "SELECT THE SECOND PLANETS FOR THE PLANETS WITH SIMILAR ANGLES COMPARISON"
+                            : "SELECT THE SECOND EVENT PLANETS FOR THE PLANETS WITH SIMILAR ANGLES COMPARISON",
+                      true},
+                     {Panel::tables, 6160,
+                      "SELECT THE FIRST PLANETS FOR COMPARISON IN THE PLANETS WITH SIMILAR ANGLES COMPARISON", !alone},
+                     {Panel::tables_2, 9120,
+                      "SELECT THE SECOND PLANETS FOR COMPARISON IN THE PLANETS WITH SIMILAR ANGLES COMPARISON", !alone}};
             break;
-        case c::same_constellation:
-            if (choices.same == 1) {
-                shown = {{Panel::event, 4440, "SELECT THE PLANETS FOR THE PLANETS IN THE SAME CONSTELLATION ETC."}};
-            } else {
-                shown = {{Panel::event, 3120, "SELECT THE EVENT PLANETS FOR THE PLANETS IN THE SAME CONSTELLATION ETC."},
-                         {Panel::tables, 6160,
-                          "SELECT THE PLANETS FOR COMPARISON IN THE PLANETS IN THE SAME CONSTELLATION ETC."}};
-            }
+        }
+        case c::same_constellation: {
+            const bool alone = choices.same == 1;
+            shown = {{Panel::event, 3120,
+                      alone ? "SELECT THE PLANETS FOR THE PLANETS IN THE SAME CONSTELLATION ETC."
+                            : "SELECT THE EVENT PLANETS FOR THE PLANETS IN THE SAME CONSTELLATION ETC.",
+                      true},
+                     {Panel::tables, 6160, "SELECT THE PLANETS FOR COMPARISON IN THE PLANETS IN THE SAME CONSTELLATION ETC.",
+                      !alone}};
             break;
-        case c::similar_charts:
-            if (choices.similar == c::same_same || choices.similar == c::same_orientation) {
-                shown = {{Panel::event, 4440, "SELECT THE PLANETS FOR THE SIMILAR CHARTS COMPARISON"}};
-            } else {
-                shown = {{Panel::event, 3120, "SELECT THE EVENT PLANETS FOR THE SIMILAR CHARTS COMPARISON"},
-                         {Panel::tables, 6160, "SELECT THE PLANETS FOR COMPARISON IN THE SIMILAR CHARTS COMPARISON"}};
-            }
+        }
+        case c::similar_charts: {
+            const bool alone = choices.similar == c::same_same || choices.similar == c::same_orientation;
+            shown = {{Panel::event, 3120,
+                      alone ? "SELECT THE PLANETS FOR THE SIMILAR CHARTS COMPARISON"
+                            : "SELECT THE EVENT PLANETS FOR THE SIMILAR CHARTS COMPARISON",
+                      true},
+                     {Panel::tables, 6160, "SELECT THE PLANETS FOR COMPARISON IN THE SIMILAR CHARTS COMPARISON",
+                      !alone}};
             break;
+        }
         default: break;  // the elements comparison shows no panel
     }
-    for (SimilarsPanelView& p : panels) p.visible = false;
+    for (SimilarsPanelView& p : panels) p.visible = p.shown = false;
     for (const Shown& s : shown) {
         SimilarsPanelView& p = panel(s.panel);
-        p.visible = true;
+        p.visible = s.in_use;
+        p.shown = true;
         p.left = s.left;
         p.instruction = s.instruction;
     }

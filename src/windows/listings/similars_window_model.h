@@ -22,7 +22,10 @@ namespace velmorak {
 
 // One body panel as shown.
 struct SimilarsPanelView {
-    bool visible = false;
+    bool visible = false;  // in use by the comparison
+    // On the window: in use, or greyed in its place while the comparison's other choice
+    // leaves it out, so that choosing between them moves nothing.
+    bool shown = false;
     int left = 0;  // twips
     std::string heading = "GEOCENTRIC PLANETS";
     std::string instruction = "Select planets for planets in similar positions";

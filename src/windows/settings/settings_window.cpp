@@ -91,6 +91,12 @@ QToolButton* SettingsWindow::info_button(QWidget* parent, const char* name, cons
 }
 
 bool SettingsWindow::event(QEvent* e) {
+    // The lists of stored sets hold their entries from the moment the window opens: the
+    // first list may have the focus already, and a click on it then brings no focus-in.
+    if (e->type() == QEvent::Show && !e->spontaneous() && !list_fills_.empty()) {
+        for (const auto& [list, fill] : list_fills_) run(fill);
+        refresh();
+    }
     if (activations_.is_new_activation(*e)) {
         set_window_background(*this, program_.data_folder + "/back_colour.jpg");
         run([this] { activated(); });

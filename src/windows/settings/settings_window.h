@@ -4,7 +4,8 @@
 // afterwards, a failure being told without ending the work; each new activation loads
 // the background picture; a close asked of the window system is refused with a
 // message (or leaves as EXIT does, where the editor says so); the lists of stored sets
-// fill themselves as they get the focus and run a choice; the information buttons ask
+// fill themselves as the window opens and as they get the focus, and run a choice; the
+// information buttons ask
 // for their text files.
 
 #include "windows/widgets/activation_watch.h"
@@ -50,8 +51,8 @@ protected:
     // Runs it and shows the model afterwards.
     void command(const std::function<void()>& command);
 
-    // A list of stored names: `fill` runs as it gets the focus, `choose` when the user
-    // picks an entry.
+    // A list of stored names: `fill` runs as the window opens and as the list gets the
+    // focus, `choose` when the user picks an entry.
     QComboBox* choice_list(const char* name, const char* tooltip, std::function<void()> fill,
                            std::function<void(const std::string&)> choose);
     // Puts the entries into a list when they changed, and selects `text` among them

@@ -29,7 +29,7 @@ ZodiacControls zodiac_control_states(const ZodiacEditor& e, const std::vector<st
     ZodiacControls c;
     const bool fixed = std::find(protected_names.begin(), protected_names.end(), e.z_name) != protected_names.end();
     c.name_enabled = !fixed;
-    c.delete_visible = !fixed;
+    // DELETE stays on offer for a protected zodiac too: its click says why the zodiac stays.
     if (e.z_constellation != "Equal" && e.z_constellation != "Unequal") return c;
     c.unequal_frame = e.z_constellation == "Unequal";
     if (e.z_defined == "Star") {

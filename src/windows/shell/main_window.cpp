@@ -263,6 +263,7 @@ QWidget* MainWindow::build_panels() {
         QFont bold = title->font();
         bold.setBold(true);
         title->setFont(bold);
+        title->installEventFilter(this);
         column->addWidget(title);
         const QString names[9] = {QString("EVENT%1_EVENT"),  QString("EVENT%1_NAME"),
                                   QString("EVENT%1_PLACE"),  QString("EVENT%1_TIME"),
@@ -272,7 +273,9 @@ QWidget* MainWindow::build_panels() {
         for (int k = 0; k < 9; ++k) {
             auto* label = new QLabel(frame);
             label->setObjectName(names[k].arg(n));
-            // A click on a caption label does not choose the panel.
+            // The event's own texts, never read as markup.
+            label->setTextFormat(Qt::PlainText);
+            // A click on a line of the panel, written or still empty, chooses the panel.
             label->installEventFilter(this);
             column->addWidget(label);
             panel_labels_[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)] = label;
@@ -560,14 +563,20 @@ void MainWindow::paintEvent(QPaintEvent*) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    // Panels: a click on the panel's own surface, or Space / Enter with the focus on it.
+    // Panels: a click anywhere on a panel (its surface, its title, its lines written or
+    // empty), or Space / Enter with the focus on it.
     for (int n = 1; n <= 4; ++n) {
-        if (watched != panels_[static_cast<std::size_t>(n)]) continue;
+        QFrame* frame = panels_[static_cast<std::size_t>(n)];
+        const bool on_panel = watched == frame;
+        const bool on_line = !on_panel && qobject_cast<QLabel*>(watched) &&
+                             static_cast<QWidget*>(watched)->parentWidget() == frame;
+        if (!on_panel && !on_line) continue;
         if (event->type() == QEvent::MouseButtonPress) {
             shell_.select_panel(n);
             return true;
         }
-        if (event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::MouseButtonDblClick) return true;
+        if (on_panel && event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
                 shell_.select_panel(n);
@@ -576,9 +585,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (qobject_cast<QLabel*>(watched) &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
-        return true;
 
     // Option lists: refilled on getting the focus; the house system written on leaving it.
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
@@ -602,6 +608,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape leaves the other windows by their close commands; here that command would end
+    // the program, so the key does nothing and the events on the panels stay. EXIT PROGRAM
+    // and its menu command (Ctrl+Q) end it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::changeEvent(QEvent* event) {

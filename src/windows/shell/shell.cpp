@@ -71,6 +71,20 @@ Window& made_for(Shell& shell, std::unique_ptr<Window>& window) {
     return *window;
 }
 
+// Loads the chart options. A chart zodiac in use that the zodiac table no longer holds
+// (removed while the program runs) gives way to the tropical zodiac as the options are
+// loaded: that is said as the start-up says it, once, as the zodiac in use goes, and the
+// main window's list follows.
+void load_chart_options_telling(Shell& shell, Program& p) {
+    const std::string in_use = p.current_option_set.current_zodiac;
+    load_chart_options(p.chart_options, p.current_option_set);
+    const std::string& now = p.current_option_set.current_zodiac;
+    if (now == in_use || now != "Tropical" || in_use == "Draconic" || in_use.empty()) return;
+    if (p.chart_options.field("zodiac").text_or_empty() != in_use) return;
+    p.messages.show("VELMORAK", "Zodiac: " + in_use + " does not exist", MessageIcon::None, MessageButtons::Ok);
+    shell.apply_display_options();
+}
+
 }  // namespace
 
 Shell::Shell(Program& program, QtMessages* desktop_messages)
@@ -280,7 +294,7 @@ SimilarsWindows& Shell::similars_windows() {
 
 void Shell::load_main_window() {
     Program& p = program_;
-    load_chart_options(p.chart_options, p.current_option_set);
+    load_chart_options_telling(*this, p);
     set_chart_menus();
     colour_panels(p.panel_colours, p.chart_slots.active_slot);
     main_->set_panel_colours(p.panel_colours);
@@ -418,7 +432,7 @@ void Shell::run_chart_command(const ChartCommand& command) {
         }
     }
     ChartCommandSteps steps;
-    steps.load_chart_options = [&p] { load_chart_options(p.chart_options, p.current_option_set); };
+    steps.load_chart_options = [this, &p] { load_chart_options_telling(*this, p); };
     steps.load_planetary_motion_options = [&p] {
         load_planetary_motion_options(p.chart_options, p.current_option_set);
     };
@@ -527,7 +541,7 @@ void Shell::run_tool_command(const ToolCommand& command) {
         steps.prepare_window = [&] {
             if (opener.prepare) opener.prepare(command);
         };
-        steps.load_chart_options = [&p] { load_chart_options(p.chart_options, p.current_option_set); };
+        steps.load_chart_options = [this, &p] { load_chart_options_telling(*this, p); };
         steps.load_biography_options = [&p] {
             load_biography_options(p.chart_options, p.current_option_set, p.tools.biography_kind);
         };

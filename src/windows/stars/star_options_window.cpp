@@ -28,6 +28,26 @@ QLabel* wrapped(std::string_view text, QWidget* parent) {
     return label;
 }
 
+// A check box's caption broken into lines of about `width` characters at its blanks: a
+// check box does not wrap, and one long line would widen its whole column past a
+// 1024-pixel screen.
+QString wrapped_caption(std::string_view text, int width) {
+    QString wrapped;
+    int line = 0;
+    for (const QString& word : q(text).split(' ', Qt::SkipEmptyParts)) {
+        if (line > 0 && line + 1 + word.size() > width) {
+            wrapped += '\n';
+            line = 0;
+        } else if (line > 0) {
+            wrapped += ' ';
+            ++line;
+        }
+        wrapped += word;
+        line += static_cast<int>(word.size());
+    }
+    return wrapped;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- STAR OPTIONS
@@ -45,7 +65,7 @@ QWidget* StarOptionsWindow::make_control(const StarOptionControl& c, QWidget* pa
     const std::string name(c.control);
     switch (c.kind) {
         case StarOptionKind::check_box: {
-            auto* box = new QCheckBox(q(c.label), parent);
+            auto* box = new QCheckBox(wrapped_caption(c.label, 60), parent);
             connect(box, &QCheckBox::clicked, this, [this, &c](bool ticked) {
                 guarded([&] {
                     if (!model_.click(c.control, ticked)) refresh_control(c);
@@ -150,7 +170,6 @@ void StarOptionsWindow::build() {
         orbs->addTab(page, caption);
         grids[place] = new QGridLayout(page);
     }
-    orbs->setMinimumWidth(600);
     right->addWidget(orbs);
     right->addStretch();
     columns->addLayout(right, 1);

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace velmorak {
 namespace {
@@ -168,6 +170,48 @@ TEST(BiographyItemsInTheProgram, ProgressionsAndTheBirthChartsBiographyListTheir
     }
 }
 
+// The biography of the birth chart over a period that ends before the birth says which
+// dates it lists (from the birth on) and stays on its set-up, instead of an empty page.
+TEST(BiographyItemsInTheProgram, ABirthChartBiographyBeforeTheBirthSaysWhichDatesItLists) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    test::ShellInDataFolder running("velmorak_biography_before_birth_");
+    running.shell.start();
+    settle();
+    put_london_birth(running.program.chart_slots);
+    running.shell.set_chart_menus();
+    ErrorAnswers errors;
+    running.shell.run_tool_command(*find_tool_command("tarvik_biog"));
+    settle();
+    BiographyWindows& windows = running.shell.biography_windows();
+    BiographySetupWindow& setup = windows.setup_window();
+    ASSERT_TRUE(setup.isVisible());
+    const struct {
+        const char* end_day;
+        const char* end_month;
+        const char* end_year;
+    } ends[] = {{"1", "1", "1986"}, {"14", "3", "1987"}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(std::string(end.end_day) + "/" + end.end_month + "/" + end.end_year);
+        const std::pair<const char*, const char*> dates[] = {{"start_day", "1"},        {"start_month", "1"},
+                                                             {"start_year", "1980"},    {"end_day", end.end_day},
+                                                             {"end_month", end.end_month}, {"end_year", end.end_year}};
+        for (const auto& [name, text] : dates) setup.date_field(name)->setText(text);
+        running.messages.clear();
+        QTest::mouseClick(setup.display_button(), Qt::LeftButton);
+        settle();
+        ASSERT_EQ(running.messages.shown().size(), 1u);
+        EXPECT_EQ(running.messages.last().title, "BIOGRAPHY");
+        EXPECT_NE(running.messages.last().text.find("from the birth on, here from 14 March 1987"), std::string::npos)
+            << running.messages.last().text;
+        EXPECT_TRUE(setup.isVisible());
+        EXPECT_FALSE(windows.page_window().isVisible());
+        EXPECT_EQ(running.program.biography.status, RunStatus::idle);
+    }
+    EXPECT_TRUE(errors.lines.empty());
+    setup.findChild<QPushButton*>("cancel")->click();
+    settle();
+}
+
 TEST(BiographyItemsInTheProgram, ARestartFromATypedDateListsFromThatDate) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     ListedTransits running;
@@ -237,6 +281,93 @@ TEST(BiographyItemsInTheProgram, ARestartFromATypedDateListsFromThatDate) {
     EXPECT_GE(pdf_pages(pdf), 1);
     EXPECT_EQ(running.program.biography.page_items.size(), items);
     EXPECT_FALSE(running.program.display.print_to_printer);
+}
+
+// Where a page's items stand and what they say: a page drawn in another font puts
+// them elsewhere.
+std::vector<std::tuple<float, float, float, float, double, std::string>> page_layout(const BiographyRun& run) {
+    std::vector<std::tuple<float, float, float, float, double, std::string>> items;
+    for (const PageItem& item : run.page_items)
+        items.emplace_back(item.left, item.right, item.top, item.bottom, item.time, item.text);
+    return items;
+}
+
+TEST(BiographyItemsInTheProgram, AfterAPrintTheScreenPagesGoOnFromThePageOnShowInTheirOwnFont) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    ListedTransits running;
+    BiographyPageWindow& page = running.windows().page_window();
+    const BiographyRun& run = running.program.biography;
+    ASSERT_TRUE(page.isVisible());
+    ASSERT_TRUE(page.command("ab_continue")->isEnabled()) << "the fixture's run has a second page";
+    const auto first = page_layout(run);
+    page.command("ab_continue")->click();
+    settle();
+    const auto second = page_layout(run);
+    ASSERT_FALSE(second.empty());
+    ASSERT_NE(second, first);
+
+    auto* printer = dynamic_cast<PrinterSurface*>(running.program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    const fs::path pdf = running.folder.path() / "pages.pdf";
+    printer->set_pdf_file(pdf.string());
+    // Printed from the first page and from the second: the screen goes on from each.
+    for (const auto* shown : {&first, &second}) {
+        SCOPED_TRACE(shown == &first ? "printed from the first page" : "printed from the second page");
+        page.command("ab_restart")->click();
+        settle();
+        ASSERT_EQ(page_layout(run), first);
+        if (shown == &second) {
+            page.command("ab_continue")->click();
+            settle();
+            ASSERT_EQ(page_layout(run), second);
+        }
+        const bool more_pages = page.command("ab_continue")->isEnabled();
+        EXPECT_EQ(more_pages, shown == &first) << "the fixture's run has two pages";
+        page.command("ab_print")->click();
+        settle();
+        EXPECT_GE(pdf_pages(pdf), 1);
+        EXPECT_EQ(page_layout(run), *shown) << "the page on show keeps its items";
+        EXPECT_EQ(page.command("ab_continue")->isEnabled(), more_pages);
+        if (shown == &first) {
+            page.command("ab_continue")->click();
+            settle();
+            EXPECT_EQ(page_layout(run), second);
+        }
+        page.command("ab_restart")->click();
+        settle();
+        EXPECT_EQ(page_layout(run), first) << "Restart draws the first page as before the print";
+    }
+}
+
+TEST(BiographyItemsInTheProgram, EnterInARestartDateBoxRestartsFromTheTypedDate) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    ListedTransits running;
+    BiographyWindows& windows = running.windows();
+    BiographyPageWindow& page = windows.page_window();
+    ASSERT_TRUE(page.isVisible());
+    for (const char* last_box : {"ab_day", "ab_month", "ab_year"}) {
+        SCOPED_TRACE(last_box);
+        page.command("ab_restart_new")->click();
+        settle();
+        BiographyRestartWindow& restart = windows.restart_window();
+        ASSERT_TRUE(restart.isVisible());
+        for (const auto& [name, text] : {std::pair{"ab_day", "1"}, {"ab_month", "6"}, {"ab_year", "2025"}}) {
+            QLineEdit* box = restart.box(name);
+            QTest::mouseClick(box, Qt::LeftButton);
+            box->selectAll();
+            QTest::keyClicks(box, text);
+        }
+        QLineEdit* box = restart.box(last_box);
+        QTest::mouseClick(box, Qt::LeftButton);
+        settle();
+        QTest::keyClick(box, Qt::Key_Return);
+        settle();
+        EXPECT_FALSE(restart.isVisible());
+        ASSERT_FALSE(running.program.biography.page_items.empty());
+        EXPECT_GE(running.program.biography.page_items.front().lifetime_time, 2460827.5);  // 1 June 2025
+        EXPECT_LT(running.program.biography.page_items.front().lifetime_time, 2460827.5 + 30.0);
+    }
+    EXPECT_TRUE(running.errors_seen.lines.empty());
 }
 
 TEST(BiographyItemsInTheProgram, AClickedPhenomenonIsDrawnAndSavedOnceAsANewEvent) {
@@ -454,6 +585,7 @@ TEST(PredictivePrintInTheProgram, TheTransitPlaceComesFromThePlaceWindowOrTheAtl
         window.check("transit")->setChecked(true);
         window.check("same_location")->setChecked(true);
         ASSERT_TRUE(window.frame("Location for Transit Chart")->isVisible());
+        ASSERT_TRUE(window.frame("Location for Transit Chart")->isEnabled());
         window.box("transit_place")->setText(c.typed);
         auto* look_up = window.findChild<QPushButton*>("place");
         ASSERT_NE(look_up, nullptr);

@@ -10,6 +10,8 @@
 #include <map>
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -115,6 +117,55 @@ TEST(BiographyInTheProgram, TypedDatesStayWhenBoxesAreClickedAndTheFramesAndTips
     EXPECT_EQ(setup.date_field("end_year")->toolTip(), "lifetime end year");
 }
 
+// Where each control of the window stands and whether it shows.
+std::map<QWidget*, std::pair<QRect, bool>> control_places(QWidget& window) {
+    std::map<QWidget*, std::pair<QRect, bool>> places;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) &&
+            !qobject_cast<QGroupBox*>(w))
+            continue;
+        places[w] = {QRect(w->mapTo(&window, QPoint(0, 0)), w->size()), w->isVisible()};
+    }
+    return places;
+}
+
+// Each set-up, its options and boxes clicked one after another as a user goes down them:
+// no click moves, hides or shows another control, so the next click lands where aimed.
+TEST(BiographyInTheProgram, AClickOnAnOptionLeavesEveryOtherControlWhereItStood) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    test::ShellInDataFolder running("velmorak_biography_places_");
+    running.shell.start();
+    settle();
+    put_london_birth(running.program.chart_slots);
+    for (const char* command : {"progressions", "transits", "tarvik_biog"}) {
+        running.shell.run_tool_command(*find_tool_command(command));
+        settle();
+        BiographySetupWindow& setup = running.shell.biography_windows().setup_window();
+        test::bring_to_front(setup);
+        std::vector<QAbstractButton*> choices;
+        for (QAbstractButton* b : setup.findChildren<QAbstractButton*>())
+            if (!qobject_cast<QPushButton*>(b)) choices.push_back(b);
+        ASSERT_GT(choices.size(), 20u);
+        // Twice down the list: the second round meets the states the first left.
+        for (int round = 0; round < 2; ++round) {
+            for (QAbstractButton* choice : choices) {
+                if (!choice->isVisible() || !choice->isEnabled()) continue;
+                const auto before = control_places(setup);
+                test::click_on(choice);
+                const auto after = control_places(setup);
+                for (const auto& [control, place] : before) {
+                    EXPECT_EQ(after.at(control), place)
+                        << command << ": clicking " << choice->objectName().toStdString() << " moved or hid "
+                        << control->objectName().toStdString();
+                }
+            }
+        }
+        running.messages.clear();
+        setup.findChild<QPushButton*>("cancel")->click();
+        settle();
+    }
+}
+
 TEST(BiographyInTheProgram, ATransitSearchListsPagesPicksAnItemAndGoesOnToTheNextPage) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     test::ShellInDataFolder running("velmorak_biography_shell_");
@@ -129,11 +180,12 @@ TEST(BiographyInTheProgram, ATransitSearchListsPagesPicksAnItemAndGoesOnToTheNex
     BiographySetupWindow& setup = windows.setup_window();
     ASSERT_TRUE(setup.isVisible());
     EXPECT_EQ(setup.windowTitle(), "TRANSITS");
-    EXPECT_FALSE(setup.button("eclipses")->isHidden());
-    setup.button("helio")->click();  // the rules run: the Moon is withdrawn
-    EXPECT_TRUE(setup.button("t_moon")->isHidden());
-    setup.button("geo")->click();
+    EXPECT_TRUE(setup.button("eclipses")->isEnabled());
+    setup.button("helio")->click();  // the rules run: the Moon is withdrawn, greyed in its place
+    EXPECT_FALSE(setup.button("t_moon")->isEnabled());
     EXPECT_FALSE(setup.button("t_moon")->isHidden());
+    setup.button("geo")->click();
+    EXPECT_TRUE(setup.button("t_moon")->isEnabled());
     setup.button("t_sun")->click();
     EXPECT_EQ(windows.model().control("t_sun").state, 1);
 

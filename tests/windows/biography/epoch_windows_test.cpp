@@ -90,7 +90,7 @@ TEST(EpochWindows, ABirthsEpochIsFoundCorrectedDrawnAndStoredInTheEvent) {
     EXPECT_TRUE(options.month_button(10)->isChecked()) << "no stored epoch: ten sidereal months";
     EXPECT_TRUE(options.sidereal()->isChecked());
     EXPECT_TRUE(options.same_as_birth()->isChecked());
-    EXPECT_FALSE(options.place_frame()->isVisible());
+    EXPECT_FALSE(options.place_frame()->isEnabled()) << "greyed in its place while the birth's place is used";
 
     options.calculate_button()->click();
     settle();

@@ -86,7 +86,8 @@ TEST(SimilarsWindows, ASearchOverTheTablesShowsPagesContinuesAndLeavesTheEventsL
     search.radio("similar_planets")->click();
     search.radio("planets_all")->click();
     EXPECT_TRUE(search.frame("tables_planets")->isVisible());
-    EXPECT_FALSE(search.box("event_earth")->isVisible()) << "no Earth in a geocentric chart";
+    EXPECT_FALSE(search.box("event_earth")->isEnabled()) << "no Earth in a geocentric chart";
+    EXPECT_TRUE(search.box("event_earth")->isVisible()) << "greyed in its place";
     for (const char* name : {"event_sun", "event_moon", "tables_sun", "tables_moon", "tables_mars"})
         search.box(name)->setChecked(true);
     SimilarsProgram::shot(search, "similars_search.png");

@@ -222,8 +222,19 @@ TEST_F(ColourWindow, TheSetsInUseKeepTheirNameAndCannotBeDeleted) {
     EXPECT_TRUE(model->delete_visible);
 }
 
-TEST_F(ColourWindow, TheSaveQuestionComesWheneverASetIsOpen) {
+TEST_F(ColourWindow, TheSaveQuestionComesOnlyWhenTheOpenSetWasChanged) {
     model->open(kScreenColourSet);
+    // Opened and left as it was: no question, for a stored set and a new one.
+    model->choose("Screen");
+    const std::int32_t sun = model->set.colours.sun;
+    model->pick_colour(swatch_index("Sun_g"), sun);  // the same colour chosen again
+    model->choose("Screen");
+    model->new_set();
+    model->exit();
+    EXPECT_TRUE(messages().shown().empty()) << messages().last().title;
+    EXPECT_EQ(left, 1);
+    left = 0;
+
     model->choose("Screen");
     model->pick_colour(swatch_index("Sun_g"), kRed);
     messages().answer_next(MessageAnswer::No);

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
 #include <QtTest/qtestspontaneevent.h>
@@ -100,6 +101,94 @@ TEST(SettingsWindows, EachButtonOpensItsEditorAndExitBringsTheMainWindowBack) {
     // The zodiac editor opens with its details hidden, the printer colours list printer sets.
     EXPECT_FALSE(s.zodiacs().findChild<QGroupBox*>("zodiac_frame")->isVisible());
     EXPECT_EQ(s.colours().model().set_list, std::vector<std::string>{"Printer"});
+}
+
+TEST(SettingsWindows, EachListOfStoredSetsHoldsItsEntriesAsItsEditorOpens) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    Running r;
+    MainWindow& main = r.shell.main_window();
+    SettingsWindows& s = r.shell.settings();
+    struct Case {
+        const char* button;
+        std::function<QComboBox*()> list;
+        const char* exit;
+    };
+    const Case cases[] = {
+        {"zodiac_options", [&] { return s.zodiacs().zodiac_list(); }, "z_exit"},
+        {"aspect_set_options", [&] { return s.aspects().set_list(); }, "exit_aspects"},
+        {"colour_options", [&] { return s.colours().set_list(); }, "exit"},
+        {"printer_options", [&] { return s.colours().set_list(); }, "exit"},
+    };
+    for (const Case& c : cases) {
+        for (const bool by_click : {true, false}) {
+            SCOPED_TRACE(std::string(c.button) + (by_click ? ", clicked" : ", Down pressed"));
+            main.show();
+            QApplication::setActiveWindow(&main);
+            settle();
+            r.press(main, c.button);
+            QComboBox* list = c.list();
+            QWidget* window = list->window();
+            ASSERT_TRUE(window->isVisible());
+            QApplication::setActiveWindow(window);
+            settle();
+            if (by_click) {
+                // The list drops down holding the stored sets.
+                QTest::mouseClick(list, Qt::LeftButton);
+                settle();
+                EXPECT_GE(list->count(), 1);
+                EXPECT_FALSE(list->itemText(0).isEmpty());
+                list->hidePopup();
+            } else {
+                // Down chooses a stored set.
+                list->setFocus(Qt::ActiveWindowFocusReason);
+                settle();
+                QTest::keyClick(list, Qt::Key_Down);
+                settle();
+                ASSERT_GE(list->count(), 1);
+                EXPECT_GE(list->currentIndex(), 0);
+                EXPECT_FALSE(list->currentText().isEmpty());
+            }
+            settle();
+            r.press(*window, c.exit);
+            EXPECT_FALSE(window->isVisible());
+        }
+    }
+}
+
+TEST(SettingsWindows, TheColourEditorsAskToSaveOnlyASetTheUserChanged) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    Running r;
+    MainWindow& main = r.shell.main_window();
+    ColourWindow& colours = r.shell.settings().colours();
+    for (const char* button : {"colour_options", "printer_options"}) {
+        for (const bool change : {false, true}) {
+            SCOPED_TRACE(std::string(button) + (change ? ", a box ticked" : ", nothing changed"));
+            r.press(main, button);
+            ASSERT_TRUE(colours.isVisible());
+            QComboBox* list = colours.set_list();
+            list->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(list, Qt::Key_Down);
+            settle();
+            ASSERT_TRUE(colours.model().panel) << "a set chosen by keys";
+            if (change) {
+                auto* box = colours.findChild<QCheckBox*>("flow_colours");
+                ASSERT_NE(box, nullptr);
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+                settle();
+            }
+            r.messages.clear();
+            if (change) r.messages.answer_next(MessageAnswer::No);
+            r.press(colours, "exit");
+            if (change) {
+                ASSERT_EQ(r.messages.shown().size(), 1u);
+                EXPECT_EQ(r.messages.last().title, "SAVE ANY CHANGES TO COLOUR SET?");
+            } else {
+                EXPECT_TRUE(r.messages.empty()) << r.messages.last().title;
+            }
+            EXPECT_FALSE(colours.isVisible());
+            EXPECT_TRUE(main.isVisible());
+        }
+    }
 }
 
 TEST(SettingsWindows, EachInformationPictureShowsItsTextAndTypingIsStoredFirst) {
@@ -195,8 +284,10 @@ TEST(SettingsWindows, TheCloseBoxIsRefusedButTheColourEditorLeavesAsExitDoes) {
     r.messages.clear();
     s.open_colours(1);
     s.colours().model().choose("Screen");
+    s.colours().model().set_flag(1, !s.colours().model().flag(1));  // a change, so EXIT's question comes
     r.messages.answer_next(MessageAnswer::No);
     r.close_box(s.colours());
+    ASSERT_EQ(r.messages.shown().size(), 1u);
     EXPECT_EQ(r.messages.last().title, "SAVE ANY CHANGES TO COLOUR SET?");
     EXPECT_FALSE(s.colours().isVisible());
     EXPECT_TRUE(r.shell.main_window().isVisible());
@@ -214,8 +305,19 @@ TEST(SettingsWindows, TheAspectEditorOpensShowingTheAspectsOfTheSetInForce) {
     EXPECT_EQ(aspects.findChild<QLineEdit*>("aspect_set_name")->text().toStdString(), in_force);
     auto* list = aspects.findChild<QListWidget*>("list_of_aspects");
     ASSERT_NE(list, nullptr);
-    EXPECT_GT(list->count(), 0);
+    ASSERT_GT(list->count(), 0);
     EXPECT_EQ(aspects.findChild<QComboBox*>("edit_aspect")->currentText().toStdString(), in_force);
+    // Each line is an angle in degrees and minutes; a click on the last opens that aspect.
+    const QRegularExpression angle(QString::fromUtf8("^(\\d+)\u00B0(\\d\\d)\u2032$"));
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_TRUE(angle.match(list->item(i)->text()).hasMatch()) << list->item(i)->text().toStdString();
+    QListWidgetItem* last = list->item(list->count() - 1);
+    const QRegularExpressionMatch parts = angle.match(last->text());
+    list->scrollToItem(last);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(last).center());
+    settle();
+    EXPECT_EQ(aspects.findChild<QLineEdit*>("angle_degs")->text().trimmed(), parts.captured(1));
+    EXPECT_EQ(aspects.findChild<QLineEdit*>("angle_mins")->text().trimmed().toInt(), parts.captured(2).toInt());
 }
 
 TEST(SettingsWindows, TheColourDialogStartsOnTheSwatchAndCancelChangesNothing) {
@@ -321,14 +423,23 @@ TEST(SettingsWindows, DeleteKeepsTheChartZodiacAndSaysWhy) {
     ASSERT_TRUE(model.controls.delete_visible);
     ASSERT_TRUE(remove->isVisible());
 
-    // The chart options choose it meanwhile: DELETE keeps it, says why and hides.
+    // The chart options choose it meanwhile: DELETE keeps it and says why, each time.
     r.program.chart_options.store("zodiac", "Mine");
+    for (int click = 1; click <= 2; ++click) {
+        r.messages.clear();
+        ASSERT_TRUE(remove->isVisible() && remove->isEnabled());
+        QTest::mouseClick(remove, Qt::LeftButton);
+        settle();
+        ASSERT_EQ(r.messages.shown().size(), 1u);
+        EXPECT_EQ(r.messages.last().title, kZodiacInUseTitle);
+        EXPECT_EQ(r.messages.last().text, zodiac_in_use_text("Mine", {"the charts"}));
+    }
+    // So does the zodiac the program itself keeps.
+    model.choose("Sidereal SVP");
     r.messages.clear();
     r.press(zodiacs, "z_delete");
     ASSERT_EQ(r.messages.shown().size(), 1u);
-    EXPECT_EQ(r.messages.last().title, kZodiacInUseTitle);
-    EXPECT_EQ(r.messages.last().text, zodiac_in_use_text("Mine", {"the charts"}));
-    EXPECT_FALSE(remove->isVisible());
+    EXPECT_EQ(r.messages.last().title, "Sidereal SVP cannot be deleted");
     model.fill_list();
     EXPECT_EQ(model.zodiac_list, (std::vector<std::string>{"Mine", "Sidereal SVP"}));
 }

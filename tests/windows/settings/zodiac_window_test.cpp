@@ -21,7 +21,7 @@ TEST(ZodiacControlStates, ShowTheDefinitionsBoxesAndProtectTheZodiacsInUse) {
     ZodiacControls epoch_unequal{true, true, true, false, true, false, true, true, true};
     ZodiacControls none{};
     ZodiacControls protected_star = star;
-    protected_star.name_enabled = protected_star.delete_visible = false;
+    protected_star.name_enabled = false;  // DELETE stays, answering with the reason
     ZodiacControls unequal_undefined{};  // a kind but no definition: nothing but the three boxes
     const Case cases[] = {
         {"Mine", "Star", "Equal", star},
@@ -183,17 +183,23 @@ TEST_F(ZodiacWindow, TheZodiacsInUseKeepTheirNameAndCannotBeDeleted) {
         program().chart_options.store(field, "Charts");
         model->choose("Charts");
         EXPECT_FALSE(model->controls.name_enabled);
-        EXPECT_FALSE(model->controls.delete_visible);
+        // DELETE is on offer and answers with the reason.
+        EXPECT_TRUE(model->controls.delete_visible);
+        messages().clear();
+        model->delete_zodiac();
+        ASSERT_EQ(messages().shown().size(), 1u);
+        EXPECT_EQ(messages().last().title, kZodiacInUseTitle);
+        EXPECT_EQ(count("zodiac"), 2);
         program().chart_options.store(field, "Tropical");
         model->choose("Charts");
-        EXPECT_TRUE(model->controls.delete_visible);
+        EXPECT_TRUE(model->controls.name_enabled);
     }
     program().program_options.store("listings_zodiac", "Charts");
     model->choose("Charts");
-    EXPECT_FALSE(model->controls.delete_visible);
+    EXPECT_FALSE(model->controls.name_enabled);
     model->choose("Sidereal SVP");
     EXPECT_FALSE(model->controls.name_enabled);
-    EXPECT_FALSE(model->controls.delete_visible);
+    EXPECT_TRUE(model->controls.delete_visible);
 }
 
 TEST_F(ZodiacWindow, DeleteRefusesTheStandardZodiacAndForgetsTheDeletedOne) {
@@ -238,7 +244,7 @@ TEST_F(ZodiacWindow, DeleteKeepsAZodiacTheOptionsChoseWhileItWasShownAndSaysWhy)
     model->choose("Mine");
     ASSERT_TRUE(model->controls.delete_visible);
 
-    // The options choose it while the window shows it: DELETE refuses and is hidden.
+    // The options choose it while the window shows it: DELETE refuses and says why.
     program().chart_options.store("zodiac", "Mine");
     program().program_options.store("listings_zodiac", "Mine");
     messages().clear();
@@ -248,7 +254,7 @@ TEST_F(ZodiacWindow, DeleteKeepsAZodiacTheOptionsChoseWhileItWasShownAndSaysWhy)
                                        "and cannot be deleted. Choose another zodiac there first."});
     EXPECT_EQ(messages().last().title, kZodiacInUseTitle);
     EXPECT_EQ(count("zodiac"), 2);
-    EXPECT_FALSE(model->controls.delete_visible);
+    EXPECT_FALSE(model->controls.name_enabled);
     EXPECT_TRUE(model->zodiac_frame);
 
     // The stored name decides, whatever the name box holds.
@@ -265,10 +271,10 @@ TEST_F(ZodiacWindow, DeleteKeepsAZodiacTheOptionsChoseWhileItWasShownAndSaysWhy)
     program().chart_options.store("zodiac_ephemeris", "Tropical");
     messages().answer_next(MessageAnswer::No);  // the edited name is not saved
     model->choose("Mine");
-    EXPECT_TRUE(model->controls.delete_visible);
+    EXPECT_TRUE(model->controls.name_enabled);
     program().chart_options.store("option_list_only_stars_zodiac", "Mine");
     model->activate();
-    EXPECT_FALSE(model->controls.delete_visible);
+    EXPECT_FALSE(model->controls.name_enabled);
 }
 
 TEST_F(ZodiacWindow, RefusedStoresAreToldAndChangeNothing) {

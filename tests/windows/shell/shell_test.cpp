@@ -25,9 +25,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -480,15 +482,127 @@ TEST(ProgramShell, ChartsAtTheEndsOfTheTablesSpanDrawAndADayOutsideIsRefused) {
     }
 }
 
+TEST(ProgramShell, AClickOnAnyPartOfAnEventPanelMakesItTheActiveEvent) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    Running r;
+    r.put_event_one();
+    MainWindow& main = r.shell.main_window();
+    main.show();
+    settle();
+    // Panel 1 holds an event (its lines written); the others are empty, their lines too.
+    for (int n = 1; n <= 4; ++n) {
+        QFrame* panel = main.panel(n);
+        std::vector<std::pair<QWidget*, QPoint>> parts{{panel, QPoint(5, panel->height() - 5)},
+                                                       {panel, QPoint(panel->width() / 2, 3)}};
+        for (QWidget* part : panel->findChildren<QWidget*>())
+            if (part->isVisible()) parts.emplace_back(part, part->rect().center());
+        ASSERT_GT(parts.size(), 9u) << "the panel's title and lines";
+        for (const auto& [part, at] : parts) {
+            SCOPED_TRACE("panel " + std::to_string(n) + ", " + part->objectName().toStdString() + " \"" +
+                         (qobject_cast<QLabel*>(part) ? qobject_cast<QLabel*>(part)->text().toStdString() : "") +
+                         "\"");
+            r.shell.select_panel(n == 2 ? 1 : 2);
+            QTest::mouseClick(part, Qt::LeftButton, {}, at);
+            EXPECT_EQ(r.program.chart_slots.active_slot, n);
+            EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(0, 255, 0));
+        }
+    }
+}
+
+// Runs `step` from the event loop, as a key or click of the user is; true when it ended
+// the program (the loop was told to quit) within a moment.
+bool ends_the_program(const std::function<void()>& step) {
+    constexpr int kStillRunning = 7;
+    QTimer give_up;
+    give_up.setSingleShot(true);
+    QObject::connect(&give_up, &QTimer::timeout, [] { QCoreApplication::exit(kStillRunning); });
+    give_up.start(400);
+    QTimer::singleShot(0, step);
+    return QCoreApplication::exec() != kStillRunning;
+}
+
+TEST(ProgramShell, EscapeOnTheMainWindowLeavesTheProgramRunningWhileItsExitCommandsEndIt) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    Running r;
+    r.put_event_one();
+    MainWindow& main = r.shell.main_window();
+    main.show();
+    QApplication::setActiveWindow(&main);
+    settle();
+    auto focus_on = [&](QWidget* widget) {
+        widget->setFocus(Qt::TabFocusReason);
+        settle();
+        return QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : widget;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> step;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"Escape on an event panel", [&] { QTest::keyClick(focus_on(main.panel(2)), Qt::Key_Escape); }, false},
+        {"Escape on an option list",
+         [&] { QTest::keyClick(focus_on(main.option_list(OptionList::selected_zodiac)), Qt::Key_Escape); }, false},
+        {"Escape on EXIT PROGRAM",
+         [&] { QTest::keyClick(focus_on(main.findChild<QPushButton*>("exit_program")), Qt::Key_Escape); }, false},
+        {"Escape twice on the window", [&] { QTest::keyClick(&main, Qt::Key_Escape); QTest::keyClick(&main, Qt::Key_Escape); }, false},
+        {"a click on EXIT PROGRAM",
+         [&] { QTest::mouseClick(main.findChild<QPushButton*>("exit_program"), Qt::LeftButton); }, true},
+        {"Ctrl+Q", [&] { QTest::keyClick(focus_on(main.panel(1)), Qt::Key_Q, Qt::ControlModifier); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ends_the_program(c.step), c.ends);
+        EXPECT_EQ(r.program.chart_slots.slots[1][F_Firstname], "Anne") << "the panels keep their events";
+        if (!c.ends) {
+            EXPECT_TRUE(main.isVisible());
+        } else {  // the ending closed the windows: the next case starts afresh
+            main.show();
+            QApplication::setActiveWindow(&main);
+            settle();
+        }
+    }
+}
+
+// The chart zodiac in use removed from the zodiac table while the program runs (by
+// another program): the next chart gives way to the tropical zodiac, says so as the
+// start-up does, once, and the main window's list follows.
+TEST(ProgramShell, AChartZodiacRemovedWhileTheProgramRunsIsSaidOnceAndTheListFollows) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    Running r;
+    r.put_event_one();
+    MainWindow& main = r.shell.main_window();
+    QComboBox* zodiacs = main.option_list(OptionList::selected_zodiac);
+    const ChartCommand& wheel = *find_chart_command("chart_geocentric");
+    r.program.chart_options.store("zodiac", "Sidereal SVP");
+    r.shell.run_chart_command(wheel);
+    settle();
+    ASSERT_EQ(r.program.current_option_set.current_zodiac, "Sidereal SVP");
+    r.messages.clear();
+
+    db::Recordset& table = *r.program.chart_options.zodiac_recordset;
+    table.set_index("zodiac_name");
+    table.seek(db::SeekOp::Equal, {db::Value("Sidereal SVP")});
+    ASSERT_FALSE(table.no_match());
+    table.delete_record();
+    for (int chart = 1; chart <= 2; ++chart) {
+        SCOPED_TRACE(chart);
+        r.shell.run_chart_command(wheel);
+        settle();
+        EXPECT_EQ(r.program.current_option_set.current_zodiac, "Tropical");
+        EXPECT_EQ(zodiacs->currentText(), "Tropical");
+        ASSERT_EQ(r.messages.shown().size(), 1u) << "said once";
+        EXPECT_EQ(r.messages.last().text, "Zodiac: Sidereal SVP does not exist");
+        EXPECT_EQ(r.messages.last().title, "VELMORAK");
+    }
+}
+
 TEST(ProgramShell, PanelsListsAndThePopUpMenu) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     Running r;
     r.put_event_one();
     MainWindow& main = r.shell.main_window();
 
-    // Only the panel's own surface chooses it.
-    QTest::mouseClick(main.panel(3)->findChild<QLabel*>("EVENT3_NAME"), Qt::LeftButton);
-    EXPECT_EQ(r.program.chart_slots.active_slot, 1);
     QTest::mouseClick(main.panel(3), Qt::LeftButton, {}, QPoint(5, main.panel(3)->height() - 5));
     EXPECT_EQ(r.program.chart_slots.active_slot, 3);
     EXPECT_EQ(r.program.chart_slots.epoch_slot, 19);

@@ -1,9 +1,12 @@
 // Every window the program registers (Program::windows), walked as a user at a 1024 x 768
-// screen would: each entry box is typed into by keys and left with Tab, the focus must move
+// screen would: each list a user can drop down right after the window opens holds its
+// entries; each entry box is typed into by keys and left with Tab, the focus must move
 // on and the text stay; each check box and option button is clicked after the typing, and
-// every typed text must still be there; the window and every command button on it lie on
-// the screen (a button in a scrolling area once scrolled to), it has an EXIT or like close
-// command, and Escape closes it. A new window gets these checks by registering.
+// every typed text must still be there and every other control where it stood; the window
+// and every command button on it lie on the screen (a button in a scrolling area once
+// scrolled to), it has an EXIT or like close command, and Escape closes it. A new window
+// gets these checks by registering. The main window itself stays on Escape, and a click
+// on any part of an event panel makes it the active event.
 
 #include "windows/shell/window_fit.h"
 #include "windows/shell/main_window.h"
@@ -16,17 +19,22 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -212,6 +220,60 @@ struct Walk : test::ShellInDataFolder {
         return typed;
     }
 
+    // Drops down each list shown and open to the user, as the window first shows it: each
+    // must hold its entries. Returns how many it opened.
+    int open_lists(QWidget* window, const std::string& name) {
+        int opened = 0;
+        for (QComboBox* list : window->findChildren<QComboBox*>()) {
+            if (!list->isVisible() || !list->isEnabled() || list->window() != window) continue;
+            const std::set<QWidget*> before = visible_windows();
+            scroll_to(list);
+            QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(list->width() - 6, list->height() / 2));
+            settle();
+            ++opened;
+            EXPECT_GT(list->count(), 0) << name << ": the list " << name_of(list).toStdString()
+                                        << " drops down empty";
+            list->hidePopup();
+            settle();
+            close_new_windows(before);
+            if (!window->isVisible()) break;
+        }
+        return opened;
+    }
+
+    // Where each control of the window stands, and whether it shows.
+    static std::map<QPointer<QWidget>, std::pair<QRect, bool>> control_places(QWidget* window) {
+        std::map<QPointer<QWidget>, std::pair<QRect, bool>> places;
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (w->window() != window) continue;
+            if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) &&
+                !qobject_cast<QAbstractSpinBox*>(w) && !qobject_cast<QGroupBox*>(w) && !qobject_cast<QListWidget*>(w))
+                continue;
+            if (qobject_cast<QLineEdit*>(w) && (qobject_cast<QComboBox*>(w->parentWidget()) ||
+                                                qobject_cast<QAbstractSpinBox*>(w->parentWidget())))
+                continue;
+            places[w] = {QRect(w->mapTo(window, QPoint(0, 0)), w->size()), w->isVisible()};
+        }
+        return places;
+    }
+
+    // Whether a frame that showed is hidden now and another frame shows in its place.
+    static bool switches_page(const std::map<QPointer<QWidget>, std::pair<QRect, bool>>& before) {
+        std::vector<QRect> gone;
+        for (const auto& [control, place] : before) {
+            auto* frame = qobject_cast<QGroupBox*>(control.data());
+            if (frame != nullptr && place.second && !frame->isVisible()) gone.push_back(place.first);
+        }
+        for (const auto& [control, place] : before) {
+            auto* frame = qobject_cast<QGroupBox*>(control.data());
+            if (frame == nullptr || place.second || !frame->isVisible()) continue;
+            for (const QRect& r : gone)
+                if (r.topLeft() == QRect(frame->mapTo(frame->window(), QPoint(0, 0)), frame->size()).topLeft())
+                    return true;
+        }
+        return false;
+    }
+
     // Clicks each check box and option button; returns how many it clicked.
     int click_choices(QWidget* window, const std::string& name, const std::map<QPointer<QLineEdit>, QString>& typed) {
         int clicked = 0;
@@ -222,10 +284,29 @@ struct Walk : test::ShellInDataFolder {
             if (!choice || !choice->isVisible() || !choice->isEnabled()) continue;
             const std::set<QWidget*> before = visible_windows();
             scroll_to(choice);
+            const auto places = control_places(window);
             QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
             ++clicked;
             settle();
+            const bool other_window = visible_windows() != before;
             close_new_windows(before);
+            // Nothing moves under the mouse: the next click lands where it is aimed. A choice
+            // of page (a frame hidden and another shown in its place, as a tab does) lays out
+            // its new page.
+            if (!other_window && window->isVisible() && switches_page(places)) {
+                std::printf("[walk] %s: \"%s\" chooses a page\n", name.c_str(), choice->text().toStdString().c_str());
+            } else if (!other_window && window->isVisible()) {
+                std::string moved;
+                for (const auto& [control, place] : places) {
+                    if (!control) continue;
+                    const std::pair<QRect, bool> now{QRect(control->mapTo(window, QPoint(0, 0)), control->size()),
+                                                     control->isVisible()};
+                    if (now != place)
+                        moved += " " + name_of(control).toStdString() + (now.second != place.second ? " (shown/hidden)" : "");
+                }
+                EXPECT_TRUE(moved.empty()) << name << ": clicking \"" << choice->text().toStdString()
+                                           << "\" moved or hid:" << moved;
+            }
             std::string changed;
             for (const auto& [box, text] : typed) {
                 if (box && box->text() != text)
@@ -262,9 +343,12 @@ struct Walk : test::ShellInDataFolder {
         }
         EXPECT_TRUE(close_command) << name << ": the window has no EXIT or close command";
 
+        const int lists = open_lists(window, name);
+        if (!window->isVisible()) return;  // a list's choice closed it
         const auto typed = type_into_boxes(window, name);
         const int choices = click_choices(window, name, typed);
-        std::printf("[walk] %s: %zu boxes typed into, %d choices clicked\n", name.c_str(), typed.size(), choices);
+        std::printf("[walk] %s: %d lists opened, %zu boxes typed into, %d choices clicked\n", name.c_str(), lists,
+                    typed.size(), choices);
 
         if (!window->isVisible()) return;  // a choice closed it
         QApplication::setActiveWindow(window);
@@ -315,6 +399,61 @@ TEST(WindowWalk, EveryRegisteredWindowIsTypedIntoClickedAndClosedByKeysOnA1024By
     }
 }
 
+// Runs `step` from the event loop, as a key of the user is; true when it ended the
+// program (the loop was told to quit) within a moment.
+bool ends_the_program(const std::function<void()>& step) {
+    constexpr int kStillRunning = 7;
+    QTimer give_up;
+    give_up.setSingleShot(true);
+    QObject::connect(&give_up, &QTimer::timeout, [] { QCoreApplication::exit(kStillRunning); });
+    give_up.start(400);
+    QTimer::singleShot(0, step);
+    return QCoreApplication::exec() != kStillRunning;
+}
+
+TEST(WindowWalk, TheMainWindowStaysOnEscapeAndAClickOnAnyPartOfAnEventPanelMakesItActive) {
+    VELMORAK_ON_A_SMALL_SCREEN();
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    Walk w;
+    w.shell.start();
+    settle();
+    MainWindow& main = w.shell.main_window();
+    QApplication::setActiveWindow(&main);
+    settle();
+    // Escape wherever the focus is on the main window, also after a window that returned
+    // to it by itself: the program goes on, the panels keep their events.
+    std::vector<QPointer<QWidget>> focus_places{&main};
+    for (QWidget* control : main.findChildren<QWidget*>())
+        if (control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus))
+            focus_places.emplace_back(control);
+    for (const QPointer<QWidget>& place : focus_places) {
+        if (!place) continue;
+        SCOPED_TRACE(name_of(place).toStdString());
+        EXPECT_FALSE(ends_the_program([&] {
+            place->setFocus(Qt::TabFocusReason);
+            QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : place.data();
+            QTest::keyClick(focus, Qt::Key_Escape);
+            QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : focus,
+                            Qt::Key_Escape);
+        })) << "Escape ended the program";
+        EXPECT_TRUE(main.isVisible());
+    }
+
+    for (int n = 1; n <= 4; ++n) {
+        QFrame* panel = main.panel(n);
+        scroll_to(panel);
+        std::vector<std::pair<QWidget*, QPoint>> parts{{panel, QPoint(4, panel->height() - 4)}};
+        for (QWidget* part : panel->findChildren<QWidget*>())
+            if (part->isVisible()) parts.emplace_back(part, part->rect().center());
+        for (const auto& [part, at] : parts) {
+            w.shell.select_panel(n == 1 ? 2 : 1);
+            QTest::mouseClick(part, Qt::LeftButton, {}, at);
+            EXPECT_EQ(w.program.chart_slots.active_slot, n)
+                << "a click on " << name_of(part).toStdString() << " of panel " << n << " does not choose it";
+        }
+    }
+}
+
 TEST(WindowWalk, DisplayOptionsAndTheStarWindowsFitTheScreenAndCloseByTheirAltLetter) {
     VELMORAK_ON_A_SMALL_SCREEN();
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
@@ -333,7 +472,13 @@ TEST(WindowWalk, DisplayOptionsAndTheStarWindowsFitTheScreenAndCloseByTheirAltLe
         // On the screen with room to spare for the frame, its content scrolling.
         EXPECT_LE(window->frameGeometry().height(), kSmallScreen.height());
         EXPECT_LE(window->frameGeometry().width(), kSmallScreen.width());
-        EXPECT_NE(window->findChild<QScrollArea*>(), nullptr);
+        auto* area = window->findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        // Side by side columns fit the screen's width: none is cut off at the right.
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "the content is wider than the window";
+        if (QWidget* orb_sets = window->findChild<QWidget*>("SSTab2")) {
+            EXPECT_EQ(shown_part(orb_sets, window).width(), orb_sets->width()) << "the orb sets' panel is cut off";
+        }
         QApplication::setActiveWindow(window);
         settle();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_X, Qt::AltModifier);
