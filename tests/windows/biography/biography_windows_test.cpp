@@ -237,16 +237,8 @@ TEST(BiographyInTheProgram, CancelStopsAPageAndBadDatesStartNothing) {
     BiographySetupWindow& setup = windows.setup_window();
 
     // Bad dates: the error list shows every fault and the window stays.
-    std::vector<std::string> listed;
-    QTimer answer_errors;
-    QObject::connect(&answer_errors, &QTimer::timeout, [&listed] {
-        if (auto* errors = qobject_cast<ErrorListWindow*>(QApplication::activeModalWidget())) {
-            for (int i = 0; i < errors->list_of_errors()->count(); ++i)
-                listed.push_back(errors->list_of_errors()->item(i)->text().toStdString());
-            errors->ok_button()->click();
-        }
-    });
-    answer_errors.start(20);
+    test::ErrorListAnswerer answerer;
+    std::vector<std::string>& listed = answerer.listed;
     type_dates(setup, "2024", "2026");
     setup.date_field("start_day")->setText("31");
     setup.date_field("start_month")->setText("4");

@@ -190,16 +190,8 @@ TEST(EpochWindows, OnTheTwelveHourClockAChosenEpochIsSavedAndARefusedSaveLeavesT
             ASSERT_TRUE(r.shell.store().save_event());
             r.program.entry_window.event_changed = false;
         }
-        std::vector<std::string> listed;
-        QTimer answer_errors;
-        QObject::connect(&answer_errors, &QTimer::timeout, [&listed] {
-            if (auto* errors = qobject_cast<ErrorListWindow*>(QApplication::activeModalWidget())) {
-                for (int i = 0; i < errors->list_of_errors()->count(); ++i)
-                    listed.push_back(errors->list_of_errors()->item(i)->text().toStdString());
-                errors->ok_button()->click();
-            }
-        });
-        answer_errors.start(20);
+        test::ErrorListAnswerer answerer;
+        std::vector<std::string>& listed = answerer.listed;
         const auto records = r.program.events.events_recordset->record_count();
         auto* epoch_label = r.shell.main_window().findChild<QLabel*>("EVENT1_EPOCH");
         ASSERT_TRUE(epoch_label->text().isEmpty());
@@ -213,7 +205,7 @@ TEST(EpochWindows, OnTheTwelveHourClockAChosenEpochIsSavedAndARefusedSaveLeavesT
         EpochLineLabel* asc1 = dates.line("asc1");
         QTest::mouseClick(asc1, Qt::LeftButton, {}, asc1->rect().center());
         settle();
-        answer_errors.stop();
+        answerer.timer.stop();
 
         const auto& event = r.program.chart_slots.slots[1];
         ASSERT_FALSE(r.messages.empty());

@@ -30,19 +30,10 @@ namespace {
 using test::settle;
 
 struct Running : test::ShellInDataFolder {
-    std::vector<std::string> listed;  // what the error list showed
-    QTimer answer_errors;
+    test::ErrorListAnswerer answerer;  // the shared error list is modal: read and answered
+    std::vector<std::string>& listed = answerer.listed;  // what it showed
 
     Running() : ShellInDataFolder("velmorak_figure_frames_") {
-        // The shared error list is modal: anything it shows is read and answered.
-        QObject::connect(&answer_errors, &QTimer::timeout, [this] {
-            if (auto* errors = qobject_cast<ErrorListWindow*>(QApplication::activeModalWidget())) {
-                for (int i = 0; i < errors->list_of_errors()->count(); ++i)
-                    listed.push_back(errors->list_of_errors()->item(i)->text().toStdString());
-                errors->ok_button()->click();
-            }
-        });
-        answer_errors.start(20);
         shell.start();
         settle();
         messages.clear();

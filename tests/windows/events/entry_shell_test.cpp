@@ -40,16 +40,8 @@ TEST(EntryInTheProgram, StoredEventShowsOnTheFirstPanelAndThePlaceButtonSearches
     RecordingMessages& messages = running.messages;
     Shell& shell = running.shell;
     // The shared error list is modal: anything it shows is read and answered.
-    std::vector<std::string> listed;
-    QTimer answer_errors;
-    QObject::connect(&answer_errors, &QTimer::timeout, [&listed] {
-        if (auto* errors = qobject_cast<ErrorListWindow*>(QApplication::activeModalWidget())) {
-            for (int i = 0; i < errors->list_of_errors()->count(); ++i)
-                listed.push_back(errors->list_of_errors()->item(i)->text().toStdString());
-            errors->ok_button()->click();
-        }
-    });
-    answer_errors.start(20);
+    test::ErrorListAnswerer answerer;
+    std::vector<std::string>& listed = answerer.listed;
     shell.start();
     settle();
 

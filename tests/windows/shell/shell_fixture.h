@@ -9,16 +9,20 @@
 #include "windows/shell/program.h"
 #include "windows/shell/program_application.h"
 #include "windows/shell/shell.h"
+#include "windows/events/error_list_window.h"
 #include "windows/events/event_entry_window.h"
 #include "support/test_data.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -136,5 +140,35 @@ struct ShellInDataFolder {
     Program program{messages, folder.path().string()};
     Shell shell{program};
 };
+
+// Reads and answers the shared error list, which is modal, whenever it shows while the
+// answerer lives: `listed` holds every line it showed.
+struct ErrorListAnswerer {
+    std::vector<std::string> listed;
+    QTimer timer;
+
+    ErrorListAnswerer() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* errors = qobject_cast<ErrorListWindow*>(QApplication::activeModalWidget())) {
+                for (int i = 0; i < errors->list_of_errors()->count(); ++i)
+                    listed.push_back(errors->list_of_errors()->item(i)->text().toStdString());
+                errors->ok_button()->click();
+            }
+        });
+        timer.start(20);
+    }
+};
+
+// Runs `step` from the event loop, as a key or click of the user is; true when it ended
+// the program (the loop was told to quit) within a moment.
+inline bool ends_the_program(const std::function<void()>& step) {
+    constexpr int kStillRunning = 7;
+    QTimer give_up;
+    give_up.setSingleShot(true);
+    QObject::connect(&give_up, &QTimer::timeout, [] { QCoreApplication::exit(kStillRunning); });
+    give_up.start(400);
+    QTimer::singleShot(0, step);
+    return QCoreApplication::exec() != kStillRunning;
+}
 
 }  // namespace velmorak::test

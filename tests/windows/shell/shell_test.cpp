@@ -41,6 +41,7 @@ using namespace slot_column;
 using test::have_test_data;
 using test::kNoTestData;
 using test::settle;
+using test::ends_the_program;
 
 struct Running : test::ShellInDataFolder {
     // recording: the geocentric wheel only notes the slot it was asked to draw.
@@ -507,18 +508,6 @@ TEST(ProgramShell, AClickOnAnyPartOfAnEventPanelMakesItTheActiveEvent) {
             EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(0, 255, 0));
         }
     }
-}
-
-// Runs `step` from the event loop, as a key or click of the user is; true when it ended
-// the program (the loop was told to quit) within a moment.
-bool ends_the_program(const std::function<void()>& step) {
-    constexpr int kStillRunning = 7;
-    QTimer give_up;
-    give_up.setSingleShot(true);
-    QObject::connect(&give_up, &QTimer::timeout, [] { QCoreApplication::exit(kStillRunning); });
-    give_up.start(400);
-    QTimer::singleShot(0, step);
-    return QCoreApplication::exec() != kStillRunning;
 }
 
 TEST(ProgramShell, EscapeOnTheMainWindowLeavesTheProgramRunningWhileItsExitCommandsEndIt) {

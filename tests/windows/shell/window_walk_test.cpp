@@ -46,6 +46,7 @@ namespace {
 using test::have_test_data;
 using test::kNoTestData;
 using test::settle;
+using test::ends_the_program;
 
 const QRect kSmallScreen(0, 0, 1024, 768);
 
@@ -397,18 +398,6 @@ TEST(WindowWalk, EveryRegisteredWindowIsTypedIntoClickedAndClosedByKeysOnA1024By
         w.close_new_windows(before);
         w.messages.clear();
     }
-}
-
-// Runs `step` from the event loop, as a key of the user is; true when it ended the
-// program (the loop was told to quit) within a moment.
-bool ends_the_program(const std::function<void()>& step) {
-    constexpr int kStillRunning = 7;
-    QTimer give_up;
-    give_up.setSingleShot(true);
-    QObject::connect(&give_up, &QTimer::timeout, [] { QCoreApplication::exit(kStillRunning); });
-    give_up.start(400);
-    QTimer::singleShot(0, step);
-    return QCoreApplication::exec() != kStillRunning;
 }
 
 TEST(WindowWalk, TheMainWindowStaysOnEscapeAndAClickOnAnyPartOfAnEventPanelMakesItActive) {
