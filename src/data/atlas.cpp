@@ -194,42 +194,100 @@ std::vector<std::uint32_t> Atlas::search(std::string_view prefix, std::uint32_t 
         return place;
     };
 
-    if (prefix.empty()) {
-        // Every place: the most populous are found from the zone table and looked up
-        // one by one, unless the places with a population are too few for the list.
-        std::vector<ZoneRow> zones = read_zones(database, "", "");
-        std::vector<std::size_t> order;
-        for (std::size_t k = 0; k < zones.size(); ++k) {
-            const ZoneRow& z = zones[k];
-            if (z.population <= 0 || z.place.empty()) continue;
-            const auto c = country_ids_.find(z.country);
-            const auto r = region_ids_.find(z.region);
-            if (country != kAny && (c == country_ids_.end() || c->second != country)) continue;
-            if (region != kAny && (r == region_ids_.end() || r->second != region)) continue;
-            order.push_back(k);
-        }
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return zones[a].population > zones[b].population; });
+    const auto read_place = [&](db::Recordset& places) {
+        std::array<db::Value, 11> v;
+        for (std::size_t f = 0; f < v.size(); ++f) v[f] = places.get(kPlaceFields[f]);
+        return make_place(v);
+    };
+    // The order of the (place, region, country) index.
+    const auto name_order = [this](const AtlasPlace& a, const AtlasPlace& b) {
+        if (int c = db::compare_text_keys(a.name, b.name)) return c < 0;
+        if (int c = db::compare_text_keys(regions_[a.region], regions_[b.region])) return c < 0;
+        return db::compare_text_keys(countries_[a.country], countries_[b.country]) < 0;
+    };
+    const auto first = [](std::size_t count) {
+        std::vector<std::uint32_t> found(count);
+        for (std::uint32_t k = 0; k < found.size(); ++k) found[k] = k;
+        return found;
+    };
+    const bool zoned = database.has_table("place_time_zones");
+
+    if (prefix.empty() && country == kAny && region == kAny && zoned) {
+        // Every place: the most populous are found in one pass over the zone table's
+        // populations and read one by one; the places of one population are read
+        // together, so that they come in name order.
+        struct Populated {
+            std::int64_t population;
+            std::int64_t row;
+        };
+        std::vector<Populated> populated;
+        std::optional<db::Bookmark> mark;  // of the zone table; the rows take their turns in it
+        auto zones = database.open_table("place_time_zones");
+        const std::array<std::string, 1> population_field = {"population"};
+        zones->read_all("", population_field, [&](std::span<const db::Value> v, const db::Bookmark& row) {
+            if (v[0].is_null() || v[0].as_long() <= 0) return;
+            if (!mark) mark = row;
+            populated.push_back({v[0].as_long(), row.row});
+        });
+        std::stable_sort(populated.begin(), populated.end(),
+                         [](const Populated& a, const Populated& b) { return a.population > b.population; });
         auto places = database.open_table("places");
         places->set_index(kNameIndex);
-        for (std::size_t k : order) {
-            if (places_.size() == limit) break;
-            const ZoneRow& z = zones[k];
-            places->seek("=", {z.place, z.region, z.country});
-            if (places->no_match()) continue;
-            std::array<db::Value, 11> v;
-            for (std::size_t f = 0; f < v.size(); ++f) v[f] = places->get(kPlaceFields[f]);
-            AtlasPlace place = make_place(v);
-            place.zone = z.zone;
-            place.population = z.population;
-            places_.push_back(std::move(place));
+        std::size_t k = 0;
+        while (k < populated.size() && places_.size() < limit) {
+            const std::size_t group = places_.size();
+            for (const std::int64_t population = populated[k].population;
+                 k < populated.size() && populated[k].population == population; ++k) {
+                mark->row = populated[k].row;
+                zones->go_to(*mark);
+                const db::Value name = zones->get("tpl_place");
+                if (name.text_view().empty()) continue;
+                places->seek("=", {name, zones->get("tpl_region"), zones->get("tpl_country")});
+                if (places->no_match()) continue;
+                AtlasPlace place = read_place(*places);
+                place.zone = zones->get("time_zone").text_or_empty();
+                place.population = population;
+                places_.push_back(std::move(place));
+            }
+            std::stable_sort(places_.begin() + static_cast<std::ptrdiff_t>(group), places_.end(), name_order);
         }
-        if (places_.size() == limit) {
-            std::vector<std::uint32_t> found(places_.size());
-            for (std::uint32_t k = 0; k < found.size(); ++k) found[k] = k;
+        if (places_.size() >= limit) {
+            places_.resize(limit);
+            return first(limit);
+        }
+        places_.clear();  // too few places with a population: every place is read below
+    }
+
+    if (prefix.empty() && country != kAny) {
+        // The places of a country through the (country, place) index, each with its
+        // zone row found by its names.
+        const std::string name = countries_[country];
+        try {
+            auto places = database.open_table("places");
+            places->read_text_range("Country", kPlaceFields, name, name + std::string(db::kLastCharacter),
+                                    [&](std::span<const db::Value> v) {
+                                        if (v[2].text_view() != name || v[0].text_view().empty()) return;
+                                        AtlasPlace place = make_place(v);
+                                        if (wanted(place.country, place.region)) places_.push_back(std::move(place));
+                                    });
+            if (zoned) {
+                auto zones = database.open_table("place_time_zones");
+                zones->set_index(kNameIndex);
+                for (AtlasPlace& place : places_) {
+                    zones->seek("=", {place.name, regions_[place.region], countries_[place.country]});
+                    if (zones->no_match()) continue;
+                    place.zone = zones->get("time_zone").text_or_empty();
+                    const db::Value population = zones->get("population");
+                    place.population = population.is_null() ? 0 : population.as_long();
+                }
+            }
+            std::stable_sort(places_.begin(), places_.end(), name_order);
+            std::vector<std::uint32_t> found = first(places_.size());
+            most_populous_first(found, places_, limit);
             return found;
+        } catch (const RuntimeError&) {
+            places_.clear();  // a file without the country index: every place is read below
         }
-        places_.clear();
     }
 
     // The places of the name's range in the order of the (place, region, country)
