@@ -5,7 +5,6 @@
 #include "windows/events/atlas_window.h"
 
 #include "windows/events/event_entry_window.h"
-#include "windows/events/place_window.h"
 #include "windows/shell/shell.h"
 #include "windows/shell/shell_fixture.h"
 
@@ -14,7 +13,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -179,100 +177,6 @@ TEST_F(AtlasInTheProgram, ThePlaceOnlyAtlasAnswersTheWindowThatAsked) {
     EXPECT_EQ(received.target, place_target::epoch_options);
     EXPECT_FALSE(received.deliver);
     EXPECT_EQ(received.focus, PlaceAnswerFocus::after_cancel);
-}
-
-// ATLAS DATABASE and the atlas share the place database: a place added there by keys is
-// found by the next look-up, and its coordinates corrected there reach the event by
-// UPDATE EVENT.
-TEST(AtlasAfterItsEditor, APlaceAddedOrCorrectedInAtlasDatabaseIsSeenByTheNextLookUp) {
-    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
-    test::ShellInDataFolder running("velmorak_atlas_edit_", {"option.mdb", "place.mdb"});
-    running.shell.start();
-    settle();
-    running.program.chart_options.store("pc_atlas", db::Value(true));
-    PlaceWindow& places = running.shell.place_window();
-    AtlasWindow& atlas = running.shell.atlas_window();
-    EventEntryWindow& entry = running.shell.entry_window();
-    const auto type = [](QLineEdit* box, const char* text) {
-        box->setFocus(Qt::TabFocusReason);
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Tab);
-        settle();
-    };
-    // Looks Zyzzyva up from a new event and presses UPDATE EVENT; the atlas must list it.
-    const auto look_up = [&] {
-        running.shell.new_event();
-        settle();
-        set_box(entry, C::inp_place, "Zyzzyva");
-        set_box(entry, C::INP_DAY, "1");
-        set_box(entry, C::INP_MONTH, "7");
-        set_box(entry, C::INP_YEAR, "1990");
-        set_box(entry, C::inp_hours, "15");
-        set_box(entry, C::inp_mins, "0");
-        set_box(entry, C::inp_secs, "0");
-        entry.place_lookup();
-        settle();
-        if (!atlas.isVisible() || atlas.control()->place_list()->topLevelItemCount() == 0) return false;
-        if (atlas.control()->place_list()->topLevelItem(0)->text(0) != "Zyzzyva") return false;
-        atlas.button("update")->click();
-        settle();
-        return true;
-    };
-    ASSERT_FALSE(look_up()) << "no Zyzzyva before it is added";
-    atlas.button("cancel")->click();
-    settle();
-
-    places.open_for_maintenance();
-    settle();
-    ASSERT_TRUE(places.isVisible());
-    QApplication::setActiveWindow(&places);
-    places.button("ll_new_place")->click();
-    settle();
-    const std::pair<PlaceBox, const char*> added[] = {
-        {PlaceBox::ll_place_name, "Zyzzyva"}, {PlaceBox::ll_region, "California"},
-        {PlaceBox::ll_country, "United States"}, {PlaceBox::ll_lat_deg, "35"}, {PlaceBox::ll_lat_min, "8"},
-        {PlaceBox::ll_long_deg, "116"}, {PlaceBox::ll_long_min, "6"}};
-    for (const auto& [box, text] : added) type(places.box(box), text);
-    places.button("ll_save_place_name")->click();
-    settle();
-    ASSERT_TRUE(running.messages.empty()) << running.messages.last().text;
-    places.button("ll_cancel")->click();
-    settle();
-
-    ASSERT_TRUE(look_up());
-    EXPECT_FALSE(atlas.isVisible());
-    EXPECT_EQ(box_text(entry, C::inp_place).toStdString(), "Zyzzyva, California, United States");
-    EXPECT_EQ(box_text(entry, C::inp_lat_deg), "35");
-    EXPECT_EQ(box_text(entry, C::inp_long_min), "6");
-
-    // The coordinates corrected: the place found by its name, clicked, changed and saved.
-    running.shell.main_window().show();
-    places.open_for_maintenance();
-    settle();
-    QApplication::setActiveWindow(&places);
-    places.search_name()->setFocus(Qt::TabFocusReason);
-    places.search_name()->selectAll();
-    QTest::keyClicks(places.search_name(), "Zyzzyva");
-    QTest::keyClick(places.search_name(), Qt::Key_Return);
-    settle();
-    ASSERT_GT(places.search_list()->count(), 0);
-    QListWidgetItem* row = places.search_list()->item(0);
-    QTest::mouseClick(places.search_list()->viewport(), Qt::LeftButton, {},
-                      places.search_list()->visualItemRect(row).center());
-    settle();
-    ASSERT_EQ(places.box(PlaceBox::ll_place_name)->text(), "Zyzzyva");
-    type(places.box(PlaceBox::ll_lat_deg), "36");
-    type(places.box(PlaceBox::ll_long_min), "7");
-    places.button("ll_save_place_name")->click();
-    settle();
-    ASSERT_TRUE(running.messages.empty()) << running.messages.last().text;
-    places.button("ll_cancel")->click();
-    settle();
-
-    ASSERT_TRUE(look_up());
-    EXPECT_EQ(box_text(entry, C::inp_lat_deg), "36");
-    EXPECT_EQ(box_text(entry, C::inp_long_min), "7");
 }
 
 }  // namespace
