@@ -10,7 +10,7 @@
 // "default" as the data folder is, and "events_200000", whose events database
 // remembered for the start holds 200,000 generated events. Each folder is started once
 // untimed first, so that what a first start makes (the default events database) is
-// made. Run with --benchmark_repetitions=N --benchmark_enable_random_interleaving=true
+// made and each file checked. Run with --benchmark_repetitions=N --benchmark_enable_random_interleaving=true
 // for interleaved starts and their median and min.
 
 #include "generated_events.h"
@@ -28,6 +28,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -150,6 +151,10 @@ fs::path start_folder(const std::string& name, std::int64_t events) {
             fs::copy_file(generated_events_file("bench_events", events, 59), folder / file);
             remember_events_database(folder, file);
         }
+        // A start checks a file written within 2 s of its check again at the next start
+        // (see data/file_checks.h): the timed starts find the copies as a user's folder
+        // is found, checked once and unchanged since.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
         start_once(folder);
         std::ofstream{stamp};
     }

@@ -3,8 +3,8 @@
 # program holds, on one core: the start-up to the main window (CPU, wall and resident
 # memory, on a copy of the data folder and on one whose events database holds 200,000
 # events), the first chart of a session and the first monthly page (their databases'
-# opening included), the phenomena century with the Moon, and the 100-year ephemeris
-# export per row.
+# opening included), the first atlas look-up and the searches as a name is typed, the
+# phenomena century with the Moon, and the 100-year ephemeris export per row.
 # ROUNDS rounds (default 5) run every benchmark once each, interleaved, and with several
 # build folders (a build of the code before a change and one after) each benchmark of
 # each build in turn; the load (uptime) is printed before each round, and at the end the
@@ -25,6 +25,7 @@ runs=(
   "bench_startup|"
   "bench_chart|--benchmark_filter=BM_FirstChart"
   "bench_ephemeris|--benchmark_filter=BM_FirstMonthSearch"
+  "bench_atlas|--benchmark_filter=BM_AtlasFirstLookUp|BM_AtlasSearch"
   "bench_phenomena|--benchmark_filter=BM_PhenomenaGeocentricCenturyWithMoon"
   "bench_ephemeris_export|"
 )

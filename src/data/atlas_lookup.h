@@ -99,7 +99,7 @@ std::optional<EntryControl> hand_event_to_atlas(const EntryWindowModel& model, b
 // The state of one atlas window: the control, the search and the list of places found.
 class AtlasLookup {
 public:
-    explicit AtlasLookup(const Atlas& atlas) : atlas_(atlas) {}
+    explicit AtlasLookup(Atlas& atlas) : atlas_(atlas) {}
 
     AtlasControl control;
     std::string search_text;
@@ -110,6 +110,7 @@ public:
     bool help_shown = true;
 
     const Atlas& atlas() const { return atlas_; }
+    Atlas& atlas() { return atlas_; }
 
     // A new look-up: the search box takes the control's City, and the most populous
     // match is chosen.
@@ -135,7 +136,7 @@ public:
 private:
     bool refuse_without_place(Messages& messages) const;
 
-    const Atlas& atlas_;
+    Atlas& atlas_;
 };
 
 }  // namespace velmorak

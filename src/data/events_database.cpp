@@ -3,6 +3,7 @@
 #include "data/event_record.h"
 #include "data/event_store.h"
 #include "data/event_store_internal.h"
+#include "data/file_checks.h"
 
 #include "core/legacy_numeric.h"
 #include "core/messages.h"
@@ -15,6 +16,7 @@ namespace velmorak {
 
 using event_store_detail::kDamagedEventsDatabase;
 using event_store_detail::open_checked;
+using event_store_detail::open_checked_when_changed;
 using event_store_detail::same_name;
 using event_store_detail::trim_blanks;
 
@@ -84,6 +86,19 @@ std::shared_ptr<db::Database> open_checked(const std::string& file) {
     database->close();
     throw RuntimeError(kDamagedEventsDatabase,
                        "The database file '" + path + "' is damaged: SQLite's check reports \"" + check + "\".");
+}
+
+// open_checked, with the check left out when the data folder's record says the file is
+// as a check last found it sound; a clean check is recorded.
+std::shared_ptr<db::Database> open_checked_when_changed(const std::string& file, const std::string& data_folder) {
+    const auto found = db::Database::resolve_path(file);
+    const std::string path = found ? *found : file;
+    const FileChecks checks{data_folder};
+    if (checks.unchanged_since_sound(path)) return db::Database::open(path);
+    const FileChecks::Start start = FileChecks::begin(path);
+    auto database = open_checked(path);
+    checks.record_sound(path, start);
+    return database;
 }
 
 }  // namespace event_store_detail
@@ -165,7 +180,7 @@ bool EventStore::create_events_database(std::string& path, std::string_view name
         // that name in the data folder. A failure here goes to the caller.
     }
     path = app_folder_ + kFolderSeparator;
-    location_.events_database = open_checked(path + full);
+    location_.events_database = open_checked_when_changed(path + full, app_folder_);
     hooks_.set_chart_menus();
     options_.remember_events_database(path, full);
     return true;
@@ -230,7 +245,7 @@ bool EventStore::create_events_table(std::string_view name) {
 void EventStore::open_events_database() {
     if (location_.db_path.empty() || location_.db_name.empty()) return;
     try {
-        location_.events_database = open_checked(location_.db_path + location_.db_name);
+        location_.events_database = open_checked_when_changed(location_.db_path + location_.db_name, app_folder_);
         hooks_.show_events_database_caption(database_caption(location_.db_name));
     } catch (const FatalError&) {
         throw;
@@ -310,7 +325,7 @@ void EventStore::open_events_database_at_start() {
             location_.db_name = *remembered_name;
             const std::string file = location_.db_path + location_.db_name;
             try {
-                location_.events_database = open_checked(file);
+                location_.events_database = open_checked_when_changed(file, app_folder_);
             } catch (const RuntimeError& error) {
                 report_unusable_database(messages_, file,
                                          app_folder_ + kFolderSeparator + std::string(kDefaultEventsDatabase) +

@@ -2,6 +2,7 @@
 
 #include "core/legacy_numeric.h"
 #include "core/messages.h"
+#include "data/file_checks.h"
 #include "data/reference_upgrade.h"
 #include "platform/runtime_error.h"
 
@@ -32,6 +33,12 @@ std::string build_command_text(std::string_view data_folder) {
     text += data_folder;
     text += "\" BUILD_FOLDER), then start VELMORAK again.";
     return text;
+}
+
+// The file a path names, its name matched ignoring case as the databases open it.
+std::string resolved_path(const std::string& path) {
+    const auto found = db::Database::resolve_path(path);
+    return found ? *found : path;
 }
 
 // Shows a fatal message; the program ends there.
@@ -81,12 +88,18 @@ std::string tabulated_fault(db::Database& database, std::initializer_list<const 
 // message that names it and says how to build it again.
 std::shared_ptr<db::Database> open_tabulated(Messages& messages, std::string_view data_folder,
                                              std::string_view file_name, std::initializer_list<const char*> tables) {
-    const std::string path = require_reference_file(messages, data_folder, file_name);
+    const std::string path = resolved_path(require_reference_file(messages, data_folder, file_name));
+    const FileChecks checks{std::string(data_folder)};
+    const bool unchanged = checks.unchanged_since_sound(path);
+    const FileChecks::Start start = FileChecks::begin(path);
     std::shared_ptr<db::Database> database;
     std::string fault;
     try {
         database = db::Database::open(path);
-        fault = tabulated_fault(*database, tables);
+        if (!unchanged) {
+            fault = tabulated_fault(*database, tables);
+            if (fault.empty()) checks.record_sound(path, start);
+        }
     } catch (const RuntimeError& error) {
         fault = error.description();
     }
@@ -115,12 +128,16 @@ std::string tables_fault(db::Database& database, std::initializer_list<const cha
 // not open as a database, is damaged or lacks one of its tables.
 void require_whole(Messages& messages, std::string_view data_folder, std::string_view file_name,
                    std::initializer_list<const char*> tables) {
-    const std::string path = require_reference_file(messages, data_folder, file_name);
+    const std::string path = resolved_path(require_reference_file(messages, data_folder, file_name));
+    const FileChecks checks{std::string(data_folder)};
+    if (checks.unchanged_since_sound(path)) return;
+    const FileChecks::Start start = FileChecks::begin(path);
     std::string fault;
     try {
         auto database = db::Database::open(path);
         fault = tables_fault(*database, tables);
         database->close();
+        if (fault.empty()) checks.record_sound(path, start);
     } catch (const RuntimeError& error) {
         // A file of another kind or cut short; other failures are the caller's to tell.
         if (error.number() == error_number::unrecognized_database_format || error.number() == kDamagedFileError)

@@ -66,6 +66,9 @@ inline constexpr std::string_view kReferencePartlyUpgradedTitle = "VELMORAK - SO
 // The data folder file path of a reference database.
 std::string data_file_path(std::string_view data_folder, std::string_view file_name);
 
+// Each file is checked whole only when it may have changed: the data folder's record of
+// checks (data/file_checks.h) says when it is as a check last found it sound.
+//
 // Opens "place.mdb" with its four tables. A file missing from the data folder gets the
 // message of require_reference_file; one that is no database or is damaged (SQLite's
 // quick check) is named with the command that builds it again, and the program ends;

@@ -1,10 +1,13 @@
 #include "data/atlas_lookup.h"
 
+#include "data/place_editor.h"
+
 #include "data/places_fixture.h"
 #include "data/reference_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace velmorak {
@@ -66,7 +69,7 @@ protected:
                 zones->update();
             }
         }
-        atlas = Atlas::load(*database);
+        place_database = database;
     }
 
     std::vector<std::string> names(const std::vector<std::uint32_t>& found) const {
@@ -76,7 +79,8 @@ protected:
     }
 
     testing::TempFolder folder;
-    Atlas atlas;
+    std::shared_ptr<db::Database> place_database;
+    Atlas atlas{[this]() -> db::Database& { return *place_database; }};
     RecordingMessages messages;
 };
 
@@ -87,8 +91,13 @@ TEST_F(AtlasFixture, FindsPlacesByTheBeginningOfTheirNameMostPopulousFirst) {
     EXPECT_EQ(names(atlas.search("ZUR")), (V{"Zürich"}));
     EXPECT_EQ(names(atlas.search("zu")), (V{"Zürich", "Zug"}));
     EXPECT_TRUE(atlas.search("lux").empty());
-    EXPECT_EQ(atlas.search("").size(), atlas.size());
+    EXPECT_EQ(atlas.search("").size(), 10u);
     EXPECT_EQ(atlas.search("lon", Atlas::kAny, Atlas::kAny, 1).size(), 1u);
+    // An empty name with a short list: the most populous of every place or of a country.
+    EXPECT_EQ(names(atlas.search("", Atlas::kAny, Atlas::kAny, 3)), (V{"London", "New York City", "Amsterdam"}));
+    EXPECT_EQ(names(atlas.search("", atlas.find_country("Switzerland"), Atlas::kAny, 1)), (V{"Zürich"}));
+    // And so long that the places without a population are listed too, last.
+    EXPECT_EQ(names(atlas.search("", atlas.find_country("Bavaria"))), (V{"Hintertupfing"}));
 
     std::vector<std::string> countries;
     for (auto c : atlas.countries_in_order()) countries.push_back(atlas.countries()[c]);
@@ -406,6 +415,61 @@ TEST_F(AtlasUpdate, NoPlaceChosenRefusesTheUpdate) {
     EXPECT_EQ(messages.last().title, kAtlasErrorTitle);
     EXPECT_EQ(messages.last().text, kAtlasNoPlaceText);
     EXPECT_EQ(box(C::inp_place), "Nowhere at all");
+}
+
+// The atlas reads the place database at each look-up: a place the place window adds is
+// found, and one it corrects gives its new coordinates to UPDATE EVENT.
+TEST_F(AtlasUpdate, APlaceAddedOrCorrectedInThePlaceWindowIsSeenByTheNextLookUp) {
+    look_up("Zyzzyva", "1", "1", "2000", "12", "0");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.last().text, kAtlasNoPlaceText);
+
+    ReferenceDatabases refs;
+    test::use_places_database(refs, place_database);
+    PlaceWindowModel model;
+    PlaceEditor editor{model, refs, messages, [](const std::vector<std::string>&) {}};
+    editor.load();
+    editor.new_place();
+    const std::pair<PlaceBox, const char*> boxes[] = {
+        {PlaceBox::ll_place_name, "Zyzzyva"}, {PlaceBox::ll_region, "California"},
+        {PlaceBox::ll_country, "United States"}, {PlaceBox::ll_lat_deg, "35"}, {PlaceBox::ll_lat_min, "8"},
+        {PlaceBox::ll_lat_sec, "0"}, {PlaceBox::ll_long_deg, "116"}, {PlaceBox::ll_long_min, "6"},
+        {PlaceBox::ll_long_sec, "0"}};
+    for (const auto& [b, text] : boxes) model.set_text(b, text);
+    editor.save_button();
+    ASSERT_EQ(messages.shown().size(), 1u) << messages.last().text;
+
+    // A place of the user's has no zone: the update says so and copies the rest.
+    look_up("Zyzzyva", "1", "1", "2000", "12", "0");
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_TRUE(messages.last().text.starts_with("No time zone is known for this place.")) << messages.last().text;
+    EXPECT_EQ(box(C::inp_place), "Zyzzyva, California, United States");
+    EXPECT_EQ(box(C::inp_lat_deg), "35");
+    EXPECT_EQ(box(C::inp_long_deg), "116");
+
+    model.search.ll_search_name = "Zyzzyva";
+    editor.search();
+    editor.show_row(0);
+    ASSERT_EQ(model.text(PlaceBox::ll_place_name), "Zyzzyva");
+    model.set_text(PlaceBox::ll_lat_deg, "36");
+    model.set_text(PlaceBox::ll_long_min, "7");
+    editor.save_button();
+    look_up("Zyzzyva", "1", "1", "2000", "12", "0");
+    EXPECT_EQ(messages.shown().size(), 3u);
+    EXPECT_EQ(box(C::inp_lat_deg), "36");
+    EXPECT_EQ(box(C::inp_long_min), "7");
+
+    // A country first met in the place window is offered among the states.
+    editor.new_place();
+    const std::pair<PlaceBox, const char*> island[] = {
+        {PlaceBox::ll_place_name, "Tristan"}, {PlaceBox::ll_country, "Saint Helena"}, {PlaceBox::ll_lat_deg, "37"},
+        {PlaceBox::ll_lat_min, "4"}, {PlaceBox::ll_long_deg, "12"}, {PlaceBox::ll_long_min, "19"}};
+    for (const auto& [b, text] : island) model.set_text(b, text);
+    editor.save_button();
+    const auto countries = atlas.countries_in_order();
+    EXPECT_NE(std::find_if(countries.begin(), countries.end(),
+                           [&](std::uint32_t c) { return atlas.countries()[c] == "Saint Helena"; }),
+              countries.end());
 }
 
 TEST_F(AtlasUpdate, TwelveHourClockGivesAmBeforeNoonAndPmFromNoonWithMidnightAndNoonAtTwelve) {

@@ -821,13 +821,25 @@ void Recordset::read_all(std::string_view index_name, std::span<const std::strin
 
 void Recordset::read_range(std::string_view index_name, std::span<const std::string> fields, double from, double to,
                            const std::function<void(std::span<const Value>)>& visit) {
-    const std::pair<double, double> range{from, to};
+    Range range;
+    range.from = from;
+    range.to = to;
     read_records(index_name, fields, &range,
                  [&visit](std::span<const Value> values, const Bookmark&) { visit(values); });
 }
 
-void Recordset::read_records(std::string_view index_name, std::span<const std::string> fields,
-                             const std::pair<double, double>* range,
+void Recordset::read_text_range(std::string_view index_name, std::span<const std::string> fields,
+                                std::string_view from, std::string_view to,
+                                const std::function<void(std::span<const Value>)>& visit) {
+    Range range;
+    range.text = true;
+    range.text_from = from;
+    range.text_to = to;
+    read_records(index_name, fields, &range,
+                 [&visit](std::span<const Value> values, const Bookmark&) { visit(values); });
+}
+
+void Recordset::read_records(std::string_view index_name, std::span<const std::string> fields, const Range* range,
                              const std::function<void(std::span<const Value>, const Bookmark&)>& visit) {
     Impl& d = *impl_;
     ReadScope read(*d.conn);
@@ -845,9 +857,14 @@ void Recordset::read_records(std::string_view index_name, std::span<const std::s
         if (range != nullptr) {
             const auto f = static_cast<std::size_t>(ix->columns.at(0));
             const FieldType type = info.fields[f].type;
-            if (ix->keyed[0] || type == FieldType::Text || type == FieldType::Memo || type == FieldType::Boolean)
-                fail(detail::invalid_argument, "A range needs a number field first in its index.");
-            where = " WHERE " + quote(info.fields[f].name) + " >= ?1 AND " + quote(info.fields[f].name) + " < ?2";
+            const bool text = ix->keyed[0] || type == FieldType::Text || type == FieldType::Memo;
+            if (range->text ? !text : text || type == FieldType::Boolean)
+                fail(detail::invalid_argument, range->text ? "A text range needs a text field first in its index."
+                                                           : "A range needs a number field first in its index.");
+            // A keyed field is compared by its key column, whose byte order is the
+            // index's text order; a field of the earlier form by its own collation.
+            const std::string column = quote(ix->keyed[0] ? info.key_columns[f] : info.fields[f].name);
+            where = " WHERE " + column + " >= ?1 AND " + column + " < ?2";
         }
         // The order a move through the record set takes: the index fields, then the row id.
         for (std::size_t k = 0; k < ix->columns.size(); ++k) {
@@ -868,7 +885,15 @@ void Recordset::read_records(std::string_view index_name, std::span<const std::s
     }
     select_list += (select_list.empty() ? "" : ", ") + std::string("rowid");
     Statement s(d.h(), "SELECT " + select_list + " FROM " + d.quoted_table + where + " ORDER BY " + order);
-    if (range != nullptr) s.bind(1, range->first).bind(2, range->second);
+    if (range != nullptr && !range->text) s.bind(1, range->from).bind(2, range->to);
+    if (range != nullptr && range->text) {
+        const IndexInfo* ix = info.find_index(index_name);
+        if (ix->keyed[0]) {
+            s.bind_blob(1, sort_key(range->text_from)).bind_blob(2, sort_key(range->text_to));
+        } else {
+            s.bind(1, range->text_from).bind(2, range->text_to);
+        }
+    }
     std::vector<Value> row(fields.size());
     Bookmark mark{d.table->name, 0, d.table->table_id};
     const int rowid_column = static_cast<int>(fields.size());

@@ -329,14 +329,25 @@ public:
     void read_range(std::string_view index_name, std::span<const std::string> fields, double from, double to,
                     const std::function<void(std::span<const Value>)>& visit);
 
+    // The same for the records whose first index field is a text from `from` (included)
+    // to `to` (excluded) in the index's text order: the records of a name's beginning
+    // are those from the beginning to the beginning followed by kLastCharacter
+    // (text_order.h). The index's first field must be a text field (3001 otherwise).
+    void read_text_range(std::string_view index_name, std::span<const std::string> fields, std::string_view from,
+                         std::string_view to, const std::function<void(std::span<const Value>)>& visit);
+
     struct Impl;
 
 private:
     friend class Database;
     explicit Recordset(std::unique_ptr<Impl> impl);
     // read_all and read_range: every record, or those of the range when there is one.
-    void read_records(std::string_view index_name, std::span<const std::string> fields,
-                      const std::pair<double, double>* range,
+    struct Range {
+        double from = 0, to = 0;
+        std::string_view text_from, text_to;
+        bool text = false;
+    };
+    void read_records(std::string_view index_name, std::span<const std::string> fields, const Range* range,
                       const std::function<void(std::span<const Value>, const Bookmark&)>& visit);
     std::unique_ptr<Impl> impl_;
 };

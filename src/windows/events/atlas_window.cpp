@@ -7,6 +7,8 @@
 #include "windows/widgets/focus_handlers.h"
 #include "common/field_validators.h"
 
+#include "platform/runtime_error.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -191,6 +193,7 @@ AtlasControlWidget::AtlasControlWidget(AtlasLookup& lookup, bool with_clock, QWi
 }
 
 void AtlasControlWidget::fill_states() {
+    states_write_count_ = db::write_count();
     syncing_ = true;
     state_->clear();
     state_entries_ = {Atlas::kAny};
@@ -218,7 +221,9 @@ void AtlasControlWidget::fill_counties() {
 }
 
 void AtlasControlWidget::fill_places() {
-    if (shown_places_ == lookup_.matches) return;
+    const std::uint64_t generation = lookup_.atlas().generation();
+    if (shown_generation_ == generation && shown_places_ == lookup_.matches) return;
+    shown_generation_ = generation;
     shown_places_ = lookup_.matches;
     const Atlas& atlas = lookup_.atlas();
     places_->clear();
@@ -239,6 +244,8 @@ void AtlasControlWidget::fill_places() {
 }
 
 void AtlasControlWidget::refresh() {
+    // A country the place window added since is listed.
+    if (states_write_count_ != db::write_count()) fill_states();
     syncing_ = true;
     const auto state_row = std::find(state_entries_.begin(), state_entries_.end(), lookup_.country);
     if (state_row != state_entries_.end()) state_->setCurrentIndex(static_cast<int>(state_row - state_entries_.begin()));
@@ -364,17 +371,12 @@ bool AtlasWindowBase::ensure_atlas() {
                                MessageIcon::Exclamation, MessageButtons::Ok);
         return false;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        atlas_ = std::make_unique<Atlas>(Atlas::load(*database));
-    } catch (const std::exception& error) {
-        QApplication::restoreOverrideCursor();
-        program_.messages.show(windowTitle().toStdString(),
-                               std::string("The places of place.mdb could not be read: ") + error.what(),
-                               MessageIcon::Exclamation, MessageButtons::Ok);
-        return false;
-    }
-    QApplication::restoreOverrideCursor();
+    // Each search reads the place database open at the time (a backup reopens it), so
+    // the places the place window adds or corrects are found as they now are.
+    atlas_ = std::make_unique<Atlas>([&references = program_.reference_databases]() -> db::Database& {
+        if (!references.place_database) throw RuntimeError(error_number::database_error, "The place database is not open.");
+        return *references.place_database;
+    });
     lookup_.emplace(*atlas_);
     control_ = new AtlasControlWidget(*lookup_, with_clock(), this);
     place_control(*control_);

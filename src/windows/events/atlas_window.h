@@ -85,21 +85,23 @@ private:
     QLabel* in_force_ = nullptr;
     std::array<QLineEdit*, 6> clock_{};  // Day, Month, Year, Hour, Minute, Second
     std::vector<std::uint32_t> shown_places_;
+    std::uint64_t shown_generation_ = 0;
+    std::uint64_t states_write_count_ = 0;
     std::vector<std::uint32_t> state_entries_;   // list row to country (row 0: any)
     std::vector<std::uint32_t> county_entries_;  // list row to region (row 0: any)
     bool syncing_ = false;
     Messages* messages_ = nullptr;
 };
 
-// The atlas data and the lookup of one window, loaded from the place database at the
-// first look-up.
+// The atlas and the lookup of one window, made at the first look-up; each search reads
+// the place database.
 class AtlasWindowBase : public QWidget {
     Q_OBJECT
 public:
     AtlasWindowBase(Program& program, const char* object_name, const char* caption, QWidget* parent);
 
-    // Loads the atlas when needed; false (after a message) when the place database
-    // cannot give one.
+    // Makes the atlas when needed; false (after a message) when the place database is
+    // not open.
     bool ensure_atlas();
     AtlasLookup* lookup() { return lookup_ ? &*lookup_ : nullptr; }
     AtlasControlWidget* control() const { return control_; }

@@ -4,6 +4,7 @@
 
 #include "db_fixture.h"
 #include "platform/db/sqlite_support.h"
+#include "platform/db/text_order.h"
 
 #include <sqlite3.h>
 
@@ -242,6 +243,54 @@ TEST(TextCollation, EarlierFilesKeepTheirOrder) {
     rs->seek("=", {"mÜller"});
     ASSERT_FALSE(rs->no_match());
     EXPECT_EQ(rs->get("Name").as_text(), "MÜLLER");
+
+    // A range of names reads in the same order.
+    const std::vector<std::string> field = {"Name"};
+    got.clear();
+    rs->read_text_range("Name", field, "MU", std::string("MU") + std::string(kLastCharacter),
+                        [&](std::span<const Value> v) { got.push_back(v[0].as_text()); });
+    EXPECT_EQ(got, (std::vector<std::string>{}));  // NOCASE folds ASCII only: "MÜ" is not "MU"
+    got.clear();
+    rs->read_text_range("Name", field, "Zu", std::string("Zu") + std::string(kLastCharacter),
+                        [&](std::span<const Value> v) { got.push_back(v[0].as_text()); });
+    EXPECT_EQ(got, (std::vector<std::string>{"Zurich"}));
+}
+
+// The records of a name's beginning, read through a text index as the index orders
+// them: case and accents do not count, ties keep the order of the index's later fields;
+// a range of a number index is refused.
+TEST(TextCollation, TextRangeReadsTheNamesThatBeginWithAText) {
+    TempFolder dir;
+    auto db = Database::create(dir.file("places.mdb"));
+    db->create_table({"Places",
+                      {{"Name", FieldType::Text, 40}, {"Country", FieldType::Text, 40}, {"Number", FieldType::Long, 0}},
+                      {{"Name", "Name;Country", false, false}, {"By_number", "Number", false, false}}});
+    auto rs = db->open_table("Places");
+    int number = 0;
+    for (const char* name : {"Zug", "Zürich", "zurzach", "Zuoz", "Zwolle", "Bern", "Zu", "ZÜRICH", "Zürichsee"}) {
+        rs->add_new();
+        rs->set("Name", name);
+        rs->set("Country", std::string(number % 2 ? "B" : "A"));
+        rs->set("Number", ++number);
+        rs->update();
+    }
+    const std::vector<std::string> fields = {"Name", "Country"};
+    const auto names = [&](const std::string& from, const std::string& to) {
+        std::vector<std::string> got;
+        rs->read_text_range("Name", fields, from, to, [&](std::span<const Value> v) {
+            got.push_back(v[0].as_text() + "/" + v[1].as_text());
+        });
+        return got;
+    };
+    const std::string last(kLastCharacter);
+    EXPECT_EQ(names("zur", "zur" + last),
+              (std::vector<std::string>{"Zürich/B", "ZÜRICH/B", "Zürichsee/A", "zurzach/A"}));
+    EXPECT_EQ(names("ZÜRICH", "ZÜRICH" + last), (std::vector<std::string>{"Zürich/B", "ZÜRICH/B", "Zürichsee/A"}));
+    EXPECT_EQ(names("zu", "zu" + last).size(), 7u);
+    EXPECT_EQ(names("Zw", "Zx"), (std::vector<std::string>{"Zwolle/A"}));
+    EXPECT_TRUE(names("x", "x" + last).empty());
+    EXPECT_EQ(error_of([&] { rs->read_text_range("By_number", fields, "a", "b", [](std::span<const Value>) {}); }),
+              3001);
 }
 
 }  // namespace

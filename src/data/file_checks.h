@@ -1,0 +1,62 @@
+#pragma once
+// Which database files SQLite's whole-file check last found sound, and in what state
+// they were then, so that a file unchanged since is not read whole again at every open.
+// The record is a small text file of the data folder, one line a file: its device and
+// inode, size, modification and status-change times, SQLite's file change counter
+// (header bytes 24..27) and when the check began. A file counts as unchanged only when
+// every one of these is as recorded, no journal lies beside it, and its times are older
+// than the check by more than a file system's time stamp step, so that a write in the
+// same step as the check cannot pass for the checked state. A change of content moves
+// the status-change time, which no program can set back; a copy put in the file's place
+// is another inode or a newer time. Anything else (a record missing, unreadable or of
+// another form) means: check.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace velmorak {
+
+// The name of the record in the data folder.
+inline constexpr const char* kFileChecksRecord = "checked_files.txt";
+
+struct FileState {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified_ns = 0;  // st_mtime
+    std::int64_t changed_ns = 0;   // st_ctime
+    std::uint32_t change_counter = 0;
+    bool operator==(const FileState&) const = default;
+};
+
+// The state of a database file now; nullopt when it cannot be read or a rollback
+// journal or write-ahead log lies beside it (its next reader may change it).
+std::optional<FileState> database_file_state(const std::string& path);
+
+class FileChecks {
+public:
+    // The record kept in `folder` (the data folder).
+    explicit FileChecks(const std::filesystem::path& folder);
+
+    // What a check notes as it begins: the file's state and the time.
+    struct Start {
+        std::optional<FileState> state;
+        std::int64_t at_ns = 0;
+    };
+    static Start begin(const std::string& path);
+
+    // Whether the file is as it was when a check last found it sound.
+    bool unchanged_since_sound(const std::string& path) const;
+
+    // Records a check begun at `start` that found the file sound, when the file is still
+    // in the state the check began with. A record that cannot be written costs only a
+    // check at the next open, so failures here are silent.
+    void record_sound(const std::string& path, const Start& start) const;
+
+private:
+    std::filesystem::path record_;
+};
+
+}  // namespace velmorak

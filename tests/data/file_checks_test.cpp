@@ -1,0 +1,220 @@
+// The record of files found sound: a file is checked again whenever anything about it
+// may have changed, and an open skips the check only for a file as it was checked.
+
+#include "data/file_checks.h"
+
+#include "core/tabulated_fixture.h"
+#include "data/reference_databases.h"
+#include "events_fixture.h"
+#include "platform/runtime_error.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace velmorak {
+namespace {
+
+namespace fs = std::filesystem;
+using test::EventWorld;
+using test::TempFolder;
+
+std::string bytes_of(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const std::string& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Flips one bit of a byte in place.
+void flip_byte(const std::string& file, std::streamoff at) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekg(at);
+    char c = 0;
+    f.get(c);
+    f.seekp(at);
+    f.put(static_cast<char>(c ^ 0x10));
+}
+
+// Records `file` as found sound by a check that began well after its last write (the
+// times a test can make are all of now; the record's step rule needs older ones).
+void record_sound_later(const FileChecks& checks, const std::string& file) {
+    FileChecks::Start start = FileChecks::begin(file);
+    start.at_ns += 3'000'000'000;
+    checks.record_sound(file, start);
+}
+
+// A time stamp step later than the file's last write, so that a change now moves its times.
+void next_time_stamp() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
+
+TEST(FileChecks, AFileFoundSoundCountsAsUnchangedUntilAnythingAboutItMoves) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> change;
+        bool unchanged;
+    };
+    const Case cases[] = {
+        {"nothing", [](const std::string&) {}, true},
+        {"a byte flipped in place", [](const std::string& f) { flip_byte(f, 5000); }, false},
+        {"a byte flipped and the modification time put back",
+         [](const std::string& f) {
+             struct stat before {};
+             ::stat(f.c_str(), &before);
+             flip_byte(f, 5000);
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ::utimensat(AT_FDCWD, f.c_str(), times, 0);
+         },
+         false},
+        {"a copy of the same bytes and times put in its place",
+         [](const std::string& f) {
+             fs::copy_file(f, f + ".copy");
+             fs::last_write_time(f + ".copy", fs::last_write_time(f));
+             fs::rename(f + ".copy", f);
+         },
+         false},
+        {"the same bytes written over it", [](const std::string& f) { write_bytes(f, bytes_of(f)); }, false},
+        {"a rollback journal beside it", [](const std::string& f) { std::ofstream(f + "-journal") << "x"; }, false},
+        {"a record added through SQLite",
+         [](const std::string& f) {
+             auto database = db::Database::open(f);
+             test::add_event(*database, "Events", "Later", "Added");
+             database->close();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string file = folder.folder() + "Mine.zod.mdb";
+        {
+            auto database = test::make_events_database(file, {"Events"});
+            for (int i = 0; i < 40; ++i) test::add_event(*database, "Events", "Surname" + std::to_string(i), "First");
+            database->close();
+        }
+        const FileChecks checks(folder.str());
+        next_time_stamp();
+        record_sound_later(checks, file);
+        ASSERT_TRUE(checks.unchanged_since_sound(file));
+        next_time_stamp();
+        c.change(file);
+        EXPECT_EQ(checks.unchanged_since_sound(file), c.unchanged);
+    }
+}
+
+TEST(FileChecks, AChecksRecordIsTrustedOnlyWhenItPlainlyHoldsTheFileAsChecked) {
+    TempFolder folder;
+    const std::string file = folder.folder() + "Mine.zod.mdb";
+    test::make_events_database(file, {"Events"})->close();
+    const FileChecks checks(folder.str());
+
+    // A check begun within a time stamp step of the file's last write: a write in the
+    // same step after it would leave the same times.
+    checks.record_sound(file, FileChecks::begin(file));
+    EXPECT_FALSE(checks.unchanged_since_sound(file));
+
+    // A file that changed while it was checked is not recorded.
+    FileChecks::Start start = FileChecks::begin(file);
+    start.at_ns += 3'000'000'000;
+    next_time_stamp();
+    flip_byte(file, 5000);
+    checks.record_sound(file, start);
+    EXPECT_FALSE(checks.unchanged_since_sound(file));
+
+    // Recorded, then the record damaged or of another folder's file.
+    record_sound_later(checks, file);
+    ASSERT_TRUE(checks.unchanged_since_sound(file));
+    const std::string record = folder.folder() + kFileChecksRecord;
+    const std::string good = bytes_of(record);
+    for (const std::string& other : {std::string("garbage\n"), good.substr(0, good.size() / 2),
+                                     std::string("1 2 3 4 5 6 7 /elsewhere/Mine.zod.mdb\n")}) {
+        write_bytes(record, other);
+        EXPECT_FALSE(checks.unchanged_since_sound(file)) << other;
+    }
+}
+
+// The opens skip the check for a file exactly as it was checked, and check again after
+// any change: shown with a damaged file recorded as sound, which opens until it is
+// touched, then is refused before anything is written.
+TEST(FileChecks, AnEventsDatabaseIsCheckedAgainOnceItChangedSinceItWasFoundSound) {
+    TempFolder data;
+    const std::string file = data.folder() + "Mine.zod.mdb";
+    {
+        auto db = test::make_events_database(file, {"Events"});
+        db->begin_transaction();
+        for (int i = 0; i < 200; ++i) test::add_event(*db, "Events", "Surname" + std::to_string(i), "First");
+        db->commit_transaction();
+        db->close();
+    }
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4096 * 4);
+        const std::string zeros(4096, '\0');
+        f.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    }
+    next_time_stamp();
+    record_sound_later(FileChecks(data.str()), file);
+    {
+        EventWorld world(data.str());
+        world.location.db_path = data.folder();
+        world.location.db_name = "Mine.zod.mdb";
+        world.store.open_events_database();
+        EXPECT_EQ(world.location.db_name, "Mine.zod.mdb") << "not checked again";
+        EXPECT_TRUE(world.messages.empty());
+    }
+    next_time_stamp();
+    write_bytes(file, bytes_of(file));
+    const std::string before = bytes_of(file);
+    EventWorld world(data.str());
+    world.location.db_path = data.folder();
+    world.location.db_name = "Mine.zod.mdb";
+    world.store.open_events_database();
+    EXPECT_TRUE(world.location.db_name.empty());
+    ASSERT_EQ(world.messages.shown().size(), 1u);
+    EXPECT_NE(world.messages.last().text.find("is damaged"), std::string::npos) << world.messages.last().text;
+    EXPECT_EQ(bytes_of(file), before);
+}
+
+TEST(FileChecks, AReferenceDatabaseIsCheckedAgainOnceItChangedSinceItWasFoundSound) {
+    using testing::make_tabulated_table;
+    TempFolder data;
+    const std::string file = data.folder() + "outer3.mdb";
+    make_tabulated_table(file, TabulatedTableKind::Planets, testing::tabulated_days(2451500.5, 10.0, 400),
+                         [](int, int c, int a, double) { return 1.0 + c + a; })
+        .database->close();
+    RecordingMessages messages;
+    {
+        // A clean check is recorded; its file then opens without one.
+        ReferenceDatabases databases;
+        open_outer3_database(databases, messages, data.str());
+        databases.close();
+        EXPECT_TRUE(messages.empty());
+    }
+    const auto leaves = db::testing::leaf_pages(file, "planets");
+    db::testing::overwrite_page(file, 0, leaves[leaves.size() / 2]);
+    next_time_stamp();
+    record_sound_later(FileChecks(data.str()), file);
+    {
+        ReferenceDatabases databases;
+        open_outer3_database(databases, messages, data.str());
+        databases.close();
+        EXPECT_TRUE(messages.empty()) << "not checked again";
+    }
+    next_time_stamp();
+    write_bytes(file, bytes_of(file));
+    ReferenceDatabases databases;
+    EXPECT_THROW(open_outer3_database(databases, messages, data.str()), FatalError);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.last().title, kDamagedDatabaseTitle);
+}
+
+}  // namespace
+}  // namespace velmorak
