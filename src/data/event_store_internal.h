@@ -29,4 +29,9 @@ inline constexpr int kDamagedEventsDatabase = 3043;
 // new ones. A damaged one is closed again, left as it is, and raises 3043 naming it.
 std::shared_ptr<db::Database> open_checked(const std::string& file);
 
+// open_checked, leaving the check out when `data_folder`'s record of checks says the file
+// is as a check last found it sound; a clean check is recorded. The transfers call
+// open_checked itself: they check both files whatever the record says.
+std::shared_ptr<db::Database> open_checked_when_changed(const std::string& file, const std::string& data_folder);
+
 }  // namespace velmorak::event_store_detail
