@@ -220,20 +220,7 @@ TEST(EventsStartUp, AnEventsDatabaseDamagedInsideIsSaidToBeDamagedBeforeAnything
 TEST(EventsDatabase, ADamagedDatabaseChosenLaterIsSaidToBeDamagedAndNotOpened) {
     TempFolder data;
     const std::string file = data.folder() + "Mine.zod.mdb";
-    {
-        auto db = test::make_events_database(file, {"Events"});
-        db->begin_transaction();
-        for (int i = 0; i < 200; ++i) test::add_event(*db, "Events", "Surname" + std::to_string(i), "First");
-        db->commit_transaction();
-        db->close();
-    }
-    // Zeros over an inner page: the file still opens.
-    {
-        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(4096 * 4);
-        const std::string zeros(4096, '\0');
-        f.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
-    }
+    test::make_damaged_events_database(file);
     const std::string before = bytes_of(file);
     EventWorld world(data.str());
     world.location.db_path = data.folder();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,22 @@ inline std::shared_ptr<db::Database> make_events_database(const std::string& fil
         for (const auto& index : event_table_indexes()) database->create_index(table, index);
     }
     return database;
+}
+
+// An events database of 200 events in table "Events" with zeros over an inner page: it
+// still opens, and only a check of the whole file finds the damage.
+inline void make_damaged_events_database(const std::string& file) {
+    {
+        auto db = make_events_database(file, {"Events"});
+        db->begin_transaction();
+        for (int i = 0; i < 200; ++i) add_event(*db, "Events", "Surname" + std::to_string(i), "First");
+        db->commit_transaction();
+        db->close();
+    }
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4096 * 4);
+    const std::string zeros(4096, '\0');
+    f.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
 }
 
 }  // namespace velmorak::test

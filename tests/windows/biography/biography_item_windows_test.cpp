@@ -69,20 +69,7 @@ void keep_shot(QWidget& window, const char* name) {
 }
 
 // Answers every error list the program shows, keeping its lines.
-struct ErrorAnswers {
-    std::vector<std::string> lines;
-    QTimer timer;
-    ErrorAnswers() {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto* errors = qobject_cast<ErrorListWindow*>(QApplication::activeModalWidget())) {
-                for (int i = 0; i < errors->list_of_errors()->count(); ++i)
-                    lines.push_back(errors->list_of_errors()->item(i)->text().toStdString());
-                errors->ok_button()->click();
-            }
-        });
-        timer.start(20);
-    }
-};
+using ErrorAnswers = test::ErrorListAnswerer;
 
 // The transit page of 2024 listed for the birth.
 struct ListedTransits : test::ShellInDataFolder {
@@ -152,11 +139,11 @@ TEST(BiographyItemsInTheProgram, ProgressionsAndTheBirthChartsBiographyListTheir
                                                              {"start_year", k.start_year}, {"end_day", "1"},
                                                              {"end_month", "1"}, {"end_year", k.end_year}};
         for (const auto& [name, text] : dates) setup.date_field(name)->setText(text);
-        errors.lines.clear();
+        errors.listed.clear();
         running.messages.clear();
         setup.display_button()->click();
         settle();
-        EXPECT_TRUE(errors.lines.empty()) << (errors.lines.empty() ? "" : errors.lines.front());
+        EXPECT_TRUE(errors.listed.empty()) << (errors.listed.empty() ? "" : errors.listed.front());
         EXPECT_TRUE(running.messages.empty()) << running.messages.last().text;
         BiographyPageWindow& page = windows.page_window();
         ASSERT_TRUE(page.isVisible());
@@ -207,7 +194,7 @@ TEST(BiographyItemsInTheProgram, ABirthChartBiographyBeforeTheBirthSaysWhichDate
         EXPECT_FALSE(windows.page_window().isVisible());
         EXPECT_EQ(running.program.biography.status, RunStatus::idle);
     }
-    EXPECT_TRUE(errors.lines.empty());
+    EXPECT_TRUE(errors.listed.empty());
     setup.findChild<QPushButton*>("cancel")->click();
     settle();
 }
@@ -231,13 +218,13 @@ TEST(BiographyItemsInTheProgram, ARestartFromATypedDateListsFromThatDate) {
     EXPECT_TRUE(running.program.biography.page_items.empty());
 
     ErrorAnswers& errors = running.errors_seen;
-    errors.lines.clear();
+    errors.listed.clear();
     restart.box("ab_day")->setText("31");
     restart.box("ab_month")->setText("4");
     restart.box("ab_year")->setText("2025");
     restart.restart_button()->click();
     settle();
-    EXPECT_EQ(errors.lines, std::vector<std::string>{"START DATE - Invalid number of days for the month"});
+    EXPECT_EQ(errors.listed, std::vector<std::string>{"START DATE - Invalid number of days for the month"});
     EXPECT_TRUE(restart.isVisible());
 
     // While the page is worked out the main window's searches and prints are off; once
@@ -367,7 +354,7 @@ TEST(BiographyItemsInTheProgram, EnterInARestartDateBoxRestartsFromTheTypedDate)
         EXPECT_GE(running.program.biography.page_items.front().lifetime_time, 2460827.5);  // 1 June 2025
         EXPECT_LT(running.program.biography.page_items.front().lifetime_time, 2460827.5 + 30.0);
     }
-    EXPECT_TRUE(running.errors_seen.lines.empty());
+    EXPECT_TRUE(running.errors_seen.listed.empty());
 }
 
 TEST(BiographyItemsInTheProgram, AClickedPhenomenonIsDrawnAndSavedOnceAsANewEvent) {
@@ -408,15 +395,15 @@ TEST(BiographyItemsInTheProgram, AClickedPhenomenonIsDrawnAndSavedOnceAsANewEven
 
     // A new place left blank lists its faults and saves nothing.
     ErrorAnswers& errors = running.errors_seen;
-    errors.lines.clear();
+    errors.listed.clear();
     item.different_place()->setChecked(true);
     EXPECT_TRUE(item.frame_place()->isVisible());
     keep_shot(item, "item_new_place");
     EXPECT_FALSE(windows.save_item());
     settle();
     EXPECT_EQ(p.events.events_recordset->record_count(), before + 1);
-    EXPECT_NE(std::find(errors.lines.begin(), errors.lines.end(), "PLACE - Cannot be left blank or with only spaces"),
-              errors.lines.end());
+    EXPECT_NE(std::find(errors.listed.begin(), errors.listed.end(), "PLACE - Cannot be left blank or with only spaces"),
+              errors.listed.end());
 
     item.command("ab_exit")->click();
     settle();
@@ -448,7 +435,7 @@ TEST(PredictivePrintInTheProgram, PrintsTheChosenChartsToOneDocumentAndLeavesThe
     ErrorAnswers errors;
     EXPECT_FALSE(window.print_charts());
     settle();
-    EXPECT_FALSE(errors.lines.empty());
+    EXPECT_FALSE(errors.listed.empty());
     EXPECT_TRUE(window.isVisible());
 
     window.box("start_day")->setText("1");
@@ -618,7 +605,7 @@ TEST(PredictivePrintInTheProgram, TheTransitPlaceComesFromThePlaceWindowOrTheAtl
             printer->set_pdf_file(pdf.string());
             window.box("start_hour")->setText("12");
             ErrorAnswers errors;
-            EXPECT_TRUE(window.print_charts()) << (errors.lines.empty() ? "" : errors.lines.front());
+            EXPECT_TRUE(window.print_charts()) << (errors.listed.empty() ? "" : errors.listed.front());
             settle();
             EXPECT_EQ(p.chart_slots.at(slot_column::F_Place, 10).rfind(c.place, 0), 0u) << p.chart_slots.at(slot_column::F_Place, 10);
             EXPECT_EQ(p.chart_slots.at(slot_column::F_Lat_ns, 10), c.sides_and_degrees[1]);
