@@ -742,11 +742,11 @@ bool process_alive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid)
 void remove_leftovers(const fs::path& data_folder) {
     std::error_code ec;
     std::vector<fs::path> leftovers;
+    std::vector<std::string_view> files{kBackupRecord};
+    for (const ReferenceFileRule& rule : kRules) files.push_back(rule.file);
     for (fs::directory_iterator it(data_folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
         if (name.size() > 8 && name.compare(name.size() - 8, 8, "-journal") == 0) name.resize(name.size() - 8);
-        std::vector<std::string_view> files{kBackupRecord};
-        for (const ReferenceFileRule& rule : kRules) files.push_back(rule.file);
         for (std::string_view file : files) {
             if (name.size() <= file.size() + 1 || !iequals(name.substr(0, file.size()), file)) continue;
             std::string_view rest = std::string_view(name).substr(file.size());
