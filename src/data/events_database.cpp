@@ -137,16 +137,13 @@ void EventStore::go_to_bookmark(const std::string& bookmark) {
     rs.go_to(*mark);  // a bookmark of another table is an error, never another record
 }
 
-// Makes a newly opened table the active one. The entry window's bookmark belongs to
-// the table it was taken from: it is dropped when the active table changes.
+// Makes a newly opened table the active one. The entry window's and the panels'
+// bookmarks are kept: each names the table it was taken from, so a save with another
+// table active is refused and told (save_event), and once that table is active again
+// the edit updates its record. Dropping them would turn the edit into a new record.
 void EventStore::replace_recordset(std::unique_ptr<db::Recordset> recordset) {
-    const bool same_table =
-        location_.events_recordset && location_.recordset_database && location_.events_database &&
-        same_name(location_.recordset_database->path(), location_.events_database->path()) &&
-        same_name(location_.events_recordset->table_name(), recordset->table_name());
     location_.events_recordset = std::move(recordset);
     location_.recordset_database = location_.events_database;
-    if (!same_table) entry_.event_bookmark.clear();
 }
 
 void EventStore::show_location_captions() {
@@ -208,10 +205,9 @@ bool EventStore::create_events_table(std::string_view name) {
         location_.db_table = table;
         hooks_.show_events_table_caption(upper_case(table));
 
-        // Bookmarks of the former table no longer name records.
-        entry_.event_bookmark.clear();
+        // The search list was of the former table; the entry window and the panels keep
+        // their bookmarks (see replace_recordset).
         for (auto& mark : location_.event_bookmarks) mark.clear();
-        for (int slot = 1; slot <= 20; ++slot) slots_.at(0, slot).clear();
 
         hooks_.set_chart_menus();
         options_.remember_events_table(table);

@@ -329,7 +329,9 @@ TEST(EventsDatabase, TypedNamesAreNamesOnly) {
     EXPECT_TRUE(world.store.create_events_table("Plain.Name"));
 }
 
-TEST(EventsTable, CreatingMakesTheTableActiveAndForgetsTheOldBookmarks) {
+// The panels and the entry window keep their bookmarks, which name their own table (a
+// save with another table active is refused); only the search list of the former table goes.
+TEST(EventsTable, CreatingMakesTheTableActiveAndForgetsTheOldSearchListOnly) {
     TempFolder data;
     EventWorld world(data.str());
     std::string path = data.folder();
@@ -344,11 +346,9 @@ TEST(EventsTable, CreatingMakesTheTableActiveAndForgetsTheOldBookmarks) {
     EXPECT_EQ(world.options.table, "Friends");
     EXPECT_EQ(world.location.events_index, "Name_Event");
     EXPECT_EQ(world.location.events_recordset->index(), "Name_Event");
-    EXPECT_EQ(world.entry.event_bookmark, "");
+    EXPECT_EQ(world.entry.event_bookmark, "something");
     EXPECT_EQ(world.location.event_bookmarks, (std::vector<std::string>{"", ""}));
-    EXPECT_EQ(world.slots.at(0, 0), "mark");
-    for (int slot = 1; slot <= 20; ++slot) EXPECT_EQ(world.slots.at(0, slot), "") << slot;
-    EXPECT_EQ(world.slots.at(0, 21), "mark");
+    for (int slot = 0; slot <= 21; ++slot) EXPECT_EQ(world.slots.at(0, slot), "mark") << slot;
     EXPECT_TRUE(world.messages.empty());
 }
 
@@ -435,7 +435,7 @@ TEST(EventsDatabase, AFailedOpenEmptiesTheNamesAndKeepsTheActivePair) {
     EXPECT_EQ(world.options.table, "Events");
 }
 
-TEST(EventsBookmarks, ABookmarkNamesOneTableOfOneFileAndIsDroppedWhenTheTableChanges) {
+TEST(EventsBookmarks, ABookmarkNamesOneTableOfOneFileAndNeverReachesAnother) {
     TempFolder data;
     TempFolder other;
     auto first = test::make_events_database(data.folder() + "First.zod.mdb", {"Events", "More"});
@@ -457,12 +457,12 @@ TEST(EventsBookmarks, ABookmarkNamesOneTableOfOneFileAndIsDroppedWhenTheTableCha
     world.location.db_table = "Events";
     world.entry.event_bookmark = adams;
     world.store.open_events_table();
-    EXPECT_EQ(world.entry.event_bookmark, "") << "the table changed";
+    EXPECT_EQ(world.entry.event_bookmark, adams) << "kept, naming its own table";
     EXPECT_EQ(error_of([&] { world.store.go_to_bookmark(adams); }), error_number::invalid_bookmark);
     EXPECT_EQ(error_of([&] { world.store.go_to_bookmark(""); }), error_number::invalid_bookmark);
 
-    // Back in the first file, the bookmark finds Ann again; reopening the same table
-    // keeps the entry window's bookmark.
+    // Back in the first file, the bookmark finds Ann again; in another table of the same
+    // file it is kept and still an error.
     world.location.db_path = data.folder();
     world.store.open_events_database();
     world.location.db_table = "Events";
@@ -474,7 +474,7 @@ TEST(EventsBookmarks, ABookmarkNamesOneTableOfOneFileAndIsDroppedWhenTheTableCha
     EXPECT_EQ(world.entry.event_bookmark, adams);
     world.location.db_table = "More";
     world.store.open_events_table();
-    EXPECT_EQ(world.entry.event_bookmark, "");
+    EXPECT_EQ(world.entry.event_bookmark, adams);
     EXPECT_EQ(error_of([&] { world.store.go_to_bookmark(adams); }), error_number::invalid_bookmark);
 }
 

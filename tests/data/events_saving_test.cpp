@@ -399,5 +399,38 @@ TEST(EventSaving, AnEventReadFromAnotherTableIsNotSavedThereButAddedOnlyWhenAske
     EXPECT_EQ(s.records(), 1);
 }
 
+// Creating a table (which makes it active) leaves the panels' events tied to the table
+// they came from: with the new table active the save is refused and told, and once the
+// first table is active again the edit updates its record instead of adding a second.
+TEST(EventSaving, APanelEventStaysTiedToItsTableWhenANewTableIsCreated) {
+    SavingWorld s;
+    auto& world = s.world;
+    type_event(world.entry);
+    ASSERT_TRUE(world.store.save_event());
+    world.entry.event_changed = false;
+    world.store.store_event_in_slot(1);
+    ASSERT_TRUE(world.store.create_events_table("Family"));
+
+    world.store.show_slot_in_input_form(1);
+    world.entry.set_text(C::inp_place, "York");
+    world.messages.clear();
+    EXPECT_FALSE(world.store.save_event());
+    ASSERT_EQ(world.messages.shown().size(), 1u);
+    EXPECT_NE(world.messages.last().text.find("read from the event table EVENTS"), std::string::npos)
+        << world.messages.last().text;
+    EXPECT_EQ(s.records(), 0);
+
+    world.location.db_table = "Events";
+    world.store.open_events_table();
+    world.store.show_slot_in_input_form(1);
+    world.entry.set_text(C::inp_surname, "Adamson");  // a corrected name, the same record
+    world.messages.clear();
+    EXPECT_TRUE(world.store.save_event());
+    EXPECT_TRUE(world.messages.empty());
+    EXPECT_EQ(s.records(), 1);
+    world.store.go_to_bookmark(world.entry.event_bookmark);
+    EXPECT_EQ(world.location.events_recordset->get("F_Surname").as_text(), "Adamson");
+}
+
 }  // namespace
 }  // namespace velmorak

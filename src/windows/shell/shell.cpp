@@ -331,7 +331,10 @@ MenuInputs Shell::menu_inputs() const {
     in.option_vav = p.program_options.preferences.option_vav != 0;
     in.db_name = p.events.db_name;
     in.db_table = p.events.db_table;
-    in.event_bookmark = p.entry_window.event_bookmark;
+    // DELETE EVENT is offered only for an event of the active table.
+    const auto mark = db::Bookmark::from_text(p.entry_window.event_bookmark);
+    if (mark && p.events.events_recordset && p.events.events_recordset->holds(*mark))
+        in.event_bookmark = p.entry_window.event_bookmark;
     in.active_slot = p.chart_slots.active_slot;
     for (int k = 1; k <= 4; ++k) {
         const auto& slot = p.chart_slots.slots[static_cast<std::size_t>(k)];

@@ -249,5 +249,80 @@ TEST(EventTools, AClickedEventOfOrganiseEventsIsHighlightedAndStaysSoWhenTheFocu
     window.button("exit")->click();
 }
 
+// A user who makes a table and leaves SELECT without it, or opens it, still edits the
+// panel's event in its own table: the edit updates that record (never a second one), and
+// with the new table active SAVE EVENT says where the event belongs and keeps the edit.
+TEST(EventTools, APanelEventEditedAfterANewTableIsMadeIsSavedOnlyIntoItsOwnTable) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    using C = EntryControl;
+    Running r;
+    test::ErrorListAnswerer answerer;
+    r.shell.new_event();
+    settle();
+    EventEntryWindow& entry = r.shell.entry_window();
+    for (const auto& [control, text] : {std::pair{C::inp_surname, "Walker"}, {C::inp_firstname, "Ann"}, {C::inp_place, "London"},
+                                        {C::INP_DAY, "14"}, {C::INP_MONTH, "8"}, {C::INP_YEAR, "1975"},
+                                        {C::inp_time_zone, "GMT"}, {C::inp_lat_deg, "51"}, {C::inp_lat_min, "30"}})
+        test::set_box(entry, control, text);
+    QTest::mouseClick(entry.button("add_event"), Qt::LeftButton);
+    QTest::mouseClick(entry.button("store1"), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(answerer.listed.empty()) << answerer.listed.front();
+    ASSERT_EQ(r.program.events.events_recordset->record_count(), 1);
+
+    // SELECT, CREATE A TABLE, type its name and Enter, then EXIT without opening it.
+    MainWindow& main = r.shell.main_window();
+    QTest::mouseClick(r.main_button("open_db"), Qt::LeftButton);
+    EventsDatabaseWindow& select = r.shell.events_database_window();
+    Q_EMIT select.chooser().file_chosen(QString::fromStdString(r.program.events.db_name));
+    QTest::mouseClick(select.button("create_table"), Qt::LeftButton);
+    QTest::keyClicks(select.new_table_name(), "Family");
+    QTest::keyClick(select.new_table_name(), Qt::Key_Return);
+    ASSERT_NE(item_named(select.table_list(), "Family"), nullptr);
+    QTest::mouseClick(select.button("cancel"), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(main.findChild<QLabel*>("Ac_table")->text(), "EVENTS");
+
+    auto edit_panel_event = [&](const char* comment) {
+        QApplication::setActiveWindow(&main);
+        main.panel(1)->setFocus();
+        QTest::keyClick(main.panel(1), Qt::Key_E, Qt::ControlModifier);
+        settle();
+        EXPECT_TRUE(entry.isVisible());
+        QTest::keyClicks(entry.box(C::inp_comments), comment);
+        const QString typed = test::box_text(entry, C::inp_comments);
+        r.messages.clear();
+        QTest::mouseClick(entry.button("save_event"), Qt::LeftButton);
+        settle();
+        return typed;
+    };
+    edit_panel_event("kept in Events");
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+    EXPECT_EQ(r.program.events.events_recordset->record_count(), 1) << "the same record, not a second";
+    r.program.events.events_recordset->move_first();
+    EXPECT_NE(r.program.events.events_recordset->get("F_comments").as_text().find("kept in Events"), std::string::npos);
+    QTest::mouseClick(entry.button("inp_exit"), Qt::LeftButton);
+    settle();
+
+    // Now open the new table and edit the panel's event again.
+    QTest::mouseClick(r.main_button("open_db"), Qt::LeftButton);
+    Q_EMIT select.chooser().file_chosen(QString::fromStdString(r.program.events.db_name));
+    QListWidgetItem* family = item_named(select.table_list(), "Family");
+    ASSERT_NE(family, nullptr);
+    select.table_list()->setCurrentItem(family);
+    Q_EMIT select.table_list()->itemClicked(family);
+    QTest::mouseClick(select.button("exit"), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(r.program.events.events_recordset->table_name(), "Family");
+    const QString typed = edit_panel_event("Moved to Family?");
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_NE(r.messages.last().text.find("read from the event table EVENTS"), std::string::npos)
+        << r.messages.last().text;
+    EXPECT_EQ(r.program.events.events_recordset->record_count(), 0);
+    EXPECT_TRUE(entry.isVisible());
+    EXPECT_EQ(test::box_text(entry, C::inp_comments), typed) << "the edit is kept";
+    EXPECT_FALSE(entry.button("delete_event")->isVisible()) << "no delete of another table's event";
+}
+
 }  // namespace
 }  // namespace velmorak
