@@ -2,6 +2,7 @@
 // rule, whole runs over the test data folder's outer-planet table, and a cancelled or
 // failing run that leaves no file under the final name.
 
+#include "support/scratch_folders.h"
 #include "core/test_data.h"
 #include "core/angles.h"
 #include "core/chart_pipeline.h"
@@ -187,9 +188,8 @@ TEST(EphemerisPointRule, ReducesBothFormsAndKeepsSixtySecondsWithoutCarry) {
 // A folder of the test's own beside the option database's.
 std::filesystem::path export_folder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("velmorak_export_tests_" + std::to_string(::getpid())) / info->name();
-    std::filesystem::remove_all(folder);
+    const auto folder = test::scratch_folder("velmorak_export_tests_", info->name());
+    std::filesystem::remove_all(folder);  // the export makes it
     return folder;
 }
 

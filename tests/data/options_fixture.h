@@ -2,6 +2,7 @@
 // A small option database made in a test's own folder: the five tables of
 // "option.mdb" with the fields and indexes the option code reads.
 
+#include "support/scratch_folders.h"
 #include "data/colour_set.h"
 #include "data/options_state.h"
 #include "data/program_options.h"
@@ -28,11 +29,7 @@ inline std::filesystem::path fresh_test_folder() {
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
         if (c == '/') c = '_';
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("velmorak_options_tests_" + std::to_string(::getpid())) / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
+    return test::scratch_folder("velmorak_options_tests_", name);
 }
 
 inline db::TableDef option_name_table() {

@@ -2,6 +2,7 @@
 // option code reads: every field it reads is in the field table, and a start-up on
 // the built file loads the sets it names without a message.
 
+#include "support/scratch_folders.h"
 #include "core/messages.h"
 #include "data/options_state.h"
 #include "options_fixture.h"
@@ -60,10 +61,7 @@ TEST(SeededOptionDatabase, StartsUpAndLoadsTheSetsItNames) {
     VELMORAK_NEED_TEST_DATA("option.mdb");
     const char* data = std::getenv("VELMORAK_TEST_DATA");
     // A copy, so the shared data folder is never touched.
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("velmorak_options_tests_" + std::to_string(::getpid())) / "seeded";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const auto folder = test::scratch_folder("velmorak_options_tests_", "seeded");
     std::filesystem::copy_file(std::filesystem::path(data) / "option.mdb", folder / "option.mdb");
 
     testing::Options o;

@@ -2,6 +2,7 @@
 // a table added twice, a missing analysis database, a confirmed and a refused clear, and
 // a cancelled add.
 
+#include "support/scratch_folders.h"
 #include "windows/ephemeris/analysis_window_model.h"
 #include "platform/runtime_error.h"
 
@@ -20,10 +21,7 @@ struct AnalysisModelFixture {
 
     AnalysisModelFixture() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::temp_directory_path() / ("velmorak_analysis_model_" + std::to_string(::getpid())) /
-                 info->name();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = test::scratch_folder("velmorak_analysis_model_", info->name());
         // An events database with a table of three events and one of two.
         auto events = db::Database::create((folder / "family.zod.mdb").string());
         for (const auto& [table, names] : {std::pair{"parents", std::vector<const char*>{"Ann", "Bob", "Cy"}},

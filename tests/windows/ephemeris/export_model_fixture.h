@@ -5,6 +5,7 @@
 // (the calculation leaves those bodies as they are, which is enough for the window's
 // rules and for writing files).
 
+#include "support/scratch_folders.h"
 #include "core/time_calendar.h"
 #include "support/calculation_inputs.h"
 #include "windows/ephemeris/ephemeris_export_model.h"
@@ -27,10 +28,7 @@ struct ExportServicesFixture : CalculationInputs {
 
     ExportServicesFixture() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::temp_directory_path() /
-                 ("velmorak_export_" + std::to_string(::getpid())) / info->name();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = test::scratch_folder("velmorak_export_", info->name());
         options = db::Database::create((folder / "option.mdb").string());
         options->create_table({"option_name",
                                {{"actual_position", db::FieldType::Boolean, 0},
