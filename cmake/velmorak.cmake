@@ -18,6 +18,30 @@ set(VELMORAK_PCH_WINDOWS ${VELMORAK_PCH_STD}
 set(VELMORAK_PCH_TESTS ${VELMORAK_PCH_STD} <gtest/gtest.h>)
 set(VELMORAK_PCH_WINDOW_TESTS ${VELMORAK_PCH_WINDOWS} <gtest/gtest.h> <QTest>)
 
+# Unity builds. An area's or a test program's sources are compiled a few at a time in one
+# translation unit: the headers, their templates and the inline code they hold are then
+# parsed, instantiated and optimized once for the batch instead of once for each file,
+# which about halves the build's work. The batches stay small, so a change to one file
+# recompiles only its few neighbours. Names local to a file (anonymous namespaces, static
+# helpers) must therefore differ from those of the other files of its folder; a file
+# whose local names clash with another's, listed as UNITY_ALONE, is compiled on its own.
+# -DVELMORAK_UNITY_BUILD=OFF compiles every file on its own.
+option(VELMORAK_UNITY_BUILD "Compile the sources of each area and test program in small batches" ON)
+set(VELMORAK_UNITY_BATCH 6 CACHE STRING "Source files in one unity batch")
+
+# velmorak_unity(<target> <alone files...>): the target's sources build in unity batches,
+# those listed (paths relative to the current source folder) on their own.
+function(velmorak_unity target)
+  if(NOT VELMORAK_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELMORAK_UNITY_BATCH})
+  foreach(file ${ARGN})
+    set_source_files_properties(${file} TARGET_DIRECTORY ${target}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
 # velmorak_links_qt(<out> <libs...>): whether any of the libraries, or what they link
 # publicly, is a Qt library.
 function(velmorak_links_qt out)
@@ -67,12 +91,12 @@ function(velmorak_precompile target kind)
   target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
 
-# velmorak_area(NAME <lib> [QT] [WINDOWS] DEPS <libs...>)
+# velmorak_area(NAME <lib> [QT] [WINDOWS] DEPS <libs...> [UNITY_ALONE <files...>])
 # One static library per source folder; every .cpp in the folder (and the folders below
-# it) belongs to it. WINDOWS: the windows, built without Qt's keyword macros and with the
+# it) belongs to it, built in unity batches. WINDOWS: the windows, built without Qt's keyword macros and with the
 # widget headers precompiled; every other area shares the standard headers' PCH.
 function(velmorak_area)
-  cmake_parse_arguments(A "QT;WINDOWS" "NAME" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "QT;WINDOWS" "NAME" "DEPS;UNITY_ALONE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${A_NAME} STATIC ${sources})
@@ -88,13 +112,15 @@ function(velmorak_area)
   else()
     velmorak_precompile(${A_NAME} STD ${A_DEPS})
   endif()
+  velmorak_unity(${A_NAME} ${A_UNITY_ALONE})
 endfunction()
 
-# velmorak_tests(NAME <exe> [QT] [RECURSE] DEPS <libs...>)
+# velmorak_tests(NAME <exe> [QT] [RECURSE] DEPS <libs...> [UNITY_ALONE <files...>])
 # One test program per test folder; every .cpp in the folder belongs to it, and with
 # RECURSE every .cpp in the folders below it too (the window tests, one folder a feature).
+# The sources build in unity batches.
 function(velmorak_tests)
-  cmake_parse_arguments(A "QT;RECURSE" "NAME" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "QT;RECURSE" "NAME" "DEPS;UNITY_ALONE" ${ARGN})
   if(A_RECURSE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   else()
@@ -118,6 +144,7 @@ function(velmorak_tests)
   else()
     velmorak_precompile(${A_NAME} TESTS ${A_DEPS})
   endif()
+  velmorak_unity(${A_NAME} ${A_UNITY_ALONE})
   gtest_discover_tests(${A_NAME}
     DISCOVERY_MODE PRE_TEST
     # One value per property: a ";" list would be split into separate arguments here.

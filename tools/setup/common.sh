@@ -5,7 +5,7 @@ VELMORAK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # Debian packages the program needs to build and run.
 VELMORAK_RUN_PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config lld
   qt6-base-dev qt6-multimedia-dev libsqlite3-dev
   fonts-symbola fonts-liberation2
   libswe-dev swe-standard-data swe-basic-data iso-codes

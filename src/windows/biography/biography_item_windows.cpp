@@ -23,7 +23,7 @@ namespace velmorak {
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString q_biography_item(const std::string& text) { return QString::fromStdString(text); }
 
 QPushButton* bold_button(const char* name, const char* caption, const char* tip, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
@@ -123,7 +123,7 @@ BiographyRestartWindow::BiographyRestartWindow(Messages& messages, std::function
 
 void BiographyRestartWindow::activate(bool option_date_format) {
     const RestartLayout layout_for = restart_layout(option_date_format);
-    label_dmy_->setText(q(layout_for.label_dmy));
+    label_dmy_->setText(q_biography_item(layout_for.label_dmy));
     auto* grid = static_cast<QGridLayout*>(layout());
     QLineEdit* first = boxes_[layout_for.day_first ? "ab_day" : "ab_month"];
     QLineEdit* second = boxes_[layout_for.day_first ? "ab_month" : "ab_day"];
@@ -248,12 +248,12 @@ BiographyItemWindow::BiographyItemWindow(Messages& messages, Commands commands) 
 
 void BiographyItemWindow::show_labels(const BiographyItemLabels& labels) {
     frame_place_->setVisible(different_place_->isChecked());
-    labels_["ab_event_1"]->setText(q(labels.view_name));
-    labels_["ab_event_2"]->setText(q(labels.kind_name));
+    labels_["ab_event_1"]->setText(q_biography_item(labels.view_name));
+    labels_["ab_event_2"]->setText(q_biography_item(labels.kind_name));
     static_cast<GlyphLine*>(glyph_line_)->set_text(labels.text);
-    labels_["ab_date"]->setText(q(labels.date));
-    labels_["ab_time"]->setText(q(labels.time));
-    labels_["ab_meridian"]->setText(q(labels.meridian));
+    labels_["ab_date"]->setText(q_biography_item(labels.date));
+    labels_["ab_time"]->setText(q_biography_item(labels.time));
+    labels_["ab_meridian"]->setText(q_biography_item(labels.meridian));
     commands_["ab_save"]->setVisible(labels.save_visible);
 }
 
@@ -266,10 +266,10 @@ const ItemPlace* BiographyItemWindow::new_place() {
 }
 
 void BiographyItemWindow::set_place(const std::string& place, const std::array<std::string, 8>& coordinates) {
-    boxes_["new_place"]->setText(q(place));
+    boxes_["new_place"]->setText(q_biography_item(place));
     const char* const names[8] = {"lat_deg", "lat_ns", "lat_min", "lat_sec", "long_deg", "long_ew", "long_min",
                                   "long_sec"};
-    for (std::size_t k = 0; k < 8; ++k) boxes_[names[k]]->setText(q(coordinates[k]));
+    for (std::size_t k = 0; k < 8; ++k) boxes_[names[k]]->setText(q_biography_item(coordinates[k]));
 }
 
 void BiographyItemWindow::untick_different_place() { different_place_->setChecked(false); }

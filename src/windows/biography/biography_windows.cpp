@@ -42,7 +42,7 @@ namespace velmorak {
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString q_biography(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr Colour kPageBackground = 4194304;  // dark blue
 
@@ -163,9 +163,9 @@ BiographySetupWindow::BiographySetupWindow(BiographyWindows& owner, BiographyWin
         return box;
     };
     time_zone_ = combo("time_zone");
-    for (const std::string& zone : biography_time_zones()) time_zone_->addItem(q(zone));
+    for (const std::string& zone : biography_time_zones()) time_zone_->addItem(q_biography(zone));
     output_format_ = combo("output_format");
-    for (const std::string& format : biography_output_formats()) output_format_->addItem(q(format));
+    for (const std::string& format : biography_output_formats()) output_format_->addItem(q_biography(format));
     aspect_set_ = combo("aspect_set");
     set_tip(aspect_set_, "aspect_set");
     aspect_set_->installEventFilter(this);
@@ -282,11 +282,11 @@ void BiographySetupWindow::take_texts() {
 }
 
 void BiographySetupWindow::refresh() {
-    setWindowTitle(q(model_.caption));
+    setWindowTitle(q_biography(model_.caption));
     for (const auto& [name, button] : buttons_) {
         const BiographyControl& control = model_.control(name);
         const QSignalBlocker block(button);
-        button->setText(q(control.caption));
+        button->setText(q_biography(control.caption));
         button->setChecked(control.state != 0);
         // A control the rules withdraw stays in its place, greyed, showing the state the
         // rules leave it in: nothing moves under the mouse between two clicks.
@@ -300,7 +300,7 @@ void BiographySetupWindow::refresh() {
     }
     for (const auto& [frame, box] : frames_) {
         const BiographyFrameState& state = model_.frame(frame);
-        box->setTitle(q(state.caption));
+        box->setTitle(q_biography(state.caption));
         box->setVisible(state.visible);
     }
     // A labelled group is greyed while none of its options can be chosen (an inner group
@@ -311,7 +311,7 @@ void BiographySetupWindow::refresh() {
             any = any || (child->isEnabledTo(group) && (qobject_cast<QAbstractButton*>(child) || qobject_cast<QGroupBox*>(child)));
         group->setEnabled(any);
     }
-    label_dmy_->setText(q(model_.label_dmy));
+    label_dmy_->setText(q_biography(model_.label_dmy));
     // The day and month fields change places with the date format; so does the tab order.
     auto* grid = static_cast<QGridLayout*>(dates_["start_day"]->parentWidget()->layout());
     const int day_column = model_.start_day.tab_index < model_.start_month.tab_index ? 1 : 2;
@@ -333,15 +333,15 @@ void BiographySetupWindow::refresh() {
                                {dates_["end_day"], &model_.end_day.text},
                                {dates_["end_month"], &model_.end_month.text},
                                {dates_["end_year"], &model_.end_year.text}})
-        if (field->text() != q(*text)) field->setText(q(*text));
-    if (time_zone_->currentText() != q(model_.time_zone)) time_zone_->setCurrentText(q(model_.time_zone));
-    if (output_format_->currentText() != q(model_.output_format))
-        output_format_->setCurrentText(q(model_.output_format));
+        if (field->text() != q_biography(*text)) field->setText(q_biography(*text));
+    if (time_zone_->currentText() != q_biography(model_.time_zone)) time_zone_->setCurrentText(q_biography(model_.time_zone));
+    if (output_format_->currentText() != q_biography(model_.output_format))
+        output_format_->setCurrentText(q_biography(model_.output_format));
     {
         const QSignalBlocker block(aspect_set_);
         aspect_set_->clear();
-        for (const std::string& name : model_.aspect_set_entries) aspect_set_->addItem(q(name));
-        aspect_set_->setCurrentText(q(model_.aspect_set));
+        for (const std::string& name : model_.aspect_set_entries) aspect_set_->addItem(q_biography(name));
+        aspect_set_->setCurrentText(q_biography(model_.aspect_set));
     }
 }
 
@@ -463,7 +463,7 @@ BiographyWindows::BiographyWindows(Shell& shell) : shell_(shell) {
     // The screen colour set is made for the dark blue of the chart pages.
     surface.set_background(kPageBackground);
     surface.on_show = [this] {
-        page_->setWindowTitle(q(biography_page_caption(shell_.program().biography.biography_kind)));
+        page_->setWindowTitle(q_biography(biography_page_caption(shell_.program().biography.biography_kind)));
         page_->show();
         page_->raise();
     };
@@ -694,9 +694,9 @@ void BiographyWindows::open_restart() {
     // The page's items go: the restart lists them anew.
     p.biography.page_items.clear();
     selected_item_ = -1;
-    restart_->box("ab_day")->setText(q(p.biography.restart_day));
-    restart_->box("ab_month")->setText(q(p.biography.restart_month));
-    restart_->box("ab_year")->setText(q(p.biography.restart_year));
+    restart_->box("ab_day")->setText(q_biography(p.biography.restart_day));
+    restart_->box("ab_month")->setText(q_biography(p.biography.restart_month));
+    restart_->box("ab_year")->setText(q_biography(p.biography.restart_year));
     restart_->show();
     restart_->raise();
     restart_->activateWindow();
@@ -830,7 +830,7 @@ void BiographyWindows::show_progress(bool visible) {
     page_->progress()->setVisible(visible);
 }
 
-void BiographyWindows::show_lifetime(const std::string& date_text) { page_->lifetime()->setText(q(date_text)); }
+void BiographyWindows::show_lifetime(const std::string& date_text) { page_->lifetime()->setText(q_biography(date_text)); }
 
 void BiographyWindows::show_percent(std::int16_t percent) { page_->done()->setValue(percent); }
 

@@ -34,7 +34,7 @@ namespace velmorak {
 
 namespace {
 
-QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString q_epoch(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString colour_style(const RgbColour& c) { return QString("rgb(%1,%2,%3)").arg(c[0]).arg(c[1]).arg(c[2]); }
 
@@ -176,7 +176,7 @@ EpochOptionsWindow::EpochOptionsWindow(EpochWindows& owner) : owner_(owner) {
     auto* grid = new QGridLayout(place_frame_);
     for (const EpochBoxInfo& info : kEpochBoxes) {
         auto* box = new QLineEdit(place_frame_);
-        box->setObjectName(q(info.name));
+        box->setObjectName(q_epoch(info.name));
         box->setMaxLength(info.max_length);
         box->setStyleSheet(QString("color: %1;").arg(colour_style(kFrameText)));
         if (info.box != EpochBox::epoch_place) box->setFixedWidth(info.max_length == 1 ? 28 : 44);
@@ -259,7 +259,7 @@ void EpochOptionsWindow::refresh() {
     // The epoch's own place is greyed, not hidden, while it is the birth's: nothing moves.
     place_frame_->setEnabled(!m.same_as_birth);
     for (const EpochBoxInfo& info : kEpochBoxes) {
-        const QString text = q(m.box(info.box));
+        const QString text = q_epoch(m.box(info.box));
         if (box(info.box)->text() != text) box(info.box)->setText(text);
     }
     in_check_ = false;
@@ -284,7 +284,7 @@ bool EpochOptionsWindow::eventFilter(QObject* watched, QEvent* event) {
             const bool refused = leave_epoch_box(info.box, text, owner_.messages());
             in_check_ = false;
             if (refused) QTimer::singleShot(0, field, [field] { field->setFocus(); });
-            if (q(text) != field->text()) field->setText(q(text));
+            if (q_epoch(text) != field->text()) field->setText(q_epoch(text));
             owner_.options().box(info.box) = text;
         }
     }
@@ -311,12 +311,12 @@ EpochDatesWindow::EpochDatesWindow(EpochWindows& owner) : owner_(owner) {
             grid->addWidget(caption, row++, 0, 1, 2);
         }
         auto* label = new EpochLineLabel(this);
-        label->setObjectName(q(line.label));
+        label->setObjectName(q_epoch(line.label));
         if (line.slot == kEpochBirthSlot) label->setFocusPolicy(Qt::NoFocus);
         lines_[std::string(line.label)] = label;
         grid->addWidget(label, row, 0);
         auto* disp = new QPushButton("DISP", this);
-        disp->setObjectName(q(line.disp_button));
+        disp->setObjectName(q_epoch(line.disp_button));
         buttons_[std::string(line.disp_button)] = disp;
         grid->addWidget(disp, row++, 1);
         const int slot = line.slot;
@@ -353,8 +353,8 @@ EpochDatesWindow::EpochDatesWindow(EpochWindows& owner) : owner_(owner) {
     steps->setSpacing(2);
     for (std::size_t k = 0; k < kEpochTimeSteps.size(); ++k) {
         const EpochTimeStep& step = kEpochTimeSteps[k];
-        auto* button = new QPushButton(q(step.caption), frame3);
-        button->setObjectName(q(step.name));
+        auto* button = new QPushButton(q_epoch(step.caption), frame3);
+        button->setObjectName(q_epoch(step.name));
         button->setMinimumWidth(64);
         buttons_[std::string(step.name)] = button;
         steps->addWidget(button, static_cast<int>(k / 12), static_cast<int>(k % 12));
@@ -390,7 +390,7 @@ QPushButton* EpochDatesWindow::button(std::string_view name) const {
 
 void EpochDatesWindow::refresh() {
     const EpochResults& r = owner_.results();
-    label_lunar_months_->setText(q(r.months_caption));
+    label_lunar_months_->setText(q_epoch(r.months_caption));
     for (int k = 0; k < 6; ++k) line(kEpochResultLines[k].label)->set_line(r.texts[static_cast<std::size_t>(k + 1)]);
     const std::array<RgbColour, 4> colours = candidate_colours(r.rule_candidate, owner_.close_marks());
     for (int k = 0; k < 4; ++k) line(kEpochResultLines[k + 2].label)->set_colour(colours[static_cast<std::size_t>(k)]);

@@ -35,7 +35,7 @@ namespace velmorak {
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString q_predictive_print(const std::string& text) { return QString::fromStdString(text); }
 
 // Each check box: its frame, caption and the choice it stands for.
 struct CheckRow {
@@ -96,7 +96,7 @@ const BoxRow kPlaceBoxes[] = {{"lat_deg", 2, "Latitude degrees 0 to 90"}, {"lat_
                               {"long_min", 2, "Longitude minutes"},       {"long_sec", 2, "Longitude seconds"}};
 
 void set_caption_words(const std::vector<QLabel*>& captions, const std::string& heading) {
-    const QStringList words = q(heading).split(' ', Qt::SkipEmptyParts);
+    const QStringList words = q_predictive_print(heading).split(' ', Qt::SkipEmptyParts);
     for (std::size_t k = 0; k < captions.size() && k < static_cast<std::size_t>(words.size()); ++k)
         captions[k]->setText(words[static_cast<qsizetype>(k)]);
 }
@@ -109,8 +109,8 @@ PredictivePrintWindow::PredictivePrintWindow(Shell& shell) : shell_(shell) {
     installEventFilter(this);
     auto* grid = new QGridLayout(this);
     auto frame = [this](const std::string& name, QWidget* parent) {
-        auto* box = new QGroupBox(q(name), parent);
-        box->setObjectName(q(name));
+        auto* box = new QGroupBox(q_predictive_print(name), parent);
+        box->setObjectName(q_predictive_print(name));
         frames_[name] = box;
         return box;
     };
@@ -145,7 +145,7 @@ PredictivePrintWindow::PredictivePrintWindow(Shell& shell) : shell_(shell) {
     date_grid->addWidget(label("Label5", "Time Zone", date), 4, 0, 1, 2);
     time_zone_ = new QComboBox(date);
     time_zone_->setObjectName("time_zone");
-    for (const std::string& zone : biography_time_zones()) time_zone_->addItem(q(zone));
+    for (const std::string& zone : biography_time_zones()) time_zone_->addItem(q_predictive_print(zone));
     date_grid->addWidget(time_zone_, 5, 0, 1, 4);
     grid->addWidget(date, 0, 0);
 
@@ -258,8 +258,8 @@ PredictivePrintWindow::PredictivePrintWindow(Shell& shell) : shell_(shell) {
 
     auto take_place = [this](const PlaceAnswer& answer) {
         if (answer.deliver) {
-            boxes_["transit_place"]->setText(q(answer.place));
-            for (int k = 0; k < 8; ++k) boxes_[kPlaceBoxes[k].name]->setText(q(answer.coordinates[static_cast<std::size_t>(k)]));
+            boxes_["transit_place"]->setText(q_predictive_print(answer.place));
+            for (int k = 0; k < 8; ++k) boxes_[kPlaceBoxes[k].name]->setText(q_predictive_print(answer.coordinates[static_cast<std::size_t>(k)]));
         }
         // Back from its own look-up the window keeps its entries and focus.
         returning_from_lookup_ = true;
@@ -305,7 +305,7 @@ void PredictivePrintWindow::activate() {
     const bool has_epoch = p.chart_slots.at(slot_column::F_epoch_exists, p.chart_slots.active_slot) == "Y";
     const PredictiveLayout layout = model_.activate(read, has_epoch);
     show_entries();
-    labels_["label_dmy"]->setText(q(layout.label_dmy));
+    labels_["label_dmy"]->setText(q_predictive_print(layout.label_dmy));
     auto* date_grid = static_cast<QGridLayout*>(frames_["Date"]->layout());
     QLineEdit* first = boxes_[layout.day_first ? "start_day" : "start_month"];
     QLineEdit* second = boxes_[layout.day_first ? "start_month" : "start_day"];
@@ -331,8 +331,8 @@ void PredictivePrintWindow::take_entries() {
 }
 
 void PredictivePrintWindow::show_entries() {
-    for (const auto& [name, box] : boxes_) box->setText(q(model_.text(name)));
-    time_zone_->setCurrentText(q(model_.text("time_zone")));
+    for (const auto& [name, box] : boxes_) box->setText(q_predictive_print(model_.text(name)));
+    time_zone_->setCurrentText(q_predictive_print(model_.text("time_zone")));
     for (const CheckRow& row : kChecks) {
         const QSignalBlocker block(checks_[row.name]);
         checks_[row.name]->setChecked(row.choice(model_));
@@ -352,7 +352,7 @@ bool PredictivePrintWindow::eventFilter(QObject* watched, QEvent* event) {
             std::string text = box->text().toStdString();
             const bool refused = check_predictive_field(found->second, text, twelve_hour_clock(),
                                                         shell_.program().messages);
-            box->setText(q(text));
+            box->setText(q_predictive_print(text));
             if (refused) QTimer::singleShot(0, box, [box] { box->setFocus(); });
         }
     } else if (watched == this && event->type() == QEvent::WindowActivate) {

@@ -273,7 +273,7 @@ constexpr std::array<ChartSubmenu, 18> kSubmenus = {{
     {kVav, "vav_display"},
 }};
 
-void call(const std::function<void()>& step) {
+void run_chart_step(const std::function<void()>& step) {
     if (step) step();
 }
 
@@ -336,45 +336,45 @@ void run_chart_command(const ChartCommand& command, ChartSlots& slots, DisplaySt
     }
     switch (command.kind) {
     case CommandKind::planetary_motion:
-        call(steps.load_planetary_motion_options);
+        run_chart_step(steps.load_planetary_motion_options);
         display.chart_key = std::string(command.chart_key);
         window.motion_mode = true;
         display.world_view = std::string(command.world_view);
         display.print_to_printer = false;
-        call(steps.load_colour_sets);
-        call(steps.read_aspect_set);
+        run_chart_step(steps.load_colour_sets);
+        run_chart_step(steps.read_aspect_set);
         window.flags.adjust_time_allowed = false;
         window.flags.aspect_pattern_mode = false;
         window.chart_popup_allowed = true;
         display.return_window = "chart";
-        call(steps.screen_display);
+        run_chart_step(steps.screen_display);
         return;
 
     case CommandKind::partial_prenatal:
-        call(steps.load_chart_options);
-        call(steps.hide_main_window);
+        run_chart_step(steps.load_chart_options);
+        run_chart_step(steps.hide_main_window);
         display.print_to_printer = false;
-        call(steps.load_colour_sets);
+        run_chart_step(steps.load_colour_sets);
         slots.display_slot = slots.active_slot;
         display.chart_key = std::string(command.chart_key);
         display.world_view = std::string(command.world_view);
-        call(steps.show_prenatal_selected);
+        run_chart_step(steps.show_prenatal_selected);
         return;
 
     case CommandKind::prenatal:
-        call(steps.load_chart_options);
+        run_chart_step(steps.load_chart_options);
         display.print_to_printer = false;
-        call(steps.load_colour_sets);
+        run_chart_step(steps.load_colour_sets);
         slots.display_slot = slots.active_slot;
         display.chart_key = std::string(command.chart_key);
         display.world_view = std::string(command.world_view);
-        call(steps.read_aspect_set);
+        run_chart_step(steps.read_aspect_set);
         if (command.prenatal_chart) request.prenatal_chart = true;
         break;
 
     case CommandKind::single:
     case CommandKind::double_chart:
-        call(steps.load_chart_options);
+        run_chart_step(steps.load_chart_options);
         if (command.kind == CommandKind::single) {
             slots.display_slot = slot_of(command.first, slots);
         } else {
@@ -387,8 +387,8 @@ void run_chart_command(const ChartCommand& command, ChartSlots& slots, DisplaySt
         display.world_view = std::string(command.world_view);
         apply(command.star_analysis_mode, request.star_analysis_mode);
         display.print_to_printer = false;
-        call(steps.load_colour_sets);
-        call(steps.read_aspect_set);
+        run_chart_step(steps.load_colour_sets);
+        run_chart_step(steps.read_aspect_set);
         break;
     }
 
@@ -396,7 +396,7 @@ void run_chart_command(const ChartCommand& command, ChartSlots& slots, DisplaySt
     window.flags.adjust_time_allowed = command.adjust_time_allowed;
     display.return_window = "chart";
     apply(command.tychonic_view, request.tychonic_view);
-    call(steps.screen_display);
+    run_chart_step(steps.screen_display);
 }
 
 }  // namespace velmorak

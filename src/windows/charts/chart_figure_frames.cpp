@@ -36,7 +36,7 @@ namespace velmorak {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString q_figure_frames(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 constexpr std::array<const char*, kMotionBodies> kBodyNames = {
     "sun", "moon", "earth", "mercury", "venus", "mars", "jupiter", "saturn",
@@ -202,12 +202,12 @@ MotionFrame ChartFigureFrames::motion_frame() const {
 void ChartFigureFrames::set_motion_frame(const MotionFrame& f) {
     const std::array<const std::string*, 6> texts = {&f.start_day, &f.start_month, &f.start_year,
                                                      &f.end_day,   &f.end_month,   &f.end_year};
-    for (std::size_t k = 0; k < 6; ++k) dates_[k]->setText(q(*texts[k]));
+    for (std::size_t k = 0; k < 6; ++k) dates_[k]->setText(q_figure_frames(*texts[k]));
     for (std::size_t k = 0; k < bodies_.size(); ++k) bodies_[k]->setChecked(f.ticks[k]);
     views_[static_cast<std::size_t>(f.view)]->setChecked(true);
-    rotations_[0]->setCurrentText(q(f.rot_x));
-    rotations_[1]->setCurrentText(q(f.rot_y));
-    rotations_[2]->setCurrentText(q(f.rot_z));
+    rotations_[0]->setCurrentText(q_figure_frames(f.rot_x));
+    rotations_[1]->setCurrentText(q_figure_frames(f.rot_y));
+    rotations_[2]->setCurrentText(q_figure_frames(f.rot_z));
     choose_view(f.view);
 }
 
@@ -232,7 +232,7 @@ void ChartFigureFrames::choose_view(MotionView view) {
 
 void ChartFigureFrames::order_date_fields(bool day_first, std::string_view header) {
     if (!date_header_) return;
-    date_header_->setText(q(header));
+    date_header_->setText(q_figure_frames(header));
     for (int row = 0; row < 2; ++row) {
         auto* layout = static_cast<QHBoxLayout*>((row == 0 ? start_row_ : end_row_)->layout());
         QLineEdit* day = dates_[static_cast<std::size_t>(row * 3)];
@@ -367,7 +367,7 @@ void ChartFigureFrames::build_pattern(QFrame& frame) {
     auto* orb_box = new QGroupBox("Select search orb", &frame);
     auto* orb_layout = new QVBoxLayout(orb_box);
     auto* orb = named(new QComboBox(orb_box), "ap_search_orb");
-    for (std::string_view text : search_orb_texts()) orb->addItem(q(text));
+    for (std::string_view text : search_orb_texts()) orb->addItem(q_figure_frames(text));
     orb->setCurrentText("2 degs");
     orb->setToolTip("Orb for all the planets etc. ");
     connect(orb, &QComboBox::textActivated, this,
@@ -476,9 +476,9 @@ void ChartFigureFrames::calculate_chart(int slot) {
 
 void ChartFigureFrames::show_event_labels(const PatternEventLabels& labels) {
     if (!ap_event_) return;
-    ap_event_->setText(q(labels.event));
-    ap_firstname_->setText(q(labels.first_name));
-    ap_surname_->setText(q(labels.surname));
+    ap_event_->setText(q_figure_frames(labels.event));
+    ap_firstname_->setText(q_figure_frames(labels.first_name));
+    ap_surname_->setText(q_figure_frames(labels.surname));
 }
 
 void ChartFigureFrames::hide_search_window() { shell_.event_search_window().hide(); }

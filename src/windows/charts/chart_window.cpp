@@ -20,7 +20,7 @@ namespace velmorak {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString q_chart(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 }  // namespace
 
@@ -123,8 +123,8 @@ ChartWindow::ChartWindow(Shell& shell) : shell_(shell) {
     const auto& steps = time_steps();
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const TimeStep& step = steps[i];
-        auto* button = new QPushButton(q(step.caption), adjust_);
-        button->setObjectName(q(step.name));
+        auto* button = new QPushButton(q_chart(step.caption), adjust_);
+        button->setObjectName(q_chart(step.name));
         button->setAutoDefault(false);
         const int row = i < 14 ? static_cast<int>(i) : static_cast<int>(27 - i);
         grid->addWidget(button, row, i < 14 ? 0 : 1);
@@ -188,7 +188,7 @@ ChartWindow::~ChartWindow() = default;
 
 QPushButton* ChartWindow::step_button(std::string_view name) {
     for (QPushButton* b : steps_)
-        if (b->objectName() == q(name)) return b;
+        if (b->objectName() == q_chart(name)) return b;
     return nullptr;
 }
 
@@ -241,7 +241,7 @@ void ChartWindow::show_adjust_time(const AdjustTimeLabels& l) {
 }
 
 void ChartWindow::order_date_fields(const DateFieldOrder& order) {
-    ad_header_->setText(q(order.adjust_header));
+    ad_header_->setText(q_chart(order.adjust_header));
     auto* layout = static_cast<QHBoxLayout*>(date_row_->layout());
     QLabel* first = order.day_first ? ad_labels_[0] : ad_labels_[1];
     QLabel* second = order.day_first ? ad_labels_[1] : ad_labels_[0];

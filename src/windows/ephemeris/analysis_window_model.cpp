@@ -7,7 +7,7 @@ namespace velmorak {
 
 namespace {
 
-constexpr const char* kTitle = "VELMORAK";
+constexpr const char* kAnalysisTitle = "VELMORAK";
 
 }  // namespace
 
@@ -26,7 +26,7 @@ bool AnalysisWindowModel::choose_database(const std::filesystem::path& file, std
         database_ = std::move(database);
         return true;
     } catch (const RuntimeError&) {
-        messages_.show(kTitle, "Error opening database", MessageIcon::Information, MessageButtons::Ok);
+        messages_.show(kAnalysisTitle, "Error opening database", MessageIcon::Information, MessageButtons::Ok);
         return false;
     }
 }
@@ -47,7 +47,7 @@ bool AnalysisWindowModel::start_adding() {
     if (running()) return false;
     db::Recordset* events = table_ ? table_.get() : (active_table_ ? active_table_() : nullptr);
     if (events == nullptr) {
-        messages_.show(kTitle, "Please select a table of events to add", MessageIcon::Information, MessageButtons::Ok);
+        messages_.show(kAnalysisTitle, "Please select a table of events to add", MessageIcon::Information, MessageButtons::Ok);
         return false;
     }
     try {
@@ -56,7 +56,7 @@ bool AnalysisWindowModel::start_adding() {
         const std::string text = e.number() == 3024
                                      ? "There is no analysis database yet: CLEAR ANALYSIS DATABASE makes it."
                                      : "The analysis database could not be opened: " + e.description();
-        messages_.show(kTitle, text, MessageIcon::Information, MessageButtons::Ok);
+        messages_.show(kAnalysisTitle, text, MessageIcon::Information, MessageButtons::Ok);
         return false;
     }
     return true;
@@ -70,7 +70,7 @@ bool AnalysisWindowModel::step() {
     } catch (const RuntimeError& e) {
         run_->cancel();
         run_.reset();
-        messages_.show(kTitle,
+        messages_.show(kAnalysisTitle,
                        "The events could not be added: " + e.description() +
                            "\nThe analysis database is as it was before.",
                        MessageIcon::Exclamation, MessageButtons::Ok);
@@ -84,7 +84,7 @@ void AnalysisWindowModel::cancel() {
     if (!running()) return;
     run_->cancel();
     run_.reset();
-    messages_.show(kTitle, "Adding was cancelled. The analysis database is as it was before.",
+    messages_.show(kAnalysisTitle, "Adding was cancelled. The analysis database is as it was before.",
                    MessageIcon::Information, MessageButtons::Ok);
 }
 
@@ -98,7 +98,7 @@ void AnalysisWindowModel::end_run(bool keep) {
             const std::size_t shown = std::min<std::size_t>(refused.size(), 20);
             for (std::size_t k = 0; k < shown; ++k) text += "\n" + refused[k];
             if (refused.size() > shown) text += "\n... and " + std::to_string(refused.size() - shown) + " more";
-            messages_.show(kTitle, text, MessageIcon::Information, MessageButtons::Ok);
+            messages_.show(kAnalysisTitle, text, MessageIcon::Information, MessageButtons::Ok);
         }
     }
     run_.reset();
@@ -113,7 +113,7 @@ bool AnalysisWindowModel::clear() {
     try {
         clear_analysis_database(data_folder_);
     } catch (const std::exception& e) {
-        messages_.show(kTitle,
+        messages_.show(kAnalysisTitle,
                        std::string("The analysis database could not be cleared: ") + e.what() +
                            "\nThe old analysis database is kept.",
                        MessageIcon::Exclamation, MessageButtons::Ok);

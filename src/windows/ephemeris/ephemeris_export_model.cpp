@@ -9,7 +9,7 @@ namespace velmorak {
 
 namespace {
 
-constexpr const char* kTitle = "VELMORAK";
+constexpr const char* kExportTitle = "VELMORAK";
 
 }  // namespace
 
@@ -82,7 +82,7 @@ EphemerisExportModel::Start EphemerisExportModel::start() {
     } catch (const RuntimeError& e) {
         run_->cancel();
         end_run();
-        services_.messages.show(kTitle,
+        services_.messages.show(kExportTitle,
                                 "The ephemeris file could not be made in " + services_.data_folder.string() + ":\n" +
                                     e.description(),
                                 MessageIcon::Exclamation, MessageButtons::Ok);
@@ -99,7 +99,7 @@ bool EphemerisExportModel::step() {
     } catch (const RuntimeError& e) {
         run_->cancel();
         end_run();
-        services_.messages.show(kTitle,
+        services_.messages.show(kExportTitle,
                                 "The ephemeris could not be written: " + e.description() +
                                     "\nNo file was made, and an existing file of that name is unchanged.",
                                 MessageIcon::Exclamation, MessageButtons::Ok);
@@ -107,7 +107,7 @@ bool EphemerisExportModel::step() {
     } catch (const std::filesystem::filesystem_error& e) {
         run_->cancel();
         end_run();
-        services_.messages.show(kTitle,
+        services_.messages.show(kExportTitle,
                                 std::string("The ephemeris could not be saved under its name: ") + e.what() +
                                     "\nAn existing file of that name is unchanged.",
                                 MessageIcon::Exclamation, MessageButtons::Ok);
@@ -132,7 +132,7 @@ void EphemerisExportModel::cancel() {
     if (!running()) return;
     run_->cancel();
     end_run();
-    services_.messages.show(kTitle,
+    services_.messages.show(kExportTitle,
                             "The export was cancelled. No file was made, and an existing file of that name is "
                             "unchanged.",
                             MessageIcon::Information, MessageButtons::Ok);

@@ -18,7 +18,7 @@ namespace velmorak {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q_monthly(const std::string& s) { return QString::fromStdString(s); }
 
 // The world view buttons from top to bottom: control name, caption (the world view).
 constexpr std::pair<const char*, const char*> kWorldViews[] = {
@@ -140,7 +140,7 @@ MonthlyWindow::MonthlyWindow(Messages& messages, std::string data_folder, Handle
         guarded([&] {
             bool refused = false;
             const std::string letter = leave_calendar_box(g_j_monthly_->text().toStdString(), messages_, refused);
-            if (!letter.empty()) g_j_monthly_->setText(q(letter));
+            if (!letter.empty()) g_j_monthly_->setText(q_monthly(letter));
             if (refused) FocusHandlers::take_focus_back(g_j_monthly_);
         });
     });
@@ -194,11 +194,11 @@ void MonthlyWindow::show_in_list(QComboBox* list, const std::vector<std::string>
     list->clear();
     bool listed = false;
     for (const std::string& item : items) {
-        list->addItem(q(item));
+        list->addItem(q_monthly(item));
         listed = listed || item == shown;
     }
-    if (!listed) list->addItem(q(shown));
-    list->setCurrentIndex(list->findText(q(shown), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    if (!listed) list->addItem(q_monthly(shown));
+    list->setCurrentIndex(list->findText(q_monthly(shown), Qt::MatchExactly | Qt::MatchCaseSensitive));
     filling_ = false;
 }
 

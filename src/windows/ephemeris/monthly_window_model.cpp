@@ -20,13 +20,13 @@ constexpr double kDaysAfter = 2.0;
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
-std::int32_t whole(const std::string& text) {
+std::int32_t monthly_whole(const std::string& text) {
     const double x = round_half_even(val(text));
     if (x > 2147483647.0 || x < -2147483648.0) return x > 0 ? 2147483647 : -2147483647 - 1;
     return static_cast<std::int32_t>(x);
 }
 
-std::string calendar_of(const std::string& box) { return upper_case(box) == "G" ? "G" : "J"; }
+std::string monthly_calendar_of(const std::string& box) { return upper_case(box) == "G" ? "G" : "J"; }
 
 // Whether the run of a period may start at the first month and end with the last: the
 // days it calculates lie where the planetary tables serve. A year the day count
@@ -90,7 +90,7 @@ std::string leave_calendar_box(std::string_view text, Messages& messages, bool& 
 std::vector<std::string> check_monthly_entries(const MonthlyFields& f) {
     std::vector<std::string> lines;
     const auto month_ok = [](const std::string& text) {
-        const std::int32_t m = whole(text);
+        const std::int32_t m = monthly_whole(text);
         return m >= 1 && m <= 12;
     };
     if (!month_ok(f.start_month)) lines.emplace_back("START MONTH - Invalid entry ");
@@ -128,11 +128,11 @@ std::vector<std::string> check_monthly_entries(const MonthlyFields& f) {
 
 MonthlyRequest monthly_request(const MonthlyFields& f) {
     MonthlyRequest r;
-    r.start_month = whole(f.start_month);
-    r.start_year = whole(f.start_year);
-    r.end_month = whole(f.end_month);
-    r.end_year = whole(f.end_year);
-    r.calendar = calendar_of(f.g_j_monthly);
+    r.start_month = monthly_whole(f.start_month);
+    r.start_year = monthly_whole(f.start_year);
+    r.end_month = monthly_whole(f.end_month);
+    r.end_year = monthly_whole(f.end_year);
+    r.calendar = monthly_calendar_of(f.g_j_monthly);
     r.world_view = f.world_view;
     r.phenomena = f.phenomena;
     return r;

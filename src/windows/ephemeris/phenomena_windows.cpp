@@ -43,7 +43,7 @@ using B = PhenomenaBody;
 // The screen colour set is made for the dark blue of the chart pages.
 constexpr Colour kPageBackground = 4194304;
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q_phenomena(const std::string& s) { return QString::fromStdString(s); }
 
 // The bodies from the top: the box names' stem and the caption.
 constexpr std::pair<const char*, const char*> kBodies[kPhenomenaBodyCount] = {
@@ -197,7 +197,7 @@ PlanetaryAspectsWindow::PlanetaryAspectsWindow(Messages& messages, std::string d
                 const QString text = aspects_->currentText();
                 aspects_->clear();
                 for (const std::string& name : aspect_set_names()) {
-                    if (name != "None") aspects_->addItem(q(name));
+                    if (name != "None") aspects_->addItem(q_phenomena(name));
                 }
                 aspects_->setCurrentIndex(-1);
                 aspects_->setEditText(text);
@@ -255,11 +255,11 @@ PhenomenaSearchFields PlanetaryAspectsWindow::fields() const {
 }
 
 void PlanetaryAspectsWindow::set_fields(const PhenomenaSearchFields& f) {
-    start_->setText(q(f.start));
-    end_year_->setText(q(f.end_year));
-    gj_->setEditText(q(f.gj));
+    start_->setText(q_phenomena(f.start));
+    end_year_->setText(q_phenomena(f.end_year));
+    gj_->setEditText(q_phenomena(f.gj));
     views_.at(f.view)->setChecked(true);
-    aspects_->setEditText(q(f.aspects));
+    aspects_->setEditText(q_phenomena(f.aspects));
     aspects_search_->setChecked(f.search.aspects);
     ingresses_search_->setChecked(f.search.ingresses);
     stationary_search_->setChecked(f.search.stations);

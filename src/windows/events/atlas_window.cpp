@@ -32,12 +32,12 @@ namespace velmorak {
 
 namespace {
 
-QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+QString q_atlas(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 // "51°30′31″ N" from seconds of arc, `positive` for values of 0 and more.
 QString angle_text(long value, const char* positive, const char* negative) {
     const ArcSplit s = split_arc_seconds(value, positive, negative);
-    return q(s.degrees + "°" + s.minutes + "′" + s.seconds + "″ " + s.side);
+    return q_atlas(s.degrees + "°" + s.minutes + "′" + s.seconds + "″ " + s.side);
 }
 
 // The kind of time in force, as the window tells it.
@@ -46,7 +46,7 @@ QString time_in_force_text(const AtlasControl& c) {
     if (c.Latitude == kAtlasNoPlace) return "No place chosen.";
     switch (r.status) {
         case ZoneReadingStatus::no_zone: return "No time zone is known for this place.";
-        case ZoneReadingStatus::unknown_zone: return q("Time zone " + c.time_zone + " is not on this computer.");
+        case ZoneReadingStatus::unknown_zone: return q_atlas("Time zone " + c.time_zone + " is not on this computer.");
         case ZoneReadingStatus::skipped: return "This clock time never happened there (clocks went forward).";
         default: break;
     }
@@ -61,7 +61,7 @@ QString time_in_force_text(const AtlasControl& c) {
         default: kind = r.saving_seconds != 0 ? "zone time" : "standard time"; break;
     }
     const int meridian = std::abs(c.ZoneOffset);
-    QString text = QString("Time in force: %1, %2").arg(q(r.abbreviation), kind);
+    QString text = QString("Time in force: %1, %2").arg(q_atlas(r.abbreviation), kind);
     if (r.time_type != tt::local_mean_time) {
         text += QString("; standard meridian %1°%2′ %3")
                     .arg(meridian / 60)
@@ -200,7 +200,7 @@ void AtlasControlWidget::fill_states() {
     state_->addItem("(every country)");
     for (std::uint32_t c : lookup_.atlas().countries_in_order()) {
         state_entries_.push_back(c);
-        state_->addItem(q(lookup_.atlas().countries()[c]));
+        state_->addItem(q_atlas(lookup_.atlas().countries()[c]));
     }
     syncing_ = false;
 }
@@ -213,7 +213,7 @@ void AtlasControlWidget::fill_counties() {
     if (lookup_.country != Atlas::kAny) {
         for (std::uint32_t r : lookup_.atlas().regions_of(lookup_.country)) {
             county_entries_.push_back(r);
-            county_->addItem(q(lookup_.atlas().regions()[r]));
+            county_->addItem(q_atlas(lookup_.atlas().regions()[r]));
         }
     }
     county_->setEnabled(county_entries_.size() > 1);
@@ -231,13 +231,13 @@ void AtlasControlWidget::fill_places() {
     const QLocale locale;
     for (std::uint32_t p : shown_places_) {
         auto* item = new QTreeWidgetItem;
-        item->setText(0, q(atlas.name(p)));
-        item->setText(1, q(atlas.region_name(p)));
-        item->setText(2, q(atlas.country_name(p)));
+        item->setText(0, q_atlas(atlas.name(p)));
+        item->setText(1, q_atlas(atlas.region_name(p)));
+        item->setText(2, q_atlas(atlas.country_name(p)));
         const auto population = atlas.place(p).population;
         item->setText(3, population > 0 ? locale.toString(static_cast<qlonglong>(population)) : QString());
         item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-        item->setText(4, q(atlas.zone_name(p)));
+        item->setText(4, q_atlas(atlas.zone_name(p)));
         items.append(item);
     }
     places_->addTopLevelItems(items);
@@ -255,7 +255,7 @@ void AtlasControlWidget::refresh() {
     const auto county_row = std::find(county_entries_.begin(), county_entries_.end(), lookup_.region);
     if (county_row != county_entries_.end())
         county_->setCurrentIndex(static_cast<int>(county_row - county_entries_.begin()));
-    if (city_->text().toStdString() != lookup_.search_text) city_->setText(q(lookup_.search_text));
+    if (city_->text().toStdString() != lookup_.search_text) city_->setText(q_atlas(lookup_.search_text));
     fill_places();
     if (lookup_.chosen) {
         places_->setCurrentItem(places_->topLevelItem(static_cast<int>(*lookup_.chosen)));
@@ -280,7 +280,7 @@ void AtlasControlWidget::show_choice() {
         county_field_->clear();
         coordinates_->setText(lookup_.matches.empty() ? "No place of that name." : "");
     } else {
-        county_field_->setText(q(c.County));
+        county_field_->setText(q_atlas(c.County));
         coordinates_->setText("Latitude " + angle_text(c.Latitude, "N", "S") + "    Longitude " +
                               angle_text(c.Longitude, "W", "E"));
     }

@@ -17,9 +17,9 @@ namespace velmorak {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q_events_database(const std::string& s) { return QString::fromStdString(s); }
 
-QLabel* framed_label(QWidget* parent, const char* name) {
+QLabel* database_frame_label(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setFrameShape(QFrame::Panel);
@@ -60,8 +60,8 @@ EventsDatabaseWindow::EventsDatabaseWindow(Shell& shell)
     chooser_->set_captions("SELECT DIRECTORY", "SELECT DATABASE (click)");
     chooser_->file_list()->setToolTip("Click an events database to open it and list its tables");
 
-    sel_file_ = framed_label(this, "sel_file");
-    sel_table_ = framed_label(this, "sel_table");
+    sel_file_ = database_frame_label(this, "sel_file");
+    sel_table_ = database_frame_label(this, "sel_table");
     table_list_ = new QListWidget(this);
     table_list_->setObjectName("table_list");
     table_list_->setToolTip("Click a table to make it the active table of events");
@@ -182,15 +182,15 @@ void EventsDatabaseWindow::run(const std::function<void()>& rule) {
 
 void EventsDatabaseWindow::refresh() {
     const EventsDatabaseView& v = model_.view();
-    sel_file_->setText(q(v.sel_file));
-    sel_table_->setText(q(v.sel_table));
+    sel_file_->setText(q_events_database(v.sel_file));
+    sel_table_->setText(q_events_database(v.sel_table));
     button("del_database")->setVisible(v.del_database);
     button("del_table")->setVisible(v.del_table);
     frame_database_->setVisible(v.frame_database);
     frame_table_->setVisible(v.frame_table);
     button("cancel")->setVisible(v.cancel);
     QStringList tables;
-    for (const std::string& t : v.tables) tables << q(t);
+    for (const std::string& t : v.tables) tables << q_events_database(t);
     QStringList shown;
     for (int i = 0; i < table_list_->count(); ++i) shown << table_list_->item(i)->text();
     if (shown != tables) {

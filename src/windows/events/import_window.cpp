@@ -29,9 +29,9 @@ namespace velmorak {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q_import(const std::string& s) { return QString::fromStdString(s); }
 
-QLabel* framed_label(QWidget* parent, const char* name) {
+QLabel* import_frame_label(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setFrameShape(QFrame::Panel);
@@ -64,7 +64,7 @@ ImportWindow::ImportWindow(Shell& shell) : shell_(shell) {
     chooser_->folder_tree()->setToolTip("The folder of the file exported from the birth-data collection");
     chooser_->file_list()->setToolTip("Click the file of births to import");
 
-    adb_db_ = framed_label(this, "adb_db");
+    adb_db_ = import_frame_label(this, "adb_db");
     adb_db_->setToolTip("The birth-data file that IMPORT reads");
     adb_pwd_ = new QLineEdit(this);
     adb_pwd_->setObjectName("adb_pwd");
@@ -75,9 +75,9 @@ ImportWindow::ImportWindow(Shell& shell) : shell_(shell) {
     adb_group_->setObjectName("adb_group");
     adb_group_->setMaxLength(kImportGroupWidth);
     adb_group_->setToolTip("Optional: a group name (up to 20 characters) given to every imported event");
-    sel_db_ = framed_label(this, "sel_db");
+    sel_db_ = import_frame_label(this, "sel_db");
     sel_db_->setToolTip("The events database the births are added to");
-    sel_table_ = framed_label(this, "sel_table");
+    sel_table_ = import_frame_label(this, "sel_table");
     sel_table_->setToolTip("The events table the births are added to");
     auto* info = new QTextBrowser(this);
     info->setObjectName("adbinfo");
@@ -123,7 +123,7 @@ ImportWindow::ImportWindow(Shell& shell) : shell_(shell) {
         model_.folder = chooser_->folder();
         model_.adb_db = name.toStdString();
         adb_db_->setText(name);
-        adb_db_->setToolTip(q(model_.file_path()));
+        adb_db_->setToolTip(q_import(model_.file_path()));
     });
     connect(adb_pwd_, &QLineEdit::textChanged, this, [this](const QString& text) { model_.adb_pwd = text.toStdString(); });
     connect(adb_group_, &QLineEdit::textChanged, this,
@@ -158,8 +158,8 @@ void ImportWindow::showEvent(QShowEvent* event) {
 void ImportWindow::activate() {
     set_window_background(*this, (std::filesystem::path(shell_.program().data_folder) / "back_colour.jpg").string());
     model_.activate(shell_.program().events);
-    sel_db_->setText(q(model_.sel_db));
-    sel_table_->setText(q(model_.sel_table));
+    sel_db_->setText(q_import(model_.sel_db));
+    sel_table_->setText(q_import(model_.sel_table));
 }
 
 void ImportWindow::import_file() {

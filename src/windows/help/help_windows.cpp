@@ -25,7 +25,7 @@ namespace velmorak {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q_help(const std::string& s) { return QString::fromStdString(s); }
 
 std::string in_folder(const std::string& folder, const std::string& name) {
     return (std::filesystem::path(folder) / name).string();
@@ -159,8 +159,8 @@ void HelpTopicsWindow::open() {
     help_topics_list_->clear();
     for (const std::string& name : help_topic_names(data_folder_)) {
         auto* item = new QListWidgetItem(help_topic_title(name), help_topics_list_);
-        item->setData(Qt::UserRole, q(name));
-        item->setToolTip(q(name));
+        item->setData(Qt::UserRole, q_help(name));
+        item->setToolTip(q_help(name));
     }
     show();
     set_window_background(*this, in_folder(data_folder_, "back_colour.jpg"));
@@ -232,7 +232,7 @@ void VideoWindow::play_file(const std::string& path) {
     show();
     raise();
     activateWindow();
-    player_->open(q(path));
+    player_->open(q_help(path));
 }
 
 void VideoWindow::exit_video() {
@@ -283,11 +283,11 @@ TrainingVideosWindow::TrainingVideosWindow(std::string data_folder, std::functio
 void TrainingVideosWindow::open() {
     tv_list_->clear();
     for (const std::string& name : training_video_names(data_folder_)) {
-        auto* item = new QListWidgetItem(q(name), tv_list_);
-        item->setData(Qt::UserRole, q(name));
+        auto* item = new QListWidgetItem(q_help(name), tv_list_);
+        item->setData(Qt::UserRole, q_help(name));
     }
     const bool none = tv_list_->count() == 0;
-    note_->setText(none ? QString("No training videos are installed in %1.").arg(q(data_folder_))
+    note_->setText(none ? QString("No training videos are installed in %1.").arg(q_help(data_folder_))
                         : QString("Click on the required training video to play it"));
     tv_list_->setVisible(!none);
     hint_->setVisible(none);

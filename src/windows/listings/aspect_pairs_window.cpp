@@ -15,7 +15,7 @@ namespace velmorak {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString q_aspect_pairs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 // The row of a body in every frame, so a body stands at the same height in each;
 // the rows left free make the gaps before the Sun, the Moon's node, Chiron and Vesta.
@@ -72,7 +72,7 @@ AspectPairsWindow::AspectPairsWindow(AspectPairChoices& choices, std::string dat
 
     for (const PairBox& box : pair_boxes()) {
         Frame& f = frames[static_cast<int>(box.frame)];
-        auto* check = new QCheckBox(q(box.caption), f.box);
+        auto* check = new QCheckBox(q_aspect_pairs(box.caption), f.box);
         check->setObjectName(QString::fromStdString(box.name));
         boxes_[box.name] = check;
         // Below the view's two buttons in the first frame.

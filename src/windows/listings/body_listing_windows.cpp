@@ -14,7 +14,7 @@ namespace velmorak {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString q_body_listing(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 QGroupBox* frame(QWidget* parent, const char* title) {
     auto* box = new QGroupBox(QString::fromUtf8(title), parent);
@@ -42,8 +42,8 @@ BodyBoxesWindow::BodyBoxesWindow(const CurrentOptionSet& options, std::string da
 
 QCheckBox* BodyBoxesWindow::add_box(QWidget* frame, std::string_view name, std::string_view caption, bool& tick,
                                     BodyOption option) {
-    auto* check = new QCheckBox(q(caption), frame);
-    check->setObjectName(q(name));
+    auto* check = new QCheckBox(q_body_listing(caption), frame);
+    check->setObjectName(q_body_listing(name));
     frame->layout()->addWidget(check);
     boxes_.push_back({check, &tick, option});
     by_name_.emplace(std::string(name), check);

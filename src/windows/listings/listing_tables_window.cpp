@@ -15,9 +15,9 @@ namespace velmorak {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q_listing_tables(const std::string& s) { return QString::fromStdString(s); }
 
-QLabel* framed_label(QWidget* parent, const QString& name) {
+QLabel* tables_frame_label(QWidget* parent, const QString& name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setFrameShape(QFrame::Panel);
@@ -43,8 +43,8 @@ ListingTablesWindow::ListingTablesWindow(ListingTablesModel& model, std::string 
         const QString number = QString::number(n);
         auto* block = new QGridLayout;
         auto* title = new QLabel("TABLE " + number, this);
-        table_labels_[static_cast<std::size_t>(n - 1)] = framed_label(this, "table_" + number);
-        folder_labels_[static_cast<std::size_t>(n - 1)] = framed_label(this, "table_" + number + "_location");
+        table_labels_[static_cast<std::size_t>(n - 1)] = tables_frame_label(this, "table_" + number);
+        folder_labels_[static_cast<std::size_t>(n - 1)] = tables_frame_label(this, "table_" + number + "_location");
         auto* add = named_button(this, ("add_table_" + number).toUtf8().constData(),
                                  ("ADD/CHANGE TABLE &" + number).toUtf8().constData());
         auto* remove = named_button(this, ("remove_" + number).toUtf8().constData(),
@@ -137,21 +137,21 @@ void ListingTablesWindow::run(const std::function<void()>& rule) {
 void ListingTablesWindow::refresh() {
     const ListingTablesView& v = model_.view();
     for (int n = 1; n <= kListingTableCount; ++n) {
-        table_label(n)->setText(q(v.table_labels[static_cast<std::size_t>(n - 1)]));
-        folder_label(n)->setText(q(v.folder_labels[static_cast<std::size_t>(n - 1)]));
+        table_label(n)->setText(q_listing_tables(v.table_labels[static_cast<std::size_t>(n - 1)]));
+        folder_label(n)->setText(q_listing_tables(v.folder_labels[static_cast<std::size_t>(n - 1)]));
     }
     select_frame_->setVisible(v.select_frame);
-    select_frame_->setTitle(q(v.select_caption));
+    select_frame_->setTitle(q_listing_tables(v.select_caption));
     refreshing_ = true;
     QStringList tables;
-    for (const std::string& t : v.tables) tables << q(t);
+    for (const std::string& t : v.tables) tables << q_listing_tables(t);
     QStringList shown;
     for (int i = 0; i < table_list_->count(); ++i) shown << table_list_->item(i)->text();
     if (shown != tables) {
         table_list_->clear();
         table_list_->addItems(tables);
     }
-    const auto chosen = table_list_->findItems(q(v.chosen_table), Qt::MatchExactly);
+    const auto chosen = table_list_->findItems(q_listing_tables(v.chosen_table), Qt::MatchExactly);
     if (v.chosen_table.empty() || chosen.isEmpty()) {
         table_list_->setCurrentRow(-1);
     } else {

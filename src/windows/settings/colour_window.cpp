@@ -23,7 +23,7 @@ namespace velmorak {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString q_colour(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 // The miniature chart, in pixels (12 twips each): a 300-pixel chart square inside a
 // ring of sign rectangles 40 pixels deep, the inner square of 134 pixels at its centre.
@@ -64,7 +64,7 @@ QPoint body_place(int k) {
 
 QPushButton* swatch_button(QWidget* parent, std::string_view name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
-    button->setObjectName(q(name));
+    button->setObjectName(q_colour(name));
     button->setAutoDefault(false);
     return button;
 }
@@ -96,7 +96,7 @@ QWidget* ColourWindow::build_miniature_chart(QWidget* parent) {
     auto background = [&](int i, QWidget* on, const QRect& where) {
         const ColourSwatch& s = swatches[static_cast<std::size_t>(i)];
         auto* fill = new ColourFill(on);
-        fill->setObjectName(q(s.sample));
+        fill->setObjectName(q_colour(s.sample));
         fill->setGeometry(where);
         auto* button = swatch_button(fill, s.control, {});
         button->setGeometry(1, 1, 11, 18);
@@ -106,10 +106,10 @@ QWidget* ColourWindow::build_miniature_chart(QWidget* parent) {
     };
     auto glyph = [&](int i, QWidget* on, const QRect& where) {
         const ColourSwatch& s = swatches[static_cast<std::size_t>(i)];
-        auto* view = new GlyphView(s.glyph, q(s.caption), on);
-        view->setObjectName(q(s.sample));
+        auto* view = new GlyphView(s.glyph, q_colour(s.caption), on);
+        view->setObjectName(q_colour(s.sample));
         view->setGeometry(where);
-        view->setToolTip(q(s.field));
+        view->setToolTip(q_colour(s.field));
         connect(view, &GlyphView::clicked, this, [this, i] { click(i); });
         samples_[static_cast<std::size_t>(i)] = view;
     };
@@ -185,8 +185,8 @@ void ColourWindow::build() {
 
     const auto& boxes = colour_flag_boxes();
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        auto* box = new QCheckBox(q(boxes[i].caption), panel_);
-        box->setObjectName(q(boxes[i].control));
+        auto* box = new QCheckBox(q_colour(boxes[i].caption), panel_);
+        box->setObjectName(q_colour(boxes[i].control));
         const int k = static_cast<int>(i);
         connect(box, &QCheckBox::clicked, this, [this, k](bool on) { model_.set_flag(k, on); });
         flags_[i] = box;
@@ -210,9 +210,9 @@ void ColourWindow::build() {
             QGroupBox* frame = s.place == SwatchPlace::chart_element ? chart_frame : table_frame;
             QGridLayout* grid = s.place == SwatchPlace::chart_element ? chart_grid : table_grid;
             int& n = s.place == SwatchPlace::chart_element ? chart_n : table_n;
-            auto* button = swatch_button(frame, s.control, q(s.caption));
+            auto* button = swatch_button(frame, s.control, q_colour(s.caption));
             auto* sample = new ColourFill(frame);
-            sample->setObjectName(q(s.sample));
+            sample->setObjectName(q_colour(s.sample));
             sample->setFixedSize(28, 18);
             connect(button, &QPushButton::clicked, this, [this, k] { click(k); });
             const int columns = s.place == SwatchPlace::chart_element ? 2 : 1;
@@ -221,10 +221,10 @@ void ColourWindow::build() {
             samples_[i] = sample;
             ++n;
         } else if (s.place == SwatchPlace::table_glyph) {
-            auto* view = new GlyphView(s.glyph, q(s.caption), glyph_frame);
-            view->setObjectName(q(s.sample));
+            auto* view = new GlyphView(s.glyph, q_colour(s.caption), glyph_frame);
+            view->setObjectName(q_colour(s.sample));
             view->setFixedSize(28, 28);
-            view->setToolTip(q(s.field));
+            view->setToolTip(q_colour(s.field));
             connect(view, &GlyphView::clicked, this, [this, k] { click(k); });
             glyph_grid->addWidget(view, glyph_n / 12, glyph_n % 12);
             samples_[i] = view;
@@ -294,7 +294,7 @@ void ColourWindow::click(int swatch) {
     if (!ask_colour) return;
     const ColourSwatch& s = colour_swatches().at(static_cast<std::size_t>(swatch));
     // The dialog always opens on the colour the swatch shows.
-    pick(swatch, ask_colour(model_.colour(swatch), q(s.field)));
+    pick(swatch, ask_colour(model_.colour(swatch), q_colour(s.field)));
 }
 
 void ColourWindow::pick(int swatch, std::optional<std::int32_t> colour) {

@@ -10,8 +10,8 @@ namespace velmorak {
 
 namespace {
 
-using K = SwatchKind;
-using P = SwatchPlace;
+using Swatch = SwatchKind;
+using SwatchAt = SwatchPlace;
 
 std::int32_t Colours::*member_of(std::string_view field) {
     for (const ColourField& f : colour_set_fields())
@@ -31,58 +31,58 @@ struct GlyphElement {
     std::string_view chart, chart_field, inside, inside_field, tables, tables_field;
     int glyph;
     std::string_view text;  // instead of a glyph
-    P place;
+    SwatchAt place;
 };
 
 constexpr GlyphElement kGlyphElements[] = {
-    {"aries_g", "aries_g", "aries_gi", "aries_i", "aries_go", "aries_o", 209, "", P::sign_ring},
-    {"Taurus_g", "Taurus_g", "taurus_gi", "taurus_i", "taurus_go", "taurus_o", 210, "", P::sign_ring},
-    {"Gemini_g", "Gemini_g", "gemini_gi", "gemini_i", "gemini_go", "gemini_o", 211, "", P::sign_ring},
-    {"Cancer_g", "Cancer_g", "cancer_gi", "cancer_i", "cancer_go", "cancer_o", 212, "", P::sign_ring},
-    {"Leo_g", "Leo_g", "leo_gi", "leo_i", "leo_go", "leo_o", 213, "", P::sign_ring},
-    {"Virgo_g", "Virgo_g", "virgo_gi", "virgo_i", "virgo_go", "virgo_o", 214, "", P::sign_ring},
-    {"Libra_g", "Libra_g", "libra_gi", "libra_i", "libra_go", "libra_o", 215, "", P::sign_ring},
-    {"Scorpio_g", "Scorpio_g", "scorpio_gi", "scorpio_i", "scorpio_go", "scorpio_o", 216, "", P::sign_ring},
+    {"aries_g", "aries_g", "aries_gi", "aries_i", "aries_go", "aries_o", 209, "", SwatchAt::sign_ring},
+    {"Taurus_g", "Taurus_g", "taurus_gi", "taurus_i", "taurus_go", "taurus_o", 210, "", SwatchAt::sign_ring},
+    {"Gemini_g", "Gemini_g", "gemini_gi", "gemini_i", "gemini_go", "gemini_o", 211, "", SwatchAt::sign_ring},
+    {"Cancer_g", "Cancer_g", "cancer_gi", "cancer_i", "cancer_go", "cancer_o", 212, "", SwatchAt::sign_ring},
+    {"Leo_g", "Leo_g", "leo_gi", "leo_i", "leo_go", "leo_o", 213, "", SwatchAt::sign_ring},
+    {"Virgo_g", "Virgo_g", "virgo_gi", "virgo_i", "virgo_go", "virgo_o", 214, "", SwatchAt::sign_ring},
+    {"Libra_g", "Libra_g", "libra_gi", "libra_i", "libra_go", "libra_o", 215, "", SwatchAt::sign_ring},
+    {"Scorpio_g", "Scorpio_g", "scorpio_gi", "scorpio_i", "scorpio_go", "scorpio_o", 216, "", SwatchAt::sign_ring},
     {"Sagitarius_g", "Sagitarius_g", "sagitarius_gi", "sagitarius_i", "sagitarius_go", "sagitarius_o", 217, "",
-     P::sign_ring},
+     SwatchAt::sign_ring},
     {"Capricorn_g", "Capricorn_g", "capricorn_gi", "capricorn_i", "capricorn_go", "capricorn_o", 218, "",
-     P::sign_ring},
-    {"Aquarius_g", "Aquarius_g", "aquarius_gi", "aquarius_i", "aquarius_go", "aquarius_o", 219, "", P::sign_ring},
-    {"Pisces_g", "Pisces_g", "pisces_gi", "pisces_i", "pisces_go", "pisces_o", 220, "", P::sign_ring},
-    {"Sun_g", "sun", "", "", "sun_go", "sun_o", 161, "", P::body},
-    {"Moon_g", "moon", "", "", "moon_go", "moon_o", 162, "", P::body},
-    {"Mercury_g", "mercury", "", "", "mercury_go", "mercury_o", 163, "", P::body},
-    {"Venus_g", "venus", "", "", "venus_go", "venus_o", 164, "", P::body},
-    {"Mars_g", "mars", "", "", "mars_go", "mars_o", 165, "", P::body},
-    {"Jupiter_g", "jupiter", "", "", "jupiter_go", "jupiter_o", 166, "", P::body},
-    {"Saturn_g", "saturn", "", "", "saturn_go", "saturn_o", 167, "", P::body},
-    {"Uranus_g", "uranus", "", "", "uranus_go", "uranus_o", 168, "", P::body},
-    {"Neptune_g", "neptune", "", "", "neptune_go", "neptune_o", 169, "", P::body},
-    {"Pluto_g", "pluto", "", "", "pluto_go", "pluto_o", 170, "", P::body},
-    {"sedna_g", "sedna", "", "", "sedna_go", "sedna_o", 224, "", P::body},
-    {"quaoar_g", "quaoar", "", "", "quaoar_go", "quaoar_o", 223, "", P::body},
-    {"Earth_g", "earth", "", "", "earth_go", "earth_o", 171, "", P::body},
-    {"chiron_g", "chiron", "", "", "chiron_go", "chiron_o", 172, "", P::body},
-    {"Ascendant_g", "ascendant", "", "", "ascendant_go", "ascendant_o", 0, "AS", P::body},
-    {"MC_g", "mc", "", "", "mc_go", "mc_o", 0, "MC", P::body},
-    {"Perigee_g", "Perigee", "", "", "perigee_go", "perigee_o", 180, "", P::body},
-    {"Node_g", "node", "", "", "node_go", "node_o", 176, "", P::body},
-    {"Sun_eclipse_g", "Sun_eclipse", "", "", "sun_eclipse_go", "sun_eclipse_o", 190, "", P::aspect},
-    {"Moon_Eclipse_g", "Moon_Eclipse", "", "", "moon_eclipse_go", "moon_eclipse_o", 191, "", P::aspect},
-    {"Conjunction_g", "conjunction", "", "", "conjunction_go", "conjunction_o", 192, "", P::aspect},
-    {"Semisextile_g", "Semisextile", "", "", "semisextile_go", "semisextile_o", 193, "", P::aspect},
-    {"Nonile_g", "Nonile", "", "", "nonile_go", "nonile_o", 206, "", P::aspect},
-    {"semisquare_g", "semisquare", "", "", "semisquare_go", "semisquare_o", 194, "", P::aspect},
+     SwatchAt::sign_ring},
+    {"Aquarius_g", "Aquarius_g", "aquarius_gi", "aquarius_i", "aquarius_go", "aquarius_o", 219, "", SwatchAt::sign_ring},
+    {"Pisces_g", "Pisces_g", "pisces_gi", "pisces_i", "pisces_go", "pisces_o", 220, "", SwatchAt::sign_ring},
+    {"Sun_g", "sun", "", "", "sun_go", "sun_o", 161, "", SwatchAt::body},
+    {"Moon_g", "moon", "", "", "moon_go", "moon_o", 162, "", SwatchAt::body},
+    {"Mercury_g", "mercury", "", "", "mercury_go", "mercury_o", 163, "", SwatchAt::body},
+    {"Venus_g", "venus", "", "", "venus_go", "venus_o", 164, "", SwatchAt::body},
+    {"Mars_g", "mars", "", "", "mars_go", "mars_o", 165, "", SwatchAt::body},
+    {"Jupiter_g", "jupiter", "", "", "jupiter_go", "jupiter_o", 166, "", SwatchAt::body},
+    {"Saturn_g", "saturn", "", "", "saturn_go", "saturn_o", 167, "", SwatchAt::body},
+    {"Uranus_g", "uranus", "", "", "uranus_go", "uranus_o", 168, "", SwatchAt::body},
+    {"Neptune_g", "neptune", "", "", "neptune_go", "neptune_o", 169, "", SwatchAt::body},
+    {"Pluto_g", "pluto", "", "", "pluto_go", "pluto_o", 170, "", SwatchAt::body},
+    {"sedna_g", "sedna", "", "", "sedna_go", "sedna_o", 224, "", SwatchAt::body},
+    {"quaoar_g", "quaoar", "", "", "quaoar_go", "quaoar_o", 223, "", SwatchAt::body},
+    {"Earth_g", "earth", "", "", "earth_go", "earth_o", 171, "", SwatchAt::body},
+    {"chiron_g", "chiron", "", "", "chiron_go", "chiron_o", 172, "", SwatchAt::body},
+    {"Ascendant_g", "ascendant", "", "", "ascendant_go", "ascendant_o", 0, "AS", SwatchAt::body},
+    {"MC_g", "mc", "", "", "mc_go", "mc_o", 0, "MC", SwatchAt::body},
+    {"Perigee_g", "Perigee", "", "", "perigee_go", "perigee_o", 180, "", SwatchAt::body},
+    {"Node_g", "node", "", "", "node_go", "node_o", 176, "", SwatchAt::body},
+    {"Sun_eclipse_g", "Sun_eclipse", "", "", "sun_eclipse_go", "sun_eclipse_o", 190, "", SwatchAt::aspect},
+    {"Moon_Eclipse_g", "Moon_Eclipse", "", "", "moon_eclipse_go", "moon_eclipse_o", 191, "", SwatchAt::aspect},
+    {"Conjunction_g", "conjunction", "", "", "conjunction_go", "conjunction_o", 192, "", SwatchAt::aspect},
+    {"Semisextile_g", "Semisextile", "", "", "semisextile_go", "semisextile_o", 193, "", SwatchAt::aspect},
+    {"Nonile_g", "Nonile", "", "", "nonile_go", "nonile_o", 206, "", SwatchAt::aspect},
+    {"semisquare_g", "semisquare", "", "", "semisquare_go", "semisquare_o", 194, "", SwatchAt::aspect},
     // The septile's glyph, in the chart and in tables alike.
-    {"septile_g", "septile", "", "", "septile_go", "septile_o", 203, "", P::aspect},
-    {"sextile_g", "sextile", "", "", "sextile_go", "sextile_o", 195, "", P::aspect},
-    {"quintile_g", "quintile", "", "", "quintile_go", "quintile_o", 196, "", P::aspect},
-    {"Square_g", "Square", "", "", "square_go", "square_o", 197, "", P::aspect},
-    {"trine_g", "trine", "", "", "trine_go", "trine_o", 198, "", P::aspect},
-    {"sesquiquadrate_g", "sesquiquadrate", "", "", "sesquiquadrate_go", "sesquiquadrate_o", 199, "", P::aspect},
-    {"biquintile_g", "biquintile", "", "", "biquintile_go", "biquintile_o", 200, "", P::aspect},
-    {"quincunx_g", "quincunx", "", "", "quincunx_go", "quincunx_o", 201, "", P::aspect},
-    {"opposition_g", "opposition", "", "", "opposition_go", "opposition_o", 202, "", P::aspect},
+    {"septile_g", "septile", "", "", "septile_go", "septile_o", 203, "", SwatchAt::aspect},
+    {"sextile_g", "sextile", "", "", "sextile_go", "sextile_o", 195, "", SwatchAt::aspect},
+    {"quintile_g", "quintile", "", "", "quintile_go", "quintile_o", 196, "", SwatchAt::aspect},
+    {"Square_g", "Square", "", "", "square_go", "square_o", 197, "", SwatchAt::aspect},
+    {"trine_g", "trine", "", "", "trine_go", "trine_o", 198, "", SwatchAt::aspect},
+    {"sesquiquadrate_g", "sesquiquadrate", "", "", "sesquiquadrate_go", "sesquiquadrate_o", 199, "", SwatchAt::aspect},
+    {"biquintile_g", "biquintile", "", "", "biquintile_go", "biquintile_o", 200, "", SwatchAt::aspect},
+    {"quincunx_g", "quincunx", "", "", "quincunx_go", "quincunx_o", 201, "", SwatchAt::aspect},
+    {"opposition_g", "opposition", "", "", "opposition_go", "opposition_o", 202, "", SwatchAt::aspect},
 };
 
 // Background swatches in ring order, then the two squares: button, rectangle, field.
@@ -98,7 +98,7 @@ constexpr std::string_view kBackgrounds[][3] = {
 };
 
 // Element swatches: button, caption, sample, field.
-constexpr std::string_view kElements[][4] = {
+constexpr std::string_view kElementSwatches[][4] = {
     {"stars_in_charts", "CHART STARS/ FP", "stars_in_charts_c", "stars_in_charts"},
     {"mega", "MEGA STARS", "mega_c", "mega_stars"},
     {"stars_in_zodiac", "STARS AND PLANETS IN ZODIAC", "stars_in_zodiac_c", "stars_in_zodiac"},
@@ -125,20 +125,20 @@ const std::vector<ColourSwatch>& colour_swatches() {
         std::vector<ColourSwatch> s;
         std::size_t ring = 0;
         for (const auto& b : kBackgrounds)
-            s.push_back({b[0], b[1], b[2], K::background, ring++ < 12 ? P::sign_ring : P::chart_square, 0, "",
+            s.push_back({b[0], b[1], b[2], Swatch::background, ring++ < 12 ? SwatchAt::sign_ring : SwatchAt::chart_square, 0, "",
                          member_of(b[2])});
         std::size_t element = 0;
-        for (const auto& e : kElements)
-            s.push_back({e[0], e[2], e[3], K::element, element++ < 12 ? P::chart_element : P::table_element, 0,
+        for (const auto& e : kElementSwatches)
+            s.push_back({e[0], e[2], e[3], Swatch::element, element++ < 12 ? SwatchAt::chart_element : SwatchAt::table_element, 0,
                          e[1], member_of(e[3])});
         for (const GlyphElement& g : kGlyphElements) {
-            s.push_back({g.chart, g.chart, g.chart_field, K::glyph, g.place, g.glyph, g.text, member_of(g.chart_field)});
+            s.push_back({g.chart, g.chart, g.chart_field, Swatch::glyph, g.place, g.glyph, g.text, member_of(g.chart_field)});
             if (!g.inside.empty())
-                s.push_back({g.inside, g.inside, g.inside_field, K::glyph, P::inside_sign, g.glyph, g.text,
+                s.push_back({g.inside, g.inside, g.inside_field, Swatch::glyph, SwatchAt::inside_sign, g.glyph, g.text,
                              member_of(g.inside_field)});
         }
         for (const GlyphElement& g : kGlyphElements)
-            s.push_back({g.tables, g.tables, g.tables_field, K::glyph, P::table_glyph, g.glyph, g.text,
+            s.push_back({g.tables, g.tables, g.tables_field, Swatch::glyph, SwatchAt::table_glyph, g.glyph, g.text,
                          member_of(g.tables_field)});
         return s;
     }();

@@ -25,7 +25,7 @@ namespace velmorak {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString q_program_options(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 // The frames whose three buttons stand side by side.
 bool side_by_side(std::string_view frame) {
@@ -73,8 +73,8 @@ void ProgramOptionsWindow::build() {
     columns[1]->addWidget(osculating, 0, Qt::AlignHCenter);
 
     for (const OptionFrame& f : option_frames()) {
-        auto* group = new QGroupBox(q(f.caption), this);
-        group->setObjectName(q(f.control));
+        auto* group = new QGroupBox(q_program_options(f.caption), this);
+        group->setObjectName(q_program_options(f.control));
         QBoxLayout* layout = side_by_side(f.control) ? static_cast<QBoxLayout*>(new QHBoxLayout(group))
                                                      : static_cast<QBoxLayout*>(new QVBoxLayout(group));
         layout->setContentsMargins(6, 2, 6, 2);
@@ -90,14 +90,14 @@ void ProgramOptionsWindow::build() {
         QGroupBox* group = frames.at(sw.frame);
         QAbstractButton* button = nullptr;
         if (sw.kind == SwitchKind::option_button) {
-            auto* radio = new QRadioButton(wrapped(q(sw.caption)), group);
+            auto* radio = new QRadioButton(wrapped(q_program_options(sw.caption)), group);
             // The model decides which button of a frame is on (a stored value may select none).
             radio->setAutoExclusive(false);
             button = radio;
         } else {
-            button = new QCheckBox(wrapped(q(sw.caption)), group);
+            button = new QCheckBox(wrapped(q_program_options(sw.caption)), group);
         }
-        button->setObjectName(q(sw.control));
+        button->setObjectName(q_program_options(sw.control));
         frame_layouts.at(sw.frame)->addWidget(button);
         switches_[i] = button;
         const int index = static_cast<int>(i);
@@ -122,9 +122,9 @@ void ProgramOptionsWindow::build() {
         const OptionTextBox& t = texts[i];
         QGroupBox* group = frames.at(t.frame);
         auto* edit = new QLineEdit(group);
-        edit->setObjectName(q(t.control));
+        edit->setObjectName(q_program_options(t.control));
         edit->setMaxLength(t.width);
-        auto* label = new QLabel(q(t.label), group);
+        auto* label = new QLabel(q_program_options(t.label), group);
         label->setBuddy(edit);
         const int index = static_cast<int>(i);
         connect(edit, &QLineEdit::textChanged, this, [this, index](const QString& text) {

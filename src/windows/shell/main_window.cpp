@@ -33,7 +33,7 @@ namespace {
 
 const QColor kDarkBlue(0, 0, 128);
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString q_main_window(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 QColor panel_colour(std::int32_t bgr) {
     // Colours are held as the window system writes them: blue, green, red from the top byte down.
@@ -134,8 +134,8 @@ void MainWindow::build_menus() {
     for (const ChartSubmenu& sub : chart_submenus()) {
         const auto cut = sub.path.rfind('>');
         QMenu* parent = cut == std::string_view::npos ? chart_menu_ : submenus.at(sub.path.substr(0, cut));
-        QMenu* menu = parent->addMenu(q(cut == std::string_view::npos ? sub.path : sub.path.substr(cut + 1)));
-        menu->setObjectName(q(sub.name));
+        QMenu* menu = parent->addMenu(q_main_window(cut == std::string_view::npos ? sub.path : sub.path.substr(cut + 1)));
+        menu->setObjectName(q_main_window(sub.name));
         submenus[sub.path] = menu;
         items_[std::string(sub.name)] = menu->menuAction();
     }
@@ -143,8 +143,8 @@ void MainWindow::build_menus() {
     // The menu bar's own tool command, then the tool menus.
     for (const ToolCommand& command : tool_commands()) {
         if (command.place != ToolPlace::menu_bar) continue;
-        QAction* action = bar->addAction(q(command.caption));
-        action->setObjectName(q(command.name));
+        QAction* action = bar->addAction(q_main_window(command.caption));
+        action->setObjectName(q_main_window(command.name));
         tool_actions_[std::string(command.name)] = action;
         items_[std::string(command.name)] = action;
         connect(action, &QAction::triggered, this, [this, &command] { shell_.run_tool_command(command); });
@@ -164,8 +164,8 @@ void MainWindow::build_menus() {
 
     for (const ChartCommand& command : chart_commands()) {
         QMenu* menu = command.kind == CommandKind::planetary_motion ? phenomena : submenus.at(command.menu);
-        QAction* action = menu->addAction(q(command.caption));
-        action->setObjectName(q(command.name));
+        QAction* action = menu->addAction(q_main_window(command.caption));
+        action->setObjectName(q_main_window(command.name));
         chart_actions_[std::string(command.name)] = action;
         items_[std::string(command.name)] = action;
         connect(action, &QAction::triggered, this, [this, &command] { shell_.run_chart_command(command); });
@@ -179,11 +179,11 @@ void MainWindow::build_menus() {
         auto found = menus.find(command.menu);
         if (found == menus.end()) {
             QMenu* parent = menus.find(command.menu.substr(0, cut))->second;
-            found = menus.emplace(std::string(command.menu), parent->addMenu(q(command.menu.substr(cut + 1)))).first;
+            found = menus.emplace(std::string(command.menu), parent->addMenu(q_main_window(command.menu.substr(cut + 1)))).first;
         }
         QMenu* menu = found->second;
-        auto* action = new QAction(q(command.caption), menu);
-        action->setObjectName(q(command.name));
+        auto* action = new QAction(q_main_window(command.caption), menu);
+        action->setObjectName(q_main_window(command.name));
         if (menu == events) {
             events->insertAction(exit, action);
             events->insertSeparator(exit);
@@ -204,7 +204,7 @@ void MainWindow::refresh_tool_commands() {
         if (const auto action = tool_actions_.find(name); action != tool_actions_.end()) {
             available_[name] = available;
             update_item(name);
-        } else if (QPushButton* button = findChild<QPushButton*>(q(command.name))) {
+        } else if (QPushButton* button = findChild<QPushButton*>(q_main_window(command.name))) {
             button->setEnabled(available);
         }
     }
@@ -360,7 +360,7 @@ QWidget* MainWindow::build_side() {
     int row = 1;
     for (const OptionListInfo& info : option_lists()) {
         auto* combo = new QComboBox(options);
-        combo->setObjectName(q(info.name));
+        combo->setObjectName(q_main_window(info.name));
         combo->setEditable(true);
         // Only the house system may be typed into; the others choose from their entries.
         combo->lineEdit()->setReadOnly(info.list != OptionList::selected_house_system);
@@ -370,7 +370,7 @@ QWidget* MainWindow::build_side() {
         connect(combo, qOverload<int>(&QComboBox::activated), this, [this, list, combo](int) {
             if (!filling_) shell_.choose_option(list, combo->currentText().toStdString());
         });
-        auto* label = white_label(q(info.label), options);
+        auto* label = white_label(q_main_window(info.label), options);
         label->setBuddy(combo);
         grid->addWidget(label, row, 0);
         grid->addWidget(combo, row, 1);
@@ -412,8 +412,8 @@ QWidget* MainWindow::build_side() {
 }
 
 QPushButton* MainWindow::tool_button(const ToolCommand& command, QWidget* parent) {
-    auto* button = new QPushButton(q(command.caption), parent);
-    button->setObjectName(q(command.name));
+    auto* button = new QPushButton(q_main_window(command.caption), parent);
+    button->setObjectName(q_main_window(command.name));
     // Enabled once the window it opens is there.
     button->setEnabled(false);
     connect(button, &QPushButton::clicked, this, [this, &command] { shell_.run_tool_command(command); });
@@ -540,8 +540,8 @@ void MainWindow::fill_house_system_lists(const std::string& polar) {
     polar_list->clear();
     polar_list->setEditText(QString::fromStdString(polar));
     for (std::string_view choice : house_system_choices()) {
-        house->addItem(q(choice));
-        polar_list->addItem(q(choice));
+        house->addItem(q_main_window(choice));
+        polar_list->addItem(q_main_window(choice));
     }
     house->setEditText(house_text);
     polar_list->setEditText(QString::fromStdString(polar));

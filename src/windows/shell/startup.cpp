@@ -10,7 +10,7 @@ namespace velmorak {
 
 namespace {
 
-void call(const std::function<void()>& step) {
+void run_startup_step(const std::function<void()>& step) {
     if (step) step();
 }
 
@@ -25,20 +25,20 @@ void initialise_chart_slots(ChartSlots& slots) {
 
 void run_startup_sequence(const StartupSteps& steps, ChartSlots& slots, bool& print_to_printer,
                           const std::filesystem::path& data_folder) {
-    call(steps.lock_data_folder);
+    run_startup_step(steps.lock_data_folder);
     initialise_chart_slots(slots);
-    call(steps.upgrade_reference_databases);
-    call(steps.open_option_database);
-    call(steps.open_events_database_at_start);
+    run_startup_step(steps.upgrade_reference_databases);
+    run_startup_step(steps.open_option_database);
+    run_startup_step(steps.open_events_database_at_start);
     print_to_printer = true;
-    call(steps.open_time_change);
-    call(steps.load_colour_sets);
-    call(steps.open_outer3_database);
-    call(steps.open_asteroid_database);
-    call(steps.open_stars_database);
-    call(steps.load_star_catalogue);
-    call(steps.read_fixed_point_sigils);
-    call(steps.show_main_window);
+    run_startup_step(steps.open_time_change);
+    run_startup_step(steps.load_colour_sets);
+    run_startup_step(steps.open_outer3_database);
+    run_startup_step(steps.open_asteroid_database);
+    run_startup_step(steps.open_stars_database);
+    run_startup_step(steps.load_star_catalogue);
+    run_startup_step(steps.read_fixed_point_sigils);
+    run_startup_step(steps.show_main_window);
     // The file may have been written under another letter case.
     const std::string temporary = (data_folder / kTemporaryBiographyFile).string();
     remove_file_quietly(db::Database::resolve_path(temporary).value_or(temporary));

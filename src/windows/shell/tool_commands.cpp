@@ -113,7 +113,7 @@ constexpr std::array<ToolCommand, 35> kCommands = {{
     button("backup", "BACKUP USER FILES do this regularly", W::backup, {S::show_window, S::hide_main}),
 }};
 
-void call(const std::function<void()>& f) {
+void run_tool_step(const std::function<void()>& f) {
     if (f) f();
 }
 
@@ -135,15 +135,15 @@ void run_tool_command(const ToolCommand& command, ToolCommandState& state, std::
         case S::save_events_location:
             state.saved_events_location = {events.db_name, events.db_path, events.db_table, events.events_index};
             break;
-        case S::hide_main: call(steps.hide_main); break;
-        case S::show_window: call(steps.show_window); break;
-        case S::prepare_window: call(steps.prepare_window); break;
-        case S::load_chart_options: call(steps.load_chart_options); break;
-        case S::load_biography_options: call(steps.load_biography_options); break;
-        case S::load_ephemeris_options: call(steps.load_ephemeris_options); break;
-        case S::load_listings_options: call(steps.load_listings_options); break;
-        case S::apply_display_options: call(steps.apply_display_options); break;
-        case S::set_chart_menus: call(steps.set_chart_menus); break;
+        case S::hide_main: run_tool_step(steps.hide_main); break;
+        case S::show_window: run_tool_step(steps.show_window); break;
+        case S::prepare_window: run_tool_step(steps.prepare_window); break;
+        case S::load_chart_options: run_tool_step(steps.load_chart_options); break;
+        case S::load_biography_options: run_tool_step(steps.load_biography_options); break;
+        case S::load_ephemeris_options: run_tool_step(steps.load_ephemeris_options); break;
+        case S::load_listings_options: run_tool_step(steps.load_listings_options); break;
+        case S::apply_display_options: run_tool_step(steps.apply_display_options); break;
+        case S::set_chart_menus: run_tool_step(steps.set_chart_menus); break;
         case S::biography_of_birth: state.biography_kind = "B"; break;
         case S::transits: state.biography_kind = "T"; break;
         case S::progressions: state.biography_kind = "P"; break;
@@ -155,7 +155,7 @@ void run_tool_command(const ToolCommand& command, ToolCommandState& state, std::
         case S::similars_in_tables: state.similars_source = 2; break;
         case S::colours_for_screen: colour_set_mode = 1; break;
         case S::colours_for_printer: colour_set_mode = 0; break;
-        case S::aspect_set_unchanged: call(steps.aspect_set_unchanged); break;
+        case S::aspect_set_unchanged: run_tool_step(steps.aspect_set_unchanged); break;
         case S::load_help_text:
             if (steps.load_help_text) steps.load_help_text(command.text_file);
             break;

@@ -21,7 +21,7 @@
 namespace velmorak {
 
 namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q_fixed_points(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 FixedPointsWindow::FixedPointsWindow(FixedPointsEditor& model, std::string data_folder, HandlerGuard guard,
@@ -164,15 +164,15 @@ void FixedPointsWindow::after(FixedPointsEditor::Leave result, QWidget* field) {
 void FixedPointsWindow::fill_list(QComboBox* list, const std::vector<std::string>& items, const std::string& shown) {
     filling_ = true;
     list->clear();
-    for (const std::string& item : items_showing(items, shown)) list->addItem(q(item));
-    list->setCurrentIndex(list->findText(q(shown), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    for (const std::string& item : items_showing(items, shown)) list->addItem(q_fixed_points(item));
+    list->setCurrentIndex(list->findText(q_fixed_points(shown), Qt::MatchExactly | Qt::MatchCaseSensitive));
     filling_ = false;
 }
 
 void FixedPointsWindow::refresh_list() {
     filling_ = true;
     fixed_list_->clear();
-    for (const std::string& name : model_.names()) fixed_list_->addItem(q(name));
+    for (const std::string& name : model_.names()) fixed_list_->addItem(q_fixed_points(name));
     fixed_list_->setCurrentRow(-1);
     filling_ = false;
 }
@@ -181,13 +181,13 @@ void FixedPointsWindow::refresh_frame() {
     filling_ = true;
     const FixedPointDetails& d = model_.details();
     fixed_active_->setChecked(d.active);
-    fixed_name_->setText(q(d.name));
-    fixed_degs_->setText(q(d.degs));
-    fixed_mins_->setText(q(d.mins));
+    fixed_name_->setText(q_fixed_points(d.name));
+    fixed_degs_->setText(q_fixed_points(d.degs));
+    fixed_mins_->setText(q_fixed_points(d.mins));
     filling_ = false;
     fill_list(fixed_world_view_, model_.world_view_items(), d.world_view);
     fill_list(fixed_zodiac_, {d.zodiac}, d.zodiac);
-    fixed_sigil_->setText(q(chart_glyph_text(d.sigil)));
+    fixed_sigil_->setText(q_fixed_points(chart_glyph_text(d.sigil)));
     fixed_frame_->setVisible(model_.frame_visible());
 }
 

@@ -25,7 +25,7 @@ namespace velmorak {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q_star_database(const std::string& s) { return QString::fromStdString(s); }
 
 // The frame's text boxes: the control, the detail it shows, its longest text (0: the
 // field's own) and whether the user edits it.
@@ -117,8 +117,8 @@ StarDatabaseWindow::StarDatabaseWindow(StarCatalogueEditor& model, std::string d
     build();
     guarded([this] { model_.load(); });
     filling_ = true;
-    for (const std::string& item : model_.constellation_items()) constellation_name_->addItem(q(item));
-    for (const std::string& item : model_.group_items()) group_name_->addItem(q(item));
+    for (const std::string& item : model_.constellation_items()) constellation_name_->addItem(q_star_database(item));
+    for (const std::string& item : model_.group_items()) group_name_->addItem(q_star_database(item));
     constellation_name_->setCurrentIndex(-1);
     group_name_->setCurrentIndex(-1);
     filling_ = false;
@@ -222,7 +222,7 @@ void StarDatabaseWindow::build() {
     star_glyph_ = new QComboBox(star_frame_);
     star_glyph_->setObjectName("star_glyph");
     for (std::string_view glyph : kStarGlyphItems)
-        star_glyph_->addItem(q(chart_glyph_text(glyph)), q(std::string(glyph)));
+        star_glyph_->addItem(q_star_database(chart_glyph_text(glyph)), q_star_database(std::string(glyph)));
     auto* glyph_label = new QLabel("Select a different star sigil for each star in the group ", star_frame_);
     glyph_label->setBuddy(star_glyph_);
     grid->addWidget(glyph_label, row, 0);
@@ -326,7 +326,7 @@ QCheckBox* StarDatabaseWindow::flag_box(std::string_view flag) const {
 void StarDatabaseWindow::refresh_list() {
     filling_ = true;
     star_list_->clear();
-    for (const std::string& line : model_.star_list()) star_list_->addItem(q(line));
+    for (const std::string& line : model_.star_list()) star_list_->addItem(q_star_database(line));
     filling_ = false;
     star_frame_->setVisible(model_.star_frame_visible());
 }
@@ -344,18 +344,18 @@ void StarDatabaseWindow::refresh_frame() {
     for (const Box& b : kBoxes) {
         QLineEdit* box = boxes_.at(b.name);
         const std::string& value = d.*b.detail;
-        QString text = q(value);
+        QString text = q_star_database(value);
         if (std::string_view(b.name) == "star_greek_letter") text = greek_text(value);
         if (std::string_view(b.name) == "star_longitude" || std::string_view(b.name) == "star_latitude")
-            text = q(chart_glyph_text(value));
+            text = q_star_database(chart_glyph_text(value));
         if (box->text() != text) box->setText(text);
         box->setCursorPosition(0);
     }
     for (const auto& [flag, box] : flags_) box->setChecked(flag_value(d, flag));
-    int glyph = star_glyph_->findData(q(d.star_glyph));
+    int glyph = star_glyph_->findData(q_star_database(d.star_glyph));
     if (glyph < 0) {
         // A glyph stored by other means is still shown.
-        star_glyph_->addItem(q(chart_glyph_text(d.star_glyph)), q(d.star_glyph));
+        star_glyph_->addItem(q_star_database(chart_glyph_text(d.star_glyph)), q_star_database(d.star_glyph));
         glyph = star_glyph_->count() - 1;
     }
     star_glyph_->setCurrentIndex(glyph);
@@ -367,7 +367,7 @@ void StarDatabaseWindow::activate() {
     set_window_background(*this, data_folder_ + "/back_colour.jpg");
     guarded([this] { model_.activate(); });
     for (std::size_t k = 0; k < 12; ++k)
-        flags_.at(std::string(kUserGroupFlags[k]))->setText(q(model_.group_captions()[k]));
+        flags_.at(std::string(kUserGroupFlags[k]))->setText(q_star_database(model_.group_captions()[k]));
 }
 
 }  // namespace velmorak

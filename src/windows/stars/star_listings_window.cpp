@@ -14,7 +14,7 @@ namespace velmorak {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString q_star_listings(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 constexpr const char* kHorizonBox = "horizon";
 constexpr const char* kGroupedBox = "grouped";
@@ -29,7 +29,7 @@ StarListingsWindow::StarListingsWindow(StarListingChoices& choices, std::string 
     auto* frames_row = new QHBoxLayout;
     std::map<std::string_view, QGridLayout*> grids;
     for (const char* view : {"Geocentric", "Heliocentric", "Lemnicentric"}) {
-        auto* frame = new QGroupBox(q(view).toUpper(), this);
+        auto* frame = new QGroupBox(q_star_listings(view).toUpper(), this);
         auto* grid = new QGridLayout(frame);
         grid->setVerticalSpacing(1);
         grids[view] = grid;
@@ -40,8 +40,8 @@ StarListingsWindow::StarListingsWindow(StarListingChoices& choices, std::string 
     for (std::size_t b = 0; b < bodies.size(); ++b) {
         const StarBody& body = bodies[b];
         QGridLayout* grid = grids.at(body.view);
-        auto* check = new QCheckBox(q(body.caption), grid->parentWidget());
-        check->setObjectName(q(body.box));
+        auto* check = new QCheckBox(q_star_listings(body.caption), grid->parentWidget());
+        check->setObjectName(q_star_listings(body.box));
         boxes_[std::string(body.box)] = check;
         grid->addWidget(check, rows[body.view]++, 0);
         connect(check, &QCheckBox::toggled, this, [this, b](bool on) {

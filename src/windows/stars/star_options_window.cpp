@@ -20,10 +20,10 @@ namespace velmorak {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString q_star_options(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 QLabel* wrapped(std::string_view text, QWidget* parent) {
-    auto* label = new QLabel(q(text), parent);
+    auto* label = new QLabel(q_star_options(text), parent);
     label->setWordWrap(true);
     return label;
 }
@@ -34,7 +34,7 @@ QLabel* wrapped(std::string_view text, QWidget* parent) {
 QString wrapped_caption(std::string_view text, int width) {
     QString wrapped;
     int line = 0;
-    for (const QString& word : q(text).split(' ', Qt::SkipEmptyParts)) {
+    for (const QString& word : q_star_options(text).split(' ', Qt::SkipEmptyParts)) {
         if (line > 0 && line + 1 + word.size() > width) {
             wrapped += '\n';
             line = 0;
@@ -106,8 +106,8 @@ QWidget* StarOptionsWindow::make_control(const StarOptionControl& c, QWidget* pa
             break;
         }
     }
-    widget->setObjectName(q(name));
-    if (!c.tooltip.empty()) widget->setToolTip(q(c.tooltip));
+    widget->setObjectName(q_star_options(name));
+    if (!c.tooltip.empty()) widget->setToolTip(q_star_options(c.tooltip));
     controls_[name] = widget;
     return widget;
 }
@@ -182,7 +182,7 @@ void StarOptionsWindow::build() {
         QGridLayout* grid = grids.at(c.place);
         int& row = rows[c.place];
         if (!c.heading.empty()) {
-            for (const QString& line : q(c.heading).split('\n'))
+            for (const QString& line : q_star_options(c.heading).split('\n'))
                 grid->addWidget(wrapped(line.toStdString(), grid->parentWidget()), row++, 0, 1, 4);
         }
         QWidget* widget = make_control(c, grid->parentWidget());
@@ -192,7 +192,7 @@ void StarOptionsWindow::build() {
         } else if (c.kind == StarOptionKind::check_box) {
             grid->addWidget(widget, row++, 0, 1, 4);
         } else {
-            auto* label = new QLabel(q(c.label), grid->parentWidget());
+            auto* label = new QLabel(q_star_options(c.label), grid->parentWidget());
             label->setBuddy(widget);
             grid->addWidget(label, row, 0);
             grid->addWidget(widget, row++, 1);

@@ -45,7 +45,7 @@ using test::kNoTestData;
 using test::settle;
 
 // A birth in London, 14 March 1987, 9:40 GMT, with an epoch on 4 June 1986 21:12 GMT.
-void put_london_birth(ChartSlots& slots) {
+void put_london_birth_with_epoch(ChartSlots& slots) {
     auto& s = slots.columns(1);
     const std::pair<int, const char*> fields[] = {
         {1, "Birth"}, {4, "Test"}, {5, "Ann"}, {6, "London"}, {7, "51"}, {8, "N"}, {9, "30"}, {10, "0"},
@@ -76,7 +76,7 @@ struct ListedTransits : test::ShellInDataFolder {
     ListedTransits() : ShellInDataFolder("velmorak_biography_items_") {
         shell.start();
         settle();
-        put_london_birth(program.chart_slots);
+        put_london_birth_with_epoch(program.chart_slots);
         shell.run_tool_command(*find_tool_command("transits"));
         settle();
         BiographySetupWindow& setup = windows().setup_window();
@@ -112,7 +112,7 @@ TEST(BiographyItemsInTheProgram, ProgressionsAndTheBirthChartsBiographyListTheir
     test::ShellInDataFolder running("velmorak_biography_kinds_");
     running.shell.start();
     settle();
-    put_london_birth(running.program.chart_slots);
+    put_london_birth_with_epoch(running.program.chart_slots);
     running.shell.set_chart_menus();
     ErrorAnswers errors;
     const struct {
@@ -164,7 +164,7 @@ TEST(BiographyItemsInTheProgram, ABirthChartBiographyBeforeTheBirthSaysWhichDate
     test::ShellInDataFolder running("velmorak_biography_before_birth_");
     running.shell.start();
     settle();
-    put_london_birth(running.program.chart_slots);
+    put_london_birth_with_epoch(running.program.chart_slots);
     running.shell.set_chart_menus();
     ErrorAnswers errors;
     running.shell.run_tool_command(*find_tool_command("tarvik_biog"));
@@ -418,7 +418,7 @@ TEST(PredictivePrintInTheProgram, PrintsTheChosenChartsToOneDocumentAndLeavesThe
     shell.start();
     settle();
     Program& p = running.program;
-    put_london_birth(p.chart_slots);
+    put_london_birth_with_epoch(p.chart_slots);
     const char* keep = std::getenv("VELMORAK_KEEP_SHOTS");
     const fs::path pdf = keep != nullptr ? fs::path(keep) / "series.pdf" : running.folder.path() / "series.pdf";
     auto* printer = dynamic_cast<PrinterSurface*>(p.display.surfaces.printer);
@@ -557,7 +557,7 @@ TEST(PredictivePrintInTheProgram, TheTransitPlaceComesFromThePlaceWindowOrTheAtl
     shell.start();
     settle();
     Program& p = running.program;
-    put_london_birth(p.chart_slots);
+    put_london_birth_with_epoch(p.chart_slots);
     for (const LookUpCase& c : kLookUps) {
         SCOPED_TRACE(c.name);
         running.messages.clear();
@@ -627,7 +627,7 @@ TEST(PredictivePrintInTheProgram, CancelStopsALongSeriesBeforeItsNextPageAndKeep
     shell.start();
     settle();
     Program& p = running.program;
-    put_london_birth(p.chart_slots);
+    put_london_birth_with_epoch(p.chart_slots);
     const fs::path pdf = running.folder.path() / "cancelled.pdf";
     auto* printer = dynamic_cast<PrinterSurface*>(p.display.surfaces.printer);
     ASSERT_NE(printer, nullptr);

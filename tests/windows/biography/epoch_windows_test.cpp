@@ -37,8 +37,8 @@ using test::have_test_data;
 using test::kNoTestData;
 using test::settle;
 
-struct Running : test::ShellInDataFolder {
-    Running() : ShellInDataFolder("velmorak_epoch_") {
+struct RunningEpochs : test::ShellInDataFolder {
+    RunningEpochs() : ShellInDataFolder("velmorak_epoch_") {
         shell.page_routines()["display_geo_double"] = [this](bool) {
             drawn.push_back({program.display.chart_key, program.chart_slots.second_chart_slot});
         };
@@ -60,7 +60,7 @@ struct Running : test::ShellInDataFolder {
         shell.set_chart_menus();
         shell.main_window().refresh_chart_commands();
     }
-    ~Running() {
+    ~RunningEpochs() {
         shell.epoch_windows().options_window().hide();
         shell.epoch_windows().dates_window().hide();
         shell.epoch_windows().prenatal_window().hide();
@@ -78,7 +78,7 @@ struct Running : test::ShellInDataFolder {
 
 TEST(EpochWindows, ABirthsEpochIsFoundCorrectedDrawnAndStoredInTheEvent) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
-    Running r;
+    RunningEpochs r;
     EpochWindows& epoch = r.shell.epoch_windows();
     ASSERT_TRUE(r.main_button("calculate_epoch")->isEnabled());
     r.main_button("calculate_epoch")->click();
@@ -181,7 +181,7 @@ TEST(EpochWindows, OnTheTwelveHourClockAChosenEpochIsSavedAndARefusedSaveLeavesT
     // when the table already holds an event of its name, so that the table refuses it.
     for (const bool faulty : {false, true}) {
         SCOPED_TRACE(faulty ? "refused" : "saved");
-        Running r;
+        RunningEpochs r;
         r.program.program_options.store("option_clock_format", db::Value(true));
         r.program.chart_slots.slots[1][slot_column::F_hours] = "15";
         r.shell.build_event_description(1);
@@ -232,7 +232,7 @@ TEST(EpochWindows, OnTheTwelveHourClockAChosenEpochIsSavedAndARefusedSaveLeavesT
 
 TEST(EpochWindows, APartialPrenatalChartTakesItsDayRangeAndComesBackToTheWindow) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
-    Running r;
+    RunningEpochs r;
     const ChartCommand* command = find_chart_command("geo_par");
     ASSERT_TRUE(r.shell.chart_command_available(*command)) << "its window and drawing are there";
     EXPECT_TRUE(r.shell.main_window().findChild<QAction*>("geo_par")->isVisible());

@@ -29,16 +29,16 @@ namespace {
 
 using test::settle;
 
-struct Running : test::ShellInDataFolder {
+struct RunningFigureFrames : test::ShellInDataFolder {
     test::ErrorListAnswerer answerer;  // the shared error list is modal: read and answered
     std::vector<std::string>& listed = answerer.listed;  // what it showed
 
-    Running() : ShellInDataFolder("velmorak_figure_frames_") {
+    RunningFigureFrames() : ShellInDataFolder("velmorak_figure_frames_") {
         shell.start();
         settle();
         messages.clear();
     }
-    ~Running() {
+    ~RunningFigureFrames() {
         for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
     }
     template <typename T>
@@ -63,7 +63,7 @@ struct Running : test::ShellInDataFolder {
 
 TEST(ChartFigureFrames, TheMotionCommandOpensTheFrameAndDisplayDrawsTheChart) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningFigureFrames r;
     ASSERT_TRUE(r.shell.chart_command_available(*find_chart_command("planetary_motion")));
     r.shell.run_chart_command(*find_chart_command("planetary_motion"));
     settle();
@@ -110,7 +110,7 @@ TEST(ChartFigureFrames, TheMotionCommandOpensTheFrameAndDisplayDrawsTheChart) {
 // the same way draws.
 TEST(ChartFigureFrames, TypedDatesStayInTheirBoxesAndTheFirstDisplayDraws) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningFigureFrames r;
     r.shell.run_chart_command(*find_chart_command("planetary_motion"));
     settle();
     ChartWindow& window = r.shell.chart_window();
@@ -166,7 +166,7 @@ TEST(ChartFigureFrames, TypedDatesStayInTheirBoxesAndTheFirstDisplayDraws) {
 
 TEST(ChartFigureFrames, TheFigureSearchFindsAnOppositionAndCopiesTheEventToEventTwo) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningFigureFrames r;
     r.add_event("Able", "2", "3", "1950");
     r.add_event("Baker", "14", "7", "1961");
     r.add_event("Cole", "30", "11", "1975");

@@ -31,13 +31,13 @@ namespace {
 namespace fs = std::filesystem;
 using test::settle;
 
-struct Running : test::ShellInDataFolder {
-    Running() : ShellInDataFolder("velmorak_tools_shell_") {
+struct RunningEventTools : test::ShellInDataFolder {
+    RunningEventTools() : ShellInDataFolder("velmorak_tools_shell_") {
         shell.start();
         settle();
         messages.clear();
     }
-    ~Running() {
+    ~RunningEventTools() {
         for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
     }
     QPushButton* main_button(const char* name) { return shell.main_window().findChild<QPushButton*>(name); }
@@ -64,13 +64,13 @@ QListWidgetItem* item_named(QListWidget* list, const QString& text) {
 
 TEST(EventTools, SelectMakesADatabaseAndTableAndTheMainWindowShowsThem) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningEventTools r;
     r.main_button("open_db")->click();
     EventsDatabaseWindow& window = r.shell.events_database_window();
     ASSERT_TRUE(window.isVisible());
     EXPECT_FALSE(r.shell.main_window().isVisible());
     EXPECT_EQ(window.chooser().folder(), r.folder.path().string());
-    EXPECT_FALSE(Running::close_box(window));
+    EXPECT_FALSE(RunningEventTools::close_box(window));
     EXPECT_EQ(r.messages.last().text, "You can't close windows in VELMORAK");
 
     window.button("create_db")->click();
@@ -99,7 +99,7 @@ TEST(EventTools, SelectMakesADatabaseAndTableAndTheMainWindowShowsThem) {
 
 TEST(EventTools, TheSearchWindowListsTheActiveTableAndCopiesAnEvent) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningEventTools r;
     for (const auto& [surname, firstname, place] : {std::tuple{"Smith", "Anne", "York"}, std::tuple{"Brown", "Cy", "Bath"}}) {
         auto rs = r.program.events.events_database->open_table(r.program.events.db_table);
         rs->add_new();
@@ -131,7 +131,7 @@ TEST(EventTools, TheSearchWindowListsTheActiveTableAndCopiesAnEvent) {
     window.findChild<QPushButton*>("event_2")->click();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(r.program.chart_slots.slots[2][4] + ", " + r.program.chart_slots.slots[2][5], chosen.substr(0, chosen.find(" -")));
-    EXPECT_FALSE(Running::close_box(window));
+    EXPECT_FALSE(RunningEventTools::close_box(window));
 
     // The entry window's SEARCH FOR EVENT opens it too, the list read afresh.
     r.shell.entry_window().show_window();
@@ -144,7 +144,7 @@ TEST(EventTools, TheSearchWindowListsTheActiveTableAndCopiesAnEvent) {
 
 TEST(EventTools, OrganiseEventsLeavesBackToTheActiveTableAlsoByTheCloseBox) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningEventTools r;
     const std::string active = r.program.events.db_name;
     r.main_button("organize")->click();
     EventTransferWindow& window = r.shell.event_transfer_window();
@@ -156,7 +156,7 @@ TEST(EventTools, OrganiseEventsLeavesBackToTheActiveTableAlsoByTheCloseBox) {
               files.end());
     Q_EMIT window.chooser(Side::right).file_chosen(QString::fromStdString(active));
     EXPECT_EQ(window.tables(Side::right)->count(), 1);
-    EXPECT_FALSE(Running::close_box(window));
+    EXPECT_FALSE(RunningEventTools::close_box(window));
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(r.shell.main_window().isVisible());
     EXPECT_EQ(r.program.events.db_name, active);
@@ -165,7 +165,7 @@ TEST(EventTools, OrganiseEventsLeavesBackToTheActiveTableAlsoByTheCloseBox) {
 
 TEST(EventTools, ABackupCopiesTheDataFilesOrLeavesNoFolderAndTheProgramRunsOn) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningEventTools r;
     r.main_button("backup")->click();
     BackupWindow& window = r.shell.backup_window();
     ASSERT_TRUE(window.isVisible());
@@ -201,7 +201,7 @@ TEST(EventTools, ABackupCopiesTheDataFilesOrLeavesNoFolderAndTheProgramRunsOn) {
 
     // EXIT and the close box change nothing.
     r.main_button("backup")->click();
-    EXPECT_FALSE(Running::close_box(window));
+    EXPECT_FALSE(RunningEventTools::close_box(window));
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(r.shell.main_window().isVisible());
     EXPECT_EQ(r.backup_folders().size(), 1u);
@@ -222,7 +222,7 @@ QColor drawn_colour(QListWidget* list, QListWidgetItem* item) {
 
 TEST(EventTools, AClickedEventOfOrganiseEventsIsHighlightedAndStaysSoWhenTheFocusMovesOn) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningEventTools r;
     for (const char* surname : {"Adams", "Brown", "Clark"})
         test::add_event(*r.program.events.events_database, r.program.events.db_table, surname, "X");
     r.main_button("organize")->click();

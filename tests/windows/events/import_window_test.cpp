@@ -55,7 +55,7 @@ struct Importing : test::ShellInDataFolder {
     }
 };
 
-void close_box(QWidget& window) {
+void close_import_box(QWidget& window) {
     QCloseEvent event;
     QSpontaneKeyEvent::setSpontaneous(&event);
     static_cast<QObject*>(&window)->event(&event);
@@ -178,7 +178,7 @@ TEST(ImportWindow, CancelLeavesTheTableAndExitKeepsTheChoicesForTheNextVisit) {
     EXPECT_EQ(window.password_box()->text(), "Stars2000");
     EXPECT_EQ(window.group_box()->text(), "Kept");
     EXPECT_EQ(window.chooser().folder(), kFixtures);
-    close_box(window);
+    close_import_box(window);
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(r.shell.main_window().isVisible());
 }

@@ -91,7 +91,7 @@ bool wait_until(const std::function<bool()>& condition, int milliseconds = 10000
 }
 
 // A close asked through the window system (the close box).
-void close_box(QWidget& window) {
+void close_help_box(QWidget& window) {
     QCloseEvent event;
     QSpontaneKeyEvent::setSpontaneous(&event);
     static_cast<QObject*>(&window)->event(&event);
@@ -293,13 +293,13 @@ TEST(HelpTopics, APrintedTopicIsOneDocumentHoldingTheWholeTopic) {
 
 // ---- Inside the running program ------------------------------------------------------------
 
-struct Running : test::ShellInDataFolder {
-    Running() : ShellInDataFolder("velmorak_help_shell_") {
+struct RunningHelp : test::ShellInDataFolder {
+    RunningHelp() : ShellInDataFolder("velmorak_help_shell_") {
         shell.start();
         settle();
         messages.clear();
     }
-    ~Running() {
+    ~RunningHelp() {
         for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
     }
     QAction* menu_item(const char* name) { return shell.main_window().findChild<QAction*>(name); }
@@ -313,7 +313,7 @@ struct Running : test::ShellInDataFolder {
 
 TEST(HelpInProgram, EveryInformationButtonShowsItsTextInTheOneWindow) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningHelp r;
     MainWindow& main = r.shell.main_window();
 
     // Help - Information: the program's text over the main window, which stays.
@@ -354,7 +354,7 @@ TEST(HelpInProgram, EveryInformationButtonShowsItsTextInTheOneWindow) {
 
 TEST(HelpInProgram, TopicsListOpensATopicAndExitOrTheCloseBoxShowsTheMainWindow) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningHelp r;
     std::ofstream(r.folder.path() / "HT99 Office notes.md") << "# Office notes\n\nCall the office first.\n";
     MainWindow& main = r.shell.main_window();
     QAction* topics = r.menu_item("help_topics");
@@ -388,7 +388,7 @@ TEST(HelpInProgram, TopicsListOpensATopicAndExitOrTheCloseBoxShowsTheMainWindow)
     // The close box leaves as EXIT does, the topic window with it.
     topics->trigger();
     list.choose(0);
-    close_box(list);
+    close_help_box(list);
     EXPECT_FALSE(list.isVisible());
     EXPECT_FALSE(topic.isVisible());
     EXPECT_TRUE(main.isVisible());
@@ -397,7 +397,7 @@ TEST(HelpInProgram, TopicsListOpensATopicAndExitOrTheCloseBoxShowsTheMainWindow)
 // Each window of the program has its topic: the topic's file names the window's caption.
 TEST(HelpInProgram, EachWindowOfTheProgramHasAHelpTopic) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningHelp r;
     // The topics' words, a line break read as a space.
     QString all;
     for (const std::string& name : help_topic_names("")) all += read_help_text("", name).markdown + "\n";
@@ -506,7 +506,7 @@ TEST(TrainingVideos, AFileThatDoesNotPlayTellsThePlayersError) {
 
 TEST(HelpInProgram, TrainingVideosListPlaysOneOrSaysThereAreNone) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningHelp r;
     MainWindow& main = r.shell.main_window();
     QAction* videos = r.menu_item("help_videos");
     ASSERT_TRUE(videos->isEnabled());
@@ -519,7 +519,7 @@ TEST(HelpInProgram, TrainingVideosListPlaysOneOrSaysThereAreNone) {
     EXPECT_EQ(list.note()->text().toStdString(),
               "No training videos are installed in " + r.program.data_folder + ".");
     EXPECT_FALSE(list.videos()->isVisible());
-    close_box(list);
+    close_help_box(list);
     EXPECT_FALSE(list.isVisible());
     EXPECT_TRUE(main.isVisible());
 

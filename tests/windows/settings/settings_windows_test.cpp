@@ -34,12 +34,12 @@ namespace {
 
 using test::settle;
 
-struct Running : test::ShellInDataFolder {
-    Running() : ShellInDataFolder("velmorak_settings_shell_") {
+struct RunningSettings : test::ShellInDataFolder {
+    RunningSettings() : ShellInDataFolder("velmorak_settings_shell_") {
         shell.start();
         settle();
     }
-    ~Running() {
+    ~RunningSettings() {
         for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
     }
     // The main window's ZODIAC, the editor active.
@@ -68,7 +68,7 @@ struct Running : test::ShellInDataFolder {
 
 TEST(SettingsWindows, EachButtonOpensItsEditorAndExitBringsTheMainWindowBack) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningSettings r;
     MainWindow& main = r.shell.main_window();
     struct Case {
         const char* button;
@@ -105,7 +105,7 @@ TEST(SettingsWindows, EachButtonOpensItsEditorAndExitBringsTheMainWindowBack) {
 
 TEST(SettingsWindows, EachListOfStoredSetsHoldsItsEntriesAsItsEditorOpens) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningSettings r;
     MainWindow& main = r.shell.main_window();
     SettingsWindows& s = r.shell.settings();
     struct Case {
@@ -157,7 +157,7 @@ TEST(SettingsWindows, EachListOfStoredSetsHoldsItsEntriesAsItsEditorOpens) {
 
 TEST(SettingsWindows, TheColourEditorsAskToSaveOnlyASetTheUserChanged) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningSettings r;
     MainWindow& main = r.shell.main_window();
     ColourWindow& colours = r.shell.settings().colours();
     for (const char* button : {"colour_options", "printer_options"}) {
@@ -193,7 +193,7 @@ TEST(SettingsWindows, TheColourEditorsAskToSaveOnlyASetTheUserChanged) {
 
 TEST(SettingsWindows, EachInformationPictureShowsItsTextAndTypingIsStoredFirst) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningSettings r;
     SettingsWindows& s = r.shell.settings();
     struct Case {
         std::function<QWidget&()> window;
@@ -232,7 +232,7 @@ TEST(SettingsWindows, EachInformationPictureShowsItsTextAndTypingIsStoredFirst) 
 
 TEST(SettingsWindows, TheEventPanelsFollowAClickOnTheDateOrClockOptionAtOnce) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningSettings r;
     // Event 1: 7 March 1985 at 15:05, Greenwich time.
     auto& event = r.program.chart_slots.slots[1];
     const char* values[][2] = {{"1", "Birth"}, {"4", "Smith"}, {"5", "Anne"}, {"6", "York"}, {"7", "53"},
@@ -266,7 +266,7 @@ TEST(SettingsWindows, TheEventPanelsFollowAClickOnTheDateOrClockOptionAtOnce) {
 
 TEST(SettingsWindows, TheCloseBoxIsRefusedButTheColourEditorLeavesAsExitDoes) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningSettings r;
     SettingsWindows& s = r.shell.settings();
     s.open_zodiacs();
     s.open_aspects();
@@ -295,7 +295,7 @@ TEST(SettingsWindows, TheCloseBoxIsRefusedButTheColourEditorLeavesAsExitDoes) {
 
 TEST(SettingsWindows, TheAspectEditorOpensShowingTheAspectsOfTheSetInForce) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningSettings r;
     AspectWindow& aspects = r.shell.settings().aspects();
     r.press(r.shell.main_window(), "aspect_set_options");
     ASSERT_TRUE(aspects.isVisible());
@@ -322,7 +322,7 @@ TEST(SettingsWindows, TheAspectEditorOpensShowingTheAspectsOfTheSetInForce) {
 
 TEST(SettingsWindows, TheColourDialogStartsOnTheSwatchAndCancelChangesNothing) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningSettings r;
     ColourWindow& colours = r.shell.settings().colours();
     r.shell.settings().open_colours(1);
     r.press(colours, "NEW_SET");
@@ -357,7 +357,7 @@ TEST(SettingsWindows, TheColourDialogStartsOnTheSwatchAndCancelChangesNothing) {
 
 TEST(SettingsWindows, TheZodiacDateBoxesFollowTheDateFormat) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningSettings r;
     r.program.program_options.store("option_date_format", false);
     ZodiacWindow& zodiacs = r.open_zodiacs();
     r.press(zodiacs, "z_new");
@@ -378,7 +378,7 @@ TEST(SettingsWindows, TheZodiacDateBoxesFollowTheDateFormat) {
 
 TEST(SettingsWindows, LeavingARefusedBoxTellsTheUserAndTakesTheFocusBack) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningSettings r;
     ZodiacWindow& zodiacs = r.open_zodiacs();
     r.press(zodiacs, "z_new");
     QWidget* defined = zodiacs.box(ZodiacBox::z_defined);
@@ -396,7 +396,7 @@ TEST(SettingsWindows, LeavingARefusedBoxTellsTheUserAndTakesTheFocusBack) {
 
 TEST(SettingsWindows, DeleteKeepsTheChartZodiacAndSaysWhy) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningSettings r;
     ZodiacWindow& zodiacs = r.open_zodiacs();
     // A second zodiac, stored as NEW and SAVE store it.
     ZodiacWindowModel& model = zodiacs.model();
@@ -446,7 +446,7 @@ TEST(SettingsWindows, DeleteKeepsTheChartZodiacAndSaysWhy) {
 
 TEST(SettingsWindows, AGreyedBoxBecomesTickedWhenClicked) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    Running r;
+    RunningSettings r;
     r.program.chart_options.store("chiron", 2);
     ProgramOptionsWindow& options = r.shell.settings().program_options();
     r.shell.settings().open_program_options();

@@ -57,12 +57,12 @@ TEST(WindowRegistry, ACommandIsBuiltOnceItsWindowIsRegisteredAndOpensIt) {
     EXPECT_TRUE(names.contains("infosclose"));
 }
 
-struct Running : test::ShellInDataFolder {
-    Running() : ShellInDataFolder("velmorak_commands_") {
+struct RunningCommands : test::ShellInDataFolder {
+    RunningCommands() : ShellInDataFolder("velmorak_commands_") {
         shell.start();
         settle();
     }
-    ~Running() {
+    ~RunningCommands() {
         shell.place_window().hide();
         shell.entry_window().hide();
         shell.main_window().hide();
@@ -79,7 +79,7 @@ struct Running : test::ShellInDataFolder {
 
 TEST(CommandWindows, CommandsOfWindowsNotBuiltAreGreyedAndComeAliveWhenTheirWindowRegisters) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
-    Running p;
+    RunningCommands p;
     // An event in the active panel, so that the menu state itself would allow everything.
     auto& slot = p.program.chart_slots.slots[1];
     slot[slot_column::F_Event] = "Birth";
@@ -142,7 +142,7 @@ void expect_mnemonics(const QList<QAction*>& actions, const std::string& where) 
 
 TEST(MenuKeys, EveryMenuAndItemHasItsOwnAltKeyAndF10OpensTheMenus) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
-    Running p;
+    RunningCommands p;
     MainWindow& main = p.shell.main_window();
     expect_mnemonics(main.menuBar()->actions(), "menu bar");
 

@@ -43,9 +43,9 @@ using test::kNoTestData;
 using test::settle;
 using test::ends_the_program;
 
-struct Running : test::ShellInDataFolder {
+struct RunningShell : test::ShellInDataFolder {
     // recording: the geocentric wheel only notes the slot it was asked to draw.
-    explicit Running(bool recording = true) : ShellInDataFolder("velmorak_shell_") {
+    explicit RunningShell(bool recording = true) : ShellInDataFolder("velmorak_shell_") {
         if (recording)
             shell.page_routines()["display_geo_chart"] = [this](bool) {
                 drawn.push_back(program.chart_slots.display_slot);
@@ -53,7 +53,7 @@ struct Running : test::ShellInDataFolder {
         shell.start();
         settle();
     }
-    ~Running() {
+    ~RunningShell() {
         shell.chart_window().hide();
         shell.main_window().hide();
     }
@@ -87,7 +87,7 @@ struct Running : test::ShellInDataFolder {
 
 TEST(ProgramShell, StartsInANewDataFolderAndShowsTheMainWindow) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
-    Running r;
+    RunningShell r;
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().title << ": " << r.messages.last().text;
     MainWindow& main = r.shell.main_window();
     EXPECT_TRUE(main.isVisible());
@@ -113,7 +113,7 @@ TEST(ProgramShell, StartsInANewDataFolderAndShowsTheMainWindow) {
 
 TEST(ProgramShell, NoChartIsDrawnOfAnEventHoldingWhatAnEventMayNotAndTheProgramGoesOn) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
-    Running r(false);
+    RunningShell r(false);
     r.put_event_one();
     r.program.chart_slots.slots[1][F_lat_sec] = "-1e309";
     r.program.chart_slots.slots[1][F_month] = "";
@@ -139,7 +139,7 @@ TEST(ProgramShell, NoChartIsDrawnOfAnEventHoldingWhatAnEventMayNotAndTheProgramG
 
 TEST(ProgramShell, AChartCommandDrawsOnTheChartWindowWhoseTimeCanBeAdjusted) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
-    Running r;
+    RunningShell r;
     r.put_event_one();
     MainWindow& main = r.shell.main_window();
     main.refresh_chart_commands();
@@ -186,7 +186,7 @@ TEST(ProgramShell, AChartCommandDrawsOnTheChartWindowWhoseTimeCanBeAdjusted) {
 
 TEST(ProgramShell, TheTimePanelStandsBesideTheDrawingAndComesBackAfterPrinting) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
-    Running r;
+    RunningShell r;
     r.put_event_one();
     r.shell.run_chart_command(*find_chart_command("chart_geocentric"));
     ChartWindow& chart = r.shell.chart_window();
@@ -231,7 +231,7 @@ TEST(ProgramShell, TheTimePanelStandsBesideTheDrawingAndComesBackAfterPrinting) 
 
 TEST(ProgramShell, AUserCloseOfTheChartWindowIsRefusedUnderItsCaption) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
-    Running r;
+    RunningShell r;
     r.put_event_one();
     r.shell.main_window().refresh_chart_commands();
     r.shell.main_window().findChild<QAction*>("chart_geocentric")->trigger();
@@ -252,7 +252,7 @@ TEST(ProgramShell, AUserCloseOfTheChartWindowIsRefusedUnderItsCaption) {
 
 TEST(ProgramShell, NewAndExitAskBeforeDroppingEditsOfTheEntryWindow) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
-    Running r;
+    RunningShell r;
     r.program.program_options.store("option_save_chart", db::Value(1));
     r.program.entry_window.event_changed = true;
     r.messages.answer_next(MessageAnswer::No);
@@ -278,7 +278,7 @@ TEST(ProgramShell, NewAndExitAskBeforeDroppingEditsOfTheEntryWindow) {
 
 TEST(ProgramShell, SavingTheAdjustedTimeStoresTheEventWithoutItsEpoch) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
-    Running r;
+    RunningShell r;
     r.put_event_one();
     auto& event = r.program.chart_slots.slots[1];
     event[F_epoch_exists] = "Y";
@@ -371,7 +371,7 @@ int drawn_pixels(const QImage& image) {
 
 TEST(ProgramShell, EveryChartCommandOnShowDrawsItsOwnChartWithoutAComplaint) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
-    Running r(false);
+    RunningShell r(false);
     r.put_event(1, "2001");
     r.put_event(2, "1980");
     for (int slot : {1, 2}) {
@@ -451,7 +451,7 @@ TEST(ProgramShell, EveryChartCommandOnShowDrawsItsOwnChartWithoutAComplaint) {
 
 TEST(ProgramShell, ChartsAtTheEndsOfTheTablesSpanDrawAndADayOutsideIsRefused) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
-    Running r(false);
+    RunningShell r(false);
     struct Case { const char* day; const char* month; const char* year; const char* calendar;
                   const char* hours; const char* mins; const char* secs; bool served; };
     const Case cases[] = {{"16", "9", "-3001", "J", "0", "0", "0", true},     // first instant
@@ -485,7 +485,7 @@ TEST(ProgramShell, ChartsAtTheEndsOfTheTablesSpanDrawAndADayOutsideIsRefused) {
 
 TEST(ProgramShell, AClickOnAnyPartOfAnEventPanelMakesItTheActiveEvent) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
-    Running r;
+    RunningShell r;
     r.put_event_one();
     MainWindow& main = r.shell.main_window();
     main.show();
@@ -512,7 +512,7 @@ TEST(ProgramShell, AClickOnAnyPartOfAnEventPanelMakesItTheActiveEvent) {
 
 TEST(ProgramShell, EscapeOnTheMainWindowLeavesTheProgramRunningWhileItsExitCommandsEndIt) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
-    Running r;
+    RunningShell r;
     r.put_event_one();
     MainWindow& main = r.shell.main_window();
     main.show();
@@ -558,7 +558,7 @@ TEST(ProgramShell, EscapeOnTheMainWindowLeavesTheProgramRunningWhileItsExitComma
 // start-up does, once, and the main window's list follows.
 TEST(ProgramShell, AChartZodiacRemovedWhileTheProgramRunsIsSaidOnceAndTheListFollows) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
-    Running r;
+    RunningShell r;
     r.put_event_one();
     MainWindow& main = r.shell.main_window();
     QComboBox* zodiacs = main.option_list(OptionList::selected_zodiac);
@@ -588,7 +588,7 @@ TEST(ProgramShell, AChartZodiacRemovedWhileTheProgramRunsIsSaidOnceAndTheListFol
 
 TEST(ProgramShell, PanelsListsAndThePopUpMenu) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
-    Running r;
+    RunningShell r;
     r.put_event_one();
     MainWindow& main = r.shell.main_window();
 
