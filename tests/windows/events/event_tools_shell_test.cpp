@@ -255,7 +255,7 @@ TEST(EventTools, AClickedEventOfOrganiseEventsIsHighlightedAndStaysSoWhenTheFocu
 TEST(EventTools, APanelEventEditedAfterANewTableIsMadeIsSavedOnlyIntoItsOwnTable) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     using C = EntryControl;
-    Running r;
+    RunningEventTools r;
     test::ErrorListAnswerer answerer;
     r.shell.new_event();
     settle();
