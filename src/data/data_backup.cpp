@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <system_error>
@@ -111,6 +112,23 @@ void sync_to_disk(const fs::path& file_or_folder) {
     Descriptor d{::open(file_or_folder.c_str(), O_RDONLY | O_CLOEXEC)};
     if (d.fd < 0) raise_errno();
     if (::fsync(d.fd) != 0) raise_errno();
+}
+
+void replace_file_whole(const fs::path& file, const fs::path& working, std::string_view text) {
+    try {
+        std::FILE* out = std::fopen(working.c_str(), "w");
+        if (!out) raise_errno();
+        const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        const int error = errno;
+        if (std::fclose(out) != 0 || !written) throw std::system_error(written ? errno : error, std::generic_category());
+        sync_to_disk(working);
+        fs::rename(working, file);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(working, ignored);
+        throw;
+    }
+    sync_to_disk(file.has_parent_path() ? file.parent_path() : fs::path("."));
 }
 
 std::string backup_folder_name(const LocalDateTime& now) {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmorak {
@@ -57,6 +58,13 @@ BackupReport backup_report(const std::filesystem::path& data_folder, const Backu
 
 // Writes a file or folder to the disk (fsync); raises std::system_error on a failure.
 void sync_to_disk(const std::filesystem::path& file_or_folder);
+
+// Puts `text` in place as the whole of `file`: written under the name `working` beside it,
+// put on the disk, renamed over `file`, and the rename put on the disk, so that a reader
+// finds the old file or the new, never a part. Raises std::system_error on a failure, with
+// the working file removed.
+void replace_file_whole(const std::filesystem::path& file, const std::filesystem::path& working,
+                        std::string_view text);
 
 // What a failed copy is called in a message: "the disk is full" for a full disk or
 // a file too large for it, the system's words otherwise (no paths).

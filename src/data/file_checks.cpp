@@ -1,7 +1,8 @@
 #include "data/file_checks.h"
 
+#include "data/data_backup.h"
+
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -52,35 +53,17 @@ std::vector<Entry> read_record(const fs::path& record) {
     return entries;
 }
 
-// Writes the record whole under a temporary name, flushed to the disk, and renames it
-// over the old one: a reader finds the old record or the new, never a part.
+// Writes the record whole (see replace_file_whole): a reader finds the old record or the
+// new, never a part. A record that cannot be written leaves the files to be checked again.
 void write_record(const fs::path& record, const std::vector<Entry>& entries) {
     std::ostringstream out;
     for (const Entry& e : entries) {
         out << e.state.device << ' ' << e.state.inode << ' ' << e.state.size << ' ' << e.state.modified_ns << ' '
             << e.state.changed_ns << ' ' << e.state.change_counter << ' ' << e.checked_ns << ' ' << e.key << '\n';
     }
-    const std::string text = out.str();
-    const std::string temporary = record.string() + ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    bool written = true;
-    for (std::size_t done = 0; written && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) written = false;
-        else done += static_cast<std::size_t>(n);
-    }
-    written = written && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), record.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return;
-    }
-    const int folder = ::open(record.parent_path().empty() ? "." : record.parent_path().c_str(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+    try {
+        replace_file_whole(record, record.string() + ".tmp" + std::to_string(::getpid()), out.str());
+    } catch (const std::exception&) {
     }
 }
 

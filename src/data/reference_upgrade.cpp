@@ -1011,23 +1011,9 @@ std::optional<BackupRecord> read_backup_record(const fs::path& data_folder) {
 
 void write_backup_record(const fs::path& data_folder, const BackupRecord& record) {
     const fs::path path = data_folder / kBackupRecord;
-    const fs::path part = working_name(path, "copying");
-    try {
-        std::FILE* out = std::fopen(part.string().c_str(), "w");
-        if (!out) throw std::system_error(errno, std::generic_category(), part.string());
-        std::string text = record.folder + "\n";
-        for (const auto& [name, stamp] : record.files) text += name + "\t" + stamp + "\n";
-        const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-        const int error = errno;
-        if (std::fclose(out) != 0 || !written) throw std::system_error(written ? errno : error, std::generic_category());
-        sync_to_disk(part);
-        fs::rename(part, path);
-    } catch (...) {
-        std::error_code ignored;
-        fs::remove(part, ignored);
-        throw;
-    }
-    sync_to_disk(data_folder);
+    std::string text = record.folder + "\n";
+    for (const auto& [name, stamp] : record.files) text += name + "\t" + stamp + "\n";
+    replace_file_whole(path, working_name(path, "copying"), text);
 }
 
 void remove_backup_record(const fs::path& data_folder) {
