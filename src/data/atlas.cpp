@@ -321,8 +321,7 @@ std::vector<std::uint32_t> Atlas::search(std::string_view prefix, std::uint32_t 
     } else {
         places->read_text_range(kNameIndex, kPlaceFields, from, to, visit);
     }
-    std::vector<std::uint32_t> found(places_.size());
-    for (std::uint32_t k = 0; k < found.size(); ++k) found[k] = k;
+    std::vector<std::uint32_t> found = first(places_.size());
     most_populous_first(found, places_, limit);
     return found;
 }

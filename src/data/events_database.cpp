@@ -91,14 +91,13 @@ std::shared_ptr<db::Database> open_checked(const std::string& file) {
 // open_checked, with the check left out when the data folder's record says the file is
 // as a check last found it sound; a clean check is recorded.
 std::shared_ptr<db::Database> open_checked_when_changed(const std::string& file, const std::string& data_folder) {
-    const auto found = db::Database::resolve_path(file);
-    const std::string path = found ? *found : file;
-    const FileChecks checks{data_folder};
-    if (checks.unchanged_since_sound(path)) return db::Database::open(path);
-    const FileChecks::Start start = FileChecks::begin(path);
-    auto database = open_checked(path);
-    checks.record_sound(path, start);
-    return database;
+    const std::string path = db::Database::resolve_path(file).value_or(file);
+    std::shared_ptr<db::Database> database;
+    FileChecks{data_folder}.check_when_changed(path, [&] {
+        database = open_checked(path);
+        return true;
+    });
+    return database ? database : db::Database::open(path);
 }
 
 }  // namespace event_store_detail

@@ -129,4 +129,10 @@ void FileChecks::record_sound(const std::string& path, const Start& start) const
     write_record(record_, entries);
 }
 
+void FileChecks::check_when_changed(const std::string& path, const std::function<bool()>& check) const {
+    if (unchanged_since_sound(path)) return;
+    const Start start = begin(path);
+    if (check()) record_sound(path, start);
+}
+
 }  // namespace velmorak

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -54,6 +55,10 @@ public:
     // in the state the check began with. A record that cannot be written costs only a
     // check at the next open, so failures here are silent.
     void record_sound(const std::string& path, const Start& start) const;
+
+    // Runs `check` (true when it found the file sound) unless the file is as a check last
+    // found it sound, and records a sound outcome. What `check` throws passes on unrecorded.
+    void check_when_changed(const std::string& path, const std::function<bool()>& check) const;
 
 private:
     std::filesystem::path record_;

@@ -89,17 +89,14 @@ std::string tabulated_fault(db::Database& database, std::initializer_list<const 
 std::shared_ptr<db::Database> open_tabulated(Messages& messages, std::string_view data_folder,
                                              std::string_view file_name, std::initializer_list<const char*> tables) {
     const std::string path = resolved_path(require_reference_file(messages, data_folder, file_name));
-    const FileChecks checks{std::string(data_folder)};
-    const bool unchanged = checks.unchanged_since_sound(path);
-    const FileChecks::Start start = FileChecks::begin(path);
     std::shared_ptr<db::Database> database;
     std::string fault;
     try {
         database = db::Database::open(path);
-        if (!unchanged) {
+        FileChecks{std::string(data_folder)}.check_when_changed(path, [&] {
             fault = tabulated_fault(*database, tables);
-            if (fault.empty()) checks.record_sound(path, start);
-        }
+            return fault.empty();
+        });
     } catch (const RuntimeError& error) {
         fault = error.description();
     }
@@ -129,20 +126,20 @@ std::string tables_fault(db::Database& database, std::initializer_list<const cha
 void require_whole(Messages& messages, std::string_view data_folder, std::string_view file_name,
                    std::initializer_list<const char*> tables) {
     const std::string path = resolved_path(require_reference_file(messages, data_folder, file_name));
-    const FileChecks checks{std::string(data_folder)};
-    if (checks.unchanged_since_sound(path)) return;
-    const FileChecks::Start start = FileChecks::begin(path);
     std::string fault;
-    try {
-        auto database = db::Database::open(path);
-        fault = tables_fault(*database, tables);
-        database->close();
-        if (fault.empty()) checks.record_sound(path, start);
-    } catch (const RuntimeError& error) {
-        // A file of another kind or cut short; other failures are the caller's to tell.
-        if (error.number() == error_number::unrecognized_database_format || error.number() == kDamagedFileError)
-            fault = error.description();
-    }
+    FileChecks{std::string(data_folder)}.check_when_changed(path, [&] {
+        try {
+            auto database = db::Database::open(path);
+            fault = tables_fault(*database, tables);
+            database->close();
+        } catch (const RuntimeError& error) {
+            // A file of another kind or cut short; other failures are the caller's to tell.
+            if (error.number() == error_number::unrecognized_database_format || error.number() == kDamagedFileError)
+                fault = error.description();
+            return false;
+        }
+        return fault.empty();
+    });
     if (!fault.empty()) end_with(messages, kDamagedDatabaseTitle, damaged_database_text(file_name, data_folder, fault));
 }
 
