@@ -229,7 +229,7 @@ void Shell::start() {
         window.raise();
         window.activateWindow();
     };
-    guarded([&] { run_startup_sequence(steps, p.chart_slots, p.display.print_to_printer, p.data_folder); });
+    guarded([&] { run_startup_sequence(steps, p.chart_slots, p.display.print_to_printer); });
 }
 
 void Shell::reload_star_catalogue() {

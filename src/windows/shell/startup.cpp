@@ -23,8 +23,7 @@ void initialise_chart_slots(ChartSlots& slots) {
         slots.at(c, reference_event_slot) = std::string(reference_event[static_cast<std::size_t>(c)]);
 }
 
-void run_startup_sequence(const StartupSteps& steps, ChartSlots& slots, bool& print_to_printer,
-                          const std::filesystem::path& data_folder) {
+void run_startup_sequence(const StartupSteps& steps, ChartSlots& slots, bool& print_to_printer) {
     run_startup_step(steps.lock_data_folder);
     initialise_chart_slots(slots);
     run_startup_step(steps.upgrade_reference_databases);
@@ -39,9 +38,6 @@ void run_startup_sequence(const StartupSteps& steps, ChartSlots& slots, bool& pr
     run_startup_step(steps.load_star_catalogue);
     run_startup_step(steps.read_fixed_point_sigils);
     run_startup_step(steps.show_main_window);
-    // The file may have been written under another letter case.
-    const std::string temporary = (data_folder / kTemporaryBiographyFile).string();
-    remove_file_quietly(db::Database::resolve_path(temporary).value_or(temporary));
 }
 
 void lock_data_folder(std::optional<db::DataFolderLock>& lock, Messages& messages,
@@ -74,11 +70,6 @@ void read_fixed_point_sigils(db::Recordset& fixed_points, FixedPointSigils& sigi
         sigils[k] = fixed_points.get("sigil").text_or_empty();
         fixed_points.move_next();
     }
-}
-
-void remove_file_quietly(const std::filesystem::path& file) {
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
 }
 
 }  // namespace velmorak

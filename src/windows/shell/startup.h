@@ -41,11 +41,11 @@ struct StartupSteps {
 // slot 21 holds the built-in reference event.
 void initialise_chart_slots(ChartSlots& slots);
 
-// Runs the sequence: the chart slots' start values, the steps above in order with the
-// printer flag turned on before the place database is opened, then the temporary
-// file "bio3.zod.mdb" of the data folder is removed (quietly when there is none).
-void run_startup_sequence(const StartupSteps& steps, ChartSlots& slots, bool& print_to_printer,
-                          const std::filesystem::path& data_folder);
+// Runs the sequence: the chart slots' start values, then the steps above in order with
+// the printer flag turned on before the place database is opened. No file of the data
+// folder is removed: the program makes no temporary file there, and any name it could
+// clean up ("bio3.zod.mdb") may be an events database of the user's.
+void run_startup_sequence(const StartupSteps& steps, ChartSlots& slots, bool& print_to_printer);
 
 // Takes the data folder's lock for the rest of the run, unless `lock` holds it already
 // (a start after a backup). When another VELMORAK or a tool holds it, or it cannot be
@@ -61,10 +61,5 @@ std::filesystem::path shipped_reference_folder();
 // into the entries from the first on; entries past the last record keep their text. The table
 // holds twelve records; further records are not read, and a Null symbol reads as "".
 void read_fixed_point_sigils(db::Recordset& fixed_points, FixedPointSigils& sigils);
-
-// Removes a file of the data folder, passing over any failure.
-void remove_file_quietly(const std::filesystem::path& file);
-
-inline constexpr const char* kTemporaryBiographyFile = "bio3.zod.mdb";
 
 }  // namespace velmorak

@@ -99,7 +99,7 @@ TEST(BackgroundPicture, TheChosenPictureReplacesTheBackground) {
     EXPECT_EQ(read_file(folder / kBackgroundPicture), "");
 }
 
-TEST(Startup, StepsRunInOrderAndTheTemporaryFileGoes) {
+TEST(Startup, StepsRunInOrderAndNoFileOfTheFolderGoes) {
     const auto folder = testing::fresh_test_folder();
     std::ofstream(folder / "BIO3.zod.mdb") << "x";
     std::vector<std::string> log;
@@ -110,7 +110,7 @@ TEST(Startup, StepsRunInOrderAndTheTemporaryFileGoes) {
                        step("stars"),   step("catalogue"), step("sigils"), step("main window")};
     ChartSlots slots;
     slots.active_slot = 3;
-    run_startup_sequence(steps, slots, print_to_printer, folder);
+    run_startup_sequence(steps, slots, print_to_printer);
     EXPECT_EQ(log, (std::vector<std::string>{"lock", "upgrade", "options", "events", "places, printer on", "colours",
                                              "outer3", "asteroids", "stars", "catalogue", "sigils", "main window"}));
     EXPECT_TRUE(print_to_printer);
@@ -118,12 +118,7 @@ TEST(Startup, StepsRunInOrderAndTheTemporaryFileGoes) {
     EXPECT_EQ(slots.epoch_slot, 17);
     EXPECT_EQ(slots.slots[21][F_year], std::string(reference_event[F_year]));
     EXPECT_EQ(slots.slots[21][F_day], "3");
-    EXPECT_FALSE(std::filesystem::exists(folder / "BIO3.zod.mdb"));
-
-    // Without the file the sequence runs the same.
-    log.clear();
-    run_startup_sequence(steps, slots, print_to_printer, folder);
-    EXPECT_EQ(log.size(), 12u);
+    EXPECT_EQ(read_file(folder / "BIO3.zod.mdb"), "x") << "an events database the user named Bio3 stays";
 }
 
 TEST(Startup, FixedPointSymbolsInStoredOrder) {

@@ -13,6 +13,7 @@
 #include "windows/events/event_entry_window.h"
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
+#include "data/events_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,34 @@ struct RunningShell : test::ShellInDataFolder {
 
     std::vector<int> drawn;
 };
+
+// "Bio3" is a name CREATE DATABASE takes like any other: a start never removes the
+// database of that name, and it stays the active one with every event in it.
+TEST(ProgramShell, AnEventsDatabaseNamedBio3SurvivesEveryStartAndStaysTheActiveOne) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    RunningShell r;
+    std::string path = r.program.events.db_path;
+    // As CREATE DATABASE and CREATE TABLE make it the chosen database and table.
+    ASSERT_TRUE(r.shell.store().create_events_database(path, "Bio3"));
+    r.program.events.db_name = "Bio3.zod.mdb";
+    r.shell.store().open_events_database();
+    ASSERT_TRUE(r.shell.store().create_events_table("Events"));
+    for (int i = 0; i < 50; ++i)
+        test::add_event(*r.program.events.events_database, "Events", "Surname" + std::to_string(i), "First");
+    // The program upper-cases the names it reopens; the file keeps the name it was made with.
+    const std::string file = *db::Database::resolve_path(r.program.events.db_path + r.program.events.db_name);
+    EXPECT_EQ(std::filesystem::path(file).filename(), "Bio3.zod.mdb");
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        r.shell.start();
+        settle();
+        ASSERT_TRUE(std::filesystem::exists(file));
+        EXPECT_EQ(QString::fromStdString(r.program.events.db_name).toLower(), "bio3.zod.mdb");
+        EXPECT_EQ(QString::fromStdString(r.program.events.db_table).toLower(), "events");
+        EXPECT_EQ(test::surnames(file, "Events").size(), 50u);
+    }
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+}
 
 TEST(ProgramShell, StartsInANewDataFolderAndShowsTheMainWindow) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
