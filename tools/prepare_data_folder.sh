@@ -12,9 +12,9 @@ build=$2
 mkdir -p "$data"
 data=$(cd "$data" && pwd)
 # One process at a time on a data folder: the set-up holds the folder's lock (flock on
-# velmorak.lock, the lock the program and the tools take) until it ends, and the
+# the folder itself, the lock the program and the tools take) until it ends, and the
 # builders it runs take part in it through the inherited descriptor 9.
-exec 9<>"$data/velmorak.lock"
+exec 9<"$data"
 if ! flock -n 9; then
   echo "The data folder $data is in use by VELMORAK or a tool working on it; nothing was changed." >&2
   echo "Run this again once it has ended." >&2

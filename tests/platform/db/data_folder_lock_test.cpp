@@ -1,5 +1,6 @@
 // One process at a time on a data folder: the lock refuses a second taker while its
-// holder lives, and never outlives its holder, however the holder ends.
+// holder lives, whatever is done to the folder's files meanwhile, and never outlives its
+// holder, however the holder ends.
 
 #include "db_fixture.h"
 #include "platform/db/data_folder_lock.h"
@@ -7,9 +8,15 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <vector>
 
 namespace velmorak::db {
 namespace {
@@ -57,10 +64,10 @@ TEST(DataFolderLock, ALockOfThisProcessRefusesASecondOneAndIsFreeAgainOnceDestro
     });
 }
 
-TEST(DataFolderLock, AChildHandedTheLockFileTakesPartInItsParentsLockAndNoOtherProcessDoes) {
+TEST(DataFolderLock, AChildHandedTheLockTakesPartInItsParentsLockAndNoOtherProcessDoes) {
     TempFolder folder;
-    // As the set-up script holds it: the lock file on a descriptor its children inherit.
-    const int fd = ::open((folder.path() / kDataFolderLockFile).c_str(), O_RDWR | O_CREAT, 0644);
+    // As the set-up script holds it: the folder open on a descriptor its children inherit.
+    const int fd = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
     const auto child_takes = [&](bool handed) {
@@ -84,6 +91,95 @@ TEST(DataFolderLock, AChildHandedTheLockFileTakesPartInItsParentsLockAndNoOtherP
     EXPECT_FALSE(DataFolderLock::take(folder.path()).has_value());
     ::close(fd);
     EXPECT_TRUE(DataFolderLock::take(folder.path()).has_value());
+}
+
+std::string bytes_of(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What users and their tools do to a folder's files while a VELMORAK runs there, none of
+// which may let a second one in.
+TEST(DataFolderLock, DeletingOrReplacingFilesOfTheFolderNeverLetsASecondTakerIn) {
+    namespace fs = std::filesystem;
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> meddling = {
+        {"velmorak.lock deleted", [](const fs::path& f) { fs::remove(f / "velmorak.lock"); }},
+        {"a file renamed over velmorak.lock",
+         [](const fs::path& f) {
+             std::ofstream(f / "synced.tmp") << "from another machine";
+             fs::rename(f / "synced.tmp", f / "velmorak.lock");
+         }},
+        {"every file of the folder deleted", [](const fs::path& f) {
+             for (const auto& entry : fs::directory_iterator(f)) fs::remove_all(entry.path());
+         }}};
+    for (const auto& [what, meddle] : meddling) {
+        SCOPED_TRACE(what);
+        TempFolder folder;
+        std::ofstream(folder.path() / "velmorak.lock") << "left by an earlier version\n";
+        std::optional<DataFolderLock> held;
+        test::OtherProcess holder([&] {
+            held = DataFolderLock::take(folder.path());
+            if (!held) throw std::runtime_error("not taken");
+        });
+        meddle(folder.path());
+        EXPECT_FALSE(DataFolderLock::take(folder.path()).has_value());
+        EXPECT_THROW(test::OtherProcess([&] {
+                         if (!DataFolderLock::take(folder.path())) throw std::runtime_error("refused");
+                     }),
+                     std::runtime_error);
+        holder.kill();
+        EXPECT_TRUE(DataFolderLock::take(folder.path()).has_value());
+    }
+}
+
+// A link named velmorak.lock leads to a file of the user's: taking and letting go of the
+// lock leaves that file as it was.
+TEST(DataFolderLock, ALinkNamedLikeALockFileLeadsTheLockIntoNoFile) {
+    namespace fs = std::filesystem;
+    for (const bool hard : {false, true}) {
+        SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+        TempFolder folder;
+        const fs::path notes = folder.path() / "notes.txt";
+        std::ofstream(notes) << "the user's notes\n";
+        if (hard)
+            fs::create_hard_link(notes, folder.path() / "velmorak.lock");
+        else
+            fs::create_symlink(notes, folder.path() / "velmorak.lock");
+        {
+            const std::optional<DataFolderLock> lock = DataFolderLock::take(folder.path());
+            ASSERT_TRUE(lock.has_value());
+            EXPECT_TRUE(DataFolderLock::held_by_this_process(folder.path()));
+            EXPECT_EQ(bytes_of(notes), "the user's notes\n");
+        }
+        EXPECT_EQ(bytes_of(notes), "the user's notes\n");
+    }
+}
+
+// A folder nobody may write to (a read-only disk, a folder of another user's) is locked
+// all the same, and still keeps a second taker out.
+TEST(DataFolderLock, AFolderNothingMayWriteToIsLockedAsAnyOther) {
+    TempFolder folder;
+    ::chmod(folder.path().c_str(), 0555);
+    const auto as_a_user_who_may_not_write = [&](const std::function<void()>& work) {
+        return [&, work] {
+            // A superuser may write anywhere: the work runs as nobody.
+            if (::geteuid() == 0 && ::setuid(65534) != 0) throw std::runtime_error("setuid");
+            work();
+        };
+    };
+    std::optional<DataFolderLock> held;
+    test::OtherProcess holder(as_a_user_who_may_not_write([&] {
+        if (::access(folder.path().c_str(), W_OK) == 0) throw std::runtime_error("the folder may be written");
+        held = DataFolderLock::take(folder.path());
+        if (!held || !DataFolderLock::held_by_this_process(folder.path())) throw std::runtime_error("not taken");
+    }));
+    EXPECT_THROW(test::OtherProcess(as_a_user_who_may_not_write([&] {
+                     if (!DataFolderLock::take(folder.path())) throw std::runtime_error("refused");
+                 })),
+                 std::runtime_error);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    holder.kill();
+    ::chmod(folder.path().c_str(), 0755);
 }
 
 TEST(DataFolderLock, AFolderThatIsNotThereRaisesInsteadOfCountingAsLocked) {
