@@ -1,8 +1,12 @@
 #include "data/file_checks.h"
 
 #include "data/data_backup.h"
+#include "platform/db/data_folder_lock.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -53,16 +57,49 @@ std::vector<Entry> read_record(const fs::path& record) {
     return entries;
 }
 
+// The working copy of the record a process writes, named by its process id.
+fs::path working_copy(const fs::path& record, long pid) { return record.string() + ".tmp" + std::to_string(pid); }
+
+// Removes the working copies of the record that processes killed while writing it left.
+// Only under the folder's lock, held by this process, so that no process of another
+// program run on the folder can be writing one; and never one of a process still running.
+void remove_leftover_working_copies(const fs::path& record) {
+    const fs::path folder = record.parent_path().empty() ? fs::path(".") : record.parent_path();
+    if (!db::DataFolderLock::held_by_this_process(folder)) return;
+    const std::string prefix = record.filename().string() + ".tmp";
+    std::vector<fs::path> leftovers;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix) || name.size() == prefix.size() || name.size() > prefix.size() + 9) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        const long pid = std::stol(digits);
+        const bool running = pid == static_cast<long>(::getpid()) ||
+                             (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM));
+        if (!running) leftovers.push_back(it->path());
+    }
+    for (const fs::path& path : leftovers) fs::remove(path, ec);
+}
+
+// Whether the file a line of the record names is gone: such lines are not written again,
+// so the record holds no more lines than files that exist.
+bool gone(const Entry& e) {
+    struct stat st {};
+    return ::stat(e.key.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 // Writes the record whole (see replace_file_whole): a reader finds the old record or the
 // new, never a part. A record that cannot be written leaves the files to be checked again.
 void write_record(const fs::path& record, const std::vector<Entry>& entries) {
+    remove_leftover_working_copies(record);
     std::ostringstream out;
     for (const Entry& e : entries) {
         out << e.state.device << ' ' << e.state.inode << ' ' << e.state.size << ' ' << e.state.modified_ns << ' '
             << e.state.changed_ns << ' ' << e.state.change_counter << ' ' << e.checked_ns << ' ' << e.key << '\n';
     }
     try {
-        replace_file_whole(record, record.string() + ".tmp" + std::to_string(::getpid()), out.str());
+        replace_file_whole(record, working_copy(record, ::getpid()), out.str());
     } catch (const std::exception&) {
     }
 }
@@ -124,7 +161,7 @@ void FileChecks::record_sound(const std::string& path, const Start& start) const
     const std::string key = record_key(path);
     if (key.find('\n') != std::string::npos) return;  // a line a file
     std::vector<Entry> entries = read_record(record_);
-    std::erase_if(entries, [&](const Entry& e) { return e.key == key; });
+    std::erase_if(entries, [&](const Entry& e) { return e.key == key || gone(e); });
     entries.push_back({*start.state, start.at_ns, key});
     write_record(record_, entries);
 }

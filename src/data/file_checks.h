@@ -9,7 +9,13 @@
 // same step as the check cannot pass for the checked state. A change of content moves
 // the status-change time, which no program can set back; a copy put in the file's place
 // is another inode or a newer time. Anything else (a record missing, unreadable or of
-// another form) means: check.
+// another form) means: check. Each write of the record leaves out the lines of files that
+// are gone, and, under the folder's lock, removes the working copies of the record that
+// killed processes left.
+//
+// What the record cannot see: damage below the file system (a failing disk, an image put
+// back with the times it had) keeps a file's times and size, so an unchanged file is not
+// checked again. Removing the record makes the next start check every file whole.
 
 #include <cstdint>
 #include <filesystem>

@@ -6,6 +6,7 @@
 #include "core/tabulated_fixture.h"
 #include "data/reference_databases.h"
 #include "events_fixture.h"
+#include "platform/db/data_folder_lock.h"
 #include "platform/runtime_error.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace velmorak {
 namespace {
@@ -139,6 +144,90 @@ TEST(FileChecks, AChecksRecordIsTrustedOnlyWhenItPlainlyHoldsTheFileAsChecked) {
         write_bytes(record, other);
         EXPECT_FALSE(checks.unchanged_since_sound(file)) << other;
     }
+}
+
+std::vector<std::string> record_lines(const std::string& folder) {
+    std::vector<std::string> lines;
+    std::istringstream in(bytes_of(folder + kFileChecksRecord));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A line of the record for `path`, as a check found it at some time.
+std::string line_for(const std::string& path, int n) {
+    return "1 " + std::to_string(n) + " 3 4 5 6 7 " + path + "\n";
+}
+
+// Lines of files that are gone are not written again: the record of a folder whose
+// events databases come and go does not grow with every file it ever held.
+TEST(FileChecks, AWriteOfTheRecordLeavesOutTheLinesOfFilesThatAreGone) {
+    TempFolder folder;
+    const std::string kept = folder.folder() + "Kept.zod.mdb";
+    const std::string deleted = folder.folder() + "Deleted.zod.mdb";
+    const std::string checked = folder.folder() + "Checked.zod.mdb";
+    for (const std::string& file : {kept, deleted, checked}) test::make_events_database(file, {"Events"})->close();
+    std::string lines;
+    for (int i = 0; i < 10000; ++i) lines += line_for(folder.folder() + "gone " + std::to_string(i) + ".zod.mdb", i);
+    lines += line_for(folder.folder() + "no such folder/Old.zod.mdb", 0);
+    write_bytes(folder.folder() + kFileChecksRecord, lines);
+    const FileChecks checks(folder.str());
+    next_time_stamp();
+    record_sound_later(checks, kept);
+    record_sound_later(checks, deleted);
+    fs::remove(deleted);
+    record_sound_later(checks, checked);
+    const std::vector<std::string> left = record_lines(folder.folder());
+    ASSERT_EQ(left.size(), 2u) << bytes_of(folder.folder() + kFileChecksRecord).substr(0, 400);
+    EXPECT_NE(left[0].find("Kept.zod.mdb"), std::string::npos) << left[0];
+    EXPECT_NE(left[1].find("Checked.zod.mdb"), std::string::npos) << left[1];
+    EXPECT_TRUE(checks.unchanged_since_sound(kept));
+    EXPECT_TRUE(checks.unchanged_since_sound(checked));
+}
+
+// A process killed while it wrote the record leaves its working copy; the next write of
+// the record under the folder's lock removes it, and leaves a running process's own.
+TEST(FileChecks, TheWorkingCopyOfAWriteKilledPartWayGoesAtTheNextWriteUnderTheFoldersLock) {
+    TempFolder folder;
+    const std::string file = folder.folder() + "Mine.zod.mdb";
+    test::make_events_database(file, {"Events"})->close();
+    // A record long enough to be written in more than one step: lines of files that exist.
+    std::string lines;
+    for (int i = 0; i < 60; ++i) {
+        const std::string other = folder.folder() + "other " + std::to_string(i) + ".txt";
+        write_bytes(other, "x");
+        lines += line_for(other, i);
+    }
+    const std::string record = folder.folder() + kFileChecksRecord;
+    write_bytes(record, lines);
+    next_time_stamp();
+    const FileChecks checks(folder.str());
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        // A file-size limit ends the process with SIGXFSZ part-way through its write.
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        record_sound_later(checks, file);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(killed, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the write ran to its end";
+    const std::string leftover = record + ".tmp" + std::to_string(killed);
+    ASSERT_TRUE(fs::exists(leftover));
+    EXPECT_EQ(bytes_of(record), lines) << "the record as it was";
+    const std::string running = record + ".tmp" + std::to_string(::getppid());
+    write_bytes(running, "a running process's copy");
+
+    // Without the folder's lock another program's process may be writing: left.
+    record_sound_later(checks, file);
+    EXPECT_TRUE(fs::exists(leftover));
+    const std::optional<db::DataFolderLock> lock = db::DataFolderLock::take(folder.str());
+    ASSERT_TRUE(lock.has_value());
+    record_sound_later(checks, file);
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_EQ(bytes_of(running), "a running process's copy");
+    EXPECT_TRUE(checks.unchanged_since_sound(file));
+    EXPECT_EQ(record_lines(folder.folder()).size(), 61u);
 }
 
 // The opens skip the check for a file exactly as it was checked, and check again after
