@@ -21,8 +21,9 @@ namespace {
 
 constexpr std::string_view kUnfinished = " (unfinished)";
 
-// True when both files hold the same bytes.
-bool same_content(const fs::path& a, const fs::path& b) {
+}  // namespace
+
+bool same_file_content(const fs::path& a, const fs::path& b) {
     std::error_code ec;
     if (fs::file_size(a, ec) != fs::file_size(b, ec) || ec) return false;
     std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
@@ -37,6 +38,8 @@ bool same_content(const fs::path& a, const fs::path& b) {
     return first.eof() && second.eof();
 }
 
+namespace {
+
 [[noreturn]] void raise_errno() { throw std::system_error(errno, std::generic_category()); }
 
 // Closes a descriptor when it goes.
@@ -47,8 +50,9 @@ struct Descriptor {
     }
 };
 
-// A plain copy of every byte; the new file must not exist.
-void copy_bytes(const fs::path& from, const fs::path& to) {
+}  // namespace
+
+void copy_file_bytes(const fs::path& from, const fs::path& to) {
     Descriptor in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
     if (in.fd < 0) raise_errno();
     Descriptor out{::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)};
@@ -70,6 +74,8 @@ void copy_bytes(const fs::path& from, const fs::path& to) {
     out.fd = -1;
     if (::close(fd) != 0) raise_errno();
 }
+
+namespace {
 
 // Why a copy failed, in words that name no path (the message names the data file).
 std::string failure_text(const std::exception& e) {
@@ -169,9 +175,9 @@ BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime
             if (copy)
                 copy(data_folder / name, partial / name);
             else
-                copy_bytes(data_folder / name, partial / name);
+                copy_file_bytes(data_folder / name, partial / name);
             to_disk(partial / name);
-            if (!same_content(data_folder / name, partial / name))
+            if (!same_file_content(data_folder / name, partial / name))
                 return give_up(name, "the copy differs from the data file it was made from");
         } catch (const std::exception& e) {
             return give_up(name, failure_text(e));

@@ -66,6 +66,14 @@ void sync_to_disk(const std::filesystem::path& file_or_folder);
 void replace_file_whole(const std::filesystem::path& file, const std::filesystem::path& working,
                         std::string_view text);
 
+// Copies every byte of `from` into the new file `to` (which must not exist), raising
+// std::system_error with the system's error of the step that failed: a disk that fills
+// is told as the write found it (no space), never as an input/output error.
+void copy_file_bytes(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// True when both files hold the same bytes.
+bool same_file_content(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // What a failed copy is called in a message: "the disk is full" for a full disk or
 // a file too large for it, the system's words otherwise (no paths).
 std::string copy_failure_text(const std::error_code& code);

@@ -140,7 +140,13 @@ void require_whole(Messages& messages, std::string_view data_folder, std::string
         }
         return fault.empty();
     });
-    if (!fault.empty()) end_with(messages, kDamagedDatabaseTitle, damaged_database_text(file_name, data_folder, fault));
+    if (!fault.empty()) {
+        // A file users edit still holds their entries: the message names its last sound copy.
+        const ReferenceFileRule* rule = reference_file_rule(file_name);
+        const std::string last_sound =
+            rule && rule->users_edit ? last_sound_backup(std::filesystem::path(data_folder), file_name) : std::string();
+        end_with(messages, kDamagedDatabaseTitle, damaged_database_text(file_name, data_folder, fault, last_sound));
+    }
 }
 
 }  // namespace
@@ -213,7 +219,7 @@ std::string missing_database_text(std::string_view file_name, std::string_view d
 }
 
 std::string damaged_database_text(std::string_view file_name, std::string_view data_folder,
-                                  std::string_view fault) {
+                                  std::string_view fault, const std::string& last_sound_backup) {
     std::string text = describe_database(file_name);
     text += " \"";
     text += file_name;
@@ -221,8 +227,19 @@ std::string damaged_database_text(std::string_view file_name, std::string_view d
     text += data_folder;
     text += " is damaged: ";
     text += fault;
-    text += ".\n\nIt is built again with the program: delete it, then ";
-    return text + build_command_text(data_folder);
+    const ReferenceFileRule* rule = reference_file_rule(file_name);
+    if (!rule || !rule->users_edit) {
+        // Nothing of the user's is in it.
+        text += ".\n\nIt is built again with the program: delete it, then ";
+        return text + build_command_text(data_folder);
+    }
+    text += ".\n\nIt still holds " + user_entries_of(file_name) +
+            ": do not delete it. Move it out of the data folder (keep it), then ";
+    text += build_command_text(data_folder);
+    text += " The set-up makes a new ";
+    text += file_name;
+    text += " as delivered, without your entries.\n\n";
+    return text + last_sound_copy_text(last_sound_backup);
 }
 
 void open_time_change(ReferenceDatabases& databases, Messages& messages,

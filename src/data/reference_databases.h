@@ -100,9 +100,11 @@ std::string require_reference_file(Messages& messages, std::string_view data_fol
 // The text of the message shown when a reference database is missing.
 std::string missing_database_text(std::string_view file_name, std::string_view data_folder);
 inline constexpr std::string_view kMissingDatabaseTitle = "VELMORAK - DATABASE MISSING";
-// And when one is damaged: what is wrong, and how it is built again.
+// And when one is damaged: what is wrong, and how it is built again; for a file users
+// edit, to move it aside rather than delete it (it still holds their entries), and the
+// backup folder holding its last sound copy ("" for none).
 std::string damaged_database_text(std::string_view file_name, std::string_view data_folder,
-                                  std::string_view fault);
+                                  std::string_view fault, const std::string& last_sound_backup = "");
 inline constexpr std::string_view kDamagedDatabaseTitle = "VELMORAK - DATABASE DAMAGED";
 
 }  // namespace velmorak

@@ -7,12 +7,16 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <system_error>
 
 #include <unistd.h>
@@ -775,7 +779,8 @@ void remove_leftovers(const fs::path& data_folder) {
 std::string copy_into_place(const fs::path& from, const fs::path& to) {
     const fs::path part = working_name(to, "copying");
     try {
-        fs::copy_file(from, part, fs::copy_options::overwrite_existing);
+        remove_working_copy(part);
+        copy_file_bytes(from, part);
         sync_to_disk(part);
         fs::rename(part, to);
     } catch (...) {
@@ -805,7 +810,37 @@ Fitness check_table(sqlite3* db, const UpgradeTableRule& t) {
     return {};
 }
 
+// Why a file is no whole database by its size alone: empty, shorter than its header, or
+// shorter than the pages its header counts (SQLite would take an empty file for an empty
+// database, and so one of another kind). "" otherwise, also for a file that is no
+// database at all, which SQLite names.
+std::string size_fault(const fs::path& file) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec) return {};
+    if (size == 0) return "it is empty";
+    std::array<unsigned char, 100> header{};
+    std::ifstream in(file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(header.data()), header.size());
+    const auto got = static_cast<std::size_t>(in.gcount());
+    static constexpr char kMagic[] = "SQLite format 3";  // with its closing zero: 16 bytes
+    if (got < sizeof kMagic || std::memcmp(header.data(), kMagic, sizeof kMagic) != 0) return {};
+    if (got < header.size()) return "it is cut short: " + std::to_string(size) + " bytes are left of it";
+    auto number = [&](std::size_t at) {
+        return std::uint32_t{header[at]} << 24 | std::uint32_t{header[at + 1]} << 16 | std::uint32_t{header[at + 2]} << 8 |
+               header[at + 3];
+    };
+    const std::uint32_t page_size = header[16] == 0 && header[17] == 1 ? 65536u : std::uint32_t{header[16]} << 8 | header[17];
+    // The page count SQLite keeps in the header counts only when written with the change counter.
+    const std::uint32_t pages = number(24) == number(92) ? number(28) : 0;
+    const std::uintmax_t whole = std::uintmax_t{page_size} * pages;
+    if (size < whole)
+        return "it is cut short: " + std::to_string(size) + " of its " + std::to_string(whole) + " bytes are left";
+    return {};
+}
+
 Fitness check_file(const fs::path& file, const ReferenceFileRule& rule) {
+    if (std::string cut = size_fault(file); !cut.empty()) return {FileUpgrade::Action::Damaged, std::move(cut)};
     try {
         // Opened for writing, as any client opens it: the journal of a write another
         // program left unfinished is rolled back before the file is read or copied.
@@ -901,7 +936,7 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
             return result;
         }
         remove_working_copy(work);
-        fs::copy_file(file, work);
+        copy_file_bytes(file, work);
         {
             Connection connection(work);
             sqlite3* db = connection.get();
@@ -1037,6 +1072,92 @@ FileFitness check_reference_file(const fs::path& file, const ReferenceFileRule& 
     }
 }
 
+namespace {
+
+// The backup folders of the data folder, newest first: "backup Y M D  h m s", with " N"
+// after a name made a second time in the same second. The unfinished folder of a backup
+// under way or killed is not one of them.
+std::vector<fs::path> backup_folders_newest_first(const fs::path& data_folder) {
+    std::vector<std::pair<std::array<long, 7>, fs::path>> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(data_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (!name.starts_with("backup ") || !it->is_directory(kind)) continue;
+        std::istringstream parts(name.substr(7));
+        std::array<long, 7> when{};
+        for (std::size_t i = 0; i < 6; ++i) parts >> when[i];
+        if (!parts) continue;
+        when[6] = 1;
+        if (!(parts >> std::ws).eof() && !(parts >> when[6])) continue;
+        if (!(parts >> std::ws).eof()) continue;
+        found.emplace_back(when, it->path());
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<fs::path> folders;
+    for (auto& [when, path] : found) folders.push_back(std::move(path));
+    return folders;
+}
+
+// The copy of a data file in a backup folder, its name matched ignoring case as the data
+// files are; empty when the folder holds none.
+fs::path copy_in(const fs::path& folder, const std::string& name) {
+    const auto found = db::Database::resolve_path((folder / name).string());
+    return found ? fs::path(*found) : fs::path();
+}
+
+// The newest backup folder holding a copy of each file named that is byte for byte the
+// file as it is now; empty when the newest one holding the first file does not. Such a
+// folder serves the upgrade as a new backup would (it may be one a start killed before it
+// could note it made).
+fs::path backup_of_files_as_they_are(const std::vector<fs::path>& folders, const fs::path& data_folder,
+                                     const std::vector<std::string>& names) {
+    if (names.empty()) return {};
+    for (const fs::path& folder : folders) {
+        if (copy_in(folder, names.front()).empty()) continue;
+        for (const std::string& name : names) {
+            const fs::path copy = copy_in(folder, name);
+            if (copy.empty() || !same_file_content(copy, data_folder / name)) return {};
+        }
+        return folder;
+    }
+    return {};
+}
+
+// "option.mdb" -> "an option.mdb".
+std::string with_article(const std::string& file) {
+    const char first = file.empty() ? ' ' : lower_char(file.front());
+    return (std::string("aeiou").find(first) != std::string::npos ? "an " : "a ") + file;
+}
+
+}  // namespace
+
+std::string user_entries_of(std::string_view file_name) {
+    if (iequals(file_name, "option.mdb")) return "your options, zodiacs, aspect sets and colour sets";
+    if (iequals(file_name, "place.mdb")) return "the places you added or corrected";
+    if (iequals(file_name, "stars.mdb")) return "the stars and fixed points you changed";
+    return "your entries";
+}
+
+std::string last_sound_backup(const fs::path& data_folder, std::string_view file_name) {
+    const ReferenceFileRule* rule = reference_file_rule(file_name);
+    if (!rule) return {};
+    for (const fs::path& folder : backup_folders_newest_first(data_folder)) {
+        const fs::path copy = copy_in(folder, std::string(file_name));
+        if (copy.empty()) continue;
+        const FileUpgrade::Action action = check_reference_file(copy, *rule).action;
+        if (action == FileUpgrade::Action::Current || action == FileUpgrade::Action::NeedsSetUp)
+            return folder.filename().string();
+    }
+    return {};
+}
+
+std::string last_sound_copy_text(const std::string& backup_folder) {
+    if (backup_folder.empty()) return "No backup folder of the data folder holds a sound copy of it.";
+    return "The last sound copy of it is in the backup folder \"" + backup_folder +
+           "\": copy that into the data folder instead to go on with your entries as they were then.";
+}
+
 FileUpgrade upgrade_reference_file(const fs::path& file, const fs::path& shipped, const ReferenceFileRule& rule) {
     ProgressTracker progress;
     FileUpgrade result;
@@ -1083,9 +1204,12 @@ FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& s
         const ReferenceFileRule* rule;
         fs::path file, shipped;
         long from_version, to_version;
+        std::string damage;  // a damaged delivered file replaced: what was wrong with it
     };
     std::vector<Pending> pending;
     std::vector<std::string> to_back_up;
+    // The unfit files of the kinds users edit, by their place in result.files.
+    std::vector<std::size_t> unfit;
     for (const ReferenceFileRule& rule : kRules) {
         const fs::path shipped = shipped_folder / rule.file;
         std::error_code ec;
@@ -1104,13 +1228,27 @@ FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& s
                 result.files.push_back(upgrade);
                 continue;
             }
-            try {
-                // Opened for writing, so that an unfinished write's journal is rolled back.
-                Connection connection(file);
-                upgrade.from_version = read_version(connection.get(), "main");
-            } catch (const SqliteFailure& error) {
+            std::string damage = size_fault(file);
+            if (damage.empty()) {
+                try {
+                    // Opened for writing, so that an unfinished write's journal is rolled back.
+                    Connection connection(file);
+                    upgrade.from_version = read_version(connection.get(), "main");
+                } catch (const SqliteFailure& error) {
+                    const int code = error.code & 0xff;
+                    if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT) throw;
+                    damage = code == SQLITE_NOTADB ? "it is not a database file" : "SQLite's check of its contents fails";
+                }
+            }
+            if (!damage.empty() && !rule.users_edit) {
+                // Nothing of the user's is in it: the delivered file takes its place.
+                pending.push_back({&rule, file, shipped, 0, upgrade.to_version, damage});
+                continue;
+            }
+            if (!damage.empty()) {
                 upgrade.action = FileUpgrade::Action::Damaged;
-                upgrade.failure = (error.code & 0xff) == SQLITE_NOTADB ? "it is not a database file" : plain_failure(error);
+                upgrade.failure = damage;
+                unfit.push_back(result.files.size());
                 result.files.push_back(upgrade);
                 continue;
             }
@@ -1118,13 +1256,14 @@ FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& s
                 result.files.push_back(upgrade);
                 continue;
             }
-            // A file found unfit is neither copied nor touched.
+            // A file found unfit is not touched; it is copied as it is.
             if (rule.users_edit) {
                 progress.step(rule.file, "checking");
                 const Fitness fitness = check_file(file, rule);
                 if (fitness.action != FileUpgrade::Action::Current) {
                     upgrade.action = fitness.action;
                     upgrade.failure = fitness.why;
+                    if (fitness.action != FileUpgrade::Action::NeedsSetUp) unfit.push_back(result.files.size());
                     result.files.push_back(upgrade);
                     continue;
                 }
@@ -1136,13 +1275,51 @@ FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& s
             continue;
         }
         // The versions read here are the ones the upgrade works from: not read again.
-        pending.push_back({&rule, file, shipped, upgrade.from_version, upgrade.to_version});
+        pending.push_back({&rule, file, shipped, upgrade.from_version, upgrade.to_version, {}});
         if (rule.users_edit) to_back_up.push_back(file.filename().string());
     }
     auto apply = [&progress](const Pending& p) {
-        return apply_upgrade(p.file, p.shipped, *p.rule, p.from_version, p.to_version, progress);
+        FileUpgrade upgrade = apply_upgrade(p.file, p.shipped, *p.rule, p.from_version, p.to_version, progress);
+        upgrade.damage = p.damage;
+        return upgrade;
     };
-    // The copies an earlier start made serve while the files are as they were copied.
+    // What an earlier upgrade that ended part-way had done: the files it meant to upgrade
+    // that are current now.
+    if (earlier)
+        for (const FileUpgrade& f : result.files)
+            if (f.action == FileUpgrade::Action::Current &&
+                std::any_of(earlier->files.begin(), earlier->files.end(),
+                            [&](const auto& copied) { return iequals(copied.first, f.file); }))
+                result.upgraded_earlier.push_back(f.file);
+
+    const std::vector<fs::path> folders =
+        unfit.empty() && to_back_up.empty() ? std::vector<fs::path>{} : backup_folders_newest_first(data_folder);
+    // An unfit file is copied as it is, unless the newest backup folder holding it holds it so.
+    std::vector<std::string> unfit_to_copy;
+    for (const std::size_t i : unfit) {
+        FileUpgrade& f = result.files[i];
+        const std::string name =
+            fs::path(db::Database::resolve_path((data_folder / f.file).string()).value_or(f.file)).filename().string();
+        for (const fs::path& folder : folders) {
+            const fs::path copy = copy_in(folder, name);
+            if (copy.empty()) continue;
+            if (same_file_content(copy, data_folder / name)) f.kept_in = folder.filename().string();
+            break;
+        }
+        if (f.kept_in.empty()) unfit_to_copy.push_back(name);
+        f.last_sound_copy = last_sound_backup(data_folder, f.file);
+    }
+    const auto note_unfit_copies = [&](const std::string& kept_in, const std::string& copy_failure) {
+        for (const std::size_t i : unfit) {
+            FileUpgrade& f = result.files[i];
+            if (!f.kept_in.empty()) continue;
+            f.kept_in = kept_in;
+            f.copy_failure = copy_failure;
+        }
+    };
+
+    // The copies an earlier start made serve while the files are as they were copied, and
+    // so does any backup folder holding them byte for byte as they are.
     const bool earlier_serves =
         earlier && !to_back_up.empty() && fs::is_directory(data_folder / earlier->folder) &&
         std::all_of(to_back_up.begin(), to_back_up.end(), [&](const std::string& name) {
@@ -1151,44 +1328,69 @@ FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& s
                    fs::exists(data_folder / earlier->folder / name);
         });
     if (earlier) result.earlier_backup_folder = data_folder / earlier->folder;
+    std::error_code ec;
+    if (earlier && !fs::is_directory(result.earlier_backup_folder, ec)) result.earlier_backup_folder.clear();
+    // The backup folder holding the files found fit as they are now.
+    fs::path made;
     if (earlier_serves) {
-        result.backup_folder = result.earlier_backup_folder;
+        result.backup_folder = made = result.earlier_backup_folder;
         result.earlier_backup_folder.clear();
-    } else if (!to_back_up.empty()) {
-        progress.step(to_back_up.front(), "backing up");
-        const BackupResult backup = back_up_data_files(data_folder, now, {}, {}, to_back_up);
-        std::string failure;
+    } else {
+        made = backup_of_files_as_they_are(folders, data_folder, to_back_up);
+        if (!made.empty() && made == result.earlier_backup_folder) result.earlier_backup_folder.clear();
+    }
+    const bool copy_fit = !to_back_up.empty() && made.empty();
+    std::string failure;
+    if (copy_fit || !unfit_to_copy.empty()) {
+        std::vector<std::string> copying = copy_fit ? to_back_up : std::vector<std::string>{};
+        copying.insert(copying.end(), unfit_to_copy.begin(), unfit_to_copy.end());
+        progress.step(copying.front(), "backing up");
+        BackupResult backup = back_up_data_files(data_folder, now, {}, {}, copying);
+        const auto failure_of = [](const BackupResult& b) {
+            return (b.failed_file.empty() ? std::string() : b.failed_file + ": ") + b.failure;
+        };
         if (backup.ok) {
-            result.backup_folder = backup.folder;
-            BackupRecord record{backup.folder.filename().string(), {}};
-            for (const std::string& name : to_back_up) record.files[name] = file_stamp(data_folder / name);
-            try {
-                write_backup_record(data_folder, record);
-            } catch (const std::exception& error) {
-                failure = "the record of the backup could not be written: " + plain_failure(error);
-            }
+            note_unfit_copies(backup.folder.filename().string(), "");
         } else {
-            failure = "no backup copy could be made: " +
-                      (backup.failed_file.empty() ? std::string() : backup.failed_file + ": ") +
-                      backup.failure;
+            note_unfit_copies("", failure_of(backup));
+            // An unfit file that cannot be read whole keeps no other file from its upgrade.
+            const bool unfit_failed =
+                std::find(unfit_to_copy.begin(), unfit_to_copy.end(), backup.failed_file) != unfit_to_copy.end();
+            if (copy_fit && unfit_failed) backup = back_up_data_files(data_folder, now, {}, {}, to_back_up);
         }
-        if (!failure.empty()) {
-            // Without the copies nothing the user edits is touched.
-            for (const Pending& p : pending) {
-                FileUpgrade upgrade;
-                upgrade.file = std::string(p.rule->file);
-                if (!p.rule->users_edit) {
-                    upgrade = apply(p);
-                } else {
-                    upgrade.action = FileUpgrade::Action::Failed;
-                    upgrade.from_version = p.from_version;
-                    upgrade.to_version = p.to_version;
-                    upgrade.failure = failure;
-                }
-                result.files.push_back(upgrade);
+        if (copy_fit) {
+            if (backup.ok)
+                made = backup.folder;
+            else
+                failure = "no backup copy could be made: " + failure_of(backup);
+        }
+    }
+    if (failure.empty() && !to_back_up.empty() && !earlier_serves) {
+        result.backup_folder = made;
+        BackupRecord record{made.filename().string(), {}};
+        for (const std::string& name : to_back_up) record.files[name] = file_stamp(data_folder / name);
+        try {
+            write_backup_record(data_folder, record);
+        } catch (const std::exception& error) {
+            failure = "the record of the backup could not be written: " + plain_failure(error);
+        }
+    }
+    if (!failure.empty()) {
+        // Without the copies nothing the user edits is touched.
+        for (const Pending& p : pending) {
+            FileUpgrade upgrade;
+            upgrade.file = std::string(p.rule->file);
+            if (!p.rule->users_edit) {
+                upgrade = apply(p);
+            } else {
+                upgrade.action = FileUpgrade::Action::Failed;
+                upgrade.from_version = p.from_version;
+                upgrade.to_version = p.to_version;
+                upgrade.failure = failure;
             }
-            return result;
+            result.files.push_back(upgrade);
         }
+        return result;
     }
     bool failed = false;
     for (const Pending& p : pending) {
@@ -1211,12 +1413,17 @@ std::string FileUpgrade::summary() const {
         return file + ": new (version " + std::to_string(to_version) + ")" +
                (failure.empty() ? "" : " (but saving the folder to the disk failed: " + failure + ")");
     case Action::Replaced:
-        return file + ": replaced" + versions + (failure.empty() ? "" : " (but saving the folder to the disk failed: " + failure + ")");
+        return file + (damage.empty() ? ": replaced" + versions
+                                      : ": damaged (" + damage + "); replaced by the delivered file of version " +
+                                            std::to_string(to_version)) +
+               (failure.empty() ? "" : " (but saving the folder to the disk failed: " + failure + ")");
     case Action::NeedsSetUp:
         return file + ": made by an earlier set-up; tools/prepare_data_folder.sh builds it again, keeping your entries";
-    case Action::Damaged: return file + ": damaged (" + failure + "); not upgraded, the file is as it was";
+    case Action::Damaged:
+        return file + ": damaged (" + failure + "); not upgraded, the file is as it was." + unfit_advice();
     case Action::Foreign:
-        return file + ": not a " + file + " of VELMORAK (" + failure + "); not upgraded, the file is as it was";
+        return file + ": not " + with_article(file) + " of VELMORAK (" + failure + "); not upgraded, the file is as it was." +
+               unfit_advice();
     case Action::Failed: return file + ": not upgraded (" + failure + "); the file is as it was";
     case Action::Upgraded: break;
     }
@@ -1239,13 +1446,27 @@ std::string FileUpgrade::summary() const {
     return text;
 }
 
+std::string FileUpgrade::unfit_advice() const {
+    const ReferenceFileRule* rule = reference_file_rule(file);
+    if (!rule || !rule->users_edit) return {};
+    std::string text = action == Action::Damaged ? " It still holds " + user_entries_of(file) + ": do not delete it."
+                                                 : " It may hold entries of yours: do not delete it.";
+    if (!kept_in.empty())
+        text += " A copy of it as it is was kept in \"" + kept_in + "\".";
+    else if (!copy_failure.empty())
+        text += " No copy of it could be made (" + copy_failure + ").";
+    text += " Move it out of the data folder (keep it): the set-up (./run.sh) then makes a new " + file +
+            " as delivered, without your entries. " + last_sound_copy_text(last_sound_copy);
+    return text;
+}
+
 bool FileUpgrade::failed() const {
     return action == Action::NeedsSetUp || action == Action::Damaged || action == Action::Foreign ||
            action == Action::Failed;
 }
 
 bool FolderUpgrade::anything_to_say() const {
-    return !earlier_backup_folder.empty() ||
+    return !earlier_backup_folder.empty() || !upgraded_earlier.empty() ||
            std::any_of(files.begin(), files.end(), [](const FileUpgrade& f) { return f.action != FileUpgrade::Action::Current; });
 }
 
@@ -1253,6 +1474,17 @@ std::string FolderUpgrade::summary() const {
     std::string text;
     for (const FileUpgrade& f : files)
         if (f.action != FileUpgrade::Action::Current) text += f.summary() + "\n";
+    return text + closing_lines();
+}
+
+std::string FolderUpgrade::closing_lines() const {
+    std::string text;
+    if (!upgraded_earlier.empty()) {
+        text += "An upgrade that was stopped part-way had already upgraded ";
+        for (std::size_t i = 0; i < upgraded_earlier.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == upgraded_earlier.size() ? " and " : ", ") + upgraded_earlier[i];
+        text += ".\n";
+    }
     if (!backup_folder.empty())
         text += "The files as they were are kept in \"" + backup_folder.filename().string() + "\".\n";
     if (!earlier_backup_folder.empty())

@@ -16,7 +16,9 @@
 // replaced whole. Every merge runs on a copy that is checked, written to the disk and
 // renamed over the file when complete, so an interrupted upgrade leaves the old file as
 // it was; the files merged are first copied into a backup folder of the form the
-// program's backup makes.
+// program's backup makes, and so are the damaged ones, as they are: they still hold the
+// user's entries, and the message says to move them aside, never to delete them. A
+// damaged delivered file nobody edits is replaced.
 
 #include "data/entry_window_model.h"
 
@@ -88,9 +90,20 @@ struct FileUpgrade {
     std::vector<std::string> rows_added_back;
     long rows_added_back_count = 0;
     std::string failure;  // in plain words: why the file was not upgraded, or is unfit
+    // A delivered file nobody edits that was replaced because it was damaged: what was
+    // wrong with it.
+    std::string damage;
+    // An unfit file of the kinds users edit (Damaged, Foreign): the backup folder holding
+    // a copy of it as it is ("" when none could be made, and why in copy_failure), and the
+    // newest backup folder holding a sound copy of it ("" when none does).
+    std::string kept_in;
+    std::string copy_failure;
+    std::string last_sound_copy;
 
     // One line for the user: "stars.mdb: upgraded from version 0 to 1: ...".
     std::string summary() const;
+    // For an unfit file of the kinds users edit: what to do with it, and what not.
+    std::string unfit_advice() const;
     // True when the file could not be upgraded (unfit, or a step failed).
     bool failed() const;
 };
@@ -101,11 +114,16 @@ struct FolderUpgrade {
     // The backup folder of an earlier upgrade that ended part-way, when its copies did not
     // serve this one.
     std::filesystem::path earlier_backup_folder;
+    // The files an earlier upgrade that ended part-way (killed, or failed on another file)
+    // had upgraded before it ended.
+    std::vector<std::string> upgraded_earlier;
 
     // True when a file was copied, replaced, upgraded, or could not be.
     bool anything_to_say() const;
-    // The lines of the files that changed or failed, and where the copies are.
+    // The lines of the files that changed or failed, then the closing lines.
     std::string summary() const;
+    // What an upgrade stopped part-way had done, and where the copies are: one line each.
+    std::string closing_lines() const;
 };
 
 // Whether a file users edit can be merged: Action::Current when it can; Damaged (it does
@@ -117,6 +135,18 @@ struct FileFitness {
     std::string why;
 };
 FileFitness check_reference_file(const std::filesystem::path& file, const ReferenceFileRule& rule);
+
+// What a file of the kinds users edit holds of the user's, as a message says it ("the
+// places you added or corrected").
+std::string user_entries_of(std::string_view file_name);
+
+// The newest backup folder of the data folder ("backup Y M D  h m s", as the backup and
+// the upgrade make them) that holds a sound copy of the file users edit: one found fit
+// for an upgrade. "" when none does.
+std::string last_sound_backup(const std::filesystem::path& data_folder, std::string_view file_name);
+
+// The sentence of a message naming that folder, or saying that there is none.
+std::string last_sound_copy_text(const std::string& backup_folder);
 
 // What the upgrade is working on, for a window showing its progress: the file, and the
 // rows of the delivered file merged so far out of all of them (0 of 0 while the file is

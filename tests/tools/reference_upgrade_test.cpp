@@ -6,7 +6,9 @@
 #include "data/reference_databases.h"
 #include "data/reference_fixtures.h"
 #include "data/reference_upgrade.h"
+#include "data/data_backup.h"
 #include "support/fault_vfs.h"
+#include "support/small_disk.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -280,7 +282,7 @@ void flip_bytes(const std::string& path, std::size_t offset, std::size_t count) 
     file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
 }
 
-TEST_F(DataFolderUpgrade, ADamagedOrForeignFileIsLeftAsItIsNamedAndNotCopied) {
+TEST_F(DataFolderUpgrade, ADamagedOrForeignFileIsLeftAsItIsNamedCopiedAsItIsAndNeverToBeDeleted) {
     struct Case {
         const char* name;
         const char* file;
@@ -303,6 +305,10 @@ TEST_F(DataFolderUpgrade, ADamagedOrForeignFileIsLeftAsItIsNamedAndNotCopied) {
         {"not a database", "stars.mdb",
          [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc) << "Name,Degrees\n"; },
          FileUpgrade::Action::Damaged, "not a database file"},
+        {"cut short", "place.mdb", [](const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); },
+         FileUpgrade::Action::Damaged, "place.mdb: damaged (it is cut short"},
+        {"emptied", "stars.mdb", [](const std::string& path) { fs::resize_file(path, 0); }, FileUpgrade::Action::Damaged,
+         "stars.mdb: damaged (it is empty)"},
         {"a database of another program", "stars.mdb",
          [](const std::string& path) {
              fs::remove(path);
@@ -333,16 +339,27 @@ TEST_F(DataFolderUpgrade, ADamagedOrForeignFileIsLeftAsItIsNamedAndNotCopied) {
                                            [&](const FileUpgrade& f) { return f.file == c.file; });
             ASSERT_NE(file, upgrade.files.end());
             EXPECT_EQ(file->action, c.action) << file->summary();
-            EXPECT_NE(upgrade.summary().find(c.said), std::string::npos) << upgrade.summary();
-            EXPECT_EQ(upgrade.summary().find("builds it again"), std::string::npos) << upgrade.summary();
+            const std::string said = upgrade.summary();
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+            EXPECT_EQ(said.find("builds it again"), std::string::npos) << said;
+            EXPECT_EQ(said.find("(the file is damaged)"), std::string::npos) << said;
+            // The file holds the user's entries: moved aside, never deleted.
+            EXPECT_NE(said.find("do not delete it"), std::string::npos) << said;
+            EXPECT_NE(said.find("Move it out of the data folder"), std::string::npos) << said;
+            EXPECT_NE(said.find("without your entries"), std::string::npos) << said;
+            EXPECT_EQ(said.find("delete it,"), std::string::npos) << said;
+            EXPECT_NE(said.find("No backup folder of the data folder holds a sound copy of it"), std::string::npos) << said;
             EXPECT_TRUE(bytes_of(path) == before);
-            // The other file is upgraded, and only it is copied, once.
+            // The other file is upgraded; both are copied as they are, once.
             if (start == 0) {
-                ASSERT_FALSE(upgrade.backup_folder.empty()) << upgrade.summary();
-                EXPECT_FALSE(fs::exists(upgrade.backup_folder / c.file));
+                ASSERT_FALSE(upgrade.backup_folder.empty()) << said;
+                EXPECT_TRUE(bytes_of((upgrade.backup_folder / c.file).string()) == before);
+                EXPECT_EQ(file->kept_in, upgrade.backup_folder.filename().string());
             } else {
-                EXPECT_TRUE(upgrade.backup_folder.empty()) << upgrade.summary();
+                EXPECT_TRUE(upgrade.backup_folder.empty()) << said;
             }
+            EXPECT_NE(said.find("A copy of it as it is was kept in \"backup 2026 12 14  6 30 5\""), std::string::npos)
+                << said;
         }
         std::size_t backups = 0;
         for (const auto& entry : fs::directory_iterator(data)) backups += entry.is_directory();
@@ -377,6 +394,143 @@ std::size_t backup_folders(const std::string& path) {
 
 bool whole(const std::string& path) { return value(path, "PRAGMA quick_check") == "ok"; }
 
+// After a sound upgrade the backup folder holds sound copies; the file is damaged later.
+// The upgrade and the start-up both name that folder, and neither says to delete the file.
+TEST_F(DataFolderUpgrade, ADamagedUserFileIsToldWithTheBackupFolderHoldingItsLastSoundCopy) {
+    edit_as_the_user();
+    const FolderUpgrade first = upgrade_data_folder(data, shipped, kNow, false);
+    ASSERT_EQ(first.backup_folder.filename(), "backup 2026 12 14  6 30 5");
+    flip_bytes(data + "/stars.mdb", fs::file_size(data + "/stars.mdb") / 2, 3000);
+    const std::string damaged = bytes_of(data + "/stars.mdb");
+    sql(shipped + "/stars.mdb", "PRAGMA user_version = 2;");
+
+    const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
+    const auto stars = std::find_if(upgrade.files.begin(), upgrade.files.end(),
+                                    [](const FileUpgrade& f) { return f.file == "stars.mdb"; });
+    ASSERT_NE(stars, upgrade.files.end());
+    EXPECT_EQ(stars->action, FileUpgrade::Action::Damaged);
+    EXPECT_EQ(stars->last_sound_copy, "backup 2026 12 14  6 30 5");
+    EXPECT_EQ(stars->kept_in, "backup 2026 12 14  6 30 5 2");
+    EXPECT_TRUE(bytes_of(data + "/backup 2026 12 14  6 30 5 2/stars.mdb") == damaged);
+    EXPECT_TRUE(bytes_of(data + "/stars.mdb") == damaged);
+    const std::string said = upgrade.summary();
+    EXPECT_NE(said.find("The last sound copy of it is in the backup folder \"backup 2026 12 14  6 30 5\""),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("the stars and fixed points you changed"), std::string::npos) << said;
+
+    // The start-up's own check finds it damaged: the same advice.
+    RecordingMessages messages;
+    ReferenceDatabases databases;
+    EXPECT_THROW(open_stars_database(databases, messages, data), FatalError);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    const std::string told = messages.last().text;
+    EXPECT_EQ(messages.last().title, kDamagedDatabaseTitle);
+    EXPECT_NE(told.find("do not delete it"), std::string::npos) << told;
+    EXPECT_NE(told.find("Move it out of the data folder"), std::string::npos) << told;
+    EXPECT_EQ(told.find("delete it,"), std::string::npos) << told;
+    EXPECT_NE(told.find("without your entries"), std::string::npos) << told;
+    EXPECT_NE(told.find("\"backup 2026 12 14  6 30 5\""), std::string::npos) << told;
+    EXPECT_TRUE(bytes_of(data + "/stars.mdb") == damaged);
+}
+
+// The tabulated bodies hold nothing of the user's: a damaged file of them is replaced,
+// even one that does not open, and not copied.
+TEST_F(DataFolderUpgrade, ADamagedDeliveredFileNobodyEditsIsReplaced) {
+    sql(shipped + "/outer3.mdb", "CREATE TABLE planets (day_number REAL, x REAL);"
+                                 "INSERT INTO planets VALUES (625000.5, 1.5), (625100.5, 1.6);"
+                                 "PRAGMA user_version = 1;");
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> spoilers = {
+        {"not a database", [](const std::string& path) { std::ofstream(path, std::ios::trunc) << "planets\n"; }},
+        {"cut short",
+         [](const std::string& path) {
+             fs::copy_file(path.substr(0, path.rfind("/data/")) + "/reference/outer3.mdb", path);
+             fs::resize_file(path, fs::file_size(path) / 2);
+         }},
+        {"emptied", [](const std::string& path) { std::ofstream(path, std::ios::trunc); }}};
+    for (const auto& [what, spoil] : spoilers) {
+        SCOPED_TRACE(what);
+        fs::remove(data + "/outer3.mdb");
+        spoil(data + "/outer3.mdb");
+        const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
+        const auto outer3 = std::find_if(upgrade.files.begin(), upgrade.files.end(),
+                                         [](const FileUpgrade& f) { return f.file == "outer3.mdb"; });
+        ASSERT_NE(outer3, upgrade.files.end());
+        EXPECT_EQ(outer3->action, FileUpgrade::Action::Replaced) << outer3->summary();
+        EXPECT_NE(outer3->summary().find("outer3.mdb: damaged ("), std::string::npos) << outer3->summary();
+        EXPECT_NE(outer3->summary().find("replaced by the delivered file of version 1"), std::string::npos);
+        EXPECT_TRUE(bytes_of(data + "/outer3.mdb") == bytes_of(shipped + "/outer3.mdb"));
+        for (const auto& entry : fs::directory_iterator(data)) {
+            if (entry.is_directory()) {
+                EXPECT_FALSE(fs::exists(entry.path() / "outer3.mdb"));
+            }
+        }
+    }
+}
+
+// A start killed after its backup folder took its name but before it noted it in its
+// record leaves the folder and no record: the next start takes that folder's copies,
+// which hold the files byte for byte, instead of making a second backup.
+TEST_F(DataFolderUpgrade, AStartKilledBetweenItsBackupAndItsRecordMakesNoSecondBackup) {
+    edit_as_the_user();
+    const BackupResult killed = back_up_data_files(data, kNow, {}, {}, {"place.mdb", "stars.mdb"});
+    ASSERT_TRUE(killed.ok);
+    ASSERT_FALSE(fs::exists(data + "/upgrade backup.txt"));
+    RecordingMessages messages;
+    upgrade_reference_databases(messages, data, shipped);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.last().title, kReferenceUpgradeTitle) << messages.last().text;
+    EXPECT_EQ(backup_folders(data), 1u);
+    EXPECT_NE(messages.last().text.find("kept in \"backup 2026 12 14  6 30 5\""), std::string::npos)
+        << messages.last().text;
+    EXPECT_EQ(star("star_name", "hd_number = 87901"), "Cor Leonis");
+    // A backup folder whose copies differ from the files does not serve.
+    sql(shipped + "/stars.mdb", "PRAGMA user_version = 2;");
+    upgrade_reference_databases(messages, data, shipped);
+    EXPECT_EQ(backup_folders(data), 2u) << messages.last().text;
+}
+
+// A disk that fills is said as a full disk wherever the upgrade fills it: the backup, the
+// working copy of a merge, the replacement of a delivered file. The files stay as they were.
+TEST_F(DataFolderUpgrade, ADiskThatFillsIsSaidToBeFullWhereverTheUpgradeFillsIt) {
+    edit_as_the_user();
+    // A delivered file to replace, larger than what is left of the disk.
+    sql(shipped + "/outer3.mdb", "CREATE TABLE planets (day_number REAL, x BLOB);"
+                                 "INSERT INTO planets VALUES (625000.5, zeroblob(400000));"
+                                 "PRAGMA user_version = 1;");
+    sql(data + "/outer3.mdb", "CREATE TABLE planets (day_number REAL, x BLOB); PRAGMA user_version = 0;");
+    const std::string source = folder.file("source");
+    fs::copy(data, source);
+    constexpr std::uintmax_t kPage = 4096;
+    const auto pages = [&](const std::string& file) { return (fs::file_size(file) + kPage - 1) / kPage * kPage; };
+    const std::uintmax_t users = pages(source + "/stars.mdb") + pages(source + "/place.mdb");
+    const std::uintmax_t all = users + pages(source + "/outer3.mdb");
+    struct Case {
+        const char* where;
+        std::uintmax_t disk;
+    };
+    const Case cases[] = {{"in the backup", all + 4 * kPage},
+                          {"in the merges' working copies and the replacement", all + users + 4 * kPage}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        const std::optional<std::string> said = test::on_a_small_disk(data, c.disk, [&] {
+            for (const auto& entry : fs::directory_iterator(source)) fs::copy_file(entry.path(), data + "/" + entry.path().filename().string());
+            RecordingMessages messages;
+            upgrade_reference_databases(messages, data, shipped);
+            std::string text = messages.empty() ? std::string("nothing said") : messages.last().text;
+            for (const char* file : {"/stars.mdb", "/place.mdb", "/outer3.mdb"})
+                if (bytes_of(data + file) != bytes_of(source + file)) text += std::string("\nCHANGED ") + file;
+            return text;
+        });
+        if (!said) GTEST_SKIP() << "this system refuses a disk of a test's own (user and mount namespaces)";
+        EXPECT_NE(said->find("the disk is full"), std::string::npos) << *said;
+        EXPECT_EQ(said->find("input/output"), std::string::npos) << *said;
+        EXPECT_EQ(said->find("CHANGED"), std::string::npos) << *said;
+    }
+}
+
 TEST_F(DataFolderUpgrade, AStartKilledAtAnySyncPointLeavesEachFileOldOrUpgradedAndTheNextStartNamesItsBackup) {
     edit_as_the_user();
     const std::string stars_before = bytes_of(data + "/stars.mdb");
@@ -398,11 +552,13 @@ TEST_F(DataFolderUpgrade, AStartKilledAtAnySyncPointLeavesEachFileOldOrUpgradedA
         if (WIFEXITED(status)) break;  // no sync point n: the upgrade ran to its end
         ++tried;
         SCOPED_TRACE("killed at sync point " + std::to_string(n));
+        std::vector<std::string> upgraded_by_the_killed_start;
         for (const auto& [file, before] : {std::pair{"/stars.mdb", &stars_before}, std::pair{"/place.mdb", &place_before}}) {
             const bool old = bytes_of(data + file) == *before;
             const bool upgraded = content_version(data + file) == 1 && whole(data + file);
             lost += !(old || upgraded);
             EXPECT_TRUE(old || upgraded) << file;
+            if (!old && upgraded) upgraded_by_the_killed_start.push_back(file + 1);
         }
         // The next start finishes the upgrade, clears the killed one's working files and
         // names its backup rather than making another.
@@ -412,6 +568,12 @@ TEST_F(DataFolderUpgrade, AStartKilledAtAnySyncPointLeavesEachFileOldOrUpgradedA
         EXPECT_EQ(messages.last().title, kReferenceUpgradeTitle) << messages.last().text;
         EXPECT_EQ(backup_folders(data), 1u);
         EXPECT_NE(messages.last().text.find("\"backup "), std::string::npos) << messages.last().text;
+        // It says which files the killed start had upgraded.
+        const std::string said = messages.last().text;
+        const std::size_t line = said.find("An upgrade that was stopped part-way had already upgraded ");
+        EXPECT_EQ(line == std::string::npos, upgraded_by_the_killed_start.empty()) << said;
+        for (const std::string& file : upgraded_by_the_killed_start)
+            EXPECT_NE(said.find(file, line), std::string::npos) << said;
         EXPECT_EQ(star("star_name", "hd_number = 87901"), "Cor Leonis");
         EXPECT_EQ(value(data + "/place.mdb", "SELECT tpl_lat_sec FROM places WHERE tpl_place = 'Ulm'"), "59");
         for (const std::string& name : folder_names(data))

@@ -158,11 +158,7 @@ int main(int argc, char** argv) {
             const velmorak::FolderUpgrade upgrade = velmorak::upgrade_data_folder(
                 need(o, "data"), need(o, "shipped"), velmorak::local_date_time_now(), true);
             for (const velmorak::FileUpgrade& file : upgrade.files) std::printf("%s\n", file.summary().c_str());
-            if (!upgrade.backup_folder.empty())
-                std::printf("The files as they were are kept in \"%s\".\n", upgrade.backup_folder.filename().string().c_str());
-            if (!upgrade.earlier_backup_folder.empty())
-                std::printf("An earlier upgrade that was stopped part-way kept the files as they were then in \"%s\".\n",
-                            upgrade.earlier_backup_folder.filename().string().c_str());
+            std::printf("%s", upgrade.closing_lines().c_str());
             const bool failed = std::any_of(upgrade.files.begin(), upgrade.files.end(),
                                             [](const velmorak::FileUpgrade& f) { return f.failed(); });
             return failed ? 1 : 0;
