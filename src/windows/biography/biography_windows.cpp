@@ -9,6 +9,7 @@
 #include "windows/events/error_list_window.h"
 #include "windows/events/atlas_window.h"
 #include "windows/widgets/focus_handlers.h"
+#include "windows/widgets/kept_room.h"
 #include "windows/shell/main_window.h"
 #include "windows/events/place_window.h"
 #include "windows/biography/predictive_print_window.h"
@@ -230,7 +231,6 @@ void BiographySetupWindow::add_controls(QGroupBox* box, const std::vector<const 
             auto* inner = new QGroupBox(QString::fromUtf8(group->caption), box);
             inner->setObjectName(group->name);
             add_controls(inner, group->members);
-            groups_.push_back(inner);  // after its own inner groups
             layout->addWidget(inner);
             continue;
         }
@@ -253,6 +253,7 @@ void BiographySetupWindow::add_controls(QGroupBox* box, const std::vector<const 
             take_texts();
             owner_.option_clicked(control_name);
         });
+        keep_room_when_hidden(*button);
         buttons_[name] = button;
         layout->addWidget(button);
     }
@@ -288,9 +289,10 @@ void BiographySetupWindow::refresh() {
         const QSignalBlocker block(button);
         button->setText(q_biography(control.caption));
         button->setChecked(control.state != 0);
-        // A control the rules withdraw stays in its place, greyed, showing the state the
-        // rules leave it in: nothing moves under the mouse between two clicks.
-        button->setEnabled(control.enabled && control.visible);
+        // A control the rules withdraw is hidden in its own room: nothing moves under the
+        // mouse between two clicks.
+        button->setVisible(control.visible);
+        button->setEnabled(control.enabled);
         if (name == "prenatal" || name == "lifetime") {
             QFont font = button->font();
             font.setBold(true);
@@ -302,14 +304,6 @@ void BiographySetupWindow::refresh() {
         const BiographyFrameState& state = model_.frame(frame);
         box->setTitle(q_biography(state.caption));
         box->setVisible(state.visible);
-    }
-    // A labelled group is greyed while none of its options can be chosen (an inner group
-    // stands in the list before the group holding it, so it is settled first).
-    for (QGroupBox* group : groups_) {
-        bool any = false;
-        for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            any = any || (child->isEnabledTo(group) && (qobject_cast<QAbstractButton*>(child) || qobject_cast<QGroupBox*>(child)));
-        group->setEnabled(any);
     }
     label_dmy_->setText(q_biography(model_.label_dmy));
     // The day and month fields change places with the date format; so does the tab order.

@@ -59,7 +59,6 @@ private:
     BiographyWindowModel& model_;
     std::map<std::string, QAbstractButton*> buttons_;
     std::map<BiographyFrame, QGroupBox*> frames_;
-    std::vector<QGroupBox*> groups_;  // the labelled groups inside the frames, inner first
     std::map<std::string, QLineEdit*> dates_;
     std::map<QObject*, std::string> date_names_;
     QLabel* label_dmy_ = nullptr;

@@ -12,6 +12,7 @@
 #include "windows/shell/main_window.h"
 #include "windows/events/place_window.h"
 #include "windows/shell/shell.h"
+#include "windows/widgets/kept_room.h"
 #include "windows/widgets/unit_captions.h"
 
 #include <QCloseEvent>
@@ -212,6 +213,7 @@ EpochOptionsWindow::EpochOptionsWindow(EpochWindows& owner) : owner_(owner) {
                                               {"Min", box(EpochBox::epoch_lat_min)},
                                               {"Sec", box(EpochBox::epoch_lat_sec)}}))
         caption->setStyleSheet(QString("color: %1;").arg(colour_style(kFrameText)));
+    keep_room_when_hidden(*place_frame_);
     place_layout->addWidget(place_frame_);
     top->addWidget(frame2);
 
@@ -256,8 +258,9 @@ void EpochOptionsWindow::refresh() {
     }
     same_->setChecked(m.same_as_birth);
     different_->setChecked(!m.same_as_birth);
-    // The epoch's own place is greyed, not hidden, while it is the birth's: nothing moves.
-    place_frame_->setEnabled(!m.same_as_birth);
+    // The epoch's own place shows only while it differs from the birth's; hidden, its
+    // frame keeps its room, so the commands below it stay where they are.
+    place_frame_->setVisible(!m.same_as_birth);
     for (const EpochBoxInfo& info : kEpochBoxes) {
         const QString text = q_epoch(m.box(info.box));
         if (box(info.box)->text() != text) box(info.box)->setText(text);

@@ -13,6 +13,7 @@
 #include "windows/events/error_list_window.h"
 #include "windows/events/place_window.h"
 #include "windows/shell/shell.h"
+#include "windows/widgets/kept_room.h"
 #include "windows/widgets/unit_captions.h"
 
 #include <QApplication>
@@ -223,13 +224,14 @@ PredictivePrintWindow::PredictivePrintWindow(Shell& shell) : shell_(shell) {
     for (int k = 0; k < 8; ++k) place_grid->addWidget(line(kPlaceBoxes[k], place), 3 + k / 4, 1 + k % 4);
     place_captions_ = add_unit_captions(*place_grid, 2,
                       {{"Degs", boxes_["lat_deg"]}, {"Min", boxes_["lat_min"]}, {"Sec", boxes_["lat_sec"]}});
+    // The transit chart's own place shows only while it is asked for; hidden, its frame
+    // keeps its room, so nothing else moves when the box is ticked or cleared.
+    keep_room_when_hidden(*place);
     transits_layout->addWidget(place);
-    // The transit chart's own place is greyed, not hidden, until it is asked for: the
-    // window keeps its layout whatever is ticked.
-    place->setEnabled(false);
+    place->setVisible(false);
     connect(same, &QCheckBox::toggled, this, [this, place](bool on) {
         model_.same_location = on;
-        place->setEnabled(on);
+        place->setVisible(on);
     });
     connect(look_up, &QPushButton::clicked, this, [this] { look_up_place(); });
 
@@ -338,7 +340,7 @@ void PredictivePrintWindow::show_entries() {
         checks_[row.name]->setChecked(row.choice(model_));
     }
     checks_["same_location"]->setChecked(model_.same_location);
-    frames_["Location for Transit Chart"]->setEnabled(model_.same_location);
+    frames_["Location for Transit Chart"]->setVisible(model_.same_location);
 }
 
 bool PredictivePrintWindow::eventFilter(QObject* watched, QEvent* event) {

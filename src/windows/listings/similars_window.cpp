@@ -1,6 +1,7 @@
 #include "windows/listings/similars_window.h"
 
 #include "core/messages.h"
+#include "windows/widgets/kept_room.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -246,6 +247,9 @@ void SimilarsWindow::build_panel(Panel panel, const std::string& prefix, const s
     auto* frame = new QGroupBox(this);
     frame->setObjectName(kPanelNames[index]);
     frame->setGeometry(twips_rect(120, 2880, 2775, 5775));
+    // The panels stand where the comparison and its choice of bodies put them: a click on
+    // those choices moves a panel as a whole, its boxes with it.
+    frame->setProperty(kPlacedByChoice, true);
     panels_[index] = frame;
     frames_[kPanelNames[index]] = frame;
     auto* text = new QLabel(frame);
@@ -292,12 +296,13 @@ void SimilarsWindow::refresh() {
     radios_.at("similar_elements")->setEnabled(model_.similar_elements_enabled);
     radios_.at("epoch")->setEnabled(model_.epoch_enabled);
     for (const CheckRow& k : kChecks) boxes_.at(k.name)->setChecked(choices.*k.member);
-    // A choice the rules withdraw is greyed in its place, so that nothing on a page moves
-    // under the mouse; only the choice of comparison changes the page shown.
-    boxes_.at("in_decan")->setEnabled(model_.in_decan_visible);
-    boxes_.at("in_house")->setEnabled(model_.in_house_visible);
-    for (const char* name : {"angles_orb_text"}) labels_.at(name)->setEnabled(model_.angles_orb_visible);
-    for (const char* name : {"angles_orb_degs", "angles_orb_mins"}) texts_.at(name)->setEnabled(model_.angles_orb_visible);
+    // Every control stands at its own place in its frame: one the rules hide leaves its
+    // room empty and nothing else moves.
+    boxes_.at("in_decan")->setVisible(model_.in_decan_visible);
+    boxes_.at("in_house")->setVisible(model_.in_house_visible);
+    labels_.at("angles_orb_text")->setVisible(model_.angles_orb_visible);
+    for (const char* name : {"angles_orb_degs", "angles_orb_mins"})
+        texts_.at(name)->setVisible(model_.angles_orb_visible);
     for (const TextRow& t : kTexts) {
         const std::string& value = t.orb ? model_.orb_text(t.box) : model_.choices.similar_hits;
         QLineEdit* edit = texts_.at(t.name);
@@ -319,8 +324,7 @@ void SimilarsWindow::refresh() {
         QGroupBox* frame = panels_[index];
         frame->setTitle(QString::fromStdString(view.heading));
         frame->move(pixels(view.left), pixels(2880));
-        frame->setVisible(view.shown);
-        frame->setEnabled(view.visible);
+        frame->setVisible(view.visible);
         labels_.at(frame->objectName().toStdString() == "event_planets"     ? "event_text"
                    : frame->objectName().toStdString() == "tables_planets"  ? "tables_text"
                    : frame->objectName().toStdString() == "event_planets_2" ? "event_text_2"
@@ -329,10 +333,10 @@ void SimilarsWindow::refresh() {
         for (int b = 0; b < kPanelBodyBoxes; ++b) {
             QCheckBox* box = boxes_.at(std::string(panel_prefix(p)) + kBodyBoxes[static_cast<std::size_t>(b)].name +
                                        panel_suffix(p));
-            box->setEnabled(view.body_visible[static_cast<std::size_t>(b)]);
+            box->setVisible(view.body_visible[static_cast<std::size_t>(b)]);
             box->setChecked(choices.panels[index].bodies[static_cast<std::size_t>(b)]);
         }
-        house_frames_[index]->setEnabled(view.houses_visible);
+        house_frames_[index]->setVisible(view.houses_visible);
         for (int h = 0; h < kPanelHouseBoxes; ++h) {
             boxes_.at(std::string(panel_prefix(p)) + "h" + std::to_string(h + 1) + panel_suffix(p))
                 ->setChecked(choices.panels[index].houses[static_cast<std::size_t>(h)]);

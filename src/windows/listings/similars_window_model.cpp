@@ -16,6 +16,52 @@ constexpr std::array<int, 4> kAsteroidBoxes = {14, 15, 16, 17};
 constexpr std::array<Panel, 2> kEventPanels = {Panel::event, Panel::event_2};
 constexpr std::array<Panel, 2> kTablePanels = {Panel::tables, Panel::tables_2};
 
+// The body panels each comparison puts on view, each at its Left (twips) with its
+// instruction text: first the row for the same bodies in both charts, then the row for
+// the others. The elements comparison shows no panel.
+struct PanelPlace {
+    Panel panel;
+    int left;
+    const char* instruction;  // nullptr ends a row
+};
+struct ComparisonPanels {
+    std::int16_t comparison;
+    bool same_bodies;
+    std::array<PanelPlace, 4> panels;
+};
+constexpr ComparisonPanels kComparisonPanels[] = {
+    {c::similar_planets,
+     true,
+     {{{Panel::event, 4440, "SELECT THE PLANETS FOR THE PLANETS IN SIMILAR POSITIONS COMPARISON"}}}},
+    {c::similar_planets,
+     false,
+     {{{Panel::event, 3120, "SELECT THE EVENT PLANETS FOR THE PLANETS IN SIMILAR POSITIONS COMPARISON"},
+       {Panel::tables, 6160, "SELECT THE PLANETS FOR COMPARISON IN THE PLANETS IN SIMILAR POSITIONS COMPARISON"}}}},
+    {c::similar_angles,
+     true,
+     {{{Panel::event, 3120, "SELECT THE FIRST PLANETS FOR THE PLANETS WITH SIMILAR ANGLES COMPARISON"},
+       {Panel::event_2, 6160, "SELECT THE SECOND PLANETS FOR THE PLANETS WITH SIMILAR ANGLES COMPARISON"}}}},
+    {c::similar_angles,
+     false,
+     {{{Panel::event, 120, "SELECT THE FIRST EVENT PLANETS FOR THE PLANETS WITH SIMILAR ANGLES COMPARISON"},
+       {Panel::event_2, 3120, "SELECT THE SECOND EVENT PLANETS FOR THE PLANETS WITH SIMILAR ANGLES COMPARISON"},
+       {Panel::tables, 6160, "SELECT THE FIRST PLANETS FOR COMPARISON IN THE PLANETS WITH SIMILAR ANGLES COMPARISON"},
+       {Panel::tables_2, 9120,
+        "SELECT THE SECOND PLANETS FOR COMPARISON IN THE PLANETS WITH SIMILAR ANGLES COMPARISON"}}}},
+    {c::same_constellation,
+     true,
+     {{{Panel::event, 4440, "SELECT THE PLANETS FOR THE PLANETS IN THE SAME CONSTELLATION ETC."}}}},
+    {c::same_constellation,
+     false,
+     {{{Panel::event, 3120, "SELECT THE EVENT PLANETS FOR THE PLANETS IN THE SAME CONSTELLATION ETC."},
+       {Panel::tables, 6160, "SELECT THE PLANETS FOR COMPARISON IN THE PLANETS IN THE SAME CONSTELLATION ETC."}}}},
+    {c::similar_charts, true, {{{Panel::event, 4440, "SELECT THE PLANETS FOR THE SIMILAR CHARTS COMPARISON"}}}},
+    {c::similar_charts,
+     false,
+     {{{Panel::event, 3120, "SELECT THE EVENT PLANETS FOR THE SIMILAR CHARTS COMPARISON"},
+       {Panel::tables, 6160, "SELECT THE PLANETS FOR COMPARISON THE SIMILAR CHARTS COMPARISON"}}}},
+};
+
 struct GroupField {
     SimilarsGroup group;
     const char* field;
@@ -152,11 +198,7 @@ void SimilarsWindowModel::fill_aspect_sets(const std::vector<std::string>& recor
 }
 
 bool SimilarsWindowModel::same_bodies_on_view() const {
-    return (choices.angles == 1 && frame_on_view == c::similar_angles) ||
-           (choices.planets == 1 && frame_on_view == c::similar_planets) ||
-           (choices.same == 1 && frame_on_view == c::same_constellation) ||
-           ((choices.similar == c::same_same || choices.similar == c::same_orientation) &&
-            frame_on_view == c::similar_charts);
+    return same_bodies_chosen(frame_on_view);
 }
 
 void SimilarsWindowModel::world_view_rules(const SimilarsDisplayInputs& inputs) {
@@ -209,73 +251,32 @@ void SimilarsWindowModel::comparison_rules() {
     if (comparison < c::similar_planets || comparison > c::similar_charts) return;
     if (comparison == c::similar_elements && !similar_elements_enabled) return;
     frame_on_view = comparison;
-    // Each comparison lays its panels out once: a panel its second choice leaves out stays
-    // in its place, greyed.
-    struct Shown {
-        Panel panel;
-        int left;
-        const char* instruction;
-        bool in_use;
-    };
-    std::vector<Shown> shown;
-    switch (comparison) {
-        case c::similar_planets: {
-            const bool alone = choices.planets == 1;
-            shown = {{Panel::event, 3120,
-                      alone ? "SELECT THE PLANETS FOR THE PLANETS IN SIMILAR POSITIONS COMPARISON"
-                            : "SELECT THE EVENT PLANETS FOR THE PLANETS IN SIMILAR POSITIONS COMPARISON",
-                      true},
-                     {Panel::tables, 6160, "SELECT THE PLANETS FOR COMPARISON IN THE PLANETS IN SIMILAR POSITIONS COMPARISON",
-                      !alone}};
-            break;
+    // The comparison's row for its choice of bodies puts its panels on view at their
+    // Left; the panels it leaves out are hidden where they stand.
+    for (SimilarsPanelView& p : panels) p.visible = false;
+    const bool same = same_bodies_chosen(comparison);
+    for (const ComparisonPanels& row : kComparisonPanels) {
+        if (row.comparison != comparison || row.same_bodies != same) continue;
+        for (const PanelPlace& place : row.panels) {
+            if (place.instruction == nullptr) break;
+            SimilarsPanelView& p = panel(place.panel);
+            p.visible = true;
+            p.left = place.left;
+            p.instruction = place.instruction;
         }
-        case c::similar_angles: {
-            const bool alone = choices.angles == 1;
-            shown = {{Panel::event, 120,
-                      alone ? "SELECT THE FIRST PLANETS FOR THE PLANETS WITH SIMILAR ANGLES COMPARISON"
-                            : "SELECT THE FIRST EVENT PLANETS FOR THE PLANETS WITH SIMILAR ANGLES COMPARISON",
-                      true},
-                     {Panel::event_2, 3120,
-                      alone ? "SELECT THE SECOND PLANETS FOR THE PLANETS WITH SIMILAR ANGLES COMPARISON"
-                            : "SELECT THE SECOND EVENT PLANETS FOR THE PLANETS WITH SIMILAR ANGLES COMPARISON",
-                      true},
-                     {Panel::tables, 6160,
-                      "SELECT THE FIRST PLANETS FOR COMPARISON IN THE PLANETS WITH SIMILAR ANGLES COMPARISON", !alone},
-                     {Panel::tables_2, 9120,
-                      "SELECT THE SECOND PLANETS FOR COMPARISON IN THE PLANETS WITH SIMILAR ANGLES COMPARISON", !alone}};
-            break;
-        }
-        case c::same_constellation: {
-            const bool alone = choices.same == 1;
-            shown = {{Panel::event, 3120,
-                      alone ? "SELECT THE PLANETS FOR THE PLANETS IN THE SAME CONSTELLATION ETC."
-                            : "SELECT THE EVENT PLANETS FOR THE PLANETS IN THE SAME CONSTELLATION ETC.",
-                      true},
-                     {Panel::tables, 6160, "SELECT THE PLANETS FOR COMPARISON IN THE PLANETS IN THE SAME CONSTELLATION ETC.",
-                      !alone}};
-            break;
-        }
-        case c::similar_charts: {
-            const bool alone = choices.similar == c::same_same || choices.similar == c::same_orientation;
-            shown = {{Panel::event, 3120,
-                      alone ? "SELECT THE PLANETS FOR THE SIMILAR CHARTS COMPARISON"
-                            : "SELECT THE EVENT PLANETS FOR THE SIMILAR CHARTS COMPARISON",
-                      true},
-                     {Panel::tables, 6160, "SELECT THE PLANETS FOR COMPARISON IN THE SIMILAR CHARTS COMPARISON",
-                      !alone}};
-            break;
-        }
-        default: break;  // the elements comparison shows no panel
-    }
-    for (SimilarsPanelView& p : panels) p.visible = p.shown = false;
-    for (const Shown& s : shown) {
-        SimilarsPanelView& p = panel(s.panel);
-        p.visible = s.in_use;
-        p.shown = true;
-        p.left = s.left;
-        p.instruction = s.instruction;
+        break;
     }
     if (comparison == c::similar_angles) angles_orb_visible = true;
+}
+
+bool SimilarsWindowModel::same_bodies_chosen(std::int16_t comparison) const {
+    switch (comparison) {
+        case c::similar_planets: return choices.planets == 1;
+        case c::similar_angles: return choices.angles == 1;
+        case c::same_constellation: return choices.same == 1;
+        case c::similar_charts: return choices.similar == c::same_same || choices.similar == c::same_orientation;
+        default: return false;
+    }
 }
 
 void SimilarsWindowModel::untick_hidden() {

@@ -22,11 +22,8 @@ namespace velmorak {
 
 // One body panel as shown.
 struct SimilarsPanelView {
-    bool visible = false;  // in use by the comparison
-    // On the window: in use, or greyed in its place while the comparison's other choice
-    // leaves it out, so that choosing between them moves nothing.
-    bool shown = false;
-    int left = 0;  // twips
+    bool visible = false;
+    int left = 0;  // twips; a hidden panel keeps the Left it had
     std::string heading = "GEOCENTRIC PLANETS";
     std::string instruction = "Select planets for planets in similar positions";
     std::array<bool, kPanelBodyBoxes> body_visible{};
@@ -111,6 +108,8 @@ private:
     void comparison_rules();
     void untick_hidden();
     bool same_bodies_on_view() const;
+    // Whether the comparison's own choice compares the same bodies in both charts.
+    bool same_bodies_chosen(std::int16_t comparison) const;
 
     Store store_;
 };

@@ -430,6 +430,7 @@ TEST(PredictivePrintInTheProgram, PrintsTheChosenChartsToOneDocumentAndLeavesThe
     PredictivePrintWindow& window = shell.biography_windows().predictive_print_window();
     ASSERT_TRUE(window.isVisible());
     EXPECT_TRUE(window.frame("Tarviklogical Biography")->isVisible());  // the event has an epoch
+    EXPECT_FALSE(window.frame("Location for Transit Chart")->isVisible()) << "shown only while asked for";
     const BiographyParameters block = p.biography.parameters;
 
     ErrorAnswers errors;
@@ -572,7 +573,6 @@ TEST(PredictivePrintInTheProgram, TheTransitPlaceComesFromThePlaceWindowOrTheAtl
         window.check("transit")->setChecked(true);
         window.check("same_location")->setChecked(true);
         ASSERT_TRUE(window.frame("Location for Transit Chart")->isVisible());
-        ASSERT_TRUE(window.frame("Location for Transit Chart")->isEnabled());
         window.box("transit_place")->setText(c.typed);
         auto* look_up = window.findChild<QPushButton*>("place");
         ASSERT_NE(look_up, nullptr);

@@ -4,6 +4,7 @@
 #include "windows/shell/shell_fixture.h"
 #include "windows/events/error_list_window.h"
 #include "windows/shell/main_window.h"
+#include "windows/widgets/control_places.h"
 #include "windows/widgets/keyboard_fixture.h"
 
 #include <QGroupBox>
@@ -117,20 +118,9 @@ TEST(BiographyInTheProgram, TypedDatesStayWhenBoxesAreClickedAndTheFramesAndTips
     EXPECT_EQ(setup.date_field("end_year")->toolTip(), "lifetime end year");
 }
 
-// Where each control of the window stands and whether it shows.
-std::map<QWidget*, std::pair<QRect, bool>> control_places(QWidget& window) {
-    std::map<QWidget*, std::pair<QRect, bool>> places;
-    for (QWidget* w : window.findChildren<QWidget*>()) {
-        if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) &&
-            !qobject_cast<QGroupBox*>(w))
-            continue;
-        places[w] = {QRect(w->mapTo(&window, QPoint(0, 0)), w->size()), w->isVisible()};
-    }
-    return places;
-}
-
 // Each set-up, its options and boxes clicked one after another as a user goes down them:
-// no click moves, hides or shows another control, so the next click lands where aimed.
+// a box the rules withdraw hides in its own room and no shown control moves, so the next
+// click lands where aimed.
 TEST(BiographyInTheProgram, AClickOnAnOptionLeavesEveryOtherControlWhereItStood) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     test::ShellInDataFolder running("velmorak_biography_places_");
@@ -150,13 +140,11 @@ TEST(BiographyInTheProgram, AClickOnAnOptionLeavesEveryOtherControlWhereItStood)
         for (int round = 0; round < 2; ++round) {
             for (QAbstractButton* choice : choices) {
                 if (!choice->isVisible() || !choice->isEnabled()) continue;
-                const auto before = control_places(setup);
+                const auto before = test::control_places(&setup);
                 test::click_on(choice);
-                const auto after = control_places(setup);
-                for (const auto& [control, place] : before) {
-                    EXPECT_EQ(after.at(control), place)
-                        << command << ": clicking " << choice->objectName().toStdString() << " moved or hid "
-                        << control->objectName().toStdString();
+                for (QWidget* control : test::moved_controls(before, &setup)) {
+                    ADD_FAILURE() << command << ": clicking " << choice->objectName().toStdString() << " moved "
+                                  << control->objectName().toStdString();
                 }
             }
         }
@@ -180,12 +168,11 @@ TEST(BiographyInTheProgram, ATransitSearchListsPagesPicksAnItemAndGoesOnToTheNex
     BiographySetupWindow& setup = windows.setup_window();
     ASSERT_TRUE(setup.isVisible());
     EXPECT_EQ(setup.windowTitle(), "TRANSITS");
-    EXPECT_TRUE(setup.button("eclipses")->isEnabled());
-    setup.button("helio")->click();  // the rules run: the Moon is withdrawn, greyed in its place
-    EXPECT_FALSE(setup.button("t_moon")->isEnabled());
-    EXPECT_FALSE(setup.button("t_moon")->isHidden());
+    EXPECT_FALSE(setup.button("eclipses")->isHidden());
+    setup.button("helio")->click();  // the rules run: the Moon is withdrawn
+    EXPECT_TRUE(setup.button("t_moon")->isHidden());
     setup.button("geo")->click();
-    EXPECT_TRUE(setup.button("t_moon")->isEnabled());
+    EXPECT_FALSE(setup.button("t_moon")->isHidden());
     setup.button("t_sun")->click();
     EXPECT_EQ(windows.model().control("t_sun").state, 1);
 

@@ -11,6 +11,7 @@
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
 #include "windows/events/error_list_window.h"
+#include "windows/widgets/keyboard_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,18 @@ TEST(EpochWindows, ABirthsEpochIsFoundCorrectedDrawnAndStoredInTheEvent) {
     EXPECT_TRUE(options.month_button(10)->isChecked()) << "no stored epoch: ten sidereal months";
     EXPECT_TRUE(options.sidereal()->isChecked());
     EXPECT_TRUE(options.same_as_birth()->isChecked());
-    EXPECT_FALSE(options.place_frame()->isEnabled()) << "greyed in its place while the birth's place is used";
+    EXPECT_FALSE(options.place_frame()->isVisible()) << "hidden while the birth's place is used";
+    // "Different to birth" shows the epoch's own place with the focus in its name; "Same as
+    // birth" hides it again in its own room, the focus on CALCULATE EPOCH, which stays put.
+    const QPoint calculate_at = options.calculate_button()->mapTo(&options, QPoint(0, 0));
+    test::click_on(options.different_to_birth());
+    EXPECT_TRUE(options.place_frame()->isVisible());
+    EXPECT_EQ(options.focusWidget(), options.box(EpochBox::epoch_place));
+    EXPECT_EQ(options.calculate_button()->mapTo(&options, QPoint(0, 0)), calculate_at);
+    test::click_on(options.same_as_birth());
+    EXPECT_FALSE(options.place_frame()->isVisible());
+    EXPECT_EQ(options.focusWidget(), options.calculate_button());
+    EXPECT_EQ(options.calculate_button()->mapTo(&options, QPoint(0, 0)), calculate_at);
 
     options.calculate_button()->click();
     settle();

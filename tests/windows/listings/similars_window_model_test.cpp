@@ -137,41 +137,34 @@ TEST_F(SimilarsModel, PanelsFollowTheComparisonAndItsSameOrDifferentBodies) {
         std::int16_t comparison;
         SimilarsGroup group;
         std::int16_t code;
-        std::vector<std::pair<Panel, int>> in_use;  // panel and Left
-        std::vector<Panel> greyed;                  // shown in their places, not in use
+        std::vector<std::pair<Panel, int>> shown;  // panel and Left
     };
     const Case cases[] = {
-        {c::similar_planets, SimilarsGroup::planets, 1, {{Panel::event, 3120}}, {Panel::tables}},
-        {c::similar_planets, SimilarsGroup::planets, 2, {{Panel::event, 3120}, {Panel::tables, 6160}}, {}},
-        {c::similar_angles,
-         SimilarsGroup::angles,
-         1,
-         {{Panel::event, 120}, {Panel::event_2, 3120}},
-         {Panel::tables, Panel::tables_2}},
+        {c::similar_planets, SimilarsGroup::planets, 1, {{Panel::event, 4440}}},
+        {c::similar_planets, SimilarsGroup::planets, 2, {{Panel::event, 3120}, {Panel::tables, 6160}}},
+        {c::similar_angles, SimilarsGroup::angles, 1, {{Panel::event, 3120}, {Panel::event_2, 6160}}},
         {c::similar_angles,
          SimilarsGroup::angles,
          2,
-         {{Panel::event, 120}, {Panel::event_2, 3120}, {Panel::tables, 6160}, {Panel::tables_2, 9120}},
-         {}},
-        {c::same_constellation, SimilarsGroup::same, 1, {{Panel::event, 3120}}, {Panel::tables}},
-        {c::similar_charts, SimilarsGroup::similar, c::same_orientation, {{Panel::event, 3120}}, {Panel::tables}},
-        {c::similar_charts, SimilarsGroup::similar, c::all_same, {{Panel::event, 3120}, {Panel::tables, 6160}}, {}},
+         {{Panel::event, 120}, {Panel::event_2, 3120}, {Panel::tables, 6160}, {Panel::tables_2, 9120}}},
+        {c::same_constellation, SimilarsGroup::same, 1, {{Panel::event, 4440}}},
+        {c::similar_charts, SimilarsGroup::similar, c::same_orientation, {{Panel::event, 4440}}},
+        {c::similar_charts, SimilarsGroup::similar, c::all_same, {{Panel::event, 3120}, {Panel::tables, 6160}}},
     };
     for (const Case& k : cases) {
         model.choose(k.group, k.code, inputs);
         model.choose(SimilarsGroup::comparison, k.comparison, inputs);
         EXPECT_EQ(model.frame_on_view, k.comparison);
-        std::vector<std::pair<Panel, int>> in_use;
-        std::vector<Panel> greyed;
-        for (Panel p : {Panel::event, Panel::event_2, Panel::tables, Panel::tables_2}) {
-            if (panel(p).visible) in_use.emplace_back(p, panel(p).left);
-            if (panel(p).shown && !panel(p).visible) greyed.push_back(p);
-            EXPECT_TRUE(!panel(p).visible || panel(p).shown);
-        }
-        EXPECT_EQ(in_use, k.in_use) << k.comparison << "/" << k.code;
-        EXPECT_EQ(greyed, k.greyed) << k.comparison << "/" << k.code;
+        std::vector<std::pair<Panel, int>> shown;
+        for (Panel p : {Panel::event, Panel::event_2, Panel::tables, Panel::tables_2})
+            if (panel(p).visible) shown.emplace_back(p, panel(p).left);
+        EXPECT_EQ(shown, k.shown) << k.comparison << "/" << k.code;
         EXPECT_EQ(model.angles_orb_visible || k.comparison != c::similar_angles, true);
     }
+    // A hidden panel keeps the Left the angles comparison last gave it.
+    EXPECT_FALSE(panel(Panel::event_2).visible);
+    EXPECT_EQ(panel(Panel::event_2).left, 3120);
+    EXPECT_EQ(panel(Panel::tables).instruction, "SELECT THE PLANETS FOR COMPARISON THE SIMILAR CHARTS COMPARISON");
     EXPECT_EQ(panel(Panel::event).instruction, "SELECT THE EVENT PLANETS FOR THE SIMILAR CHARTS COMPARISON");
     // The elements comparison needs the heliocentric view; chosen elsewhere it changes nothing.
     model.choose(SimilarsGroup::comparison, c::similar_elements, inputs);
@@ -236,7 +229,7 @@ TEST_F(SimilarsModel, MixedViewsWithTheSameBodiesOfferOnlyTheCommonOnesAfterBoth
     tick_all();
     model.choose(SimilarsGroup::planets, 1, inputs);
     EXPECT_EQ(panel(Panel::event).heading, "GEOCENTRIC/HELIOCENTRIC");
-    EXPECT_EQ(panel(Panel::event).left, 3120);
+    EXPECT_EQ(panel(Panel::event).left, 4440);
     for (int b : {kSun, kEarth, kMoon, kNode, kPerigee}) {
         EXPECT_FALSE(panel(Panel::event).body_visible[static_cast<std::size_t>(b)]);
         EXPECT_FALSE(model.choices.panel(Panel::event).bodies[static_cast<std::size_t>(b)]);

@@ -84,10 +84,13 @@ TEST(SimilarsWindows, ASearchOverTheTablesShowsPagesContinuesAndLeavesTheEventsL
     search.radio("geo")->click();
     search.radio("birth")->click();
     search.radio("similar_planets")->click();
+    search.radio("planets_same")->click();
+    EXPECT_FALSE(search.frame("tables_planets")->isVisible());
+    EXPECT_EQ(search.frame("event_planets")->x(), SimilarsWindow::pixels(4440)) << "one list of bodies";
     search.radio("planets_all")->click();
     EXPECT_TRUE(search.frame("tables_planets")->isVisible());
-    EXPECT_FALSE(search.box("event_earth")->isEnabled()) << "no Earth in a geocentric chart";
-    EXPECT_TRUE(search.box("event_earth")->isVisible()) << "greyed in its place";
+    EXPECT_EQ(search.frame("event_planets")->x(), SimilarsWindow::pixels(3120));
+    EXPECT_FALSE(search.box("event_earth")->isVisible()) << "no Earth in a geocentric chart";
     for (const char* name : {"event_sun", "event_moon", "tables_sun", "tables_moon", "tables_mars"})
         search.box(name)->setChecked(true);
     SimilarsProgram::shot(search, "similars_search.png");

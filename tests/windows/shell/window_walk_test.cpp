@@ -2,15 +2,17 @@
 // screen would: each list a user can drop down right after the window opens holds its
 // entries; each entry box is typed into by keys and left with Tab, the focus must move
 // on and the text stay; each check box and option button is clicked after the typing, and
-// every typed text must still be there and every other control where it stood; the window
-// and every command button on it lie on the screen (a button in a scrolling area once
-// scrolled to), it has an EXIT or like close command, and Escape closes it. A new window
-// gets these checks by registering. The main window itself stays on Escape, and a click
-// on any part of an event panel makes it the active event.
+// every typed text must still be there and no shown control moved (a control the rules
+// withdraw hides in its own room); the window and every command button on it lie on the
+// screen (a button in a scrolling area once scrolled to), it has an EXIT or like close
+// command, and Escape closes it. A new window gets these checks by registering. The main
+// window itself stays on Escape, and a click on any part of an event panel makes it the
+// active event.
 
 #include "windows/shell/window_fit.h"
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
+#include "windows/widgets/control_places.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +23,6 @@
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
-#include <QListWidget>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -242,35 +243,18 @@ struct Walk : test::ShellInDataFolder {
         return opened;
     }
 
-    // Where each control of the window stands, and whether it shows.
-    static std::map<QPointer<QWidget>, std::pair<QRect, bool>> control_places(QWidget* window) {
-        std::map<QPointer<QWidget>, std::pair<QRect, bool>> places;
-        for (QWidget* w : window->findChildren<QWidget*>()) {
-            if (w->window() != window) continue;
-            if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) &&
-                !qobject_cast<QAbstractSpinBox*>(w) && !qobject_cast<QGroupBox*>(w) && !qobject_cast<QListWidget*>(w))
-                continue;
-            if (qobject_cast<QLineEdit*>(w) && (qobject_cast<QComboBox*>(w->parentWidget()) ||
-                                                qobject_cast<QAbstractSpinBox*>(w->parentWidget())))
-                continue;
-            places[w] = {QRect(w->mapTo(window, QPoint(0, 0)), w->size()), w->isVisible()};
-        }
-        return places;
-    }
-
     // Whether a frame that showed is hidden now and another frame shows in its place.
-    static bool switches_page(const std::map<QPointer<QWidget>, std::pair<QRect, bool>>& before) {
+    static bool switches_page(const test::ControlPlaces& before) {
         std::vector<QRect> gone;
         for (const auto& [control, place] : before) {
             auto* frame = qobject_cast<QGroupBox*>(control.data());
-            if (frame != nullptr && place.second && !frame->isVisible()) gone.push_back(place.first);
+            if (frame != nullptr && place.shown && !frame->isVisible()) gone.push_back(place.in_window);
         }
         for (const auto& [control, place] : before) {
             auto* frame = qobject_cast<QGroupBox*>(control.data());
-            if (frame == nullptr || place.second || !frame->isVisible()) continue;
+            if (frame == nullptr || place.shown || !frame->isVisible()) continue;
             for (const QRect& r : gone)
-                if (r.topLeft() == QRect(frame->mapTo(frame->window(), QPoint(0, 0)), frame->size()).topLeft())
-                    return true;
+                if (r.topLeft() == frame->mapTo(frame->window(), QPoint(0, 0))) return true;
         }
         return false;
     }
@@ -285,28 +269,24 @@ struct Walk : test::ShellInDataFolder {
             if (!choice || !choice->isVisible() || !choice->isEnabled()) continue;
             const std::set<QWidget*> before = visible_windows();
             scroll_to(choice);
-            const auto places = control_places(window);
+            const auto places = test::control_places(window);
             QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
             ++clicked;
             settle();
             const bool other_window = visible_windows() != before;
             close_new_windows(before);
-            // Nothing moves under the mouse: the next click lands where it is aimed. A choice
-            // of page (a frame hidden and another shown in its place, as a tab does) lays out
+            // Nothing shown moves under the mouse: the next click lands where it is aimed. A
+            // control the rules withdraw or offer hides or shows in its own room. A choice of
+            // page (a frame hidden and another shown in its place, as a tab does) lays out
             // its new page.
             if (!other_window && window->isVisible() && switches_page(places)) {
                 std::printf("[walk] %s: \"%s\" chooses a page\n", name.c_str(), choice->text().toStdString().c_str());
             } else if (!other_window && window->isVisible()) {
                 std::string moved;
-                for (const auto& [control, place] : places) {
-                    if (!control) continue;
-                    const std::pair<QRect, bool> now{QRect(control->mapTo(window, QPoint(0, 0)), control->size()),
-                                                     control->isVisible()};
-                    if (now != place)
-                        moved += " " + name_of(control).toStdString() + (now.second != place.second ? " (shown/hidden)" : "");
-                }
+                for (QWidget* control : test::moved_controls(places, window))
+                    moved += " " + name_of(control).toStdString();
                 EXPECT_TRUE(moved.empty()) << name << ": clicking \"" << choice->text().toStdString()
-                                           << "\" moved or hid:" << moved;
+                                           << "\" moved:" << moved;
             }
             std::string changed;
             for (const auto& [box, text] : typed) {
