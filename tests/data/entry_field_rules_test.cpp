@@ -207,6 +207,54 @@ TEST(ZoneChange, FillsTheMeridianOnlyWithTheAtlasInZoneMode) {
     }
 }
 
+TEST(YearDefaults, FollowTheLastYearTypedAndKeepWhatTheUserChose) {
+    // A new event as the window opens it; each step types a box (nullptr: the focus
+    // only passes through it) and leaves it.
+    struct Step {
+        C box;
+        const char* typed;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        const char* calendar;
+        const char* time_mode;
+        std::optional<LmzLayout> layout = {};  // of the last step
+    };
+    const Case cases[] = {
+        {"a year left blank asks for no default", {{C::INP_YEAR, ""}}, "G", "Z"},
+        {"1990 after a blank year", {{C::INP_YEAR, ""}, {C::INP_YEAR, "1990"}}, "G", "Z"},
+        {"1990 after 1500 takes both defaults back", {{C::INP_YEAR, "1500"}, {C::INP_YEAR, "1990"}}, "G", "Z", kZone},
+        {"1700 after 1500 keeps local time", {{C::INP_YEAR, "1500"}, {C::INP_YEAR, "1700"}}, "G", "L", kLocal},
+        {"1500 emptied again", {{C::INP_YEAR, "1500"}, {C::INP_YEAR, ""}}, "G", "Z", kZone},
+        {"defaults passed through are still the year's",
+         {{C::INP_YEAR, "1500"}, {C::INP_GJ, nullptr}, {C::inp_lz, nullptr}, {C::INP_YEAR, "1990"}}, "G", "Z", kZone},
+        {"J typed over the default is the user's",
+         {{C::INP_YEAR, "1500"}, {C::INP_GJ, "J"}, {C::INP_YEAR, "1990"}}, "J", "Z", kZone},
+        {"L typed over the default is the user's",
+         {{C::INP_YEAR, "1500"}, {C::inp_lz, "l"}, {C::INP_YEAR, "1990"}}, "G", "L"},
+        {"L chosen before the year is the user's", {{C::inp_lz, "L"}, {C::INP_YEAR, "1990"}}, "G", "L"},
+        {"meridian time comes back after 1500", {{C::inp_lz, "M"}, {C::INP_YEAR, "1500"}, {C::INP_YEAR, "2001"}},
+         "G", "M", kMeridian},
+    };
+    for (const Case& c : cases) {
+        EntryWindowModel model;
+        model.set_text(C::INP_GJ, "G");
+        model.set_text(C::inp_lz, "Z");
+        model.new_event_mode = true;
+        RecordingMessages messages;
+        FieldRuleOutcome last;
+        for (const Step& step : c.steps) {
+            if (step.typed) model.type_text(step.box, step.typed);
+            last = leave_entry_field(model, step.box, {}, messages);
+        }
+        EXPECT_EQ(model.text(C::INP_GJ), c.calendar) << c.name;
+        EXPECT_EQ(model.text(C::inp_lz), c.time_mode) << c.name;
+        EXPECT_EQ(last.layout, c.layout) << c.name;
+        EXPECT_TRUE(messages.empty()) << c.name;
+    }
+}
+
 TEST(SwitchLmzFields, LayoutByMode) {
     EXPECT_EQ(switch_lmz_fields("L"), kLocal);
     EXPECT_EQ(switch_lmz_fields("Z"), kZone);
