@@ -195,8 +195,9 @@ FieldRuleOutcome leave_entry_field(EntryWindowModel& model, EntryControl field,
         case C::inp_lat_deg:
             return refused_if(check_latitude_degrees_field(text, true, messages));
         case C::inp_long_deg:
-        case C::inp_med_deg:
             return refused_if(check_longitude_degrees_field(text, true, messages));
+        case C::inp_med_deg:
+            return refused_if(check_field(field_rule::meridian_degrees, text, true, messages));
         case C::inp_lat_min:
         case C::inp_lat_sec:
         case C::inp_long_min:

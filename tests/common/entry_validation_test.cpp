@@ -177,11 +177,23 @@ TEST(ValidateEventEntry, EachFaultGivesItsLine) {
         {"M 180 30", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "180"; b.inp_med_ew = "W"; b.inp_med_min = "30"; },
          {"MERIDIAN - Cannot exceed 180 degrees"}},
         {"M 180 0", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "180"; b.inp_med_ew = "E"; b.inp_med_min = "0"; }, {}},
+        // East of the date line clocks run up to 14 hours ahead: meridians reach 225 east.
+        {"M 195 E (Tonga)", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "195"; b.inp_med_ew = "E"; b.inp_med_min = "0"; }, {}},
+        {"M 225 0 E", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "225"; b.inp_med_ew = "E"; b.inp_med_min = "0"; }, {}},
+        {"M 225 1 E", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "225"; b.inp_med_ew = "E"; b.inp_med_min = "1"; },
+         {"MERIDIAN - Cannot exceed 225 degrees east"}},
+        {"M 226 E", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "226"; b.inp_med_ew = "E"; b.inp_med_min = "0"; },
+         {"DEGREES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 225",
+          "MERIDIAN - Cannot exceed 225 degrees east"}},
+        {"M 195 W", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "195"; b.inp_med_ew = "W"; b.inp_med_min = "0"; },
+         {"MERIDIAN - Cannot exceed 180 degrees"}},
+        {"Z with a stored meridian of 195 W", [](auto& b) { b.inp_med_deg = "195"; b.inp_med_ew = "W"; },
+         {"MERIDIAN - Cannot exceed 180 degrees"}},
         {"M 179 59", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "179"; b.inp_med_ew = "E"; b.inp_med_min = "59"; }, {}},
         {"M with saving -1", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "75"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "-1"; },
          {"DAYLIGHT SAVING TIME - Must be positive"}},
         {"M with blank meridian", [](auto& b) { b.inp_lz = "M"; },
-         {"DEGREES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 180",
+         {"DEGREES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 225",
           "S.T. MERIDIAN EAST/WEST - 'E' or 'W' are the only valid entries",
           "MINUTES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 59"}},
         {"lower-case m", [](auto& b) { b.inp_lz = "m"; b.inp_dst = "-1"; },
@@ -253,6 +265,9 @@ TEST(ValidateEventEntry, AnInstantTheTablesCannotServeIsRefusedWithTheSpan) {
         {"year 32767", "31", "12", "32767", "G", "12", "0", "0", "GMT", false},
         {"year -32768", "1", "1", "-32768", "J", "12", "0", "0", "GMT", false},
         {"year 0", "1", "1", "0", "J", "12", "0", "0", "GMT", true},
+        // Fourteen hours east of Greenwich (210 E): the Universal Time is the day before.
+        {"first day at 13:30, fourteen hours east", "16", "9", "-3001", "J", "13", "30", "0", "210", false},
+        {"the next day at 13:00, fourteen hours east", "10", "10", "3002", "G", "13", "0", "0", "210", true},
     };
     for (const Case& c : cases) {
         EventEntryBoxes b = complete_event();
@@ -328,7 +343,7 @@ TEST(ValidateEventEntry, RefusesEveryTextTheBoxCheckRefusesAndNothingElseInANeut
         {&EventEntryBoxes::inp_long_min, &minutes},         {&EventEntryBoxes::inp_long_sec, &minutes},
         {&EventEntryBoxes::INP_DAY, &day},                  {&EventEntryBoxes::INP_MONTH, &month},
         {&EventEntryBoxes::inp_hours, &hours_24},           {&EventEntryBoxes::inp_mins, &minutes},
-        {&EventEntryBoxes::inp_secs, &minutes},             {&EventEntryBoxes::inp_med_deg, &longitude_degrees},
+        {&EventEntryBoxes::inp_secs, &minutes},             {&EventEntryBoxes::inp_med_deg, &meridian_degrees},
         {&EventEntryBoxes::inp_med_min, &minutes},          {&EventEntryBoxes::inp_dst, &number},
     };
     EventEntryBoxes neutral = complete_event();
