@@ -120,6 +120,14 @@ bool event_date_served(const EventTimeFields& event) {
     }
 }
 
+std::string hour_of_day(std::string_view hours, std::string_view am_pm) {
+    const bool pm = am_pm == "pm";
+    if ((!pm && am_pm != "am") || blank(hours) || !numeric_text(hours)) return std::string(hours);
+    const double hour = val(std::string(hours));
+    if (!(hour >= 0.0 && hour < 1e9)) return std::string(hours);
+    return std::to_string(static_cast<long>(hour) % 12 + (pm ? 12 : 0));
+}
+
 std::string invalid_entry_line(std::string_view name, int low, int high) {
     return std::string(name) + " - Invalid entry - Must be a number between " +
            std::to_string(low) + " and " + std::to_string(high);
@@ -256,7 +264,8 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
         event.F_month = b.INP_MONTH;
         event.F_year = b.INP_YEAR;
         event.F_gj = b.INP_GJ;
-        event.F_hours = b.inp_hours;
+        // The hour of the day, as the event is saved: on the 12-hour clock with its am/pm.
+        event.F_hours = hour_of_day(b.inp_hours, options.twelve_hour_clock ? b.inp_am_pm : "");
         event.F_mins = b.inp_mins;
         event.F_secs = b.inp_secs;
         event.F_long_deg = b.inp_long_deg;

@@ -290,6 +290,68 @@ TEST(ValidateEventEntry, AnInstantTheTablesCannotServeIsRefusedWithTheSpan) {
     }
 }
 
+TEST(ValidateEventEntry, TheSpanIsJudgedAlikeOnTheTwelveAndTheTwentyFourHourClock) {
+    // Every hour of the days on either side of both ends of the span, at places whose
+    // clocks run from ten hours behind Greenwich to ten ahead, by zone, meridian and
+    // local mean time: 4 days x 24 hours x 5 places.
+    struct Day { const char* day; const char* month; const char* year; const char* calendar; };
+    const Day days[] = {{"15", "9", "-3001", "J"}, {"16", "9", "-3001", "J"},
+                        {"9", "10", "3002", "G"},  {"10", "10", "3002", "G"}};
+    const std::function<void(EventEntryBoxes&)> places[] = {
+        [](EventEntryBoxes&) {},  // GMT
+        [](EventEntryBoxes& b) { b.inp_time_zone = "CET"; },
+        [](EventEntryBoxes& b) { b.inp_lz = "L"; b.inp_long_deg = "15"; b.inp_long_ew = "E"; b.inp_long_min = "0"; },
+        [](EventEntryBoxes& b) { b.inp_lz = "M"; b.inp_med_deg = "150"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "0"; },
+        [](EventEntryBoxes& b) { b.inp_lz = "M"; b.inp_med_deg = "135"; b.inp_med_ew = "E"; b.inp_med_min = "0"; b.inp_dst = "1"; },
+    };
+    int served = 0, refused = 0;
+    for (const Day& d : days) {
+        for (int hour = 0; hour < 24; ++hour) {
+            for (const auto& place : places) {
+                EventEntryBoxes b = complete_event();
+                b.INP_DAY = d.day;
+                b.INP_MONTH = d.month;
+                b.INP_YEAR = d.year;
+                b.INP_GJ = d.calendar;
+                b.inp_mins = "30";
+                place(b);
+                EventEntryBoxes on_24 = b;
+                on_24.inp_hours = std::to_string(hour);
+                std::string msecs;
+                const Lines lines = validate_event_entry(on_24, msecs);
+                (lines.empty() ? served : refused) += 1;
+                const std::string trace = std::string(d.day) + "/" + d.month + "/" + d.year + " " +
+                                          std::to_string(hour) + ":30 " + b.inp_lz + b.inp_time_zone + b.inp_med_deg;
+                // The 12-hour clock writes midnight and noon as 0 or as 12 with am or pm.
+                for (const int twelve : {0, 12}) {
+                    EventEntryBoxes on_12 = b;
+                    on_12.inp_hours = std::to_string(hour % 12 == 0 ? twelve : hour % 12);
+                    on_12.inp_am_pm = hour < 12 ? "am" : "pm";
+                    EXPECT_EQ(validate_event_entry(on_12, msecs, {.twelve_hour_clock = true}), lines)
+                        << trace << " as " << on_12.inp_hours << " " << on_12.inp_am_pm;
+                }
+            }
+        }
+    }
+    // The table straddles both ends of the span.
+    EXPECT_GT(served, 100);
+    EXPECT_GT(refused, 100);
+}
+
+TEST(HourOfDay, TheHoursBoxWithItsAmOrPm) {
+    const struct {
+        const char* hours;
+        const char* am_pm;
+        const char* hour;
+    } cases[] = {
+        {"0", "am", "0"}, {"12", "am", "0"}, {"11", "am", "11"}, {"0", "pm", "12"},
+        {"12", "pm", "12"}, {"5", "pm", "17"}, {"11", "pm", "23"},
+        // The 24-hour clock, and texts that are no hour, as they stand.
+        {"17", "", "17"}, {"12", "", "12"}, {"7", "PM", "7"}, {"", "pm", ""}, {"x", "am", "x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(hour_of_day(c.hours, c.am_pm), c.hour) << c.hours << " " << c.am_pm;
+}
+
 TEST(DateSpanRefusal, TheMessageNamesTheSpan) {
     const Message m = date_span_refusal();
     EXPECT_EQ(m.title, "VELMORAK");

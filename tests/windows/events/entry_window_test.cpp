@@ -506,6 +506,29 @@ TEST(EventEntryWindow, AYearCorrectedTakesBackTheEarlierYearsDefaultsButNotTheUs
     }
 }
 
+TEST(EventEntryWindow, OnTheTwelveHourClockMidnightOnTheDayAfterTheSpanEastOfGreenwichIsKept) {
+    // 12 am on 10 October 3002 at 15 degrees east is 23:00 on 9 October, Universal Time:
+    // the last day the tables serve.
+    EntryWorld w(true, true);
+    open_new_event(w);
+    const std::pair<C, const char*> typed[] = {
+        {C::inp_surname, "Smith"}, {C::inp_place, "Stargard"}, {C::INP_DAY, "10"}, {C::INP_MONTH, "10"},
+        {C::INP_YEAR, "3002"},      {C::inp_hours, "12"},       {C::inp_mins, "0"},  {C::inp_secs, "0"},
+        {C::inp_am_pm, "am"},       {C::inp_time_zone, "CET"},  {C::inp_lat_deg, "53"}, {C::inp_lat_min, "20"},
+        {C::inp_long_deg, "15"},    {C::inp_long_ew, "e"},      {C::inp_long_min, "2"}};
+    for (const auto& [box, text] : typed) w.type(box, text);
+    ASSERT_TRUE(w.messages.empty()) << w.messages.last().text;
+    w.press("add_event");
+    EXPECT_TRUE(w.errors.shown.empty()) << w.errors.shown.front().front();
+    EXPECT_EQ(w.event_count(), 3);
+    // The next hour is 1:00 on 10 October, Universal Time: outside.
+    w.type(C::inp_hours, "1");
+    w.press("save_event");
+    ASSERT_EQ(w.errors.shown.size(), 1u);
+    EXPECT_EQ(w.errors.shown.front(),
+              std::vector<std::string>{"DATE - Outside the dates the planetary tables serve: " + date_span_text()});
+}
+
 TEST(EventEntryWindow, TwelveHourClockAtShowingKeepsTheChangeMark) {
     EntryWorld w(true, true);
     w.program.entry_window.set_text(C::inp_hours, "13");
