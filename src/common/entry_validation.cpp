@@ -80,12 +80,22 @@ std::string invalid_line(std::string_view name, const FieldRule& rule) {
     return invalid_entry_line(name, rule.low, rule.high);
 }
 
+// The line of a meridian beyond its side's limit (180 degrees west, 225 east), or null.
+// A side letter other than "E" is held to the western limit.
+const char* meridian_limit_line(const EventEntryBoxes& b) {
+    const double meridian = number_in(b.inp_med_deg) + number_in(b.inp_med_min) / 60.0;
+    if (b.inp_med_ew == "E") return meridian > 225.0 ? "MERIDIAN - Cannot exceed 225 degrees east" : nullptr;
+    return meridian > 180.0 ? "MERIDIAN - Cannot exceed 180 degrees" : nullptr;
+}
+
 // The meridian and daylight-saving boxes feed the calculation in zone time (the zone
 // fills them) and in meridian time (the user types them). Blank boxes are left to the
 // caller: meridian time lists them, zone time fills them with placeholders.
 void meridian_rule_lines(const EventEntryBoxes& b, std::vector<std::string>& lines) {
-    if (!blank(b.inp_med_deg) && !field_accepts(field_rule::longitude_degrees, b.inp_med_deg))
-        lines.push_back(invalid_line("DEGREES OF S.T. MERIDIAN", field_rule::longitude_degrees));
+    if (!blank(b.inp_med_deg) && !field_accepts(field_rule::meridian_degrees, b.inp_med_deg))
+        lines.push_back(invalid_line("DEGREES OF S.T. MERIDIAN", field_rule::meridian_degrees));
+    else if (const char* limit = meridian_limit_line(b))
+        lines.emplace_back(limit);
     if (!b.inp_med_ew.empty() && !field_accepts(field_rule::east_west, b.inp_med_ew))
         lines.emplace_back("S.T. MERIDIAN EAST/WEST - 'E' or 'W' are the only valid entries");
     if (!blank(b.inp_med_min) && !field_accepts(field_rule::minutes, b.inp_med_min))
@@ -108,6 +118,14 @@ bool event_date_served(const EventTimeFields& event) {
     } catch (const RuntimeError&) {
         return false;
     }
+}
+
+std::string hour_of_day(std::string_view hours, std::string_view am_pm) {
+    const bool pm = am_pm == "pm";
+    if ((!pm && am_pm != "am") || blank(hours) || !numeric_text(hours)) return std::string(hours);
+    const double hour = val(std::string(hours));
+    if (!(hour >= 0.0 && hour < 1e9)) return std::string(hours);
+    return std::to_string(static_cast<long>(hour) % 12 + (pm ? 12 : 0));
 }
 
 std::string invalid_entry_line(std::string_view name, int low, int high) {
@@ -213,14 +231,13 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
         if (error) line("Invalid TIME ZONE TRIGRAPH - only standard TRIGRAPHS allowed");
         meridian_rule_lines(b, lines);
     } else if (lz == "M") {
-        if (refused(longitude_degrees, b.inp_med_deg))
-            lines.push_back(invalid_line("DEGREES OF S.T. MERIDIAN", longitude_degrees));
+        if (refused(meridian_degrees, b.inp_med_deg))
+            lines.push_back(invalid_line("DEGREES OF S.T. MERIDIAN", meridian_degrees));
         if (b.inp_med_ew != "E" && b.inp_med_ew != "W")
             line("S.T. MERIDIAN EAST/WEST - 'E' or 'W' are the only valid entries");
         if (refused(minutes, b.inp_med_min))
             lines.push_back(invalid_line("MINUTES OF S.T. MERIDIAN", minutes));
-        if (number_in(b.inp_med_deg) + number_in(b.inp_med_min) / 60.0 > 180.0)
-            line("MERIDIAN - Cannot exceed 180 degrees");
+        if (const char* limit = meridian_limit_line(b)) line(limit);
         if (!numeric_text(b.inp_dst))
             line("DAYLIGHT SAVING TIME - Invalid entry - Must be a whole number of hours");
         else if (val(b.inp_dst) < 0.0)
@@ -235,8 +252,9 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
     }
     if (lz == "Z" || lz == "M") {
         // Blank meridian boxes count as 0 (they get that placeholder).
-        if ((!blank(b.inp_med_deg) && !field_accepts(longitude_degrees, b.inp_med_deg)) ||
-            (!blank(b.inp_med_min) && !field_accepts(minutes, b.inp_med_min)) || !numeric_text(b.inp_dst))
+        if ((!blank(b.inp_med_deg) && !field_accepts(meridian_degrees, b.inp_med_deg)) ||
+            (!blank(b.inp_med_min) && !field_accepts(minutes, b.inp_med_min)) || !numeric_text(b.inp_dst) ||
+            meridian_limit_line(b) != nullptr)
             date_valid = false;
     }
     if (date_valid) {
@@ -246,7 +264,8 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
         event.F_month = b.INP_MONTH;
         event.F_year = b.INP_YEAR;
         event.F_gj = b.INP_GJ;
-        event.F_hours = b.inp_hours;
+        // The hour of the day, as the event is saved: on the 12-hour clock with its am/pm.
+        event.F_hours = hour_of_day(b.inp_hours, options.twelve_hour_clock ? b.inp_am_pm : "");
         event.F_mins = b.inp_mins;
         event.F_secs = b.inp_secs;
         event.F_long_deg = b.inp_long_deg;

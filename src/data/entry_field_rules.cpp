@@ -122,25 +122,56 @@ FieldRuleOutcome daylight_saving_rule(EntryWindowModel& model, Messages& message
     return {};
 }
 
+// Puts a year's default into its box and remembers the text it replaced. A box that
+// already holds the default keeps it as it is: the user's, a stored event's, or the
+// rule's own from an earlier year.
+void put_year_default(EntryWindowModel& model, C box, const char* value,
+                      std::optional<std::string> EntryWindowModel::YearDefaults::*replaced) {
+    if (model.text(box) == value) return;
+    std::string before = model.text(box);
+    model.set_text(box, value);
+    model.year_defaults.*replaced = std::move(before);
+}
+
+// Takes back a default the rule put in and nobody has changed since; true when it did.
+bool take_back_year_default(EntryWindowModel& model, C box,
+                            std::optional<std::string> EntryWindowModel::YearDefaults::*replaced) {
+    std::optional<std::string>& kept = model.year_defaults.*replaced;
+    if (!kept) return false;
+    std::string before = std::move(*kept);
+    kept.reset();
+    model.set_text(box, std::move(before));
+    return true;
+}
+
 FieldRuleOutcome year_rule(EntryWindowModel& model, Messages& messages) {
-    if (check_not_blank_field(model.text(C::INP_YEAR), true, messages)) return refused_if(true);
+    const std::string& year = model.text(C::INP_YEAR);
+    if (check_not_blank_field(year, true, messages)) return refused_if(true);
     if (!model.new_event_mode) return {};
 
+    // The defaults follow the year now in the box: an empty box is no year and asks for
+    // neither, and a year that no longer asks for a default the rule put in takes it
+    // back, so the event ends as if this year had been the first typed.
     FieldRuleOutcome outcome;
-    const double y = val(model.text(C::INP_YEAR));
+    const double y = val(year);
     const double m = val(model.text(C::INP_MONTH));
     const double d = val(model.text(C::INP_DAY));
     const bool gregorian_era =
         y > 1582 || (y == 1582 && m > 10) || (y == 1582 && m == 10 && d >= 15);
-    if (!gregorian_era) {
-        model.set_text(C::INP_GJ, "J");
+    using Defaults = EntryWindowModel::YearDefaults;
+    if (!year.empty() && !gregorian_era) {
+        put_year_default(model, C::INP_GJ, "J", &Defaults::calendar);
         outcome.next_focus = C::INP_GJ;
+    } else {
+        take_back_year_default(model, C::INP_GJ, &Defaults::calendar);
     }
-    if (y < 1848) {
-        model.set_text(C::inp_lz, "L");
+    if (!year.empty() && y < 1848) {
+        put_year_default(model, C::inp_lz, "L", &Defaults::time_mode);
         const FieldRuleOutcome mode = time_mode_rule(model, messages);
         outcome.layout = mode.layout;
         outcome.next_focus = C::INP_GJ;
+    } else if (take_back_year_default(model, C::inp_lz, &Defaults::time_mode)) {
+        outcome.layout = switch_lmz_fields(model.text(C::inp_lz));
     }
     return outcome;
 }
@@ -164,8 +195,9 @@ FieldRuleOutcome leave_entry_field(EntryWindowModel& model, EntryControl field,
         case C::inp_lat_deg:
             return refused_if(check_latitude_degrees_field(text, true, messages));
         case C::inp_long_deg:
-        case C::inp_med_deg:
             return refused_if(check_longitude_degrees_field(text, true, messages));
+        case C::inp_med_deg:
+            return refused_if(check_field(field_rule::meridian_degrees, text, true, messages));
         case C::inp_lat_min:
         case C::inp_lat_sec:
         case C::inp_long_min:

@@ -108,6 +108,14 @@ void EntryWindowModel::set_text(EntryControl control, std::string value) {
     if (box == value) return;
     box = std::move(value);
     if (has_change_handler(control)) event_changed = true;
+    if (control == C::INP_GJ) year_defaults.calendar.reset();
+    if (control == C::inp_lz) year_defaults.time_mode.reset();
+}
+
+void EntryWindowModel::type_text(EntryControl control, std::string value) {
+    if (control == C::INP_GJ) year_defaults.calendar.reset();
+    if (control == C::inp_lz) year_defaults.time_mode.reset();
+    set_text(control, std::move(value));
 }
 
 std::string entry_column(const EntryWindowModel& model, int column) {

@@ -5,6 +5,7 @@
 // field map (entry_column / set_entry_column).
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,10 @@ struct EntryWindowModel {
     // Sets a box's text as the window would: a change of the text of a box with a
     // change handler sets event_changed, also when the program sets it.
     void set_text(EntryControl control, std::string value);
+    // A text the user typed into a box: as set_text, and a calendar letter or time
+    // mode the year put there becomes the user's own even when the same letter is
+    // typed over it.
+    void type_text(EntryControl control, std::string value);
 
     std::array<std::string, kEntryControlCount> texts{};
 
@@ -52,6 +57,15 @@ struct EntryWindowModel {
     bool event_changed = false;
     bool focus_first_field = false;
     bool new_event_mode = false;
+    // The texts the year's defaults of a new event (calendar "J", time mode "L")
+    // replaced, while the default stands as the year rule put it: any other text
+    // written into the box forgets it, so that the rule takes back only a default
+    // nobody has chosen since.
+    struct YearDefaults {
+        std::optional<std::string> calendar;   // INP_GJ before its "J"
+        std::optional<std::string> time_mode;  // inp_lz before its "L"
+    };
+    YearDefaults year_defaults;
     // On while the results of the aspect-figure search are browsed.
     bool aspect_pattern_mode = false;
     bool shown = false;           // the window is on show

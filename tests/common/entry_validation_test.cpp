@@ -177,11 +177,23 @@ TEST(ValidateEventEntry, EachFaultGivesItsLine) {
         {"M 180 30", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "180"; b.inp_med_ew = "W"; b.inp_med_min = "30"; },
          {"MERIDIAN - Cannot exceed 180 degrees"}},
         {"M 180 0", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "180"; b.inp_med_ew = "E"; b.inp_med_min = "0"; }, {}},
+        // East of the date line clocks run up to 14 hours ahead: meridians reach 225 east.
+        {"M 195 E (Tonga)", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "195"; b.inp_med_ew = "E"; b.inp_med_min = "0"; }, {}},
+        {"M 225 0 E", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "225"; b.inp_med_ew = "E"; b.inp_med_min = "0"; }, {}},
+        {"M 225 1 E", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "225"; b.inp_med_ew = "E"; b.inp_med_min = "1"; },
+         {"MERIDIAN - Cannot exceed 225 degrees east"}},
+        {"M 226 E", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "226"; b.inp_med_ew = "E"; b.inp_med_min = "0"; },
+         {"DEGREES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 225",
+          "MERIDIAN - Cannot exceed 225 degrees east"}},
+        {"M 195 W", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "195"; b.inp_med_ew = "W"; b.inp_med_min = "0"; },
+         {"MERIDIAN - Cannot exceed 180 degrees"}},
+        {"Z with a stored meridian of 195 W", [](auto& b) { b.inp_med_deg = "195"; b.inp_med_ew = "W"; },
+         {"MERIDIAN - Cannot exceed 180 degrees"}},
         {"M 179 59", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "179"; b.inp_med_ew = "E"; b.inp_med_min = "59"; }, {}},
         {"M with saving -1", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "75"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "-1"; },
          {"DAYLIGHT SAVING TIME - Must be positive"}},
         {"M with blank meridian", [](auto& b) { b.inp_lz = "M"; },
-         {"DEGREES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 180",
+         {"DEGREES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 225",
           "S.T. MERIDIAN EAST/WEST - 'E' or 'W' are the only valid entries",
           "MINUTES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 59"}},
         {"lower-case m", [](auto& b) { b.inp_lz = "m"; b.inp_dst = "-1"; },
@@ -253,6 +265,9 @@ TEST(ValidateEventEntry, AnInstantTheTablesCannotServeIsRefusedWithTheSpan) {
         {"year 32767", "31", "12", "32767", "G", "12", "0", "0", "GMT", false},
         {"year -32768", "1", "1", "-32768", "J", "12", "0", "0", "GMT", false},
         {"year 0", "1", "1", "0", "J", "12", "0", "0", "GMT", true},
+        // Fourteen hours east of Greenwich (210 E): the Universal Time is the day before.
+        {"first day at 13:30, fourteen hours east", "16", "9", "-3001", "J", "13", "30", "0", "210", false},
+        {"the next day at 13:00, fourteen hours east", "10", "10", "3002", "G", "13", "0", "0", "210", true},
     };
     for (const Case& c : cases) {
         EventEntryBoxes b = complete_event();
@@ -273,6 +288,68 @@ TEST(ValidateEventEntry, AnInstantTheTablesCannotServeIsRefusedWithTheSpan) {
         std::string msecs;
         EXPECT_EQ(validate_event_entry(b, msecs), c.served ? Lines{} : Lines{refused}) << c.what;
     }
+}
+
+TEST(ValidateEventEntry, TheSpanIsJudgedAlikeOnTheTwelveAndTheTwentyFourHourClock) {
+    // Every hour of the days on either side of both ends of the span, at places whose
+    // clocks run from ten hours behind Greenwich to ten ahead, by zone, meridian and
+    // local mean time: 4 days x 24 hours x 5 places.
+    struct Day { const char* day; const char* month; const char* year; const char* calendar; };
+    const Day days[] = {{"15", "9", "-3001", "J"}, {"16", "9", "-3001", "J"},
+                        {"9", "10", "3002", "G"},  {"10", "10", "3002", "G"}};
+    const std::function<void(EventEntryBoxes&)> places[] = {
+        [](EventEntryBoxes&) {},  // GMT
+        [](EventEntryBoxes& b) { b.inp_time_zone = "CET"; },
+        [](EventEntryBoxes& b) { b.inp_lz = "L"; b.inp_long_deg = "15"; b.inp_long_ew = "E"; b.inp_long_min = "0"; },
+        [](EventEntryBoxes& b) { b.inp_lz = "M"; b.inp_med_deg = "150"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "0"; },
+        [](EventEntryBoxes& b) { b.inp_lz = "M"; b.inp_med_deg = "135"; b.inp_med_ew = "E"; b.inp_med_min = "0"; b.inp_dst = "1"; },
+    };
+    int served = 0, refused = 0;
+    for (const Day& d : days) {
+        for (int hour = 0; hour < 24; ++hour) {
+            for (const auto& place : places) {
+                EventEntryBoxes b = complete_event();
+                b.INP_DAY = d.day;
+                b.INP_MONTH = d.month;
+                b.INP_YEAR = d.year;
+                b.INP_GJ = d.calendar;
+                b.inp_mins = "30";
+                place(b);
+                EventEntryBoxes on_24 = b;
+                on_24.inp_hours = std::to_string(hour);
+                std::string msecs;
+                const Lines lines = validate_event_entry(on_24, msecs);
+                (lines.empty() ? served : refused) += 1;
+                const std::string trace = std::string(d.day) + "/" + d.month + "/" + d.year + " " +
+                                          std::to_string(hour) + ":30 " + b.inp_lz + b.inp_time_zone + b.inp_med_deg;
+                // The 12-hour clock writes midnight and noon as 0 or as 12 with am or pm.
+                for (const int twelve : {0, 12}) {
+                    EventEntryBoxes on_12 = b;
+                    on_12.inp_hours = std::to_string(hour % 12 == 0 ? twelve : hour % 12);
+                    on_12.inp_am_pm = hour < 12 ? "am" : "pm";
+                    EXPECT_EQ(validate_event_entry(on_12, msecs, {.twelve_hour_clock = true}), lines)
+                        << trace << " as " << on_12.inp_hours << " " << on_12.inp_am_pm;
+                }
+            }
+        }
+    }
+    // The table straddles both ends of the span.
+    EXPECT_GT(served, 100);
+    EXPECT_GT(refused, 100);
+}
+
+TEST(HourOfDay, TheHoursBoxWithItsAmOrPm) {
+    const struct {
+        const char* hours;
+        const char* am_pm;
+        const char* hour;
+    } cases[] = {
+        {"0", "am", "0"}, {"12", "am", "0"}, {"11", "am", "11"}, {"0", "pm", "12"},
+        {"12", "pm", "12"}, {"5", "pm", "17"}, {"11", "pm", "23"},
+        // The 24-hour clock, and texts that are no hour, as they stand.
+        {"17", "", "17"}, {"12", "", "12"}, {"7", "PM", "7"}, {"", "pm", ""}, {"x", "am", "x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(hour_of_day(c.hours, c.am_pm), c.hour) << c.hours << " " << c.am_pm;
 }
 
 TEST(DateSpanRefusal, TheMessageNamesTheSpan) {
@@ -328,7 +405,7 @@ TEST(ValidateEventEntry, RefusesEveryTextTheBoxCheckRefusesAndNothingElseInANeut
         {&EventEntryBoxes::inp_long_min, &minutes},         {&EventEntryBoxes::inp_long_sec, &minutes},
         {&EventEntryBoxes::INP_DAY, &day},                  {&EventEntryBoxes::INP_MONTH, &month},
         {&EventEntryBoxes::inp_hours, &hours_24},           {&EventEntryBoxes::inp_mins, &minutes},
-        {&EventEntryBoxes::inp_secs, &minutes},             {&EventEntryBoxes::inp_med_deg, &longitude_degrees},
+        {&EventEntryBoxes::inp_secs, &minutes},             {&EventEntryBoxes::inp_med_deg, &meridian_degrees},
         {&EventEntryBoxes::inp_med_min, &minutes},          {&EventEntryBoxes::inp_dst, &number},
     };
     EventEntryBoxes neutral = complete_event();

@@ -1,5 +1,7 @@
 #include "data/atlas_lookup.h"
 
+#include "core/time_calendar.h"
+#include "data/entry_window_check.h"
 #include "data/place_editor.h"
 
 #include "data/places_fixture.h"
@@ -470,6 +472,89 @@ TEST_F(AtlasUpdate, APlaceAddedOrCorrectedInThePlaceWindowIsSeenByTheNextLookUp)
     EXPECT_NE(std::find_if(countries.begin(), countries.end(),
                            [&](std::uint32_t c) { return atlas.countries()[c] == "Saint Helena"; }),
               countries.end());
+}
+
+// Places whose clocks run more than twelve hours ahead of Greenwich, though they lie
+// west of it: their standard meridians lie beyond 180 degrees east.
+class AtlasEastOfTheDateLine : public AtlasUpdate {
+protected:
+    void SetUp() override {
+        AtlasUpdate::SetUp();
+        const Row rows[] = {
+            {"Apia", "Tuamasaga", "Samoa", {"13", "S", "50", "0"}, {"171", "W", "46", "0"}, "Pacific/Apia", 40407},
+            {"Nuku'alofa", "Tongatapu", "Tonga", {"21", "S", "8", "0"}, {"175", "W", "12", "0"}, "Pacific/Tongatapu", 22400},
+            {"Kiritimati", "Line Islands", "Kiribati", {"1", "N", "52", "0"}, {"157", "W", "24", "0"}, "Pacific/Kiritimati", 5586},
+            {"Waitangi", "Chatham Islands", "New Zealand", {"43", "S", "57", "0"}, {"176", "W", "33", "0"}, "Pacific/Chatham", 300},
+        };
+        auto places = place_database->open_table("places");
+        auto zones = place_database->open_table("place_time_zones");
+        for (const Row& r : rows) {
+            places->add_new();
+            const char* texts[] = {r.place, r.region, r.country, r.lat[0], r.lat[1], r.lat[2], r.lat[3],
+                                   r.lon[0], r.lon[1], r.lon[2], r.lon[3]};
+            for (std::size_t k = 0; k < kPlaceFields.size(); ++k) places->set(kPlaceFields[k], texts[k]);
+            places->update();
+            zones->add_new();
+            zones->set("tpl_place", r.place);
+            zones->set("tpl_region", r.region);
+            zones->set("tpl_country", r.country);
+            zones->set("time_zone", r.zone);
+            zones->set("population", r.population);
+            zones->update();
+        }
+    }
+    // The Universal Time of the event in the boxes, as the chart reads it.
+    double universal_time() const {
+        const EventColumns e = entry_window_columns(entry);
+        EventTimeFields t;
+        t.F_day = e[15], t.F_month = e[16], t.F_year = e[17], t.F_gj = e[18];
+        t.F_hours = e[19], t.F_mins = e[20], t.F_secs = e[21], t.F_msecs = "0";
+        t.F_long_deg = e[11], t.F_long_ew = e[12], t.F_long_min = e[13], t.F_long_sec = e[14];
+        t.F_lz = e[24], t.F_med_deg = e[25], t.F_med_ew = e[26], t.F_med_min = e[27], t.F_dst = e[28];
+        return event_julian_day(t);
+    }
+};
+
+TEST_F(AtlasEastOfTheDateLine, TheZoneInForceIsSavedAndGivesTheUniversalTimeOfTheDayBefore) {
+    const struct {
+        const char* place;
+        const char* day;
+        const char* month;
+        const char* year;
+        const char* meridian;
+        const char* minutes;
+        const char* dst;
+        // The Universal Time of noon there.
+        std::int16_t ut_day, ut_month, ut_year;
+        double ut_hours;
+    } cases[] = {
+        // +14 in its first summer east of the date line, read as a whole meridian: the
+        // standard time before the jump was eleven hours behind Greenwich.
+        {"Apia", "31", "12", "2011", "210", "0", "0", 30, 12, 2011, 22.0},
+        {"Apia", "15", "1", "2013", "195", "0", "1", 14, 1, 2013, 22.0},         // +13, saving 1
+        {"Apia", "15", "7", "2012", "195", "0", "0", 14, 7, 2012, 23.0},         // +13
+        {"Nuku'alofa", "15", "6", "2000", "195", "0", "0", 14, 6, 2000, 23.0},   // +13
+        {"Kiritimati", "1", "7", "2000", "210", "0", "0", 30, 6, 2000, 22.0},    // +14
+        {"Waitangi", "15", "1", "2000", "191", "15", "1", 14, 1, 2000, 22.25},   // +13:45 in summer
+        {"Waitangi", "15", "7", "2000", "191", "15", "0", 14, 7, 2000, 23.25},   // +12:45
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.place) + " " + c.day + "/" + c.month + "/" + c.year);
+        messages.clear();
+        look_up(c.place, c.day, c.month, c.year, "12", "0");
+        EXPECT_TRUE(messages.empty()) << messages.last().text;
+        EXPECT_EQ(box(C::inp_lz), "M");
+        EXPECT_EQ(box(C::inp_med_deg), c.meridian);
+        EXPECT_EQ(box(C::inp_med_ew), "E");
+        EXPECT_EQ(box(C::inp_med_min), c.minutes);
+        EXPECT_EQ(box(C::inp_dst), c.dst);
+        // The meridian box takes the atlas's value as it is left, and the event passes the check.
+        EXPECT_FALSE(leave_entry_field(entry, C::inp_med_deg, {}, messages).return_focus);
+        entry.set_text(C::inp_event, "Birth");
+        entry.set_text(C::inp_surname, "Smith");
+        EXPECT_EQ(check_entry_window(entry, false), std::vector<std::string>{});
+        EXPECT_NEAR(universal_time(), julian_day(c.ut_day, c.ut_month, c.ut_year, "G", c.ut_hours / 24.0), 1e-9);
+    }
 }
 
 TEST_F(AtlasUpdate, TwelveHourClockGivesAmBeforeNoonAndPmFromNoonWithMidnightAndNoonAtTwelve) {

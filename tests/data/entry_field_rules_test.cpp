@@ -50,7 +50,11 @@ std::vector<LeaveCase> leave_cases() {
         {"day 32", C::INP_DAY, {{C::INP_DAY, "32"}}, false, false, {"Invalid number of days - Valid Range 1 to 31"}, true},
         {"month 13", C::INP_MONTH, {{C::INP_MONTH, "13"}}, false, false, {"Invalid month - Valid Range 1 to 12"}, true},
         {"latitude 91", C::inp_lat_deg, {{C::inp_lat_deg, "91"}}, false, false, {"Valid Range 0 to 90"}, true},
-        {"meridian 181", C::inp_med_deg, {{C::inp_med_deg, "181"}}, false, false, {"Valid Range 0 to 180"}, true},
+        // A meridian reaches 225 degrees east; its side is checked with the whole window.
+        {"meridian 225", C::inp_med_deg, {{C::inp_med_deg, "225"}}},
+        {"meridian 226", C::inp_med_deg, {{C::inp_med_deg, "226"}}, false, false,
+         {"Valid Range 0 to 180 W, 0 to 225 E"}, true},
+        {"longitude 181", C::inp_long_deg, {{C::inp_long_deg, "181"}}, false, false, {"Valid Range 0 to 180"}, true},
         {"minus first passes the characters, fails the range", C::inp_mins, {{C::inp_mins, "-5"}},
          false, false, {"Range 0 to 59"}, true},
         {"minus later", C::inp_secs, {{C::inp_secs, "5-"}}, false, false,
@@ -204,6 +208,54 @@ TEST(ZoneChange, FillsTheMeridianOnlyWithTheAtlasInZoneMode) {
         time_zone_changed(model, options, messages);
         EXPECT_EQ(model.text(C::inp_med_deg), c.expected_meridian) << c.atlas << c.mode;
         EXPECT_TRUE(messages.empty());
+    }
+}
+
+TEST(YearDefaults, FollowTheLastYearTypedAndKeepWhatTheUserChose) {
+    // A new event as the window opens it; each step types a box (nullptr: the focus
+    // only passes through it) and leaves it.
+    struct Step {
+        C box;
+        const char* typed;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        const char* calendar;
+        const char* time_mode;
+        std::optional<LmzLayout> layout = {};  // of the last step
+    };
+    const Case cases[] = {
+        {"a year left blank asks for no default", {{C::INP_YEAR, ""}}, "G", "Z"},
+        {"1990 after a blank year", {{C::INP_YEAR, ""}, {C::INP_YEAR, "1990"}}, "G", "Z"},
+        {"1990 after 1500 takes both defaults back", {{C::INP_YEAR, "1500"}, {C::INP_YEAR, "1990"}}, "G", "Z", kZone},
+        {"1700 after 1500 keeps local time", {{C::INP_YEAR, "1500"}, {C::INP_YEAR, "1700"}}, "G", "L", kLocal},
+        {"1500 emptied again", {{C::INP_YEAR, "1500"}, {C::INP_YEAR, ""}}, "G", "Z", kZone},
+        {"defaults passed through are still the year's",
+         {{C::INP_YEAR, "1500"}, {C::INP_GJ, nullptr}, {C::inp_lz, nullptr}, {C::INP_YEAR, "1990"}}, "G", "Z", kZone},
+        {"J typed over the default is the user's",
+         {{C::INP_YEAR, "1500"}, {C::INP_GJ, "J"}, {C::INP_YEAR, "1990"}}, "J", "Z", kZone},
+        {"L typed over the default is the user's",
+         {{C::INP_YEAR, "1500"}, {C::inp_lz, "l"}, {C::INP_YEAR, "1990"}}, "G", "L"},
+        {"L chosen before the year is the user's", {{C::inp_lz, "L"}, {C::INP_YEAR, "1990"}}, "G", "L"},
+        {"meridian time comes back after 1500", {{C::inp_lz, "M"}, {C::INP_YEAR, "1500"}, {C::INP_YEAR, "2001"}},
+         "G", "M", kMeridian},
+    };
+    for (const Case& c : cases) {
+        EntryWindowModel model;
+        model.set_text(C::INP_GJ, "G");
+        model.set_text(C::inp_lz, "Z");
+        model.new_event_mode = true;
+        RecordingMessages messages;
+        FieldRuleOutcome last;
+        for (const Step& step : c.steps) {
+            if (step.typed) model.type_text(step.box, step.typed);
+            last = leave_entry_field(model, step.box, {}, messages);
+        }
+        EXPECT_EQ(model.text(C::INP_GJ), c.calendar) << c.name;
+        EXPECT_EQ(model.text(C::inp_lz), c.time_mode) << c.name;
+        EXPECT_EQ(last.layout, c.layout) << c.name;
+        EXPECT_TRUE(messages.empty()) << c.name;
     }
 }
 

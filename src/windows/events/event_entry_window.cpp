@@ -513,7 +513,7 @@ EntryRuleOptions EventEntryWindow::rule_options() const {
 
 void EventEntryWindow::box_text_changed(C control, const QString& text) {
     if (syncing_) return;
-    model_.set_text(control, text.toStdString());
+    model_.type_text(control, text.toStdString());
     if (control == C::inp_lat_sec || control == C::inp_long_sec) show_seconds_boxes();
     if (control == C::inp_time_zone) {
         const FieldRuleOutcome outcome = time_zone_changed(model_, rule_options(), program_.messages);

@@ -6,6 +6,7 @@
 #include "data/place_editor.h"
 #include "windows/widgets/activation_watch.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -32,7 +33,8 @@ public:
     // An asking window (target 1 to 4) wants a place; the answer arrives through the
     // receiver registered for that target.
     void ask_for_place(double target, const std::string& own_place_text);
-    // The main window's place command: browsing and editing only.
+    // The main window's place command: browsing and editing only. CANCEL brings the main
+    // window back and returns to the window the user was in when this opened.
     void open_for_maintenance();
     void set_receiver(double target, std::function<void(const PlaceAnswer&)> receiver);
 
@@ -78,6 +80,8 @@ private:
     std::vector<QWidget*> detail_group_;
     std::vector<std::string> shown_rows_;
     QPushButton* ll_exit_ = nullptr;
+    // The active window when a maintenance visit began (the event entry window, say).
+    QPointer<QWidget> came_from_;
     bool loaded_ = false;
     bool syncing_ = false;
     bool in_rule_ = false;

@@ -4,6 +4,9 @@
 
 #include "windows/events/atlas_window.h"
 
+#include "core/time_calendar.h"
+#include "data/chart_calculation.h"
+#include "windows/charts/chart_calculation_hooks.h"
 #include "windows/events/event_entry_window.h"
 #include "windows/shell/shell.h"
 #include "windows/shell/shell_fixture.h"
@@ -231,6 +234,59 @@ TEST_F(AtlasInTheProgram, TheCityBoxSelectsItsTextAsItTakesTheFocusSoTypingRepla
     settle();
     QTest::keyClicks(city, "Bath");
     EXPECT_EQ(city->text(), "Bath");
+}
+
+// Samoa and Tonga keep clocks 14 and 13 hours ahead of Greenwich: the atlas's meridian
+// east of 180 degrees is taken by the event window and gives the chart the Universal
+// Time of the day before.
+TEST_F(AtlasInTheProgram, APlaceMoreThanTwelveHoursEastIsStoredAndChartedAtItsUniversalTime) {
+    const struct {
+        const char* place;
+        const char* day;
+        const char* month;
+        const char* year;
+        const char* country;
+        const char* meridian;
+        std::int16_t ut_day, ut_month, ut_year;
+        double ut_hours;
+    } cases[] = {
+        {"Apia", "31", "12", "2011", "Samoa", "210", 30, 12, 2011, 22.0},
+        {"Nuku‘alofa", "15", "6", "2000", "Tonga", "195", 14, 6, 2000, 23.0},
+    };
+    test::ErrorListAnswerer answerer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        running->shell.new_event();
+        settle();
+        set_box(entry(), C::inp_surname, "Smith");
+        set_box(entry(), C::inp_place, c.place);
+        set_box(entry(), C::INP_DAY, c.day);
+        set_box(entry(), C::INP_MONTH, c.month);
+        set_box(entry(), C::INP_YEAR, c.year);
+        set_box(entry(), C::inp_hours, "12");
+        set_box(entry(), C::inp_mins, "0");
+        set_box(entry(), C::inp_secs, "0");
+        entry().place_lookup();
+        settle();
+        ASSERT_TRUE(atlas().isVisible());
+        ASSERT_GT(atlas().control()->place_list()->topLevelItemCount(), 0);
+        EXPECT_EQ(atlas().control()->place_list()->topLevelItem(0)->text(2).toStdString(), c.country);
+        atlas().button("update")->click();
+        settle();
+        EXPECT_EQ(box_text(entry(), C::inp_lz), "M");
+        EXPECT_EQ(box_text(entry(), C::inp_med_deg), c.meridian);
+        EXPECT_EQ(box_text(entry(), C::inp_med_ew), "E");
+
+        entry().button("store1")->click();
+        settle();
+        EXPECT_TRUE(answerer.listed.empty()) << answerer.listed.front();
+        answerer.listed.clear();
+        EXPECT_FALSE(entry().isVisible());
+        ChartCalculationContext context = chart_calculation_context(running->program);
+        calculate_chart(context, running->program.chart_slots, 1, -1);
+        EXPECT_NEAR(running->program.calculation.time.chart_julian_day,
+                    julian_day(c.ut_day, c.ut_month, c.ut_year, "G", c.ut_hours / 24.0), 1e-9);
+    }
 }
 
 TEST_F(AtlasInTheProgram, ThePlaceOnlyAtlasAnswersTheWindowThatAsked) {

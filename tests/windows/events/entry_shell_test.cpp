@@ -9,6 +9,7 @@
 #include "windows/shell/main_window.h"
 #include "windows/events/place_window.h"
 #include "windows/shell/shell_fixture.h"
+#include "windows/widgets/keyboard_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,54 @@ TEST(EntryInTheProgram, TheAtlasDatabasesNewPlaceBoxesShowTheWholeNameTyped) {
     running.messages.answer_next(MessageAnswer::No);
     places.button("ll_cancel")->click();
     settle();
+    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+}
+
+// CANCEL of ATLAS DATABASE brings the main window back and returns to the window the user
+// was in when it opened: the event being entered stays in front, unsaved and whole.
+TEST(EntryInTheProgram, CancelInTheAtlasDatabaseReturnsToTheWindowItWasOpenedFrom) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::ShellInDataFolder running("velmorak_atlas_return_");
+    Shell& shell = running.shell;
+    shell.start();
+    settle();
+    MainWindow& main = shell.main_window();
+    EventEntryWindow& entry = shell.entry_window();
+    PlaceWindow& places = shell.place_window();
+    auto* atlas_database = main.findChild<QAbstractButton*>("places_options");
+    ASSERT_NE(atlas_database, nullptr);
+    const auto active_becomes = [](QWidget* window) {
+        return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 1000);
+    };
+
+    // Ctrl+N on the main window, a surname typed, then ATLAS DATABASE clicked on the
+    // main window behind, without making it the active window.
+    test::bring_to_front(main);
+    test::press_key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(entry.isVisible());
+    ASSERT_TRUE(active_becomes(&entry));
+    entry.box(C::inp_surname)->setFocus(Qt::MouseFocusReason);
+    test::settle_input();
+    test::type_keys("Unsaved");
+    test::click_on(atlas_database);
+    ASSERT_TRUE(places.isVisible());
+    EXPECT_FALSE(main.isVisible());
+    test::click_on(places.button("ll_cancel"));
+    EXPECT_FALSE(places.isVisible());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(entry.isVisible());
+    EXPECT_TRUE(active_becomes(&entry)) << (QApplication::activeWindow()
+                                                ? QApplication::activeWindow()->objectName().toStdString()
+                                                : std::string("no window"));
+    EXPECT_EQ(test::box_text(entry, C::inp_surname), "Unsaved");
+
+    // Opened from the main window itself, CANCEL returns to the main window.
+    test::bring_to_front(main);
+    test::click_on(atlas_database);
+    ASSERT_TRUE(places.isVisible());
+    test::click_on(places.button("ll_cancel"));
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(active_becomes(&main));
     for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
 }
 

@@ -440,6 +440,95 @@ TEST(EventEntryWindow, TabWalksTheBoxesInOrderWithTheDateOrderOfTheOptions) {
     }
 }
 
+// The calendar letter and time mode of the stored event of that surname.
+std::string stored_calendar_and_mode(EntryWorld& w, const char* surname) {
+    db::Recordset& events = *w.program.events.events_recordset;
+    for (events.move_first(); !events.eof(); events.move_next()) {
+        if (events.get("F_surname").as_text() == surname)
+            return events.get("F_gj").as_text() + "|" + events.get("F_lz").as_text();
+    }
+    return "(not stored)";
+}
+
+TEST(EventEntryWindow, AYearTypedAfterABlankOneDecidesTheCalendarAndTimeMode) {
+    EntryWorld w;
+    open_new_event(w);
+    w.type(C::inp_surname, "Smith");
+    w.type(C::inp_place, "York");
+    // Tab through the empty day, month and year: no year, no default.
+    w.window->box(C::INP_DAY)->setFocus(Qt::MouseFocusReason);
+    w.settle();
+    for (int k = 0; k < 3; ++k) {
+        QTest::keyClick(w.focused(), Qt::Key_Tab);
+        w.settle();
+    }
+    EXPECT_EQ(w.focused(), w.window->box(C::INP_GJ));
+    EXPECT_EQ(w.text(C::INP_GJ), "G");
+    EXPECT_EQ(w.text(C::inp_lz), "Z");
+    EXPECT_TRUE(w.window->box(C::inp_time_zone)->isVisible());
+    w.type(C::INP_YEAR, "1990");
+    w.type(C::INP_MONTH, "7");
+    w.type(C::INP_DAY, "4");
+    w.type(C::inp_time_zone, "GMT");
+    EXPECT_TRUE(w.window->box(C::inp_time_zone)->isVisible());
+    w.press("add_event");
+    EXPECT_TRUE(w.errors.shown.empty());
+    EXPECT_EQ(stored_calendar_and_mode(w, "Smith"), "G|Z");
+}
+
+TEST(EventEntryWindow, AYearCorrectedTakesBackTheEarlierYearsDefaultsButNotTheUsersChoice) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<C, const char*>> typed;
+        const char* stored;
+        bool zone_shown;
+    };
+    const Case cases[] = {
+        {"1500 corrected to 1990", {{C::INP_YEAR, "1500"}, {C::INP_YEAR, "1990"}}, "G|Z", true},
+        // The same letters typed over the defaults are the user's choice.
+        {"J and L typed over the defaults of 1500",
+         {{C::INP_YEAR, "1500"}, {C::INP_GJ, "J"}, {C::inp_lz, "L"}, {C::INP_YEAR, "1990"}}, "J|L", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryWorld w;
+        open_new_event(w);
+        w.type(C::inp_surname, "Smith");
+        w.type(C::inp_place, "York");
+        w.type(C::INP_DAY, "4");
+        w.type(C::INP_MONTH, "7");
+        for (const auto& [box, text] : c.typed) w.type(box, text);
+        EXPECT_EQ(w.window->box(C::inp_time_zone)->isVisible(), c.zone_shown);
+        if (c.zone_shown) w.type(C::inp_time_zone, "GMT");
+        w.press("add_event");
+        EXPECT_TRUE(w.errors.shown.empty());
+        EXPECT_EQ(stored_calendar_and_mode(w, "Smith"), c.stored);
+    }
+}
+
+TEST(EventEntryWindow, OnTheTwelveHourClockMidnightOnTheDayAfterTheSpanEastOfGreenwichIsKept) {
+    // 12 am on 10 October 3002 at 15 degrees east is 23:00 on 9 October, Universal Time:
+    // the last day the tables serve.
+    EntryWorld w(true, true);
+    open_new_event(w);
+    const std::pair<C, const char*> typed[] = {
+        {C::inp_surname, "Smith"}, {C::inp_place, "Stargard"}, {C::INP_DAY, "10"}, {C::INP_MONTH, "10"},
+        {C::INP_YEAR, "3002"},      {C::inp_hours, "12"},       {C::inp_mins, "0"},  {C::inp_secs, "0"},
+        {C::inp_am_pm, "am"},       {C::inp_time_zone, "CET"},  {C::inp_lat_deg, "53"}, {C::inp_lat_min, "20"},
+        {C::inp_long_deg, "15"},    {C::inp_long_ew, "e"},      {C::inp_long_min, "2"}};
+    for (const auto& [box, text] : typed) w.type(box, text);
+    ASSERT_TRUE(w.messages.empty()) << w.messages.last().text;
+    w.press("add_event");
+    EXPECT_TRUE(w.errors.shown.empty()) << w.errors.shown.front().front();
+    EXPECT_EQ(w.event_count(), 3);
+    // The next hour is 1:00 on 10 October, Universal Time: outside.
+    w.type(C::inp_hours, "1");
+    w.press("save_event");
+    ASSERT_EQ(w.errors.shown.size(), 1u);
+    EXPECT_EQ(w.errors.shown.front(),
+              std::vector<std::string>{"DATE - Outside the dates the planetary tables serve: " + date_span_text()});
+}
+
 TEST(EventEntryWindow, TwelveHourClockAtShowingKeepsTheChangeMark) {
     EntryWorld w(true, true);
     w.program.entry_window.set_text(C::inp_hours, "13");
