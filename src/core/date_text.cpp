@@ -41,7 +41,6 @@ HourField hour_field(int h, const DateClockTextOptions& options) {
             h -= 12;
             suffix = " pm";
         }
-        if (h == 0) h = 12;  // midnight and noon read 12
         return {two(h), suffix};
     }
     // Two digits with a leading zero.
@@ -108,6 +107,15 @@ std::string format_clock_time_ms(std::string_view hours, std::string_view minute
     const HourField f = hour_field(to_int16(val(hours)), options);
     return cat({f.field, ":", minutes, ":", seconds, ".", last(cat({"000", trim_blanks(milliseconds)}), 3),
                 f.suffix});
+}
+
+std::string hour_of_day(std::string_view hours, std::string_view am_pm) {
+    // 12 o'clock of the 12-hour clock is hour 0 of its half day, also when the hours box
+    // was not left (where its own rule turns a typed 12 into 0).
+    const bool twelve = (am_pm == "am" || am_pm == "pm") && val(hours) == 12.0;
+    if (am_pm == "pm") return trim_blanks(str((twelve ? 0.0 : val(hours)) + 12.0));
+    if (twelve) return "0";
+    return std::string(hours);
 }
 
 std::string format_signed_hms(double hours) {
