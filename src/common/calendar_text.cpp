@@ -78,7 +78,6 @@ void format_date_time(double julian_day, std::string_view calendar, std::string&
             } else {
                 suffix = "am";
             }
-            if (hours == 0) hours = 12;  // midnight and noon read 12
         }
         std::string text = two_character_number(hours);
         if (time_mode >= 2) text += ":" + two_character_number(parts.minutes);

@@ -36,6 +36,8 @@ DaysHms split_days_hms(double value);
 //  time_mode:    <= 0 leaves clock_text as it was, 1 hours, 2 (or above 3) hours and
 //                minutes, 3 hours, minutes and (by option) seconds.
 //  force_24_hour: the 24-hour clock whatever option_clock_format says.
+// On the 12-hour clock midnight and noon are hour 0 of their half day (" 0:30am",
+// " 0:15pm").
 // date_text is "15 JAN 1990" (day first) or "JAN 15,1990", numbers below 10 blank-
 // filled to two characters; a year of 0 or less is written as its B.C. number with
 // "BC" and year is then returned lowered by one (year 0 gives 1BC and -1).

@@ -8,6 +8,7 @@
 #include "common/time_zones.h"
 #include "core/constant_tables.h"
 #include "core/date_span.h"
+#include "core/date_text.h"
 #include "core/legacy_numeric.h"
 #include "core/time_calendar.h"
 #include "platform/runtime_error.h"
@@ -118,14 +119,6 @@ bool event_date_served(const EventTimeFields& event) {
     } catch (const RuntimeError&) {
         return false;
     }
-}
-
-std::string hour_of_day(std::string_view hours, std::string_view am_pm) {
-    const bool pm = am_pm == "pm";
-    if ((!pm && am_pm != "am") || blank(hours) || !numeric_text(hours)) return std::string(hours);
-    const double hour = val(std::string(hours));
-    if (!(hour >= 0.0 && hour < 1e9)) return std::string(hours);
-    return std::to_string(static_cast<long>(hour) % 12 + (pm ? 12 : 0));
 }
 
 std::string invalid_entry_line(std::string_view name, int low, int high) {

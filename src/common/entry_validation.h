@@ -55,15 +55,9 @@ EntryBox entry_box_of_field(int k);
 
 // What the event check needs of the program options.
 struct EventCheckOptions {
-    // option_clock_format: the hours box holds 0..12 with "am" or "pm" beside it.
+    // option_clock_format: the hours box holds 0..11 with "am" or "pm" beside it.
     bool twelve_hour_clock = false;
 };
-
-// The hour of the day (0 to 23) that the hours box stands for with its am/pm box: with
-// "am" or "pm" the box's hour less any whole twelve, plus 12 for "pm" (so 12 am and
-// 0 am are both midnight, 12 pm and 0 pm both noon); with any other am/pm text the
-// hours box as it is. A text that is no whole number is given back unchanged.
-std::string hour_of_day(std::string_view hours, std::string_view am_pm);
 
 // Checks the event in the entry window before it is saved or stored in a chart slot,
 // the date among the rest: an instant outside the span of date_span_text() is refused.

@@ -41,7 +41,6 @@ HourField hour_field(int h, const DateClockTextOptions& options) {
             h -= 12;
             suffix = " pm";
         }
-        if (h == 0) h = 12;  // midnight and noon read 12
         return {two(h), suffix};
     }
     // Two digits with a leading zero.
@@ -108,6 +107,16 @@ std::string format_clock_time_ms(std::string_view hours, std::string_view minute
     const HourField f = hour_field(to_int16(val(hours)), options);
     return cat({f.field, ":", minutes, ":", seconds, ".", last(cat({"000", trim_blanks(milliseconds)}), 3),
                 f.suffix});
+}
+
+std::string hour_of_day(std::string_view hours, std::string_view am_pm) {
+    const bool pm = am_pm == "pm";
+    const bool whole = !hours.empty() && hours.find_first_not_of("0123456789") == std::string_view::npos;
+    if ((!pm && am_pm != "am") || !whole) return std::string(hours);
+    const bool twelve = val(hours) == 12.0;
+    if (pm) return trim_blanks(str((twelve ? 0.0 : val(hours)) + 12.0));
+    if (twelve) return "0";
+    return std::string(hours);
 }
 
 std::string format_signed_hms(double hours) {

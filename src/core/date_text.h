@@ -25,8 +25,9 @@ std::string format_date_text(std::string_view day, std::string_view month, std::
 std::string format_date_from_julian_day(double julian_day, std::string_view calendar,
                                         const DateClockTextOptions& options);
 
-// "14:07:09", "05:07" or " 2:07 pm". Without seconds the minutes are rounded with the
-// seconds, and a minute rounded up to 60 carries into the hour (and am/pm).
+// "14:07:09", "05:07" or " 2:07 pm". The 12-hour clock writes midnight and noon as hour
+// 0 of their half day (" 0:30 am", " 0:15 pm"). Without seconds the minutes are rounded
+// with the seconds, and a minute rounded up to 60 carries into the hour (and am/pm).
 std::string format_clock_time(std::string_view hours, std::string_view minutes,
                               std::string_view seconds, const DateClockTextOptions& options);
 
@@ -34,6 +35,15 @@ std::string format_clock_time(std::string_view hours, std::string_view minutes,
 std::string format_clock_time_ms(std::string_view hours, std::string_view minutes,
                                  std::string_view seconds, std::string_view milliseconds,
                                  const DateClockTextOptions& options);
+
+// The hour of the day (0 to 23) that an hours text and its am/pm text give, as the text an
+// event stores: with "pm" the hour plus 12, written as a plain number; with "am" or "pm"
+// an hour of 12 counts as 0 (the 12-hour clock writes midnight as 0 am and noon as 0 pm,
+// and a 12 typed into a box not yet left is read the same way); with any other am/pm
+// text (the 24-hour clock, an empty box), or an hours text that is no whole number, the
+// hours text unchanged. The entry window's hours and am/pm boxes are read through this
+// wherever their hour is used: the save, the slot, the search key and the date check.
+std::string hour_of_day(std::string_view hours, std::string_view am_pm);
 
 // Sign (blank or "-"), hours, minutes and seconds, each two characters: " 13:15:45".
 std::string format_signed_hms(double hours);

@@ -268,7 +268,7 @@ AtlasOutcome AtlasLookup::update_event(bool twelve_hour_clock, Messages& message
                        {C::INP_YEAR, std::to_string(control.Year)}});
     std::string hour = std::to_string(control.Hour);
     if (twelve_hour_clock) {
-        // The hour as the options' clock writes it: midnight 12 am, noon 12 pm.
+        // The hour as the options' clock writes it: midnight 0 am, noon 0 pm.
         const HalfDayHour half = half_day_hour(control.Hour);
         w.push_back({C::inp_am_pm, half.am_pm});
         hour = half.hours;

@@ -84,8 +84,10 @@ FieldRuleOutcome time_mode_rule(EntryWindowModel& model, Messages& messages) {
 
 FieldRuleOutcome hours_rule(EntryWindowModel& model, const EntryRuleOptions& options,
                             Messages& messages) {
-    return refused_if(check_hours_field(model.text(C::inp_hours), true,
-                                        options.twelve_hour_clock, messages));
+    const bool error = check_hours_field(model.text(C::inp_hours), true,
+                                         options.twelve_hour_clock, messages);
+    apply_clock_on_hours_left(model, options.twelve_hour_clock);
+    return refused_if(error);
 }
 
 FieldRuleOutcome am_pm_rule(EntryWindowModel& model, Messages& messages) {

@@ -1,5 +1,6 @@
 #include "data/entry_window_model.h"
 
+#include "core/date_text.h"
 #include "core/legacy_numeric.h"
 #include "platform/runtime_error.h"
 
@@ -141,13 +142,7 @@ int column_of(EntryControl control) {
 }
 
 std::string hours_to_store(const EntryWindowModel& model) {
-    const std::string& hours = model.text(C::inp_hours);
-    const std::string& half_day = model.text(C::inp_am_pm);
-    // On the 12-hour clock 12 o'clock is hour 0 of its half day.
-    const bool twelve = (half_day == "am" || half_day == "pm") && val(hours) == 12.0;
-    if (half_day == "pm") return plain_number((twelve ? 0.0 : val(hours)) + 12.0);
-    if (twelve) return "0";
-    return hours;
+    return hour_of_day(model.text(C::inp_hours), model.text(C::inp_am_pm));
 }
 
 void apply_clock_on_activation(EntryWindowModel& model, bool twelve_hour_clock) {
@@ -161,9 +156,6 @@ void apply_clock_on_activation(EntryWindowModel& model, bool twelve_hour_clock) 
             } else {
                 model.set_text(C::inp_am_pm, "am");
             }
-            // Midnight and noon read 12, not 0.
-            if (!model.text(C::inp_hours).empty() && val(model.text(C::inp_hours)) == 0.0)
-                model.set_text(C::inp_hours, "12");
         }
     } else if (!model.text(C::inp_am_pm).empty()) {
         // Back from the 12-hour clock: the hour of the day, then no half day.
@@ -173,9 +165,12 @@ void apply_clock_on_activation(EntryWindowModel& model, bool twelve_hour_clock) 
     model.event_changed = changed;
 }
 
+void apply_clock_on_hours_left(EntryWindowModel& model, bool twelve_hour_clock) {
+    if (twelve_hour_clock && val(model.text(C::inp_hours)) == 12.0) model.set_text(C::inp_hours, "0");
+}
+
 HalfDayHour half_day_hour(long hour) {
-    const long in_half = hour % 12;
-    return {std::to_string(in_half == 0 ? 12 : in_half), hour >= 12 ? "pm" : "am"};
+    return {std::to_string(hour % 12), hour >= 12 ? "pm" : "am"};
 }
 
 std::string build_search_date(const EntryWindowModel& model) {

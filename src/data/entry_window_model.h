@@ -80,26 +80,28 @@ void set_entry_column(EntryWindowModel& model, int column, std::string value);
 // The column a box holds; 0 for inp_am_pm, which is no field of its own.
 int column_of(EntryControl control);
 
-// The hour to store from the window (24-hour clock): the hours box plus 12 when the
-// am/pm box holds exactly "pm" (the box's leading number, 0 when none, written as a
-// plain number), otherwise the hours box unchanged. With "am" or "pm", an hour of 12
-// counts as 0 (12 am is 0, 12 pm is 12).
+// The hour to store from the window (24-hour clock): hour_of_day of the hours box and
+// the am/pm box (12 am is 0, 12 pm and 0 pm are 12, the hours box unchanged without
+// "am" or "pm").
 std::string hours_to_store(const EntryWindowModel& model);
 
-// An hour of the day (0 to 23) as the 12-hour clock writes it: 1 to 12 with "am" or
-// "pm", midnight 12 am and noon 12 pm.
+// An hour of the day (0 to 23) as the 12-hour clock writes it: 0 to 11 with "am" or
+// "pm", midnight 0 am and noon 0 pm.
 struct HalfDayHour {
     std::string hours;
     std::string am_pm;
 };
 HalfDayHour half_day_hour(long hour);
 
-// The window's own clock rule. On activation with the 12-hour clock and an empty
+// The window's own clock rules. On activation with the 12-hour clock and an empty
 // am/pm box, an hour above 11 becomes the hour minus 12 with "pm" and any other hour
-// stays with "am", an hour of 0 then reading 12; with the 24-hour clock an hour with
-// "am" or "pm" becomes the hour of the day and the am/pm box is emptied. event_changed
-// keeps the value it had.
+// stays with "am" (so 0 stays 0 am and 12 becomes 0 pm); with the 24-hour clock an
+// hour with "am" or "pm" becomes the hour of the day and the am/pm box is emptied.
+// event_changed keeps the value it had.
 void apply_clock_on_activation(EntryWindowModel& model, bool twelve_hour_clock);
+// Leaving the hours box with the 12-hour clock: an hour of 12 becomes "0" (12 o'clock
+// is hour 0 of its half day).
+void apply_clock_on_hours_left(EntryWindowModel& model, bool twelve_hour_clock);
 
 // The search key of the date: "001985/03/07 G 14:05:09" from the year, month, day,
 // calendar, hours, minutes and seconds boxes (the hour as hours_to_store gives it).

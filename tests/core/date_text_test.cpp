@@ -56,15 +56,15 @@ TEST(ClockText, TwelveAnd24HourClocksWithAndWithoutSeconds) {
     struct Case { const char *h, *m, *s; bool twelve, secs; const char* expected; };
     const Case cases[] = {
         {"5", "07", "09", false, true, "05:07:09"},   {"17", "30", "00", true, true, " 5:30:00 pm"},
-        {"0", "15", "40", true, false, "12:16 am"},   {"23", "5", "29", false, false, "23: 5"},
-        {"12", "0", "0", true, false, "12: 0 pm"},    {"0", "0", "0", true, false, "12: 0 am"},
+        {"0", "15", "40", true, false, " 0:16 am"},   {"23", "5", "29", false, false, "23: 5"},
+        {"12", "0", "0", true, false, " 0: 0 pm"},    {"0", "0", "0", true, false, " 0: 0 am"},
         {"11", "0", "0", true, false, "11: 0 am"},    {"13", "0", "0", true, false, " 1: 0 pm"},
         {"0", "0", "0", false, false, "00: 0"},       {"9", "0", "0", false, false, "09: 0"},
         {"9.5", "0", "0", false, false, "10: 0"},     {"10.5", "0", "0", false, false, "10: 0"},
         {"1", "5", "30", false, false, "01: 6"},      {"1", "5", "29", false, false, "01: 5"},
         // A minute rounded up to 60 carries into the hour, the half day and past midnight.
-        {"10", "59", "30", false, false, "11: 0"},    {"11", "59", "45", true, false, "12: 0 pm"},
-        {"23", "59", "30", false, false, "00: 0"},    {"23", "59", "30", true, false, "12: 0 am"},
+        {"10", "59", "30", false, false, "11: 0"},    {"11", "59", "45", true, false, " 0: 0 pm"},
+        {"23", "59", "30", false, false, "00: 0"},    {"23", "59", "30", true, false, " 0: 0 am"},
         {"10", "59", "30", false, true, "10:59:30"},  // seconds shown: nothing is rounded
     };
     for (const auto& c : cases)
@@ -100,6 +100,20 @@ TEST(ClockText, TextBeforeColon) {
     const Case cases[] = {{"12:30", "12"}, {"1:30", "1:30"}, {"no colon", "no colon"}, {"ab:", "ab"},
                           {"a:b", "a:b"},   {"ab", "ab"},     {"Birth: natal", "Birth"},  {"", ""}};
     for (const auto& c : cases) EXPECT_EQ(text_before_colon(c.in), c.out) << c.in;
+}
+
+TEST(HourOfDay, TheHoursBoxWithItsAmOrPm) {
+    const struct {
+        const char* hours;
+        const char* am_pm;
+        const char* hour;
+    } cases[] = {
+        {"0", "am", "0"}, {"12", "am", "0"}, {"11", "am", "11"}, {"0", "pm", "12"},
+        {"12", "pm", "12"}, {"5", "pm", "17"}, {"11", "pm", "23"},
+        // The 24-hour clock, and texts that are no hour, as they stand.
+        {"17", "", "17"}, {"12", "", "12"}, {"7", "PM", "7"}, {"", "pm", ""}, {"x", "am", "x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(hour_of_day(c.hours, c.am_pm), c.hour) << c.hours << " " << c.am_pm;
 }
 
 }  // namespace

@@ -557,12 +557,12 @@ TEST_F(AtlasEastOfTheDateLine, TheZoneInForceIsSavedAndGivesTheUniversalTimeOfTh
     }
 }
 
-TEST_F(AtlasUpdate, TwelveHourClockGivesAmBeforeNoonAndPmFromNoonWithMidnightAndNoonAtTwelve) {
+TEST_F(AtlasUpdate, TwelveHourClockGivesAmBeforeNoonAndPmFromNoonWithMidnightAndNoonAtZero) {
     const struct {
         const char* hour;
         const char* hours_box;
         const char* am_pm;
-    } cases[] = {{"0", "12", "am"}, {"11", "11", "am"}, {"12", "12", "pm"}, {"13", "1", "pm"}, {"23", "11", "pm"}};
+    } cases[] = {{"0", "0", "am"}, {"11", "11", "am"}, {"12", "0", "pm"}, {"13", "1", "pm"}, {"23", "11", "pm"}};
     for (const auto& c : cases) {
         look_up("London", "1", "1", "2000", c.hour, "0", true);
         EXPECT_EQ(box(C::inp_hours), c.hours_box) << c.hour;

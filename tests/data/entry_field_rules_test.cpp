@@ -69,8 +69,8 @@ std::vector<LeaveCase> leave_cases() {
         {"longitude side q", C::inp_long_ew, {{C::inp_long_ew, "q"}}, false, false,
          {"Only E & W valid"}, true, {}, {{C::inp_long_ew, "Q"}}},
         // Hours by clock.
-        {"12-hour clock: 12 stays", C::inp_hours, {{C::inp_hours, "12"}}, true, false, {}, false,
-         {}, {{C::inp_hours, "12"}}},
+        {"12-hour clock: 12 becomes 0", C::inp_hours, {{C::inp_hours, "12"}}, true, false, {}, false,
+         {}, {{C::inp_hours, "0"}}},
         {"12-hour clock: 13 refused", C::inp_hours, {{C::inp_hours, "13"}}, true, false,
          {"Invalid number of hours - Valid Range 0 to 12"}, true, {}, {{C::inp_hours, "13"}}},
         {"24-hour clock: 23 passes", C::inp_hours, {{C::inp_hours, "23"}}, false, false, {}, false,

@@ -37,9 +37,9 @@ struct ShowCase {
     const char* shown_am_pm;
 };
 
-TEST(EntryClock, ActivationShowsTheTwelveHourClockAndStoringGivesTheHourBack) {
+TEST(EntryClock, ActivationShowsTheTwelveHourClockWithMidnightAndNoonAtZeroAndStoringGivesTheHourBack) {
     const ShowCase cases[] = {
-        {"15", "3", "pm"}, {"0", "12", "am"}, {"12", "12", "pm"},
+        {"15", "3", "pm"}, {"0", "0", "am"}, {"12", "0", "pm"},
         {"11", "11", "am"}, {"23", "11", "pm"}, {"", "", "am"},
     };
     for (const auto& c : cases) {
@@ -71,18 +71,18 @@ TEST(EntryClock, ActivationLeavesAChosenHalfAloneAndTheTwentyFourHourClockTakesT
     EXPECT_EQ(model.text(C::inp_am_pm), "");
 }
 
-TEST(EntryClock, EveryHourOfTheDayIsWrittenOneToTwelveAndStoredBackAsIt) {
+TEST(EntryClock, EveryHourOfTheDayIsWrittenZeroToElevenAndStoredBackAsIt) {
     for (long hour = 0; hour < 24; ++hour) {
         const HalfDayHour half = half_day_hour(hour);
         EntryWindowModel model;
         model.set_text(C::inp_hours, half.hours);
         model.set_text(C::inp_am_pm, half.am_pm);
         EXPECT_EQ(hours_to_store(model), std::to_string(hour));
-        EXPECT_NE(half.hours, "0") << hour;
+        EXPECT_LE(std::stoi(half.hours), 11) << hour;
     }
-    EXPECT_EQ(half_day_hour(0).hours, "12");
+    EXPECT_EQ(half_day_hour(0).hours, "0");
     EXPECT_EQ(half_day_hour(0).am_pm, "am");
-    EXPECT_EQ(half_day_hour(12).hours, "12");
+    EXPECT_EQ(half_day_hour(12).hours, "0");
     EXPECT_EQ(half_day_hour(12).am_pm, "pm");
 }
 

@@ -2,7 +2,6 @@
 
 #include "common/entry_validation.h"
 #include "common/slot_columns.h"
-#include "data/entry_window_model.h"
 
 namespace velmorak {
 
@@ -69,20 +68,11 @@ DateFieldOrder date_field_order(bool day_first) {
     return {false, "Month  Day     Year", "Month Day  Year"};
 }
 
-AdjustTimeLabels adjust_time_labels(const ChartSlots& slots, bool twelve_hour_clock) {
+AdjustTimeLabels adjust_time_labels(const ChartSlots& slots) {
     const int s = slots.display_slot;
-    AdjustTimeLabels labels{slots.at(slot_column::F_day, s),   slots.at(slot_column::F_month, s),
-                            slots.at(slot_column::F_year, s),  slots.at(slot_column::F_hours, s),
-                            slots.at(slot_column::F_mins, s),  slots.at(slot_column::F_secs, s)};
-    // The slot holds the hour of the day; an hour that is no plain 0 to 23 is shown as it is.
-    const std::string& hour = labels.ad_hours;
-    const bool plain_hour = !hour.empty() && hour.size() <= 2 &&
-                            hour.find_first_not_of("0123456789") == std::string::npos && std::stoi(hour) < 24;
-    if (twelve_hour_clock && plain_hour) {
-        const HalfDayHour half = half_day_hour(std::stoi(hour));
-        labels.ad_hours = half.hours + " " + half.am_pm;
-    }
-    return labels;
+    return {slots.at(slot_column::F_day, s),   slots.at(slot_column::F_month, s),
+            slots.at(slot_column::F_year, s),  slots.at(slot_column::F_hours, s),
+            slots.at(slot_column::F_mins, s),  slots.at(slot_column::F_secs, s)};
 }
 
 const std::array<TimeStep, 28>& time_steps() { return kTimeSteps; }
@@ -152,9 +142,7 @@ bool ChartWindowModel::start_or_resume_adjustment() {
     return false;
 }
 
-void ChartWindowModel::display_new_event_time() {
-    hooks_.show_adjust_time(adjust_time_labels(slots_, hooks_.option_clock_format()));
-}
+void ChartWindowModel::display_new_event_time() { hooks_.show_adjust_time(adjust_time_labels(slots_)); }
 
 void ChartWindowModel::clear_modes() {
     window_.motion_mode = false;

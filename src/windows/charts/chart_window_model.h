@@ -35,11 +35,10 @@ struct DateFieldOrder {
 DateFieldOrder date_field_order(bool day_first);
 
 // The labels of the adjust frame: columns 15, 16, 17, 19, 20, 21 of the displayed slot.
-// On the 12-hour clock (option_clock_format) the hour reads "3 pm", "12 am".
 struct AdjustTimeLabels {
     std::string ad_day, ad_month, ad_year, ad_hours, ad_mins, ad_secs;
 };
-AdjustTimeLabels adjust_time_labels(const ChartSlots& slots, bool twelve_hour_clock);
+AdjustTimeLabels adjust_time_labels(const ChartSlots& slots);
 
 // One of the 28 step buttons of the adjust frame.
 struct TimeStep {
@@ -80,7 +79,6 @@ public:
     virtual std::string event_bookmark() { return {}; }
     virtual void build_event_description(int /*slot*/) {}
     virtual bool option_date_format() { return false; }
-    virtual bool option_clock_format() { return false; }
     // A message box for the user (a step past the dates the tables serve).
     virtual void show_message(const Message& /*message*/) {}
 };

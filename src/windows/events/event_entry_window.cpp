@@ -352,7 +352,6 @@ void EventEntryWindow::build() {
     epoch_ = new QGroupBox("Epoch (GMT)", this);
     epoch_->setObjectName("epoch");
     auto* eg = new QGridLayout(epoch_);
-    epoch_layout_ = eg;
     struct EpochBox { C control; const char* name; int row; int column; };
     const std::array<EpochBox, 18> epoch_boxes = {{
         {C::inp_epoch_place, "inp_epoch_place", 0, 1},
@@ -652,11 +651,6 @@ void EventEntryWindow::activate() {
     date_layout_->removeWidget(box(C::INP_MONTH));
     date_layout_->addWidget(box(C::INP_DAY), 1, day_first ? 1 : 2);
     date_layout_->addWidget(box(C::INP_MONTH), 1, day_first ? 2 : 1);
-    // The epoch's date in the same order as the event's.
-    epoch_layout_->removeWidget(box(C::inp_epoch_day));
-    epoch_layout_->removeWidget(box(C::inp_epoch_month));
-    epoch_layout_->addWidget(box(C::inp_epoch_day), 3, day_first ? 1 : 2);
-    epoch_layout_->addWidget(box(C::inp_epoch_month), 3, day_first ? 2 : 1);
     set_tab_order(day_first);
 
     const bool twelve_hour = option(&ProgramOptions::option_clock_format);

@@ -154,7 +154,6 @@ private:
 
     std::array<QWidget*, kEntryControlCount> boxes_{};
     QGridLayout* date_layout_ = nullptr;
-    QGridLayout* epoch_layout_ = nullptr;
     QLabel* label_dmy_ = nullptr;
     std::vector<QLabel*> lat_long_captions_;
     std::vector<QLabel*> time_captions_;

@@ -255,9 +255,6 @@ void ProgramOptionsModel::click(int index, std::int16_t state) {
     if (!stored) return;
     if (sw.record == OptionRecord::program_options) refresh_preferences();
     if (sw.field == "stars_in_charts" && hooks_.load_star_catalogue) hooks_.load_star_catalogue();
-    const bool date_clock = sw.field == "option_date_format" || sw.field == "option_clock_format" ||
-                            sw.field == "option_time_output_secs";
-    if (date_clock && hooks_.date_clock_texts_changed) hooks_.date_clock_texts_changed();
 }
 
 void ProgramOptionsModel::type(int index, std::string text) { texts.at(static_cast<std::size_t>(index)) = std::move(text); }

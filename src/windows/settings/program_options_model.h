@@ -89,9 +89,6 @@ struct ProgramOptionsHooks {
     std::function<void()> load_star_catalogue;
     // EXIT: hide the window, set the main window's menus, show the main window.
     std::function<void()> leave;
-    // A stored change of the date order, the clock or the seconds shown: the texts
-    // already on show (the main window's event panels) are written again.
-    std::function<void()> date_clock_texts_changed = {};
 };
 
 class ProgramOptionsModel {

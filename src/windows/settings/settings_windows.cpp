@@ -67,8 +67,7 @@ ProgramOptionsWindow& SettingsWindows::program_options() {
                                                       program_options_->hide();
                                                       shell_.set_chart_menus();
                                                       shell_.show_main_window();
-                                                  },
-                                                  [this] { shell_.refresh_event_panels(); }});
+                                                  }});
         show_information_of(*program_options_);
     }
     return *program_options_;

@@ -763,14 +763,6 @@ void Shell::build_event_description(int slot) {
         slot, velmorak::build_event_description(program_.chart_slots.slots[static_cast<std::size_t>(slot)], options));
 }
 
-void Shell::refresh_event_panels() {
-    for (int slot = 1; slot <= 4; ++slot) {
-        // An empty slot's panel has no texts to write again.
-        if (program_.chart_slots.at(slot_column::F_Event, slot).empty()) continue;
-        build_event_description(slot);
-    }
-}
-
 void Shell::set_busy(bool busy) {
     if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -785,8 +777,6 @@ void Shell::save_event() { store().save_event(); }
 std::string Shell::event_bookmark() { return program_.entry_window.event_bookmark; }
 
 bool Shell::option_date_format() { return program_.program_options.option_date_format(); }
-
-bool Shell::option_clock_format() { return program_.program_options.option_clock_format(); }
 
 void Shell::show_message(const Message& message) { program_.messages.show(message); }
 

@@ -205,9 +205,6 @@ public:
     void save_event() override;
     std::string event_bookmark() override;
     bool option_date_format() override;
-    bool option_clock_format() override;
-    // The four event panels written again with the date and clock options now in force.
-    void refresh_event_panels();
     void show_message(const Message& message) override;
 
     // OutputDriverWindows.

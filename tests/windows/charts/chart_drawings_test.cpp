@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -201,6 +202,40 @@ TEST(ChartDrawings, AChartZodiacTheTableDoesNotHoldGivesWayToTheTropicalOneForEv
     }
     EXPECT_TRUE(running.messages.shown().empty()) << running.messages.last().title << ": "
                                                   << running.messages.last().text;
+}
+
+// On the 12-hour clock a chart's header writes noon as hour 0 pm, and the time-adjust
+// frame shows the event's columns exactly as they are stored.
+TEST(ChartDrawings, OnTheTwelveHourClockTheHeaderWritesNoonAsZeroPmAndTheAdjustFrameTheStoredHour) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    test::ShellInDataFolder running("velmorak_noon_chart_");
+    const fs::path& folder = running.folder.path();
+    const WorkingFolder in_folder(folder);
+    Program& program = running.program;
+    Shell& shell = running.shell;
+    shell.start();
+    put_ulm_birth(program);
+    program.chart_slots.columns(1)[F_hours] = "12";
+    program.program_options.store("option_clock_format", db::Value(true));
+    running.messages.clear();
+
+    shell.run_chart_command(*find_chart_command("chart_geocentric"));
+    QApplication::setActiveWindow(&shell.chart_window());
+    test::settle();
+    auto* hours = shell.chart_window().findChild<QLabel*>("ad_hours");
+    ASSERT_NE(hours, nullptr);
+    EXPECT_TRUE(hours->isVisible());
+    EXPECT_EQ(hours->text().toStdString(), "12");
+
+    auto* printer = dynamic_cast<PrinterSurface*>(program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    const fs::path pdf = folder / "noon.pdf";
+    printer->set_pdf_file(pdf.string());
+    shell.chart_model().print_chart();
+    const std::string text = pdf_text(pdf);  // without blanks
+    EXPECT_NE(text.find("0:30pm"), std::string::npos) << text;
+    EXPECT_EQ(text.find("12:30"), std::string::npos) << text;
+    EXPECT_TRUE(running.messages.shown().empty()) << running.messages.last().text;
 }
 
 // The prenatal charts for an event with a stored epoch. With VELMORAK_PRENATAL_PICTURES

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,6 @@ public:
     std::string event_bookmark() override { return "bookmark-7"; }
     void build_event_description(int slot) override { log.push_back("describe " + std::to_string(slot)); }
     bool option_date_format() override { return day_first; }
-    bool option_clock_format() override { return twelve_hour; }
     void show_message(const Message& m) override { log.push_back("message " + m.title); }
 
     const DisplayState* request = nullptr;
@@ -48,7 +48,6 @@ public:
     AdjustTimeLabels labels;
     bool settle = true;
     bool day_first = true;
-    bool twelve_hour = false;
 };
 
 struct ChartWindow {
@@ -281,32 +280,12 @@ TEST(TimeAdjustment, StepsCarryAndRedraw) {
         EXPECT_EQ(copy[F_hours], c.hours);
         EXPECT_EQ(copy[F_mins], c.mins);
         EXPECT_EQ(copy[F_secs], c.secs);
-        EXPECT_EQ(w.hooks.labels.ad_day, c.day);
+        // The frame shows the copy's columns exactly as they are stored, whatever the clock.
+        const AdjustTimeLabels& l = w.hooks.labels;
+        EXPECT_EQ((std::array{l.ad_day, l.ad_month, l.ad_year, l.ad_hours, l.ad_mins, l.ad_secs}),
+                  (std::array<std::string, 6>{c.day, c.month, c.year, c.hours, c.mins, c.secs}));
         EXPECT_EQ(w.hooks.log, std::vector<std::string>{"draw screen"});
         EXPECT_EQ(w.slots.slots[1][F_year], "2001") << "the event itself is untouched";
-    }
-}
-
-TEST(TimeAdjustment, TheTwelveHourClockShowsTheHourWithAmOrPmAndMidnightAtTwelve) {
-    // From 31 January 2001 23:59:30.
-    const struct {
-        const char* button;
-        const char* hours;
-        const char* stored;  // the slot keeps the hour of the day
-    } cases[] = {{"plus10secs", "11 pm", "23"}, {"plus1min", "12 am", "0"}, {"plus6hours", "5 am", "5"}, {"minus6hours", "5 pm", "17"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.button);
-        ChartWindow w;
-        w.hooks.twelve_hour = true;
-        put_event(w.slots, 1);
-        w.slots.display_slot = 1;
-        w.flags.adjust_time_allowed = true;
-        w.model.activate();
-        EXPECT_EQ(w.hooks.labels.ad_hours, "11 pm");
-        for (const TimeStep& s : time_steps())
-            if (s.name == c.button) w.model.step_time(s);
-        EXPECT_EQ(w.hooks.labels.ad_hours, c.hours);
-        EXPECT_EQ(w.slots.slots[kWorkingSlot][F_hours], c.stored);
     }
 }
 

@@ -529,33 +529,54 @@ TEST(EventEntryWindow, OnTheTwelveHourClockMidnightOnTheDayAfterTheSpanEastOfGre
               std::vector<std::string>{"DATE - Outside the dates the planetary tables serve: " + date_span_text()});
 }
 
-TEST(EventEntryWindow, TwelveHourClockAtShowingKeepsTheChangeMark) {
-    EntryWorld w(true, true);
-    w.program.entry_window.set_text(C::inp_hours, "13");
-    w.program.entry_window.set_text(C::inp_am_pm, "");
-    w.program.entry_window.event_changed = false;
-    w.window->show_window();
-    w.settle();
-    EXPECT_EQ(w.text(C::inp_hours), "1");
-    EXPECT_EQ(w.text(C::inp_am_pm), "pm");
-    EXPECT_TRUE(w.window->box(C::inp_am_pm)->isVisible());
-    EXPECT_FALSE(w.program.entry_window.event_changed);
+TEST(EventEntryWindow, TwelveHourClockAtShowingWritesTheStoredHourInItsHalfDayAndKeepsTheChangeMark) {
+    const struct {
+        const char* stored;
+        const char* hours;
+        const char* am_pm;
+    } cases[] = {{"13", "1", "pm"}, {"12", "0", "pm"}, {"0", "0", "am"}, {"11", "11", "am"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EntryWorld w(true, true);
+        w.program.entry_window.set_text(C::inp_hours, c.stored);
+        w.program.entry_window.set_text(C::inp_am_pm, "");
+        w.program.entry_window.event_changed = false;
+        w.window->show_window();
+        w.settle();
+        EXPECT_EQ(w.text(C::inp_hours), c.hours);
+        EXPECT_EQ(w.text(C::inp_am_pm), c.am_pm);
+        EXPECT_TRUE(w.window->box(C::inp_am_pm)->isVisible());
+        EXPECT_FALSE(w.program.entry_window.event_changed);
+    }
 }
 
-TEST(EventEntryWindow, OnTheTwelveHourClockANewEventOpensAtTwelveAmAndATypedTwelveStays) {
+TEST(EventEntryWindow, OnTheTwelveHourClockANewEventOpensAtZeroAmAndATypedTwelveBecomesZero) {
     EntryWorld w(true, true);
     open_new_event(w);
-    EXPECT_EQ(w.text(C::inp_hours), "12");
+    EXPECT_EQ(w.text(C::inp_hours), "0");
     EXPECT_EQ(w.text(C::inp_am_pm), "am");
-    EXPECT_EQ(hours_to_store(w.program.entry_window), "0");
-    w.type(C::inp_am_pm, "pm");
+
+    // Noon typed as 12 pm: the hours box reads 0 once left, and the event keeps hour 12.
+    w.type_event("7", "3", "1985");
     w.type(C::inp_hours, "12");
-    EXPECT_EQ(w.text(C::inp_hours), "12");
+    EXPECT_EQ(w.text(C::inp_hours), "0");
+    w.type(C::inp_am_pm, "pm");
     EXPECT_TRUE(w.messages.empty()) << w.messages.last().text;
-    EXPECT_EQ(hours_to_store(w.program.entry_window), "12");
+    w.press("add_event");
+    ASSERT_TRUE(w.errors.shown.empty()) << w.errors.shown[0][0];
+    db::Recordset& rs = *w.program.events.events_recordset;
+    rs.go_to(rs.last_modified());
+    EXPECT_EQ(rs.get("F_hours").as_text(), "12");
+
+    // Shown again, the stored noon reads 0 pm.
+    w.press("previous_event");
+    w.press("next_event");
+    EXPECT_EQ(w.text(C::inp_surname), "Smith");
+    EXPECT_EQ(w.text(C::inp_hours), "0");
+    EXPECT_EQ(w.text(C::inp_am_pm), "pm");
 }
 
-TEST(EventEntryWindow, TheEpochDateStandsInTheOrderOfTheEventDate) {
+TEST(EventEntryWindow, TheEpochDateKeepsDayBeforeMonthWhateverTheEventDateOrder) {
     for (const bool day_first : {true, false}) {
         SCOPED_TRACE(day_first ? "day first" : "month first");
         EntryWorld w(day_first);
@@ -568,7 +589,7 @@ TEST(EventEntryWindow, TheEpochDateStandsInTheOrderOfTheEventDate) {
             return col;
         };
         EXPECT_EQ(column(C::INP_DAY) < column(C::INP_MONTH), day_first);
-        EXPECT_EQ(column(C::inp_epoch_day) < column(C::inp_epoch_month), day_first);
+        EXPECT_LT(column(C::inp_epoch_day), column(C::inp_epoch_month));
     }
 }
 

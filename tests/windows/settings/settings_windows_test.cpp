@@ -230,15 +230,15 @@ TEST(SettingsWindows, EachInformationPictureShowsItsTextAndTypingIsStoredFirst) 
     EXPECT_TRUE(r.messages.empty());
 }
 
-TEST(SettingsWindows, TheEventPanelsFollowAClickOnTheDateOrClockOptionAtOnce) {
+TEST(SettingsWindows, TheEventPanelsKeepTheirTextsWhenTheDateOrClockOptionIsClicked) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningSettings r;
-    // Event 1: 7 March 1985 at 15:05, Greenwich time.
+    // Event 1: 7 March 1985 at 12:05, Greenwich time.
     auto& event = r.program.chart_slots.slots[1];
     const char* values[][2] = {{"1", "Birth"}, {"4", "Smith"}, {"5", "Anne"}, {"6", "York"}, {"7", "53"},
                                {"8", "N"},     {"9", "57"},    {"10", "0"},   {"11", "1"},   {"12", "W"},
                                {"13", "5"},    {"14", "0"},    {"15", "7"},   {"16", "3"},   {"17", "1985"},
-                               {"18", "G"},    {"19", "15"},   {"20", "5"},   {"21", "0"},   {"22", "0"},
+                               {"18", "G"},    {"19", "12"},   {"20", "5"},   {"21", "0"},   {"22", "0"},
                                {"23", "GMT"},  {"24", "Z"},    {"25", "0"},   {"26", "W"},   {"27", "0"},
                                {"28", "0"},    {"50", "N"}};
     for (const auto& [column, value] : values) event[static_cast<std::size_t>(std::stoi(column))] = value;
@@ -248,7 +248,7 @@ TEST(SettingsWindows, TheEventPanelsFollowAClickOnTheDateOrClockOptionAtOnce) {
     r.shell.build_event_description(1);
     auto* time = r.shell.main_window().findChild<QLabel*>("EVENT1_TIME");
     ASSERT_TRUE(time->text().startsWith("7/MAR/1985 G")) << time->text().toStdString();
-    ASSERT_TRUE(time->text().contains("15: 5")) << time->text().toStdString();
+    ASSERT_TRUE(time->text().contains("12: 5")) << time->text().toStdString();
 
     ProgramOptionsWindow& options = r.shell.settings().program_options();
     r.shell.settings().open_program_options();
@@ -260,8 +260,15 @@ TEST(SettingsWindows, TheEventPanelsFollowAClickOnTheDateOrClockOptionAtOnce) {
         settle();
     }
     EXPECT_TRUE(options.isVisible());
+    EXPECT_TRUE(r.program.program_options.option_clock_format());
+    // The panel keeps the texts written when the event was put in the slot.
+    EXPECT_TRUE(time->text().startsWith("7/MAR/1985 G")) << time->text().toStdString();
+    EXPECT_TRUE(time->text().contains("12: 5")) << time->text().toStdString();
+
+    // Put in the slot again, the event is written by the options now in force: noon is 0 pm.
+    r.shell.build_event_description(1);
     EXPECT_TRUE(time->text().startsWith("MAR 7, 1985 G")) << time->text().toStdString();
-    EXPECT_TRUE(time->text().contains(" 3: 5 pm")) << time->text().toStdString();
+    EXPECT_TRUE(time->text().contains(" 0: 5 pm")) << time->text().toStdString();
 }
 
 TEST(SettingsWindows, TheCloseBoxIsRefusedButTheColourEditorLeavesAsExitDoes) {
