@@ -195,6 +195,43 @@ TEST(SettingsWindows, TheColourEditorsAskToSaveWheneverASetIsOpen) {
     }
 }
 
+// The colour editor grows to hold an open set; opened again by either button it comes up
+// at the size it had with no set open, its set list at the top, not at the size of the
+// set left open before.
+TEST(SettingsWindows, EachColourEditorOpensAtItsOwnSizeWithItsListAtTheTop) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningSettings r;
+    MainWindow& main = r.shell.main_window();
+    ColourWindow& colours = r.shell.settings().colours();
+    auto list_top = [&] { return colours.set_list()->mapTo(&colours, QPoint(0, 0)).y(); };
+    r.press(main, "colour_options");
+    // The size a window of this name had before in the test process may be any: the
+    // editor is made small, as a user may drag it.
+    colours.resize(colours.width(), colours.minimumSizeHint().height() + 60);
+    settle();
+    const QSize own = colours.size();
+    const int top = list_top();
+    EXPECT_LT(top, colours.set_list()->height()) << "the list's row is the window's first";
+    // A set chosen by keys opens the set: the window grows to hold it.
+    QComboBox* list = colours.set_list();
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    settle();
+    ASSERT_TRUE(colours.model().panel);
+    ASSERT_GT(colours.height(), own.height());
+    r.messages.answer_next(MessageAnswer::No);
+    r.press(colours, "exit");
+    for (const char* button : {"printer_options", "colour_options"}) {
+        SCOPED_TRACE(button);
+        r.press(main, button);
+        ASSERT_TRUE(colours.isVisible());
+        EXPECT_FALSE(colours.model().panel);
+        EXPECT_EQ(colours.size(), own);
+        EXPECT_EQ(list_top(), top);
+        r.press(colours, "exit");
+    }
+}
+
 TEST(SettingsWindows, EachInformationPictureShowsItsTextAndTypingIsStoredFirst) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningSettings r;
