@@ -207,14 +207,4 @@ std::vector<std::string> check_zodiac_fields(ZodiacEditor& e) {
     return lines;
 }
 
-std::string zodiac_in_use_text(std::string_view name, const std::vector<std::string_view>& uses) {
-    std::string list;
-    for (std::size_t k = 0; k < uses.size(); ++k) {
-        if (k > 0) list += k + 1 == uses.size() ? " and " : ", ";
-        list += uses[k];
-    }
-    return "The zodiac " + std::string(name) + " is the zodiac of " + list +
-           " in the options and cannot be deleted. Choose another zodiac there first.";
-}
-
 }  // namespace velmorak

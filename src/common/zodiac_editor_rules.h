@@ -68,24 +68,4 @@ bool leave_zodiac_box(ZodiacEditor& editor, ZodiacBox box, Messages& messages);
 // only for months 1 to 12.
 std::vector<std::string> check_zodiac_fields(ZodiacEditor& editor);
 
-// The option fields that choose a zodiac, and what each chooses it for: a zodiac one of
-// them names is in use and is not deleted.
-struct ZodiacOptionUse {
-    std::string_view field;
-    bool preferences;  // a field of the preferences record, else of the chart options
-    std::string_view use;
-};
-inline constexpr std::array<ZodiacOptionUse, 4> kZodiacOptionUses = {{
-    {"zodiac", false, "the charts"},
-    {"zodiac_ephemeris", false, "the ephemeris pages"},
-    {"option_list_only_stars_zodiac", false, "the star-only listing"},
-    {"listings_zodiac", true, "the listings"},
-}};
-
-inline constexpr const char* kZodiacInUseTitle = "ZODIAC IN USE";
-// Why DELETE keeps a zodiac in use: "The zodiac Mine is the zodiac of the charts and
-// the listings in the options and cannot be deleted. Choose another zodiac there
-// first."
-std::string zodiac_in_use_text(std::string_view name, const std::vector<std::string_view>& uses);
-
 }  // namespace velmorak

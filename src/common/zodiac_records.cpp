@@ -72,16 +72,10 @@ void show_aspect_record(const AspectRecord& r, AspectEditor& e) {
 }
 
 std::pair<std::int16_t, std::int16_t> aspect_list_item_angle(std::string_view item) {
-    constexpr std::string_view kDegreeSign = "\u00B0";
-    auto cut = item.find(kDegreeSign);
-    std::size_t sign_length = kDegreeSign.size();
-    if (cut == std::string_view::npos) {
-        cut = item.find(':');
-        sign_length = 1;
-    }
-    const std::string_view degrees = item.substr(0, cut);
+    const auto colon = item.find(':');
+    const std::string_view degrees = item.substr(0, colon);
     const std::string_view minutes =
-        cut == std::string_view::npos ? std::string_view() : item.substr(cut + sign_length);
+        colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
     return {to_int16(val(degrees)), to_int16(val(minutes))};
 }
 

@@ -70,9 +70,9 @@ struct AspectEditor {
 // copy's changes set it: the aspect list, which calls it, clears the mark afterwards.
 void show_aspect_record(const AspectRecord& record, AspectEditor& editor);
 
-// The key of an item of the aspect editor's list ("51°26′", also "51:26"): the leading
-// number of the text before the degree sign (or first colon) as degrees and of the text
-// after it as minutes, each rounded to a 16-bit integer.
+// The key of an item of the aspect editor's list ("51:26"): the leading number of the
+// text before the first colon as degrees and of the text after it as minutes, each
+// rounded to a 16-bit integer.
 std::pair<std::int16_t, std::int16_t> aspect_list_item_angle(std::string_view item);
 
 }  // namespace velmorak

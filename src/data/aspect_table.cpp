@@ -8,9 +8,6 @@
 #include "data/record_writes.h"
 #include "platform/db/text_order.h"
 
-#include <cmath>
-#include <string>
-
 namespace velmorak {
 
 namespace {
@@ -81,10 +78,7 @@ std::vector<std::string> aspect_set_list(db::Recordset& aspects) {
 }
 
 std::string aspect_list_line(double angle_degs, double angle_mins) {
-    const long long degrees = std::llround(angle_degs);
-    const long long minutes = std::llround(angle_mins);
-    return std::to_string(degrees) + "\u00B0" + (minutes >= 0 && minutes < 10 ? "0" : "") + std::to_string(minutes) +
-           "\u2032";
+    return str(angle_degs) + ":" + str(angle_mins);
 }
 
 std::vector<std::string> aspect_angle_lines(db::Recordset& aspects, const std::string& name) {

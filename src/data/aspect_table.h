@@ -31,8 +31,8 @@ void write_aspect_record(db::Recordset& aspects, const AspectEditor& editor);
 // differs from the one before it).
 std::vector<std::string> aspect_set_list(db::Recordset& aspects);
 
-// The line of an aspect in the set's list: its angle in degrees and two-figure
-// minutes ("60°00′", "51°26′").
+// The line of an aspect in the set's list: degrees ":" minutes, each number with a
+// leading blank when not negative (" 60: 0", " 51: 26").
 std::string aspect_list_line(double angle_degs, double angle_mins);
 
 // The lines of the aspects whose Name is exactly `name`, in angle order. Leaves the

@@ -354,11 +354,6 @@ EphemerisSpan ephemeris_span(const EphemerisEntries& entries) {
     return span;
 }
 
-std::uintmax_t estimated_ephemeris_bytes(const EphemerisSpan& span) {
-    const long days = span.days();
-    return days > 0 ? static_cast<std::uintmax_t>(days) * kEphemerisBytesPerDay : 0;
-}
-
 std::filesystem::path ephemeris_file_path(const std::filesystem::path& folder, std::string_view name) {
     return folder / (std::string(name) + ".MDB");
 }

@@ -109,11 +109,6 @@ struct EphemerisSpan {
 // The span of entries that passed the check.
 EphemerisSpan ephemeris_span(const EphemerisEntries& entries);
 
-// About how many bytes the file of a span takes: its days times the size a day's four
-// rows take in the file (measured on written files: 930 KB for 731 days).
-inline constexpr std::uintmax_t kEphemerisBytesPerDay = 1300;
-std::uintmax_t estimated_ephemeris_bytes(const EphemerisSpan& span);
-
 // ---- the file -------------------------------------------------------------------------
 
 // "<folder>/<NAME>.MDB", the file an export of that name makes.

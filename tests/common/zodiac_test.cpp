@@ -304,8 +304,7 @@ TEST(AspectEditor, ListItemGivesTheAngleKey) {
         int degrees, minutes;
     };
     const Case cases[] = {{"51:26", 51, 26}, {"102:51", 102, 51}, {"0:0", 0, 0},
-                          {" 90: 5", 90, 5}, {"120", 120, 0},     {"60:30.5", 60, 30},
-                          {"51\u00B026\u2032", 51, 26}, {"0\u00B000\u2032", 0, 0}, {"102\u00B005\u2032", 102, 5}};
+                          {" 90: 5", 90, 5}, {"120", 120, 0},     {"60:30.5", 60, 30}};
     for (const Case& c : cases) {
         const auto [degrees, minutes] = aspect_list_item_angle(c.item);
         EXPECT_EQ(degrees, c.degrees) << c.item;

@@ -2,14 +2,12 @@
 
 #include "common/field_validators.h"
 #include "common/time_zones.h"
-#include "core/legacy_numeric.h"
 #include "core/time_calendar.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
-#include <tuple>
 #include <utility>
 
 namespace velmorak {
@@ -548,24 +546,6 @@ BiographyDateCheck BiographyWindowModel::check_biography_dates(std::string_view 
                      check);
     check_typed_date(end_day.text, end_month.text, end_year.text, "END", std::string(11, ' '), calendar, check);
     return check;
-}
-
-std::optional<std::string> BiographyWindowModel::period_before_birth(const std::string& birth_day,
-                                                                      const std::string& birth_month,
-                                                                      const std::string& birth_year) const {
-    if (biography_kind != "B") return std::nullopt;
-    const auto date = [](const std::string& day, const std::string& month, const std::string& year) {
-        return std::tuple{to_int16(val(year)), to_int16(val(month)), to_int16(val(day))};
-    };
-    const auto birth = date(birth_day, birth_month, birth_year);
-    if (date(end_day.text, end_month.text, end_year.text) > birth) return std::nullopt;
-    static constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                              "July",    "August",   "September", "October", "November", "December"};
-    const auto [year, month, day] = birth;
-    const std::string month_name = month >= 1 && month <= 12 ? kMonths[month - 1] : std::to_string(month);
-    return "The biography of the birth chart lists the life from the birth on, here from " + std::to_string(day) +
-           " " + month_name + " " + std::to_string(year) +
-           ". The period chosen ends before that: choose an end date after the birth.";
 }
 
 BiographyParameters BiographyWindowModel::get_biography_parameters(bool option_geo_hel) {

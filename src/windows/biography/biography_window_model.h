@@ -14,7 +14,6 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -153,11 +152,6 @@ public:
     // The whole-window check DISPLAY and PRINT run first. calendar is the active
     // event's letter ("G" or "J").
     BiographyDateCheck check_biography_dates(std::string_view calendar) const;
-    // The biography of the birth chart lists the life from the birth on: for an end date
-    // on or before the birth's date (the event's day, month and year texts) the text
-    // that says so, naming the birth's date; nothing for another kind or a later date.
-    std::optional<std::string> period_before_birth(const std::string& birth_day, const std::string& birth_month,
-                                                   const std::string& birth_year) const;
     // The check a date field ("start_day" ... "end_year") runs as it loses the focus,
     // blank allowed: true when refused (the message is shown), the focus goes back.
     static bool check_date_field(std::string_view field, std::string_view text, Messages& messages);

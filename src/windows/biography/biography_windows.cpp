@@ -559,14 +559,6 @@ bool BiographyWindows::start_run(bool printing) {
         setup_->focus_first_date(model_.activation_inputs.option_date_format);
         return false;
     }
-    // A period the kind lists nothing for is said, instead of an empty page.
-    const auto& event = p.chart_slots.slots[static_cast<std::size_t>(active)];
-    if (const std::optional<std::string> before = model_.period_before_birth(
-            event[slot_column::F_day], event[slot_column::F_month], event[slot_column::F_year])) {
-        p.messages.show("BIOGRAPHY", *before, MessageIcon::Exclamation, MessageButtons::Ok);
-        setup_->date_field("end_year")->setFocus();
-        return false;
-    }
     if (!printing) setup_->hide();
     BiographyRun& run = p.biography;
     run.parameters = model_.get_biography_parameters(p.program_options.preferences.option_geo_hel != 0);

@@ -2,9 +2,6 @@
 
 #include "core/legacy_numeric.h"
 
-#include <cstdio>
-#include <system_error>
-
 namespace velmorak {
 
 namespace {
@@ -12,23 +9,6 @@ namespace {
 constexpr const char* kExportTitle = "VELMORAK";
 
 }  // namespace
-
-std::string approximate_size_text(std::uintmax_t bytes) {
-    struct Unit {
-        double size;
-        const char* name;
-    };
-    const Unit units[] = {{1e9, "GB"}, {1e6, "MB"}, {1e3, "KB"}};
-    for (const Unit& unit : units) {
-        const double value = static_cast<double>(bytes) / unit.size;
-        if (value < 1.0) continue;
-        // Two figures below ten, whole numbers above.
-        char text[32];
-        std::snprintf(text, sizeof text, value < 9.95 ? "about %.1f %s" : "about %.0f %s", value, unit.name);
-        return text;
-    }
-    return "about " + std::to_string(bytes) + " bytes";
-}
 
 EphemerisExportModel::~EphemerisExportModel() {
     if (running()) cancel();
@@ -43,17 +23,6 @@ EphemerisExportModel::Start EphemerisExportModel::start() {
         return Start::refused;
     }
     const std::string& name = entries.file_name;
-    const EphemerisSpan span = ephemeris_span(entries);
-    const std::uintmax_t estimate = estimated_ephemeris_bytes(span);
-    if (estimate >= kLargeEphemerisBytes &&
-        services_.messages.show(kEphemerisSizeTitle,
-                                "The ephemeris from " + std::to_string(span.start_year) + " to " +
-                                    std::to_string(span.end_year) + " (" + std::to_string(span.days()) +
-                                    " days) will take " + approximate_size_text(estimate) + " of disk space in " +
-                                    services_.data_folder.string() + ".\n\nDo you want to write it?",
-                                MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes) {
-        return Start::declined;
-    }
     std::filesystem::path found;
     switch (existing_ephemeris_file(services_.data_folder, name, &found)) {
         case ExistingFile::none: break;
@@ -75,8 +44,7 @@ EphemerisExportModel::Start EphemerisExportModel::start() {
     }
     context_ = std::make_unique<ChartCalculationContext>(services_.calculation());
     if (services_.set_up_zodiac) services_.set_up_zodiac();
-    run_ = std::make_unique<EphemerisExportRun>(*context_, services_.data_folder, name, span);
-    estimated_bytes_ = estimate;
+    run_ = std::make_unique<EphemerisExportRun>(*context_, services_.data_folder, name, ephemeris_span(entries));
     try {
         run_->start();
     } catch (const RuntimeError& e) {
@@ -113,18 +81,8 @@ bool EphemerisExportModel::step() {
                                 MessageIcon::Exclamation, MessageButtons::Ok);
         return false;
     }
-    const std::filesystem::path written = run_->final_path();
-    const long days = run_->days_written();
+    // A finished export shows no message: the bar goes and the window stays as it was.
     end_run();
-    std::error_code no_size;
-    const std::uintmax_t bytes = std::filesystem::file_size(written, no_size);
-    services_.messages.show(kEphemerisSavedTitle,
-                            "The ephemeris was saved as " + written.filename().string() + " in " +
-                                written.parent_path().string() + ": " + std::to_string(days) +
-                                " days, one row a day in each of its " + std::to_string(ephemeris_tables().size()) +
-                                " tables" + (no_size ? std::string() : " (" + approximate_size_text(bytes) + ")") +
-                                ".",
-                            MessageIcon::Information, MessageButtons::Ok);
     return false;
 }
 
@@ -140,7 +98,6 @@ void EphemerisExportModel::cancel() {
 
 void EphemerisExportModel::end_run() {
     run_.reset();
-    estimated_bytes_ = 0;
     context_.reset();
     if (services_.restore_zodiac) services_.restore_zodiac();
 }

@@ -1,17 +1,15 @@
 #pragma once
 // The rules of the window "SAVE EPHEMERIS TO DISK": START checks the entries (every fault
-// in the error window), asks before a large file is written (its estimated size) and
-// before an earlier ephemeris of the name is replaced, sets up the exported zodiac and
-// starts the run; the window then calls step() from its event loop until the run ends,
-// so progress shows and Cancel is heard between batches of days. A finished run says
-// which file it wrote and how many rows. The zodiac in force before comes back when the
-// run ends, however it ends.
+// in the error window), asks before an earlier ephemeris of the name is replaced, sets
+// up the exported zodiac and starts the run; the window then calls step() from its event
+// loop until the run ends, so progress shows and Cancel is heard between batches of days.
+// A finished run says nothing; a failure is told. The zodiac in force before comes back
+// when the run ends, however it ends.
 
 #include "core/messages.h"
 #include "data/chart_calculation.h"
 #include "data/ephemeris_export.h"
 
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,13 +20,6 @@
 namespace velmorak {
 
 inline constexpr const char* kEphemerisExportCaption = "SAVE EPHEMERIS TO DISK";
-inline constexpr const char* kEphemerisSizeTitle = "EPHEMERIS SIZE";
-inline constexpr const char* kEphemerisSavedTitle = "EPHEMERIS SAVED";
-// From this estimated size on, START asks before it writes.
-inline constexpr std::uintmax_t kLargeEphemerisBytes = 500'000'000;
-
-// A size as the messages say it: "about 512 KB", "about 51 MB", "about 3.1 GB".
-std::string approximate_size_text(std::uintmax_t bytes);
 
 struct EphemerisExportServices {
     Messages& messages;
@@ -68,8 +59,6 @@ public:
     // The span's days, for the window's status text.
     long days_written() const { return run_ ? run_->days_written() : 0; }
     long days_total() const { return run_ ? run_->days_total() : 0; }
-    // The estimated size of the file being written; 0 while none is.
-    std::uintmax_t estimated_bytes() const { return estimated_bytes_; }
 
 private:
     void end_run();
@@ -77,7 +66,6 @@ private:
     EphemerisExportServices services_;
     std::unique_ptr<ChartCalculationContext> context_;
     std::unique_ptr<EphemerisExportRun> run_;
-    std::uintmax_t estimated_bytes_ = 0;
 };
 
 }  // namespace velmorak

@@ -167,10 +167,7 @@ void EphemerisExportWindow::start_clicked() {
 
 void EphemerisExportWindow::show_progress() {
     ephem_done_->setValue(model_.progress());
-    status_->setText(QString("%1 of %2 days, %3 in all")
-                         .arg(model_.days_written())
-                         .arg(model_.days_total())
-                         .arg(QString::fromStdString(approximate_size_text(model_.estimated_bytes()))));
+    status_->setText(QString("%1 of %2 days").arg(model_.days_written()).arg(model_.days_total()));
 }
 
 void EphemerisExportWindow::keyPressEvent(QKeyEvent* event) {

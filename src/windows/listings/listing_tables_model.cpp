@@ -12,8 +12,6 @@ namespace velmorak {
 
 namespace {
 
-bool blank_text(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
 std::string without_final_separator(std::string folder) {
     while (folder.size() > 1 && folder.back() == kFolderSeparator) folder.pop_back();
     return folder;
@@ -35,10 +33,7 @@ std::string ListingTablesModel::active_folder() const { return without_final_sep
 void ListingTablesModel::show_labels() {
     for (int n = 1; n <= kListingTableCount; ++n) {
         const auto k = static_cast<std::size_t>(n - 1);
-        const std::string file = field(n, "db");
-        const std::string table = field(n, "name");
-        // An empty slot shows nothing, as a slot just removed does.
-        view_.table_labels[k] = blank_text(file) && blank_text(table) ? " " : file + " \\ " + table;
+        view_.table_labels[k] = field(n, "db") + " \\ " + field(n, "name");
         view_.folder_labels[k] = field(n, "path");
     }
 }

@@ -282,6 +282,8 @@ void ColourWindow::build() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(panel_, 1);
+    // With no set open the row of the set list stays at the top, whatever the height.
+    layout->addStretch();
 }
 
 std::int32_t ColourWindow::shown_colour(int swatch) const {
@@ -321,6 +323,9 @@ void ColourWindow::refresh() {
     if (name_->text() != name) name_->setText(name);
     name_->setEnabled(model_.name_enabled);
     delete_->setVisible(model_.delete_visible);
+    // The window grows to hold an open set; the size it had with none open is kept for
+    // its next opening.
+    if (model_.panel && panel_->isHidden() && isVisible()) size_without_set_ = size();
     panel_->setVisible(model_.panel);
     syncing_ = false;
     hand_focus(*this, model_.focus);
@@ -328,6 +333,12 @@ void ColourWindow::refresh() {
 
 void ColourWindow::open(std::int16_t device) {
     command([&] { model_.open(device); });
+    // Opened with no set, the window comes up at its own size, not at the size of the set
+    // it last held (the layout first lets go of the hidden set's room).
+    if (size_without_set_.isValid()) {
+        layout()->activate();
+        resize(size_without_set_);
+    }
     show();
     raise();
     activateWindow();

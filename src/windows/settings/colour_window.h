@@ -6,6 +6,8 @@
 #include "windows/settings/colour_window_model.h"
 #include "windows/settings/settings_window.h"
 
+#include <QSize>
+
 #include <array>
 #include <functional>
 #include <optional>
@@ -61,6 +63,8 @@ private:
     QGroupBox* panel_ = nullptr;
     QLineEdit* name_ = nullptr;
     QPushButton* delete_ = nullptr;
+    // The window's size while no set was open, before a set made it grow.
+    QSize size_without_set_;
 };
 
 }  // namespace velmorak

@@ -194,8 +194,8 @@ void ColourWindowModel::fill_list() {
 }
 
 bool ColourWindowModel::settle_open_set() {
-    // Nothing to save: a set left as it was opened (or last saved) goes without a question.
-    if (!panel || set == opened_set_) return true;
+    // The window does not track changes: the question comes whenever a set is open.
+    if (!panel) return true;
     const MessageAnswer answer = program_.messages.show(
         "SAVE ANY CHANGES TO COLOUR SET?", "Do you want to save any changes you may have made to the current colour set?",
         MessageIcon::Question, MessageButtons::YesNo);
@@ -221,7 +221,6 @@ void ColourWindowModel::choose(const std::string& name) {
     if (read.display_or_printer != 0) read.display_or_printer = 1;
     colour_set_bookmark = colours.bookmark();
     set = std::move(read);
-    opened_set_ = set;
     last_mega_stars_ = set.colours.mega_stars;
     panel = true;
     focus = "aries";
@@ -235,7 +234,6 @@ void ColourWindowModel::new_set() {
     if (!settle_open_set()) return;
     colour_set_bookmark.reset();
     set = new_colour_set(device, last_mega_stars_);
-    opened_set_ = set;
     table_glyph_background = device == kScreenColourSet ? kScreenTableBackground : kPaperTableBackground;
     panel = true;
     name_enabled = true;

@@ -118,16 +118,13 @@ public:
     std::string focus;
 
 private:
-    // The question before a set is left, asked only when the set was changed; false when
-    // the leaving stops.
+    // The question before a set is left; false when the leaving stops.
     bool settle_open_set();
 
     Program& program_;
     ColourWindowHooks hooks_;
     // The mega-star colour of the set read last (by this editor or for a drawing).
     std::int32_t last_mega_stars_ = 0;
-    // The open set as it was opened: what the user's edits are measured against.
-    ColourSetRecord opened_set_;
 };
 
 }  // namespace velmorak

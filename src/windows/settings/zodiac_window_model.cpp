@@ -8,28 +8,11 @@
 
 namespace velmorak {
 
-namespace {
-
-// The zodiac names the options choose, with their use; a Null field names none.
-std::vector<std::pair<std::string, std::string_view>> chosen_zodiacs(const Program& program) {
-    std::vector<std::pair<std::string, std::string_view>> chosen;
-    for (const ZodiacOptionUse& u : kZodiacOptionUses) {
-        const std::unique_ptr<db::Recordset>& record =
-            u.preferences ? program.program_options.recordset : program.chart_options.recordset;
-        if (!record) continue;
-        const db::Value value = u.preferences ? program.program_options.field(u.field) : program.chart_options.field(u.field);
-        if (!value.is_null()) chosen.emplace_back(value.text_or_empty(), u.use);
-    }
-    return chosen;
-}
-
-}  // namespace
-
 ZodiacControls zodiac_control_states(const ZodiacEditor& e, const std::vector<std::string>& protected_names) {
     ZodiacControls c;
     const bool fixed = std::find(protected_names.begin(), protected_names.end(), e.z_name) != protected_names.end();
     c.name_enabled = !fixed;
-    // DELETE stays on offer for a protected zodiac too: its click says why the zodiac stays.
+    c.delete_visible = !fixed;
     if (e.z_constellation != "Equal" && e.z_constellation != "Unequal") return c;
     c.unequal_frame = e.z_constellation == "Unequal";
     if (e.z_defined == "Star") {
@@ -49,15 +32,16 @@ ZodiacWindowModel::ZodiacWindowModel(Program& program, ZodiacWindowHooks hooks)
 
 std::vector<std::string> ZodiacWindowModel::protected_names() const {
     std::vector<std::string> names{kStandardSiderealZodiac};
-    for (const auto& [name, use] : chosen_zodiacs(program_)) names.push_back(name);
+    // The zodiacs now chosen for charts, ephemeris pages and listings; a Null field names
+    // none. The zodiac of the star-only listing is not protected.
+    auto add = [&names](const db::Value& value) {
+        if (!value.is_null()) names.push_back(value.text_or_empty());
+    };
+    if (program_.chart_options.recordset)
+        for (const char* field : {"zodiac", "zodiac_ephemeris"})
+            add(program_.chart_options.field(field));
+    if (program_.program_options.recordset) add(program_.program_options.field("listings_zodiac"));
     return names;
-}
-
-std::vector<std::string_view> ZodiacWindowModel::uses_of(const std::string& name) const {
-    std::vector<std::string_view> uses;
-    for (const auto& [chosen, use] : chosen_zodiacs(program_))
-        if (chosen == name) uses.push_back(use);
-    return uses;
 }
 
 void ZodiacWindowModel::display_zodiac_state() {
@@ -73,8 +57,6 @@ void ZodiacWindowModel::open() { zodiac_frame = false; }
 void ZodiacWindowModel::activate() {
     day_first = program_.program_options.option_date_format();
     edit_zodiac_text.clear();
-    // The options may have chosen the zodiac shown since: DELETE follows them.
-    if (zodiac_frame) display_zodiac_state();
 }
 
 void ZodiacWindowModel::query_save_zodiac() {
@@ -180,20 +162,6 @@ void ZodiacWindowModel::delete_zodiac() {
     if (boxes.z_name == kStandardSiderealZodiac) {
         messages.show("Sidereal SVP cannot be deleted", "You can't delete the standard sidereal zodiac",
                       MessageIcon::None, MessageButtons::Ok);
-        return;
-    }
-    // A zodiac the options choose stays, whatever the window showed when the options
-    // changed: its stored name decides (the name box may hold an edit).
-    std::string stored = boxes.z_name;
-    if (zodiac_bookmark) {
-        db::Recordset& zodiacs = *program_.chart_options.zodiac_recordset;
-        zodiacs.go_to(*zodiac_bookmark);
-        stored = read_zodiac_record(zodiacs).Name;
-    }
-    if (const std::vector<std::string_view> uses = uses_of(stored); !uses.empty()) {
-        messages.show(kZodiacInUseTitle, zodiac_in_use_text(stored, uses), MessageIcon::Exclamation,
-                      MessageButtons::Ok);
-        display_zodiac_state();
         return;
     }
     if (messages.show("DELETE ZODIAC ?", "Are you sure you want to delete this Zodiac", MessageIcon::Question,

@@ -90,8 +90,6 @@ private:
     bool settle_changes();
     void display_zodiac_state();
     std::vector<std::string> protected_names() const;
-    // What the options choose the zodiac of this name for (kZodiacOptionUses).
-    std::vector<std::string_view> uses_of(const std::string& name) const;
 
     Program& program_;
     ZodiacWindowHooks hooks_;

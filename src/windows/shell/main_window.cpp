@@ -27,6 +27,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace velmorak {
 
 namespace {
@@ -263,8 +265,8 @@ QWidget* MainWindow::build_panels() {
         QFont bold = title->font();
         bold.setBold(true);
         title->setFont(bold);
-        title->installEventFilter(this);
-        column->addWidget(title);
+        // The panel's caption is part of its surface: a click on it reaches the panel.
+        column->addWidget(title, 0, Qt::AlignLeft);
         const QString names[9] = {QString("EVENT%1_EVENT"),  QString("EVENT%1_NAME"),
                                   QString("EVENT%1_PLACE"),  QString("EVENT%1_TIME"),
                                   QString("EVENT%1_MERIDIAN"), QString("EVENT%1_LAT_LONG"),
@@ -275,9 +277,10 @@ QWidget* MainWindow::build_panels() {
             label->setObjectName(names[k].arg(n));
             // The event's own texts, never read as markup.
             label->setTextFormat(Qt::PlainText);
-            // A click on a line of the panel, written or still empty, chooses the panel.
+            // A click on a caption label does nothing. Each label is only as wide as its
+            // text, so the panel's surface beside and below the texts takes the clicks.
             label->installEventFilter(this);
-            column->addWidget(label);
+            column->addWidget(label, 0, Qt::AlignLeft);
             panel_labels_[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)] = label;
         }
         column->addStretch();
@@ -563,20 +566,20 @@ void MainWindow::paintEvent(QPaintEvent*) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    // Panels: a click anywhere on a panel (its surface, its title, its lines written or
-    // empty), or Space / Enter with the focus on it.
+    // Panels: a click on a panel's own surface (or its caption), or Space / Enter with the
+    // focus on it, chooses it; a click on one of its caption labels does nothing.
     for (int n = 1; n <= 4; ++n) {
         QFrame* frame = panels_[static_cast<std::size_t>(n)];
-        const bool on_panel = watched == frame;
-        const bool on_line = !on_panel && qobject_cast<QLabel*>(watched) &&
-                             static_cast<QWidget*>(watched)->parentWidget() == frame;
-        if (!on_panel && !on_line) continue;
+        const auto& labels = panel_labels_[static_cast<std::size_t>(n)];
+        if (std::find(labels.begin(), labels.end(), watched) != labels.end()) {
+            return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+        }
+        if (watched != frame) continue;
         if (event->type() == QEvent::MouseButtonPress) {
             shell_.select_panel(n);
             return true;
         }
-        if (event->type() == QEvent::MouseButtonDblClick) return true;
-        if (on_panel && event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
                 shell_.select_panel(n);

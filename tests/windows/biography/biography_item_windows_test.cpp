@@ -157,9 +157,9 @@ TEST(BiographyItemsInTheProgram, ProgressionsAndTheBirthChartsBiographyListTheir
     }
 }
 
-// The biography of the birth chart over a period that ends before the birth says which
-// dates it lists (from the birth on) and stays on its set-up, instead of an empty page.
-TEST(BiographyItemsInTheProgram, ABirthChartBiographyBeforeTheBirthSaysWhichDatesItLists) {
+// The biography of the birth chart over a period that ends before the birth (or on its
+// day) lists nothing: DISPLAY shows its empty page and no message.
+TEST(BiographyItemsInTheProgram, ABirthChartBiographyBeforeTheBirthShowsItsEmptyPageWithoutAMessage) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     test::ShellInDataFolder running("velmorak_biography_before_birth_");
     running.shell.start();
@@ -186,13 +186,15 @@ TEST(BiographyItemsInTheProgram, ABirthChartBiographyBeforeTheBirthSaysWhichDate
         running.messages.clear();
         QTest::mouseClick(setup.display_button(), Qt::LeftButton);
         settle();
-        ASSERT_EQ(running.messages.shown().size(), 1u);
-        EXPECT_EQ(running.messages.last().title, "BIOGRAPHY");
-        EXPECT_NE(running.messages.last().text.find("from the birth on, here from 14 March 1987"), std::string::npos)
-            << running.messages.last().text;
-        EXPECT_TRUE(setup.isVisible());
-        EXPECT_FALSE(windows.page_window().isVisible());
-        EXPECT_EQ(running.program.biography.status, RunStatus::idle);
+        for (int i = 0; i < 200 && running.program.biography.status != RunStatus::idle; ++i) settle();
+        EXPECT_TRUE(running.messages.empty()) << running.messages.last().title << ": " << running.messages.last().text;
+        BiographyPageWindow& page = windows.page_window();
+        ASSERT_TRUE(page.isVisible());
+        EXPECT_FALSE(setup.isVisible());
+        EXPECT_TRUE(running.program.biography.page_items.empty());
+        page.command("ab_menu")->click();
+        settle();
+        ASSERT_TRUE(setup.isVisible());
     }
     EXPECT_TRUE(errors.listed.empty());
     setup.findChild<QPushButton*>("cancel")->click();

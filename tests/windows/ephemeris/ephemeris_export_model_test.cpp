@@ -51,13 +51,10 @@ TEST(EphemerisExportModel, AnEarlierEphemerisIsReplacedOnlyAfterYesAndAnyOtherFi
     EXPECT_EQ(f.zodiac_set_ups, 1);
     f.run_to_end();
     EXPECT_EQ(f.zodiac_restores, 1);
-    ASSERT_EQ(f.messages.shown().size(), 1u) << "a finished export says what it wrote";
-    EXPECT_EQ(f.messages.last().title, kEphemerisSavedTitle);
-    EXPECT_EQ(f.messages.last().buttons, MessageButtons::Ok);
+    EXPECT_TRUE(f.messages.empty()) << "a finished export shows no message";
     ASSERT_TRUE(std::filesystem::exists(f.folder / "EPHEM.MDB"));
 
     f.model->entries.file_name = "ephem";
-    f.messages.clear();
     f.messages.answer_next(MessageAnswer::No);
     EXPECT_EQ(f.model->start(), EphemerisExportModel::Start::declined);
     EXPECT_EQ(f.messages.last().title, "DUPLICATE FILE NAME");

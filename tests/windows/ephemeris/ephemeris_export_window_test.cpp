@@ -13,7 +13,6 @@
 
 #include <functional>
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -122,8 +121,8 @@ TEST(EphemerisExportWindow, StartWritesNothingFromRefusedBoxesAndAFinishedRunOnl
 }
 
 // Enter, from a year box, the calendar or the name, starts the export as START does; the
-// finished run says which file it wrote and how many rows.
-TEST(EphemerisExportWindow, EnterStartsTheExportAndTheFinishedRunSaysWhatItWrote) {
+// finished run hides its bar and shows no message, the window keeping its entries.
+TEST(EphemerisExportWindow, EnterStartsTheExportAsStartDoesAndTheFinishedRunShowsNoMessage) {
     const struct {
         const char* where;
         std::function<QWidget*(EphemerisExportWindow&)> focus;
@@ -142,57 +141,32 @@ TEST(EphemerisExportWindow, EnterStartsTheExportAndTheFinishedRunSaysWhatItWrote
         ASSERT_EQ(f.focus(), c.focus(*f.window));
         f.window->model().days_per_step = 50;
         test::press_key(Qt::Key_Return);
+        EXPECT_TRUE(f.window->model().running() || !f.files().empty()) << "Enter started the export";
         for (int i = 0; i < 500 && f.window->model().running(); ++i) settle_input();
         EXPECT_EQ(f.files(), std::vector<std::string>{"EPHEMERIS.MDB"});
-        ASSERT_FALSE(f.messages.empty());
-        const Message& said = f.messages.last();
-        EXPECT_EQ(said.title, kEphemerisSavedTitle);
-        EXPECT_NE(said.text.find("EPHEMERIS.MDB"), std::string::npos) << said.text;
-        EXPECT_NE(said.text.find("731 days"), std::string::npos) << said.text;
-        EXPECT_NE(said.text.find(f.folder.string()), std::string::npos) << said.text;
+        EXPECT_TRUE(f.messages.empty()) << f.messages.last().title << ": " << f.messages.last().text;
+        EXPECT_FALSE(f.window->progress_bar()->isVisible());
+        EXPECT_TRUE(f.window->isVisible());
+        EXPECT_EQ(f.window->start_year()->text(), "1999");
+        EXPECT_EQ(f.window->end_year()->text(), "2000");
     }
 }
 
-// A span whose file would be large is said with its size and asked about first; No
-// writes nothing, a small span is not asked about.
-TEST(EphemerisExportWindow, ALargeExportSaysItsSizeAndAsksFirst) {
+// However long the span, START asks nothing before it writes: the whole span the tables
+// serve starts at once.
+TEST(EphemerisExportWindow, TheWholeSpanStartsWithoutAQuestion) {
     ExportWindowFixture f;
     type_keys("-3000");
     press_tab();
     type_keys("3000");
-    f.messages.answer_next(MessageAnswer::No);
     test::press_key(Qt::Key_Return);
-    ASSERT_EQ(f.messages.shown().size(), 1u);
-    EXPECT_EQ(f.messages.last().title, kEphemerisSizeTitle);
-    const EphemerisSpan whole = ephemeris_span(EphemerisEntries{"-3000", "3000", true, "EPHEMERIS"});
-    const std::string size = approximate_size_text(estimated_ephemeris_bytes(whole));
-    EXPECT_EQ(size, "about 2.8 GB");
-    EXPECT_NE(f.messages.last().text.find(size), std::string::npos) << f.messages.last().text;
-    const long days = whole.days();
-    EXPECT_NE(f.messages.last().text.find("(" + std::to_string(days) + " days)"), std::string::npos)
-        << f.messages.last().text;
-    EXPECT_FALSE(f.window->model().running());
-    EXPECT_TRUE(f.files().empty());
-
-    // Yes starts it; the running window says the size too.
-    f.messages.answer_next(MessageAnswer::Yes);
-    test::click_on(f.window->start_button());
+    EXPECT_TRUE(f.messages.empty()) << f.messages.last().title << ": " << f.messages.last().text;
     ASSERT_TRUE(f.window->model().running());
     settle_input();
-    EXPECT_TRUE(f.window->findChild<QLabel*>("export_status")->text().contains(QString::fromStdString(size)))
-        << f.window->findChild<QLabel*>("export_status")->text().toStdString();
+    EXPECT_TRUE(f.window->progress_bar()->isVisible());
     test::click_on(f.window->cancel_button());
     EXPECT_FALSE(f.window->model().running());
     EXPECT_TRUE(f.files().empty());
-}
-
-TEST(EphemerisExportSize, IsSaidInTheUnitThatReadsBest) {
-    const std::pair<std::uintmax_t, const char*> cases[] = {{512'000, "about 512 KB"},
-                                                            {51'100'000, "about 51 MB"},
-                                                            {3'070'000'000, "about 3.1 GB"},
-                                                            {999, "about 999 bytes"},
-                                                            {9'960'000, "about 10 MB"}};
-    for (const auto& [bytes, text] : cases) EXPECT_EQ(approximate_size_text(bytes), text) << bytes;
 }
 
 }  // namespace

@@ -319,7 +319,9 @@ TEST(ListingTablesWindow, ATableIsChosenThroughItsOwnConnectionAndClearedAgain) 
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->select_frame()->isVisible());
     EXPECT_EQ(w->table_label(1)->text(), "events.zod.mdb \\ Events");
-    for (int n = 2; n <= 5; ++n) EXPECT_EQ(w->table_label(n)->text().trimmed(), "") << "empty slot " << n;
+    // An empty slot shows its blank file and table joined as any slot's are: a blank, " \ "
+    // and a blank.
+    for (int n = 2; n <= 5; ++n) EXPECT_EQ(w->table_label(n)->text(), "  \\  ") << "empty slot " << n;
 
     w->button("add_table_2")->click();
     settle();
@@ -352,13 +354,13 @@ TEST(ListingTablesWindow, ATableIsChosenThroughItsOwnConnectionAndClearedAgain) 
     w->button("remove_2")->click();
     settle();
     EXPECT_EQ(r.program.program_options.field("table_2_path").text_or_empty(), " ");
-    EXPECT_EQ(w->table_label(2)->text().trimmed(), "");
-    // Opened again, the removed slot still shows nothing.
+    EXPECT_EQ(w->table_label(2)->text(), " ") << "a removed slot's label is a blank";
+    // Opened again, the removed slot shows a blank, " \ " and a blank.
     w->button("exit")->click();
     settle();
     r.shell.main_window().findChild<QPushButton*>("listings_tables_options")->click();
     settle();
-    EXPECT_EQ(w->table_label(2)->text().trimmed(), "");
+    EXPECT_EQ(w->table_label(2)->text(), "  \\  ");
     w->button("exit")->click();
     settle();
     EXPECT_FALSE(w->isVisible());

@@ -65,7 +65,7 @@ protected:
     int left = 0;
 };
 
-const std::vector<std::string> kStandardLines = {"0\u00B000\u2032", "60\u00B000\u2032", "90\u00B000\u2032", "120\u00B000\u2032", "180\u00B000\u2032"};
+const std::vector<std::string> kStandardLines = {" 0: 0", " 60: 0", " 90: 0", " 120: 0", " 180: 0"};
 
 TEST_F(AspectWindow, OpeningListsTheSetsAndAChoiceItsAspectsInAngleOrder) {
     EXPECT_EQ(model->set_list, (std::vector<std::string>{"All aspects", "Standard"}));
@@ -81,9 +81,9 @@ TEST_F(AspectWindow, OpeningListsTheSetsAndAChoiceItsAspectsInAngleOrder) {
     EXPECT_TRUE(model->aspect_set_frame);
     EXPECT_EQ(model->listed_set_name, "All aspects");
     ASSERT_EQ(model->list_of_aspects.size(), 17u);
-    EXPECT_EQ(model->list_of_aspects[4], "51\u00B026\u2032");
+    EXPECT_EQ(model->list_of_aspects[4], " 51: 26");
 
-    model->choose_aspect("51\u00B026\u2032");
+    model->choose_aspect(" 51: 26");
     EXPECT_TRUE(model->aspect_frame);
     EXPECT_EQ(model->boxes.angle_degs + ":" + model->boxes.angle_mins, "51:26");
     EXPECT_EQ(model->boxes.asp_digraph, "Sp");
@@ -117,7 +117,7 @@ TEST_F(AspectWindow, ASetOfTrinesOnlyIsCreatedByItsFirstSavedAspect) {
     EXPECT_TRUE(error_lists.empty());
     EXPECT_TRUE(model->aspect_save_ok);
     EXPECT_FALSE(model->aspect_frame);
-    EXPECT_EQ(model->list_of_aspects, std::vector<std::string>{"120\u00B000\u2032"});
+    EXPECT_EQ(model->list_of_aspects, std::vector<std::string>{" 120: 0"});
 
     auto restarted = restart();
     AspectSet& set = restarted->program.aspect_set;
@@ -151,7 +151,7 @@ TEST_F(AspectWindow, ADuplicateAngleChangesNoTableAndKeepsTheEdits) {
 
     // Saving a stored aspect keeps its record.
     messages().answer_next(MessageAnswer::No);
-    model->choose_aspect("90\u00B000\u2032");
+    model->choose_aspect(" 90: 0");
     const auto mark = model->aspect_bookmark;
     model->type(AspectBox::sun_degs, "9");
     model->save();
@@ -161,10 +161,10 @@ TEST_F(AspectWindow, ADuplicateAngleChangesNoTableAndKeepsTheEdits) {
 
 TEST_F(AspectWindow, YesWithAFailedSaveStopsAListChoiceAndNewSet) {
     model->choose_set("Standard");
-    model->choose_aspect("90\u00B000\u2032");
+    model->choose_aspect(" 90: 0");
     model->type(AspectBox::moon_degs, "46");
     messages().answer_next(MessageAnswer::Yes);
-    model->choose_aspect("60\u00B000\u2032");
+    model->choose_aspect(" 60: 0");
     ASSERT_EQ(error_lists.size(), 1u);
     EXPECT_EQ(error_lists[0], std::vector<std::string>{"DEGREE ORB FOR MOON - Must be a number between 0 and 45"});
     EXPECT_EQ(model->boxes.angle_degs, "90") << "the clicked aspect is not loaded over the edits";
@@ -175,14 +175,14 @@ TEST_F(AspectWindow, YesWithAFailedSaveStopsAListChoiceAndNewSet) {
     EXPECT_EQ(model->boxes.aspect_set_name, "Standard");
 
     messages().answer_next(MessageAnswer::No);
-    model->choose_aspect("60\u00B000\u2032");
+    model->choose_aspect(" 60: 0");
     EXPECT_EQ(model->boxes.angle_degs, "60");
     EXPECT_FALSE(model->boxes.aspect_set_changed);
 }
 
 TEST_F(AspectWindow, TypingInAnyBoxMarksTheAspectChanged) {
     model->choose_set("Standard");
-    model->choose_aspect("90\u00B000\u2032");
+    model->choose_aspect(" 90: 0");
     model->type(AspectBox::angle_mins, "5");
     EXPECT_TRUE(model->boxes.aspect_set_changed);
     messages().answer_next(MessageAnswer::No);
@@ -210,7 +210,7 @@ TEST_F(AspectWindow, RenamingAStoredSetRenamesItsRecordsAndTheOptionsThatNameIt)
     EXPECT_EQ(model->focus, "list_of_aspects");
     EXPECT_EQ(stored_lines("My standard"), kStandardLines);
     EXPECT_TRUE(stored_lines("Standard").empty());
-    EXPECT_EQ(stored_lines("STANDARD"), std::vector<std::string>{"45\u00B000\u2032"});
+    EXPECT_EQ(stored_lines("STANDARD"), std::vector<std::string>{" 45: 0"});
     auto restarted = restart();
     for (std::string_view field : kChartAspectSetFields)
         EXPECT_EQ(restarted->program.chart_options.field(field).text_or_empty(), "My standard") << field;
@@ -238,12 +238,12 @@ TEST_F(AspectWindow, RenamingAStoredSetRenamesItsRecordsAndTheOptionsThatNameIt)
 
 TEST_F(AspectWindow, AStaleLineRefillsTheList) {
     model->choose_set("Standard");
-    model->choose_aspect("90\u00B000\u2032");
+    model->choose_aspect(" 90: 0");
     model->type(AspectBox::angle_degs, "100");
-    model->save();  // the line of 90 degrees is gone
-    model->choose_aspect("90\u00B000\u2032");
+    model->save();  // the line " 90: 0" is gone
+    model->choose_aspect(" 90: 0");
     EXPECT_FALSE(model->aspect_frame);
-    EXPECT_EQ(model->list_of_aspects, (std::vector<std::string>{"0\u00B000\u2032", "60\u00B000\u2032", "100\u00B000\u2032", "120\u00B000\u2032", "180\u00B000\u2032"}));
+    EXPECT_EQ(model->list_of_aspects, (std::vector<std::string>{" 0: 0", " 60: 0", " 100: 0", " 120: 0", " 180: 0"}));
 }
 
 TEST_F(AspectWindow, DeleteRemovesAStoredAspectOnly) {
@@ -254,19 +254,19 @@ TEST_F(AspectWindow, DeleteRemovesAStoredAspectOnly) {
     EXPECT_TRUE(model->aspect_frame) << "never stored: nothing happens";
     EXPECT_EQ(count("aspects"), 22);
 
-    model->choose_aspect("60\u00B000\u2032");
+    model->choose_aspect(" 60: 0");
     messages().answer_next(MessageAnswer::No);
     model->delete_aspect();
     EXPECT_EQ(count("aspects"), 22);
     model->delete_aspect();
     EXPECT_EQ(count("aspects"), 21);
     EXPECT_FALSE(model->aspect_frame);
-    EXPECT_EQ(model->list_of_aspects, (std::vector<std::string>{"0\u00B000\u2032", "90\u00B000\u2032", "120\u00B000\u2032", "180\u00B000\u2032"}));
+    EXPECT_EQ(model->list_of_aspects, (std::vector<std::string>{" 0: 0", " 90: 0", " 120: 0", " 180: 0"}));
 }
 
 TEST_F(AspectWindow, RefusedStoresAreToldAndChangeNothing) {
     model->choose_set("Standard");
-    model->choose_aspect("90\u00B000\u2032");
+    model->choose_aspect(" 90: 0");
     model->type(AspectBox::sun_degs, "1");
     refuse_stores();
     model->save();
@@ -291,7 +291,7 @@ TEST_F(AspectWindow, RefusedStoresAreToldAndChangeNothing) {
     auto restarted = restart();
     AspectWindowModel again(restarted->program, {});
     again.choose_set("Standard");
-    again.choose_aspect("90\u00B000\u2032");
+    again.choose_aspect(" 90: 0");
     EXPECT_EQ(again.boxes.sun_degs, "8");
     EXPECT_EQ(restarted->program.chart_options.field("aspect_set_charts").text_or_empty(), "Standard");
 }

@@ -222,19 +222,24 @@ TEST_F(ColourWindow, TheSetsInUseKeepTheirNameAndCannotBeDeleted) {
     EXPECT_TRUE(model->delete_visible);
 }
 
-TEST_F(ColourWindow, TheSaveQuestionComesOnlyWhenTheOpenSetWasChanged) {
+TEST_F(ColourWindow, TheSaveQuestionComesWheneverASetIsOpen) {
     model->open(kScreenColourSet);
-    // Opened and left as it was: no question, for a stored set and a new one.
+    // No set open: nothing to ask.
     model->choose("Screen");
-    const std::int32_t sun = model->set.colours.sun;
-    model->pick_colour(swatch_index("Sun_g"), sun);  // the same colour chosen again
+    EXPECT_TRUE(messages().shown().empty()) << messages().last().title;
+    // A set open and left as it was is asked about too, by a choice, NEW and EXIT alike.
+    for (int k = 0; k < 3; ++k) messages().answer_next(MessageAnswer::No);
     model->choose("Screen");
     model->new_set();
     model->exit();
-    EXPECT_TRUE(messages().shown().empty()) << messages().last().title;
+    EXPECT_EQ(message_texts(messages()),
+              std::vector<std::string>(3, "Do you want to save any changes you may have made to the current colour set?"));
+    EXPECT_EQ(messages().last().title, "SAVE ANY CHANGES TO COLOUR SET?");
     EXPECT_EQ(left, 1);
     left = 0;
+    messages().clear();
 
+    model->open(kScreenColourSet);  // opened again: no set open
     model->choose("Screen");
     model->pick_colour(swatch_index("Sun_g"), kRed);
     messages().answer_next(MessageAnswer::No);

@@ -155,31 +155,35 @@ TEST(SettingsWindows, EachListOfStoredSetsHoldsItsEntriesAsItsEditorOpens) {
     }
 }
 
-TEST(SettingsWindows, TheColourEditorsAskToSaveOnlyASetTheUserChanged) {
+// Both colour editors ask to save whenever a set is open, changed or not, and only then.
+TEST(SettingsWindows, TheColourEditorsAskToSaveWheneverASetIsOpen) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningSettings r;
     MainWindow& main = r.shell.main_window();
     ColourWindow& colours = r.shell.settings().colours();
     for (const char* button : {"colour_options", "printer_options"}) {
-        for (const bool change : {false, true}) {
-            SCOPED_TRACE(std::string(button) + (change ? ", a box ticked" : ", nothing changed"));
+        for (const char* step : {"none open", "opened", "a box ticked"}) {
+            SCOPED_TRACE(std::string(button) + ", " + step);
+            const bool open = std::string(step) != "none open";
             r.press(main, button);
             ASSERT_TRUE(colours.isVisible());
-            QComboBox* list = colours.set_list();
-            list->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(list, Qt::Key_Down);
-            settle();
-            ASSERT_TRUE(colours.model().panel) << "a set chosen by keys";
-            if (change) {
+            if (open) {
+                QComboBox* list = colours.set_list();
+                list->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(list, Qt::Key_Down);
+                settle();
+                ASSERT_TRUE(colours.model().panel) << "a set chosen by keys";
+            }
+            if (std::string(step) == "a box ticked") {
                 auto* box = colours.findChild<QCheckBox*>("flow_colours");
                 ASSERT_NE(box, nullptr);
                 QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
                 settle();
             }
             r.messages.clear();
-            if (change) r.messages.answer_next(MessageAnswer::No);
+            if (open) r.messages.answer_next(MessageAnswer::No);
             r.press(colours, "exit");
-            if (change) {
+            if (open) {
                 ASSERT_EQ(r.messages.shown().size(), 1u);
                 EXPECT_EQ(r.messages.last().title, "SAVE ANY CHANGES TO COLOUR SET?");
             } else {
@@ -188,6 +192,43 @@ TEST(SettingsWindows, TheColourEditorsAskToSaveOnlyASetTheUserChanged) {
             EXPECT_FALSE(colours.isVisible());
             EXPECT_TRUE(main.isVisible());
         }
+    }
+}
+
+// The colour editor grows to hold an open set; opened again by either button it comes up
+// at the size it had with no set open, its set list at the top, not at the size of the
+// set left open before.
+TEST(SettingsWindows, EachColourEditorOpensAtItsOwnSizeWithItsListAtTheTop) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningSettings r;
+    MainWindow& main = r.shell.main_window();
+    ColourWindow& colours = r.shell.settings().colours();
+    auto list_top = [&] { return colours.set_list()->mapTo(&colours, QPoint(0, 0)).y(); };
+    r.press(main, "colour_options");
+    // The size a window of this name had before in the test process may be any: the
+    // editor is made small, as a user may drag it.
+    colours.resize(colours.width(), colours.minimumSizeHint().height() + 60);
+    settle();
+    const QSize own = colours.size();
+    const int top = list_top();
+    EXPECT_LT(top, colours.set_list()->height()) << "the list's row is the window's first";
+    // A set chosen by keys opens the set: the window grows to hold it.
+    QComboBox* list = colours.set_list();
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    settle();
+    ASSERT_TRUE(colours.model().panel);
+    ASSERT_GT(colours.height(), own.height());
+    r.messages.answer_next(MessageAnswer::No);
+    r.press(colours, "exit");
+    for (const char* button : {"printer_options", "colour_options"}) {
+        SCOPED_TRACE(button);
+        r.press(main, button);
+        ASSERT_TRUE(colours.isVisible());
+        EXPECT_FALSE(colours.model().panel);
+        EXPECT_EQ(colours.size(), own);
+        EXPECT_EQ(list_top(), top);
+        r.press(colours, "exit");
     }
 }
 
@@ -314,8 +355,9 @@ TEST(SettingsWindows, TheAspectEditorOpensShowingTheAspectsOfTheSetInForce) {
     ASSERT_NE(list, nullptr);
     ASSERT_GT(list->count(), 0);
     EXPECT_EQ(aspects.findChild<QComboBox*>("edit_aspect")->currentText().toStdString(), in_force);
-    // Each line is an angle in degrees and minutes; a click on the last opens that aspect.
-    const QRegularExpression angle(QString::fromUtf8("^(\\d+)\u00B0(\\d\\d)\u2032$"));
+    // Each line is the angle's degrees and minutes joined by a colon, each number with its
+    // leading blank (" 51: 26"); a click on the last opens that aspect.
+    const QRegularExpression angle("^ (\\d+): (\\d+)$");
     for (int i = 0; i < list->count(); ++i)
         EXPECT_TRUE(angle.match(list->item(i)->text()).hasMatch()) << list->item(i)->text().toStdString();
     QListWidgetItem* last = list->item(list->count() - 1);
@@ -401,7 +443,9 @@ TEST(SettingsWindows, LeavingARefusedBoxTellsTheUserAndTakesTheFocusBack) {
         << "the focus is back in the box";
 }
 
-TEST(SettingsWindows, DeleteKeepsTheChartZodiacAndSaysWhy) {
+// A zodiac chosen from the list by keys offers DELETE unless the options choose it for
+// the charts or it is the standard zodiac; then the button is not there to press.
+TEST(SettingsWindows, DeleteIsHiddenForTheChartZodiacAndTheStandardOne) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningSettings r;
     ZodiacWindow& zodiacs = r.open_zodiacs();
@@ -414,39 +458,39 @@ TEST(SettingsWindows, DeleteKeepsTheChartZodiacAndSaysWhy) {
     for (const ZodiacBoxInfo& info : zodiac_boxes()) model.type(info.box, zodiac_box_text(copy, info.box));
     model.save();
     ASSERT_TRUE(model.zodiac_save_ok);
-
-    // Chosen by keys from the list, while the options still choose another zodiac.
     model.open();  // the details hidden again, as the window first shows them
-    QComboBox* list = zodiacs.zodiac_list();
-    zodiacs.findChild<QPushButton*>("z_exit")->setFocus(Qt::TabFocusReason);
-    settle();
-    list->setFocus(Qt::TabFocusReason);
-    settle();
-    QTest::keyClick(list, Qt::Key_Down);
-    QTest::keyClick(list, Qt::Key_Up);
-    settle();
-    ASSERT_EQ(model.boxes.z_name, "Mine");
-    auto* remove = zodiacs.findChild<QPushButton*>("z_delete");
-    ASSERT_TRUE(model.controls.delete_visible);
-    ASSERT_TRUE(remove->isVisible());
 
-    // The chart options choose it meanwhile: DELETE keeps it and says why, each time.
-    r.program.chart_options.store("zodiac", "Mine");
-    for (int click = 1; click <= 2; ++click) {
-        r.messages.clear();
-        ASSERT_TRUE(remove->isVisible() && remove->isEnabled());
-        QTest::mouseClick(remove, Qt::LeftButton);
+    QComboBox* list = zodiacs.zodiac_list();
+    auto* remove = zodiacs.findChild<QPushButton*>("z_delete");
+    // Chooses the zodiac by keys from the list ("Mine" first, "Sidereal SVP" second).
+    auto choose_by_keys = [&](int index) {
+        zodiacs.findChild<QPushButton*>("z_exit")->setFocus(Qt::TabFocusReason);
         settle();
-        ASSERT_EQ(r.messages.shown().size(), 1u);
-        EXPECT_EQ(r.messages.last().title, kZodiacInUseTitle);
-        EXPECT_EQ(r.messages.last().text, zodiac_in_use_text("Mine", {"the charts"}));
+        list->setFocus(Qt::TabFocusReason);
+        settle();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Up);
+        if (index == 1) QTest::keyClick(list, Qt::Key_Down);
+        settle();
+    };
+    const struct {
+        const char* chart_zodiac;
+        int index;
+        const char* shown;
+        bool offered;
+    } cases[] = {{"Tropical", 0, "Mine", true},
+                 {"Mine", 0, "Mine", false},
+                 {"Tropical", 0, "Mine", true},
+                 {"Tropical", 1, "Sidereal SVP", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.shown) + " with the charts in " + c.chart_zodiac);
+        r.program.chart_options.store("zodiac", c.chart_zodiac);
+        choose_by_keys(c.index);
+        ASSERT_EQ(model.boxes.z_name, c.shown);
+        EXPECT_EQ(remove->isVisible(), c.offered);
+        EXPECT_EQ(zodiacs.box(ZodiacBox::z_name)->isEnabled(), c.offered);
     }
-    // So does the zodiac the program itself keeps.
-    model.choose("Sidereal SVP");
-    r.messages.clear();
-    r.press(zodiacs, "z_delete");
-    ASSERT_EQ(r.messages.shown().size(), 1u);
-    EXPECT_EQ(r.messages.last().title, "Sidereal SVP cannot be deleted");
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().title;
     model.fill_list();
     EXPECT_EQ(model.zodiac_list, (std::vector<std::string>{"Mine", "Sidereal SVP"}));
 }

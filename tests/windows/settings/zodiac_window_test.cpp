@@ -21,7 +21,7 @@ TEST(ZodiacControlStates, ShowTheDefinitionsBoxesAndProtectTheZodiacsInUse) {
     ZodiacControls epoch_unequal{true, true, true, false, true, false, true, true, true};
     ZodiacControls none{};
     ZodiacControls protected_star = star;
-    protected_star.name_enabled = false;  // DELETE stays, answering with the reason
+    protected_star.name_enabled = protected_star.delete_visible = false;
     ZodiacControls unequal_undefined{};  // a kind but no definition: nothing but the three boxes
     const Case cases[] = {
         {"Mine", "Star", "Equal", star},
@@ -174,32 +174,42 @@ TEST_F(ZodiacWindow, YesWithAFailedSaveStopsNewAndAChoice) {
     EXPECT_EQ(count("zodiac"), 1);
 }
 
-TEST_F(ZodiacWindow, TheZodiacsInUseKeepTheirNameAndCannotBeDeleted) {
+// The zodiacs chosen for charts, ephemeris pages and listings keep their name and offer
+// no DELETE while chosen; the star-only listing's zodiac is not protected.
+TEST_F(ZodiacWindow, TheZodiacsInUseKeepTheirNameAndOfferNoDelete) {
     type_epoch_zodiac("Charts");
     model->save();
     ASSERT_TRUE(model->zodiac_save_ok);
-    for (const char* field : {"zodiac", "zodiac_ephemeris", "option_list_only_stars_zodiac"}) {
-        SCOPED_TRACE(field);
-        program().chart_options.store(field, "Charts");
+    const struct {
+        const char* field;
+        bool preferences;
+        bool in_use;
+    } uses[] = {{"zodiac", false, true},
+                {"zodiac_ephemeris", false, true},
+                {"listings_zodiac", true, true},
+                {"option_list_only_stars_zodiac", false, false}};
+    for (const auto& u : uses) {
+        SCOPED_TRACE(u.field);
+        auto store = [&](const char* name) {
+            if (u.preferences) {
+                program().program_options.store(u.field, name);
+            } else {
+                program().chart_options.store(u.field, name);
+            }
+        };
+        store("Charts");
         model->choose("Charts");
-        EXPECT_FALSE(model->controls.name_enabled);
-        // DELETE is on offer and answers with the reason.
-        EXPECT_TRUE(model->controls.delete_visible);
-        messages().clear();
-        model->delete_zodiac();
-        ASSERT_EQ(messages().shown().size(), 1u);
-        EXPECT_EQ(messages().last().title, kZodiacInUseTitle);
-        EXPECT_EQ(count("zodiac"), 2);
-        program().chart_options.store(field, "Tropical");
+        EXPECT_EQ(model->controls.name_enabled, !u.in_use);
+        EXPECT_EQ(model->controls.delete_visible, !u.in_use);
+        // Chosen elsewhere, the next showing offers DELETE again.
+        store("Tropical");
         model->choose("Charts");
         EXPECT_TRUE(model->controls.name_enabled);
+        EXPECT_TRUE(model->controls.delete_visible);
     }
-    program().program_options.store("listings_zodiac", "Charts");
-    model->choose("Charts");
-    EXPECT_FALSE(model->controls.name_enabled);
     model->choose("Sidereal SVP");
     EXPECT_FALSE(model->controls.name_enabled);
-    EXPECT_TRUE(model->controls.delete_visible);
+    EXPECT_FALSE(model->controls.delete_visible);
 }
 
 TEST_F(ZodiacWindow, DeleteRefusesTheStandardZodiacAndForgetsTheDeletedOne) {
@@ -235,46 +245,6 @@ TEST_F(ZodiacWindow, DeleteRefusesTheStandardZodiacAndForgetsTheDeletedOne) {
     model->exit();
     EXPECT_TRUE(messages().empty()) << "EXIT has no question left";
     EXPECT_EQ(left, 1);
-}
-
-TEST_F(ZodiacWindow, DeleteKeepsAZodiacTheOptionsChoseWhileItWasShownAndSaysWhy) {
-    type_epoch_zodiac("Mine");
-    model->save();
-    ASSERT_EQ(count("zodiac"), 2);
-    model->choose("Mine");
-    ASSERT_TRUE(model->controls.delete_visible);
-
-    // The options choose it while the window shows it: DELETE refuses and says why.
-    program().chart_options.store("zodiac", "Mine");
-    program().program_options.store("listings_zodiac", "Mine");
-    messages().clear();
-    model->delete_zodiac();
-    EXPECT_EQ(message_texts(messages()),
-              std::vector<std::string>{"The zodiac Mine is the zodiac of the charts and the listings in the options "
-                                       "and cannot be deleted. Choose another zodiac there first."});
-    EXPECT_EQ(messages().last().title, kZodiacInUseTitle);
-    EXPECT_EQ(count("zodiac"), 2);
-    EXPECT_FALSE(model->controls.name_enabled);
-    EXPECT_TRUE(model->zodiac_frame);
-
-    // The stored name decides, whatever the name box holds.
-    program().chart_options.store("zodiac", "Tropical");
-    program().program_options.store("listings_zodiac", "Tropical");
-    model->choose("Mine");
-    program().chart_options.store("zodiac_ephemeris", "Mine");
-    model->type(ZodiacBox::z_name, "Renamed");
-    model->delete_zodiac();
-    EXPECT_EQ(messages().last().text, zodiac_in_use_text("Mine", {"the ephemeris pages"}));
-    EXPECT_EQ(count("zodiac"), 2);
-
-    // A new activation shows the window as the options now stand.
-    program().chart_options.store("zodiac_ephemeris", "Tropical");
-    messages().answer_next(MessageAnswer::No);  // the edited name is not saved
-    model->choose("Mine");
-    EXPECT_TRUE(model->controls.name_enabled);
-    program().chart_options.store("option_list_only_stars_zodiac", "Mine");
-    model->activate();
-    EXPECT_FALSE(model->controls.name_enabled);
 }
 
 TEST_F(ZodiacWindow, RefusedStoresAreToldAndChangeNothing) {

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
 
 #include <filesystem>
@@ -512,27 +513,57 @@ TEST(ProgramShell, ChartsAtTheEndsOfTheTablesSpanDrawAndADayOutsideIsRefused) {
     }
 }
 
-TEST(ProgramShell, AClickOnAnyPartOfAnEventPanelMakesItTheActiveEvent) {
+// Only a panel's own surface chooses it. Clicked through the window where the user
+// clicks: a caption label with its text leaves the active event as it was; the surface
+// beside each label and below the last, and the panel's own caption, choose the panel.
+TEST(ProgramShell, AClickOnAnEventPanelsSurfaceChoosesItAndOneOnItsLabelsDoesNothing) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     RunningShell r;
     r.put_event_one();
     MainWindow& main = r.shell.main_window();
     main.show();
     settle();
-    // Panel 1 holds an event (its lines written); the others are empty, their lines too.
+    QWindow* window = main.windowHandle();
+    ASSERT_NE(window, nullptr);
+    auto click = [&](QFrame* panel, QPoint at) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, panel->mapTo(&main, at));
+        settle();
+    };
+    const char* const kLabels[] = {"EVENT%1_EVENT",    "EVENT%1_NAME",  "EVENT%1_PLACE",
+                                   "EVENT%1_TIME",     "EVENT%1_MERIDIAN", "EVENT%1_LAT_LONG",
+                                   "EVENT%1_EPOCH",    "event%1_epoch_place", "event%1_epoch_place_lat_long"};
+    // Panel 1 holds an event (its labels written); the others are empty.
     for (int n = 1; n <= 4; ++n) {
         QFrame* panel = main.panel(n);
-        std::vector<std::pair<QWidget*, QPoint>> parts{{panel, QPoint(5, panel->height() - 5)},
-                                                       {panel, QPoint(panel->width() / 2, 3)}};
-        for (QWidget* part : panel->findChildren<QWidget*>())
-            if (part->isVisible()) parts.emplace_back(part, part->rect().center());
-        ASSERT_GT(parts.size(), 9u) << "the panel's title and lines";
-        for (const auto& [part, at] : parts) {
-            SCOPED_TRACE("panel " + std::to_string(n) + ", " + part->objectName().toStdString() + " \"" +
-                         (qobject_cast<QLabel*>(part) ? qobject_cast<QLabel*>(part)->text().toStdString() : "") +
-                         "\"");
-            r.shell.select_panel(n == 2 ? 1 : 2);
-            QTest::mouseClick(part, Qt::LeftButton, {}, at);
+        const int other = n == 2 ? 1 : 2;
+        const QRect inside = panel->rect().adjusted(3, 3, -3, -3);
+        std::vector<QPoint> surface{{inside.center().x(), inside.bottom()}};
+        for (const char* name : kLabels) {
+            auto* label = panel->findChild<QLabel*>(QString(name).arg(n));
+            ASSERT_NE(label, nullptr) << name;
+            const QRect at = label->geometry();
+            if (!label->text().trimmed().isEmpty()) {
+                SCOPED_TRACE("panel " + std::to_string(n) + ", label " + label->text().toStdString());
+                ASSERT_EQ(panel->childAt(at.center()), label);
+                r.shell.select_panel(other);
+                click(panel, at.center());
+                EXPECT_EQ(r.program.chart_slots.active_slot, other);
+            }
+            const QPoint beside(at.right() + 8, at.center().y());
+            if (inside.contains(beside)) surface.push_back(beside);
+        }
+        ASSERT_GE(surface.size(), n == 1 ? 5u : 10u) << "the surface is there beside the labels";
+        QLabel* caption = nullptr;
+        for (QLabel* label : panel->findChildren<QLabel*>())
+            if (label->text() == QString("Event %1").arg(n)) caption = label;
+        ASSERT_NE(caption, nullptr);
+        surface.push_back(caption->geometry().center());
+        for (const QPoint& at : surface) {
+            SCOPED_TRACE("panel " + std::to_string(n) + " at " + std::to_string(at.x()) + "," + std::to_string(at.y()));
+            QWidget* met = panel->childAt(at);
+            ASSERT_TRUE(met == nullptr || met == caption) << met->objectName().toStdString();
+            r.shell.select_panel(other);
+            click(panel, at);
             EXPECT_EQ(r.program.chart_slots.active_slot, n);
             EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(0, 255, 0));
         }

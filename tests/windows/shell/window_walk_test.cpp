@@ -23,6 +23,8 @@
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -380,7 +382,7 @@ TEST(WindowWalk, EveryRegisteredWindowIsTypedIntoClickedAndClosedByKeysOnA1024By
     }
 }
 
-TEST(WindowWalk, TheMainWindowStaysOnEscapeAndAClickOnAnyPartOfAnEventPanelMakesItActive) {
+TEST(WindowWalk, TheMainWindowStaysOnEscapeAndAClickOnAPanelsSurfaceMakesItActive) {
     VELMORAK_ON_A_SMALL_SCREEN();
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     Walk w;
@@ -408,6 +410,8 @@ TEST(WindowWalk, TheMainWindowStaysOnEscapeAndAClickOnAnyPartOfAnEventPanelMakes
         EXPECT_TRUE(main.isVisible());
     }
 
+    // The panel's surface and its caption choose it; a click on one of its nine caption
+    // labels does nothing.
     for (int n = 1; n <= 4; ++n) {
         QFrame* panel = main.panel(n);
         scroll_to(panel);
@@ -415,10 +419,13 @@ TEST(WindowWalk, TheMainWindowStaysOnEscapeAndAClickOnAnyPartOfAnEventPanelMakes
         for (QWidget* part : panel->findChildren<QWidget*>())
             if (part->isVisible()) parts.emplace_back(part, part->rect().center());
         for (const auto& [part, at] : parts) {
-            w.shell.select_panel(n == 1 ? 2 : 1);
+            const int other = n == 1 ? 2 : 1;
+            auto* label = qobject_cast<QLabel*>(part);
+            const bool caption_label = label != nullptr && label->text() != QString("Event %1").arg(n);
+            w.shell.select_panel(other);
             QTest::mouseClick(part, Qt::LeftButton, {}, at);
-            EXPECT_EQ(w.program.chart_slots.active_slot, n)
-                << "a click on " << name_of(part).toStdString() << " of panel " << n << " does not choose it";
+            EXPECT_EQ(w.program.chart_slots.active_slot, caption_label ? other : n)
+                << "a click on " << name_of(part).toStdString() << " of panel " << n;
         }
     }
 }
