@@ -88,12 +88,10 @@ bool EphemerisExportModel::step() {
 
 void EphemerisExportModel::cancel() {
     if (!running()) return;
+    // Like a finished run, a cancelled one shows no message: the file being written goes,
+    // an existing file of that name stays as it was, and the window is ready again.
     run_->cancel();
     end_run();
-    services_.messages.show(kExportTitle,
-                            "The export was cancelled. No file was made, and an existing file of that name is "
-                            "unchanged.",
-                            MessageIcon::Information, MessageButtons::Ok);
 }
 
 void EphemerisExportModel::end_run() {

@@ -1,7 +1,7 @@
 // The rules of the ephemeris export window: faults go to the error window and nothing
 // starts; an earlier ephemeris is replaced only after a Yes and any other file never; the
 // zodiac of the run is set up at its start and the one in force before comes back however
-// the run ends; a cancel or a failure says that no file was made.
+// the run ends; a failure says that no file was made, a cancel says nothing.
 
 #include "windows/ephemeris/ephemeris_export_model.h"
 
@@ -75,7 +75,7 @@ TEST(EphemerisExportModel, AnEarlierEphemerisIsReplacedOnlyAfterYesAndAnyOtherFi
     EXPECT_EQ(std::filesystem::file_size(f.folder / "Notes.MDB"), 8u);
 }
 
-TEST(EphemerisExportModel, ACancelDeletesTheFileBeingWrittenAndRestoresTheZodiac) {
+TEST(EphemerisExportModel, ACancelDeletesTheFileBeingWrittenRestoresTheZodiacAndSaysNothing) {
     ModelFixture f;
     f.model->days_per_step = 100;
     ASSERT_EQ(f.model->start(), EphemerisExportModel::Start::running);
@@ -84,7 +84,7 @@ TEST(EphemerisExportModel, ACancelDeletesTheFileBeingWrittenAndRestoresTheZodiac
     f.model->cancel();
     EXPECT_FALSE(f.model->running());
     EXPECT_EQ(f.zodiac_restores, 1);
-    EXPECT_NE(f.messages.last().text.find("cancelled"), std::string::npos);
+    EXPECT_TRUE(f.messages.empty()) << "a cancel shows no message";
     for (const auto& entry : std::filesystem::directory_iterator(f.folder)) {
         EXPECT_EQ(entry.path().filename(), "option.mdb");
     }
