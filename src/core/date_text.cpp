@@ -110,11 +110,10 @@ std::string format_clock_time_ms(std::string_view hours, std::string_view minute
 }
 
 std::string hour_of_day(std::string_view hours, std::string_view am_pm) {
-    const bool pm = am_pm == "pm";
-    const bool whole = !hours.empty() && hours.find_first_not_of("0123456789") == std::string_view::npos;
-    if ((!pm && am_pm != "am") || !whole) return std::string(hours);
-    const bool twelve = val(hours) == 12.0;
-    if (pm) return trim_blanks(str((twelve ? 0.0 : val(hours)) + 12.0));
+    // 12 o'clock of the 12-hour clock is hour 0 of its half day, also when the hours box
+    // was not left (where its own rule turns a typed 12 into 0).
+    const bool twelve = (am_pm == "am" || am_pm == "pm") && val(hours) == 12.0;
+    if (am_pm == "pm") return trim_blanks(str((twelve ? 0.0 : val(hours)) + 12.0));
     if (twelve) return "0";
     return std::string(hours);
 }

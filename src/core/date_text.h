@@ -37,12 +37,12 @@ std::string format_clock_time_ms(std::string_view hours, std::string_view minute
                                  const DateClockTextOptions& options);
 
 // The hour of the day (0 to 23) that an hours text and its am/pm text give, as the text an
-// event stores: with "pm" the hour plus 12, written as a plain number; with "am" or "pm"
-// an hour of 12 counts as 0 (the 12-hour clock writes midnight as 0 am and noon as 0 pm,
-// and a 12 typed into a box not yet left is read the same way); with any other am/pm
-// text (the 24-hour clock, an empty box), or an hours text that is no whole number, the
-// hours text unchanged. The entry window's hours and am/pm boxes are read through this
-// wherever their hour is used: the save, the slot, the search key and the date check.
+// event stores: with "pm" the hours' leading number (0 when none) plus 12, written as a
+// plain number; with "am" or "pm" an hour of 12 counts as 0 (the 12-hour clock writes
+// midnight as 0 am and noon as 0 pm); with any other am/pm text (the 24-hour clock, an
+// empty box) the hours text unchanged. The entry window's hours and am/pm boxes are read
+// through this wherever their hour is used: the save, the slot, the search key and the
+// check of the dates the tables serve.
 std::string hour_of_day(std::string_view hours, std::string_view am_pm);
 
 // Sign (blank or "-"), hours, minutes and seconds, each two characters: " 13:15:45".

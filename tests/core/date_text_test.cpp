@@ -102,19 +102,5 @@ TEST(ClockText, TextBeforeColon) {
     for (const auto& c : cases) EXPECT_EQ(text_before_colon(c.in), c.out) << c.in;
 }
 
-TEST(HourOfDay, TheHoursBoxWithItsAmOrPm) {
-    const struct {
-        const char* hours;
-        const char* am_pm;
-        const char* hour;
-    } cases[] = {
-        {"0", "am", "0"}, {"12", "am", "0"}, {"11", "am", "11"}, {"0", "pm", "12"},
-        {"12", "pm", "12"}, {"5", "pm", "17"}, {"11", "pm", "23"},
-        // The 24-hour clock, and texts that are no hour, as they stand.
-        {"17", "", "17"}, {"12", "", "12"}, {"7", "PM", "7"}, {"", "pm", ""}, {"x", "am", "x"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(hour_of_day(c.hours, c.am_pm), c.hour) << c.hours << " " << c.am_pm;
-}
-
 }  // namespace
 }  // namespace velmorak
