@@ -27,6 +27,28 @@ struct Row {
     long long population;
 };
 
+// Adds each row to the places table and, where it names a zone, to the zone table.
+template <std::size_t N>
+void add_places(db::Database& database, const Row (&rows)[N]) {
+    auto places = database.open_table("places");
+    auto zones = database.open_table("place_time_zones");
+    for (const Row& r : rows) {
+        places->add_new();
+        const char* texts[] = {r.place, r.region, r.country, r.lat[0], r.lat[1], r.lat[2], r.lat[3],
+                               r.lon[0], r.lon[1], r.lon[2], r.lon[3]};
+        for (std::size_t k = 0; k < kPlaceFields.size(); ++k) places->set(kPlaceFields[k], texts[k]);
+        places->update();
+        if (!r.zone) continue;
+        zones->add_new();
+        zones->set("tpl_place", r.place);
+        zones->set("tpl_region", r.region);
+        zones->set("tpl_country", r.country);
+        zones->set("time_zone", r.zone);
+        zones->set("population", r.population);
+        zones->update();
+    }
+}
+
 // A small place database laid out as the delivered one, with its zone table.
 class AtlasFixture : public ::testing::Test {
 protected:
@@ -52,25 +74,7 @@ protected:
             {"Hintertupfing", "", "Bavaria", {"47", "N", "30", "0"}, {"11", "E", "5", "0"}, nullptr, 0},
             {"Poseidonia", "", "Atlantis", {"0", "N", "0", "0"}, {"30", "W", "0", "0"}, "Atlantis/Poseidonia", 1},
         };
-        {
-            auto places = database->open_table("places");
-            auto zones = database->open_table("place_time_zones");
-            for (const Row& r : rows) {
-                places->add_new();
-                const char* texts[] = {r.place, r.region, r.country, r.lat[0], r.lat[1], r.lat[2], r.lat[3],
-                                       r.lon[0], r.lon[1], r.lon[2], r.lon[3]};
-                for (std::size_t k = 0; k < kPlaceFields.size(); ++k) places->set(kPlaceFields[k], texts[k]);
-                places->update();
-                if (!r.zone) continue;
-                zones->add_new();
-                zones->set("tpl_place", r.place);
-                zones->set("tpl_region", r.region);
-                zones->set("tpl_country", r.country);
-                zones->set("time_zone", r.zone);
-                zones->set("population", r.population);
-                zones->update();
-            }
-        }
+        add_places(*database, rows);
         place_database = database;
     }
 
@@ -486,22 +490,7 @@ protected:
             {"Kiritimati", "Line Islands", "Kiribati", {"1", "N", "52", "0"}, {"157", "W", "24", "0"}, "Pacific/Kiritimati", 5586},
             {"Waitangi", "Chatham Islands", "New Zealand", {"43", "S", "57", "0"}, {"176", "W", "33", "0"}, "Pacific/Chatham", 300},
         };
-        auto places = place_database->open_table("places");
-        auto zones = place_database->open_table("place_time_zones");
-        for (const Row& r : rows) {
-            places->add_new();
-            const char* texts[] = {r.place, r.region, r.country, r.lat[0], r.lat[1], r.lat[2], r.lat[3],
-                                   r.lon[0], r.lon[1], r.lon[2], r.lon[3]};
-            for (std::size_t k = 0; k < kPlaceFields.size(); ++k) places->set(kPlaceFields[k], texts[k]);
-            places->update();
-            zones->add_new();
-            zones->set("tpl_place", r.place);
-            zones->set("tpl_region", r.region);
-            zones->set("tpl_country", r.country);
-            zones->set("time_zone", r.zone);
-            zones->set("population", r.population);
-            zones->update();
-        }
+        add_places(*place_database, rows);
     }
     // The Universal Time of the event in the boxes, as the chart reads it.
     double universal_time() const {
