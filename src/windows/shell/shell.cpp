@@ -693,6 +693,16 @@ void Shell::back_up_data_files(const BackupCopy& copy) {
             database->reset();
         }
         p.reference_databases.close();
+        // The option database's record sets go with it, as the reference databases' do:
+        // the start-up that follows finds them as at the program's first start. Kept, the
+        // zodiac table's would be read (a stored sidereal zodiac looked up) before the
+        // start-up opens the table again, and a closed file's record set ends the program.
+        p.program_options.recordset.reset();
+        p.chart_options.recordset.reset();
+        p.chart_options.zodiac_recordset.reset();
+        p.chart_options.zodiac_bookmark.reset();
+        p.aspect_set.aspects_recordset.reset();
+        p.colour_set.colours_recordset.reset();
         if (p.program_options.option_database) p.program_options.option_database->close();
         result = velmorak::back_up_data_files(p.data_folder, local_date_time_now(), copy);
     });

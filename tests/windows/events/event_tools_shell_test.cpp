@@ -326,3 +326,66 @@ TEST(EventTools, APanelEventEditedAfterANewTableIsMadeIsSavedOnlyIntoItsOwnTable
 
 }  // namespace
 }  // namespace velmorak
+
+namespace velmorak {
+namespace {
+
+// BACKUP FILES runs the start-up again over the files it closed. A sidereal chart zodiac
+// in option.mdb, and one the zodiac table no longer holds (the start-up then charts in the
+// tropical zodiac, which it does not store), come back as at a start, and the program goes on.
+TEST(EventTools, ABackupWithASiderealChartZodiacStoredLeavesTheProgramRunning) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    struct Case {
+        bool removed;
+        const char* zodiac_after;
+        std::vector<std::string> told;  // at each start
+    };
+    const Case cases[] = {
+        {false, "Sidereal SVP", {}},
+        {true, "Tropical", {"Zodiac: Sidereal SVP does not exist"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removed ? "zodiac removed" : "zodiac in the table");
+        test::ShellInDataFolder r("velmorak_backup_zodiac_");
+        {
+            auto options = db::Database::open((r.folder.path() / "option.mdb").string());
+            auto chart = options->open_table("options");
+            chart->move_first();
+            chart->edit();
+            chart->set("zodiac", "Sidereal SVP");
+            chart->update();
+            auto zodiacs = options->open_table("zodiac");
+            zodiacs->set_index("zodiac_name");
+            zodiacs->seek(db::SeekOp::Equal, {db::Value("Sidereal SVP")});
+            ASSERT_FALSE(zodiacs->no_match());
+            if (c.removed) zodiacs->delete_record();
+        }
+        const auto told = [&] {
+            std::vector<std::string> texts;
+            for (const Message& m : r.messages.shown())
+                if (m.title != "BACKUP") texts.push_back(m.text);
+            r.messages.clear();
+            return texts;
+        };
+        r.shell.start();
+        settle();
+        EXPECT_EQ(told(), c.told);
+        EXPECT_EQ(r.program.current_option_set.current_zodiac, c.zodiac_after);
+
+        MainWindow& main = r.shell.main_window();
+        QTest::mouseClick(main.findChild<QPushButton*>("backup"), Qt::LeftButton);
+        BackupWindow& window = r.shell.backup_window();
+        ASSERT_TRUE(window.isVisible());
+        EXPECT_FALSE(test::ends_the_program(
+            [&] { QTest::mouseClick(window.button("create_backup"), Qt::LeftButton); }));
+        EXPECT_EQ(told(), c.told);
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_EQ(r.program.current_option_set.current_zodiac, c.zodiac_after);
+        ASSERT_TRUE(r.program.chart_options.zodiac_recordset);
+        EXPECT_NO_THROW(r.program.chart_options.zodiac_recordset->move_first());
+        for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    }
+}
+
+}  // namespace
+}  // namespace velmorak
