@@ -331,10 +331,16 @@ MenuInputs Shell::menu_inputs() const {
     in.option_vav = p.program_options.preferences.option_vav != 0;
     in.db_name = p.events.db_name;
     in.db_table = p.events.db_table;
-    // DELETE EVENT is offered only for an event of the active table.
-    const auto mark = db::Bookmark::from_text(p.entry_window.event_bookmark);
-    if (mark && p.events.events_recordset && p.events.events_recordset->holds(*mark))
-        in.event_bookmark = p.entry_window.event_bookmark;
+    // DELETE EVENT is offered only for an event whose record the active table holds: not
+    // for one of another file (a copy of it among them), of another table, or moved away.
+    try {
+        const auto mark = db::Bookmark::from_text(p.entry_window.event_bookmark);
+        if (mark && p.events.events_recordset &&
+            p.events.events_recordset->place_of(*mark) == db::BookmarkPlace::record)
+            in.event_bookmark = p.entry_window.event_bookmark;
+    } catch (const RuntimeError&) {
+        // A table that cannot be read offers no delete.
+    }
     in.active_slot = p.chart_slots.active_slot;
     for (int k = 1; k <= 4; ++k) {
         const auto& slot = p.chart_slots.slots[static_cast<std::size_t>(k)];
