@@ -118,6 +118,25 @@ std::string EventStore::bookmark_refusal(const std::string& bookmark, bool savin
                         saving, "To store it in " + active + " again, press ADD EVENT.");
 }
 
+void EventStore::show_saved_event_in_panels() {
+    const std::string& saved = entry_.event_bookmark;
+    bool changed = false, active_changed = false;
+    for (int slot = 1; slot <= 4; ++slot) {
+        if (saved.empty() || slots_.at(0, slot) != saved) continue;
+        for (int k = 1; k <= event_column::last_event_field; ++k)
+            slots_.at(k, slot) = k == event_column::hours ? hours_to_store(entry_) : entry_column(entry_, k);
+        if (slots_.at(event_column::epoch_exists, slot) == "Y")
+            make_epoch_slot(slots_, static_cast<std::int16_t>(slot),
+                            static_cast<std::int16_t>(slot + ChartSlots::kEpochOffset));
+        hooks_.build_event_description(slot);
+        changed = true;
+        active_changed = active_changed || slot == slots_.active_slot;
+    }
+    // The menus follow the events' years and epochs; the options those of the active one.
+    if (active_changed) hooks_.apply_display_options();
+    else if (changed) hooks_.set_chart_menus();
+}
+
 bool EventStore::save_event() {
     db::Recordset* rs = nullptr;
     std::string failure;
@@ -155,7 +174,12 @@ bool EventStore::save_event() {
     } catch (const std::exception& e) {
         failure = e.what();
     }
-    if (edited) return true;
+    if (edited) {
+        // The panels that hold the record follow it, so that none keeps the values from
+        // before the save, to be charted or saved back over it.
+        show_saved_event_in_panels();
+        return true;
+    }
 
     // Nothing is written: the edit or the new record begun is abandoned.
     if (rs != nullptr) {

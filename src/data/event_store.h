@@ -120,7 +120,8 @@ public:
     // Edits the record named by event_bookmark, or adds a new one when it is empty.
     // A refused save is shown to the user and leaves the table as it was; so is a
     // bookmark whose record the active table does not hold (bookmark_refusal). Returns
-    // true when the record was written.
+    // true when the record was written. After an edit, every main-window event (slots 1
+    // to 4) read from that record holds what was saved, and so does its epoch slot.
     bool save_event();
     // Applies the save mode before the window moves on; ok false means the whole-
     // window check failed or the table refused the save (both told to the user), the
@@ -177,6 +178,9 @@ private:
     // Tells that the remembered table of the start-up cannot be opened, before the
     // default table takes its place.
     void tell_table_replaced();
+    // Puts what the entry window has just saved into every main-window event read from
+    // its record (see save_event).
+    void show_saved_event_in_panels();
 
     EventsLocation& location_;
     ChartSlots& slots_;

@@ -554,5 +554,60 @@ TEST(EventSaving, ARefusedSaveSaysWhatBecameOfTheRecordTheEventWasReadFrom) {
     }
 }
 
+// After a save, every main-window event read from the saved record holds what was
+// saved, its epoch too, and is described again; a panel of another record stays as it
+// was. So a later save from a panel (Save active event) writes the same values, never
+// the panel's older ones back over the record.
+TEST(EventSaving, ASavedEditReachesEveryPanelThatHoldsItsRecordAndIsNotUndoneFromThere) {
+    SavingWorld s;
+    auto& world = s.world;
+    type_event(world.entry);
+    world.entry.epoch_exists = "Y";
+    const std::pair<C, const char*> epoch[] = {
+        {C::inp_epoch_place, "Leeds"}, {C::inp_epoch_lat_deg, "53"}, {C::inp_epoch_lat_ns, "N"},
+        {C::inp_epoch_lat_min, "48"},  {C::inp_epoch_long_deg, "1"}, {C::inp_epoch_long_ew, "W"},
+        {C::inp_epoch_long_min, "33"}, {C::inp_epoch_day, "1"},      {C::inp_epoch_month, "6"},
+        {C::inp_epoch_year, "1984"},   {C::inp_epoch_hours, "4"},    {C::inp_epoch_mins, "0"},
+        {C::inp_epoch_secs, "0"}};
+    for (const auto& [box, text] : epoch) world.entry.set_text(box, text);
+    ASSERT_TRUE(world.store.save_event());
+    world.entry.event_changed = false;
+    world.store.store_event_in_slot(1);
+    world.store.store_event_in_slot(3);
+    type_event(world.entry, "Brown");
+    world.entry.event_bookmark.clear();
+    ASSERT_TRUE(world.store.save_event());
+    world.store.store_event_in_slot(2);
+    world.slots.active_slot = 3;
+
+    // Edit active event on panel 1: a comment, a later epoch year, SAVE EVENT.
+    constexpr int kComments = 49, kEpochYear = 40;  // the columns of F_comments and F_epoch_year
+    ASSERT_EQ(event_field(kComments).name, "F_comments");
+    world.store.show_slot_in_input_form(1);
+    world.entry.set_text(C::inp_comments, "a note");
+    world.entry.set_text(C::inp_epoch_year, "1985");
+    world.hooks.calls.clear();
+    ASSERT_TRUE(world.store.save_event());
+    for (int slot : {1, 3}) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(world.slots.at(kComments, slot), "a note");
+        EXPECT_EQ(world.slots.at(kEpochYear, slot), "1985");
+        EXPECT_EQ(world.slots.at(17, slot + ChartSlots::kEpochOffset), "1985") << "the epoch chart's year";
+        EXPECT_TRUE(world.hooks.called("build_event_description " + std::to_string(slot)));
+    }
+    EXPECT_TRUE(world.hooks.called("apply_display_options")) << "panel 3 is the active one";
+    EXPECT_EQ(world.slots.at(event_column::surname, 2), "Brown");
+    EXPECT_NE(world.slots.at(kComments, 2), "a note");
+    EXPECT_FALSE(world.hooks.called("build_event_description 2"));
+
+    // Save active event (panel 3): what was saved stays in the table.
+    world.store.show_slot_in_input_form(3);
+    ASSERT_TRUE(world.store.save_event());
+    world.store.go_to_bookmark(world.slots.at(0, 1));
+    EXPECT_EQ(world.location.events_recordset->get("F_comments").as_text(), "a note");
+    EXPECT_EQ(world.location.events_recordset->get("F_epoch_year").as_text(), "1985");
+    EXPECT_EQ(s.records(), 2);
+}
+
 }  // namespace
 }  // namespace velmorak

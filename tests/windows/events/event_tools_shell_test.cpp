@@ -2,6 +2,8 @@
 // ORGANISE EVENTS and the backup, opened from the main window and left again.
 
 #include "windows/events/backup_window.h"
+#include "windows/charts/chart_commands.h"
+#include "windows/charts/chart_window.h"
 #include "windows/events/event_entry_window.h"
 #include "windows/events/event_search_window.h"
 #include "windows/events/event_transfer_window.h"
@@ -10,6 +12,7 @@
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
 
+#include "common/slot_columns.h"
 #include "data/event_record.h"
 #include "data/events_fixture.h"
 
@@ -441,6 +444,54 @@ struct RunningWithPanelEvent : RunningEventTools {
 
     test::ErrorListAnswerer answerer;
 };
+
+// Ctrl+E, a comment and a later year typed, SAVE EVENT, EXIT, then Ctrl+S on the panel:
+// the table keeps what was saved. Every panel that holds the record (1 and 3) shows the
+// saved event, and a chart of it is drawn from what was saved.
+TEST(EventTools, ASavedEditIsShownOnEveryPanelOfItsRecordAndCtrlSKeepsIt) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    using C = EntryControl;
+    RunningWithPanelEvent r;
+    QTest::mouseClick(r.edit_panel(1).button("store3"), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(r.program.chart_slots.at(0, 3), r.program.chart_slots.at(0, 1));
+    const std::string file = r.program.events.events_database->path();
+
+    EventEntryWindow& entry = r.edit_panel(1);
+    QTest::keyClicks(entry.box(C::inp_comments), "met in Bath");
+    QLineEdit* year = qobject_cast<QLineEdit*>(entry.box(C::INP_YEAR));
+    ASSERT_NE(year, nullptr);
+    year->setFocus();
+    year->selectAll();
+    QTest::keyClicks(year, "1976");
+    r.click(entry, "save_event");
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+    r.click(entry, "inp_exit");
+    EXPECT_FALSE(entry.isVisible());
+    EXPECT_TRUE(r.messages.empty()) << "nothing left unsaved to ask about";
+    for (int panel : {1, 3}) {
+        SCOPED_TRACE(panel);
+        EXPECT_TRUE(r.panel_text(panel, "TIME").starts_with("14/AUG/1976")) << r.panel_text(panel, "TIME");
+    }
+
+    MainWindow& main = r.shell.main_window();
+    QApplication::setActiveWindow(&main);
+    main.panel(1)->setFocus();
+    QTest::keyClick(main.panel(1), Qt::Key_S, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+    EXPECT_NE(RunningWithPanelEvent::field(file, "Events", "F_comments").find("met in Bath"), std::string::npos);
+    EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", "F_year"), "1976");
+
+    std::string charted_year;
+    r.shell.page_routines()["display_geo_chart"] = [&](bool) {
+        charted_year = r.program.chart_slots.at(slot_column::F_year, r.program.chart_slots.display_slot);
+    };
+    r.shell.run_chart_command(*find_chart_command("chart_geocentric"));
+    settle();
+    EXPECT_EQ(charted_year, "1976");
+    r.shell.chart_window().hide();
+}
 
 // The events database copied (as BACKUP or a user copies it) and the copy made active by
 // SELECT, where the panel's row has since become another person: the panel's event is not
