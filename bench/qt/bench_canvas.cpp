@@ -11,6 +11,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -47,7 +50,7 @@ BENCHMARK(BM_TestPageOnWindow)->Unit(benchmark::kMillisecond);
 
 void BM_TestPageToPdf(benchmark::State& state) {
     Bench b;
-    const auto file = std::filesystem::temp_directory_path() / "velmorak_bench_page.pdf";
+    const auto file = std::filesystem::temp_directory_path() / ("velmorak_bench_page_" + std::to_string(::getpid()) + ".pdf");
     b.printer.set_pdf_file(file.string());
     b.display.chart_key = "geo1";
     for (auto _ : state) {

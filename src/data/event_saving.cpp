@@ -33,14 +33,10 @@ std::string duplicate_event_text(const EntryWindowModel& entry) {
     return text;
 }
 
-// An event read from one table is never written into another: the user is told where
-// it came from, and that ADD EVENT makes a new record of it in the active table.
-std::string another_table_text(const std::string& its_table, const std::string& active_table) {
-    return "This event was read from the event table " + upper_case(its_table) +
-           ", not from the active table " + upper_case(active_table) + ".\n\n"
-           "It has not been saved. To save it in " + upper_case(its_table) +
-           ", make that table active again; to store it in " + upper_case(active_table) +
-           ", press ADD EVENT.";
+// What a refusal says after its cause: a save tells where the event may go, a delete
+// that nothing was deleted.
+std::string refusal_text(const std::string& cause, bool saving, const std::string& advice) {
+    return cause + "\n\n" + (saving ? "It has not been saved. " + advice : std::string("Nothing has been deleted."));
 }
 
 }  // namespace
@@ -66,34 +62,110 @@ void EventStore::write_event_record_from_form() {
     }
 }
 
+// An event read from one file or table is never written into another, nor into a
+// record that has since become another one's: the user is told what became of the
+// record it was read from, and that ADD EVENT makes a new record of it in the active
+// table.
+std::string EventStore::bookmark_refusal(const std::string& bookmark, bool saving) const {
+    const auto mark = db::Bookmark::from_text(bookmark);
+    if (!mark) return {};
+    const db::Recordset& rs = recordset();
+    const std::string active = upper_case(rs.table_name());
+    const std::string its_table = upper_case(mark->table);
+    const std::string store_here = "store it in the active table " + active + ", press ADD EVENT.";
+    switch (rs.place_of(*mark)) {
+    case db::BookmarkPlace::record:
+        return {};
+    case db::BookmarkPlace::other_file: {
+        const std::string active_file =
+            location_.recordset_database ? location_.recordset_database->identity().path : std::string();
+        if (mark->file.path == active_file)
+            return refusal_text("This event was read from the events database " + mark->file.path +
+                                    " before another file was put in its place (a copy, or a file put back "
+                                    "from a backup): the file there now does not hold the record it was read from.",
+                                saving, "To " + store_here);
+        return refusal_text("This event was read from the events database " + mark->file.path +
+                                ", not from the active events database " + active_file +
+                                ". A copy of a file is another file, whatever it holds: an event read from "
+                                "one is not a record of the other.",
+                            saving,
+                            "To save it in " + mark->file.path + ", make that database active again; to " + store_here);
+    }
+    case db::BookmarkPlace::other_table:
+        return refusal_text("This event was read from the event table " + its_table +
+                                ", not from the active table " + active + ".",
+                            saving,
+                            "To save it in " + its_table + ", make that table active again; to store it in " +
+                                active + ", press ADD EVENT.");
+    case db::BookmarkPlace::deleted_table:
+        return refusal_text("The event table " + its_table + " this event was read from has been deleted" +
+                                (its_table == active ? ", and the active table " + active +
+                                                           " is another table, made since under the same name."
+                                                     : std::string(".")),
+                            saving, "To " + store_here);
+    case db::BookmarkPlace::record_gone:
+        break;
+    }
+    const auto moved = location_.moved_events.find(bookmark);
+    if (moved != location_.moved_events.end())
+        return refusal_text("This event has been moved from the event table " + its_table + " to the event table " +
+                                upper_case(moved->second.table) + " of the events database " + moved->second.file +
+                                " since it was read.",
+                            saving,
+                            "To change it there, make that table active and find the event in it; to store it in " +
+                                active + " as well, press ADD EVENT.");
+    return refusal_text("This event has been deleted from the event table " + its_table + " since it was read.",
+                        saving, "To store it in " + active + " again, press ADD EVENT.");
+}
+
+void EventStore::show_saved_event_in_panels() {
+    const std::string& saved = entry_.event_bookmark;
+    bool changed = false, active_changed = false;
+    for (int slot = 1; slot <= 4; ++slot) {
+        if (saved.empty() || slots_.at(0, slot) != saved) continue;
+        for (int k = 1; k <= event_column::last_event_field; ++k)
+            slots_.at(k, slot) = k == event_column::hours ? hours_to_store(entry_) : entry_column(entry_, k);
+        if (slots_.at(event_column::epoch_exists, slot) == "Y")
+            make_epoch_slot(slots_, static_cast<std::int16_t>(slot),
+                            static_cast<std::int16_t>(slot + ChartSlots::kEpochOffset));
+        hooks_.build_event_description(slot);
+        changed = true;
+        active_changed = active_changed || slot == slots_.active_slot;
+    }
+    // The menus follow the events' years and epochs; the options those of the active one.
+    if (active_changed) hooks_.apply_display_options();
+    else if (changed) hooks_.set_chart_menus();
+}
+
 bool EventStore::save_event() {
     db::Recordset* rs = nullptr;
     std::string failure;
+    bool edited = false;
     try {
         rs = &recordset();
         if (!entry_.event_bookmark.empty()) {
-            const auto mark = db::Bookmark::from_text(entry_.event_bookmark);
-            if (mark && !rs->holds(*mark)) {
-                messages_.show("VELMORAK", another_table_text(mark->table, rs->table_name()), MessageIcon::None,
-                               MessageButtons::Ok);
+            const std::string refused = bookmark_refusal(entry_.event_bookmark, true);
+            if (!refused.empty()) {
+                messages_.show("VELMORAK", refused, MessageIcon::None, MessageButtons::Ok);
                 return false;
             }
             go_to_bookmark(entry_.event_bookmark);
             rs->edit();
             write_event_record_from_form();
             rs->update();
+            edited = true;
+        } else {
+            rs->set_index("");
+            rs->add_new();
+            write_event_record_from_form();
+            rs->update();
+            rs->go_to(rs->last_modified());
+            entry_.event_bookmark = current_bookmark();
+            const db::Bookmark added = rs->bookmark();
+            rs->set_index(location_.events_index);
+            rs->go_to(added);
             return true;
         }
-        rs->set_index("");
-        rs->add_new();
-        write_event_record_from_form();
-        rs->update();
-        rs->go_to(rs->last_modified());
-        entry_.event_bookmark = current_bookmark();
-        const db::Bookmark added = rs->bookmark();
-        rs->set_index(location_.events_index);
-        rs->go_to(added);
-        return true;
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& e) {
@@ -101,6 +173,12 @@ bool EventStore::save_event() {
                                                             : e.description();
     } catch (const std::exception& e) {
         failure = e.what();
+    }
+    if (edited) {
+        // The panels that hold the record follow it, so that none keeps the values from
+        // before the save, to be charted or saved back over it.
+        show_saved_event_in_panels();
+        return true;
     }
 
     // Nothing is written: the edit or the new record begun is abandoned.

@@ -15,6 +15,7 @@
 #include "platform/db/recordset.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,14 @@ inline constexpr char kFolderSeparator = '/';
 inline constexpr std::string_view kEventsFileEnding = ".zod.mdb";
 inline constexpr std::string_view kDefaultEventsDatabase = "Velmorak";
 inline constexpr std::string_view kDefaultEventsTable = "Events";
+
+// Where an event moved out of its table by ORGANISE EVENTS went: a panel may still hold
+// the bookmark of its record, which is gone, and a save or a delete of it then says where
+// the event is now.
+struct MovedEvent {
+    std::string file;   // the events database it was moved into
+    std::string table;  // ... and the event table there
+};
 
 // The active events location.
 struct EventsLocation {
@@ -41,6 +50,9 @@ struct EventsLocation {
     std::string events_index;
     // Bookmarks of the event search window's list.
     std::vector<std::string> event_bookmarks;
+    // The events moved to other tables in this run, by the bookmark of the record they
+    // were moved out of.
+    std::map<std::string, MovedEvent> moved_events;
 };
 
 // What the event store asks of the windows. Every hook does nothing by default.
@@ -106,8 +118,10 @@ public:
     // Writes the window into the record being edited or added (fields 1 to 53).
     void write_event_record_from_form();
     // Edits the record named by event_bookmark, or adds a new one when it is empty.
-    // A refused save is shown to the user and leaves the table as it was. Returns
-    // true when the record was written.
+    // A refused save is shown to the user and leaves the table as it was; so is a
+    // bookmark whose record the active table does not hold (bookmark_refusal). Returns
+    // true when the record was written. After an edit, every main-window event (slots 1
+    // to 4) read from that record holds what was saved, and so does its epoch slot.
     bool save_event();
     // Applies the save mode before the window moves on; ok false means the whole-
     // window check failed or the table refused the save (both told to the user), the
@@ -141,8 +155,16 @@ public:
     // The bookmark text of the current record of the active table.
     std::string current_bookmark() const;
     // Moves the active table to the record a bookmark text names. A bookmark of
-    // another table (of this file or another), or an empty one, raises error 3159.
+    // another table (of this file or another, a copy of the file among them), or an
+    // empty one, raises error 3159.
     void go_to_bookmark(const std::string& bookmark);
+    // Why the active table cannot take the event a bookmark text names, as the user is
+    // told when it would be saved (`saving`) or deleted: "" when the table holds its
+    // record. Otherwise it says what happened: the event was read from another file
+    // (naming it; a copy of the file, or a file put in its place, among them) or from
+    // another table, the table it came from was deleted, or the event was moved to
+    // another table (naming it) or deleted.
+    std::string bookmark_refusal(const std::string& bookmark, bool saving) const;
 
     const std::string& app_folder() const { return app_folder_; }
 
@@ -156,6 +178,9 @@ private:
     // Tells that the remembered table of the start-up cannot be opened, before the
     // default table takes its place.
     void tell_table_replaced();
+    // Puts what the entry window has just saved into every main-window event read from
+    // its record (see save_event).
+    void show_saved_event_in_panels();
 
     EventsLocation& location_;
     ChartSlots& slots_;

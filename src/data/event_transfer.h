@@ -11,8 +11,10 @@
 // transfers every event it can or, on a failure or a cancel, leaves both tables as
 // they were. After any failure the outcome is read back from the files before it is
 // told: an error reported after a commit that was final counts as done, with the
-// events it moved or deleted (so the program forgets their bookmarks). An event whose surname, first name, event and version the destination
-// holds already stays where it is and is counted; the destination keeps its own.
+// events it moved or deleted (so the program forgets the bookmarks of the deleted ones
+// and remembers where the moved ones went). An event whose surname, first name, event and
+// version the destination holds already stays where it is and is counted; the
+// destination keeps its own.
 //
 // Each file is checked whole when a transfer first opens it, as the start-up checks the
 // events database: one that fails the check is refused, named, before anything is written

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace velmorak {
@@ -430,6 +432,181 @@ TEST(EventSaving, APanelEventStaysTiedToItsTableWhenANewTableIsCreated) {
     EXPECT_EQ(s.records(), 1);
     world.store.go_to_bookmark(world.entry.event_bookmark);
     EXPECT_EQ(world.location.events_recordset->get("F_Surname").as_text(), "Adamson");
+}
+
+// A copy of an events database holds the same table ids and row ids as the file it was
+// made from (BACKUP copies every file; a user copies files). A panel's event read from the
+// file is never written into, or deleted from, a copy made active, where its row may be
+// another person by now: the save is refused naming the file the event was read from.
+TEST(EventSaving, ACopyOfTheFileRefusesAnEventReadFromTheFileNamingThatFile) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        bool in_place;         // the copy is put in the file's place, under its name
+        const char* told;      // a part of the refusal
+    };
+    const Case cases[] = {
+        {"a copy under another name made active", false, "not from the active events database"},
+        {"a copy put in the file's place", true, "another file was put in its place"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SavingWorld s;
+        auto& world = s.world;
+        type_event(world.entry);
+        ASSERT_TRUE(world.store.save_event());
+        world.entry.event_changed = false;
+        world.store.store_event_in_slot(1);
+        const std::string original = fs::canonical(world.location.events_database->path()).string();
+        const std::string copy = s.data.folder() + "Copy.zod.mdb";
+        fs::copy_file(original, copy);
+        {
+            // In the copy that row has since become another person.
+            auto database = db::Database::open(copy);
+            auto rs = database->open_table("Events");
+            rs->move_first();
+            rs->edit();
+            rs->set("F_Surname", "Brown");
+            rs->set("F_Firstname", "Bea");
+            rs->update();
+        }
+        std::string active_file = copy;
+        if (c.in_place) {
+            fs::rename(copy, original);
+            active_file = original;
+        } else {
+            world.location.db_name = "Copy.zod.mdb";
+        }
+        world.store.open_events_database();
+        world.location.db_table = "Events";
+        world.store.open_events_table();
+        ASSERT_EQ(world.location.events_database->path(), active_file);
+
+        world.store.show_slot_in_input_form(1);
+        world.entry.set_text(C::inp_place, "York");
+        world.messages.clear();
+        EXPECT_FALSE(world.store.save_event());
+        ASSERT_EQ(world.messages.shown().size(), 1u);
+        const std::string& told = world.messages.last().text;
+        EXPECT_NE(told.find("read from the events database " + original), std::string::npos) << told;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_NE(told.find("ADD EVENT"), std::string::npos) << told;
+        // DELETE EVENT goes to the event's record first: refused too.
+        try {
+            world.store.go_to_bookmark(world.entry.event_bookmark);
+            ADD_FAILURE() << "a bookmark of another file reached a record of the copy";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), 3159);
+        }
+        EXPECT_EQ(test::surnames(active_file, "Events"), std::vector<std::string>{"Brown"});
+        auto rs = db::Database::open(active_file)->open_table("Events");
+        EXPECT_EQ(rs->get("F_Place").as_text(), " Leeds ");
+    }
+}
+
+// A refused save says what became of the record the panel's event was read from, and
+// writes nothing: its table deleted (and one of the same name made since), or the record
+// deleted from the table by another program.
+TEST(EventSaving, ARefusedSaveSaysWhatBecameOfTheRecordTheEventWasReadFrom) {
+    struct Case {
+        const char* what;
+        std::function<void(test::EventWorld&)> happen;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"the table deleted and one of its name made",
+         [](test::EventWorld& w) {
+             w.location.events_recordset.reset();
+             w.location.events_database->delete_table("Events");
+             ASSERT_TRUE(w.store.create_events_table("Events"));
+         },
+         "The event table EVENTS this event was read from has been deleted, and the active table EVENTS is "
+         "another table, made since under the same name.\n\nIt has not been saved. To store it in the active table "
+         "EVENTS, press ADD EVENT."},
+        {"the record deleted by another program",
+         [](test::EventWorld& w) {
+             auto other = db::Database::open(w.location.events_database->path());
+             auto rs = other->open_table("Events");
+             rs->move_first();
+             rs->delete_record();
+         },
+         "This event has been deleted from the event table EVENTS since it was read.\n\nIt has not been saved. "
+         "To store it in EVENTS again, press ADD EVENT."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SavingWorld s;
+        auto& world = s.world;
+        type_event(world.entry);
+        ASSERT_TRUE(world.store.save_event());
+        world.entry.event_changed = false;
+        world.store.store_event_in_slot(1);
+        c.happen(world);
+
+        world.store.show_slot_in_input_form(1);
+        world.entry.set_text(C::inp_place, "York");
+        world.messages.clear();
+        EXPECT_FALSE(world.store.save_event());
+        ASSERT_EQ(world.messages.shown().size(), 1u);
+        EXPECT_EQ(world.messages.last().text, c.told);
+        EXPECT_EQ(s.records(), 0);
+        EXPECT_EQ(world.entry.text(C::inp_place), "York") << "the edit is kept";
+    }
+}
+
+// After a save, every main-window event read from the saved record holds what was
+// saved, its epoch too, and is described again; a panel of another record stays as it
+// was. So a later save from a panel (Save active event) writes the same values, never
+// the panel's older ones back over the record.
+TEST(EventSaving, ASavedEditReachesEveryPanelThatHoldsItsRecordAndIsNotUndoneFromThere) {
+    SavingWorld s;
+    auto& world = s.world;
+    type_event(world.entry);
+    world.entry.epoch_exists = "Y";
+    const std::pair<C, const char*> epoch[] = {
+        {C::inp_epoch_place, "Leeds"}, {C::inp_epoch_lat_deg, "53"}, {C::inp_epoch_lat_ns, "N"},
+        {C::inp_epoch_lat_min, "48"},  {C::inp_epoch_long_deg, "1"}, {C::inp_epoch_long_ew, "W"},
+        {C::inp_epoch_long_min, "33"}, {C::inp_epoch_day, "1"},      {C::inp_epoch_month, "6"},
+        {C::inp_epoch_year, "1984"},   {C::inp_epoch_hours, "4"},    {C::inp_epoch_mins, "0"},
+        {C::inp_epoch_secs, "0"}};
+    for (const auto& [box, text] : epoch) world.entry.set_text(box, text);
+    ASSERT_TRUE(world.store.save_event());
+    world.entry.event_changed = false;
+    world.store.store_event_in_slot(1);
+    world.store.store_event_in_slot(3);
+    type_event(world.entry, "Brown");
+    world.entry.event_bookmark.clear();
+    ASSERT_TRUE(world.store.save_event());
+    world.store.store_event_in_slot(2);
+    world.slots.active_slot = 3;
+
+    // Edit active event on panel 1: a comment, a later epoch year, SAVE EVENT.
+    constexpr int kComments = 49, kEpochYear = 40;  // the columns of F_comments and F_epoch_year
+    ASSERT_EQ(event_field(kComments).name, "F_comments");
+    world.store.show_slot_in_input_form(1);
+    world.entry.set_text(C::inp_comments, "a note");
+    world.entry.set_text(C::inp_epoch_year, "1985");
+    world.hooks.calls.clear();
+    ASSERT_TRUE(world.store.save_event());
+    for (int slot : {1, 3}) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(world.slots.at(kComments, slot), "a note");
+        EXPECT_EQ(world.slots.at(kEpochYear, slot), "1985");
+        EXPECT_EQ(world.slots.at(17, slot + ChartSlots::kEpochOffset), "1985") << "the epoch chart's year";
+        EXPECT_TRUE(world.hooks.called("build_event_description " + std::to_string(slot)));
+    }
+    EXPECT_TRUE(world.hooks.called("apply_display_options")) << "panel 3 is the active one";
+    EXPECT_EQ(world.slots.at(event_column::surname, 2), "Brown");
+    EXPECT_NE(world.slots.at(kComments, 2), "a note");
+    EXPECT_FALSE(world.hooks.called("build_event_description 2"));
+
+    // Save active event (panel 3): what was saved stays in the table.
+    world.store.show_slot_in_input_form(3);
+    ASSERT_TRUE(world.store.save_event());
+    world.store.go_to_bookmark(world.slots.at(0, 1));
+    EXPECT_EQ(world.location.events_recordset->get("F_comments").as_text(), "a note");
+    EXPECT_EQ(world.location.events_recordset->get("F_epoch_year").as_text(), "1985");
+    EXPECT_EQ(s.records(), 2);
 }
 
 }  // namespace

@@ -118,6 +118,8 @@ std::shared_ptr<Connection> connect(const std::string& path, int flags) {
     // Any file that is not an SQLite database fails here with SQLITE_NOTADB (3343), and
     // one whose first pages are damaged with 3043; both name the file.
     exec(db, "SELECT count(*) FROM sqlite_master");
+    // Taken with the file open: a file put in its place later is another file.
+    conn->identity = file_identity(path);
     conn->poll_external_changes();
     return conn;
 }
@@ -327,6 +329,8 @@ std::shared_ptr<Database> Database::create(const std::string& path) {
 }
 
 const std::string& Database::path() const { return impl_->conn->path; }
+
+const FileIdentity& Database::identity() const { return impl_->conn->identity; }
 
 std::vector<std::string> Database::table_names() const {
     Statement s(impl_->conn->handle(),

@@ -781,19 +781,36 @@ Bookmark Recordset::bookmark() const {
     d.conn->poll_external_changes();
     d.refresh();
     if (!d.on_live_row()) no_current_record();
-    return Bookmark{d.table->name, d.rowid, d.table->table_id};
+    return Bookmark{d.table->name, d.rowid, d.table->table_id, d.conn->identity};
 }
 
 bool Recordset::holds(const Bookmark& mark) const {
-    return iequals(mark.table, impl_->table->name) && mark.table_id == impl_->table->table_id;
+    const Impl& d = *impl_;
+    return mark.file == d.conn->identity && iequals(mark.table, d.table->name) && mark.table_id == d.table->table_id;
+}
+
+BookmarkPlace Recordset::place_of(const Bookmark& mark) const {
+    Impl& d = *impl_;
+    if (mark.file != d.conn->identity) return BookmarkPlace::other_file;
+    if (!holds(mark)) {
+        const auto table = d.conn->table(mark.table);
+        return table && table->table_id == mark.table_id ? BookmarkPlace::other_table : BookmarkPlace::deleted_table;
+    }
+    ReadScope read(*d.conn);
+    d.h();
+    Statement& s = d.row_statement();
+    s.reset();
+    s.bind(1, mark.row);
+    const bool found = s.step();
+    s.reset();
+    return found ? BookmarkPlace::record : BookmarkPlace::record_gone;
 }
 
 void Recordset::go_to(const Bookmark& mark) {
     Impl& d = *impl_;
     ReadScope read(*d.conn);
     d.begin_move();
-    if (!iequals(mark.table, d.table->name) || mark.table_id != d.table->table_id)
-        fail(error_number::invalid_bookmark, "Not a valid bookmark.");
+    if (!holds(mark)) fail(error_number::invalid_bookmark, "Not a valid bookmark.");
     Statement& s = d.row_statement();
     s.reset();
     s.bind(1, mark.row);
@@ -806,7 +823,7 @@ void Recordset::go_to(const Bookmark& mark) {
 Bookmark Recordset::last_modified() const {
     const Impl& d = *impl_;
     if (!d.last_modified_row) no_current_record();
-    return Bookmark{d.table->name, *d.last_modified_row, d.table->table_id};
+    return Bookmark{d.table->name, *d.last_modified_row, d.table->table_id, d.conn->identity};
 }
 
 void Recordset::read_all(std::string_view index_name, std::span<const std::string> fields,
@@ -895,7 +912,7 @@ void Recordset::read_records(std::string_view index_name, std::span<const std::s
         }
     }
     std::vector<Value> row(fields.size());
-    Bookmark mark{d.table->name, 0, d.table->table_id};
+    Bookmark mark{d.table->name, 0, d.table->table_id, d.conn->identity};
     const int rowid_column = static_cast<int>(fields.size());
     while (s.step()) {
         for (std::size_t i = 0; i < row.size(); ++i) row[i] = s.column_value(static_cast<int>(i), types[i]);

@@ -146,14 +146,30 @@ SeekOp seek_op(std::string_view comparison);  // "<", "<=", "=", ">=", ">"
 class Database;
 class Recordset;
 
-// An opaque position of a record in one table. Valid only on a record set of the
-// table it came from, and only while the record exists. `table_id` tells apart tables
-// of one name in different files, or a table deleted and made again: a bookmark
-// never reaches a row of another table. Row ids are never reused within a table.
+// Which file a table lies in: the device and inode of the file when it was opened, and
+// its path then (absolute, symbolic links resolved). A copy of a file holds the same
+// table ids and row ids as the file, so they alone cannot tell a copy from the file: the
+// inode tells a copy, also one renamed into the file's place, and the path tells a file
+// that took over the inode number of a deleted one elsewhere. A file reopened is the same
+// file while both are as they were. (A copy written into the file itself, keeping its
+// inode, is that file from then on.)
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::string path;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// An opaque position of a record in one table of one file. Valid only on a record set
+// of the table it came from, and only while the record exists. `table_id` tells apart
+// tables of one name in different files, or a table deleted and made again, and `file`
+// a copy of the file: a bookmark never reaches a row of another table, nor of a copy.
+// Row ids are never reused within a table.
 struct Bookmark {
     std::string table;
     std::int64_t row = 0;
     std::int64_t table_id = 0;
+    FileIdentity file;
     bool operator==(const Bookmark&) const = default;
 
     // The bookmark as one text (for the places that keep bookmarks as texts), and back;
@@ -180,6 +196,8 @@ public:
     Database& operator=(const Database&) = delete;
 
     const std::string& path() const;
+    // The file as the bookmarks of its tables name it, taken when it was opened.
+    const FileIdentity& identity() const;
     std::vector<std::string> table_names() const;
     bool has_table(std::string_view name) const;
     std::optional<TableDef> table_def(std::string_view name) const;
@@ -235,6 +253,16 @@ public:
 private:
     Database& db_;
     bool done_ = false;
+};
+
+// Where a bookmark leads, seen from a record set: to one of its table's records, or why
+// not (the first that holds, in this order).
+enum class BookmarkPlace {
+    record,         // a record of this table
+    other_file,     // a table of another file (a copy of this one among them)
+    other_table,    // another table of this file, which is still there
+    deleted_table,  // a table of this file deleted since (one of its name may be there anew)
+    record_gone,    // this table's, but the record is gone (deleted, or moved elsewhere)
 };
 
 class Recordset {
@@ -301,9 +329,13 @@ public:
     bool editing() const;
 
     Bookmark bookmark() const;        // 3021 with no current record
-    void go_to(const Bookmark& mark); // 3159 if the bookmark is of another table or gone
-    // True when the bookmark was taken from this record set's table (its row may be gone).
+    // 3159 if the bookmark is of another table or file, or its record is gone.
+    void go_to(const Bookmark& mark);
+    // True when the bookmark was taken from this record set's table in this file (its
+    // row may be gone).
     bool holds(const Bookmark& mark) const;
+    // Where the bookmark leads from here; moves nothing.
+    BookmarkPlace place_of(const Bookmark& mark) const;
     // The bookmark of the record last added or changed by update().
     Bookmark last_modified() const;
 

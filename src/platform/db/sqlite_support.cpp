@@ -6,7 +6,10 @@
 #include <atomic>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <random>
+
+#include <sys/stat.h>
 
 namespace velmorak::db::detail {
 
@@ -94,6 +97,21 @@ void check_field_name(std::string_view name) {
 std::string file_of(sqlite3* db) {
     const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
     return name ? std::string(name) : std::string();
+}
+
+FileIdentity file_identity(const std::string& path) {
+    FileIdentity identity;
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) absolute = path;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, ec);
+    identity.path = ec ? absolute.lexically_normal().string() : resolved.string();
+    struct stat st {};
+    if (::stat(identity.path.c_str(), &st) == 0) {
+        identity.device = static_cast<std::uint64_t>(st.st_dev);
+        identity.inode = static_cast<std::uint64_t>(st.st_ino);
+    }
+    return identity;
 }
 
 void raise_sqlite(sqlite3* db, int rc, std::string_view context) {

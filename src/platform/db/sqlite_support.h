@@ -120,6 +120,8 @@ private:
 void exec(sqlite3* db, const std::string& sql);
 // The file of a connection, as the messages name it.
 std::string file_of(sqlite3* db);
+// The identity of the file a path names now (device and inode 0 when it cannot be read).
+FileIdentity file_identity(const std::string& path);
 
 // How a text column compares when an index holds the column itself rather than its
 // sort key: files of earlier versions made with NOCASE, and tables of other programs.
@@ -188,6 +190,7 @@ std::uint64_t layer_write_count();
 struct Connection {
     sqlite3* db = nullptr;
     std::string path;
+    FileIdentity identity;  // the file as it was opened
     bool closed = false;
     // Bumped on every change this connection makes and whenever another connection
     // changed the file (PRAGMA data_version); record sets compare it to know when

@@ -116,6 +116,7 @@ struct TwoFileTransaction::Impl {
     std::shared_ptr<Connection> conn;
     std::string schema;  // "main" or the attached file's
     std::string other_path;  // the other file, as found
+    FileIdentity other_identity;  // ... as the bookmarks of its tables name it
     bool attached = false;
     bool spill_was_on = true;
     bool done = false;
@@ -175,6 +176,7 @@ TwoFileTransaction::TwoFileTransaction(Database& database, const std::string& ot
     d.attached = !same_file(*resolved, d.conn->path);
     d.schema = d.attached ? kOtherSchema : "main";
     d.other_path = *resolved;
+    d.other_identity = d.attached ? file_identity(*resolved) : d.conn->identity;
     if (d.attached) {
         try {
             Statement attach(h, std::string("ATTACH DATABASE ?1 AS ") + kOtherSchema);
@@ -224,6 +226,7 @@ TwoFileTransaction::~TwoFileTransaction() {
 
 void TwoFileTransaction::delete_record(const Bookmark& mark) {
     Impl& d = *impl_;
+    if (mark.file != d.other_identity) invalid_bookmark();  // a record of a copy, or of another file
     Impl::TableRemoval* found = nullptr;
     try {
         found = &d.removal_for(mark.table);

@@ -3,6 +3,7 @@
 #include "platform/db/recordset.h"
 #include "platform/decimal_number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -96,21 +97,39 @@ std::string Value::as_text() const {
 
 std::string Value::text_or_empty() const { return is_null() ? std::string() : as_text(); }
 
+// "table id:row:device:inode:length of the table name:" then the table name and the
+// file's path, which may hold any character.
 std::string Bookmark::text() const {
-    return std::to_string(table_id) + ":" + std::to_string(row) + ":" + table;
+    return std::to_string(table_id) + ":" + std::to_string(row) + ":" + std::to_string(file.device) + ":" +
+           std::to_string(file.inode) + ":" + std::to_string(table.size()) + ":" + table + file.path;
 }
 
 std::optional<Bookmark> Bookmark::from_text(std::string_view text) {
-    const auto first = text.find(':');
-    if (first == std::string_view::npos) return std::nullopt;
-    const auto second = text.find(':', first + 1);
-    if (second == std::string_view::npos) return std::nullopt;
+    // The five numbers, each ended by a colon.
+    std::int64_t numbers[2] = {};
+    std::uint64_t unsigned_numbers[3] = {};
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    const auto number = [&](auto& value) {
+        const char* colon = std::find(at, end, ':');
+        if (colon == end) return false;
+        const auto [ptr, ec] = std::from_chars(at, colon, value);
+        if (ec != std::errc() || ptr != colon) return false;
+        at = colon + 1;
+        return true;
+    };
+    if (!number(numbers[0]) || !number(numbers[1])) return std::nullopt;
+    for (auto& value : unsigned_numbers)
+        if (!number(value)) return std::nullopt;
+    const std::uint64_t table_size = unsigned_numbers[2];
+    if (table_size > static_cast<std::uint64_t>(end - at)) return std::nullopt;
     Bookmark b;
-    auto [p1, e1] = std::from_chars(text.data(), text.data() + first, b.table_id);
-    auto [p2, e2] = std::from_chars(text.data() + first + 1, text.data() + second, b.row);
-    if (e1 != std::errc() || p1 != text.data() + first || e2 != std::errc() || p2 != text.data() + second)
-        return std::nullopt;
-    b.table = std::string(text.substr(second + 1));
+    b.table_id = numbers[0];
+    b.row = numbers[1];
+    b.file.device = unsigned_numbers[0];
+    b.file.inode = unsigned_numbers[1];
+    b.table.assign(at, static_cast<std::size_t>(table_size));
+    b.file.path.assign(at + table_size, end);
     return b;
 }
 

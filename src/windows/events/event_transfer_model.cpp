@@ -151,7 +151,7 @@ void EventTransferModel::move_event(Side to) {
     if (!check_tables(true, true) || !event_chosen(from, "move")) return;
     const TransferLine line = views_[index(from)].events[static_cast<std::size_t>(views_[index(from)].chosen_event)];
     const TransferResult result = transfer_.move_event(sides_[index(from)], line.bookmark, sides_[index(to)]);
-    deleted_.insert(deleted_.end(), result.deleted.begin(), result.deleted.end());
+    note_moved(result, to);
     if (!told_one(result, line) && result.outcome != TransferOutcome::failed) return;
     fill_events(to);
     fill_events(from);
@@ -220,10 +220,19 @@ void EventTransferModel::move_all(Side to, const TransferProgress& progress) {
     if (!check_tables(true, true)) return;
     const Side from = other_side(to);
     const TransferResult result = transfer_.move_all(sides_[index(from)], sides_[index(to)], progress);
-    deleted_.insert(deleted_.end(), result.deleted.begin(), result.deleted.end());
+    note_moved(result, to);
     tell_all(result, "MOVE ALL");
     fill_events(to);
     fill_events(from);
+}
+
+// The events a move took out of their table: a panel that holds one keeps its bookmark,
+// and a save or a delete of it says where the event went instead of putting it back.
+void EventTransferModel::note_moved(const TransferResult& result, Side to) {
+    const TransferSide& destination = sides_[index(to)];
+    const MovedEvent where{db::Database::resolve_path(destination.file()).value_or(destination.file()),
+                           destination.db_table};
+    for (const std::string& mark : result.deleted) moved_.emplace_back(mark, where);
 }
 
 void EventTransferModel::delete_all(Side side) {
@@ -291,6 +300,8 @@ void EventTransferModel::leave() {
     if (!location_.db_table.empty()) store_.open_events_table();
     forget_bookmarks(deleted_, entry_, slots_);
     deleted_.clear();
+    for (auto& [mark, where] : moved_) location_.moved_events[mark] = std::move(where);
+    moved_.clear();
 }
 
 }  // namespace velmorak

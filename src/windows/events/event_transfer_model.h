@@ -101,6 +101,9 @@ private:
     EventTransfer transfer_;
     std::array<SideView, 2> views_;
     std::vector<std::string> deleted_;  // bookmarks of the events deleted while the window is open
+    // ... and of those moved to other tables, with where they went.
+    std::vector<std::pair<std::string, MovedEvent>> moved_;
+    void note_moved(const TransferResult& result, Side to);
 };
 
 }  // namespace velmorak

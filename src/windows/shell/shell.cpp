@@ -331,10 +331,16 @@ MenuInputs Shell::menu_inputs() const {
     in.option_vav = p.program_options.preferences.option_vav != 0;
     in.db_name = p.events.db_name;
     in.db_table = p.events.db_table;
-    // DELETE EVENT is offered only for an event of the active table.
-    const auto mark = db::Bookmark::from_text(p.entry_window.event_bookmark);
-    if (mark && p.events.events_recordset && p.events.events_recordset->holds(*mark))
-        in.event_bookmark = p.entry_window.event_bookmark;
+    // DELETE EVENT is offered only for an event whose record the active table holds: not
+    // for one of another file (a copy of it among them), of another table, or moved away.
+    try {
+        const auto mark = db::Bookmark::from_text(p.entry_window.event_bookmark);
+        if (mark && p.events.events_recordset &&
+            p.events.events_recordset->place_of(*mark) == db::BookmarkPlace::record)
+            in.event_bookmark = p.entry_window.event_bookmark;
+    } catch (const RuntimeError&) {
+        // A table that cannot be read offers no delete.
+    }
     in.active_slot = p.chart_slots.active_slot;
     for (int k = 1; k <= 4; ++k) {
         const auto& slot = p.chart_slots.slots[static_cast<std::size_t>(k)];
@@ -693,6 +699,16 @@ void Shell::back_up_data_files(const BackupCopy& copy) {
             database->reset();
         }
         p.reference_databases.close();
+        // The option database's record sets go with it, as the reference databases' do:
+        // the start-up that follows finds them as at the program's first start. Kept, the
+        // zodiac table's would be read (a stored sidereal zodiac looked up) before the
+        // start-up opens the table again, and a closed file's record set ends the program.
+        p.program_options.recordset.reset();
+        p.chart_options.recordset.reset();
+        p.chart_options.zodiac_recordset.reset();
+        p.chart_options.zodiac_bookmark.reset();
+        p.aspect_set.aspects_recordset.reset();
+        p.colour_set.colours_recordset.reset();
         if (p.program_options.option_database) p.program_options.option_database->close();
         result = velmorak::back_up_data_files(p.data_folder, local_date_time_now(), copy);
     });

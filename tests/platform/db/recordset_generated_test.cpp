@@ -207,6 +207,7 @@ protected:
     // Opening a table moves to its first record: on an empty table, past the end.
     Place places[2] = {{Place::After, {}, true, true}, {Place::After, {}, true, true}};
     std::int64_t table_id = 0;
+    FileIdentity table_file;
     int index_of[2] = {0, 0};
     std::mt19937 random{20240613};
 };
@@ -236,6 +237,7 @@ TEST_F(Generated, RecordSetsMatchTheModelUnderRandomOperations) {
             if (store(r)) {
                 r.id = rs.last_modified().row;
                 table_id = rs.last_modified().table_id;
+                table_file = rs.last_modified().file;
                 model.rows.push_back(r);
             } else {
                 ++refused_adds;
@@ -355,7 +357,7 @@ TEST_F(Generated, RecordSetsMatchTheModelUnderRandomOperations) {
             }
         } else if (op == 10 && !model.rows.empty() && table_id != 0) {  // go to a bookmark
             const Row target = model.rows[random() % model.rows.size()];
-            rs.go_to(Bookmark{"People", target.id, table_id});
+            rs.go_to(Bookmark{"People", target.id, table_id, table_file});
             p = {Place::On, target, false, false};
         } else if (op == 11) {  // a whole walk of the chosen index against the model
             std::vector<std::int64_t> got, want;

@@ -505,6 +505,79 @@ TEST_F(PeopleTable, BookmarksBelongToTheirTable) {
     EXPECT_EQ(error_of([&] { rs->go_to(Bookmark{}); }), 3159);
 }
 
+// A copy of a file holds the same table ids and row ids as the file. A bookmark names
+// its file too, so it never reaches a copy's record: not of a copy under another name,
+// nor of one put in the file's place; the file itself, opened again, keeps its bookmarks.
+TEST_F(PeopleTable, ABookmarkOfAFileNeverReachesARecordOfACopy) {
+    namespace fs = std::filesystem;
+    add_sample();
+    rs->set_index("Name");
+    rs->seek("=", {"Clark"});
+    const Bookmark clark = rs->bookmark();
+    rs.reset();
+    db->close();
+    fs::copy_file(dir.file("people.mdb"), dir.file("copy.mdb"));
+
+    auto again = Database::open(dir.file("people.mdb"));
+    auto reopened = again->open_table("People");
+    EXPECT_EQ(reopened->place_of(clark), BookmarkPlace::record);
+    reopened->go_to(clark);
+    EXPECT_EQ(reopened->get("Surname").as_text(), "Clark");
+    again->close();
+
+    auto copy = Database::open(dir.file("copy.mdb"));
+    auto in_copy = copy->open_table("People");
+    EXPECT_FALSE(in_copy->holds(clark));
+    EXPECT_EQ(in_copy->place_of(clark), BookmarkPlace::other_file);
+    EXPECT_EQ(error_of([&] { in_copy->go_to(clark); }), 3159);
+    in_copy.reset();
+    copy->close();
+
+    fs::rename(dir.file("copy.mdb"), dir.file("people.mdb"));
+    auto replaced = Database::open(dir.file("people.mdb"));
+    EXPECT_EQ(replaced->identity().path, clark.file.path) << "the same path, another file";
+    auto in_place = replaced->open_table("People");
+    EXPECT_EQ(in_place->place_of(clark), BookmarkPlace::other_file);
+    EXPECT_EQ(error_of([&] { in_place->go_to(clark); }), 3159);
+}
+
+// Where a bookmark of this file leads from a record set, and the bookmark's text, which
+// keeps a table name and a path holding any character.
+TEST_F(PeopleTable, APlaceOfABookmarkTellsTheTableDeletedFromAnotherTableAndAGoneRecord) {
+    add_sample();
+    TableDef def = *db->table_def("People");
+    def.name = "Old: 1";
+    db->create_table(def);
+    def.name = "Kept";
+    db->create_table(def);
+    const auto first_of = [&](const char* table) {
+        auto other = db->open_table(table);
+        other->add_new();
+        other->set("Surname", "Smith");
+        other->set("Firstname", "F");
+        other->update();
+        other->move_first();
+        return other->bookmark();
+    };
+    const Bookmark old = first_of("Old: 1");
+    const Bookmark kept = first_of("Kept");
+    EXPECT_EQ(Bookmark::from_text(old.text()), old);
+    db->delete_table("Old: 1");
+    rs->move_last();
+    const Bookmark gone = rs->bookmark();
+    rs->delete_record();
+    rs->move_first();
+    const Bookmark here = rs->bookmark();
+
+    EXPECT_EQ(rs->place_of(here), BookmarkPlace::record);
+    EXPECT_EQ(rs->place_of(kept), BookmarkPlace::other_table);
+    EXPECT_EQ(rs->place_of(old), BookmarkPlace::deleted_table);
+    EXPECT_EQ(rs->place_of(gone), BookmarkPlace::record_gone);
+    def.name = "Old: 1";
+    db->create_table(def);
+    EXPECT_EQ(rs->place_of(old), BookmarkPlace::deleted_table) << "a table of its name made anew";
+}
+
 TEST_F(PeopleTable, DefinitionsAndDataSurviveReopening) {
     add_sample();
     rs.reset();

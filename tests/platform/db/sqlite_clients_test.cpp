@@ -254,7 +254,7 @@ TEST(EarlierFiles, AreConvertedOnceKeepingRowsOrderAndBookmarks) {
     // row's id is not used again.
     rs->set_index("Name");
     rs->seek("=", {"müller"});
-    EXPECT_EQ(rs->bookmark(), (Bookmark{"Events", 2, 77}));
+    EXPECT_EQ(rs->bookmark(), (Bookmark{"Events", 2, 77, db->identity()}));
     rs->add_new();
     rs->set("F_Surname", "new");
     rs->update();

@@ -9,6 +9,7 @@
 namespace velmorak::db {
 namespace {
 
+using detail::file_identity;
 using testing::error_of;
 using testing::TempFolder;
 
@@ -120,7 +121,10 @@ TEST_F(TwoFiles, BookmarksThatNameNoRecordOfTheOtherFileAreRefused) {
     made_anew.table_id += 2;
     Bookmark gone = marks[0];
     gone.row = 99;
-    for (const Bookmark& bad : {other_table, made_anew, gone}) EXPECT_EQ(error_of([&] { tx.delete_record(bad); }), 3159);
+    Bookmark of_a_copy = marks[0];  // a copy holds the same table and row ids
+    of_a_copy.file = file_identity(dir.file("to.mdb"));
+    for (const Bookmark& bad : {other_table, made_anew, gone, of_a_copy})
+        EXPECT_EQ(error_of([&] { tx.delete_record(bad); }), 3159);
     tx.delete_record(marks[0]);
     EXPECT_EQ(error_of([&] { tx.delete_record(marks[0]); }), 3159) << "removed already";
     EXPECT_EQ(error_of([&] { TwoFileTransaction none(*to, dir.file("nothing.mdb")); }), 3024);

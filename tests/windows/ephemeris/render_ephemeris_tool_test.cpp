@@ -1,6 +1,8 @@
 // The render_ephemeris tool's choices: a world view or phenomena choice it does not know
 // is refused with what it may be, before the program starts.
 
+#include "support/scratch_folders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,8 +24,7 @@ std::filesystem::path render_ephemeris_tool() {
 
 // The tool's exit status and what it wrote, run in an empty folder (a minute at most).
 std::pair<int, std::string> run_tool(const std::filesystem::path& tool, const std::string& arguments) {
-    const auto folder = std::filesystem::temp_directory_path() / "velmorak_render_ephemeris_tool";
-    std::filesystem::create_directories(folder);
+    const auto folder = test::scratch_folder("velmorak_render_ephemeris_tool_", "run");
     const std::string command = "cd '" + folder.string() + "' && QT_QPA_PLATFORM=offscreen timeout 60 '" + tool.string() +
                                 "' " + arguments + " 2>&1; echo \"exit $?\"";
     std::string out;

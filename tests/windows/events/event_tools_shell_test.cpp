@@ -2,6 +2,8 @@
 // ORGANISE EVENTS and the backup, opened from the main window and left again.
 
 #include "windows/events/backup_window.h"
+#include "windows/charts/chart_commands.h"
+#include "windows/charts/chart_window.h"
 #include "windows/events/event_entry_window.h"
 #include "windows/events/event_search_window.h"
 #include "windows/events/event_transfer_window.h"
@@ -10,6 +12,8 @@
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
 
+#include "common/slot_columns.h"
+#include "data/event_record.h"
 #include "data/events_fixture.h"
 
 #include <gtest/gtest.h>
@@ -322,6 +326,273 @@ TEST(EventTools, APanelEventEditedAfterANewTableIsMadeIsSavedOnlyIntoItsOwnTable
     EXPECT_TRUE(entry.isVisible());
     EXPECT_EQ(test::box_text(entry, C::inp_comments), typed) << "the edit is kept";
     EXPECT_FALSE(entry.button("delete_event")->isVisible()) << "no delete of another table's event";
+}
+
+}  // namespace
+}  // namespace velmorak
+
+namespace velmorak {
+namespace {
+
+// BACKUP FILES runs the start-up again over the files it closed. A sidereal chart zodiac
+// in option.mdb, and one the zodiac table no longer holds (the start-up then charts in the
+// tropical zodiac, which it does not store), come back as at a start, and the program goes on.
+TEST(EventTools, ABackupWithASiderealChartZodiacStoredLeavesTheProgramRunning) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    struct Case {
+        bool removed;
+        const char* zodiac_after;
+        std::vector<std::string> told;  // at each start
+    };
+    const Case cases[] = {
+        {false, "Sidereal SVP", {}},
+        {true, "Tropical", {"Zodiac: Sidereal SVP does not exist"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removed ? "zodiac removed" : "zodiac in the table");
+        test::ShellInDataFolder r("velmorak_backup_zodiac_");
+        {
+            auto options = db::Database::open((r.folder.path() / "option.mdb").string());
+            auto chart = options->open_table("options");
+            chart->move_first();
+            chart->edit();
+            chart->set("zodiac", "Sidereal SVP");
+            chart->update();
+            auto zodiacs = options->open_table("zodiac");
+            zodiacs->set_index("zodiac_name");
+            zodiacs->seek(db::SeekOp::Equal, {db::Value("Sidereal SVP")});
+            ASSERT_FALSE(zodiacs->no_match());
+            if (c.removed) zodiacs->delete_record();
+        }
+        const auto told = [&] {
+            std::vector<std::string> texts;
+            for (const Message& m : r.messages.shown())
+                if (m.title != "BACKUP") texts.push_back(m.text);
+            r.messages.clear();
+            return texts;
+        };
+        r.shell.start();
+        settle();
+        EXPECT_EQ(told(), c.told);
+        EXPECT_EQ(r.program.current_option_set.current_zodiac, c.zodiac_after);
+
+        MainWindow& main = r.shell.main_window();
+        QTest::mouseClick(main.findChild<QPushButton*>("backup"), Qt::LeftButton);
+        BackupWindow& window = r.shell.backup_window();
+        ASSERT_TRUE(window.isVisible());
+        EXPECT_FALSE(test::ends_the_program(
+            [&] { QTest::mouseClick(window.button("create_backup"), Qt::LeftButton); }));
+        EXPECT_EQ(told(), c.told);
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_EQ(r.program.current_option_set.current_zodiac, c.zodiac_after);
+        ASSERT_TRUE(r.program.chart_options.zodiac_recordset);
+        EXPECT_NO_THROW(r.program.chart_options.zodiac_recordset->move_first());
+        for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    }
+}
+
+}  // namespace
+}  // namespace velmorak
+
+namespace velmorak {
+namespace {
+
+// An event typed in the entry window, added to the active table and copied into event 1.
+struct RunningWithPanelEvent : RunningEventTools {
+    RunningWithPanelEvent() {
+        using C = EntryControl;
+        shell.new_event();
+        settle();
+        EventEntryWindow& entry = shell.entry_window();
+        for (const auto& [control, text] :
+             {std::pair{C::inp_surname, "Walker"}, {C::inp_firstname, "Ann"}, {C::inp_place, "London"},
+              {C::INP_DAY, "14"}, {C::INP_MONTH, "8"}, {C::INP_YEAR, "1975"}, {C::inp_time_zone, "GMT"},
+              {C::inp_lat_deg, "51"}, {C::inp_lat_min, "30"}})
+            test::set_box(entry, control, text);
+        QTest::mouseClick(entry.button("add_event"), Qt::LeftButton);
+        QTest::mouseClick(entry.button("store1"), Qt::LeftButton);
+        settle();
+        EXPECT_TRUE(answerer.listed.empty()) << answerer.listed.front();
+        EXPECT_EQ(program.events.events_recordset->record_count(), 1);
+        messages.clear();
+    }
+    // Ctrl+E on panel n (made active first) opens the entry window on its event.
+    EventEntryWindow& edit_panel(int n) {
+        MainWindow& main = shell.main_window();
+        QApplication::setActiveWindow(&main);
+        main.panel(n)->setFocus();
+        QTest::keyClick(main.panel(n), static_cast<Qt::Key>(Qt::Key_0 + n), Qt::ControlModifier);
+        QTest::keyClick(main.panel(n), Qt::Key_E, Qt::ControlModifier);
+        settle();
+        EventEntryWindow& entry = shell.entry_window();
+        EXPECT_TRUE(entry.isVisible());
+        return entry;
+    }
+    void click(EventEntryWindow& entry, const char* button) {
+        QTest::mouseClick(entry.button(button), Qt::LeftButton);
+        settle();
+    }
+    std::string panel_text(int n, const char* label) {
+        return shell.main_window().findChild<QLabel*>(QString("EVENT%1_%2").arg(n).arg(label))->text().toStdString();
+    }
+    // The one event of a table, read by another connection.
+    static std::string field(const std::string& file, const std::string& table, const char* name) {
+        auto rs = db::Database::open(file)->open_table(table);
+        rs->move_first();
+        return rs->eof() ? std::string("(none)") : rs->get(name).text_or_empty();
+    }
+
+    test::ErrorListAnswerer answerer;
+};
+
+// Ctrl+E, a comment and a later year typed, SAVE EVENT, EXIT, then Ctrl+S on the panel:
+// the table keeps what was saved. Every panel that holds the record (1 and 3) shows the
+// saved event, and a chart of it is drawn from what was saved.
+TEST(EventTools, ASavedEditIsShownOnEveryPanelOfItsRecordAndCtrlSKeepsIt) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    using C = EntryControl;
+    RunningWithPanelEvent r;
+    QTest::mouseClick(r.edit_panel(1).button("store3"), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(r.program.chart_slots.at(0, 3), r.program.chart_slots.at(0, 1));
+    const std::string file = r.program.events.events_database->path();
+
+    EventEntryWindow& entry = r.edit_panel(1);
+    QTest::keyClicks(entry.box(C::inp_comments), "met in Bath");
+    QLineEdit* year = qobject_cast<QLineEdit*>(entry.box(C::INP_YEAR));
+    ASSERT_NE(year, nullptr);
+    year->setFocus();
+    year->selectAll();
+    QTest::keyClicks(year, "1976");
+    r.click(entry, "save_event");
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+    r.click(entry, "inp_exit");
+    EXPECT_FALSE(entry.isVisible());
+    EXPECT_TRUE(r.messages.empty()) << "nothing left unsaved to ask about";
+    for (int panel : {1, 3}) {
+        SCOPED_TRACE(panel);
+        EXPECT_TRUE(r.panel_text(panel, "TIME").starts_with("14/AUG/1976")) << r.panel_text(panel, "TIME");
+    }
+
+    MainWindow& main = r.shell.main_window();
+    QApplication::setActiveWindow(&main);
+    main.panel(1)->setFocus();
+    QTest::keyClick(main.panel(1), Qt::Key_S, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+    EXPECT_NE(RunningWithPanelEvent::field(file, "Events", "F_comments").find("met in Bath"), std::string::npos);
+    EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", "F_year"), "1976");
+
+    std::string charted_year;
+    r.shell.page_routines()["display_geo_chart"] = [&](bool) {
+        charted_year = r.program.chart_slots.at(slot_column::F_year, r.program.chart_slots.display_slot);
+    };
+    r.shell.run_chart_command(*find_chart_command("chart_geocentric"));
+    settle();
+    EXPECT_EQ(charted_year, "1976");
+    r.shell.chart_window().hide();
+}
+
+// The events database copied (as BACKUP or a user copies it) and the copy made active by
+// SELECT, where the panel's row has since become another person: the panel's event is not
+// saved over that person, nor can it be deleted there; the refusal names the file the
+// event was read from.
+TEST(EventTools, ACopyOfTheFileMadeActiveNeitherTakesNorLosesAnEventOfTheFile) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    using C = EntryControl;
+    RunningWithPanelEvent r;
+    const std::string original = fs::canonical(r.program.events.events_database->path()).string();
+    const std::string copy = (fs::canonical(r.folder.path()) / "Copy.zod.mdb").string();
+    fs::copy_file(original, copy);
+    {
+        auto database = db::Database::open(copy);
+        auto rs = database->open_table("Events");
+        rs->move_first();
+        rs->edit();
+        rs->set("F_Surname", "Brown");
+        rs->set("F_Firstname", "Bea");
+        rs->update();
+    }
+
+    QTest::mouseClick(r.main_button("open_db"), Qt::LeftButton);
+    EventsDatabaseWindow& select = r.shell.events_database_window();
+    Q_EMIT select.chooser().file_chosen("Copy.zod.mdb");
+    QListWidgetItem* events = item_named(select.table_list(), "Events");
+    ASSERT_NE(events, nullptr);
+    select.table_list()->setCurrentItem(events);
+    Q_EMIT select.table_list()->itemClicked(events);
+    QTest::mouseClick(select.button("exit"), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(r.shell.main_window().findChild<QLabel*>("Ac_db")->text(), "COPY");
+
+    EventEntryWindow& entry = r.edit_panel(1);
+    EXPECT_FALSE(entry.button("delete_event")->isVisible()) << "no delete of another file's event";
+    QTest::keyClicks(entry.box(C::inp_comments), "kept apart");
+    r.click(entry, "save_event");
+    ASSERT_FALSE(r.messages.empty());
+    const std::string told = r.messages.last().text;
+    EXPECT_NE(told.find("This event was read from the events database " + original +
+                        ", not from the active events database " + copy),
+              std::string::npos)
+        << told;
+    EXPECT_TRUE(entry.isVisible());
+
+    // Beneath the hidden button, the delete refuses too.
+    r.messages.clear();
+    entry.button("delete_event")->click();
+    settle();
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_NE(r.messages.last().text.find("Nothing has been deleted."), std::string::npos) << r.messages.last().text;
+    EXPECT_EQ(RunningWithPanelEvent::field(copy, "Events", "F_Surname"), "Brown");
+    EXPECT_EQ(RunningWithPanelEvent::field(copy, "Events", "F_comments").find("kept apart"), std::string::npos);
+    EXPECT_EQ(RunningWithPanelEvent::field(original, "Events", "F_Surname"), "Walker");
+    entry.hide();
+}
+
+// ORGANISE EVENTS, MOVE ALL from the active table to another, EXIT; then the panel's
+// event edited and saved: it is not put back into the table it was moved out of (it would
+// stand in both), and the refusal says where it went.
+TEST(EventTools, AnEventMovedByMoveAllIsNotSavedBackAndTheRefusalSaysWhereItWent) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    using C = EntryControl;
+    RunningWithPanelEvent r;
+    const std::string file = r.program.events.events_database->path();
+    {
+        auto database = db::Database::open(file);
+        database->create_table(event_table_definition("Family"));
+        for (const auto& index : event_table_indexes()) database->create_index("Family", index);
+    }
+    QTest::mouseClick(r.main_button("organize"), Qt::LeftButton);
+    EventTransferWindow& window = r.shell.event_transfer_window();
+    ASSERT_TRUE(window.isVisible());
+    const QString name = QString::fromStdString(fs::path(file).filename().string());
+    for (const auto& [side, table] : {std::pair{Side::left, "Events"}, {Side::right, "Family"}}) {
+        Q_EMIT window.chooser(side).file_chosen(name);
+        QListWidget* tables = window.tables(side);
+        QListWidgetItem* item = item_named(tables, table);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(tables->viewport(), Qt::LeftButton, {}, tables->visualItemRect(item).center());
+    }
+    QTest::mouseClick(window.button("move_all_right"), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(window.events(Side::right)->count(), 1);
+    QTest::mouseClick(window.button("exit"), Qt::LeftButton);
+    settle();
+    r.messages.clear();
+
+    EventEntryWindow& entry = r.edit_panel(1);
+    EXPECT_FALSE(entry.button("delete_event")->isVisible());
+    QTest::keyClicks(entry.box(C::inp_comments), "after the move");
+    r.click(entry, "save_event");
+    ASSERT_FALSE(r.messages.empty());
+    const std::string told = r.messages.last().text;
+    EXPECT_NE(told.find("This event has been moved from the event table EVENTS to the event table FAMILY of the "
+                        "events database " + file),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", "F_Surname"), "(none)") << "not put back";
+    EXPECT_EQ(RunningWithPanelEvent::field(file, "Family", "F_comments").find("after the move"), std::string::npos);
+    entry.hide();
 }
 
 }  // namespace

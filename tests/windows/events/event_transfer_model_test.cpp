@@ -195,7 +195,11 @@ TEST_F(TransferWindow, ATableGoesOnlyAfterAYesAndNeverFromTheActiveDatabase) {
     EXPECT_TRUE(lines(Side::left).empty());
 }
 
-TEST_F(TransferWindow, LeavingReopensTheActiveTableAndForgetsEventsMovedOutOfIt) {
+// Leaving gives the active table back. A panel's event moved out of it keeps the bookmark
+// of the record it was read from, so that a save of the panel's copy says where the event
+// went instead of putting it back (it would then stand in both tables); an event deleted
+// there is forgotten, and a save makes a new record of it.
+TEST_F(TransferWindow, LeavingReopensTheActiveTableAndASaveOfAMovedEventSaysWhereItWent) {
     w.location.events_recordset->seek("=", {"Smith", "X", "Birth", "1"});
     const std::string smith = w.store.current_bookmark();
     w.location.events_recordset->seek("=", {"Brown", "X", "Birth", "1"});
@@ -208,19 +212,29 @@ TEST_F(TransferWindow, LeavingReopensTheActiveTableAndForgetsEventsMovedOutOfIt)
     choose(Side::right, "B.zod.mdb", "Events");
     choose_event(Side::left, "Smith");
     model.move_event(Side::right);
+    choose_event(Side::left, "Brown");
+    model.delete_event(Side::left);
     model.leave();
     EXPECT_EQ(w.location.db_name, "A.zod.mdb");
     EXPECT_EQ(w.location.events_recordset->table_name(), "Events");
     EXPECT_EQ(w.location.events_index, "Name_Event");
-    EXPECT_EQ(w.slots.slots[2][0], "");
-    EXPECT_EQ(w.entry.event_bookmark, "");
-    EXPECT_EQ(w.slots.slots[3][0], brown);
+    EXPECT_EQ(w.slots.slots[2][0], smith);
+    EXPECT_EQ(w.entry.event_bookmark, smith);
+    EXPECT_EQ(w.slots.slots[3][0], "") << "a deleted event is forgotten";
+
+    w.messages.clear();
+    EXPECT_FALSE(w.store.save_event());
+    const std::string moved_to = "This event has been moved from the event table EVENTS to the event table EVENTS of "
+                                 "the events database " + folder.folder() + "B.zod.mdb since it was read.";
+    EXPECT_EQ(last().substr(0, moved_to.size()), moved_to) << last();
+    EXPECT_NE(last().find("It has not been saved."), std::string::npos) << last();
+    EXPECT_EQ(test::surnames(folder.folder() + "A.zod.mdb", "Events"), std::vector<std::string>{"Jones"});
 }
 
 // The disk fails as the move is finished (the folder's sync after the super-journal's
 // deletion), when both files are final: the window tells the move as done, its lists show
-// the files, and leaving forgets the moved events' bookmarks.
-TEST_F(TransferWindow, AnErrorAfterAFinalMoveIsToldAsDoneAndTheListsAndBookmarksFollowTheFiles) {
+// the files, and the moved events are known as moved.
+TEST_F(TransferWindow, AnErrorAfterAFinalMoveIsToldAsDoneAndTheListsAndTheMovedEventsFollowTheFiles) {
     w.location.events_recordset->seek("=", {"Smith", "X", "Birth", "1"});
     const std::string smith = w.store.current_bookmark();
     w.slots.slots[2][0] = smith;
@@ -243,7 +257,10 @@ TEST_F(TransferWindow, AnErrorAfterAFinalMoveIsToldAsDoneAndTheListsAndBookmarks
     EXPECT_EQ(lines(Side::left), (std::vector<std::string>{"Jones"})) << "Jones stays: B holds one";
     EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Brown", "Jones", "Smith", "Young"}));
     model.leave();
-    EXPECT_EQ(w.slots.slots[2][0], "") << "Smith's bookmark is forgotten";
+    EXPECT_EQ(w.slots.slots[2][0], smith);
+    EXPECT_NE(w.store.bookmark_refusal(smith, true).find("has been moved from the event table EVENTS"),
+              std::string::npos)
+        << "Smith was moved, as the files show";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
 #include "windows/widgets/control_places.h"
+#include "support/scratch_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,9 @@ bool small_screen_application() {
     {
         const char* platform = std::getenv("QT_QPA_PLATFORM");
         if (platform == nullptr || std::string(platform) == "offscreen") {
+            // The process's own file: a test of another process never reads it half written.
             const std::filesystem::path config =
-                std::filesystem::temp_directory_path() / "velmorak_screen_1024x768.json";
+                test::scratch_folder("velmorak_screen_", "offscreen") / "screen_1024x768.json";
             QFile file(QString::fromStdString(config.string()));
             if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                 file.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 768,)"
