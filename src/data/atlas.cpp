@@ -180,6 +180,10 @@ std::vector<std::uint32_t> Atlas::search(std::string_view prefix, std::uint32_t 
                                          std::size_t limit) {
     ++generation_;
     places_.clear();
+    // The index compares a name's beginning by its letters alone: the range of a
+    // prefix starts where the index puts its letters, before any accented, hyphenated
+    // or apostrophed form of them.
+    const std::string letters = db::key_letters(prefix);
     db::Database& database = database_();
     const auto wanted = [&](std::uint32_t c, std::uint32_t r) {
         return (country == kAny || c == country) && (region == kAny || r == region);
@@ -212,7 +216,7 @@ std::vector<std::uint32_t> Atlas::search(std::string_view prefix, std::uint32_t 
     };
     const bool zoned = database.has_table("place_time_zones");
 
-    if (prefix.empty() && country == kAny && region == kAny && zoned) {
+    if (letters.empty() && country == kAny && region == kAny && zoned) {
         // Every place: the most populous are found in one pass over the zone table's
         // populations and read one by one; the places of one population are read
         // together, so that they come in name order.
@@ -258,7 +262,7 @@ std::vector<std::uint32_t> Atlas::search(std::string_view prefix, std::uint32_t 
         places_.clear();  // too few places with a population: every place is read below
     }
 
-    if (prefix.empty() && country != kAny) {
+    if (letters.empty() && country != kAny) {
         // The places of a country through the (country, place) index, each with its
         // zone row found by its names.
         const std::string name = countries_[country];
@@ -292,8 +296,8 @@ std::vector<std::uint32_t> Atlas::search(std::string_view prefix, std::uint32_t 
 
     // The places of the name's range in the order of the (place, region, country)
     // index, each meeting its zone row in one pass over the two.
-    const std::string from(prefix);
-    const std::string to = prefix.empty() ? std::string() : from + std::string(db::kLastCharacter);
+    const std::string& from = letters;
+    const std::string to = letters.empty() ? std::string() : from + std::string(db::kLastCharacter);
     const std::vector<ZoneRow> zones = read_zones(database, from, to);
     std::size_t next_zone = 0;
     const auto compare_zone = [](const AtlasPlace& p, std::string_view region_name, std::string_view country_name,
@@ -316,7 +320,7 @@ std::vector<std::uint32_t> Atlas::search(std::string_view prefix, std::uint32_t 
         if (wanted(place.country, place.region)) places_.push_back(std::move(place));
     };
     auto places = database.open_table("places");
-    if (prefix.empty()) {
+    if (letters.empty()) {
         places->read_all(kNameIndex, kPlaceFields, visit);
     } else {
         places->read_text_range(kNameIndex, kPlaceFields, from, to, visit);

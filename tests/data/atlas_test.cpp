@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <span>
 
 namespace velmorak {
 namespace {
@@ -25,19 +26,45 @@ struct Row {
     long long population;
 };
 
-// A small place database laid out as the delivered one, with its zone table.
+// A place database laid out as the delivered one, with its zone table.
+std::shared_ptr<db::Database> create_atlas_database(const std::string& file) {
+    auto database = test::create_places_database(file);
+    database->create_table({"place_time_zones",
+                            {{"tpl_place", db::FieldType::Text, 120},
+                             {"tpl_region", db::FieldType::Text, 100},
+                             {"tpl_country", db::FieldType::Text, 100},
+                             {"time_zone", db::FieldType::Text, 40},
+                             {"geonames_id", db::FieldType::Long, 0},
+                             {"population", db::FieldType::Long, 0}},
+                            {{"place_region_country", "tpl_place;tpl_region;tpl_country", true, true}}});
+    return database;
+}
+
+void add_rows(db::Database& database, std::span<const Row> rows) {
+    auto places = database.open_table("places");
+    auto zones = database.open_table("place_time_zones");
+    for (const Row& r : rows) {
+        places->add_new();
+        const char* texts[] = {r.place, r.region, r.country, r.lat[0], r.lat[1], r.lat[2], r.lat[3],
+                               r.lon[0], r.lon[1], r.lon[2], r.lon[3]};
+        for (std::size_t k = 0; k < kPlaceFields.size(); ++k) places->set(kPlaceFields[k], texts[k]);
+        places->update();
+        if (!r.zone) continue;
+        zones->add_new();
+        zones->set("tpl_place", r.place);
+        zones->set("tpl_region", r.region);
+        zones->set("tpl_country", r.country);
+        zones->set("time_zone", r.zone);
+        zones->set("population", r.population);
+        zones->update();
+    }
+}
+
+// A small place database with its zone table.
 class AtlasFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto database = test::create_places_database(folder.file("place.mdb"));
-        database->create_table({"place_time_zones",
-                                {{"tpl_place", db::FieldType::Text, 120},
-                                 {"tpl_region", db::FieldType::Text, 100},
-                                 {"tpl_country", db::FieldType::Text, 100},
-                                 {"time_zone", db::FieldType::Text, 40},
-                                 {"geonames_id", db::FieldType::Long, 0},
-                                 {"population", db::FieldType::Long, 0}},
-                                {{"place_region_country", "tpl_place;tpl_region;tpl_country", true, true}}});
+        auto database = create_atlas_database(folder.file("place.mdb"));
         const Row rows[] = {
             {"London", "England", "United Kingdom", {"51", "N", "30", "31"}, {"0", "W", "7", "33"}, "Europe/London", 8961989},
             {"London", "Ontario", "Canada", {"42", "N", "58", "59"}, {"81", "W", "14", "0"}, "America/Toronto", 346765},
@@ -50,25 +77,7 @@ protected:
             {"Hintertupfing", "", "Bavaria", {"47", "N", "30", "0"}, {"11", "E", "5", "0"}, nullptr, 0},
             {"Poseidonia", "", "Atlantis", {"0", "N", "0", "0"}, {"30", "W", "0", "0"}, "Atlantis/Poseidonia", 1},
         };
-        {
-            auto places = database->open_table("places");
-            auto zones = database->open_table("place_time_zones");
-            for (const Row& r : rows) {
-                places->add_new();
-                const char* texts[] = {r.place, r.region, r.country, r.lat[0], r.lat[1], r.lat[2], r.lat[3],
-                                       r.lon[0], r.lon[1], r.lon[2], r.lon[3]};
-                for (std::size_t k = 0; k < kPlaceFields.size(); ++k) places->set(kPlaceFields[k], texts[k]);
-                places->update();
-                if (!r.zone) continue;
-                zones->add_new();
-                zones->set("tpl_place", r.place);
-                zones->set("tpl_region", r.region);
-                zones->set("tpl_country", r.country);
-                zones->set("time_zone", r.zone);
-                zones->set("population", r.population);
-                zones->update();
-            }
-        }
+        add_rows(*database, rows);
         place_database = database;
     }
 
@@ -111,6 +120,50 @@ TEST_F(AtlasFixture, FindsPlacesByTheBeginningOfTheirNameMostPopulousFirst) {
     EXPECT_EQ(atlas.regions()[uk_regions[0]], "England");
     EXPECT_EQ(atlas.regions()[uk_regions[1]], "Northern Ireland");
     EXPECT_EQ(names(atlas.search("lon", uk, uk_regions[1])), (V{"Londonderry County Borough"}));
+}
+
+// A name's beginning is compared by its letters, as the place index compares names:
+// accents and case do not count, nor hyphens and apostrophes, ß is "ss" and æ "ae". Each
+// prefix finds the places a look at every name finds, most populous first and equal
+// populations in name order, however the prefix's last letters are written.
+TEST(AtlasPrefixes, APrefixFindsEveryPlaceWhoseLettersBeginWithItsLetters) {
+    testing::TempFolder folder;
+    auto database = create_atlas_database(folder.file("place.mdb"));
+    const auto row = [](const char* place, long long population) {
+        return Row{place, "", "Atlantis", {"1", "N", "0", "0"}, {"1", "W", "0", "0"}, "Etc/UTC", population};
+    };
+    const Row rows[] = {row("Canda", 900),    row("Candá", 500),     row("Candás", 700),   row("Candal", 800),
+                        row("Cande", 950),    row("Duba", 300),      row("Duba-Yurt", 300), row("Dubai", 3000000),
+                        row("Dub", 100),      row("Sant", 40),       row("Santa", 60),     row("Sant'Agata", 50),
+                        row("Sanem", 70),     row("Strass", 20),     row("Straße", 35),    row("Strassburg", 30),
+                        row("Straubing", 45), row("Ae", 15),         row("Æbeltoft", 25),  row("Aegina", 10),
+                        row("Adria", 12),     row("N'Djamena", 1000), row("Ndola", 900)};
+    add_rows(*database, rows);
+    Atlas atlas(*database);
+    using V = std::vector<std::string>;
+    const struct {
+        const char* prefix;
+        V found;
+    } cases[] = {
+        {"Candá", {"Canda", "Candal", "Candás", "Candá"}},
+        {"Duba-", {"Dubai", "Duba", "Duba-Yurt"}},
+        {"Sant'", {"Santa", "Sant'Agata", "Sant"}},
+        {"sANTa", {"Santa", "Sant'Agata"}},
+        {"Straß", {"Straße", "Strassburg", "Strass"}},
+        {"STRASSE", {"Straße"}},
+        {"Æ", {"Æbeltoft", "Ae", "Aegina"}},
+        {"ae", {"Æbeltoft", "Ae", "Aegina"}},
+        {"N'Dj", {"N'Djamena"}},
+        {"N'", {"N'Djamena", "Ndola"}},
+        {"-", {"Dubai", "N'Djamena", "Cande", "Canda", "Ndola", "Candal", "Candás", "Candá", "Duba", "Duba-Yurt",
+               "Dub", "Sanem", "Santa", "Sant'Agata", "Straubing", "Sant", "Straße", "Strassburg", "Æbeltoft",
+               "Strass", "Ae", "Adria", "Aegina"}},
+    };
+    for (const auto& c : cases) {
+        V found;
+        for (auto p : atlas.search(c.prefix)) found.emplace_back(atlas.name(p));
+        EXPECT_EQ(found, c.found) << c.prefix;
+    }
 }
 
 TEST_F(AtlasFixture, EachPlaceCarriesItsZoneAndCoordinatesInSecondsOfArc) {
