@@ -25,7 +25,7 @@ runs=(
   "bench_startup|"
   "bench_chart|--benchmark_filter=BM_FirstChart"
   "bench_ephemeris|--benchmark_filter=BM_FirstMonthSearch"
-  "bench_atlas|--benchmark_filter=BM_AtlasFirstLookUp|BM_AtlasSearch"
+  "bench_atlas|--benchmark_filter=BM_AtlasKeys|BM_AtlasSearch"
   "bench_phenomena|--benchmark_filter=BM_PhenomenaGeocentricCenturyWithMoon"
   "bench_ephemeris_export|"
 )

@@ -336,6 +336,10 @@ public:
     // field (3001 otherwise).
     void read_text_range(std::string_view index_name, std::span<const std::string> fields, std::string_view from,
                          std::string_view to, const std::function<void(std::span<const Value>)>& visit);
+    // The same, handing each record's bookmark with its values. With no fields, only the
+    // index is read.
+    void read_text_range(std::string_view index_name, std::span<const std::string> fields, std::string_view from,
+                         std::string_view to, const std::function<void(std::span<const Value>, const Bookmark&)>& visit);
 
     struct Impl;
 
