@@ -185,15 +185,22 @@ inline int run_as_child(int argc, char** argv, const ChildSteps& steps) {
     return -1;
 }
 
-// This program again as a child running `step` in the current folder; its output goes
-// to a log in the temporary folder, kept when it fails.
-inline ChildRun run_self_as_child(const std::string& step, const std::string& required) {
+// This program again as a child running `step` in the current folder, with the variables
+// `environment` set; its output goes to a log in the temporary folder, kept when it fails.
+inline ChildRun run_self_as_child(const std::string& step, const std::string& required,
+                                  const std::vector<std::pair<std::string, std::string>>& environment = {}) {
     const std::filesystem::path log = std::filesystem::temp_directory_path() /
                                       ("velmorak_child_" + step + "_" + std::to_string(::getpid()) + ".log");
-    ChildRun run = run_child(std::filesystem::read_symlink("/proc/self/exe"),
-                             {std::string(kChildOption) + step}, std::filesystem::current_path(), log, {}, required);
+    ChildRun run = run_child(std::filesystem::read_symlink("/proc/self/exe"), {std::string(kChildOption) + step},
+                             std::filesystem::current_path(), log, environment, required);
     std::filesystem::remove(log);
     return run;
+}
+
+// A whole number from the variable `name`, or `otherwise` when it is not set.
+inline int number_from_environment(const char* name, int otherwise) {
+    const char* text = std::getenv(name);
+    return text ? std::atoi(text) : otherwise;
 }
 
 // The smallest of a benchmark's repetitions, beside Google Benchmark's mean and median.
