@@ -333,7 +333,7 @@ std::uint32_t Atlas::find_region(std::string_view name) const {
 
 namespace {
 
-// What a search asks for, and the place read from a record of the places table.
+// The country and region a search asks for (kAny: any), by the indexes of their names.
 struct Wanted {
     std::uint32_t country, region;
     bool operator()(std::uint32_t c, std::uint32_t r) const {
@@ -484,7 +484,7 @@ void Atlas::unpopulated_places_of_country(db::Database& database, const std::str
     const CountryPlaces& all = country_places(database, country);
     std::vector<std::size_t> rest;
     {
-        // The places already found have a population.
+        // The places found so far are those with a population; the others follow.
         std::set<std::pair<std::string_view, std::uint32_t>> found;
         for (const AtlasPlace& place : places_) found.emplace(place.name, place.region);
         for (std::size_t k = 0; k < all.name.size(); ++k) {

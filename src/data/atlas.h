@@ -72,9 +72,9 @@ public:
     void prepare();
 
     // The places whose name begins with `prefix` (letters compared as the place index
-    // compares them: case, accents, hyphens and apostrophes do not count), in the country and region asked
-    // for (kAny: any), most populous first (equal populations in name order), at most
-    // `limit` of them. An empty prefix matches every place.
+    // compares them: case, accents, hyphens and apostrophes do not count), in the country
+    // and region asked for (kAny: any), most populous first (equal populations in name
+    // order), at most `limit` of them. An empty prefix matches every place.
     std::vector<std::uint32_t> search(std::string_view prefix, std::uint32_t country = kAny,
                                       std::uint32_t region = kAny, std::size_t limit = 500);
 
@@ -111,15 +111,16 @@ private:
     const ZoneRows& zone_rows(db::Database& database);
     const CountryPlaces& country_places(db::Database& database, std::uint32_t country);
 
-    // The steps of search(): the places with a population from the zone rows, and the
-    // places without one (the searches that list fewer places with a population than
-    // asked for) from the places table.
     // The public look-ups' work, each done inside one read of the file.
     std::vector<std::uint32_t> countries_in_order(db::Database& database);
     std::vector<std::uint32_t> regions_of(db::Database& database, std::uint32_t country);
     bool has_regions(db::Database& database, std::uint32_t country);
     std::vector<std::uint32_t> search(db::Database& database, const std::string& letters, std::uint32_t country,
                                       std::uint32_t region, std::size_t limit);
+
+    // The steps of search(): the places with a population, from the zone rows (true when
+    // they fill the list); the places of a country without one, in name order, from the
+    // places table; and every place of a name's range read whole, with its zone row.
     std::size_t zone_rows_in_range(db::Database& database, const std::string& letters);
     bool populated_places(db::Database& database, const std::string& letters, std::uint32_t country,
                           std::uint32_t region, std::size_t limit);
