@@ -1,11 +1,14 @@
-// The atlas over the whole place database of a data folder (VELMORAK_DATA, default
-// build/testdata): the first look-up of a session (target: under 0.2 s CPU), searches as
-// a name is typed (a three-letter prefix, target under 20 ms; one letter, the most a
-// keystroke reads; no name at all), and the zone reading of a chosen place.
+// The atlas: what the window does with each key a user gives it, each first key in a new
+// process (BM_AtlasKeys, target: at most 50 ms CPU a key), and the search alone over the
+// whole place database of a data folder (VELMORAK_DATA, default build/testdata), once the
+// atlas keeps what it reads as the window opens, as a name is typed (three letters; one
+// letter, the most places a keystroke looks at; no name at all), with the zone reading of
+// a chosen place.
 
 #include "bench_data.h"
 #include "common/zone_rules.h"
 #include "data/atlas.h"
+#include "new_process.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,33 +17,72 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+using velmorak::bench::ChildRun;
+
 std::string place_file() { return velmorak::bench::data_folder() + "/place.mdb"; }
 
-// The first look-up of a session, as the atlas window makes it: the place database
-// opened, the State list read, and the places of the search name listed. Each iteration
-// opens the database afresh (a new connection reads its pages again).
-void BM_AtlasFirstLookUp(benchmark::State& state) {
-    if (!std::filesystem::exists(place_file())) {
-        state.SkipWithError("no place.mdb in VELMORAK_DATA");
-        return;
-    }
-    const char* names[] = {"London", "Paris", "San", "Zürich", "New York"};
-    std::size_t k = 0;
-    double cpu = 0.0;
-    for (auto _ : state) {
-        const double before = velmorak::bench::process_cpu_seconds();
-        auto database = velmorak::db::Database::open(place_file());
-        velmorak::Atlas atlas(*database);
-        benchmark::DoNotOptimize(atlas.countries_in_order().size());
-        benchmark::DoNotOptimize(atlas.search(names[k++ % 5]).size());
-        cpu += velmorak::bench::process_cpu_seconds() - before;
-        state.PauseTiming();
-        database->close();
-        state.ResumeTiming();
-    }
-    state.counters["cpu_ms"] = 1e3 * cpu / static_cast<double>(state.iterations());
+// The program with the probe of atlas_keys/atlas_keys_probe.cpp, run in `folder`.
+ChildRun walk_once(const fs::path& folder) {
+    return velmorak::bench::run_child(velmorak::bench::program_beside("velmorak_atlas_keys_probe"), {}, folder,
+                                      folder / "atlas_keys.log", {{"QT_QPA_PLATFORM", "offscreen"}},
+                                      "texas_cpu_ms");
 }
-BENCHMARK(BM_AtlasFirstLookUp)->Unit(benchmark::kMillisecond);
+
+// A copy of the data folder whose options have the atlas in use, under bench_atlas
+// beside it; made again when the data folder changed.
+fs::path atlas_folder() {
+    const fs::path source = fs::absolute(velmorak::bench::data_folder());
+    return velmorak::bench::settled_copy(
+        source, source.parent_path() / "bench_atlas" / "keys",
+        [](const fs::path& folder) {
+            auto options = velmorak::db::Database::open((folder / "option.mdb").string());
+            auto record = options->open_table("options");
+            record->move_first();
+            record->edit();
+            record->set("pc_atlas", true);
+            record->update();
+            options->close();
+        },
+        [](const fs::path& folder) { walk_once(folder); });
+}
+
+// Each iteration a new process: the program started in the atlas folder walks by keys
+// to the atlas for an event with no place and gives it, one at a time, the keys and
+// choices the counters name (CPU ms of each, from the key to the repainted window):
+// atlas_open (the place button), first_letter ("S", the first key the process ever
+// handles), second_letter ("Sa"), emptied_city (Ctrl+A, Delete), united_states (the
+// State list's United States, City empty), first_letter_in_country ("S" there),
+// emptied_city_in_country (Backspace), to_county_list (Shift+Tab to the County list, which
+// lists the country's regions then), alaska and texas (the County list's Alaska, a region
+// of few places, and Texas). The Time is the first letter's wall time.
+void BM_AtlasKeys(benchmark::State& state) {
+    if (!velmorak::bench::have_data_files({"option.mdb", "place.mdb", "outer3.mdb", "asteroid.mdb", "stars.mdb"}))
+        return state.SkipWithError("no prepared data folder in VELMORAK_DATA");
+    fs::path folder;
+    try {
+        folder = atlas_folder();
+    } catch (const std::exception& error) {
+        return state.SkipWithError(error.what());
+    }
+    for (auto _ : state) {
+        ChildRun run;
+        try {
+            run = walk_once(folder);
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            break;
+        }
+        state.SetIterationTime(run.report["first_letter_wall_ms"] / 1e3);
+        for (const auto& [name, value] : run.report)
+            if (name.ends_with("_cpu_ms")) state.counters[name] = value;
+    }
+}
+BENCHMARK(BM_AtlasKeys)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->ComputeStatistics("min", velmorak::bench::smallest);
 
 void search_each(benchmark::State& state, std::initializer_list<const char*> prefixes) {
     if (!std::filesystem::exists(place_file())) {
@@ -49,6 +91,7 @@ void search_each(benchmark::State& state, std::initializer_list<const char*> pre
     }
     auto database = velmorak::db::Database::open(place_file());
     velmorak::Atlas atlas(*database);
+    atlas.prepare();
     std::size_t k = 0, found = 0;
     for (auto _ : state) {
         const auto matches = atlas.search(prefixes.begin()[k++ % prefixes.size()]);
@@ -62,7 +105,7 @@ void search_each(benchmark::State& state, std::initializer_list<const char*> pre
 void BM_AtlasSearchThreeLetters(benchmark::State& state) { search_each(state, {"San", "Lon", "Zür", "Par", "Bad"}); }
 BENCHMARK(BM_AtlasSearchThreeLetters)->Unit(benchmark::kMillisecond);
 
-// The first letter typed: the most places one search reads ("S" the most of all).
+// The first letter typed: the most places one search looks at ("S" the most of all).
 void BM_AtlasSearchOneLetter(benchmark::State& state) { search_each(state, {"S", "B", "L", "M", "K"}); }
 BENCHMARK(BM_AtlasSearchOneLetter)->Unit(benchmark::kMillisecond);
 

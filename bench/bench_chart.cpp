@@ -13,8 +13,9 @@
 // form (records read afresh for every chart, each series term summed on its own), the
 // way it was calculated before it was made faster. After the runs the program prints
 // ours / reference for each case in CPU time and in wall time. BM_FirstChart: the first
-// chart of a session, the opening of its databases included. BM_CalculatePositions: the positions of an instant at the full and the coarse
-// series level. On the databases of a data folder (VELMORAK_DATA, default
+// chart of a session, in a new process each, the opening of its databases included.
+// BM_CalculatePositions: the positions of an instant at the full and the coarse series
+// level. On the databases of a data folder (VELMORAK_DATA, default
 // build/testdata).
 //
 // Wall-clock times on a busy machine are unreliable; instruction counts are not.
@@ -28,6 +29,7 @@
 // then gives each function's instructions: divide by N.
 
 #include "bench_data.h"
+#include "new_process.h"
 #include "core/legacy_numeric.h"
 #include "core/messages.h"
 #include "data/chart_calculation.h"
@@ -218,36 +220,52 @@ BENCHMARK(BM_ReferenceChart)
 
 #endif
 
-// The first chart of a session: the option, outer-planet, asteroid and star databases
-// opened (with their checks) and one chart with motion at a random instant of
-// 1800–2200, a new one each iteration, so that its parts of the tables are not yet read
-// either. The opening and the chart are timed (open_cpu_ms: the CPU time of the opening
-// alone); the random events and the program's state are made before the clock starts,
-// and the databases closed after it stops.
+// The first chart of a session, in a process of its own (BM_FirstChart starts this program
+// again for it): the option, outer-planet, asteroid and star databases opened (with their
+// checks) and one chart with motion at the instant VELMORAK_FIRST_INSTANT of the random
+// events of 1800–2200, whose parts of the tables nothing has read yet. The random events
+// and the program's state are made before the clock starts. Reports the wall and CPU time
+// of the opening and the chart (wall_ms, cpu_ms) and the CPU time of the opening alone
+// (open_cpu_ms).
+bench::Figures first_chart_in_this_process() {
+    random_events();
+    const int instant = bench::number_from_environment("VELMORAK_FIRST_INSTANT", 0) % kInstants;
+    const std::string folder = data_folder();
+    auto b = std::make_unique<ChartBench>();
+    const double cpu = bench::cpu_seconds_now(), wall = bench::wall_seconds_now();
+    b->EveryOptionChart::open(folder, folder);
+    const double opened = bench::cpu_seconds_now();
+    calculate_chart(*b->context, ChartBench::table_of(instant), static_cast<std::int16_t>(instant % kSlotsPerTable), -1);
+    benchmark::DoNotOptimize(b->calculation.position_lists.display_count);
+    return {{"wall_ms", 1e3 * (bench::wall_seconds_now() - wall)},
+            {"cpu_ms", 1e3 * (bench::cpu_seconds_now() - cpu)},
+            {"open_cpu_ms", 1e3 * (opened - cpu)}};
+}
+
+// Each iteration the first chart of a new process (above), at another instant each time
+// in one run. The Time is its wall time; cpu_ms and open_cpu_ms its CPU times.
 void BM_FirstChart(benchmark::State& state) {
     if (!bench::have_chart_databases()) return state.SkipWithError(bench::kNoChartDatabases);
-    random_events();
-    const std::string folder = data_folder();
-    int instant = 0;
-    double opening = 0.0;
+    static int run = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        auto b = std::make_unique<ChartBench>();
-        state.ResumeTiming();
-        const double before = bench::process_cpu_seconds();
-        b->EveryOptionChart::open(folder, folder);
-        opening += bench::process_cpu_seconds() - before;
-        calculate_chart(*b->context, ChartBench::table_of(instant), static_cast<std::int16_t>(instant % kSlotsPerTable),
-                        -1);
-        benchmark::DoNotOptimize(b->calculation.position_lists.display_count);
-        state.PauseTiming();
-        b.reset();
-        instant = (instant + 37) % kInstants;
-        state.ResumeTiming();
+        bench::ChildRun child;
+        try {
+            child = bench::run_self_as_child("first_chart", "cpu_ms",
+                                             {{"VELMORAK_FIRST_INSTANT", std::to_string(run++ * 37 % kInstants)}});
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            break;
+        }
+        state.SetIterationTime(child.report["wall_ms"] / 1e3);
+        state.counters["cpu_ms"] = child.report["cpu_ms"];
+        state.counters["open_cpu_ms"] = child.report["open_cpu_ms"];
     }
-    state.counters["open_cpu_ms"] = 1e3 * opening / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_FirstChart)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FirstChart)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->ComputeStatistics("min", bench::smallest);
 
 void BM_CalculatePositions(benchmark::State& state) {
     ChartBench b;
@@ -386,6 +404,8 @@ int count_instructions(int calls) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const int status = bench::run_as_child(argc, argv, {{"first_chart", first_chart_in_this_process}}); status >= 0)
+        return status;
     if (argc == 3 && std::string(argv[1]) == "--instructions") return count_instructions(std::atoi(argv[2]));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

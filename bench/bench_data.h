@@ -1,7 +1,7 @@
 #pragma once
 // The data folder the benchmarks read (VELMORAK_DATA, default build/testdata): its
 // name, whether it holds the databases a benchmark needs, and the opening of its
-// option, tabulated-body and star databases; the process's CPU time.
+// option, tabulated-body and star databases.
 
 #include "core/messages.h"
 #include "data/option_database.h"
@@ -12,17 +12,7 @@
 #include <initializer_list>
 #include <string>
 
-#include <time.h>
-
 namespace velmorak::bench {
-
-// The CPU time of the process so far: the part of a benchmark's iteration spent in
-// one step, for a counter beside the whole.
-inline double process_cpu_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 inline std::string data_folder() {
     const char* folder = std::getenv("VELMORAK_DATA");

@@ -1,14 +1,15 @@
 // The month search of the monthly ephemeris over the databases of a data folder
 // (VELMORAK_DATA, default build/testdata): a year of geocentric days with the option
 // set's aspects, ingresses, stations and eclipses, and a year of the star calendar's
-// heliocentric days with its aspect set; and the first month's search of a session, the
-// opening of the tabulated databases included.
+// heliocentric days with its aspect set; and the first month's search of a session, in a
+// new process each, the opening of the tabulated databases included.
 
 #include "biography_bench.h"
 #include "core/legacy_numeric.h"
 #include "data/aspect_set.h"
 #include "ephemeris/ephemeris_run.h"
 #include "ephemeris/month_phenomena.h"
+#include "new_process.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,51 +70,64 @@ void BM_StarCalendarHeliocentricYear(benchmark::State& s) {
     search_year(s, "Heliocentric", SampleKind::heliocentric, true);
 }
 
-// The first monthly page of a session: the outer-planet and asteroid databases opened
-// (with their checks) and one month's search with Chiron and the asteroids (a different
-// month each iteration, so that its parts of the tables are not yet read either); the
-// options are read before the clock starts. open_cpu_ms is the CPU time of the opening
-// alone.
+// The first monthly page of a session, in a process of its own (BM_FirstMonthSearch starts
+// this program again for it): the outer-planet and asteroid databases opened (with their
+// checks) and one month's search with Chiron and the asteroids, of the month
+// VELMORAK_FIRST_MONTH (March of 1900 + 7 a month), whose parts of the tables nothing has
+// read yet; the options are read before the clock starts. Reports the wall and CPU time
+// of the opening and the search (wall_ms, cpu_ms), the CPU time of the opening alone
+// (open_cpu_ms) and the phenomena found.
+Figures first_month_in_this_process() {
+    BiographyBench b;
+    if (!b.open("Standard", false)) return {};
+    // Chiron and the asteroids too: all three tables are read for the month.
+    b.offline.current.chiron = 1;
+    b.offline.current.asteroids = 1;
+    const auto year = static_cast<std::int16_t>(1900 + 7 * number_from_environment("VELMORAK_FIRST_MONTH", 0));
+    const double start = first_of_month(year, 3, "G");
+    const double end = first_of_month(year, 4, "G");
+    const double cpu = cpu_seconds_now(), wall = wall_seconds_now();
+    if (!b.offline.open_tables(data_folder())) return {};
+    const double opened = cpu_seconds_now();
+    MonthSearch search(b, false);
+    const std::size_t found = search.phenomena(SampleKind::geocentric, start, end);
+    return {{"wall_ms", 1e3 * (wall_seconds_now() - wall)},
+            {"cpu_ms", 1e3 * (cpu_seconds_now() - cpu)},
+            {"open_cpu_ms", 1e3 * (opened - cpu)},
+            {"phenomena", static_cast<double>(found)}};
+}
+
+// Each iteration the first monthly page of a new process (above), another month each time
+// in one run. The Time is its wall time; cpu_ms and open_cpu_ms its CPU times.
 void BM_FirstMonthSearch(benchmark::State& bench_state) {
-    int month = 0;
-    std::size_t found = 0;
-    double opening = 0.0;
+    static int run = 0;
     for (auto _ : bench_state) {
-        bench_state.PauseTiming();
-        {
-            BiographyBench b;
-            if (!b.open("Standard", false)) {
-                bench_state.SkipWithError("no option.mdb in the data folder");
-                return;
-            }
-            // Chiron and the asteroids too: all three tables are read for the month.
-            b.offline.current.chiron = 1;
-            b.offline.current.asteroids = 1;
-            const auto year = static_cast<std::int16_t>(1900 + 7 * month);
-            const double start = first_of_month(year, 3, "G");
-            const double end = first_of_month(year, 4, "G");
-            bench_state.ResumeTiming();
-            const double before = process_cpu_seconds();
-            if (!b.offline.open_tables(data_folder())) {
-                bench_state.SkipWithError("no outer3.mdb and asteroid.mdb in the data folder");
-                break;
-            }
-            opening += process_cpu_seconds() - before;
-            MonthSearch search(b, false);
-            found = search.phenomena(SampleKind::geocentric, start, end);
-            benchmark::DoNotOptimize(found);
-            bench_state.PauseTiming();
+        ChildRun child;
+        try {
+            child = run_self_as_child("first_month", "cpu_ms", {{"VELMORAK_FIRST_MONTH", std::to_string(run++)}});
+        } catch (const std::exception&) {
+            bench_state.SkipWithError("no option.mdb, outer3.mdb and asteroid.mdb in the data folder");
+            break;
         }
-        ++month;
-        bench_state.ResumeTiming();
+        bench_state.SetIterationTime(child.report["wall_ms"] / 1e3);
+        bench_state.counters["cpu_ms"] = child.report["cpu_ms"];
+        bench_state.counters["open_cpu_ms"] = child.report["open_cpu_ms"];
+        bench_state.counters["phenomena"] = child.report["phenomena"];
     }
-    bench_state.counters["phenomena"] = static_cast<double>(found);
-    bench_state.counters["open_cpu_ms"] = 1e3 * opening / static_cast<double>(bench_state.iterations());
 }
 
 BENCHMARK(BM_MonthSearchGeocentricYear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstMonthSearch)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FirstMonthSearch)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->ComputeStatistics("min", smallest);
 BENCHMARK(BM_StarCalendarHeliocentricYear)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmorak::bench
+
+int main(int argc, char** argv) {
+    return velmorak::bench::benchmark_main_with_children(
+        argc, argv, {{"first_month", velmorak::bench::first_month_in_this_process}});
+}

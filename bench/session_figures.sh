@@ -2,9 +2,10 @@
 # session_figures.sh [BUILD_DIR [OTHER_BUILD_DIR...]] — what a user waits for and what the
 # program holds, on one core: the start-up to the main window (CPU, wall and resident
 # memory, on a copy of the data folder and on one whose events database holds 200,000
-# events), the first chart of a session and the first monthly page (their databases'
-# opening included), the first atlas look-up and the searches as a name is typed, the
-# phenomena century with the Moon, and the 100-year ephemeris export per row.
+# events), the first chart of a session and the first monthly page (each in a new process,
+# their databases' opening included), the atlas window's keys (the first in a new process)
+# and its searches as a name is typed, the phenomena century with the Moon, and the
+# 100-year ephemeris export per row.
 # ROUNDS rounds (default 5) run every benchmark once each, interleaved, and with several
 # build folders (a build of the code before a change and one after) each benchmark of
 # each build in turn; the load (uptime) is printed before each round, and at the end the
@@ -25,7 +26,7 @@ runs=(
   "bench_startup|"
   "bench_chart|--benchmark_filter=BM_FirstChart"
   "bench_ephemeris|--benchmark_filter=BM_FirstMonthSearch"
-  "bench_atlas|--benchmark_filter=BM_AtlasFirstLookUp|BM_AtlasSearch"
+  "bench_atlas|--benchmark_filter=BM_AtlasKeys|BM_AtlasSearch"
   "bench_phenomena|--benchmark_filter=BM_PhenomenaGeocentricCenturyWithMoon"
   "bench_ephemeris_export|"
 )
@@ -73,8 +74,9 @@ def figures_of(folder):
             unit = b["time_unit"]
             f = figures[b["name"]]
             f["wall_" + unit].append(b["real_time"])
-            # A start's CPU column is the benchmark's own; the program's is cpu_ms.
-            if not b["name"].startswith("BM_StartUp"):
+            # A figure of a new process has the benchmark's own CPU column; the process's
+            # is cpu_ms.
+            if "manual_time" not in b["name"]:
                 f["cpu_" + unit].append(b["cpu_time"])
             for key, value in b.items():
                 if key in SKIP:

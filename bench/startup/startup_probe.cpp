@@ -1,7 +1,7 @@
 // Linked with app/main.cpp into the program the start-up benchmark runs: the same
 // start-up, ended as soon as the main window has been painted for the first time. The
 // probe then writes what the process has spent so far to the file named by
-// VELMORAK_STARTUP_REPORT, one "name value" line each (CPU seconds, resident memory
+// VELMORAK_PROBE_REPORT, one "name value" line each (CPU seconds, resident memory
 // in kB: all of it, its file-backed part, its anonymous part, and the peak), and ends
 // the process at once, so that nothing after the main window is counted.
 
@@ -26,7 +26,7 @@ constexpr const char* kMemoryLines[] = {"VmRSS:", "RssFile:", "RssAnon:", "VmHWM
 void report_and_end() {
     timespec cpu{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-    if (const char* path = std::getenv("VELMORAK_STARTUP_REPORT")) {
+    if (const char* path = std::getenv("VELMORAK_PROBE_REPORT")) {
         std::ofstream out(path);
         out << "cpu_seconds " << static_cast<double>(cpu.tv_sec) + 1e-9 * static_cast<double>(cpu.tv_nsec) << '\n';
         std::ifstream status("/proc/self/status");

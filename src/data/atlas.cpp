@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
 #include <span>
+#include <utility>
 
 namespace velmorak {
 
@@ -23,27 +25,37 @@ std::int32_t seconds_of_arc(const db::Value& degrees, const db::Value& minutes, 
     return negative ? -whole : whole;
 }
 
+// A zone row's population; none (Null), and a count below zero that only another
+// program can have written, count as 0.
+std::int64_t population_of(const db::Value& value) { return value.is_null() ? 0 : std::max<std::int64_t>(value.as_long(), 0); }
+
 struct ZoneRow {
     std::string place, region, country, zone;
     std::int64_t population = 0;
 };
 
 constexpr std::string_view kNameIndex = "place_region_country";
+// Until the zone table's populations are kept, a name whose range holds at most this many
+// zone rows is read from its range alone, which costs less than reading the populations.
+constexpr std::size_t kFewPlaces = 2000;
+constexpr std::string_view kZoneTable = "place_time_zones";
 const std::array<std::string, 11> kPlaceFields = {"tpl_place",   "tpl_region",   "tpl_country", "tpl_lat_deg",
                                                   "tpl_lat_ns",  "tpl_lat_min",  "tpl_lat_sec", "tpl_long_deg",
                                                   "tpl_long_ew", "tpl_long_min", "tpl_long_sec"};
 const std::array<std::string, 5> kZoneFields = {"tpl_place", "tpl_region", "tpl_country", "time_zone", "population"};
 
+// The end of the index range of the names whose letters begin with `letters`.
+std::string range_end(const std::string& letters) { return letters + std::string(db::kLastCharacter); }
+
 // The zone rows of the places whose names lie from `from` to `to` (every row when both
 // are empty), in the order of the (place, region, country) index.
 std::vector<ZoneRow> read_zones(db::Database& database, std::string_view from, std::string_view to) {
     std::vector<ZoneRow> zones;
-    if (!database.has_table("place_time_zones")) return zones;
     const auto keep = [&](std::span<const db::Value> v) {
         zones.push_back({v[0].text_or_empty(), v[1].text_or_empty(), v[2].text_or_empty(), v[3].text_or_empty(),
-                         v[4].is_null() ? 0 : v[4].as_long()});
+                         population_of(v[4])});
     };
-    auto table = database.open_table("place_time_zones");
+    auto table = database.open_table(kZoneTable);
     if (from.empty() && to.empty()) {
         table->read_all(kNameIndex, kZoneFields, keep);
     } else {
@@ -69,44 +81,158 @@ void most_populous_first(std::vector<std::uint32_t>& found, const std::vector<At
     }
 }
 
+// Runs `read` as one read of the file: its records are read under one lock of the file
+// instead of one each, which costs the system more than reading a record does.
+template <typename Read>
+auto in_one_read(db::Database& database, Read&& read) {
+    db::Transaction reading(database);
+    auto result = read();
+    reading.commit();
+    return result;
+}
+
+std::vector<std::uint32_t> first(std::size_t count) {
+    std::vector<std::uint32_t> found(count);
+    for (std::uint32_t k = 0; k < found.size(); ++k) found[k] = k;
+    return found;
+}
+
 }  // namespace
 
 Atlas::Atlas(std::function<db::Database&()> database) : database_(std::move(database)) {}
 
 Atlas::Atlas(db::Database& database) : database_([&database]() -> db::Database& { return database; }) {}
 
-std::uint32_t Atlas::country_id(const std::string& name) {
-    auto [it, inserted] = country_ids_.emplace(name, static_cast<std::uint32_t>(countries_.size()));
-    if (inserted) countries_.push_back(name);
-    return it->second;
+std::uint32_t Atlas::country_id(std::string_view name) {
+    if (const auto it = country_ids_.find(name); it != country_ids_.end()) return it->second;
+    const auto id = static_cast<std::uint32_t>(countries_.size());
+    country_ids_.emplace(std::string(name), id);
+    countries_.emplace_back(name);
+    return id;
 }
 
-std::uint32_t Atlas::region_id(const std::string& name) {
-    auto [it, inserted] = region_ids_.emplace(name, static_cast<std::uint32_t>(regions_.size()));
-    if (inserted) regions_.push_back(name);
-    return it->second;
+std::uint32_t Atlas::region_id(std::string_view name) {
+    if (const auto it = region_ids_.find(name); it != region_ids_.end()) return it->second;
+    const auto id = static_cast<std::uint32_t>(regions_.size());
+    region_ids_.emplace(std::string(name), id);
+    regions_.emplace_back(name);
+    return id;
 }
 
-Atlas::Lists& Atlas::current_lists() {
-    if (lists_.write_count != db::write_count()) {
-        lists_ = Lists{};
-        lists_.write_count = db::write_count();
+Atlas::Held& Atlas::held() {
+    if (held_.write_count != db::write_count()) {
+        held_ = Held{};
+        held_.write_count = db::write_count();
     }
-    return lists_;
+    return held_;
+}
+
+std::optional<std::size_t> Atlas::ZoneRows::position(std::int64_t wanted) const {
+    const auto it = std::lower_bound(row.begin(), row.end(), wanted);
+    if (it == row.end() || *it != wanted) return std::nullopt;
+    return static_cast<std::size_t>(it - row.begin());
+}
+
+const Atlas::ZoneRows& Atlas::zone_rows(db::Database& database) {
+    Held& kept = held();
+    if (kept.zones) return *kept.zones;
+    ZoneRows zones;
+    const std::array<std::string, 3> fields = {"population", "tpl_country", "tpl_region"};
+    // The rows come in row order; neighbours often share their country and region.
+    std::string country_name = "", region_name = "";
+    std::uint32_t country = 0, region = 0;
+    database.open_table(kZoneTable)->read_all("", fields, [&](std::span<const db::Value> v, const db::Bookmark& mark) {
+        if (!zones.mark) zones.mark = mark;
+        if (v[1].text_view() != country_name) {
+            country_name = v[1].text_view();
+            country = country_id(country_name);
+        }
+        if (v[2].text_view() != region_name) {
+            region_name = v[2].text_view();
+            region = region_id(region_name);
+        }
+        zones.row.push_back(mark.row);
+        zones.population.push_back(population_of(v[0]));
+        zones.country.push_back(country);
+        zones.region.push_back(region);
+    });
+    // Most populous first, equal populations in row order: the rows with a population
+    // sorted by the complement of their population (held within 32 bits), sixteen bits at
+    // a time, each pass keeping the order of the one before.
+    std::vector<std::uint32_t> order, sorted;
+    for (std::uint32_t k = 0; k < zones.row.size(); ++k)
+        if (zones.population[k] > 0) order.push_back(k);
+    const auto digit = [&](std::uint32_t k, int shift) {
+        const auto population = static_cast<std::uint32_t>(std::min<std::int64_t>(zones.population[k], 0xFFFFFFFF));
+        return ((0xFFFFFFFFu - population) >> shift) & 0xFFFFu;
+    };
+    sorted.resize(order.size());
+    std::vector<std::size_t> start(0x10001);
+    for (const int shift : {0, 16}) {
+        std::fill(start.begin(), start.end(), 0);
+        for (const std::uint32_t k : order) ++start[digit(k, shift) + 1];
+        for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+        for (const std::uint32_t k : order) sorted[start[digit(k, shift)]++] = k;
+        order.swap(sorted);
+    }
+    zones.most_populous = std::move(order);
+    kept.zones = std::move(zones);
+    return *kept.zones;
+}
+
+const Atlas::CountryPlaces& Atlas::country_places(db::Database& database, std::uint32_t country) {
+    Held& kept = held();
+    if (const auto known = kept.country_places.find(country); known != kept.country_places.end()) return known->second;
+    CountryPlaces places;
+    const std::string name = countries_[country];
+    const std::array<std::string, 3> fields = {"tpl_place", "tpl_region", "tpl_country"};
+    const auto visit = [&](std::span<const db::Value> v, const db::Bookmark& mark) {
+        // The range of the name's key also holds the countries whose names begin with it.
+        if (v[2].text_view() != name || v[0].text_view().empty()) return;
+        if (!places.mark) places.mark = mark;
+        places.name.push_back(v[0].text_or_empty());
+        places.region.push_back(region_id(v[1].text_view()));
+        places.row.push_back(mark.row);
+    };
+    auto table = database.open_table("places");
+    bool by_country_index = false;
+    if (const auto def = database.table_def("places")) {
+        for (const auto& index : def->indexes) by_country_index |= index.name == "Country";
+    }
+    if (by_country_index) {
+        table->read_text_range("Country", fields, name, range_end(name), visit);
+    } else {
+        table->read_all("", fields, visit);  // a file without the country index
+    }
+    return kept.country_places.emplace(country, std::move(places)).first->second;
+}
+
+void Atlas::prepare() {
+    db::Database& database = database_();
+    in_one_read(database, [&] {
+        const bool zoned = database.has_table(kZoneTable);
+        if (zoned) zone_rows(database);
+        return zoned;
+    });
 }
 
 std::vector<std::uint32_t> Atlas::countries_in_order() {
-    Lists& lists = current_lists();
-    if (lists.countries) return *lists.countries;
+    db::Database& database = database_();
+    return in_one_read(database, [&] { return countries_in_order(database); });
+}
+
+std::vector<std::uint32_t> Atlas::countries_in_order(db::Database& database) {
+    auto places = database.open_table("places");
+    Held& kept = held();
+    if (kept.countries) return *kept.countries;
     std::vector<std::uint32_t> result;
-    auto places = database_().open_table("places");
     const auto add = [&](const db::Value& v) {
         if (v.is_null() || v.text_view().empty()) return;
-        const std::uint32_t id = country_id(std::string(v.text_view()));
+        const std::uint32_t id = country_id(v.text_view());
         if (result.empty() || result.back() != id) result.push_back(id);
     };
     bool by_country_index = false;
-    if (const auto def = database_().table_def("places")) {
+    if (const auto def = database.table_def("places")) {
         for (const auto& index : def->indexes) by_country_index |= index.name == "Country";
     }
     if (by_country_index) {
@@ -129,35 +255,64 @@ std::vector<std::uint32_t> Atlas::countries_in_order() {
     std::sort(result.begin(), result.end(),
               [this](std::uint32_t a, std::uint32_t b) { return name_before(countries_[a], countries_[b]); });
     result.erase(std::unique(result.begin(), result.end()), result.end());
-    lists.countries = result;
+    kept.countries = result;
     return result;
 }
 
 std::vector<std::uint32_t> Atlas::regions_of(std::uint32_t country) {
+    if (country >= countries_.size() || country == 0) return {};
+    db::Database& database = database_();
+    return in_one_read(database, [&] { return regions_of(database, country); });
+}
+
+std::vector<std::uint32_t> Atlas::regions_of(db::Database& database, std::uint32_t country) {
     std::vector<std::uint32_t> result;
-    if (country >= countries_.size() || country == 0) return result;
-    Lists& lists = current_lists();
-    if (const auto known = lists.regions.find(country); known != lists.regions.end()) return known->second;
-    const std::string name = countries_[country];
-    const std::array<std::string, 2> fields = {"tpl_country", "tpl_region"};
+    database.has_table("places");  // notes another program's changes before anything kept is used
+    if (const auto known = held().regions.find(country); known != held().regions.end()) return known->second;
+    const CountryPlaces& places = country_places(database, country);
     std::vector<bool> seen(regions_.size(), false);
-    const auto visit = [&](std::span<const db::Value> v) {
-        if (v[0].text_view() != name || v[1].text_view().empty()) return;
-        const std::uint32_t id = region_id(std::string(v[1].text_view()));
-        if (id >= seen.size()) seen.resize(id + 1, false);
-        if (!seen[id]) result.push_back(id);
+    for (const std::uint32_t id : places.region) {
+        if (id == 0 || seen[id]) continue;
         seen[id] = true;
-    };
-    auto places = database_().open_table("places");
-    try {
-        places->read_text_range("Country", fields, name, name + std::string(db::kLastCharacter), visit);
-    } catch (const RuntimeError&) {
-        places->read_all("", fields, visit);  // a file without the country index
+        result.push_back(id);
     }
     std::sort(result.begin(), result.end(),
               [this](std::uint32_t a, std::uint32_t b) { return name_before(regions_[a], regions_[b]); });
-    lists.regions[country] = result;
+    held().regions[country] = result;
     return result;
+}
+
+bool Atlas::has_regions(std::uint32_t country) {
+    if (country >= countries_.size() || country == 0) return false;
+    db::Database& database = database_();
+    return in_one_read(database, [&] { return has_regions(database, country); });
+}
+
+bool Atlas::has_regions(db::Database& database, std::uint32_t country) {
+    const bool zoned = database.has_table(kZoneTable);  // notes another program's changes first
+    if (const auto known = held().regions.find(country); known != held().regions.end()) return !known->second.empty();
+    if (zoned) {
+        // A place of the country in a region, found through a zone row of both: a few tries
+        // before the look at every place of the country.
+        const ZoneRows& zones = zone_rows(database);
+        auto zone_table = database.open_table(kZoneTable);
+        auto places = database.open_table("places");
+        places->set_index(kNameIndex);
+        std::optional<db::Bookmark> mark = zones.mark;
+        int tries = 0;
+        for (std::size_t k = 0; k < zones.row.size() && tries < 8; ++k) {
+            if (zones.country[k] != country || zones.region[k] == 0) continue;
+            ++tries;
+            mark->row = zones.row[k];
+            zone_table->go_to(*mark);
+            places->seek("=", {zone_table->get("tpl_place"), zone_table->get("tpl_region"), zone_table->get("tpl_country")});
+            if (places->no_match() || places->get("tpl_place").text_view().empty()) continue;
+            if (places->get("tpl_country").text_view() == countries_[country] &&
+                !places->get("tpl_region").text_view().empty())
+                return true;
+        }
+    }
+    return !regions_of(database, country).empty();
 }
 
 std::uint32_t Atlas::find_country(std::string_view name) {
@@ -176,125 +331,202 @@ std::uint32_t Atlas::find_region(std::string_view name) const {
     return it == region_ids_.end() ? kAny : it->second;
 }
 
+namespace {
+
+// The country and region a search asks for (kAny: any), by the indexes of their names.
+struct Wanted {
+    std::uint32_t country, region;
+    bool operator()(std::uint32_t c, std::uint32_t r) const {
+        return (country == Atlas::kAny || c == country) && (region == Atlas::kAny || r == region);
+    }
+};
+
+}  // namespace
+
 std::vector<std::uint32_t> Atlas::search(std::string_view prefix, std::uint32_t country, std::uint32_t region,
                                          std::size_t limit) {
     ++generation_;
     places_.clear();
+    // The index compares a name's beginning by its letters alone: the range of a
+    // prefix starts where the index puts its letters, before any accented, hyphenated
+    // or apostrophed form of them.
+    const std::string letters = db::key_letters(prefix);
     db::Database& database = database_();
-    const auto wanted = [&](std::uint32_t c, std::uint32_t r) {
-        return (country == kAny || c == country) && (region == kAny || r == region);
-    };
-    const auto make_place = [&](std::span<const db::Value> v) {
-        AtlasPlace place;
-        place.name = v[0].text_or_empty();
-        place.region = region_id(v[1].text_or_empty());
-        place.country = country_id(v[2].text_or_empty());
-        place.latitude = seconds_of_arc(v[3], v[5], v[6], v[4].text_or_empty() == "S");
-        place.longitude = seconds_of_arc(v[7], v[9], v[10], v[8].text_or_empty() == "E");
-        return place;
-    };
+    return in_one_read(database, [&] { return search(database, letters, country, region, limit); });
+}
 
-    const auto read_place = [&](db::Recordset& places) {
-        std::array<db::Value, 11> v;
-        for (std::size_t f = 0; f < v.size(); ++f) v[f] = places.get(kPlaceFields[f]);
-        return make_place(v);
-    };
-    // The order of the (place, region, country) index.
-    const auto name_order = [this](const AtlasPlace& a, const AtlasPlace& b) {
-        if (int c = db::compare_text_keys(a.name, b.name)) return c < 0;
-        if (int c = db::compare_text_keys(regions_[a.region], regions_[b.region])) return c < 0;
-        return db::compare_text_keys(countries_[a.country], countries_[b.country]) < 0;
-    };
-    const auto first = [](std::size_t count) {
-        std::vector<std::uint32_t> found(count);
-        for (std::uint32_t k = 0; k < found.size(); ++k) found[k] = k;
-        return found;
-    };
-    const bool zoned = database.has_table("place_time_zones");
-
-    if (prefix.empty() && country == kAny && region == kAny && zoned) {
-        // Every place: the most populous are found in one pass over the zone table's
-        // populations and read one by one; the places of one population are read
-        // together, so that they come in name order.
-        struct Populated {
-            std::int64_t population;
-            std::int64_t row;
-        };
-        std::vector<Populated> populated;
-        std::optional<db::Bookmark> mark;  // of the zone table; the rows take their turns in it
-        auto zones = database.open_table("place_time_zones");
-        const std::array<std::string, 1> population_field = {"population"};
-        zones->read_all("", population_field, [&](std::span<const db::Value> v, const db::Bookmark& row) {
-            if (v[0].is_null() || v[0].as_long() <= 0) return;
-            if (!mark) mark = row;
-            populated.push_back({v[0].as_long(), row.row});
-        });
-        std::stable_sort(populated.begin(), populated.end(),
-                         [](const Populated& a, const Populated& b) { return a.population > b.population; });
-        auto places = database.open_table("places");
-        places->set_index(kNameIndex);
-        std::size_t k = 0;
-        while (k < populated.size() && places_.size() < limit) {
-            const std::size_t group = places_.size();
-            for (const std::int64_t population = populated[k].population;
-                 k < populated.size() && populated[k].population == population; ++k) {
-                mark->row = populated[k].row;
-                zones->go_to(*mark);
-                const db::Value name = zones->get("tpl_place");
-                if (name.text_view().empty()) continue;
-                places->seek("=", {name, zones->get("tpl_region"), zones->get("tpl_country")});
-                if (places->no_match()) continue;
-                AtlasPlace place = read_place(*places);
-                place.zone = zones->get("time_zone").text_or_empty();
-                place.population = population;
-                places_.push_back(std::move(place));
-            }
-            std::stable_sort(places_.begin() + static_cast<std::ptrdiff_t>(group), places_.end(), name_order);
-        }
-        if (places_.size() >= limit) {
-            places_.resize(limit);
-            return first(limit);
-        }
-        places_.clear();  // too few places with a population: every place is read below
+std::vector<std::uint32_t> Atlas::search(db::Database& database, const std::string& letters, std::uint32_t country,
+                                         std::uint32_t region, std::size_t limit) {
+    // (Asking for the table notes another program's changes before anything kept is used.)
+    const bool zoned = database.has_table(kZoneTable);
+    // Until the zone table's populations are kept, a name of few places is read from its
+    // range alone.
+    const bool few = zoned && !held().zones && !letters.empty() && zone_rows_in_range(database, letters) <= kFewPlaces;
+    if (zoned && !few && populated_places(database, letters, country, region, limit)) return first(places_.size());
+    if (country != kAny && !few) {
+        // The places with a population are found; those without one follow in name order.
+        unpopulated_places_of_country(database, letters, country, region, limit, zoned);
+        return first(places_.size());
     }
+    places_.clear();
+    places_of_range(database, letters, country, region, zoned);
+    std::vector<std::uint32_t> found = first(places_.size());
+    most_populous_first(found, places_, limit);
+    return found;
+}
 
-    if (prefix.empty() && country != kAny) {
-        // The places of a country through the (country, place) index, each with its
-        // zone row found by its names.
-        const std::string name = countries_[country];
-        try {
-            auto places = database.open_table("places");
-            places->read_text_range("Country", kPlaceFields, name, name + std::string(db::kLastCharacter),
-                                    [&](std::span<const db::Value> v) {
-                                        if (v[2].text_view() != name || v[0].text_view().empty()) return;
-                                        AtlasPlace place = make_place(v);
-                                        if (wanted(place.country, place.region)) places_.push_back(std::move(place));
-                                    });
-            if (zoned) {
-                auto zones = database.open_table("place_time_zones");
-                zones->set_index(kNameIndex);
-                for (AtlasPlace& place : places_) {
-                    zones->seek("=", {place.name, regions_[place.region], countries_[place.country]});
-                    if (zones->no_match()) continue;
-                    place.zone = zones->get("time_zone").text_or_empty();
-                    const db::Value population = zones->get("population");
-                    place.population = population.is_null() ? 0 : population.as_long();
-                }
-            }
-            std::stable_sort(places_.begin(), places_.end(), name_order);
-            std::vector<std::uint32_t> found = first(places_.size());
-            most_populous_first(found, places_, limit);
-            return found;
-        } catch (const RuntimeError&) {
-            places_.clear();  // a file without the country index: every place is read below
+AtlasPlace Atlas::place_of_record(const db::Recordset& places) {
+    std::array<db::Value, 11> v;
+    for (std::size_t f = 0; f < v.size(); ++f) v[f] = places.get(kPlaceFields[f]);
+    return place_of_values(v);
+}
+
+AtlasPlace Atlas::place_of_values(std::span<const db::Value> v) {
+    AtlasPlace place;
+    place.name = v[0].text_or_empty();
+    place.region = region_id(v[1].text_view());
+    place.country = country_id(v[2].text_view());
+    place.latitude = seconds_of_arc(v[3], v[5], v[6], v[4].text_view() == "S");
+    place.longitude = seconds_of_arc(v[7], v[9], v[10], v[8].text_view() == "E");
+    return place;
+}
+
+bool Atlas::name_order(const AtlasPlace& a, const AtlasPlace& b) const {
+    if (int c = db::compare_text_keys(a.name, b.name)) return c < 0;
+    if (int c = db::compare_text_keys(regions_[a.region], regions_[b.region])) return c < 0;
+    return db::compare_text_keys(countries_[a.country], countries_[b.country]) < 0;
+}
+
+std::size_t Atlas::zone_rows_in_range(db::Database& database, const std::string& letters) {
+    std::size_t count = 0;
+    database.open_table(kZoneTable)->read_text_range(kNameIndex, {}, letters, range_end(letters),
+                                                    [&](std::span<const db::Value>, const db::Bookmark&) { ++count; });
+    return count;
+}
+
+bool Atlas::populated_places(db::Database& database, const std::string& letters, std::uint32_t country,
+                             std::uint32_t region, std::size_t limit) {
+    const ZoneRows& zones = zone_rows(database);
+    // A zone row answers when its country and region are the ones asked for as the index
+    // compares names; the names of the place it belongs to decide below.
+    const auto same_as = [](const std::vector<std::string>& names, std::uint32_t wanted) {
+        std::vector<bool> same(names.size(), wanted == kAny);
+        if (wanted != kAny) {
+            for (std::size_t k = 0; k < names.size(); ++k) same[k] = db::compare_text_keys(names[k], names[wanted]) == 0;
+        }
+        return same;
+    };
+    const std::vector<bool> country_may = same_as(countries_, country);
+    const std::vector<bool> region_may = same_as(regions_, region);
+    const auto may_answer = [&](std::uint32_t k) {
+        return zones.population[k] > 0 && country_may[zones.country[k]] && region_may[zones.region[k]];
+    };
+    // The zone rows that may answer, most populous first: with a name, those of its range,
+    // which come in name order from the index alone (no record is read) and keep that
+    // order among equal populations; without one, every row in the order kept.
+    const bool in_name_order = !letters.empty();
+    std::vector<std::uint32_t> of_name;
+    if (in_name_order) {
+        database.open_table(kZoneTable)->read_text_range(
+            kNameIndex, {}, letters, range_end(letters), [&](std::span<const db::Value>, const db::Bookmark& mark) {
+                const auto k = zones.position(mark.row);
+                if (k && may_answer(static_cast<std::uint32_t>(*k))) of_name.push_back(static_cast<std::uint32_t>(*k));
+            });
+        std::stable_sort(of_name.begin(), of_name.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return zones.population[a] > zones.population[b]; });
+    }
+    const std::vector<std::uint32_t>& order = in_name_order ? of_name : zones.most_populous;
+
+    // Each zone row is read with the place of its names; a row whose place was renamed or
+    // deleted since is passed over. Without a name, the places of one population are put
+    // in name order when all are read.
+    const Wanted wanted{country, region};
+    auto zone_table = database.open_table(kZoneTable);
+    auto places = database.open_table("places");
+    places->set_index(kNameIndex);
+    std::optional<db::Bookmark> mark = zones.mark;
+    std::size_t i = 0;
+    const auto to_next = [&] {
+        while (i < order.size() && !may_answer(order[i])) ++i;
+    };
+    to_next();
+    while (i < order.size() && places_.size() < limit) {
+        const std::size_t group = places_.size();
+        const std::int64_t population = zones.population[order[i]];
+        for (; i < order.size() && zones.population[order[i]] == population &&
+               (!in_name_order || places_.size() < limit);
+             ++i, to_next()) {
+            mark->row = zones.row[order[i]];
+            zone_table->go_to(*mark);
+            const db::Value name = zone_table->get("tpl_place");
+            if (name.text_view().empty()) continue;
+            places->seek("=", {name, zone_table->get("tpl_region"), zone_table->get("tpl_country")});
+            if (places->no_match()) continue;
+            AtlasPlace place = place_of_record(*places);
+            if (!wanted(place.country, place.region)) continue;
+            place.zone = zone_table->get("time_zone").text_or_empty();
+            place.population = population;
+            places_.push_back(std::move(place));
+        }
+        if (!in_name_order) {
+            std::stable_sort(places_.begin() + static_cast<std::ptrdiff_t>(group), places_.end(),
+                             [this](const AtlasPlace& a, const AtlasPlace& b) { return name_order(a, b); });
         }
     }
+    if (places_.size() < limit) return false;
+    places_.resize(limit);
+    return true;
+}
 
+void Atlas::unpopulated_places_of_country(db::Database& database, const std::string& letters, std::uint32_t country,
+                                          std::uint32_t region, std::size_t limit, bool zoned) {
+    if (places_.size() >= limit) return;
+    const CountryPlaces& all = country_places(database, country);
+    std::vector<std::size_t> rest;
+    {
+        // The places found so far are those with a population; the others follow.
+        std::set<std::pair<std::string_view, std::uint32_t>> found;
+        for (const AtlasPlace& place : places_) found.emplace(place.name, place.region);
+        for (std::size_t k = 0; k < all.name.size(); ++k) {
+            if (region != kAny && all.region[k] != region) continue;
+            if (!letters.empty() && !db::key_letters(all.name[k]).starts_with(letters)) continue;
+            if (!found.contains({all.name[k], all.region[k]})) rest.push_back(k);
+        }
+    }
+    const auto before = [&](std::size_t a, std::size_t b) {
+        if (int c = db::compare_text_keys(all.name[a], all.name[b])) return c < 0;
+        return db::compare_text_keys(regions_[all.region[a]], regions_[all.region[b]]) < 0;
+    };
+    const std::size_t wanted_count = std::min(rest.size(), limit - places_.size());
+    std::partial_sort(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(wanted_count), rest.end(), before);
+    rest.resize(wanted_count);
+
+    auto places = database.open_table("places");
+    std::unique_ptr<db::Recordset> zone_table;
+    if (zoned) {
+        zone_table = database.open_table(kZoneTable);
+        zone_table->set_index(kNameIndex);
+    }
+    std::optional<db::Bookmark> mark = all.mark;
+    for (const std::size_t k : rest) {
+        mark->row = all.row[k];
+        places->go_to(*mark);
+        AtlasPlace place = place_of_record(*places);
+        if (zone_table) {
+            zone_table->seek("=", {db::Value(place.name), db::Value(regions_[place.region]),
+                                   db::Value(countries_[place.country])});
+            if (!zone_table->no_match()) place.zone = zone_table->get("time_zone").text_or_empty();
+        }
+        places_.push_back(std::move(place));
+    }
+}
+
+void Atlas::places_of_range(db::Database& database, const std::string& letters, std::uint32_t country,
+                            std::uint32_t region, bool zoned) {
     // The places of the name's range in the order of the (place, region, country)
     // index, each meeting its zone row in one pass over the two.
-    const std::string from(prefix);
-    const std::string to = prefix.empty() ? std::string() : from + std::string(db::kLastCharacter);
-    const std::vector<ZoneRow> zones = read_zones(database, from, to);
+    const std::string to = letters.empty() ? std::string() : range_end(letters);
+    const std::vector<ZoneRow> zones = zoned ? read_zones(database, letters, to) : std::vector<ZoneRow>{};
     std::size_t next_zone = 0;
     const auto compare_zone = [](const AtlasPlace& p, std::string_view region_name, std::string_view country_name,
                                  const ZoneRow& z) {
@@ -302,9 +534,10 @@ std::vector<std::uint32_t> Atlas::search(std::string_view prefix, std::uint32_t 
         if (int c = db::compare_text_keys(region_name, z.region)) return c;
         return db::compare_text_keys(country_name, z.country);
     };
+    const Wanted wanted{country, region};
     const auto visit = [&](std::span<const db::Value> v) {
         if (v[0].text_view().empty()) return;
-        AtlasPlace place = make_place(v);
+        AtlasPlace place = place_of_values(v);
         const std::string_view region_name = regions_[place.region];
         const std::string_view country_name = countries_[place.country];
         while (next_zone < zones.size() && compare_zone(place, region_name, country_name, zones[next_zone]) > 0)
@@ -316,14 +549,11 @@ std::vector<std::uint32_t> Atlas::search(std::string_view prefix, std::uint32_t 
         if (wanted(place.country, place.region)) places_.push_back(std::move(place));
     };
     auto places = database.open_table("places");
-    if (prefix.empty()) {
+    if (letters.empty()) {
         places->read_all(kNameIndex, kPlaceFields, visit);
     } else {
-        places->read_text_range(kNameIndex, kPlaceFields, from, to, visit);
+        places->read_text_range(kNameIndex, kPlaceFields, letters, to, visit);
     }
-    std::vector<std::uint32_t> found = first(places_.size());
-    most_populous_first(found, places_, limit);
-    return found;
 }
 
 }  // namespace velmorak

@@ -2,8 +2,11 @@
 // The atlas: the places of the place database with their coordinates, region, country,
 // population and IANA time zone, looked up by the beginning of a name through the place
 // index (the program's English word sort, so "zur" finds "Zürich") and filtered by
-// country and region. Each search reads the file, so a place the place window adds or
-// corrects is found as it now is; only the places of the last search are held.
+// country and region. Each search reads the places it lists from the file, so a place the
+// place window adds or corrects is found as it now is. Kept between searches, while no
+// record is written (db::write_count()): the zone table's populations, countries and
+// regions (read once, so that no key waits for a whole table), the names of the places of
+// each country asked for, and the lists of countries and regions.
 
 #include "platform/db/recordset.h"
 
@@ -11,8 +14,10 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velmorak {
@@ -55,38 +60,93 @@ public:
     std::vector<std::uint32_t> countries_in_order();
     // The regions that places of a country lie in, in name order (without "").
     std::vector<std::uint32_t> regions_of(std::uint32_t country);
+    // Whether places of a country lie in regions: as regions_of(country) is not empty, but
+    // usually told by one place instead of a look at all of them.
+    bool has_regions(std::uint32_t country);
     // The index of a country or region name, or kAny when no place has one of that name.
     std::uint32_t find_country(std::string_view name);
     std::uint32_t find_region(std::string_view name) const;
 
+    // Reads now what the searches keep (the zone table's populations, countries and
+    // regions), so that the first key typed does not wait for it; nothing while it is kept.
+    void prepare();
+
     // The places whose name begins with `prefix` (letters compared as the place index
-    // compares them: case and accents do not count), in the country and region asked
-    // for (kAny: any), most populous first (equal populations in name order), at most
-    // `limit` of them. An empty prefix matches every place.
+    // compares them: case, accents, hyphens and apostrophes do not count), in the country
+    // and region asked for (kAny: any), most populous first (equal populations in name
+    // order), at most `limit` of them. An empty prefix matches every place.
     std::vector<std::uint32_t> search(std::string_view prefix, std::uint32_t country = kAny,
                                       std::uint32_t region = kAny, std::size_t limit = 500);
 
 private:
-    std::uint32_t country_id(const std::string& name);
-    std::uint32_t region_id(const std::string& name);
+    std::uint32_t country_id(std::string_view name);
+    std::uint32_t region_id(std::string_view name);
 
-    // The lists read for countries_in_order and regions_of, kept while no record of
-    // the program's was written (db::write_count()).
-    struct Lists {
+    // The zone table in row order: each row's population (0 for none), country and
+    // region, and the rows with a population, most populous first.
+    struct ZoneRows {
+        std::vector<std::int64_t> row;
+        std::vector<std::int64_t> population;
+        std::vector<std::uint32_t> country, region;
+        std::vector<std::uint32_t> most_populous;  // positions in the vectors above
+        std::optional<db::Bookmark> mark;          // of the zone table; its row is set to reach one
+        std::optional<std::size_t> position(std::int64_t row) const;
+    };
+    // The named places of one country, in the order of the (country, place) index.
+    struct CountryPlaces {
+        std::vector<std::string> name;
+        std::vector<std::uint32_t> region;
+        std::vector<std::int64_t> row;
+        std::optional<db::Bookmark> mark;  // of the places table; its row is set to reach one
+    };
+    // What is kept while no record of the program's was written (db::write_count()).
+    struct Held {
         std::uint64_t write_count = 0;
         std::optional<std::vector<std::uint32_t>> countries;
         std::map<std::uint32_t, std::vector<std::uint32_t>> regions;
+        std::optional<ZoneRows> zones;
+        std::map<std::uint32_t, CountryPlaces> country_places;
     };
-    Lists& current_lists();
+    Held& held();
+    const ZoneRows& zone_rows(db::Database& database);
+    const CountryPlaces& country_places(db::Database& database, std::uint32_t country);
+
+    // The public look-ups' work, each done inside one read of the file.
+    std::vector<std::uint32_t> countries_in_order(db::Database& database);
+    std::vector<std::uint32_t> regions_of(db::Database& database, std::uint32_t country);
+    bool has_regions(db::Database& database, std::uint32_t country);
+    std::vector<std::uint32_t> search(db::Database& database, const std::string& letters, std::uint32_t country,
+                                      std::uint32_t region, std::size_t limit);
+
+    // The steps of search(): the places with a population, from the zone rows (true when
+    // they fill the list); the places of a country without one, in name order, from the
+    // places table; and every place of a name's range read whole, with its zone row.
+    std::size_t zone_rows_in_range(db::Database& database, const std::string& letters);
+    bool populated_places(db::Database& database, const std::string& letters, std::uint32_t country,
+                          std::uint32_t region, std::size_t limit);
+    void unpopulated_places_of_country(db::Database& database, const std::string& letters, std::uint32_t country,
+                                       std::uint32_t region, std::size_t limit, bool zoned);
+    void places_of_range(db::Database& database, const std::string& letters, std::uint32_t country,
+                         std::uint32_t region, bool zoned);
+    AtlasPlace place_of_record(const db::Recordset& places);
+    AtlasPlace place_of_values(std::span<const db::Value> values);
+    // The order of the (place, region, country) index.
+    bool name_order(const AtlasPlace& a, const AtlasPlace& b) const;
 
     std::function<db::Database&()> database_;
-    Lists lists_;
+    Held held_;
     std::vector<AtlasPlace> places_;
     std::uint64_t generation_ = 0;
     std::vector<std::string> countries_{""};
     std::vector<std::string> regions_{""};
-    std::map<std::string, std::uint32_t, std::less<>> country_ids_{{"", 0}};
-    std::map<std::string, std::uint32_t, std::less<>> region_ids_{{"", 0}};
+    // Names to their indexes, looked up without a copy of the name.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    using NameIds = std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>>;
+    NameIds country_ids_{{"", 0}};
+    NameIds region_ids_{{"", 0}};
 };
 
 }  // namespace velmorak

@@ -6,11 +6,16 @@
 
 #include "data/places_fixture.h"
 #include "data/reference_fixtures.h"
+#include "platform/db/text_order.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <filesystem>
+#include <ostream>
+#include <span>
 
 namespace velmorak {
 namespace {
@@ -27,9 +32,21 @@ struct Row {
     long long population;
 };
 
-// Adds each row to the places table and, where it names a zone, to the zone table.
-template <std::size_t N>
-void add_places(db::Database& database, const Row (&rows)[N]) {
+// A place database laid out as the delivered one, with its zone table.
+std::shared_ptr<db::Database> create_atlas_database(const std::string& file) {
+    auto database = test::create_places_database(file);
+    database->create_table({"place_time_zones",
+                            {{"tpl_place", db::FieldType::Text, 120},
+                             {"tpl_region", db::FieldType::Text, 100},
+                             {"tpl_country", db::FieldType::Text, 100},
+                             {"time_zone", db::FieldType::Text, 40},
+                             {"geonames_id", db::FieldType::Long, 0},
+                             {"population", db::FieldType::Long, 0}},
+                            {{"place_region_country", "tpl_place;tpl_region;tpl_country", true, true}}});
+    return database;
+}
+
+void add_rows(db::Database& database, std::span<const Row> rows) {
     auto places = database.open_table("places");
     auto zones = database.open_table("place_time_zones");
     for (const Row& r : rows) {
@@ -49,19 +66,11 @@ void add_places(db::Database& database, const Row (&rows)[N]) {
     }
 }
 
-// A small place database laid out as the delivered one, with its zone table.
+// A small place database with its zone table.
 class AtlasFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto database = test::create_places_database(folder.file("place.mdb"));
-        database->create_table({"place_time_zones",
-                                {{"tpl_place", db::FieldType::Text, 120},
-                                 {"tpl_region", db::FieldType::Text, 100},
-                                 {"tpl_country", db::FieldType::Text, 100},
-                                 {"time_zone", db::FieldType::Text, 40},
-                                 {"geonames_id", db::FieldType::Long, 0},
-                                 {"population", db::FieldType::Long, 0}},
-                                {{"place_region_country", "tpl_place;tpl_region;tpl_country", true, true}}});
+        auto database = create_atlas_database(folder.file("place.mdb"));
         const Row rows[] = {
             {"London", "England", "United Kingdom", {"51", "N", "30", "31"}, {"0", "W", "7", "33"}, "Europe/London", 8961989},
             {"London", "Ontario", "Canada", {"42", "N", "58", "59"}, {"81", "W", "14", "0"}, "America/Toronto", 346765},
@@ -74,7 +83,7 @@ protected:
             {"Hintertupfing", "", "Bavaria", {"47", "N", "30", "0"}, {"11", "E", "5", "0"}, nullptr, 0},
             {"Poseidonia", "", "Atlantis", {"0", "N", "0", "0"}, {"30", "W", "0", "0"}, "Atlantis/Poseidonia", 1},
         };
-        add_places(*database, rows);
+        add_rows(*database, rows);
         place_database = database;
     }
 
@@ -117,6 +126,216 @@ TEST_F(AtlasFixture, FindsPlacesByTheBeginningOfTheirNameMostPopulousFirst) {
     EXPECT_EQ(atlas.regions()[uk_regions[0]], "England");
     EXPECT_EQ(atlas.regions()[uk_regions[1]], "Northern Ireland");
     EXPECT_EQ(names(atlas.search("lon", uk, uk_regions[1])), (V{"Londonderry County Borough"}));
+}
+
+// A name's beginning is compared by its letters, as the place index compares names:
+// accents and case do not count, nor hyphens and apostrophes, ß is "ss" and æ "ae". Each
+// prefix finds the places a look at every name finds, most populous first and equal
+// populations in name order, however the prefix's last letters are written.
+TEST(AtlasPrefixes, APrefixFindsEveryPlaceWhoseLettersBeginWithItsLetters) {
+    testing::TempFolder folder;
+    auto database = create_atlas_database(folder.file("place.mdb"));
+    const auto row = [](const char* place, long long population) {
+        return Row{place, "", "Atlantis", {"1", "N", "0", "0"}, {"1", "W", "0", "0"}, "Etc/UTC", population};
+    };
+    const Row rows[] = {row("Canda", 900),    row("Candá", 500),     row("Candás", 700),   row("Candal", 800),
+                        row("Cande", 950),    row("Duba", 300),      row("Duba-Yurt", 300), row("Dubai", 3000000),
+                        row("Dub", 100),      row("Sant", 40),       row("Santa", 60),     row("Sant'Agata", 50),
+                        row("Sanem", 70),     row("Strass", 20),     row("Straße", 35),    row("Strassburg", 30),
+                        row("Straubing", 45), row("Ae", 15),         row("Æbeltoft", 25),  row("Aegina", 10),
+                        row("Adria", 12),     row("N'Djamena", 1000), row("Ndola", 900)};
+    add_rows(*database, rows);
+    Atlas atlas(*database);
+    using V = std::vector<std::string>;
+    const struct {
+        const char* prefix;
+        V found;
+    } cases[] = {
+        {"Candá", {"Canda", "Candal", "Candás", "Candá"}},
+        {"Duba-", {"Dubai", "Duba", "Duba-Yurt"}},
+        {"Sant'", {"Santa", "Sant'Agata", "Sant"}},
+        {"sANTa", {"Santa", "Sant'Agata"}},
+        {"Straß", {"Straße", "Strassburg", "Strass"}},
+        {"STRASSE", {"Straße"}},
+        {"Æ", {"Æbeltoft", "Ae", "Aegina"}},
+        {"ae", {"Æbeltoft", "Ae", "Aegina"}},
+        {"N'Dj", {"N'Djamena"}},
+        {"N'", {"N'Djamena", "Ndola"}},
+        {"-", {"Dubai", "N'Djamena", "Cande", "Canda", "Ndola", "Candal", "Candás", "Candá", "Duba", "Duba-Yurt",
+               "Dub", "Sanem", "Santa", "Sant'Agata", "Straubing", "Sant", "Straße", "Strassburg", "Æbeltoft",
+               "Strass", "Ae", "Adria", "Aegina"}},
+    };
+    for (const auto& c : cases) {
+        V found;
+        for (auto p : atlas.search(c.prefix)) found.emplace_back(atlas.name(p));
+        EXPECT_EQ(found, c.found) << c.prefix;
+    }
+}
+
+// A place as a look at every record of the place database finds it: its names, and the
+// zone and population of the zone row of the same names (as the index compares them).
+struct ScannedPlace {
+    std::string name, region, country, zone;
+    std::int64_t population = 0;
+    bool operator==(const ScannedPlace&) const = default;
+};
+
+void PrintTo(const ScannedPlace& p, std::ostream* out) {
+    *out << p.name << ", " << p.region << ", " << p.country << " (" << p.population << ", " << p.zone << ")";
+}
+
+bool in_index_order(const ScannedPlace& a, const ScannedPlace& b) {
+    if (int c = db::compare_text_keys(a.name, b.name)) return c < 0;
+    if (int c = db::compare_text_keys(a.region, b.region)) return c < 0;
+    return db::compare_text_keys(a.country, b.country) < 0;
+}
+
+// Every named place of the file in the order of the place index, each with its zone row's
+// zone and population (none for a place without one; a zone row without a place is no place).
+std::vector<ScannedPlace> scan_every_place(db::Database& database) {
+    std::vector<ScannedPlace> places, zones;
+    const std::array<std::string, 3> names = {"tpl_place", "tpl_region", "tpl_country"};
+    database.open_table("places")->read_all("", names, [&](std::span<const db::Value> v) {
+        if (!v[0].text_view().empty()) places.push_back({v[0].text_or_empty(), v[1].text_or_empty(), v[2].text_or_empty(), "", 0});
+    });
+    const std::array<std::string, 5> zone_fields = {"tpl_place", "tpl_region", "tpl_country", "time_zone", "population"};
+    database.open_table("place_time_zones")->read_all("", zone_fields, [&](std::span<const db::Value> v) {
+        zones.push_back({v[0].text_or_empty(), v[1].text_or_empty(), v[2].text_or_empty(), v[3].text_or_empty(),
+                         v[4].is_null() ? 0 : v[4].as_long()});
+    });
+    std::sort(places.begin(), places.end(), in_index_order);
+    std::sort(zones.begin(), zones.end(), in_index_order);
+    auto zone = zones.begin();
+    for (ScannedPlace& place : places) {
+        while (zone != zones.end() && in_index_order(*zone, place)) ++zone;
+        if (zone != zones.end() && !in_index_order(place, *zone)) {
+            place.zone = zone->zone;
+            place.population = zone->population;
+        }
+    }
+    return places;
+}
+
+// What a search finds by a look at every place: the places whose letters begin with the
+// prefix's, of the country and region asked for ("": any), most populous first and equal
+// populations in index order, at most `limit`.
+std::vector<ScannedPlace> scanned_search(const std::vector<ScannedPlace>& every, std::string_view prefix,
+                                         std::string_view country, std::string_view region, std::size_t limit) {
+    const std::string letters = db::key_letters(prefix);
+    std::vector<ScannedPlace> found;
+    for (const ScannedPlace& p : every) {
+        if (db::key_letters(p.name).starts_with(letters) && (country.empty() || p.country == country) &&
+            (region.empty() || p.region == region))
+            found.push_back(p);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const ScannedPlace& a, const ScannedPlace& b) { return a.population > b.population; });
+    if (found.size() > limit) found.resize(limit);
+    return found;
+}
+
+// The delivered place database after the place window's kinds of change: places added
+// (one in a region no other place has), a populous place renamed and another deleted
+// (their zone rows stay behind), and one written in capitals. Every search of the table
+// finds what a look at every place finds, in the same order; so do the lists of countries
+// and of a country's regions.
+TEST(AtlasOverTheDeliveredPlaces, SearchesFindWhatALookAtEveryPlaceFinds) {
+    VELMORAK_NEED_TEST_DATA("place.mdb");
+    testing::TempFolder folder;
+    std::filesystem::copy_file(std::filesystem::path(testing::test_data_folder()) / "place.mdb", folder.file("place.mdb"));
+    auto database = db::Database::open(folder.file("place.mdb"));
+    {
+        auto places = database->open_table("places");
+        places->set_index("place_region_country");
+        const auto change = [&](std::vector<db::Value> key, const char* new_name) {
+            places->seek("=", key);
+            ASSERT_FALSE(places->no_match()) << key[0].as_text();
+            if (!new_name) return places->delete_record();
+            places->edit();
+            places->set("tpl_place", new_name);
+            places->update();
+        };
+        change({"Anchorage", "Alaska", "United States"}, "Anchorage Bay");
+        change({"Shanghai", "Shanghai", "China"}, nullptr);
+        change({"Jakarta", "Jakarta", "Indonesia"}, "JAKARTA");
+        const std::array<std::array<const char*, 3>, 4> added = {{{"Zyzzyva", "Alaska", "United States"},
+                                                                  {"Saint Nowhere", "Newregion", "United States"},
+                                                                  {"Sa Zoneless", "", "Indonesia"},
+                                                                  {"Sanxian", "", "China"}}};
+        for (const auto& [name, region, country] : added) {
+            places->add_new();
+            places->set("tpl_place", name);
+            places->set("tpl_region", region);
+            places->set("tpl_country", country);
+            places->set("tpl_lat_deg", "1");
+            places->set("tpl_long_deg", "1");
+            places->update();
+        }
+    }
+    const std::vector<ScannedPlace> every = scan_every_place(*database);
+    Atlas atlas(*database);
+
+    std::vector<std::string> countries;
+    for (auto c : atlas.countries_in_order()) countries.push_back(atlas.countries()[c]);
+    std::vector<std::string> scanned_countries;
+    for (const ScannedPlace& p : every)
+        if (!p.country.empty()) scanned_countries.push_back(p.country);
+    const auto by_key = [](const std::string& a, const std::string& b) { return db::compare_text_keys(a, b) < 0; };
+    std::sort(scanned_countries.begin(), scanned_countries.end(), by_key);
+    scanned_countries.erase(std::unique(scanned_countries.begin(), scanned_countries.end()), scanned_countries.end());
+    EXPECT_EQ(countries, scanned_countries);
+
+    for (const char* country : {"United States", "Indonesia", "China"}) {
+        std::vector<std::string> regions, scanned_regions;
+        for (auto r : atlas.regions_of(atlas.find_country(country))) regions.push_back(atlas.regions()[r]);
+        for (const ScannedPlace& p : every)
+            if (p.country == country && !p.region.empty()) scanned_regions.push_back(p.region);
+        std::sort(scanned_regions.begin(), scanned_regions.end(), by_key);
+        scanned_regions.erase(std::unique(scanned_regions.begin(), scanned_regions.end()), scanned_regions.end());
+        EXPECT_EQ(regions, scanned_regions) << country;
+    }
+
+    const struct {
+        const char* prefix;
+        const char* country;
+        const char* region;
+        std::size_t limit;
+    } cases[] = {
+        {"S", "", "", 500},           {"Sa", "", "", 500},          {"san", "", "", 500},
+        {"Saint-", "", "", 500},      {"Sh", "", "", 500},          {"Anch", "", "", 500},
+        {"Zyz", "", "", 500},         {"Jak", "", "", 500},         {"", "", "", 500},
+        {"Sa", "", "", 3},            {"", "", "", 7},              {"", "United States", "", 500},
+        {"S", "United States", "", 500}, {"Sab", "United States", "", 500}, {"", "United States", "Alaska", 500},
+        {"A", "United States", "Alaska", 500}, {"", "United States", "Newregion", 500}, {"", "United States", "Texas", 500},
+        {"", "Indonesia", "", 500},   {"S", "Indonesia", "", 500},  {"", "China", "", 500},
+        {"", "China", "", 20},        {"Candá", "", "", 500},       {"N'", "", "", 500},
+    };
+    const auto search = [](Atlas& atlas, const auto& c) {
+        const std::uint32_t country = *c.country ? atlas.find_country(c.country) : Atlas::kAny;
+        if (country != Atlas::kAny) atlas.regions_of(country);
+        const std::uint32_t region = *c.region ? atlas.find_region(c.region) : Atlas::kAny;
+        EXPECT_TRUE(!*c.country || country != Atlas::kAny);
+        EXPECT_TRUE(!*c.region || region != Atlas::kAny);
+        std::vector<ScannedPlace> found;
+        for (auto p : atlas.search(c.prefix, country, region, c.limit)) {
+            found.push_back({std::string(atlas.name(p)), std::string(atlas.region_name(p)),
+                             std::string(atlas.country_name(p)), std::string(atlas.zone_name(p)),
+                             atlas.place(p).population});
+        }
+        return found;
+    };
+    atlas.prepare();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.prefix + "\" " + c.country + " " + c.region + " " + std::to_string(c.limit));
+        const std::vector<ScannedPlace> scanned = scanned_search(every, c.prefix, c.country, c.region, c.limit);
+        ASSERT_FALSE(scanned.empty());
+        EXPECT_EQ(search(atlas, c), scanned);
+        // And the first search of an atlas, before it keeps the zone table's populations.
+        if (*c.prefix) {
+            Atlas first(*database);
+            EXPECT_EQ(search(first, c), scanned) << "a first search";
+        }
+    }
 }
 
 TEST_F(AtlasFixture, EachPlaceCarriesItsZoneAndCoordinatesInSecondsOfArc) {
@@ -490,7 +709,7 @@ protected:
             {"Kiritimati", "Line Islands", "Kiribati", {"1", "N", "52", "0"}, {"157", "W", "24", "0"}, "Pacific/Kiritimati", 5586},
             {"Waitangi", "Chatham Islands", "New Zealand", {"43", "S", "57", "0"}, {"176", "W", "33", "0"}, "Pacific/Chatham", 300},
         };
-        add_places(*place_database, rows);
+        add_rows(*place_database, rows);
     }
     // The Universal Time of the event in the boxes, as the chart reads it.
     double universal_time() const {

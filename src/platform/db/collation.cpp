@@ -316,6 +316,34 @@ void append_sort_key(std::string_view text, std::string& out) {
     while (q < end) put_weight(out, punctuation_weight(decode(q, end)));
 }
 
+std::string key_letters(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    Letters letters(p, p + text.size());
+    std::uint32_t letter = 0, accent = 0;
+    while (letters.next(letter, accent)) {
+        if (letter >= kInvalidByte) {
+            out += static_cast<char>(letter - kInvalidByte);  // a byte that is not UTF-8 stays itself
+        } else if (letter < 0x80) {
+            out += static_cast<char>(letter);
+        } else if (letter < 0x800) {
+            out += static_cast<char>(0xC0 | (letter >> 6));
+            out += static_cast<char>(0x80 | (letter & 0x3F));
+        } else if (letter < 0x10000) {
+            out += static_cast<char>(0xE0 | (letter >> 12));
+            out += static_cast<char>(0x80 | ((letter >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (letter & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (letter >> 18));
+            out += static_cast<char>(0x80 | ((letter >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((letter >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (letter & 0x3F));
+        }
+    }
+    return out;
+}
+
 std::string sort_key(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);

@@ -856,6 +856,16 @@ void Recordset::read_text_range(std::string_view index_name, std::span<const std
                  [&visit](std::span<const Value> values, const Bookmark&) { visit(values); });
 }
 
+void Recordset::read_text_range(std::string_view index_name, std::span<const std::string> fields,
+                                std::string_view from, std::string_view to,
+                                const std::function<void(std::span<const Value>, const Bookmark&)>& visit) {
+    Range range;
+    range.text = true;
+    range.text_from = from;
+    range.text_to = to;
+    read_records(index_name, fields, &range, visit);
+}
+
 void Recordset::read_records(std::string_view index_name, std::span<const std::string> fields, const Range* range,
                              const std::function<void(std::span<const Value>, const Bookmark&)>& visit) {
     Impl& d = *impl_;

@@ -362,11 +362,16 @@ public:
                     const std::function<void(std::span<const Value>)>& visit);
 
     // The same for the records whose first index field is a text from `from` (included)
-    // to `to` (excluded) in the index's text order: the records of a name's beginning
-    // are those from the beginning to the beginning followed by kLastCharacter
-    // (text_order.h). The index's first field must be a text field (3001 otherwise).
+    // to `to` (excluded) in the index's text order: the records whose name begins with
+    // a prefix's letters are those from key_letters(prefix) to key_letters(prefix)
+    // followed by kLastCharacter (text_order.h). The index's first field must be a text
+    // field (3001 otherwise).
     void read_text_range(std::string_view index_name, std::span<const std::string> fields, std::string_view from,
                          std::string_view to, const std::function<void(std::span<const Value>)>& visit);
+    // The same, handing each record's bookmark with its values. With no fields, only the
+    // index is read.
+    void read_text_range(std::string_view index_name, std::span<const std::string> fields, std::string_view from,
+                         std::string_view to, const std::function<void(std::span<const Value>, const Bookmark&)>& visit);
 
     struct Impl;
 

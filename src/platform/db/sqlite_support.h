@@ -61,6 +61,8 @@ int compare_text(std::string_view a, std::string_view b);
 void register_text_collation(sqlite3* db);
 void append_sort_key(std::string_view text, std::string& out);
 std::string sort_key(std::string_view text);
+// The first-level letters of a text, as a text (see text_order.h).
+std::string key_letters(std::string_view text);
 
 // Names of the bookkeeping objects this layer keeps in every file it writes. Every
 // column, index and trigger of its own has a name beginning "velmorak_"; no field may.

@@ -97,6 +97,7 @@ AtlasControlWidget::AtlasControlWidget(AtlasLookup& lookup, bool with_clock, QWi
     county_ = new QComboBox(this);
     county_->setObjectName("County");
     county_->setToolTip("The region (county, state, province) the place lies in");
+    county_->installEventFilter(this);
     city_ = new QLineEdit(this);
     city_->setObjectName("City");
     city_->setToolTip("The first letters of the city, town or village; the most populous places come first");
@@ -206,17 +207,27 @@ void AtlasControlWidget::fill_states() {
 }
 
 void AtlasControlWidget::fill_counties() {
+    if (counties_country_ == lookup_.country && counties_write_count_ == db::write_count()) return;
     syncing_ = true;
     county_->clear();
     county_entries_ = {Atlas::kAny};
     county_->addItem("(every region)");
-    if (lookup_.country != Atlas::kAny) {
-        for (std::uint32_t r : lookup_.atlas().regions_of(lookup_.country)) {
-            county_entries_.push_back(r);
-            county_->addItem(q_atlas(lookup_.atlas().regions()[r]));
-        }
+    county_->setEnabled(lookup_.country != Atlas::kAny && lookup_.atlas().has_regions(lookup_.country));
+    counties_country_ = lookup_.country;
+    counties_write_count_ = db::write_count();
+    counties_listed_ = false;
+    syncing_ = false;
+    if (county_->hasFocus() || lookup_.region != Atlas::kAny) list_counties();
+}
+
+void AtlasControlWidget::list_counties() {
+    if (counties_listed_ || lookup_.country == Atlas::kAny) return;
+    counties_listed_ = true;
+    syncing_ = true;
+    for (std::uint32_t r : lookup_.atlas().regions_of(lookup_.country)) {
+        county_entries_.push_back(r);
+        county_->addItem(q_atlas(lookup_.atlas().regions()[r]));
     }
-    county_->setEnabled(county_entries_.size() > 1);
     syncing_ = false;
 }
 
@@ -326,6 +337,11 @@ void AtlasControlWidget::take_focus() {
 }
 
 bool AtlasControlWidget::eventFilter(QObject* watched, QEvent* e) {
+    // The County list reads the chosen country's regions when the user goes to it.
+    if (watched == county_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress ||
+                               e->type() == QEvent::Wheel || e->type() == QEvent::KeyPress)) {
+        list_counties();
+    }
     // The search box selects its text as it takes the focus, so that a new name typed
     // replaces the old one; after a click, once the click has placed the cursor.
     if (watched == city_ && e->type() == QEvent::FocusIn &&
@@ -404,6 +420,10 @@ void AtlasWindowBase::show_for_lookup() {
     raise();
     activateWindow();
     control_->take_focus();
+    // Once the window shows, the atlas reads what its searches keep, before the first key.
+    QTimer::singleShot(0, this, [this] {
+        if (lookup_) lookup_->atlas().prepare();
+    });
 }
 
 void AtlasWindowBase::activate() { set_window_background(*this, program_.data_folder + "/sun_moon.jpg"); }

@@ -68,7 +68,11 @@ protected:
 
 private:
     void fill_states();
+    // The County list: "(every region)" for the chosen country, with its regions once the
+    // user goes to the list (they come from a look at every place of the country, which
+    // choosing a country does not wait for).
     void fill_counties();
+    void list_counties();
     void fill_places();
     void show_choice();
     void clock_edited();
@@ -89,6 +93,9 @@ private:
     std::uint64_t states_write_count_ = 0;
     std::vector<std::uint32_t> state_entries_;   // list row to country (row 0: any)
     std::vector<std::uint32_t> county_entries_;  // list row to region (row 0: any)
+    std::optional<std::uint32_t> counties_country_;  // the country the County list is for
+    std::uint64_t counties_write_count_ = 0;
+    bool counties_listed_ = false;  // its regions are listed
     bool syncing_ = false;
     Messages* messages_ = nullptr;
 };

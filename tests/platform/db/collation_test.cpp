@@ -126,6 +126,39 @@ TEST(TextSortKeys, OrderAsTheComparisonOnGeneratedTexts) {
     EXPECT_GT(equal_pairs, 1000);  // the generator reaches equal keys, not only differing ones
 }
 
+// A prefix's range in an index: the keys from its letters to its letters followed by the
+// last character are exactly those of the texts whose letters begin with its letters,
+// however it is written (accents, case, hyphens and apostrophes, letters that stand for
+// two), on generated texts of valid UTF-8.
+TEST(TextSortKeys, ThePrefixRangeHoldsTheTextsWhoseLettersBeginWithThePrefixs) {
+    const std::vector<std::string> pieces = {"a", "A", "á", "s", "S", "ss", "ß", "ẞ", "e", "ae", "æ", "Æ", "u", "ü",
+                                             "-", "'", "’", " ", "0", "ı", "İ", "µ", "×", "Ω", "文", "😀", "\xC2\xAD"};
+    std::mt19937 random(20261214);
+    auto text = [&](int most) {
+        std::string t;
+        const int n = static_cast<int>(random() % static_cast<unsigned>(most));
+        for (int i = 0; i < n; ++i) t += pieces[random() % pieces.size()];
+        return t;
+    };
+    EXPECT_EQ(key_letters("Candá-"), "canda");
+    EXPECT_EQ(key_letters("N'Djamena"), "ndjamena");
+    EXPECT_EQ(key_letters("Straße"), "strasse");
+    EXPECT_EQ(key_letters("ÆBLE"), "aeble");
+    int inside = 0;
+    for (int i = 0; i < 40000; ++i) {
+        const std::string prefix = text(4);
+        std::string name = random() % 2 ? prefix + text(4) : text(6);
+        const std::string from = detail::sort_key(key_letters(prefix));
+        const std::string to = detail::sort_key(key_letters(prefix) + std::string(kLastCharacter));
+        const std::string key = detail::sort_key(name);
+        const bool in_range = key >= from && key < to;
+        inside += in_range;
+        ASSERT_EQ(in_range, key_letters(name).starts_with(key_letters(prefix)))
+            << ::testing::PrintToString(prefix) << " / " << ::testing::PrintToString(name);
+    }
+    EXPECT_GT(inside, 10000);  // the generator reaches both sides of the range
+}
+
 TEST(TextSortKeys, PlainTextIsItsOwnKeyInLowerCase) {
     EXPECT_EQ(detail::sort_key("Smith"), "smith");
     EXPECT_EQ(detail::sort_key("New York 2"), "new york 2");

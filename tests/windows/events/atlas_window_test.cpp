@@ -101,8 +101,14 @@ TEST_F(AtlasInTheProgram, AStateNarrowsTheCitiesAndHelpTextsToggle) {
     for (int row = 0; row < control.place_list()->topLevelItemCount(); ++row)
         EXPECT_EQ(control.place_list()->topLevelItem(row)->text(2).toStdString(), "United States");
     EXPECT_TRUE(control.county_list()->isEnabled());
-    control.county_list()->setCurrentText("Texas");
+    // Tab from the State list to the County list, and the region typed.
+    QApplication::setActiveWindow(&atlas());
+    control.state_list()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(control.state_list(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), control.county_list());
+    QTest::keyClicks(control.county_list(), "Texas");
     settle();
+    EXPECT_EQ(control.county_list()->currentText(), "Texas");
     ASSERT_EQ(control.place_list()->topLevelItemCount(), 1);
     EXPECT_EQ(control.place_list()->topLevelItem(0)->text(1).toStdString(), "Texas");
 
