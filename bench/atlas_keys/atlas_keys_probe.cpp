@@ -16,7 +16,7 @@
 
 #include "windows/events/atlas_window.h"
 #include "windows/events/event_entry_window.h"
-#include "windows/shell/main_window.h"
+#include "main_window_shown.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -150,30 +150,7 @@ void walk() {
     std::_Exit(0);
 }
 
-// Starts the walk once the main window has been painted.
-class MainWindowShown : public QObject {
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !seen_) {
-            const auto* widget = qobject_cast<QWidget*>(object);
-            if (widget != nullptr && dynamic_cast<velmorak::MainWindow*>(widget->window()) != nullptr) {
-                seen_ = true;
-                QMetaObject::invokeMethod(QCoreApplication::instance(), &walk, Qt::QueuedConnection);
-            }
-        }
-        return false;
-    }
-
-private:
-    bool seen_ = false;
-};
-
-void install_probe() {
-    QCoreApplication* application = QCoreApplication::instance();
-    application->installEventFilter(new MainWindowShown(application));
-}
+void install_probe() { velmorak::bench::run_when_main_window_shown(&walk); }
 
 }  // namespace
 

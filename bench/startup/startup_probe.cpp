@@ -5,7 +5,7 @@
 // in kB: all of it, its file-backed part, its anonymous part, and the peak), and ends
 // the process at once, so that nothing after the main window is counted.
 
-#include "windows/shell/main_window.h"
+#include "main_window_shown.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -44,32 +44,7 @@ void report_and_end() {
     std::_Exit(0);
 }
 
-// Watches every event of the application for the first paint of the main window (or a
-// widget on it) and ends the process once that paint is over.
-class MainWindowShown : public QObject {
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !seen_) {
-            const auto* widget = qobject_cast<QWidget*>(object);
-            if (widget != nullptr && dynamic_cast<velmorak::MainWindow*>(widget->window()) != nullptr) {
-                seen_ = true;
-                // Queued: the paint of the whole window finishes first.
-                QMetaObject::invokeMethod(QCoreApplication::instance(), &report_and_end, Qt::QueuedConnection);
-            }
-        }
-        return false;
-    }
-
-private:
-    bool seen_ = false;
-};
-
-void install_probe() {
-    QCoreApplication* application = QCoreApplication::instance();
-    application->installEventFilter(new MainWindowShown(application));
-}
+void install_probe() { velmorak::bench::run_when_main_window_shown(&report_and_end); }
 
 }  // namespace
 

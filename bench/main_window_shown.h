@@ -1,0 +1,45 @@
+#pragma once
+// The hook a probe program (app/main.cpp linked with a probe) uses to act inside the
+// running program: it watches every event of the application for the first paint of the
+// main window (or a widget on it) and, once the paint of the whole window is over, runs
+// the probe's step.
+
+#include "windows/shell/main_window.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QObject>
+#include <QWidget>
+
+namespace velmorak::bench {
+
+class MainWindowShown : public QObject {
+public:
+    MainWindowShown(void (*then)(), QObject* parent) : QObject(parent), then_(then) {}
+
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !seen_) {
+            const auto* widget = qobject_cast<QWidget*>(object);
+            if (widget != nullptr && dynamic_cast<velmorak::MainWindow*>(widget->window()) != nullptr) {
+                seen_ = true;
+                // Queued: the paint of the whole window finishes first.
+                QMetaObject::invokeMethod(QCoreApplication::instance(), then_, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+
+private:
+    void (*then_)();
+    bool seen_ = false;
+};
+
+// Runs `then` once the main window has first been painted. Called from the probe's
+// Q_COREAPP_STARTUP_FUNCTION, as the application object is made.
+inline void run_when_main_window_shown(void (*then)()) {
+    QCoreApplication* application = QCoreApplication::instance();
+    application->installEventFilter(new MainWindowShown(then, application));
+}
+
+}  // namespace velmorak::bench
