@@ -91,6 +91,14 @@ auto in_one_read(db::Database& database, Read&& read) {
     return result;
 }
 
+// Whether the places table has the (country, place) index; files of an earlier layout
+// have not.
+bool has_country_index(db::Database& database) {
+    const auto def = database.table_def("places");
+    return def && std::any_of(def->indexes.begin(), def->indexes.end(),
+                              [](const auto& index) { return index.name == "Country"; });
+}
+
 std::vector<std::uint32_t> first(std::size_t count) {
     std::vector<std::uint32_t> found(count);
     for (std::uint32_t k = 0; k < found.size(); ++k) found[k] = k;
@@ -195,11 +203,7 @@ const Atlas::CountryPlaces& Atlas::country_places(db::Database& database, std::u
         places.row.push_back(mark.row);
     };
     auto table = database.open_table("places");
-    bool by_country_index = false;
-    if (const auto def = database.table_def("places")) {
-        for (const auto& index : def->indexes) by_country_index |= index.name == "Country";
-    }
-    if (by_country_index) {
+    if (has_country_index(database)) {
         table->read_text_range("Country", fields, name, range_end(name), visit);
     } else {
         table->read_all("", fields, visit);  // a file without the country index
@@ -231,11 +235,7 @@ std::vector<std::uint32_t> Atlas::countries_in_order(db::Database& database) {
         const std::uint32_t id = country_id(v.text_view());
         if (result.empty() || result.back() != id) result.push_back(id);
     };
-    bool by_country_index = false;
-    if (const auto def = database.table_def("places")) {
-        for (const auto& index : def->indexes) by_country_index |= index.name == "Country";
-    }
-    if (by_country_index) {
+    if (has_country_index(database)) {
         // One seek a country through the (country, place) index.
         places->set_index("Country");
         places->move_first();

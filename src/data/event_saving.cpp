@@ -123,8 +123,7 @@ void EventStore::show_saved_event_in_panels() {
     bool changed = false, active_changed = false;
     for (int slot = 1; slot <= 4; ++slot) {
         if (saved.empty() || slots_.at(0, slot) != saved) continue;
-        for (int k = 1; k <= event_column::last_event_field; ++k)
-            slots_.at(k, slot) = k == event_column::hours ? hours_to_store(entry_) : entry_column(entry_, k);
+        copy_entry_into_slot(slot);
         if (slots_.at(event_column::epoch_exists, slot) == "Y")
             make_epoch_slot(slots_, static_cast<std::int16_t>(slot),
                             static_cast<std::int16_t>(slot + ChartSlots::kEpochOffset));

@@ -63,16 +63,19 @@ void EventStore::show_current_event_record() {
     }
 }
 
+void EventStore::copy_entry_into_slot(int slot) {
+    slots_.at(0, slot) = entry_.event_bookmark;
+    for (int k = 1; k <= event_column::last_event_field; ++k)
+        slots_.at(k, slot) = k == event_column::hours ? hours_to_store(entry_) : entry_column(entry_, k);
+}
+
 void EventStore::store_event_in_slot(int slot) {
     hooks_.hide_entry_window();
     entry_.shown = false;
     bool ok = true;
     save_changed_event_prompt(false, ok);  // the store goes on whatever the outcome
 
-    slots_.at(0, slot) = entry_.event_bookmark;
-    for (int k = 1; k <= event_column::last_event_field; ++k) {
-        slots_.at(k, slot) = k == event_column::hours ? hours_to_store(entry_) : entry_column(entry_, k);
-    }
+    copy_entry_into_slot(slot);
 
     if (!entry_.aspect_pattern_mode) hooks_.build_event_description(slot);
     hooks_.set_chart_menus();

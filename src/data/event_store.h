@@ -181,6 +181,8 @@ private:
     // Puts what the entry window has just saved into every main-window event read from
     // its record (see save_event).
     void show_saved_event_in_panels();
+    // Copies the entry window's event, with its bookmark, into a chart slot's columns.
+    void copy_entry_into_slot(int slot);
 
     EventsLocation& location_;
     ChartSlots& slots_;

@@ -1300,12 +1300,7 @@ FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& s
         FileUpgrade& f = result.files[i];
         const std::string name =
             fs::path(db::Database::resolve_path((data_folder / f.file).string()).value_or(f.file)).filename().string();
-        for (const fs::path& folder : folders) {
-            const fs::path copy = copy_in(folder, name);
-            if (copy.empty()) continue;
-            if (same_file_content(copy, data_folder / name)) f.kept_in = folder.filename().string();
-            break;
-        }
+        f.kept_in = backup_of_files_as_they_are(folders, data_folder, {name}).filename().string();
         if (f.kept_in.empty()) unfit_to_copy.push_back(name);
         f.last_sound_copy = last_sound_backup(data_folder, f.file);
     }

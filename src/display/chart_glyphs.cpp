@@ -1,5 +1,7 @@
 #include "display/chart_glyphs.h"
 
+#include "platform/db/text_order.h"
+
 #include <algorithm>
 #include <array>
 
@@ -133,41 +135,19 @@ const ChartGlyph* chart_glyph(unsigned char code) {
     return &*found;
 }
 
-namespace {
-
-void append_utf8(std::string& text, char32_t c) {
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (c >> 18));
-        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-}  // namespace
-
 std::string chart_glyph_text(std::string_view codes) {
     std::string text;
     for (const char c : codes) {
         const auto code = static_cast<unsigned char>(c);
         const ChartGlyph* glyph = chart_glyph(code);
         if (glyph == nullptr) {
-            append_utf8(text, code);
+            db::append_utf8(text, code);
         } else if (glyph->unicode != 0) {
-            append_utf8(text, glyph->unicode);
+            db::append_utf8(text, glyph->unicode);
         } else if (!glyph->label.empty()) {
             text += glyph->label;
         } else {
-            append_utf8(text, code);
+            db::append_utf8(text, code);
         }
     }
     return text;

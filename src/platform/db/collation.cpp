@@ -27,6 +27,7 @@
 // byte over plain ASCII, and compare_text allocates nothing.
 
 #include "platform/db/sqlite_support.h"
+#include "platform/db/text_order.h"
 
 #include <algorithm>
 #include <array>
@@ -325,20 +326,8 @@ std::string key_letters(std::string_view text) {
     while (letters.next(letter, accent)) {
         if (letter >= kInvalidByte) {
             out += static_cast<char>(letter - kInvalidByte);  // a byte that is not UTF-8 stays itself
-        } else if (letter < 0x80) {
-            out += static_cast<char>(letter);
-        } else if (letter < 0x800) {
-            out += static_cast<char>(0xC0 | (letter >> 6));
-            out += static_cast<char>(0x80 | (letter & 0x3F));
-        } else if (letter < 0x10000) {
-            out += static_cast<char>(0xE0 | (letter >> 12));
-            out += static_cast<char>(0x80 | ((letter >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (letter & 0x3F));
         } else {
-            out += static_cast<char>(0xF0 | (letter >> 18));
-            out += static_cast<char>(0x80 | ((letter >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((letter >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (letter & 0x3F));
+            append_utf8(out, letter);
         }
     }
     return out;

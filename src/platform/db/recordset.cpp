@@ -848,12 +848,8 @@ void Recordset::read_range(std::string_view index_name, std::span<const std::str
 void Recordset::read_text_range(std::string_view index_name, std::span<const std::string> fields,
                                 std::string_view from, std::string_view to,
                                 const std::function<void(std::span<const Value>)>& visit) {
-    Range range;
-    range.text = true;
-    range.text_from = from;
-    range.text_to = to;
-    read_records(index_name, fields, &range,
-                 [&visit](std::span<const Value> values, const Bookmark&) { visit(values); });
+    read_text_range(index_name, fields, from, to,
+                    [&visit](std::span<const Value> values, const Bookmark&) { visit(values); });
 }
 
 void Recordset::read_text_range(std::string_view index_name, std::span<const std::string> fields,

@@ -18,6 +18,9 @@ int compare_text_keys(std::string_view a, std::string_view b);
 // from key_letters(prefix) (included) to key_letters(prefix) + kLastCharacter.
 std::string key_letters(std::string_view text);
 
+// Appends a character (a Unicode code point) to a text as UTF-8.
+void append_utf8(std::string& text, char32_t c);
+
 // The largest character, appended to a prefix to bound the keys that begin with it:
 // every key whose letters start with the prefix's sorts before key_letters(prefix) + this.
 inline constexpr std::string_view kLastCharacter = "\xF4\x8F\xBF\xBF";  // U+10FFFF
