@@ -1,0 +1,58 @@
+#include "data/reference_file_rules.h"
+
+#include "data/reference_upgrade_internal.h"
+
+namespace velmorak {
+
+namespace {
+
+// ---- The five files and what the upgrade keeps of them ---------------------------------
+
+// The star luminosities and the constellation links were added in version 1.
+// Which rows each version delivered: the builders have made the same rows, by their keys,
+// since the first files (version 0): the star table, the option field table and the
+// GeoNames releases they read are unchanged, and version 1 changed only values. So every
+// file's rows are known from version 0 on (`rows_known_since`, 0 by default), and the
+// key list of a version's rows is the shipped file's delivered values. Files of version 1
+// on carry their own delivered values, so only version 0 is judged this way. A version
+// that changes which rows are delivered must keep the version-0 rows by another list (or
+// raise `rows_known_since` to 1, and the rows a version-0 file lacks are then named).
+const std::vector<ReferenceFileRule> kReferenceFileRules = {
+    {"option.mdb", 1, true,
+     {{"option_name", {}, {}, {}},
+      {"options", {}, {}, {}},
+      {"zodiac", {"Name"}, {}, {}},
+      {"aspects", {"Name", "angle_degs", "angle_mins"}, {}, {}},
+      {"colour", {"Name"}, {}, {}}},
+     "", 0},
+    {"place.mdb", 1, true,
+     {{"places", {"tpl_place", "tpl_region", "tpl_country"}, {}, {}},
+      {"countries", {"country_code"}, {}, {}},
+      {"time_changes", {"country_code", "time_zone", "time_change_date"}, {}, {}},
+      {"place_time_zones", {"tpl_place", "tpl_region", "tpl_country"}, {}, {}}},
+     "place_database_format", 2},
+    {"outer3.mdb", 1, false, {}, "", 0},
+    {"asteroid.mdb", 1, false, {}, "", 0},
+    {"stars.mdb", 1, true,
+     {{"stars", {"hd_number"}, {"luminosity", "line_to", "line_to_2", "line_to_hd"}, {"longitude", "Latitude"}},
+      {"fixed", {}, {}, {}}},
+     "", 0},
+};
+
+}  // namespace
+
+const std::vector<ReferenceFileRule>& reference_file_rules() { return kReferenceFileRules; }
+
+const ReferenceFileRule* reference_file_rule(std::string_view file_name) {
+    for (const ReferenceFileRule& rule : kReferenceFileRules)
+        if (upgrade::iequals(rule.file, file_name)) return &rule;
+    return nullptr;
+}
+
+const UpgradeTableRule* upgrade::table_rule(const ReferenceFileRule& rule, std::string_view table) {
+    for (const UpgradeTableRule& t : rule.tables)
+        if (iequals(t.table, table)) return &t;
+    return nullptr;
+}
+
+}  // namespace velmorak

@@ -1,0 +1,225 @@
+#include "data/reference_upgrade_internal.h"
+
+#include "data/data_backup.h"
+#include "platform/db/recordset.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <sstream>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace velmorak {
+
+namespace fs = std::filesystem;
+
+namespace upgrade {
+
+namespace {
+
+// The record of an upgrade's backup folder, see write_backup_record.
+constexpr std::string_view kBackupRecord = "upgrade backup.txt";
+
+bool process_alive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+
+// The copy of a data file in a backup folder, its name matched ignoring case as the data
+// files are; empty when the folder holds none.
+fs::path copy_in(const fs::path& folder, const std::string& name) {
+    const auto found = db::Database::resolve_path((folder / name).string());
+    return found ? fs::path(*found) : fs::path();
+}
+
+}  // namespace
+
+// ---- Working files ------------------------------------------------------------------
+
+// Writes the folder holding `file` to the disk; returns why it could not be ("" when it was).
+std::string sync_folder_of(const fs::path& file) {
+    try {
+        sync_to_disk(file.has_parent_path() ? file.parent_path() : fs::path("."));
+        return {};
+    } catch (const std::exception& error) {
+        return plain_failure(error);
+    }
+}
+
+// A working file's name: the file's own name, what the working file is for, and the id
+// of the process making it, so that no other process takes it for its own.
+fs::path working_name(const fs::path& file, std::string_view what) {
+    return file.string() + "." + std::string(what) + "-" + std::to_string(::getpid());
+}
+
+// Removes a working copy and the journal of SQLite's work on it; a working copy is never
+// renamed over its file once the process making it has ended, so neither serves anything.
+void remove_working_copy(const fs::path& path) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    fs::remove(fs::path(path.string() + "-journal"), ignored);
+}
+
+// The working files an upgrade that ended part-way left in the data folder: "FILE.upgrading"
+// or "FILE.copying" (the backup record's too), with the process id after a "-" (none from
+// earlier builds), and their journals. Those of a process still running are left to it.
+void remove_leftovers(const fs::path& data_folder) {
+    std::error_code ec;
+    std::vector<fs::path> leftovers;
+    std::vector<std::string_view> files{kBackupRecord};
+    for (const ReferenceFileRule& rule : reference_file_rules()) files.push_back(rule.file);
+    for (fs::directory_iterator it(data_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() > 8 && name.compare(name.size() - 8, 8, "-journal") == 0) name.resize(name.size() - 8);
+        for (std::string_view file : files) {
+            if (name.size() <= file.size() + 1 || !iequals(name.substr(0, file.size()), file)) continue;
+            std::string_view rest = std::string_view(name).substr(file.size());
+            std::string_view what;
+            for (std::string_view w : {".upgrading", ".copying"})
+                if (rest.substr(0, w.size()) == w) what = w;
+            if (what.empty()) continue;
+            rest.remove_prefix(what.size());
+            long pid = 0;
+            if (!rest.empty()) {
+                if (rest[0] != '-' || rest.size() == 1 ||
+                    !std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                    continue;
+                pid = std::stol(std::string(rest.substr(1)));
+            }
+            if (pid == ::getpid() || process_alive(pid)) continue;
+            leftovers.push_back(it->path());
+        }
+    }
+    for (const fs::path& path : leftovers) fs::remove(path, ec);
+}
+
+// Copies `from` to `to` through a working name beside `to`, on the disk before the rename
+// and the rename on the disk after it; a failure removes the working copy. Returns why the
+// rename could not be written to the disk ("" when it was): the copy is in place then.
+std::string copy_into_place(const fs::path& from, const fs::path& to) {
+    const fs::path part = working_name(to, "copying");
+    try {
+        remove_working_copy(part);
+        copy_file_bytes(from, part);
+        sync_to_disk(part);
+        fs::rename(part, to);
+    } catch (...) {
+        remove_working_copy(part);
+        throw;
+    }
+    return sync_folder_of(to);
+}
+
+// ---- The record of the upgrade's backup -------------------------------------------------
+
+std::string file_stamp(const fs::path& file) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec) return {};
+    const auto time = fs::last_write_time(file, ec);
+    if (ec) return {};
+    return std::to_string(size) + " " + std::to_string(time.time_since_epoch().count());
+}
+
+std::optional<BackupRecord> read_backup_record(const fs::path& data_folder) {
+    std::FILE* in = std::fopen((data_folder / kBackupRecord).string().c_str(), "r");
+    if (!in) return std::nullopt;
+    BackupRecord record;
+    char line[4096];
+    bool first = true;
+    while (std::fgets(line, sizeof line, in)) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        if (first) {
+            record.folder = text;
+            first = false;
+            continue;
+        }
+        const std::size_t tab = text.find('\t');
+        if (tab != std::string::npos) record.files[text.substr(0, tab)] = text.substr(tab + 1);
+    }
+    std::fclose(in);
+    if (record.folder.empty()) return std::nullopt;
+    return record;
+}
+
+void write_backup_record(const fs::path& data_folder, const BackupRecord& record) {
+    const fs::path path = data_folder / kBackupRecord;
+    std::string text = record.folder + "\n";
+    for (const auto& [name, stamp] : record.files) text += name + "\t" + stamp + "\n";
+    replace_file_whole(path, working_name(path, "copying"), text);
+}
+
+void remove_backup_record(const fs::path& data_folder) {
+    std::error_code ec;
+    if (fs::remove(data_folder / kBackupRecord, ec)) {
+        try {
+            sync_to_disk(data_folder);
+        } catch (const std::exception&) {
+            // The record names a complete backup folder; told again at worst.
+        }
+    }
+}
+
+// ---- Backup folders -------------------------------------------------------------------
+
+// The backup folders of the data folder, newest first: "backup Y M D  h m s", with " N"
+// after a name made a second time in the same second. The unfinished folder of a backup
+// under way or killed is not one of them.
+std::vector<fs::path> backup_folders_newest_first(const fs::path& data_folder) {
+    std::vector<std::pair<std::array<long, 7>, fs::path>> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(data_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (!name.starts_with("backup ") || !it->is_directory(kind)) continue;
+        std::istringstream parts(name.substr(7));
+        std::array<long, 7> when{};
+        for (std::size_t i = 0; i < 6; ++i) parts >> when[i];
+        if (!parts) continue;
+        when[6] = 1;
+        if (!(parts >> std::ws).eof() && !(parts >> when[6])) continue;
+        if (!(parts >> std::ws).eof()) continue;
+        found.emplace_back(when, it->path());
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<fs::path> folders;
+    for (auto& [when, path] : found) folders.push_back(std::move(path));
+    return folders;
+}
+
+// The newest backup folder holding a copy of each file named that is byte for byte the
+// file as it is now; empty when the newest one holding the first file does not. Such a
+// folder serves the upgrade as a new backup would (it may be one a start killed before it
+// could note it made).
+fs::path backup_of_files_as_they_are(const std::vector<fs::path>& folders, const fs::path& data_folder,
+                                     const std::vector<std::string>& names) {
+    if (names.empty()) return {};
+    for (const fs::path& folder : folders) {
+        if (copy_in(folder, names.front()).empty()) continue;
+        for (const std::string& name : names) {
+            const fs::path copy = copy_in(folder, name);
+            if (copy.empty() || !same_file_content(copy, data_folder / name)) return {};
+        }
+        return folder;
+    }
+    return {};
+}
+
+}  // namespace upgrade
+
+std::string last_sound_backup(const fs::path& data_folder, std::string_view file_name) {
+    const ReferenceFileRule* rule = reference_file_rule(file_name);
+    if (!rule) return {};
+    for (const fs::path& folder : upgrade::backup_folders_newest_first(data_folder)) {
+        const fs::path copy = upgrade::copy_in(folder, std::string(file_name));
+        if (copy.empty()) continue;
+        const FileUpgrade::Action action = check_reference_file(copy, *rule).action;
+        if (action == FileUpgrade::Action::Current || action == FileUpgrade::Action::NeedsSetUp)
+            return folder.filename().string();
+    }
+    return {};
+}
+
+}  // namespace velmorak

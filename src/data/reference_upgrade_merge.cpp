@@ -1,0 +1,567 @@
+#include "data/reference_upgrade_internal.h"
+
+#include "data/data_backup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+namespace velmorak {
+
+namespace fs = std::filesystem;
+
+namespace upgrade {
+
+namespace {
+
+// ---- The three-way merge of a file users edit ------------------------------------------
+// The user's file, the values it was delivered with (their hashes, kept in the file) and
+// the new delivered file: a field still holding its delivered value takes the new one.
+
+constexpr const char* kShippedTable = "velmorak_shipped";
+constexpr const char* kShippedFieldsTable = "velmorak_shipped_fields";
+// One number for all the delivered values of a file, so that a file of the same version
+// whose delivered contents changed (a field added to the option table without raising
+// the version) is still upgraded.
+constexpr const char* kShippedContentTable = "velmorak_shipped_content";
+constexpr const char* kShippedTables[] = {kShippedFieldsTable, kShippedTable, kShippedContentTable};
+
+bool listed(const std::vector<std::string_view>& names, std::string_view name) {
+    return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return iequals(n, name); });
+}
+
+// One stored value as the merge compares and copies it.
+struct Cell {
+    int type = SQLITE_NULL;
+    double number = 0;
+    std::int64_t integer = 0;
+    std::string bytes;
+};
+
+Cell read_cell(const Statement& s, int c) {
+    Cell cell;
+    cell.type = s.column_type(c);
+    if (cell.type == SQLITE_INTEGER) {
+        cell.integer = s.column_int(c);
+        cell.number = static_cast<double>(cell.integer);
+    } else if (cell.type == SQLITE_FLOAT) {
+        cell.number = s.column_double(c);
+    } else if (cell.type == SQLITE_TEXT) {
+        cell.bytes = s.column_text(c);
+    } else if (cell.type == SQLITE_BLOB) {
+        cell.bytes = s.column_bytes(c);
+    }
+    return cell;
+}
+
+void bind_cell(Statement& s, int i, const Cell& cell) {
+    switch (cell.type) {
+    case SQLITE_INTEGER: s.bind(i, cell.integer); break;
+    case SQLITE_FLOAT: s.bind(i, cell.number); break;
+    case SQLITE_TEXT: s.bind(i, std::string_view(cell.bytes)); break;
+    case SQLITE_BLOB: s.bind_blob(i, cell.bytes); break;
+    default: s.bind_null(i); break;
+    }
+}
+
+std::string number_text(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// The value as it is compared: Null, 0, "" and " " are all "not given" (the star
+// listing fills a Null with 0 or a blank), a number is the same whether stored as an
+// integer or a real.
+std::string normal_form(const Cell& cell) {
+    switch (cell.type) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return cell.number == 0 ? std::string() : "n" + number_text(cell.number);
+    case SQLITE_TEXT: return cell.bytes.empty() || cell.bytes == " " ? std::string() : "t" + cell.bytes;
+    case SQLITE_BLOB: return "b" + cell.bytes;
+    default: return {};
+    }
+}
+
+bool is_empty(const Cell& cell) { return normal_form(cell).empty(); }
+
+// A row key as the delivered values store it: FNV-1a, 64 bits.
+std::int64_t key_hash(const std::string& key) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : key) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return static_cast<std::int64_t>(hash);
+}
+
+std::uint32_t value_hash(const Cell& cell) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (unsigned char c : normal_form(cell)) {
+        hash ^= c;
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+// The key naming a row across versions: text fields ignoring the case of their letters
+// (so "Paris" and "PARIS" are one row, as the unique indexes have it; a row of another
+// letter the unique index takes for the same is never added beside it, see merge_table),
+// numbers by value.
+std::string row_key(const std::vector<Cell>& cells) {
+    std::string key;
+    for (const Cell& cell : cells) {
+        std::string part;
+        if (cell.type == SQLITE_TEXT)
+            part = "t" + lower(cell.bytes);
+        else if (cell.type == SQLITE_INTEGER || cell.type == SQLITE_FLOAT)
+            part = "n" + number_text(cell.number);
+        else if (cell.type == SQLITE_BLOB)
+            part = "b" + cell.bytes;
+        key += std::to_string(part.size()) + ":" + part;
+    }
+    return key;
+}
+
+// The fields whose values the merge compares: every field but the layer's own columns
+// and those the program writes itself.
+std::vector<std::string> merged_fields(const std::vector<Column>& columns, const UpgradeTableRule* rule) {
+    std::vector<std::string> fields;
+    for (const Column& c : columns) {
+        if (is_layer_name(c.name)) continue;
+        if (rule && listed(rule->program_written, c.name)) continue;
+        fields.push_back(c.name);
+    }
+    return fields;
+}
+
+std::vector<std::string> key_fields(const UpgradeTableRule* rule) {
+    std::vector<std::string> key;
+    if (rule)
+        for (std::string_view k : rule->key) key.emplace_back(k);
+    if (key.empty()) key.emplace_back(kRowColumn);
+    return key;
+}
+
+std::string column_list(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& n : names) list += (list.empty() ? "" : ", ") + q(n);
+    return list;
+}
+
+std::string join_tabs(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names) text += (text.empty() ? "" : "\t") + n;
+    return text;
+}
+
+std::vector<std::string> split_tabs(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find('\t', start);
+        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return parts;
+}
+
+// The delivered hashes a file holds for one table: its fields and, per row key, one
+// hash per field.
+struct ShippedValues {
+    std::vector<std::string> fields;
+    std::map<std::int64_t, std::vector<std::uint32_t>> rows;
+
+    bool has_row(const std::string& key) const { return rows.count(key_hash(key)) != 0; }
+    std::optional<std::uint32_t> hash(const std::string& key, std::string_view field) const {
+        auto row = rows.find(key_hash(key));
+        if (row == rows.end()) return std::nullopt;
+        for (std::size_t i = 0; i < fields.size() && i < row->second.size(); ++i)
+            if (iequals(fields[i], field)) return row->second[i];
+        return std::nullopt;
+    }
+};
+
+ShippedValues read_shipped_values(sqlite3* db, std::string_view schema, std::string_view table) {
+    ShippedValues values;
+    if (!has_table(db, schema, kShippedFieldsTable) || !has_table(db, schema, kShippedTable)) return values;
+    {
+        Statement s(db, "SELECT fields FROM " + std::string(schema) + "." + kShippedFieldsTable +
+                            " WHERE table_name = ? COLLATE NOCASE");
+        s.bind(1, table);
+        if (!s.step()) return values;
+        values.fields = split_tabs(s.column_text(0));
+    }
+    Statement s(db, "SELECT row_key, hashes FROM " + std::string(schema) + "." + kShippedTable +
+                        " WHERE table_name = ? COLLATE NOCASE");
+    s.bind(1, table);
+    while (s.step()) {
+        const std::string bytes = s.column_bytes(1);
+        std::vector<std::uint32_t> hashes(bytes.size() / 4);
+        for (std::size_t i = 0; i < hashes.size(); ++i)
+            for (int b = 0; b < 4; ++b)
+                hashes[i] |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i * 4 + b])) << (8 * b);
+        values.rows.emplace(s.column_int(0), std::move(hashes));
+    }
+    return values;
+}
+
+// At most this many rows added back are named; the rest are counted.
+constexpr std::size_t kRowsNamed = 20;
+
+struct TableCounts {
+    long added = 0, updated = 0, kept = 0, fields_added = 0;
+    std::vector<std::string> added_back;  // named, up to kRowsNamed
+    long added_back_count = 0;
+};
+
+// A row as the user knows it: its key fields' values, "Ulm, Baden-Wurttemberg, Germany".
+std::string row_name(const std::string& table, const std::vector<Cell>& key_cells, bool by_row_id) {
+    if (by_row_id) return table + " row " + (key_cells.empty() ? std::string("?") : number_text(key_cells[0].number));
+    std::string name;
+    for (const Cell& cell : key_cells) {
+        std::string part = cell.type == SQLITE_TEXT ? cell.bytes
+                           : cell.type == SQLITE_NULL ? std::string()
+                                                      : number_text(cell.number);
+        if (!name.empty()) name += ", ";
+        name += part;
+    }
+    return name;
+}
+
+// A table the user's file lacks comes over whole, with the layer's description of it.
+void copy_table(sqlite3* db, const std::string& table) {
+    Statement objects(db,
+                      "SELECT sql FROM shipped.sqlite_master WHERE tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL "
+                      "ORDER BY CASE type WHEN 'table' THEN 0 WHEN 'index' THEN 1 ELSE 2 END");
+    objects.bind(1, table);
+    while (objects.step()) exec(db, objects.column_text(0));
+    exec(db, "INSERT INTO main." + q(table) + " SELECT * FROM shipped." + q(table));
+    for (const char* meta : {kTablesMeta, kIndexesMeta}) {
+        if (!has_table(db, "shipped", meta) || !has_table(db, "main", meta)) continue;
+        const std::string field = meta == std::string(kTablesMeta) ? "name" : "table_name";
+        Statement copy(db, "INSERT OR REPLACE INTO main." + std::string(meta) + " SELECT * FROM shipped." + meta +
+                               " WHERE " + field + " = ? COLLATE NOCASE");
+        copy.bind(1, std::string_view(table)).run();
+    }
+}
+
+// `rows_known`: for a file without delivered values, whether the rows its version
+// delivered are those of the shipped file's delivered values.
+TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTableRule* rule, bool rows_known,
+                        ProgressTracker& progress) {
+    TableCounts counts;
+    const std::vector<Column> shipped_columns = columns_of(db, "shipped", table);
+    const std::vector<Column> user_columns = columns_of(db, "main", table);
+    auto user_has = [&](const std::string& name) {
+        return std::any_of(user_columns.begin(), user_columns.end(),
+                           [&](const Column& c) { return iequals(c.name, name); });
+    };
+    // New fields first, so every row can take their values.
+    std::set<std::string> new_fields;
+    for (const Column& c : shipped_columns) {
+        if (user_has(c.name)) continue;
+        exec(db, "ALTER TABLE main." + q(table) + " ADD COLUMN " + q(c.name) + " " + c.type);
+        new_fields.insert(lower(c.name));
+        ++counts.fields_added;
+    }
+    const std::vector<std::string> fields = merged_fields(shipped_columns, rule);
+    const std::vector<std::string> key = key_fields(rule);
+    const ShippedValues base = read_shipped_values(db, "main", table);
+    const bool tracked = !base.fields.empty();
+    // The rows the file's version delivered, for a file without delivered values.
+    ShippedValues earlier;
+    if (!tracked && rows_known) earlier = read_shipped_values(db, "shipped", table);
+    const bool earlier_known = !earlier.fields.empty();
+
+    // The user's rows by key.
+    struct UserRow {
+        std::int64_t row_id = 0;
+        std::vector<Cell> cells;
+    };
+    std::map<std::string, UserRow> user_rows;
+    {
+        std::vector<std::string> present;
+        for (const std::string& f : fields)
+            present.push_back(new_fields.count(lower(f)) ? std::string("NULL") : q(f));
+        std::string select = "SELECT " + q(kRowColumn) + ", " + column_list(key);
+        for (const std::string& p : present) select += ", " + p;
+        Statement s(db, select + " FROM main." + q(table));
+        while (s.step()) {
+            std::vector<Cell> key_cells;
+            for (std::size_t k = 0; k < key.size(); ++k) key_cells.push_back(read_cell(s, static_cast<int>(k + 1)));
+            UserRow row{s.column_int(0), {}};
+            for (std::size_t f = 0; f < fields.size(); ++f)
+                row.cells.push_back(read_cell(s, static_cast<int>(1 + key.size() + f)));
+            user_rows.emplace(row_key(key_cells), std::move(row));
+        }
+    }
+
+    // The shipped rows: every stored column but the row id, to insert them as they are.
+    std::vector<std::string> stored;
+    for (const Column& c : shipped_columns)
+        if (!iequals(c.name, kRowColumn)) stored.push_back(c.name);
+    std::vector<std::size_t> key_at, field_at;
+    for (const std::string& k : key) {
+        const auto it = std::find_if(stored.begin(), stored.end(), [&](const std::string& n) { return iequals(n, k); });
+        key_at.push_back(static_cast<std::size_t>(it - stored.begin()));
+    }
+    for (const std::string& f : fields)
+        field_at.push_back(static_cast<std::size_t>(
+            std::find_if(stored.begin(), stored.end(), [&](const std::string& n) { return iequals(n, f); }) -
+            stored.begin()));
+    const bool key_by_row_id = key.size() == 1 && key[0] == kRowColumn;
+
+    std::string placeholders;
+    for (std::size_t i = 0; i < stored.size(); ++i) placeholders += i ? ", ?" : "?";
+    Statement insert(db, "INSERT OR IGNORE INTO main." + q(table) + " (" + column_list(stored) + ") VALUES (" +
+                             placeholders + ")");
+    Statement rows(db, "SELECT " + q(kRowColumn) + ", " + column_list(stored) + " FROM shipped." + q(table));
+    while (rows.step()) {
+        progress.rows(1);
+        std::vector<Cell> cells;
+        for (std::size_t i = 0; i < stored.size(); ++i) cells.push_back(read_cell(rows, static_cast<int>(i + 1)));
+        std::vector<Cell> key_cells;
+        if (key_by_row_id)
+            key_cells.push_back(read_cell(rows, 0));
+        else
+            for (std::size_t k : key_at) key_cells.push_back(k < cells.size() ? cells[k] : Cell{});
+        const std::string k = row_key(key_cells);
+        auto user = user_rows.find(k);
+        if (user == user_rows.end()) {
+            // A delivered row the user deleted stays deleted. One that the user's file holds
+            // under another spelling of its key is refused by the unique index and left out.
+            if (tracked && base.has_row(k)) continue;
+            if (earlier_known && earlier.has_row(k)) continue;
+            insert.reset();
+            for (std::size_t i = 0; i < cells.size(); ++i) bind_cell(insert, static_cast<int>(i + 1), cells[i]);
+            insert.run();
+            const int added = sqlite3_changes(db);
+            counts.added += added;
+            if (added && !tracked && !earlier_known) {
+                // Either new in this version or deleted by the user: which, nothing tells.
+                if (counts.added_back.size() < kRowsNamed)
+                    counts.added_back.push_back(row_name(table, key_cells, key_by_row_id));
+                ++counts.added_back_count;
+            }
+            continue;
+        }
+        std::vector<std::pair<std::string, const Cell*>> changes;
+        bool kept = false;
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            const Cell& now = user->second.cells[f];
+            const Cell& next = cells[field_at[f]];
+            if (normal_form(now) == normal_form(next)) {
+                // "Not given" either way; a Null of a field the version fills becomes its 0.
+                if (now.type == SQLITE_NULL && next.type != SQLITE_NULL && rule && listed(rule->filled, fields[f]))
+                    changes.emplace_back(fields[f], &next);
+                continue;
+            }
+            bool take;
+            if (new_fields.count(lower(fields[f]))) {
+                take = true;
+            } else if (tracked) {
+                // The user's value is still the delivered one: the new version's replaces it.
+                const auto delivered = base.hash(k, fields[f]);
+                take = delivered ? *delivered == value_hash(now) : base.has_row(k);
+            } else {
+                take = rule && listed(rule->filled, fields[f]) && is_empty(now);
+            }
+            if (take)
+                changes.emplace_back(fields[f], &next);
+            else
+                kept = true;
+        }
+        if (kept) ++counts.kept;
+        if (changes.empty()) continue;
+        std::string sql = "UPDATE main." + q(table) + " SET ";
+        for (std::size_t i = 0; i < changes.size(); ++i) sql += (i ? ", " : "") + q(changes[i].first) + " = ?";
+        Statement update(db, sql + " WHERE " + q(kRowColumn) + " = ?");
+        for (std::size_t i = 0; i < changes.size(); ++i) bind_cell(update, static_cast<int>(i + 1), *changes[i].second);
+        update.bind(static_cast<int>(changes.size() + 1), user->second.row_id);
+        update.run();
+        ++counts.updated;
+    }
+    return counts;
+}
+
+// Writes the delivered hashes of every table of the file the connection's `schema` names.
+void write_shipped_values(sqlite3* db, const ReferenceFileRule& rule) {
+    for (const char* t : kShippedTables) exec(db, std::string("DROP TABLE IF EXISTS ") + t);
+    exec(db, std::string("CREATE TABLE ") + kShippedFieldsTable + " (table_name TEXT PRIMARY KEY, fields TEXT NOT NULL)");
+    exec(db, std::string("CREATE TABLE ") + kShippedTable +
+                 " (table_name TEXT NOT NULL, row_key INTEGER NOT NULL, hashes BLOB NOT NULL,"
+                 " PRIMARY KEY (table_name, row_key)) WITHOUT ROWID");
+    for (const std::string& table : user_tables(db, "main")) {
+        const UpgradeTableRule* t = table_rule(rule, table);
+        const std::vector<std::string> fields = merged_fields(columns_of(db, "main", table), t);
+        const std::vector<std::string> key = key_fields(t);
+        {
+            Statement s(db, std::string("INSERT INTO ") + kShippedFieldsTable + " VALUES (?, ?)");
+            s.bind(1, std::string_view(table)).bind(2, std::string_view(join_tabs(fields))).run();
+        }
+        Statement insert(db, std::string("INSERT OR REPLACE INTO ") + kShippedTable + " VALUES (?, ?, ?)");
+        Statement rows(db, "SELECT " + column_list(key) + ", " + column_list(fields) + " FROM main." + q(table));
+        while (rows.step()) {
+            std::vector<Cell> key_cells;
+            for (std::size_t k = 0; k < key.size(); ++k) key_cells.push_back(read_cell(rows, static_cast<int>(k)));
+            std::string hashes;
+            for (std::size_t f = 0; f < fields.size(); ++f) {
+                const std::uint32_t h = value_hash(read_cell(rows, static_cast<int>(key.size() + f)));
+                for (int b = 0; b < 4; ++b) hashes.push_back(static_cast<char>((h >> (8 * b)) & 0xff));
+            }
+            insert.reset();
+            insert.bind(1, std::string_view(table)).bind(2, key_hash(row_key(key_cells))).bind_blob(3, hashes).run();
+        }
+    }
+    std::string all;
+    for (const char* sql : {"SELECT table_name, fields FROM velmorak_shipped_fields ORDER BY table_name",
+                            "SELECT table_name, row_key, hashes FROM velmorak_shipped ORDER BY table_name, row_key"}) {
+        Statement rows(db, sql);
+        while (rows.step()) {
+            for (int c = 0; c < sqlite3_column_count(rows.get()); ++c) all += rows.column_bytes(c) + '\x1f';
+            all += '\x1e';
+        }
+    }
+    exec(db, std::string("CREATE TABLE ") + kShippedContentTable + " (fingerprint INTEGER NOT NULL)");
+    Statement insert(db, std::string("INSERT INTO ") + kShippedContentTable + " VALUES (?)");
+    insert.bind(1, key_hash(all)).run();
+}
+
+// The fingerprint of a file's delivered values; none for a file without them.
+std::optional<std::int64_t> delivered_fingerprint(sqlite3* db, std::string_view schema) {
+    if (!has_table(db, schema, kShippedContentTable)) return std::nullopt;
+    Statement s(db, "SELECT fingerprint FROM " + std::string(schema) + "." + kShippedContentTable);
+    if (!s.step()) return std::nullopt;
+    return s.column_int(0);
+}
+
+}  // namespace
+
+// A file is upgraded when the delivered one is of a later version, or, for a file users
+// edit, of the same version with other delivered contents.
+bool needs_upgrade(const fs::path& file, const fs::path& shipped, const ReferenceFileRule& rule, long from, long to) {
+    if (from != to) return from < to;
+    if (!rule.users_edit) return false;
+    std::optional<std::int64_t> fingerprints[2];
+    for (int i = 0; i < 2; ++i) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2((i ? shipped : file).string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            try {
+                fingerprints[i] = delivered_fingerprint(db, "main");
+            } catch (...) {
+                sqlite3_close(db);
+                throw;
+            }
+        }
+        sqlite3_close(db);
+    }
+    return fingerprints[1] && fingerprints[0] != fingerprints[1];
+}
+
+// Merges the shipped file into a working copy of `file` and renames the copy over it,
+// once the versions have been read, the upgrade found needed and the file found fit.
+FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const ReferenceFileRule& rule,
+                          long from_version, long to_version, ProgressTracker& progress) {
+    FileUpgrade result;
+    result.file = std::string(rule.file);
+    result.from_version = from_version;
+    result.to_version = to_version;
+    const fs::path work = working_name(file, "upgrading");
+    try {
+        if (!rule.users_edit) {
+            progress.step(rule.file, "replacing");
+            result.failure = copy_into_place(shipped, file);
+            result.action = FileUpgrade::Action::Replaced;
+            return result;
+        }
+        remove_working_copy(work);
+        copy_file_bytes(file, work);
+        {
+            Connection connection(work);
+            sqlite3* db = connection.get();
+            Statement attach(db, "ATTACH DATABASE ? AS shipped");
+            attach.bind(1, std::string_view(shipped.string())).run();
+            exec(db, "BEGIN");
+            const bool rows_known = from_version >= rule.rows_known_since;
+            const std::vector<std::string> tables = user_tables(db, "shipped");
+            long rows_total = 0;
+            for (const std::string& table : tables) {
+                Statement count(db, "SELECT count(*) FROM shipped." + q(table));
+                if (count.step()) rows_total += static_cast<long>(count.column_int(0));
+            }
+            progress.step(rule.file, "merging", rows_total);
+            for (const std::string& table : tables) {
+                if (!has_table(db, "main", table)) {
+                    copy_table(db, table);
+                    Statement count(db, "SELECT count(*) FROM main." + q(table));
+                    if (count.step()) {
+                        result.rows_added += static_cast<long>(count.column_int(0));
+                        progress.rows(static_cast<long>(count.column_int(0)));
+                    }
+                    continue;
+                }
+                TableCounts counts = merge_table(db, table, table_rule(rule, table), rows_known, progress);
+                result.rows_added += counts.added;
+                result.rows_updated += counts.updated;
+                result.rows_kept += counts.kept;
+                result.fields_added += counts.fields_added;
+                result.rows_added_back_count += counts.added_back_count;
+                for (std::string& name : counts.added_back)
+                    if (result.rows_added_back.size() < kRowsNamed) result.rows_added_back.push_back(std::move(name));
+            }
+            // The new delivered values are what the next upgrade compares with.
+            for (const char* t : kShippedTables) {
+                exec(db, std::string("DROP TABLE IF EXISTS main.") + t);
+                if (!has_table(db, "shipped", t)) continue;
+                Statement sql(db, "SELECT sql FROM shipped.sqlite_master WHERE name = ?");
+                sql.bind(1, std::string_view(t));
+                if (sql.step()) exec(db, sql.column_text(0));
+                exec(db, std::string("INSERT INTO main.") + t + " SELECT * FROM shipped." + t);
+            }
+            set_version(db, "main", result.to_version);
+            exec(db, "COMMIT");
+            exec(db, "DETACH DATABASE shipped");
+            // The merged copy replaces the file only when SQLite finds it whole.
+            Statement check(db, "PRAGMA quick_check(1)");
+            if (!check.step() || check.column_text(0) != "ok")
+                throw std::runtime_error("the merged copy failed SQLite's check of its contents");
+        }
+        sync_to_disk(work);
+        fs::rename(work, file);
+        result.action = FileUpgrade::Action::Upgraded;
+        result.failure = sync_folder_of(file);
+    } catch (const std::exception& error) {
+        remove_working_copy(work);
+        result.failure = plain_failure(error);
+        {
+            result.action = FileUpgrade::Action::Failed;
+            result.rows_added = result.rows_updated = result.rows_kept = result.fields_added = 0;
+            result.rows_added_back.clear();
+            result.rows_added_back_count = 0;
+        }
+    }
+    return result;
+}
+
+namespace {
+
+void stamp_shipped(const fs::path& file, std::string_view file_name) {
+    const ReferenceFileRule* rule = reference_file_rule(file_name);
+    if (!rule) throw std::runtime_error(std::string(file_name) + " is not a reference database");
+    Connection connection(file);
+    sqlite3* db = connection.get();
+    exec(db, "BEGIN");
+    if (rule->users_edit) write_shipped_values(db, *rule);
+    set_version(db, "main", rule->version);
+    exec(db, "COMMIT");
+}
+
+}  // namespace
+
+}  // namespace upgrade
+
+void stamp_shipped_file(const fs::path& file, std::string_view file_name) { upgrade::stamp_shipped(file, file_name); }
+
+}  // namespace velmorak
