@@ -1,5 +1,7 @@
 #include "data/analysis_database.h"
 
+#include "data/data_backup.h"
+
 #include "core/legacy_numeric.h"
 #include "platform/runtime_error.h"
 
@@ -108,7 +110,12 @@ std::optional<std::filesystem::path> find_analysis_database(const std::filesyste
 
 void clear_analysis_database(const std::filesystem::path& folder) {
     const std::filesystem::path building = folder / "analysis.mdb.building";
-    remove_quietly(building);
+    // A file a clear the machine did not finish left goes; anything else there is the user's.
+    if (const std::string in_the_way = clear_working_name(building); !in_the_way.empty()) {
+        throw RuntimeError(3204, "\"analysis.mdb.building\" is in the way: the analysis database is made anew under "
+                                 "that name, and " + in_the_way +
+                                 " of that name is there. It was left as it is; move or rename it, then try again.");
+    }
     try {
         auto database = db::Database::create(building.string());
         for (const db::TableDef& def : analysis_table_defs()) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <regex>
 #include <system_error>
 #include <unistd.h>
 
@@ -20,6 +21,21 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kUnfinished = " (unfinished)";
+
+// The mark a backup writes into its unfinished folder as it makes it, and removes just
+// before the folder takes its dated name.
+constexpr const char* kUnfinishedMark = ".velmorak backup under way";
+constexpr std::string_view kUnfinishedMarkText =
+    "VELMORAK's backup is copying the data files into this folder. A folder holding this file was left by a backup "
+    "that was stopped part-way; the next backup removes it.\n";
+
+// Whether a folder name is of the form the backup gives its folders: "backup", the six
+// numbers each after one blank and two blanks before the hour, and " N" for a second
+// folder of the same second.
+bool is_backup_folder_name(std::string_view name) {
+    static const std::regex form("backup [0-9]+ [0-9]+ [0-9]+  [0-9]+ [0-9]+ [0-9]+( [0-9]+)?");
+    return std::regex_match(name.begin(), name.end(), form);
+}
 
 }  // namespace
 
@@ -85,24 +101,52 @@ std::string failure_text(const std::exception& e) {
 }
 
 // Removes the unfinished folders that earlier backups, killed part-way, left in the data
-// folder; returns those that could not be removed.
-std::vector<std::string> remove_unfinished_folders(const fs::path& data_folder) {
-    std::vector<std::string> left;
+// folder: a folder (not a link) of the name form the backup gives them, holding the mark
+// the backup wrote into it. Notes in `result` those removed and those that could not be.
+void remove_unfinished_folders(const fs::path& data_folder, BackupResult& result) {
     std::error_code ec;
     std::vector<fs::path> found;
     for (fs::directory_iterator it(data_folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.starts_with("backup ") && name.ends_with(kUnfinished) && it->is_directory(ec)) found.push_back(it->path());
+        if (!name.ends_with(kUnfinished) || !is_backup_folder_name(std::string_view(name).substr(0, name.size() - kUnfinished.size())))
+            continue;
+        std::error_code kind;
+        if (!fs::is_directory(fs::symlink_status(it->path(), kind))) continue;
+        if (!fs::is_regular_file(fs::symlink_status(it->path() / kUnfinishedMark, kind))) continue;
+        found.push_back(it->path());
     }
     for (const fs::path& folder : found) {
         std::error_code removing;
         fs::remove_all(folder, removing);
-        if (removing) left.push_back(folder.filename().string());
+        (removing ? result.leftovers : result.removed).push_back(folder.filename().string());
     }
-    return left;
 }
 
 }  // namespace
+
+std::string clear_working_name(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (status.type() == fs::file_type::not_found) return {};
+    if (ec) return "something that cannot be read (" + copy_failure_text(ec) + ")";
+    if (fs::is_symlink(status)) return "a link";
+    if (fs::is_directory(status)) return "a folder";
+    if (!fs::is_regular_file(status)) return "something other than a file";
+    // What a run leaves: a file SQLite made (its header begins so), or one still empty.
+    static constexpr char kHeader[] = "SQLite format 3";  // with its closing zero: 16 bytes
+    char head[sizeof kHeader] = {};
+    std::ifstream in(path, std::ios::binary);
+    in.read(head, sizeof head);
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (!in.eof() && !in) return "a file that cannot be read";
+    if (got > 0 && (got < sizeof kHeader || !std::equal(head, head + sizeof head, kHeader)))
+        return "a file that is no database";
+    in.close();
+    if (!fs::remove(path, ec) && ec) return "a file that cannot be removed (" + copy_failure_text(ec) + ")";
+    const fs::path journal = path.string() + "-journal";
+    if (fs::is_regular_file(fs::symlink_status(journal, ec))) fs::remove(journal, ec);
+    return {};
+}
 
 std::string copy_failure_text(const std::error_code& code) {
     if (code == std::errc::no_space_on_device || code == std::errc::file_too_large
@@ -152,12 +196,17 @@ BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime
     std::error_code ec;
     // A killed move may have left a super-journal; a killed backup its unfinished folder.
     db::remove_stale_super_journals(data_folder);
-    result.leftovers = remove_unfinished_folders(data_folder);
+    remove_unfinished_folders(data_folder, result);
+    // A name neither a backup folder nor anything of the user's (an unfinished folder the
+    // backup did not make, say) has taken: nothing there is written into or removed.
     const std::string base = backup_folder_name(now);
-    fs::path target = data_folder / base;
-    for (int n = 2; fs::exists(target, ec); ++n) target = data_folder / (base + " " + std::to_string(n));
-    const fs::path partial = data_folder / (target.filename().string() + std::string(kUnfinished));
-    fs::remove_all(partial, ec);
+    fs::path target, partial;
+    for (int n = 1;; ++n) {
+        target = data_folder / (n == 1 ? base : base + " " + std::to_string(n));
+        partial = data_folder / (target.filename().string() + std::string(kUnfinished));
+        std::error_code a, b;
+        if (!fs::exists(fs::symlink_status(target, a)) && !fs::exists(fs::symlink_status(partial, b))) break;
+    }
     if (!fs::create_directory(partial, ec)) {
         result.failure = "the folder could not be made (" + (ec ? copy_failure_text(ec) : std::string("it exists")) + ")";
         return result;
@@ -170,6 +219,20 @@ BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime
         result.damaged.clear();
         return result;
     };
+    {
+        // Not written to the disk: a mark lost to a power loss leaves the folder to the user.
+        std::FILE* mark = std::fopen((partial / kUnfinishedMark).c_str(), "w");
+        bool marked = mark && std::fwrite(kUnfinishedMarkText.data(), 1, kUnfinishedMarkText.size(), mark) ==
+                                  kUnfinishedMarkText.size();
+        int error = errno;
+        if (mark && std::fclose(mark) != 0) {
+            marked = false;
+            error = errno;
+        }
+        if (!marked)
+            return give_up("", "the folder could not be made (" +
+                                   copy_failure_text(std::error_code(error, std::generic_category())) + ")");
+    }
     for (const std::string& name : files.empty() ? files_matching(data_folder, {"*.mdb"}) : files) {
         try {
             if (copy)
@@ -191,6 +254,10 @@ BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime
     } catch (const std::exception& e) {
         return give_up("", "the folder could not be written to the disk (" + failure_text(e) + ")");
     }
+    // Complete: the mark goes before the dated name comes, so a folder of that name holds
+    // the copies alone.
+    if (!fs::remove(partial / kUnfinishedMark, ec) || ec)
+        return give_up("", "the folder could not be finished (" + (ec ? copy_failure_text(ec) : std::string("its mark is gone")) + ")");
     fs::rename(partial, target, ec);
     if (ec) return give_up("", "the folder could not be named " + target.filename().string() + " (" + copy_failure_text(ec) + ")");
     try {
@@ -223,6 +290,12 @@ BackupReport backup_report(const fs::path& data_folder, const BackupResult& resu
         report.text += "\n\nThese data files are damaged or are not databases; each was copied as it stands:";
         for (const std::string& damaged : result.damaged) report.text += "\n    " + (data_folder / damaged).string();
         report.warning = true;
+    }
+    if (!result.removed.empty()) {
+        report.text += result.removed.size() == 1
+                           ? "\n\nThe unfinished folder of an earlier backup that was stopped part-way was removed:"
+                           : "\n\nThe unfinished folders of earlier backups that were stopped part-way were removed:";
+        for (const std::string& folder : result.removed) report.text += "\n    " + (data_folder / folder).string();
     }
     if (!result.leftovers.empty()) {
         report.text += "\n\nThe unfinished folders of earlier backups could not be removed; delete them:";

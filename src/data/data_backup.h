@@ -9,8 +9,11 @@
 // folder itself are on the disk does the folder take its dated name, and the rename is
 // written to the disk too, so a folder of the dated name is always complete, even after
 // a power loss. A failure removes the folder and names the data file that failed. The
-// unfinished folder of an earlier backup that was killed is removed by the next one.
-// The program's databases must be closed while the files are copied.
+// unfinished folder holds a mark file from its making until just before it takes its
+// dated name, so the unfinished folder of an earlier backup that was killed is known as
+// the program's own: the next backup removes a folder of that exact name form holding the
+// mark, and names it; any other folder, however its name reads, is the user's and is
+// never touched. The program's databases must be closed while the files are copied.
 
 #include "data/entry_window_model.h"
 
@@ -33,7 +36,8 @@ struct BackupResult {
     std::string failure;           // why
     // Data files copied as they stand that do not open as databases: "name: why".
     std::vector<std::string> damaged;
-    // Unfinished folders of earlier backups that could not be removed.
+    // Unfinished folders of earlier backups that were removed, and those that could not be.
+    std::vector<std::string> removed;
     std::vector<std::string> leftovers;
 };
 
@@ -73,6 +77,13 @@ void copy_file_bytes(const std::filesystem::path& from, const std::filesystem::p
 
 // True when both files hold the same bytes.
 bool same_file_content(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// Makes the working name a run writes a file under until it is complete free for a new
+// run: what an earlier run that ended part-way left there (a regular file that is empty or
+// an SQLite database, with its journal) is removed. Anything else there is the user's and
+// is left as it is: returns what stands in the way ("a folder", "a link", "a file that is
+// no database", ...), "" when the name is free.
+std::string clear_working_name(const std::filesystem::path& path);
 
 // What a failed copy is called in a message: "the disk is full" for a full disk or
 // a file too large for it, the system's words otherwise (no paths).

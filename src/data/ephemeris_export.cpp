@@ -416,8 +416,13 @@ void EphemerisExportRun::start() {
 }
 
 void EphemerisExportRun::open_file() {
-    std::error_code ignored;
-    std::filesystem::remove(temporary_, ignored);  // left by a run the machine did not finish
+    // A file a run the machine did not finish left goes; anything else there is the user's.
+    if (const std::string in_the_way = clear_working_name(temporary_); !in_the_way.empty()) {
+        throw RuntimeError(3204, "\"" + temporary_.filename().string() + "\" is in the way: the export writes the new file "
+                                 "under that name until it is complete, and " + in_the_way +
+                                 " of that name is there. It was left as it is; move or rename it, then export again.");
+    }
+    created_ = true;
     database_ = db::Database::create(temporary_.string());
     for (const EphemerisTable& table : ephemeris_tables()) database_->create_table(ephemeris_table_def(table));
     for (const EphemerisTable& table : ephemeris_tables()) {
@@ -543,6 +548,7 @@ void EphemerisExportRun::finish() {
 
 void EphemerisExportRun::cancel() {
     close_database();
+    if (!created_) return;  // what stands at the temporary name is not this run's
     std::error_code ignored;
     std::filesystem::remove(temporary_, ignored);
     // SQLite's journal of an interrupted transaction, when one was left.

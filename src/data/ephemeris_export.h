@@ -181,6 +181,7 @@ private:
     std::vector<std::vector<db::Recordset::FieldPosition>> columns_;
     long written_ = 0;
     bool finished_ = false;
+    bool created_ = false;  // the file at the temporary name is this run's
 };
 
 // Runs a whole export at once (tests and the benchmark); a failure cancels it and

@@ -202,6 +202,7 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
         copying.insert(copying.end(), unfit_to_copy.begin(), unfit_to_copy.end());
         progress.step(copying.front(), "backing up");
         BackupResult backup = back_up_data_files(data_folder, now, {}, {}, copying);
+        result.removed_unfinished = backup.removed;
         const auto failure_of = [](const BackupResult& b) {
             return (b.failed_file.empty() ? std::string() : b.failed_file + ": ") + b.failure;
         };
@@ -212,7 +213,11 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
             // An unfit file that cannot be read whole keeps no other file from its upgrade.
             const bool unfit_failed =
                 std::find(unfit_to_copy.begin(), unfit_to_copy.end(), backup.failed_file) != unfit_to_copy.end();
-            if (copy_fit && unfit_failed) backup = back_up_data_files(data_folder, now, {}, {}, to_back_up);
+            if (copy_fit && unfit_failed) {
+                backup = back_up_data_files(data_folder, now, {}, {}, to_back_up);
+                result.removed_unfinished.insert(result.removed_unfinished.end(), backup.removed.begin(),
+                                                 backup.removed.end());
+            }
         }
         if (copy_fit) {
             if (backup.ok)

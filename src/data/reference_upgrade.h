@@ -83,6 +83,8 @@ struct FolderUpgrade {
     // The files an earlier upgrade that ended part-way (killed, or failed on another file)
     // had upgraded before it ended.
     std::vector<std::string> upgraded_earlier;
+    // The unfinished folders of earlier backups, stopped part-way, that the backup removed.
+    std::vector<std::string> removed_unfinished;
 
     // True when a file was copied, replaced, upgraded, or could not be.
     bool anything_to_say() const;

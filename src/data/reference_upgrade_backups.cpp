@@ -70,6 +70,9 @@ void remove_leftovers(const fs::path& data_folder) {
     std::vector<std::string_view> files{kBackupRecord};
     for (const ReferenceFileRule& rule : reference_file_rules()) files.push_back(rule.file);
     for (fs::directory_iterator it(data_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        // A working file is a file: a folder or link of such a name is not the upgrade's.
+        std::error_code kind;
+        if (!fs::is_regular_file(it->symlink_status(kind))) continue;
         std::string name = it->path().filename().string();
         if (name.size() > 8 && name.compare(name.size() - 8, 8, "-journal") == 0) name.resize(name.size() - 8);
         for (std::string_view file : files) {

@@ -143,6 +143,8 @@ std::string FolderUpgrade::closing_lines() const {
     if (!earlier_backup_folder.empty())
         text += "An earlier upgrade that was stopped part-way kept the files as they were then in \"" +
                 earlier_backup_folder.filename().string() + "\".\n";
+    for (const std::string& folder : removed_unfinished)
+        text += "The unfinished folder \"" + folder + "\" of an earlier backup that was stopped part-way was removed.\n";
     return text;
 }
 

@@ -100,6 +100,18 @@ TEST(AnalysisDatabase, AClearMakesTheFileAnewAndAFailingOneKeepsTheOld) {
     EXPECT_THROW(clear_analysis_database(folder), std::exception);
     EXPECT_EQ(rows(folder, "geocentric"), 1);
     std::filesystem::remove_all(folder / "analysis.mdb.building");
+    // An empty folder at the building name is the user's too: named, and left.
+    std::filesystem::create_directory(folder / "analysis.mdb.building");
+    try {
+        clear_analysis_database(folder);
+        ADD_FAILURE() << "the folder was taken for a leftover";
+    } catch (const RuntimeError& error) {
+        EXPECT_NE(error.description().find("analysis.mdb.building"), std::string::npos) << error.description();
+        EXPECT_NE(error.description().find("in the way"), std::string::npos) << error.description();
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "analysis.mdb.building"));
+    EXPECT_EQ(rows(folder, "geocentric"), 1);
+    std::filesystem::remove(folder / "analysis.mdb.building");
     // A file spelled otherwise is found and replaced.
     std::filesystem::rename(folder / "analysis.MDB", folder / "Analysis.mdb");
     clear_analysis_database(folder);

@@ -266,5 +266,52 @@ TEST_F(Backup, AKilledBackupLeavesNoShortFolderAndTheNextOneClearsItsRemains) {
     RecordProperty("cases", tried);
 }
 
+// Only a folder the backup itself made and left unfinished when it was killed goes; the
+// user's folders whose names merely look like one stay with all they hold, however close
+// the name, and the message names what was removed.
+TEST_F(Backup, RemovesOnlyTheUnfinishedFoldersOfItsOwnKilledBackupsAndSaysWhich) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        back_up_data_files(folder.str(), {2024, 3, 4, 9, 0, 0}, {}, [](const fs::path&) { ::kill(::getpid(), SIGKILL); });
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "killed at its first sync";
+    const fs::path killed = fs::path(folder.str()) / "backup 2024 3 4  9 0 0 (unfinished)";
+    ASSERT_TRUE(fs::is_directory(killed));
+    // The user's: one of another name, one named exactly as a backup's unfinished folder
+    // (the name the backup below would take), and an empty one.
+    const std::vector<std::pair<std::string, std::string>> users = {
+        {"backup of my charts (unfinished)", "chart.mdb"},
+        {"backup 2024 3 5  14 7 9 (unfinished)", "notes.txt"},
+        {"backup 2024 3 1  8 0 0 (unfinished)", ""}};
+    for (const auto& [name, file] : users) {
+        fs::create_directory(fs::path(folder.str()) / name);
+        if (!file.empty()) std::ofstream(fs::path(folder.str()) / name / file) << "the user's own";
+    }
+    const BackupResult result = back_up_data_files(folder.str(), now);
+    ASSERT_TRUE(result.ok) << result.failure;
+    expect_whole_copies(folder.str(), result.folder);
+    EXPECT_FALSE(fs::exists(killed));
+    for (const auto& [name, file] : users) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(fs::is_directory(fs::path(folder.str()) / name));
+        const std::size_t held = static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(fs::path(folder.str()) / name), fs::directory_iterator()));
+        EXPECT_EQ(held, file.empty() ? 0u : 1u);
+        if (!file.empty()) {
+            std::ifstream in(fs::path(folder.str()) / name / file);
+            std::string text;
+            std::getline(in, text);
+            EXPECT_EQ(text, "the user's own");
+        }
+    }
+    const BackupReport report = backup_report(folder.str(), result);
+    EXPECT_NE(report.text.find("backup 2024 3 4  9 0 0 (unfinished)"), std::string::npos) << report.text;
+    EXPECT_NE(report.text.find("removed"), std::string::npos) << report.text;
+    for (const auto& [name, file] : users) EXPECT_EQ(report.text.find(name), std::string::npos) << report.text;
+}
+
 }  // namespace
 }  // namespace velmorak

@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 #include <memory>
 
@@ -397,6 +398,53 @@ TEST(EphemerisRun, CancelOrFailureLeavesTheOlderFileAndNoNewOne) {
     EXPECT_EQ(std::filesystem::file_size(f.folder / "keep.mdb"), older_size);
     auto older = db::Database::open((f.folder / "keep.mdb").string());
     EXPECT_EQ(older->open_table("geocentric")->record_count(), 366);
+}
+
+// The export writes under NAME.mdb.writing until the file is complete. What a killed run
+// left there (a database file, or an empty file) goes; anything else there is the user's:
+// it is named as what is in the way and left as it is, even an empty folder.
+TEST(EphemerisRun, AnythingButALeftoverFileAtTheWorkingNameIsNamedAsInTheWayAndKept) {
+    ExportFixture f;
+    if (!f.have_tables()) VELMORAK_MISSING_TEST_DATA("outer3.mdb and asteroid.mdb");
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* said;  // "" for a leftover that goes
+    } cases[] = {
+        {"FOLDER", [](const fs::path& p) { fs::create_directories(p / "mine"); }, "a folder"},
+        {"EMPTYFOLDER", [](const fs::path& p) { fs::create_directory(p); }, "a folder"},
+        {"NOTES", [](const fs::path& p) { std::ofstream(p) << "my notes"; }, "a file that is no database"},
+        {"KILLED", [](const fs::path& p) { db::Database::create(p.string())->create_table({"geocentric", {{"Day"}}, {}}); }, ""},
+        {"EMPTYFILE", [](const fs::path& p) { std::ofstream{p}; }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path working = f.folder / (std::string(c.name) + ".mdb.writing");
+        c.make(working);
+        const auto before = fs::status(working).type();
+        if (*c.said == '\0') {
+            write_ephemeris_file(*f.context, f.folder, c.name, f.span("2000", "2000"));
+            EXPECT_FALSE(fs::exists(working));
+            EXPECT_TRUE(fs::exists(f.folder / (std::string(c.name) + ".MDB")));
+            continue;
+        }
+        try {
+            write_ephemeris_file(*f.context, f.folder, c.name, f.span("2000", "2000"));
+            ADD_FAILURE() << "written over what is in the way";
+        } catch (const RuntimeError& error) {
+            const std::string text = error.description();
+            EXPECT_NE(text.find(working.filename().string()), std::string::npos) << text;
+            EXPECT_NE(text.find("in the way"), std::string::npos) << text;
+            EXPECT_NE(text.find(c.said), std::string::npos) << text;
+            EXPECT_EQ(text.find("already exists"), std::string::npos) << text;
+        }
+        ASSERT_TRUE(fs::exists(working));
+        EXPECT_EQ(fs::status(working).type(), before);
+        if (std::string(c.name) == "FOLDER") EXPECT_TRUE(fs::is_directory(working / "mine"));
+        if (std::string(c.name) == "NOTES") EXPECT_EQ(fs::file_size(working), 8u);
+        EXPECT_FALSE(fs::exists(f.folder / (std::string(c.name) + ".MDB")));
+    }
 }
 
 TEST(EphemerisFile, AnExistingFileIsFoundIgnoringCaseAndOnlyAnEphemerisIsReplaced) {

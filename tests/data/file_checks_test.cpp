@@ -217,6 +217,12 @@ TEST(FileChecks, TheWorkingCopyOfAWriteKilledPartWayGoesAtTheNextWriteUnderTheFo
     EXPECT_EQ(bytes_of(record), lines) << "the record as it was";
     const std::string running = record + ".tmp" + std::to_string(::getppid());
     write_bytes(running, "a running process's copy");
+    // A folder at a working copy's name is no working copy of the record: it stays.
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string folder_at_name = record + ".tmp" + std::to_string(ended);
+    fs::create_directory(folder_at_name);
 
     // Without the folder's lock another program's process may be writing: left.
     record_sound_later(checks, file);
@@ -226,6 +232,7 @@ TEST(FileChecks, TheWorkingCopyOfAWriteKilledPartWayGoesAtTheNextWriteUnderTheFo
     record_sound_later(checks, file);
     EXPECT_FALSE(fs::exists(leftover));
     EXPECT_EQ(bytes_of(running), "a running process's copy");
+    EXPECT_TRUE(fs::is_directory(folder_at_name));
     EXPECT_TRUE(checks.unchanged_since_sound(file));
     EXPECT_EQ(record_lines(folder.folder()).size(), 61u);
 }

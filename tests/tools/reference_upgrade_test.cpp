@@ -720,6 +720,35 @@ TEST_F(DataFolderUpgrade, WorkingFilesOfALiveProcessAreLeftAndThoseOfAnEndedOneR
     EXPECT_EQ(bytes_of(live + "-journal"), "its journal");
 }
 
+// The start's backup removes only what a killed backup of the program left, and says it;
+// the user's folders and an empty folder at a working file's name stay.
+TEST_F(DataFolderUpgrade, RemovesOnlyWhatTheProgramLeftAndSaysWhichBackupFolderWent) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        back_up_data_files(data, {2026, 12, 13, 8, 0, 0}, {}, [](const fs::path&) { ::kill(::getpid(), SIGKILL); });
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(fs::is_directory(data + "/backup 2026 12 13  8 0 0 (unfinished)"));
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::vector<std::string> kept = {data + "/backup of my charts (unfinished)",
+                                           data + "/stars.mdb.upgrading-" + std::to_string(ended), data + "/place.mdb.copying"};
+    for (const std::string& path : kept) fs::create_directory(path);
+    std::ofstream(kept[0] + "/chart.mdb") << "mine";
+    const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
+    for (const FileUpgrade& file : upgrade.files) EXPECT_EQ(file.action, FileUpgrade::Action::Upgraded) << file.summary();
+    for (const std::string& path : kept) EXPECT_TRUE(fs::is_directory(path)) << path;
+    EXPECT_EQ(bytes_of(kept[0] + "/chart.mdb"), "mine");
+    EXPECT_FALSE(fs::exists(data + "/backup 2026 12 13  8 0 0 (unfinished)"));
+    const std::string said = upgrade.summary();
+    EXPECT_NE(said.find("\"backup 2026 12 13  8 0 0 (unfinished)\""), std::string::npos) << said;
+    EXPECT_EQ(said.find("my charts"), std::string::npos) << said;
+}
+
 TEST_F(DataFolderUpgrade, TellsItsProgressFromTheFirstStepToItsEnd) {
     std::vector<UpgradeProgress> reports;
     const FolderUpgrade upgrade =
