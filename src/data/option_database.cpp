@@ -16,6 +16,21 @@ namespace {
 
 constexpr const char* kRoutine = "open option database";
 
+// A failure's description as the fatal message gives it: one line. A table definition
+// SQLite cannot read is named as such: SQLite's own words quote the definition, which
+// tells the user nothing.
+std::string one_line_description(const RuntimeError& e) {
+    std::string text = e.description();
+    if (text.find("malformed database schema") != std::string::npos) {
+        const std::size_t damaged = text.find(" is damaged");
+        text = (damaged != std::string::npos ? text.substr(0, damaged) : std::string("The option database")) +
+               " is damaged: the definitions of its tables cannot be read";
+    }
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return text;
+}
+
 // Runs one guarded step; a run-time failure in it shows the code's fatal message.
 template <typename Step>
 void guarded(Messages& messages, const char* prefix, const char* closing, Step&& step) {
@@ -24,7 +39,7 @@ void guarded(Messages& messages, const char* prefix, const char* closing, Step&&
     } catch (const RuntimeError& e) {
         fatal_error(messages, kRoutine,
                     std::string(prefix) + str(static_cast<long long>(e.number())) + " - " +
-                        e.description() + closing);
+                        one_line_description(e) + closing);
     }
 }
 

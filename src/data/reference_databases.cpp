@@ -181,12 +181,24 @@ void upgrade_reference_databases(Messages& messages, const std::filesystem::path
     if (shipped_folder.empty() || !std::filesystem::is_directory(shipped_folder, ec)) return;
     const FolderUpgrade upgrade = upgrade_data_folder(data_folder, shipped_folder, local_date_time_now(), false, progress);
     if (!upgrade.anything_to_say()) return;
-    long done = 0, failed = 0;
+    long done = 0, failed = 0, damaged = 0;
     for (const FileUpgrade& file : upgrade.files) {
-        if (file.failed())
+        if (file.damaged_only())
+            ++damaged;
+        else if (file.failed())
             ++failed;
         else if (file.action != FileUpgrade::Action::Current)
             ++done;
+    }
+    if (failed == 0 && damaged > 0) {
+        // It needed no upgrade: said as damaged, not as a failed upgrade.
+        messages.show(std::string(kReferenceDamagedTitle),
+                      std::string(done ? "The data files of this folder were brought up to this version of VELMORAK, "
+                                         "but a data file is damaged:\n\n"
+                                       : "A data file of this folder is damaged:\n\n") +
+                          upgrade.summary(),
+                      MessageIcon::Exclamation);
+        return;
     }
     if (failed == 0) {
         messages.show(std::string(kReferenceUpgradeTitle),

@@ -62,6 +62,8 @@ void upgrade_reference_databases(Messages& messages, const std::filesystem::path
 inline constexpr std::string_view kReferenceUpgradeTitle = "VELMORAK - DATA FILES UPGRADED";
 inline constexpr std::string_view kReferenceNotUpgradedTitle = "VELMORAK - DATA FILES NOT UPGRADED";
 inline constexpr std::string_view kReferencePartlyUpgradedTitle = "VELMORAK - SOME DATA FILES NOT UPGRADED";
+// A damaged file that was not due an upgrade, and no file that failed one.
+inline constexpr std::string_view kReferenceDamagedTitle = "VELMORAK - DAMAGED DATA FILES";
 
 // The data folder file path of a reference database.
 std::string data_file_path(std::string_view data_folder, std::string_view file_name);

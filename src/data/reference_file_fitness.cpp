@@ -52,6 +52,10 @@ std::string size_fault(const fs::path& file) {
     in.read(reinterpret_cast<char*>(header.data()), header.size());
     const auto got = static_cast<std::size_t>(in.gcount());
     static constexpr char kMagic[] = "SQLite format 3";  // with its closing zero: 16 bytes
+    // Fewer bytes than the header's opening words, and those its first: what is left of a
+    // database cut short (SQLite would take it for an empty one, so for one of another kind).
+    if (got < sizeof kMagic && std::memcmp(header.data(), kMagic, got) == 0)
+        return "it is cut short: " + std::to_string(size) + (size == 1 ? " byte is" : " bytes are") + " left of it";
     if (got < sizeof kMagic || std::memcmp(header.data(), kMagic, sizeof kMagic) != 0) return {};
     if (got < header.size()) return "it is cut short: " + std::to_string(size) + " bytes are left of it";
     auto number = [&](std::size_t at) {
@@ -65,6 +69,18 @@ std::string size_fault(const fs::path& file) {
     if (size < whole)
         return "it is cut short: " + std::to_string(size) + " of its " + std::to_string(whole) + " bytes are left";
     return {};
+}
+
+std::string damage_of(const SqliteFailure& error) {
+    switch (error.code & 0xff) {
+    case SQLITE_NOTADB: return "it is not a database file";
+    case SQLITE_CORRUPT:
+        // SQLite says "malformed database schema (TABLE) - ..." of a table definition it cannot read.
+        if (std::string_view(error.what()).find("malformed database schema") != std::string_view::npos)
+            return "the definitions of its tables cannot be read";
+        return "SQLite's check of its contents fails";
+    default: return {};
+    }
 }
 
 // Whether a file a user edits can be merged: one that does not open, fails SQLite's check
@@ -90,9 +106,9 @@ FileFitness check_file(const fs::path& file, const ReferenceFileRule& rule) {
             if (FileFitness table = check_table(db, t); table.action != FileUpgrade::Action::Current) return table;
         return {};
     } catch (const SqliteFailure& error) {
-        if ((error.code & 0xff) == SQLITE_NOTADB) return {FileUpgrade::Action::Damaged, "it is not a database file"};
-        if ((error.code & 0xff) == SQLITE_CORRUPT) return {FileUpgrade::Action::Damaged, "SQLite's check of its contents fails"};
-        throw;
+        std::string damage = damage_of(error);
+        if (damage.empty()) throw;
+        return {FileUpgrade::Action::Damaged, std::move(damage)};
     }
 }
 

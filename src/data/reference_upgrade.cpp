@@ -26,7 +26,17 @@ FileUpgrade upgrade_one_file(const fs::path& file, const fs::path& shipped, cons
     try {
         result.from_version = content_version(file);
         result.to_version = content_version(shipped);
-        if (!needs_upgrade(file, shipped, rule, result.from_version, result.to_version)) return result;
+        bool due = false;
+        try {
+            due = needs_upgrade(file, shipped, rule, result.from_version, result.to_version);
+        } catch (const SqliteFailure& error) {
+            if (damage_of(error).empty()) throw;
+            result.action = FileUpgrade::Action::Damaged;
+            result.failure = damage_of(error);
+            return result;
+        }
+        if (!due) return result;
+        result.upgrade_due = true;
         if (rule.users_edit) {
             const FileFitness fitness = check_file(file, rule);
             if (fitness.action != FileUpgrade::Action::Current) {
@@ -96,9 +106,19 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
                     Connection connection(file);
                     upgrade.from_version = read_version(connection.get(), "main");
                 } catch (const SqliteFailure& error) {
-                    const int code = error.code & 0xff;
-                    if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT) throw;
-                    damage = code == SQLITE_NOTADB ? "it is not a database file" : "SQLite's check of its contents fails";
+                    damage = damage_of(error);
+                    if (damage.empty()) throw;
+                }
+            }
+            // Damage found while asking whether the file is due (its table definitions
+            // read) is damage all the same, whether or not an upgrade is due.
+            bool due = false;
+            if (damage.empty()) {
+                try {
+                    due = needs_upgrade(file, shipped, rule, upgrade.from_version, upgrade.to_version);
+                } catch (const SqliteFailure& error) {
+                    damage = damage_of(error);
+                    if (damage.empty()) throw;
                 }
             }
             if (!damage.empty() && !rule.users_edit) {
@@ -113,10 +133,11 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
                 result.files.push_back(upgrade);
                 continue;
             }
-            if (!needs_upgrade(file, shipped, rule, upgrade.from_version, upgrade.to_version)) {
+            if (!due) {
                 result.files.push_back(upgrade);
                 continue;
             }
+            upgrade.upgrade_due = true;
             // A file found unfit is not touched; it is copied as it is.
             if (rule.users_edit) {
                 progress.step(rule.file, "checking");

@@ -47,6 +47,10 @@ struct FileUpgrade {
     Action action = Action::Current;
     long from_version = 0;
     long to_version = 0;
+    // Whether the file was found due an upgrade before anything else was found of it: an
+    // unfit file that was not (damaged at the current version, or too damaged to tell) is
+    // never said to be "not upgraded".
+    bool upgrade_due = false;
     long rows_added = 0;
     long rows_updated = 0;
     long rows_kept = 0;     // rows keeping a value of the user's where the new version differs
@@ -72,6 +76,8 @@ struct FileUpgrade {
     std::string unfit_advice() const;
     // True when the file could not be upgraded (unfit, or a step failed).
     bool failed() const;
+    // True for a damaged file that was not due an upgrade (or too damaged to tell).
+    bool damaged_only() const;
 };
 
 struct FolderUpgrade {

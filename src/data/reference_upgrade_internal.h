@@ -162,6 +162,10 @@ struct ProgressTracker {
 // shorter than the pages its header counts. "" otherwise.
 std::string size_fault(const std::filesystem::path& file);
 
+// What SQLite's refusal says of the file's damage, in plain words ("" when the refusal is
+// not for damage): one that is no database, damaged table definitions, damaged pages.
+std::string damage_of(const SqliteFailure& error);
+
 // Whether a file a user edits can be merged; raises SqliteFailure for a failure that is
 // not the file's (a locked file, a disk error).
 FileFitness check_file(const std::filesystem::path& file, const ReferenceFileRule& rule);

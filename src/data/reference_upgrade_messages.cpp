@@ -73,7 +73,8 @@ std::string FileUpgrade::summary() const {
     case Action::NeedsSetUp:
         return file + ": made by an earlier set-up; tools/prepare_data_folder.sh builds it again, keeping your entries";
     case Action::Damaged:
-        return file + ": damaged (" + failure + "); not upgraded, the file is as it was." + unfit_advice();
+        return file + ": damaged (" + failure + ")" + (upgrade_due ? "; not upgraded, the file is as it was." : "; the file is as it was.") +
+               unfit_advice();
     case Action::Foreign:
         return file + ": not " + with_article(file) + " of VELMORAK (" + failure + "); not upgraded, the file is as it was." +
                unfit_advice();
@@ -117,6 +118,8 @@ bool FileUpgrade::failed() const {
     return action == Action::NeedsSetUp || action == Action::Damaged || action == Action::Foreign ||
            action == Action::Failed;
 }
+
+bool FileUpgrade::damaged_only() const { return action == Action::Damaged && !upgrade_due; }
 
 bool FolderUpgrade::anything_to_say() const {
     return !earlier_backup_folder.empty() || !upgraded_earlier.empty() ||

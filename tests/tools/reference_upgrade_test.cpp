@@ -434,6 +434,72 @@ TEST_F(DataFolderUpgrade, ADamagedUserFileIsToldWithTheBackupFolderHoldingItsLas
     EXPECT_TRUE(bytes_of(data + "/stars.mdb") == damaged);
 }
 
+// A file users edit found damaged when no upgrade is due gets the care of one due an
+// upgrade: classed damaged, copied as it is, the advice and its last sound copy named;
+// it is never said to be "not upgraded", as it needed no upgrade.
+TEST_F(DataFolderUpgrade, ADamagedUserFileAtTheCurrentVersionIsCopiedAsItIsAndAdvisedAndNeverCalledNotUpgraded) {
+    const FolderUpgrade first = upgrade_data_folder(data, shipped, kNow, false);
+    ASSERT_EQ(first.backup_folder.filename(), "backup 2026 12 14  6 30 5");
+    const std::string path = data + "/place.mdb";
+    const std::string current = bytes_of(path);
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> spoil;
+        const char* said;
+    } cases[] = {
+        {"a byte of the first table definition",
+         [](const std::string& file) {
+             const std::string bytes = bytes_of(file);
+             const std::size_t at = bytes.find("INTEGER PRIMARY KEY", bytes.find("CREATE TABLE"));
+             ASSERT_NE(at, std::string::npos);
+             std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+             out.seekp(static_cast<std::streamoff>(at + 2));
+             out.put('X');
+         },
+         "place.mdb: damaged ("},
+        {"cut to one byte", [](const std::string& file) { fs::resize_file(file, 1); },
+         "place.mdb: damaged (it is cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(data))
+            if (entry.is_directory() && entry.path() != first.backup_folder) fs::remove_all(entry.path());
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << current;
+        c.spoil(path);
+        const std::string damaged = bytes_of(path);
+        const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
+        const auto place = std::find_if(upgrade.files.begin(), upgrade.files.end(),
+                                        [](const FileUpgrade& f) { return f.file == "place.mdb"; });
+        ASSERT_NE(place, upgrade.files.end());
+        EXPECT_EQ(place->action, FileUpgrade::Action::Damaged) << place->summary();
+        const std::string said = upgrade.summary();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find("not upgraded"), std::string::npos) << said;
+        EXPECT_EQ(said.find("not a place.mdb"), std::string::npos) << said;
+        EXPECT_EQ(said.find("(the file is damaged)"), std::string::npos) << said;
+        EXPECT_NE(said.find("do not delete it"), std::string::npos) << said;
+        EXPECT_NE(said.find("Move it out of the data folder"), std::string::npos) << said;
+        EXPECT_NE(said.find("The last sound copy of it is in the backup folder \"backup 2026 12 14  6 30 5\""),
+                  std::string::npos)
+            << said;
+        ASSERT_FALSE(place->kept_in.empty()) << said;
+        EXPECT_NE(place->kept_in, first.backup_folder.filename().string());
+        EXPECT_TRUE(bytes_of(data + "/" + place->kept_in + "/place.mdb") == damaged);
+        EXPECT_TRUE(bytes_of(path) == damaged);
+
+        // The start-up's message says the file is damaged, not that files were not upgraded.
+        RecordingMessages messages;
+        upgrade_reference_databases(messages, data, shipped);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        const std::string told = messages.last().title + "\n" + messages.last().text;
+        EXPECT_EQ(told.find("NOT UPGRADED"), std::string::npos) << told;
+        EXPECT_EQ(told.find("could not be brought up"), std::string::npos) << told;
+        EXPECT_EQ(told.find("not upgraded"), std::string::npos) << told;
+        EXPECT_NE(told.find("damaged"), std::string::npos) << told;
+        EXPECT_TRUE(bytes_of(path) == damaged);
+    }
+}
+
 // The tabulated bodies hold nothing of the user's: a damaged file of them is replaced,
 // even one that does not open, and not copied.
 TEST_F(DataFolderUpgrade, ADamagedDeliveredFileNobodyEditsIsReplaced) {

@@ -31,6 +31,8 @@
 #include <QtTest/qtestspontaneevent.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -113,6 +115,32 @@ TEST(ProgramShell, AnEventsDatabaseNamedBio3SurvivesEveryStartAndStaysTheActiveO
         EXPECT_EQ(test::surnames(file, "Events").size(), 50u);
     }
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+}
+
+// One byte of a table definition of option.mdb changed: the start ends with one line that
+// names the file and its damage, not the table's SQL.
+TEST(ProgramShell, AStartWithADamagedTableDefinitionInTheOptionDatabaseNamesTheDamageInOneLine) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::ShellInDataFolder r("velmorak_damaged_option_");
+    const std::filesystem::path option = r.folder.path() / "option.mdb";
+    {
+        std::fstream file(option, std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::size_t at = bytes.find("INTEGER PRIMARY KEY", bytes.find("CREATE TABLE"));
+        ASSERT_NE(at, std::string::npos);
+        file.seekp(static_cast<std::streamoff>(at + 2));
+        file.put('X');
+    }
+    EXPECT_THROW(r.shell.start(), FatalError);
+    ASSERT_FALSE(r.messages.empty());
+    const Message& told = r.messages.last();
+    EXPECT_EQ(told.title, "Fatal Error in OPEN OPTION DATABASE");
+    EXPECT_EQ(told.text.find('\n'), std::string::npos) << told.text;
+    EXPECT_EQ(told.text.find("CREATE"), std::string::npos) << told.text;
+    EXPECT_EQ(told.text.find("PRIMARY KEY"), std::string::npos) << told.text;
+    EXPECT_NE(told.text.find("option.mdb"), std::string::npos) << told.text;
+    EXPECT_NE(told.text.find("damaged"), std::string::npos) << told.text;
+    EXPECT_LT(told.text.size(), 400u) << told.text;
 }
 
 TEST(ProgramShell, StartsInANewDataFolderAndShowsTheMainWindow) {
