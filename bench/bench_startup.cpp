@@ -5,10 +5,12 @@
 // and its resident memory when the window was painted (rss_mb, its file-backed part
 // rss_file_mb and anonymous part rss_anon_mb) and at its peak (peak_rss_mb).
 //
-// Two folders, copies of the data folder (VELMORAK_DATA, default build/testdata) made
+// Three folders, copies of the data folder (VELMORAK_DATA, default build/testdata) made
 // under build/bench_startup/ and made again when a file of the data folder changes:
-// "default" as the data folder is, and "events_200000", whose events database
-// remembered for the start holds 200,000 generated events. Each folder is started once
+// "default" as the data folder is, "events_200000", whose events database
+// remembered for the start holds 200,000 generated events, and "stale_checks_10000",
+// whose record of checked files (checked_files.txt) is given, before each start, 10,000
+// lines of files that are gone, as a folder whose events databases came and went has. Each folder is started once
 // untimed first, so that what a first start makes (the default events database) is
 // made and each file checked. Run with --benchmark_repetitions=N --benchmark_enable_random_interleaving=true
 // for interleaved starts and their median and min.
@@ -21,6 +23,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -68,7 +72,23 @@ fs::path start_folder(const std::string& name, std::int64_t events) {
         [](const fs::path& folder) { start_once(folder); });
 }
 
-void start_up(benchmark::State& state, const std::string& name, std::int64_t events) {
+constexpr int kStaleCheckLines = 10000;
+
+// Adds `lines` lines naming files that are gone to the folder's record of checked files,
+// keeping the lines it holds.
+void add_stale_check_lines(const fs::path& folder, int lines) {
+    const fs::path record = folder / "checked_files.txt";
+    std::string text;
+    {
+        std::ifstream in(record, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    for (int i = 0; i < lines; ++i)
+        text += "1 " + std::to_string(i) + " 3 4 5 6 7 " + (folder / ("gone " + std::to_string(i) + ".zod.mdb")).string() + "\n";
+    std::ofstream(record, std::ios::binary | std::ios::trunc) << text;
+}
+
+void start_up(benchmark::State& state, const std::string& name, std::int64_t events, int stale_lines = 0) {
     if (!have_data_files({"option.mdb", "place.mdb", "outer3.mdb", "asteroid.mdb", "stars.mdb"})) {
         return state.SkipWithError("no prepared data folder in VELMORAK_DATA");
     }
@@ -81,6 +101,7 @@ void start_up(benchmark::State& state, const std::string& name, std::int64_t eve
     for (auto _ : state) {
         ChildRun figures;
         try {
+            if (stale_lines > 0) add_stale_check_lines(folder, stale_lines);
             figures = start_once(folder);
         } catch (const std::exception& error) {
             state.SkipWithError(error.what());
@@ -100,12 +121,22 @@ void BM_StartUpWith200000Events(benchmark::State& state) {
     start_up(state, "events_" + std::to_string(kManyEvents), kManyEvents);
 }
 
+void BM_StartUpWith10000StaleCheckLines(benchmark::State& state) {
+    start_up(state, "stale_checks_" + std::to_string(kStaleCheckLines), 0, kStaleCheckLines);
+}
+
 BENCHMARK(BM_StartUpDefaultFolder)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)
     ->ComputeStatistics("min", smallest);
 BENCHMARK(BM_StartUpWith200000Events)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->ComputeStatistics("min", smallest);
+
+BENCHMARK(BM_StartUpWith10000StaleCheckLines)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)

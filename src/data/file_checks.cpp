@@ -4,10 +4,13 @@
 #include "platform/db/data_folder_lock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -41,7 +44,7 @@ struct Entry {
     std::string key;
 };
 
-std::vector<Entry> read_record(const fs::path& record) {
+std::vector<Entry> parse_record(const fs::path& record) {
     std::vector<Entry> entries;
     std::ifstream in(record);
     std::string line;
@@ -106,6 +109,64 @@ void write_record(const fs::path& record, const std::vector<Entry>& entries) {
     }
 }
 
+// ---- The record as this process last read or wrote it ----------------------------------
+// A start asks the record about each file it opens: it is read from its file once, and
+// again only when its file changed (another process wrote it), told by its device, inode,
+// size and times as FileState tells a database file's.
+
+struct RecordStamp {
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modified_ns = 0, changed_ns = 0;
+    bool operator==(const RecordStamp&) const = default;
+};
+
+std::optional<RecordStamp> record_stamp(const fs::path& record) {
+    struct stat st {};
+    if (::stat(record.c_str(), &st) != 0) return std::nullopt;
+    return RecordStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                       static_cast<std::uint64_t>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+}
+
+struct KeptRecord {
+    fs::path record;
+    std::optional<RecordStamp> stamp;  // of the file the entries were read from or written to
+    std::vector<Entry> entries;
+};
+
+std::mutex kept_record_mutex;
+std::optional<KeptRecord> kept_record;
+std::atomic<std::uint64_t> record_parses{0};
+
+// Writes the record and keeps what it now holds.
+void write_and_keep(const fs::path& record, std::vector<Entry> entries) {
+    write_record(record, entries);
+    const std::lock_guard<std::mutex> lock(kept_record_mutex);
+    kept_record = KeptRecord{record, record_stamp(record), std::move(entries)};
+}
+
+// The record's entries. A read from the file leaves out the lines of files that are gone
+// and, when it found any, writes the record once without them.
+std::vector<Entry> read_record(const fs::path& record) {
+    const std::optional<RecordStamp> stamp = record_stamp(record);
+    {
+        const std::lock_guard<std::mutex> lock(kept_record_mutex);
+        if (stamp && kept_record && kept_record->record == record && kept_record->stamp == stamp)
+            return kept_record->entries;
+    }
+    if (!stamp) return {};
+    std::vector<Entry> entries = parse_record(record);
+    ++record_parses;
+    const std::size_t read = entries.size();
+    std::erase_if(entries, gone);
+    if (entries.size() != read) {
+        write_and_keep(record, entries);
+    } else {
+        const std::lock_guard<std::mutex> lock(kept_record_mutex);
+        kept_record = KeptRecord{record, stamp, entries};
+    }
+    return entries;
+}
+
 bool settled(const FileState& state, std::int64_t checked_ns) {
     return state.modified_ns < checked_ns - kTimeStampStepNs && state.changed_ns < checked_ns - kTimeStampStepNs;
 }
@@ -165,8 +226,10 @@ void FileChecks::record_sound(const std::string& path, const Start& start) const
     std::vector<Entry> entries = read_record(record_);
     std::erase_if(entries, [&](const Entry& e) { return e.key == key || gone(e); });
     entries.push_back({*start.state, start.at_ns, key});
-    write_record(record_, entries);
+    write_and_keep(record_, std::move(entries));
 }
+
+std::uint64_t FileChecks::records_parsed() { return record_parses.load(); }
 
 void FileChecks::check_when_changed(const std::string& path, const std::function<bool()>& check) const {
     if (unchanged_since_sound(path)) return;

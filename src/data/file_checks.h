@@ -9,9 +9,11 @@
 // same step as the check cannot pass for the checked state. A change of content moves
 // the status-change time, which no program can set back; a copy put in the file's place
 // is another inode or a newer time. Anything else (a record missing, unreadable or of
-// another form) means: check. Each write of the record leaves out the lines of files that
-// are gone, and, under the folder's lock, removes the working copies of the record that
-// killed processes left.
+// another form) means: check. The record is read from its file once and kept while its
+// file stays as read (another process's write is another inode, size or time), so a start
+// opening several files parses it once. A read that finds lines of files that are gone
+// writes the record once without them, as every write leaves them out; a write, under the
+// folder's lock, also removes the working copies of the record that killed processes left.
 //
 // What the record cannot see: damage below the file system (a failing disk, an image put
 // back with the times it had) keeps a file's times and size, so an unchanged file is not
@@ -65,6 +67,9 @@ public:
     // Runs `check` (true when it found the file sound) unless the file is as a check last
     // found it sound, and records a sound outcome. What `check` throws passes on unrecorded.
     void check_when_changed(const std::string& path, const std::function<bool()>& check) const;
+
+    // How many times this process has parsed a record from its file.
+    static std::uint64_t records_parsed();
 
 private:
     std::filesystem::path record_;

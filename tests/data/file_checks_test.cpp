@@ -184,6 +184,38 @@ TEST(FileChecks, AWriteOfTheRecordLeavesOutTheLinesOfFilesThatAreGone) {
     EXPECT_TRUE(checks.unchanged_since_sound(checked));
 }
 
+// A start reads the record for each file it opens: the first read that finds lines of
+// files that are gone writes the record once without them, and the later reads of the
+// start neither write it again nor find anything else.
+TEST(FileChecks, AReadThatFindsLinesOfFilesThatAreGoneWritesTheRecordOnceWithoutThem) {
+    TempFolder folder;
+    std::vector<std::string> files;
+    for (const char* name : {"option.mdb", "place.mdb", "stars.mdb", "outer3.mdb", "Mine.zod.mdb"}) {
+        files.push_back(folder.folder() + name);
+        test::make_events_database(files.back(), {"Events"})->close();
+    }
+    next_time_stamp();
+    for (const std::string& file : files) record_sound_later(FileChecks(folder.str()), file);
+    const std::string record = folder.folder() + kFileChecksRecord;
+    std::string lines = bytes_of(record);
+    for (int i = 0; i < 10000; ++i) lines += line_for(folder.folder() + "gone " + std::to_string(i) + ".zod.mdb", i);
+    write_bytes(record, lines);
+
+    struct stat first {};
+    const std::uint64_t parsed = FileChecks::records_parsed();
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        SCOPED_TRACE(files[k]);
+        EXPECT_TRUE(FileChecks(folder.str()).unchanged_since_sound(files[k]));
+        EXPECT_EQ(record_lines(folder.folder()).size(), files.size());
+        struct stat now {};
+        ASSERT_EQ(::stat(record.c_str(), &now), 0);
+        if (k == 0) first = now;
+        EXPECT_EQ(now.st_ino, first.st_ino) << "written again";
+        EXPECT_EQ(now.st_mtim.tv_nsec, first.st_mtim.tv_nsec) << "written again";
+    }
+    EXPECT_EQ(FileChecks::records_parsed() - parsed, 1u) << "parsed once for the five files";
+}
+
 // A process killed while it wrote the record leaves its working copy; the next write of
 // the record under the folder's lock removes it, and leaves a running process's own.
 TEST(FileChecks, TheWorkingCopyOfAWriteKilledPartWayGoesAtTheNextWriteUnderTheFoldersLock) {
