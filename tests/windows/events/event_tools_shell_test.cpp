@@ -13,10 +13,16 @@
 #include "windows/shell/shell_fixture.h"
 
 #include "common/slot_columns.h"
+#include "data/data_backup.h"
 #include "data/event_record.h"
 #include "data/events_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -593,6 +599,41 @@ TEST(EventTools, AnEventMovedByMoveAllIsNotSavedBackAndTheRefusalSaysWhereItWent
     EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", "F_Surname"), "(none)") << "not put back";
     EXPECT_EQ(RunningWithPanelEvent::field(file, "Family", "F_comments").find("after the move"), std::string::npos);
     entry.hide();
+}
+
+// BACKUP FILES by clicks: the user's folder named like an unfinished backup stays with
+// what it holds; the unfinished folder a killed backup of the program left goes, and the
+// closing message names it.
+TEST(EventTools, BackupFilesLeavesTheUsersFoldersAndNamesTheUnfinishedFolderItRemoved) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    const fs::path data = r.folder.path();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        back_up_data_files(data, {2024, 3, 4, 9, 0, 0}, {}, [](const fs::path&) { ::kill(::getpid(), SIGKILL); });
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const fs::path killed = data / "backup 2024 3 4  9 0 0 (unfinished)";
+    ASSERT_TRUE(fs::is_directory(killed));
+    const fs::path mine = data / "backup of my charts (unfinished)";
+    fs::create_directory(mine);
+    std::ofstream(mine / "chart.mdb") << "mine";
+
+    QTest::mouseClick(r.main_button("backup"), Qt::LeftButton);
+    BackupWindow& window = r.shell.backup_window();
+    ASSERT_TRUE(window.isVisible());
+    QTest::mouseClick(window.button("create_backup"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(fs::exists(mine / "chart.mdb"));
+    EXPECT_FALSE(fs::exists(killed));
+    ASSERT_FALSE(r.messages.empty());
+    const std::string told = r.messages.last().text;
+    EXPECT_NE(told.find("backup 2024 3 4  9 0 0 (unfinished)"), std::string::npos) << told;
+    EXPECT_NE(told.find("removed"), std::string::npos) << told;
+    EXPECT_EQ(told.find("my charts"), std::string::npos) << told;
 }
 
 }  // namespace
