@@ -532,18 +532,18 @@ struct Recordset::Impl : StatementOwner {
     }
 
     // Where a bookmark leads (see BookmarkPlace); with `take`, a record it leads to
-    // becomes the current record.
-    BookmarkPlace locate(const Bookmark& mark, bool take) {
+    // becomes the current record. `strict` (place_of) checks the record also in the file
+    // known by its identity; otherwise (go_to) only where the file may not be the one read.
+    BookmarkPlace locate(const Bookmark& mark, bool take, bool strict) {
         const FileRelation relation = relation_of(mark.file, conn->identity);
         if (relation == FileRelation::other) return BookmarkPlace::other_file;
         // The file as it was opened when the bookmark was taken: for certain, or as far
         // as a file system without birth times tells.
         const bool known_file = relation == FileRelation::same || mark.file == conn->identity;
         if (!this_table(mark)) {
-            if (!known_file) return BookmarkPlace::record_not_as_read;
             const auto other = conn->table(mark.table);
-            return other && other->table_id == mark.table_id ? BookmarkPlace::other_table
-                                                             : BookmarkPlace::deleted_table;
+            if (other && other->table_id == mark.table_id) return BookmarkPlace::other_table;
+            return known_file ? BookmarkPlace::deleted_table : BookmarkPlace::record_not_as_read;
         }
         Statement& s = row_statement();
         s.reset();
@@ -556,7 +556,9 @@ struct Recordset::Impl : StatementOwner {
         for (std::size_t i = 0; i < row.size(); ++i)
             row[i] = s.column_value(static_cast<int>(i) + 1, table->fields[i].type);
         bool as_read = false;
-        if (relation == FileRelation::same) {
+        if (known_file && !strict) {
+            as_read = true;
+        } else if (relation == FileRelation::same) {
             // The file itself: the record is the one read while it keeps its primary
             // key (another copy written into the file would not).
             as_read = mark.key_digest == 0 || mark.key_digest == key_digest_of(row);
@@ -902,14 +904,15 @@ BookmarkPlace Recordset::place_of(const Bookmark& mark) const {
     Impl& d = *impl_;
     ReadScope read(*d.conn);
     d.h();
-    return d.locate(mark, false);
+    return d.locate(mark, false, true);
 }
 
 void Recordset::go_to(const Bookmark& mark) {
     Impl& d = *impl_;
     ReadScope read(*d.conn);
     d.begin_move();
-    if (d.locate(mark, true) != BookmarkPlace::record) fail(error_number::invalid_bookmark, "Not a valid bookmark.");
+    if (d.locate(mark, true, false) != BookmarkPlace::record)
+        fail(error_number::invalid_bookmark, "Not a valid bookmark.");
 }
 
 Bookmark Recordset::last_modified() const {

@@ -178,10 +178,10 @@ FileRelation relation_of(const FileIdentity& read, const FileIdentity& now);
 // A bookmark taken from a record (bookmark(), last_modified()) also keeps what the record
 // held then: `digest` of all its fields, `key_digest` of the fields of the table's primary
 // index (0 when not known: the bookmarks read_all hands out, or a table without a primary
-// index). In a file that is the file for certain the record must still have its primary
-// key (so a copy written into the file itself, keeping its inode and birth time, does not
-// take a save over another person); in one that may be the file, it must hold exactly
-// what was read. Two bookmarks are equal when they name the same record, whatever each
+// index). Before a record is written over (place_of), in a file that is the file for
+// certain the record must still have its primary key (so a copy written into the file
+// itself, keeping its inode and birth time, takes no save over another person); in one
+// that may be the file, it must hold exactly what was read. Two bookmarks are equal when they name the same record, whatever each
 // kept of it.
 struct Bookmark {
     std::string table;
@@ -359,14 +359,19 @@ public:
 
     // 3021 with no current record. The bookmark keeps what the record holds.
     Bookmark bookmark() const;
-    // 3159 unless place_of gives `record`: a bookmark of another table or file, one whose
-    // record is gone, or one of a file that may not be the one read whose record does
-    // not hold what was read.
+    // 3159 for a bookmark of another table or file, one whose record is gone, or one of a
+    // file that may not be the one read (not the identity it was read with) whose record
+    // does not hold exactly what was read. In the file known by its identity the record
+    // is reached whatever it holds now (an editor's bookmark stays valid across its own
+    // saves); place_of is the check before a record is written over.
     void go_to(const Bookmark& mark);
     // True when the bookmark was taken from this record set's table in this file (its
     // row may be gone): the file for certain, or with the identity it was read with.
     bool holds(const Bookmark& mark) const;
-    // Where the bookmark leads from here; moves nothing. Reads the record at its row.
+    // Where the bookmark leads from here; moves nothing. Reads the record at its row, and
+    // gives record_not_as_read also for the file known by its identity where the record
+    // no longer has the primary key read (the file itself) or no longer holds exactly what
+    // was read (no birth time to tell the file by).
     BookmarkPlace place_of(const Bookmark& mark) const;
     // The bookmark of the record last added or changed by update(), keeping what the
     // record holds now.

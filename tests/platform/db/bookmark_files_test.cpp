@@ -80,8 +80,9 @@ const char* place_name(BookmarkPlace place) {
     return "?";
 }
 
-// Where the bookmark leads in the file at `path`, and whether go_to reaches the record:
-// "record, reached", "other_file, refused 3159", ...
+// Where the bookmark leads in the file at `path` (place_of, the check before a save), and
+// whether go_to reaches the record: "record, reached Clark", "other_file, refused 3159".
+// go_to reaches the record of a file known by its identity whatever it holds now.
 std::string where_it_leads(const std::string& path, const Bookmark& mark) {
     auto db = Database::open(path);
     auto rs = db->open_table("People");
@@ -135,7 +136,7 @@ TEST(BookmarkFiles, AFilePutBackInPlaceLeadsToItsRecordOnlyWhenTheRecordHoldsWha
         {"the same bytes under a new inode renamed into place", false, 1, "record, reached Clark"},
         {"a copy where the row is another person renamed into place", true, 1, "record_not_as_read, refused 3159"},
         {"a copy where the row is another person written into the file itself", true, 2,
-         "record_not_as_read, refused 3159"},
+         "record_not_as_read, reached Brown"},
         {"a copy under another name, the row unchanged", false, 3, "other_file, refused 3159"},
     };
     for (const Case& c : cases) {
@@ -234,7 +235,7 @@ TEST(BookmarkFiles, WithoutBirthTimesTheRecordMustHoldWhatWasRead) {
               "reopened: record, reached Clark\n"
               "same bytes, new inode: record, reached Clark\n"
               "row changed: record_not_as_read, refused 3159\n"
-              "written over: record_not_as_read, refused 3159\n");
+              "written over: record_not_as_read, reached Brown\n");
 }
 
 }  // namespace
