@@ -64,8 +64,7 @@ void EventStore::write_event_record_from_form() {
 
 // An event read from one file or table is never written into another, nor into a
 // record that has since become another one's: the user is told what became of the
-// record it was read from, and that ADD EVENT makes a new record of it in the active
-// table.
+// record it was read from, and how to store the event without making a second copy of it.
 std::string EventStore::bookmark_refusal(const std::string& bookmark, bool saving) const {
     const auto mark = db::Bookmark::from_text(bookmark);
     if (!mark) return {};
@@ -73,24 +72,29 @@ std::string EventStore::bookmark_refusal(const std::string& bookmark, bool savin
     const std::string active = upper_case(rs.table_name());
     const std::string its_table = upper_case(mark->table);
     const std::string store_here = "store it in the active table " + active + ", press ADD EVENT.";
+    const std::string active_file =
+        location_.recordset_database ? location_.recordset_database->identity().path : std::string();
     switch (rs.place_of(*mark)) {
     case db::BookmarkPlace::record:
         return {};
-    case db::BookmarkPlace::other_file: {
-        const std::string active_file =
-            location_.recordset_database ? location_.recordset_database->identity().path : std::string();
-        if (mark->file.path == active_file)
-            return refusal_text("This event was read from the events database " + mark->file.path +
-                                    " before another file was put in its place (a copy, or a file put back "
-                                    "from a backup): the file there now does not hold the record it was read from.",
-                                saving, "To " + store_here);
+    case db::BookmarkPlace::other_file:
         return refusal_text("This event was read from the events database " + mark->file.path +
                                 ", not from the active events database " + active_file +
                                 ". A copy of a file is another file, whatever it holds: an event read from "
                                 "one is not a record of the other.",
                             saving,
                             "To save it in " + mark->file.path + ", make that database active again; to " + store_here);
-    }
+    case db::BookmarkPlace::record_not_as_read:
+        // The file there may hold the event elsewhere, or under another row: ADD EVENT
+        // would make a second copy of it.
+        return refusal_text("This event was read from the events database " + mark->file.path +
+                                ", and the record it was read from does not hold it as it was read: another file "
+                                "has been put in the place of that file since (a copy, or a file put back from a "
+                                "backup), or the record has been changed since.",
+                            saving,
+                            "To change the event in " + active_file +
+                                ", find it in the event search window and edit it from there; only if that "
+                                "database does not hold it, press ADD EVENT to store it there.");
     case db::BookmarkPlace::other_table:
         return refusal_text("This event was read from the event table " + its_table +
                                 ", not from the active table " + active + ".",
@@ -106,7 +110,7 @@ std::string EventStore::bookmark_refusal(const std::string& bookmark, bool savin
     case db::BookmarkPlace::record_gone:
         break;
     }
-    const auto moved = location_.moved_events.find(bookmark);
+    const auto moved = location_.moved_events.find(db::Bookmark::record_text(bookmark));
     if (moved != location_.moved_events.end())
         return refusal_text("This event has been moved from the event table " + its_table + " to the event table " +
                                 upper_case(moved->second.table) + " of the events database " + moved->second.file +
@@ -118,11 +122,43 @@ std::string EventStore::bookmark_refusal(const std::string& bookmark, bool savin
                         saving, "To store it in " + active + " again, press ADD EVENT.");
 }
 
-void EventStore::show_saved_event_in_panels() {
-    const std::string& saved = entry_.event_bookmark;
+namespace {
+
+// Fields 1 to 53 of the current record, as stored.
+std::vector<db::Value> stored_event(const db::Recordset& rs) {
+    std::vector<db::Value> values;
+    values.reserve(event_column::last_event_field);
+    for (int k = 1; k <= event_column::last_event_field; ++k) values.push_back(rs.get(event_field(k).name));
+    return values;
+}
+
+// Whether a slot holds an event as a record stores it: every column as the field's text,
+// or, for a field without a value, empty or the text that stands for none. The search
+// date is left out: it is made from the date.
+bool slot_holds(const ChartSlots& slots, int slot, const std::vector<db::Value>& stored) {
+    if (stored.size() != static_cast<std::size_t>(event_column::last_event_field)) return false;
+    for (int k = 1; k <= event_column::last_event_field; ++k) {
+        if (k == event_column::search_date) continue;
+        const db::Value& value = stored[static_cast<std::size_t>(k - 1)];
+        const std::string& text = slots.at(k, slot);
+        if (value.is_null() ? !(text.empty() || text == event_field(k).if_null) : text != value.as_text())
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void EventStore::show_saved_event_in_panels(const std::string& read_as, const std::vector<db::Value>& before,
+                                            const std::vector<db::Value>& after) {
+    const std::string record = db::Bookmark::record_text(read_as);
     bool changed = false, active_changed = false;
     for (int slot = 1; slot <= 4; ++slot) {
-        if (saved.empty() || slots_.at(0, slot) != saved) continue;
+        if (record.empty() || db::Bookmark::record_text(slots_.at(0, slot)) != record) continue;
+        // A panel holding a variant of the record (another time to compare, stored
+        // without saving it) keeps it; one that held the record as it was, or holds
+        // what was saved, shows the record now.
+        if (!slot_holds(slots_, slot, before) && !slot_holds(slots_, slot, after)) continue;
         copy_entry_into_slot(slot);
         if (slots_.at(event_column::epoch_exists, slot) == "Y")
             make_epoch_slot(slots_, static_cast<std::int16_t>(slot),
@@ -140,6 +176,8 @@ bool EventStore::save_event() {
     db::Recordset* rs = nullptr;
     std::string failure;
     bool edited = false;
+    std::string read_as;                   // the bookmark the edit was read with
+    std::vector<db::Value> before, after;  // the record before and after the edit
     try {
         rs = &recordset();
         if (!entry_.event_bookmark.empty()) {
@@ -149,10 +187,15 @@ bool EventStore::save_event() {
                 return false;
             }
             go_to_bookmark(entry_.event_bookmark);
+            read_as = entry_.event_bookmark;
+            before = stored_event(*rs);
             rs->edit();
             write_event_record_from_form();
             rs->update();
             edited = true;
+            // The record as saved: the window's bookmark keeps what it holds now.
+            after = stored_event(*rs);
+            entry_.event_bookmark = rs->last_modified().text();
         } else {
             rs->set_index("");
             rs->add_new();
@@ -174,9 +217,9 @@ bool EventStore::save_event() {
         failure = e.what();
     }
     if (edited) {
-        // The panels that hold the record follow it, so that none keeps the values from
-        // before the save, to be charted or saved back over it.
-        show_saved_event_in_panels();
+        // The panels that held the record as it was follow it, so that none keeps the
+        // values from before the save, to be charted or saved back over it.
+        show_saved_event_in_panels(read_as, before, after);
         return true;
     }
 

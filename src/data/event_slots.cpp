@@ -41,6 +41,9 @@ void EventStore::show_slot_in_input_form(int slot) {
 
 void EventStore::show_current_event_record() {
     go_to_bookmark(entry_.event_bookmark);
+    // The bookmark of the record as it is read now (a list's bookmark keeps nothing of
+    // its record): a later save checks that the record still is the one read.
+    entry_.event_bookmark = current_bookmark();
     const db::Recordset& rs = recordset();
     for (int k = 1; k <= event_column::last_event_field; ++k) {
         const db::Value value = rs.get(event_field(k).name);

@@ -51,7 +51,7 @@ struct EventsLocation {
     // Bookmarks of the event search window's list.
     std::vector<std::string> event_bookmarks;
     // The events moved to other tables in this run, by the bookmark of the record they
-    // were moved out of.
+    // were moved out of (its record_text).
     std::map<std::string, MovedEvent> moved_events;
 };
 
@@ -121,7 +121,9 @@ public:
     // A refused save is shown to the user and leaves the table as it was; so is a
     // bookmark whose record the active table does not hold (bookmark_refusal). Returns
     // true when the record was written. After an edit, every main-window event (slots 1
-    // to 4) read from that record holds what was saved, and so does its epoch slot.
+    // to 4) read from that record that held it as it was before the save (or holds what
+    // was saved) holds what was saved, with the window's new bookmark, and so does its
+    // epoch slot; a panel holding a variant of the record keeps it.
     bool save_event();
     // Applies the save mode before the window moves on; ok false means the whole-
     // window check failed or the table refused the save (both told to the user), the
@@ -161,9 +163,10 @@ public:
     // Why the active table cannot take the event a bookmark text names, as the user is
     // told when it would be saved (`saving`) or deleted: "" when the table holds its
     // record. Otherwise it says what happened: the event was read from another file
-    // (naming it; a copy of the file, or a file put in its place, among them) or from
-    // another table, the table it came from was deleted, or the event was moved to
-    // another table (naming it) or deleted.
+    // (naming it; a copy of the file among them), from a file put in the place of its own
+    // or a record changed since (advising to find the event again rather than add a
+    // second copy), or from another table, the table it came from was deleted, or the
+    // event was moved to another table (naming it) or deleted.
     std::string bookmark_refusal(const std::string& bookmark, bool saving) const;
 
     const std::string& app_folder() const { return app_folder_; }
@@ -179,8 +182,10 @@ private:
     // default table takes its place.
     void tell_table_replaced();
     // Puts what the entry window has just saved into every main-window event read from
-    // its record (see save_event).
-    void show_saved_event_in_panels();
+    // its record (bookmark `read_as`) that held it as `before` or holds it as `after`
+    // (fields 1 to 53; see save_event).
+    void show_saved_event_in_panels(const std::string& read_as, const std::vector<db::Value>& before,
+                                    const std::vector<db::Value>& after);
     // Copies the entry window's event, with its bookmark, into a chart slot's columns.
     void copy_entry_into_slot(int slot);
 

@@ -32,13 +32,4 @@ bool same_file(const std::string& a, const std::string& b) {
     return !ec && equivalent;
 }
 
-void forget_bookmarks(const std::vector<std::string>& deleted, EntryWindowModel& entry, ChartSlots& slots) {
-    const auto gone = [&](const std::string& mark) {
-        return !mark.empty() && std::find(deleted.begin(), deleted.end(), mark) != deleted.end();
-    };
-    if (gone(entry.event_bookmark)) entry.event_bookmark.clear();
-    for (int slot = 0; slot < ChartSlots::kSlotCount; ++slot)
-        if (gone(slots.at(0, slot))) slots.at(0, slot).clear();
-}
-
 }  // namespace velmorak

@@ -1,7 +1,7 @@
 #pragma once
 // What the event database tools need beyond the event store: the event tables a
-// database holds, the names a new database or table may have, whether two paths name
-// one file, and forgetting the bookmarks of events that are gone.
+// database holds, the names a new database or table may have, and whether two paths name
+// one file.
 
 #include "data/chart_slots.h"
 #include "data/entry_window_model.h"
@@ -29,10 +29,5 @@ bool usable_table_name(std::string_view name);
 // True when two paths name the same existing file (letter case of names ignored, as
 // the program matches names); false when either does not exist.
 bool same_file(const std::string& a, const std::string& b);
-
-// After events were deleted: the entry window's bookmark and the chart slots' saved
-// bookmarks that name one of them are emptied, so that a later save adds the event
-// anew instead of failing on a record that is gone.
-void forget_bookmarks(const std::vector<std::string>& deleted, EntryWindowModel& entry, ChartSlots& slots);
 
 }  // namespace velmorak

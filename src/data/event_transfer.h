@@ -11,8 +11,7 @@
 // transfers every event it can or, on a failure or a cancel, leaves both tables as
 // they were. After any failure the outcome is read back from the files before it is
 // told: an error reported after a commit that was final counts as done, with the
-// events it moved or deleted (so the program forgets the bookmarks of the deleted ones
-// and remembers where the moved ones went). An event whose surname, first name, event and
+// events it moved or deleted (so the program remembers where the moved ones went). An event whose surname, first name, event and
 // version the destination holds already stays where it is and is counted; the
 // destination keeps its own.
 //

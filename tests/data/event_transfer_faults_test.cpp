@@ -165,7 +165,7 @@ TEST_F(TransferFaults, AnIoErrorOrFullDiskAnywhereInTheCommitIsToldAsTheFilesSho
                 counts.told_wrongly += !told_right;
                 EXPECT_TRUE(told_right) << "outcome " << static_cast<int>(result.outcome) << " " << result.failure;
                 if (result.outcome == TransferOutcome::done && (op == Operation::move_all || op == Operation::delete_all)) {
-                    EXPECT_EQ(result.deleted.size(), 30u) << "the program forgets the bookmarks of every event gone";
+                    EXPECT_EQ(result.deleted.size(), 30u) << "every event gone is named, so its panels can say where it went";
                 }
                 if (code == SQLITE_FULL && result.outcome == TransferOutcome::failed) {
                     EXPECT_NE(result.failure.find("The disk is full"), std::string::npos) << result.failure;
@@ -184,7 +184,7 @@ TEST_F(TransferFaults, AnIoErrorOrFullDiskAnywhereInTheCommitIsToldAsTheFilesSho
 TEST_F(TransferFaults, AnErrorAfterTheSuperJournalIsDeletedCountsTheMoveAsDoneAndGivesItsBookmarks) {
     // The case a user met: the folder's sync after the super-journal's deletion fails,
     // when both files are final. All 30 events are in B, and their bookmarks are given
-    // so the program forgets them.
+    // so the program knows where they went.
     make_files();
     TransferResult result;
     {

@@ -437,17 +437,22 @@ TEST(EventSaving, APanelEventStaysTiedToItsTableWhenANewTableIsCreated) {
 // A copy of an events database holds the same table ids and row ids as the file it was
 // made from (BACKUP copies every file; a user copies files). A panel's event read from the
 // file is never written into, or deleted from, a copy made active, where its row may be
-// another person by now: the save is refused naming the file the event was read from.
+// another person by now: the save is refused naming the file the event was read from. A
+// copy put in the file's place may hold the event elsewhere: the advice is to find it
+// there, not to add a second copy.
 TEST(EventSaving, ACopyOfTheFileRefusesAnEventReadFromTheFileNamingThatFile) {
     namespace fs = std::filesystem;
     struct Case {
         const char* what;
         bool in_place;         // the copy is put in the file's place, under its name
         const char* told;      // a part of the refusal
+        const char* advice;    // ... and of its advice
     };
     const Case cases[] = {
-        {"a copy under another name made active", false, "not from the active events database"},
-        {"a copy put in the file's place", true, "another file was put in its place"},
+        {"a copy under another name made active", false, "not from the active events database",
+         "press ADD EVENT."},
+        {"a copy put in the file's place", true, "another file has been put in the place of that file",
+         "find it in the event search window and edit it from there"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -490,7 +495,7 @@ TEST(EventSaving, ACopyOfTheFileRefusesAnEventReadFromTheFileNamingThatFile) {
         const std::string& told = world.messages.last().text;
         EXPECT_NE(told.find("read from the events database " + original), std::string::npos) << told;
         EXPECT_NE(told.find(c.told), std::string::npos) << told;
-        EXPECT_NE(told.find("ADD EVENT"), std::string::npos) << told;
+        EXPECT_NE(told.find(c.advice), std::string::npos) << told;
         // DELETE EVENT goes to the event's record first: refused too.
         try {
             world.store.go_to_bookmark(world.entry.event_bookmark);
@@ -607,6 +612,52 @@ TEST(EventSaving, ASavedEditReachesEveryPanelThatHoldsItsRecordAndIsNotUndoneFro
     EXPECT_EQ(world.location.events_recordset->get("F_comments").as_text(), "a note");
     EXPECT_EQ(world.location.events_recordset->get("F_epoch_year").as_text(), "1985");
     EXPECT_EQ(s.records(), 2);
+}
+
+// Panel 2 holds a variant of panel 1's event (another birth hour, stored without saving
+// it, to compare it with the recorded one). A save from panel 1 reaches the panels that
+// held the record as it was (1 and 3), and panel 2 keeps its variant. A second save from
+// the window, after the name was changed by the first, edits the same record.
+TEST(EventSaving, ASaveLeavesAPanelHoldingAVariantOfTheRecordAsItIs) {
+    SavingWorld s;
+    auto& world = s.world;
+    constexpr int kHours = 19, kComments = 49;  // the columns of F_hours and F_comments
+    type_event(world.entry);
+    ASSERT_TRUE(world.store.save_event());
+    world.entry.event_changed = false;
+    world.store.store_event_in_slot(1);
+    world.store.store_event_in_slot(3);
+    world.store.show_slot_in_input_form(1);
+    world.entry.set_text(C::inp_hours, "9");
+    world.entry.event_changed = true;
+    world.messages.answer_next(MessageAnswer::No);
+    world.store.store_event_in_slot(2);
+    const std::string variant = world.slots.at(kHours, 2);
+    ASSERT_NE(variant, world.slots.at(kHours, 1));
+    ASSERT_EQ(world.slots.at(0, 2), world.slots.at(0, 1));
+
+    world.store.show_slot_in_input_form(1);
+    world.entry.set_text(C::inp_comments, "recorded time");
+    world.entry.set_text(C::inp_surname, "Adamson");
+    ASSERT_TRUE(world.store.save_event());
+    for (int slot : {1, 3}) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(world.slots.at(kComments, slot), "recorded time");
+        EXPECT_EQ(world.slots.at(0, slot), world.entry.event_bookmark);
+    }
+    EXPECT_EQ(world.slots.at(kHours, 2), variant) << "the variant stays";
+    EXPECT_NE(world.slots.at(kComments, 2), "recorded time");
+    EXPECT_EQ(world.slots.at(event_column::surname, 2), "Adams");
+
+    world.messages.clear();
+    world.entry.set_text(C::inp_comments, "checked");
+    EXPECT_TRUE(world.store.save_event()) << world.messages.last().text;
+    world.store.show_slot_in_input_form(3);
+    EXPECT_TRUE(world.store.save_event()) << world.messages.last().text;
+    EXPECT_EQ(s.records(), 1);
+    world.store.go_to_bookmark(world.slots.at(0, 1));
+    EXPECT_EQ(world.location.events_recordset->get("F_comments").as_text(), "checked");
+    EXPECT_EQ(world.location.events_recordset->get("F_Surname").as_text(), "Adamson");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/db/sqlite_support.h"
 
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace velmorak::db {
@@ -105,6 +106,38 @@ int compare_nocase(std::string_view a, std::string_view b) {
     }
     return (a.size() > n) - (b.size() > n);
 }
+
+// What a bookmark keeps of its record: a 64-bit FNV-1a hash of values in their stored
+// form, each with its kind, never 0 (0 stands for "not known").
+class RecordDigest {
+public:
+    void add(const Value& v) {
+        if (v.is_null()) {
+            byte(0);
+        } else if (v.is_text()) {
+            byte(1);
+            const std::string_view t = v.text_view();
+            number(t.size());
+            for (const char c : t) byte(static_cast<unsigned char>(c));
+        } else if (v.is_bool()) {
+            byte(v.as_bool() ? 3 : 2);
+        } else {
+            byte(4);
+            const double d = v.as_double();
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &d, sizeof bits);
+            number(bits);
+        }
+    }
+    std::uint64_t value() const { return hash_ != 0 ? hash_ : 1; }
+
+private:
+    void byte(unsigned char b) { hash_ = (hash_ ^ b) * 1099511628211ull; }
+    void number(std::uint64_t n) {
+        for (int i = 0; i < 8; ++i) byte(static_cast<unsigned char>(n >> (8 * i)));
+    }
+    std::uint64_t hash_ = 14695981039346656037ull;
+};
 
 [[noreturn]] void damaged(sqlite3* db) {
     fail(disk_or_io_error, "The database file '" + file_of(db) +
@@ -472,6 +505,73 @@ struct Recordset::Impl : StatementOwner {
     Value position_value(std::size_t i, const Value& stored) const {
         return order_keyed[i] ? key_value(stored) : stored;
     }
+
+    // The bookmark of a record, keeping what it holds: all its fields, and the fields
+    // of the table's primary index (0 for a table without one).
+    Bookmark mark_of(std::int64_t row_id, const std::vector<Value>& row) const {
+        Bookmark mark{table->name, row_id, table->table_id, conn->identity};
+        RecordDigest all;
+        for (const Value& v : row) all.add(v);
+        mark.digest = all.value();
+        mark.key_digest = key_digest_of(row);
+        return mark;
+    }
+    std::uint64_t key_digest_of(const std::vector<Value>& row) const {
+        for (const auto& ix : table->indexes) {
+            if (!ix.def.primary) continue;
+            RecordDigest key;
+            for (const int c : ix.columns)
+                key.add(static_cast<std::size_t>(c) < row.size() ? row[static_cast<std::size_t>(c)] : Value());
+            return key.value();
+        }
+        return 0;
+    }
+
+    bool this_table(const Bookmark& mark) const {
+        return iequals(mark.table, table->name) && mark.table_id == table->table_id;
+    }
+
+    // Where a bookmark leads (see BookmarkPlace); with `take`, a record it leads to
+    // becomes the current record. `strict` (place_of) checks the record also in the file
+    // known by its identity; otherwise (go_to) only where the file may not be the one read.
+    BookmarkPlace locate(const Bookmark& mark, bool take, bool strict) {
+        const FileRelation relation = relation_of(mark.file, conn->identity);
+        if (relation == FileRelation::other) return BookmarkPlace::other_file;
+        // The file as it was opened when the bookmark was taken: for certain, or as far
+        // as a file system without birth times tells.
+        const bool known_file = relation == FileRelation::same || mark.file == conn->identity;
+        if (!this_table(mark)) {
+            const auto other = conn->table(mark.table);
+            if (other && other->table_id == mark.table_id) return BookmarkPlace::other_table;
+            return known_file ? BookmarkPlace::deleted_table : BookmarkPlace::record_not_as_read;
+        }
+        Statement& s = row_statement();
+        s.reset();
+        s.bind(1, mark.row);
+        if (!s.step()) {
+            s.reset();
+            return known_file ? BookmarkPlace::record_gone : BookmarkPlace::record_not_as_read;
+        }
+        std::vector<Value> row(field_count());
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = s.column_value(static_cast<int>(i) + 1, table->fields[i].type);
+        bool as_read = false;
+        if (known_file && !strict) {
+            as_read = true;
+        } else if (relation == FileRelation::same) {
+            // The file itself: the record is the one read while it keeps its primary
+            // key (another copy written into the file would not).
+            as_read = mark.key_digest == 0 || mark.key_digest == key_digest_of(row);
+        } else if (mark.digest == 0) {
+            as_read = known_file;  // a bookmark of a list, used on the file it was read from
+        } else {
+            // Maybe the file: only a record that holds exactly what was read is the one read.
+            as_read = mark_of(mark.row, row).digest == mark.digest;
+        }
+        if (as_read && take) take_row(s);
+        s.reset();
+        return as_read ? BookmarkPlace::record : BookmarkPlace::record_not_as_read;
+    }
 };
 
 Recordset::Recordset(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -781,49 +881,56 @@ Bookmark Recordset::bookmark() const {
     d.conn->poll_external_changes();
     d.refresh();
     if (!d.on_live_row()) no_current_record();
-    return Bookmark{d.table->name, d.rowid, d.table->table_id, d.conn->identity};
+    return d.mark_of(d.rowid, d.values);
+}
+
+FileRelation relation_of(const FileIdentity& read, const FileIdentity& now) {
+    const bool same_inode = read.device == now.device && read.inode == now.inode;
+    if (read.birth != 0 && now.birth != 0 && same_inode && read.birth == now.birth) return FileRelation::same;
+    // Rewritten or put back at its name, a bind mount or a hard link without birth
+    // times, or a new file handed the freed inode number.
+    if (same_inode || read.path == now.path) return FileRelation::maybe_same;
+    return FileRelation::other;
 }
 
 bool Recordset::holds(const Bookmark& mark) const {
     const Impl& d = *impl_;
-    return mark.file == d.conn->identity && iequals(mark.table, d.table->name) && mark.table_id == d.table->table_id;
+    const bool known_file =
+        relation_of(mark.file, d.conn->identity) == FileRelation::same || mark.file == d.conn->identity;
+    return known_file && d.this_table(mark);
 }
 
 BookmarkPlace Recordset::place_of(const Bookmark& mark) const {
     Impl& d = *impl_;
-    if (mark.file != d.conn->identity) return BookmarkPlace::other_file;
-    if (!holds(mark)) {
-        const auto table = d.conn->table(mark.table);
-        return table && table->table_id == mark.table_id ? BookmarkPlace::other_table : BookmarkPlace::deleted_table;
-    }
     ReadScope read(*d.conn);
     d.h();
-    Statement& s = d.row_statement();
-    s.reset();
-    s.bind(1, mark.row);
-    const bool found = s.step();
-    s.reset();
-    return found ? BookmarkPlace::record : BookmarkPlace::record_gone;
+    return d.locate(mark, false, true);
 }
 
 void Recordset::go_to(const Bookmark& mark) {
     Impl& d = *impl_;
     ReadScope read(*d.conn);
     d.begin_move();
-    if (!holds(mark)) fail(error_number::invalid_bookmark, "Not a valid bookmark.");
-    Statement& s = d.row_statement();
-    s.reset();
-    s.bind(1, mark.row);
-    const bool found = s.step();
-    if (found) d.take_row(s);
-    s.reset();
-    if (!found) fail(error_number::invalid_bookmark, "Not a valid bookmark.");
+    if (d.locate(mark, true, false) != BookmarkPlace::record)
+        fail(error_number::invalid_bookmark, "Not a valid bookmark.");
 }
 
 Bookmark Recordset::last_modified() const {
-    const Impl& d = *impl_;
+    Impl& d = *impl_;
     if (!d.last_modified_row) no_current_record();
-    return Bookmark{d.table->name, *d.last_modified_row, d.table->table_id, d.conn->identity};
+    ReadScope read(*d.conn);
+    d.h();
+    Statement& s = d.row_statement();
+    s.reset();
+    s.bind(1, *d.last_modified_row);
+    if (!s.step()) {
+        s.reset();
+        return Bookmark{d.table->name, *d.last_modified_row, d.table->table_id, d.conn->identity};
+    }
+    std::vector<Value> row(d.field_count());
+    for (std::size_t i = 0; i < row.size(); ++i) row[i] = s.column_value(static_cast<int>(i) + 1, d.table->fields[i].type);
+    s.reset();
+    return d.mark_of(*d.last_modified_row, row);
 }
 
 void Recordset::read_all(std::string_view index_name, std::span<const std::string> fields,

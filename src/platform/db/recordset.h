@@ -146,36 +146,61 @@ SeekOp seek_op(std::string_view comparison);  // "<", "<=", "=", ">=", ">"
 class Database;
 class Recordset;
 
-// Which file a table lies in: the device and inode of the file when it was opened, and
-// its path then (absolute, symbolic links resolved). A copy of a file holds the same
-// table ids and row ids as the file, so they alone cannot tell a copy from the file: the
-// inode tells a copy, also one renamed into the file's place, and the path tells a file
-// that took over the inode number of a deleted one elsewhere. A file reopened is the same
-// file while both are as they were. (A copy written into the file itself, keeping its
-// inode, is that file from then on.)
+// Which file a table lies in: its device and inode number when it was opened, its birth
+// time (from statx; 0 where the file system keeps none) and its path then (absolute,
+// symbolic links resolved). A copy of a file holds the same table ids and row ids as the
+// file, and a file made after one was deleted may be handed the freed inode number at the
+// same path, so none of those alone tells the file from another put in its place. The
+// birth time does: a new file cannot inherit it. Two identities are one file for certain
+// when both have a birth time and device, inode and birth time agree (whatever the path:
+// a bind mount or a hard link reaches the same file). Where either has no birth time, the
+// record itself is checked (see Bookmark and Recordset::place_of).
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    std::int64_t birth = 0;  // nanoseconds since 1970; 0 when the file system gives none
     std::string path;
     bool operator==(const FileIdentity&) const = default;
 };
+
+// How two identities relate: the same file for certain; one that may be the same file
+// (the same path, or the same device and inode, with no birth time to tell, or another
+// birth time at the same place: rewritten, or put back); or another file.
+enum class FileRelation { same, maybe_same, other };
+FileRelation relation_of(const FileIdentity& read, const FileIdentity& now);
 
 // An opaque position of a record in one table of one file. Valid only on a record set
 // of the table it came from, and only while the record exists. `table_id` tells apart
 // tables of one name in different files, or a table deleted and made again, and `file`
 // a copy of the file: a bookmark never reaches a row of another table, nor of a copy.
 // Row ids are never reused within a table.
+//
+// A bookmark taken from a record (bookmark(), last_modified()) also keeps what the record
+// held then: `digest` of all its fields, `key_digest` of the fields of the table's primary
+// index (0 when not known: the bookmarks read_all hands out, or a table without a primary
+// index). Before a record is written over (place_of), in a file that is the file for
+// certain the record must still have its primary key (so a copy written into the file
+// itself, keeping its inode and birth time, takes no save over another person); in one
+// that may be the file, it must hold exactly what was read. Two bookmarks are equal when they name the same record, whatever each
+// kept of it.
 struct Bookmark {
     std::string table;
     std::int64_t row = 0;
     std::int64_t table_id = 0;
     FileIdentity file;
-    bool operator==(const Bookmark&) const = default;
+    std::uint64_t digest = 0;
+    std::uint64_t key_digest = 0;
+    bool operator==(const Bookmark& other) const {
+        return table == other.table && row == other.row && table_id == other.table_id && file == other.file;
+    }
 
     // The bookmark as one text (for the places that keep bookmarks as texts), and back;
     // from_text gives nullopt for "" or a text that is not a bookmark.
     std::string text() const;
     static std::optional<Bookmark> from_text(std::string_view text);
+    // The text of the record's bookmark without what was kept of the record: the same for
+    // every bookmark of one record ("" for a text that is not a bookmark).
+    static std::string record_text(std::string_view text);
 };
 
 class Database {
@@ -263,6 +288,10 @@ enum class BookmarkPlace {
     other_table,    // another table of this file, which is still there
     deleted_table,  // a table of this file deleted since (one of its name may be there anew)
     record_gone,    // this table's, but the record is gone (deleted, or moved elsewhere)
+    // A file that may not be the one read (see FileRelation) whose record at the
+    // bookmark's row is gone or does not hold what was read, or a file that is the one
+    // read whose record there has another primary key now (written over).
+    record_not_as_read,
 };
 
 class Recordset {
@@ -328,15 +357,24 @@ public:
     void delete_record(); // 3021 with no current record; afterwards no current record
     bool editing() const;
 
-    Bookmark bookmark() const;        // 3021 with no current record
-    // 3159 if the bookmark is of another table or file, or its record is gone.
+    // 3021 with no current record. The bookmark keeps what the record holds.
+    Bookmark bookmark() const;
+    // 3159 for a bookmark of another table or file, one whose record is gone, or one of a
+    // file that may not be the one read (not the identity it was read with) whose record
+    // does not hold exactly what was read. In the file known by its identity the record
+    // is reached whatever it holds now (an editor's bookmark stays valid across its own
+    // saves); place_of is the check before a record is written over.
     void go_to(const Bookmark& mark);
     // True when the bookmark was taken from this record set's table in this file (its
-    // row may be gone).
+    // row may be gone): the file for certain, or with the identity it was read with.
     bool holds(const Bookmark& mark) const;
-    // Where the bookmark leads from here; moves nothing.
+    // Where the bookmark leads from here; moves nothing. Reads the record at its row, and
+    // gives record_not_as_read also for the file known by its identity where the record
+    // no longer has the primary key read (the file itself) or no longer holds exactly what
+    // was read (no birth time to tell the file by).
     BookmarkPlace place_of(const Bookmark& mark) const;
-    // The bookmark of the record last added or changed by update().
+    // The bookmark of the record last added or changed by update(), keeping what the
+    // record holds now.
     Bookmark last_modified() const;
 
     // Reads the given fields of every record, in the order of the index (ties by the

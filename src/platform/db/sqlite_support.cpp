@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <random>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace velmorak::db::detail {
 
@@ -106,6 +108,19 @@ FileIdentity file_identity(const std::string& path) {
     if (ec) absolute = path;
     const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, ec);
     identity.path = ec ? absolute.lexically_normal().string() : resolved.string();
+    // The birth time where the file system keeps one (statx reports it in stx_mask): a
+    // file made later at the same place, even with the freed inode number, has another.
+    struct statx sx {};
+    if (::statx(AT_FDCWD, identity.path.c_str(), 0, STATX_INO | STATX_BTIME, &sx) == 0) {
+        identity.device = static_cast<std::uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor));
+        identity.inode = static_cast<std::uint64_t>(sx.stx_ino);
+        if ((sx.stx_mask & STATX_BTIME) != 0) {
+            const std::int64_t birth =
+                static_cast<std::int64_t>(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
+            identity.birth = birth != 0 ? birth : 1;  // 0 is kept for "none"
+        }
+        return identity;
+    }
     struct stat st {};
     if (::stat(identity.path.c_str(), &st) == 0) {
         identity.device = static_cast<std::uint64_t>(st.st_dev);

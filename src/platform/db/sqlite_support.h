@@ -122,7 +122,8 @@ private:
 void exec(sqlite3* db, const std::string& sql);
 // The file of a connection, as the messages name it.
 std::string file_of(sqlite3* db);
-// The identity of the file a path names now (device and inode 0 when it cannot be read).
+// The identity of the file a path names now (device and inode 0 when it cannot be read;
+// birth 0 where the file system gives no birth time).
 FileIdentity file_identity(const std::string& path);
 
 // How a text column compares when an index holds the column itself rather than its

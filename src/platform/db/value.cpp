@@ -101,13 +101,14 @@ std::string Value::text_or_empty() const { return is_null() ? std::string() : as
 // file's path, which may hold any character.
 std::string Bookmark::text() const {
     return std::to_string(table_id) + ":" + std::to_string(row) + ":" + std::to_string(file.device) + ":" +
-           std::to_string(file.inode) + ":" + std::to_string(table.size()) + ":" + table + file.path;
+           std::to_string(file.inode) + ":" + std::to_string(file.birth) + ":" + std::to_string(digest) + ":" +
+           std::to_string(key_digest) + ":" + std::to_string(table.size()) + ":" + table + file.path;
 }
 
 std::optional<Bookmark> Bookmark::from_text(std::string_view text) {
-    // The five numbers, each ended by a colon.
-    std::int64_t numbers[2] = {};
-    std::uint64_t unsigned_numbers[3] = {};
+    // The eight numbers, each ended by a colon.
+    std::int64_t numbers[3] = {};
+    std::uint64_t unsigned_numbers[5] = {};
     const char* at = text.data();
     const char* const end = text.data() + text.size();
     const auto number = [&](auto& value) {
@@ -118,19 +119,32 @@ std::optional<Bookmark> Bookmark::from_text(std::string_view text) {
         at = colon + 1;
         return true;
     };
-    if (!number(numbers[0]) || !number(numbers[1])) return std::nullopt;
-    for (auto& value : unsigned_numbers)
-        if (!number(value)) return std::nullopt;
-    const std::uint64_t table_size = unsigned_numbers[2];
+    // table id, row, device, inode, birth, digest, key digest, length of the table name
+    if (!number(numbers[0]) || !number(numbers[1]) || !number(unsigned_numbers[0]) ||
+        !number(unsigned_numbers[1]) || !number(numbers[2]))
+        return std::nullopt;
+    for (std::size_t i = 2; i < 5; ++i)
+        if (!number(unsigned_numbers[i])) return std::nullopt;
+    const std::uint64_t table_size = unsigned_numbers[4];
     if (table_size > static_cast<std::uint64_t>(end - at)) return std::nullopt;
     Bookmark b;
     b.table_id = numbers[0];
     b.row = numbers[1];
     b.file.device = unsigned_numbers[0];
     b.file.inode = unsigned_numbers[1];
+    b.file.birth = numbers[2];
+    b.digest = unsigned_numbers[2];
+    b.key_digest = unsigned_numbers[3];
     b.table.assign(at, static_cast<std::size_t>(table_size));
     b.file.path.assign(at + table_size, end);
     return b;
+}
+
+std::string Bookmark::record_text(std::string_view text) {
+    auto mark = from_text(text);
+    if (!mark) return {};
+    mark->digest = mark->key_digest = 0;
+    return mark->text();
 }
 
 SeekOp seek_op(std::string_view comparison) {

@@ -73,7 +73,8 @@ bool EventSearchModel::delete_event() {
                        MessageIcon::Exclamation, MessageButtons::Ok);
         return false;
     }
-    forget_bookmarks({mark}, entry_, slots_);
+    // Panels that hold the event keep its bookmark: a save of one is refused saying that
+    // the event was deleted.
     rebuild(true);
     return true;
 }

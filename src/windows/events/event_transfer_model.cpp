@@ -164,7 +164,6 @@ void EventTransferModel::delete_event(Side side) {
         return;
     const TransferLine line = views_[index(side)].events[static_cast<std::size_t>(views_[index(side)].chosen_event)];
     const TransferResult result = transfer_.delete_event(sides_[index(side)], line.bookmark);
-    deleted_.insert(deleted_.end(), result.deleted.begin(), result.deleted.end());
     if (result.outcome == TransferOutcome::failed) {
         tell(kProgramTitle, result.outcome_unknown ? unknown_outcome_text(result, "Deleting the event")
                                                    : "Error deleting event\n" + result.failure);
@@ -243,7 +242,6 @@ void EventTransferModel::delete_all(Side side) {
                        MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
     const TransferResult result = transfer_.delete_all(sides_[index(side)]);
-    deleted_.insert(deleted_.end(), result.deleted.begin(), result.deleted.end());
     switch (result.outcome) {
     case TransferOutcome::source_database: tell(kProgramTitle, "Error opening database"); return;
     case TransferOutcome::source_table: tell(kProgramTitle, "Error opening table"); return;
@@ -298,9 +296,9 @@ void EventTransferModel::leave() {
     location_.events_index = saved_.events_index;
     store_.open_events_database();
     if (!location_.db_table.empty()) store_.open_events_table();
-    forget_bookmarks(deleted_, entry_, slots_);
-    deleted_.clear();
-    for (auto& [mark, where] : moved_) location_.moved_events[mark] = std::move(where);
+    // The panels and the entry window keep the bookmarks of events deleted here: a save
+    // of one is refused saying that the event was deleted, never made a record again.
+    for (auto& [mark, where] : moved_) location_.moved_events[db::Bookmark::record_text(mark)] = std::move(where);
     moved_.clear();
 }
 

@@ -100,8 +100,8 @@ private:
     Messages& messages_;
     EventTransfer transfer_;
     std::array<SideView, 2> views_;
-    std::vector<std::string> deleted_;  // bookmarks of the events deleted while the window is open
-    // ... and of those moved to other tables, with where they went.
+    // The bookmarks of the events moved to other tables while the window is open, with
+    // where they went.
     std::vector<std::pair<std::string, MovedEvent>> moved_;
     void note_moved(const TransferResult& result, Side to);
 };

@@ -507,7 +507,8 @@ TEST_F(PeopleTable, BookmarksBelongToTheirTable) {
 
 // A copy of a file holds the same table ids and row ids as the file. A bookmark names
 // its file too, so it never reaches a copy's record: not of a copy under another name,
-// nor of one put in the file's place; the file itself, opened again, keeps its bookmarks.
+// nor of one put in the file's place whose row is another person's by now; the file
+// itself, opened again, keeps its bookmarks.
 TEST_F(PeopleTable, ABookmarkOfAFileNeverReachesARecordOfACopy) {
     namespace fs = std::filesystem;
     add_sample();
@@ -530,6 +531,12 @@ TEST_F(PeopleTable, ABookmarkOfAFileNeverReachesARecordOfACopy) {
     EXPECT_FALSE(in_copy->holds(clark));
     EXPECT_EQ(in_copy->place_of(clark), BookmarkPlace::other_file);
     EXPECT_EQ(error_of([&] { in_copy->go_to(clark); }), 3159);
+    // In the copy, Clark's row has since become another person's.
+    in_copy->set_index("Name");
+    in_copy->seek("=", {"Clark"});
+    in_copy->edit();
+    in_copy->set("Surname", "Clarke");
+    in_copy->update();
     in_copy.reset();
     copy->close();
 
@@ -537,7 +544,7 @@ TEST_F(PeopleTable, ABookmarkOfAFileNeverReachesARecordOfACopy) {
     auto replaced = Database::open(dir.file("people.mdb"));
     EXPECT_EQ(replaced->identity().path, clark.file.path) << "the same path, another file";
     auto in_place = replaced->open_table("People");
-    EXPECT_EQ(in_place->place_of(clark), BookmarkPlace::other_file);
+    EXPECT_EQ(in_place->place_of(clark), BookmarkPlace::record_not_as_read);
     EXPECT_EQ(error_of([&] { in_place->go_to(clark); }), 3159);
 }
 

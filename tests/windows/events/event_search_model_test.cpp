@@ -123,7 +123,9 @@ TEST_F(SearchWindow, AClickOnlyChoosesAndTheCommandsLoadTheChosenEvent) {
     ASSERT_TRUE(model.copy_to_event(3));
     EXPECT_EQ(w.slots.slots[3][4], "Brown");
     EXPECT_EQ(w.slots.slots[3][0], w.entry.event_bookmark);
-    EXPECT_EQ(w.entry.event_bookmark, w.location.event_bookmarks[static_cast<std::size_t>(line_of("Brown"))]);
+    EXPECT_EQ(db::Bookmark::record_text(w.entry.event_bookmark),
+              db::Bookmark::record_text(w.location.event_bookmarks[static_cast<std::size_t>(line_of("Brown"))]))
+        << "the record of the line chosen";
 
     model.choose_line(line_of("Smith"));
     ASSERT_TRUE(model.edit());
@@ -142,7 +144,9 @@ TEST_F(SearchWindow, AClickOnlyChoosesAndTheCommandsLoadTheChosenEvent) {
     EXPECT_TRUE(w.slots.slots[1][4].empty());
 }
 
-TEST_F(SearchWindow, DeletionAsksFirstAndForgetsTheBookmarksNamingTheEvent) {
+// A deleted event stays deleted: the panels and the entry window keep its bookmark, and a
+// save of it is refused saying that it was deleted (never made a record again).
+TEST_F(SearchWindow, DeletionAsksFirstAndASaveOfTheDeletedEventSaysItWasDeleted) {
     model.rebuild(true);
     model.choose_line(line_of("Brown"));
     ASSERT_TRUE(model.copy_to_event(2));
@@ -163,11 +167,22 @@ TEST_F(SearchWindow, DeletionAsksFirstAndForgetsTheBookmarksNamingTheEvent) {
     EXPECT_EQ(model.lines().size(), 2u);
     EXPECT_EQ(line_of("Brown"), -1);
     EXPECT_EQ(model.chosen_line(), -1) << "the list is read afresh with no line chosen";
-    EXPECT_EQ(w.slots.slots[1][0], "");
-    EXPECT_EQ(w.slots.slots[2][0], "");
+    EXPECT_EQ(w.slots.slots[1][0], brown);
+    EXPECT_EQ(w.slots.slots[2][0], brown);
     EXPECT_EQ(w.slots.slots[2][4], "Brown") << "the slot keeps its copy of the event";
-    EXPECT_EQ(w.entry.event_bookmark, "") << "a later save adds the event anew";
+    EXPECT_EQ(w.entry.event_bookmark, brown);
     EXPECT_EQ(w.slots.slots[4][0], smith);
+
+    w.messages.clear();
+    EXPECT_FALSE(w.store.save_event());
+    EXPECT_NE(w.messages.last().text.find("This event has been deleted from the event table EVENTS since it was read."),
+              std::string::npos)
+        << w.messages.last().text;
+    w.store.show_slot_in_input_form(2);
+    EXPECT_FALSE(w.store.save_event());
+    EXPECT_EQ(line_of("Brown"), -1) << "not made a record again";
+    model.rebuild(true);
+    EXPECT_EQ(line_of("Brown"), -1);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -634,6 +635,205 @@ TEST(EventTools, BackupFilesLeavesTheUsersFoldersAndNamesTheUnfinishedFolderItRe
     EXPECT_NE(told.find("backup 2024 3 4  9 0 0 (unfinished)"), std::string::npos) << told;
     EXPECT_NE(told.find("removed"), std::string::npos) << told;
     EXPECT_EQ(told.find("my charts"), std::string::npos) << told;
+}
+
+// Chooses the events database `file_name` and its table "Events" in SELECT, and leaves.
+void select_events_database(RunningWithPanelEvent& r, const std::string& file_name) {
+    QTest::mouseClick(r.main_button("open_db"), Qt::LeftButton);
+    EventsDatabaseWindow& select = r.shell.events_database_window();
+    Q_EMIT select.chooser().file_chosen(QString::fromStdString(file_name));
+    QListWidgetItem* events = item_named(select.table_list(), "Events");
+    ASSERT_NE(events, nullptr);
+    select.table_list()->setCurrentItem(events);
+    Q_EMIT select.table_list()->itemClicked(events);
+    QTest::mouseClick(select.button("exit"), Qt::LeftButton);
+    settle();
+}
+
+// Selects "Events" of the active database on the left of ORGANISE EVENTS.
+EventTransferWindow& organise_active_table(RunningWithPanelEvent& r) {
+    QTest::mouseClick(r.main_button("organize"), Qt::LeftButton);
+    EventTransferWindow& window = r.shell.event_transfer_window();
+    EXPECT_TRUE(window.isVisible());
+    const std::string file = r.program.events.events_database->path();
+    Q_EMIT window.chooser(Side::left).file_chosen(QString::fromStdString(fs::path(file).filename().string()));
+    QListWidget* tables = window.tables(Side::left);
+    QListWidgetItem* item = item_named(tables, "Events");
+    EXPECT_NE(item, nullptr);
+    if (item) QTest::mouseClick(tables->viewport(), Qt::LeftButton, {}, tables->visualItemRect(item).center());
+    return window;
+}
+
+// Ctrl+S on panel n of the main window.
+void save_panel_by_keys(RunningWithPanelEvent& r, int n) {
+    MainWindow& main = r.shell.main_window();
+    QApplication::setActiveWindow(&main);
+    main.panel(n)->setFocus();
+    QTest::keyClick(main.panel(n), Qt::Key_S, Qt::ControlModifier);
+    settle();
+}
+
+// ORGANISE EVENTS, the panel's event chosen and DELETE EVENT (or DELETE ALL), Yes, EXIT;
+// then Ctrl+S on the panel, or Ctrl+E and SAVE EVENT: the event is not made a record again
+// without a word. The panel keeps the bookmark of the record it was read from, and the save
+// is refused saying that the event was deleted.
+TEST(EventTools, AnEventDeletedInOrganiseEventsStaysDeletedAfterCtrlSOrSaveEvent) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    using C = EntryControl;
+    struct Case {
+        const char* button;
+        bool by_ctrl_s;  // else Ctrl+E and SAVE EVENT
+    };
+    const Case cases[] = {{"delete_event_left", true},
+                          {"delete_event_left", false},
+                          {"delete_all_left", true},
+                          {"delete_all_left", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.by_ctrl_s ? ", Ctrl+S" : ", Ctrl+E and SAVE EVENT"));
+        RunningWithPanelEvent r;
+        const std::string file = r.program.events.events_database->path();
+        EventTransferWindow& window = organise_active_table(r);
+        QListWidget* events = window.events(Side::left);
+        ASSERT_EQ(events->count(), 1);
+        if (std::string(c.button) == "delete_event_left")
+            QTest::mouseClick(events->viewport(), Qt::LeftButton, {}, events->visualItemRect(events->item(0)).center());
+        r.messages.answer_next(MessageAnswer::Yes);
+        QTest::mouseClick(window.button(c.button), Qt::LeftButton);
+        settle();
+        ASSERT_EQ(events->count(), 0);
+        QTest::mouseClick(window.button("exit"), Qt::LeftButton);
+        settle();
+        ASSERT_EQ(RunningWithPanelEvent::field(file, "Events", "F_Surname"), "(none)");
+        r.messages.clear();
+
+        if (c.by_ctrl_s) {
+            save_panel_by_keys(r, 1);
+        } else {
+            EventEntryWindow& entry = r.edit_panel(1);
+            EXPECT_FALSE(entry.button("delete_event")->isVisible()) << "no delete of an event deleted";
+            QTest::keyClicks(entry.box(C::inp_comments), "after the delete");
+            r.click(entry, "save_event");
+            EXPECT_TRUE(entry.isVisible()) << "the edit is kept";
+            entry.hide();
+        }
+        ASSERT_FALSE(r.messages.empty()) << "a save refused is told";
+        const std::string told = r.messages.last().text;
+        EXPECT_NE(told.find("This event has been deleted from the event table EVENTS since it was read."),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", "F_Surname"), "(none)") << "not made a record again";
+        EXPECT_FALSE(r.program.chart_slots.at(0, 1).empty()) << "the panel keeps the bookmark of its record";
+    }
+}
+
+// Panel 2 holds a variant of panel 1's event: Ctrl+E on panel 1, another birth hour typed,
+// STORE 2 and "save it?" answered No (to compare a rectified time with the recorded one).
+// Then Ctrl+E on panel 1, a comment, SAVE EVENT: panel 1 shows what was saved, and panel 2
+// keeps its variant and its chart's time.
+TEST(EventTools, ASaveFromOnePanelLeavesAVariantOnAnotherPanelAsItIs) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    using C = EntryControl;
+    constexpr int kHours = 19, kComments = 49;  // the slot columns of F_hours and F_comments
+    RunningWithPanelEvent r;
+    const std::string file = r.program.events.events_database->path();
+    EventEntryWindow& entry = r.edit_panel(1);
+    QLineEdit* hours = qobject_cast<QLineEdit*>(entry.box(C::inp_hours));
+    ASSERT_NE(hours, nullptr);
+    hours->setFocus();
+    hours->selectAll();
+    QTest::keyClicks(hours, "9");
+    r.messages.answer_next(MessageAnswer::No);
+    QTest::mouseClick(entry.button("store2"), Qt::LeftButton);
+    settle();
+    ASSERT_FALSE(r.messages.empty());
+    ASSERT_EQ(r.messages.last().title, "UPDATE EVENT?");
+    const std::string recorded_hours = r.program.chart_slots.at(kHours, 1);
+    const std::string variant_hours = r.program.chart_slots.at(kHours, 2);
+    ASSERT_NE(variant_hours, recorded_hours);
+    ASSERT_EQ(r.program.chart_slots.at(0, 2), r.program.chart_slots.at(0, 1)) << "the variant names the record";
+    const std::string variant_time = r.panel_text(2, "TIME");
+    r.messages.clear();
+
+    // The window still holds the unsaved variant: Ctrl+E asks again, and No lets it go.
+    r.messages.answer_next(MessageAnswer::No);
+    EventEntryWindow& again = r.edit_panel(1);
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_EQ(r.messages.last().title, "UPDATE EVENT?");
+    r.messages.clear();
+    QTest::keyClicks(again.box(C::inp_comments), "recorded time");
+    r.click(again, "save_event");
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+    r.click(again, "inp_exit");
+    EXPECT_NE(r.program.chart_slots.at(kComments, 1).find("recorded time"), std::string::npos);
+    EXPECT_EQ(r.program.chart_slots.at(kHours, 2), variant_hours) << "the variant stays on panel 2";
+    EXPECT_EQ(r.program.chart_slots.at(kComments, 2).find("recorded time"), std::string::npos);
+    EXPECT_EQ(r.panel_text(2, "TIME"), variant_time);
+    EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", "F_hours"), recorded_hours);
+}
+
+// The panel's event read from the active events database; SELECT another database (the
+// file is closed); outside the program the file is deleted and a copy in which that row is
+// another person is made at its name (ext4 mostly hands out the freed inode number again,
+// so device, inode and path match); SELECT the database again, Ctrl+E, SAVE EVENT: the
+// other person is not written over and DELETE EVENT is not offered. The same file written
+// again byte for byte under a new inode (as a sync tool does) takes the save into its one
+// record, without advice to ADD EVENT a second copy.
+TEST(EventTools, AFilePutBackInPlaceTakesASaveOnlyWhereItHoldsTheRecordRead) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    using C = EntryControl;
+    for (const bool other_person : {true, false}) {
+        SCOPED_TRACE(other_person ? "a copy where the row is another person" : "the same bytes under a new inode");
+        RunningWithPanelEvent r;
+        const std::string file = fs::canonical(r.program.events.events_database->path()).string();
+        const std::string name = fs::path(file).filename().string();
+        const std::string kept = (fs::canonical(r.folder.path()) / "kept elsewhere").string();
+        {
+            auto other = db::Database::create((fs::canonical(r.folder.path()) / "Other.zod.mdb").string());
+            other->create_table(event_table_definition("Events"));
+            for (const auto& index : event_table_indexes()) other->create_index("Events", index);
+        }
+        select_events_database(r, "Other.zod.mdb");
+        ASSERT_EQ(r.shell.main_window().findChild<QLabel*>("Ac_db")->text(), "OTHER");
+
+        fs::copy_file(file, kept);
+        if (other_person) {
+            auto database = db::Database::open(kept);
+            auto rs = database->open_table("Events");
+            rs->move_first();
+            rs->edit();
+            rs->set("F_Surname", "Brown");
+            rs->set("F_Firstname", "Bea");
+            rs->update();
+        }
+        struct stat before {};
+        ::stat(file.c_str(), &before);
+        fs::remove(file);
+        fs::copy_file(kept, file);
+        struct stat after {};
+        ::stat(file.c_str(), &after);
+        std::cout << "  (the inode number was " << (after.st_ino == before.st_ino ? "" : "not ")
+                  << "handed out again)\n";
+        select_events_database(r, name);
+        r.messages.clear();
+
+        EventEntryWindow& entry = r.edit_panel(1);
+        EXPECT_EQ(entry.button("delete_event")->isVisible(), !other_person);
+        QTest::keyClicks(entry.box(C::inp_comments), "saved again");
+        r.click(entry, "save_event");
+        if (other_person) {
+            ASSERT_FALSE(r.messages.empty());
+            const std::string told = r.messages.last().text;
+            EXPECT_NE(told.find("This event was read from the events database " + file), std::string::npos) << told;
+            EXPECT_NE(told.find("find it in the event search"), std::string::npos) << told;
+            EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", "F_Surname"), "Brown");
+            EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", "F_comments").find("saved again"), std::string::npos);
+        } else {
+            EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+            EXPECT_NE(RunningWithPanelEvent::field(file, "Events", "F_comments").find("saved again"), std::string::npos);
+            EXPECT_EQ(r.program.events.events_recordset->record_count(), 1);
+        }
+        entry.hide();
+    }
 }
 
 }  // namespace

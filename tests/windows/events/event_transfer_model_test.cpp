@@ -197,8 +197,8 @@ TEST_F(TransferWindow, ATableGoesOnlyAfterAYesAndNeverFromTheActiveDatabase) {
 
 // Leaving gives the active table back. A panel's event moved out of it keeps the bookmark
 // of the record it was read from, so that a save of the panel's copy says where the event
-// went instead of putting it back (it would then stand in both tables); an event deleted
-// there is forgotten, and a save makes a new record of it.
+// went instead of putting it back (it would then stand in both tables); one deleted there
+// keeps its bookmark too, and a save of it says that it was deleted.
 TEST_F(TransferWindow, LeavingReopensTheActiveTableAndASaveOfAMovedEventSaysWhereItWent) {
     w.location.events_recordset->seek("=", {"Smith", "X", "Birth", "1"});
     const std::string smith = w.store.current_bookmark();
@@ -220,7 +220,7 @@ TEST_F(TransferWindow, LeavingReopensTheActiveTableAndASaveOfAMovedEventSaysWher
     EXPECT_EQ(w.location.events_index, "Name_Event");
     EXPECT_EQ(w.slots.slots[2][0], smith);
     EXPECT_EQ(w.entry.event_bookmark, smith);
-    EXPECT_EQ(w.slots.slots[3][0], "") << "a deleted event is forgotten";
+    EXPECT_EQ(w.slots.slots[3][0], brown) << "a deleted event keeps its bookmark";
 
     w.messages.clear();
     EXPECT_FALSE(w.store.save_event());
@@ -228,6 +228,13 @@ TEST_F(TransferWindow, LeavingReopensTheActiveTableAndASaveOfAMovedEventSaysWher
                                  "the events database " + folder.folder() + "B.zod.mdb since it was read.";
     EXPECT_EQ(last().substr(0, moved_to.size()), moved_to) << last();
     EXPECT_NE(last().find("It has not been saved."), std::string::npos) << last();
+    EXPECT_EQ(test::surnames(folder.folder() + "A.zod.mdb", "Events"), std::vector<std::string>{"Jones"});
+
+    w.entry.event_bookmark = brown;
+    EXPECT_FALSE(w.store.save_event());
+    EXPECT_NE(last().find("This event has been deleted from the event table EVENTS since it was read."),
+              std::string::npos)
+        << last();
     EXPECT_EQ(test::surnames(folder.folder() + "A.zod.mdb", "Events"), std::vector<std::string>{"Jones"});
 }
 

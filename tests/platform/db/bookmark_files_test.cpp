@@ -1,0 +1,242 @@
+// Where a bookmark leads when its file was put back, rewritten, copied or reached by
+// another path: real files on the temporary folder's file system, a bind mount and a file
+// system without birth times in a mount namespace of the test's own.
+
+#include "db_fixture.h"
+#include "support/own_mounts.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace velmorak::db {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::error_of;
+using testing::TempFolder;
+
+// A file of people: Clark Ann first, then Adams Zoe.
+void make_people_file(const std::string& path) {
+    auto db = Database::create(path);
+    TableDef def;
+    def.name = "People";
+    def.fields = {{"Surname", FieldType::Text, 12}, {"Firstname", FieldType::Text, 12}, {"Number", FieldType::Long}};
+    def.indexes = {{"Name", "surname;firstname", true, true}};
+    db->create_table(def);
+    auto rs = db->open_table("People");
+    for (const auto& [surname, firstname, number] :
+         {std::tuple{"Clark", "Ann", 3}, std::tuple{"Adams", "Zoe", 1}}) {
+        rs->add_new();
+        rs->set("Surname", surname);
+        rs->set("Firstname", firstname);
+        rs->set("Number", number);
+        rs->update();
+    }
+    rs.reset();
+    db->close();
+}
+
+// The bookmark of Clark's record, as a panel keeps it once the file is closed.
+Bookmark bookmark_of_clark(const std::string& path) {
+    auto db = Database::open(path);
+    auto rs = db->open_table("People");
+    rs->move_first();
+    const Bookmark mark = rs->bookmark();
+    rs.reset();
+    db->close();
+    return mark;
+}
+
+// The first record of a file's table changed: another person's, or another number.
+void change_first_record(const std::string& path, const char* surname, int number) {
+    auto db = Database::open(path);
+    auto rs = db->open_table("People");
+    rs->move_first();
+    rs->edit();
+    rs->set("Surname", surname);
+    rs->set("Number", number);
+    rs->update();
+    rs.reset();
+    db->close();
+}
+
+std::uint64_t inode_of(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
+}
+
+const char* place_name(BookmarkPlace place) {
+    switch (place) {
+    case BookmarkPlace::record: return "record";
+    case BookmarkPlace::other_file: return "other_file";
+    case BookmarkPlace::other_table: return "other_table";
+    case BookmarkPlace::deleted_table: return "deleted_table";
+    case BookmarkPlace::record_gone: return "record_gone";
+    case BookmarkPlace::record_not_as_read: return "record_not_as_read";
+    }
+    return "?";
+}
+
+// Where the bookmark leads in the file at `path` (place_of, the check before a save), and
+// whether go_to reaches the record: "record, reached Clark", "other_file, refused 3159".
+// go_to reaches the record of a file known by its identity whatever it holds now.
+std::string where_it_leads(const std::string& path, const Bookmark& mark) {
+    auto db = Database::open(path);
+    auto rs = db->open_table("People");
+    std::string text = place_name(rs->place_of(mark));
+    const int error = error_of([&] { rs->go_to(mark); });
+    text += error == 0 ? ", reached " + rs->get("Surname").as_text() : ", refused " + std::to_string(error);
+    rs.reset();
+    db->close();
+    return text;
+}
+
+// Copies `from` over `to` as a backup program or sync tool does: a new file under a
+// temporary name, renamed into place (a new inode, the same name).
+void copy_into_place(const std::string& from, const std::string& to) {
+    fs::copy_file(from, to + ".part");
+    fs::rename(to + ".part", to);
+}
+
+// A file deleted and a copy made at its name: on file systems that hand out the freed
+// inode number again (ext4 does, mostly at once) the copy has the file's device, inode
+// and path. Tried a few times so that the reused inode is what the case tests.
+bool delete_and_copy_at_its_name(const std::string& from, const std::string& to) {
+    const std::uint64_t before = inode_of(to);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        fs::remove(to);
+        fs::copy_file(from, to);
+        if (inode_of(to) == before) return true;
+    }
+    return false;
+}
+
+// A file that is not the one a bookmark was read from never takes a save over another
+// record, even where it has the file's device, inode number and path (a file deleted and
+// a copy made at its name) or is the file's own inode written over: only a file with the
+// birth time of the one read is that file, and elsewhere the record at the bookmark's row
+// must hold exactly what was read. The same file reached as it was read (the same bytes
+// under a new inode, as editors and sync tools save) leads to its record; a copy under
+// another name stays another file.
+TEST(BookmarkFiles, AFilePutBackInPlaceLeadsToItsRecordOnlyWhenTheRecordHoldsWhatWasRead) {
+    struct Case {
+        const char* what;
+        bool other_person;  // that record of the copy is another person's by now
+        int how;            // 0 deleted and copied at its name, 1 copied into place by rename,
+                            // 2 written into the file itself, 3 a copy under another name
+        const char* leads;
+    };
+    const Case cases[] = {
+        {"deleted, a copy where the row is another person made at its name", true, 0,
+         "record_not_as_read, refused 3159"},
+        {"deleted, a copy where the row is unchanged made at its name", false, 0, "record, reached Clark"},
+        {"the same bytes under a new inode renamed into place", false, 1, "record, reached Clark"},
+        {"a copy where the row is another person renamed into place", true, 1, "record_not_as_read, refused 3159"},
+        {"a copy where the row is another person written into the file itself", true, 2,
+         "record_not_as_read, reached Brown"},
+        {"a copy under another name, the row unchanged", false, 3, "other_file, refused 3159"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const std::string file = dir.file("people.mdb"), copy = dir.file("elsewhere.mdb");
+        make_people_file(file);
+        const Bookmark clark = bookmark_of_clark(file);
+        ASSERT_EQ(where_it_leads(file, clark), "record, reached Clark") << "the file opened again";
+        fs::copy_file(file, copy);
+        if (c.other_person) change_first_record(copy, "Brown", 9);
+        std::string opened = file;
+        if (c.how == 0) {
+            const bool reused = delete_and_copy_at_its_name(copy, file);
+            std::cout << "  (" << c.what << ": the inode number was " << (reused ? "" : "not ")
+                      << "handed out again)\n";
+        } else if (c.how == 1) {
+            copy_into_place(copy, file);
+        } else if (c.how == 2) {
+            const std::uint64_t inode = inode_of(file);
+            std::ifstream in(copy, std::ios::binary);
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << in.rdbuf();
+            ASSERT_EQ(inode_of(file), inode);
+        } else {
+            opened = copy;
+        }
+        EXPECT_EQ(where_it_leads(opened, clark), c.leads);
+    }
+}
+
+// The bookmark keeps what its record held when it was taken, through its text too.
+TEST(BookmarkFiles, ABookmarksTextKeepsTheFilesBirthTimeAndWhatTheRecordHeld) {
+    TempFolder dir;
+    const std::string file = dir.file("people.mdb");
+    make_people_file(file);
+    const Bookmark clark = bookmark_of_clark(file);
+    const auto back = Bookmark::from_text(clark.text());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->file.birth, clark.file.birth);
+    EXPECT_EQ(back->digest, clark.digest);
+    EXPECT_EQ(back->key_digest, clark.key_digest);
+    EXPECT_NE(clark.digest, 0u);
+    EXPECT_EQ(where_it_leads(file, *back), "record, reached Clark");
+}
+
+// The same file reached through a bind mount is the file: its records are reached, and a
+// save there does not make a second copy of an event the table holds.
+TEST(BookmarkFiles, TheFileReachedThroughABindMountLeadsToItsRecords) {
+    TempFolder dir;
+    const fs::path original = dir.path() / "data", bound = dir.path() / "bound";
+    fs::create_directories(original);
+    fs::create_directories(bound);
+    const std::string file = (original / "people.mdb").string();
+    make_people_file(file);
+    const Bookmark clark = bookmark_of_clark(file);
+    const auto told = test::with_own_mounts([&]() -> std::optional<std::string> {
+        if (::mount(original.c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) != 0) return std::nullopt;
+        return where_it_leads((bound / "people.mdb").string(), clark);
+    });
+    if (!told) GTEST_SKIP() << "this system refuses a mount namespace of the test's own";
+    EXPECT_EQ(*told, "record, reached Clark");
+}
+
+// Where the file system gives no birth time (ramfs), a file at the bookmark's path, or
+// with its inode, leads to the record only while the row holds exactly what was read.
+TEST(BookmarkFiles, WithoutBirthTimesTheRecordMustHoldWhatWasRead) {
+    TempFolder dir;
+    const fs::path folder = dir.path() / "ram";
+    fs::create_directories(folder);
+    const auto told = test::with_own_mounts([&]() -> std::optional<std::string> {
+        if (::mount("ramfs", folder.c_str(), "ramfs", 0, nullptr) != 0) return std::nullopt;
+        const std::string file = (folder / "people.mdb").string(), copy = (folder / "copy.mdb").string();
+        make_people_file(file);
+        std::ostringstream out;
+        const Bookmark clark = bookmark_of_clark(file);
+        out << "birth " << clark.file.birth << "\n";
+        out << "reopened: " << where_it_leads(file, clark) << "\n";
+        fs::copy_file(file, copy);
+        copy_into_place(copy, file);
+        out << "same bytes, new inode: " << where_it_leads(file, clark) << "\n";
+        change_first_record(file, "Clark", 4);  // the same person, another number
+        out << "row changed: " << where_it_leads(file, clark) << "\n";
+        const Bookmark again = bookmark_of_clark(file);
+        change_first_record(copy, "Brown", 9);
+        {
+            // Another person's bytes written into the file's own inode.
+            std::ifstream in(copy, std::ios::binary);
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << in.rdbuf();
+        }
+        out << "written over: " << where_it_leads(file, again) << "\n";
+        return out.str();
+    });
+    if (!told) GTEST_SKIP() << "this system refuses a mount namespace or ramfs";
+    EXPECT_EQ(*told,
+              "birth 0\n"
+              "reopened: record, reached Clark\n"
+              "same bytes, new inode: record, reached Clark\n"
+              "row changed: record_not_as_read, refused 3159\n"
+              "written over: record_not_as_read, reached Brown\n");
+}
+
+}  // namespace
+}  // namespace velmorak::db
