@@ -89,6 +89,12 @@ const char* meridian_limit_line(const EventEntryBoxes& b) {
     return meridian > 180.0 ? "MERIDIAN - Cannot exceed 180 degrees" : nullptr;
 }
 
+// A daylight saving the event may hold: none typed (it becomes "0"), or hours from 0
+// to 2 with a fraction, as the box takes them.
+bool saving_refused(std::string_view text) { return !text.empty() && !saving_accepted(text); }
+
+constexpr const char* kSavingLine = "DAYLIGHT SAVING TIME - Invalid entry - Must be a number of hours from 0 to 2";
+
 // The meridian and daylight-saving boxes feed the calculation in zone time (the zone
 // fills them) and in meridian time (the user types them). Blank boxes are left to the
 // caller: meridian time lists them, zone time fills them with placeholders.
@@ -101,8 +107,7 @@ void meridian_rule_lines(const EventEntryBoxes& b, std::vector<std::string>& lin
         lines.emplace_back("S.T. MERIDIAN EAST/WEST - 'E' or 'W' are the only valid entries");
     if (!blank(b.inp_med_min) && !field_accepts(field_rule::minutes, b.inp_med_min))
         lines.push_back(invalid_line("MINUTES OF S.T. MERIDIAN", field_rule::minutes));
-    if (!numeric_text(b.inp_dst))
-        lines.emplace_back("DAYLIGHT SAVING TIME - Invalid entry - Must be a whole number of hours");
+    if (saving_refused(b.inp_dst)) lines.emplace_back(kSavingLine);
 }
 
 }  // namespace
@@ -231,10 +236,7 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
         if (refused(minutes, b.inp_med_min))
             lines.push_back(invalid_line("MINUTES OF S.T. MERIDIAN", minutes));
         if (const char* limit = meridian_limit_line(b)) line(limit);
-        if (!numeric_text(b.inp_dst))
-            line("DAYLIGHT SAVING TIME - Invalid entry - Must be a whole number of hours");
-        else if (val(b.inp_dst) < 0.0)
-            line("DAYLIGHT SAVING TIME - Must be positive");
+        if (saving_refused(b.inp_dst)) line(kSavingLine);
     }
 
     // The instant needs a clock time, a longitude and a meridian its boxes accept as well.
@@ -246,7 +248,7 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
     if (lz == "Z" || lz == "M") {
         // Blank meridian boxes count as 0 (they get that placeholder).
         if ((!blank(b.inp_med_deg) && !field_accepts(meridian_degrees, b.inp_med_deg)) ||
-            (!blank(b.inp_med_min) && !field_accepts(minutes, b.inp_med_min)) || !numeric_text(b.inp_dst) ||
+            (!blank(b.inp_med_min) && !field_accepts(minutes, b.inp_med_min)) || saving_refused(b.inp_dst) ||
             meridian_limit_line(b) != nullptr)
             date_valid = false;
     }

@@ -109,19 +109,10 @@ FieldRuleOutcome calendar_rule(EntryWindowModel& model, Messages& messages) {
     return refused_if(error);
 }
 
+// Hours with a fraction, 0 to 2 (".5" for half an hour, as the atlas writes it): what
+// the event check would refuse is refused here, the text kept for mending.
 FieldRuleOutcome daylight_saving_rule(EntryWindowModel& model, Messages& messages) {
-    const std::string& text = model.text(C::inp_dst);
-    if (text.empty()) return {};
-    // Half an hour, as the atlas writes it for a zone that saves thirty minutes.
-    if (text == ".5") return {};
-    if (check_numeric_entry(text, messages)) return refused_if(true);
-    // Compared as the rounded whole number; a number too long for 16 bits is simply
-    // outside 0 to 2 and gets the warning rather than an overflow.
-    const double hours = round_half_even(val(text));
-    if (hours < 0.0 || hours > 2.0) {
-        tell(messages, kProgramTitle, "WARNING - Daylight Saving time normally 1 or 2 hours");
-    }
-    return {};
+    return refused_if(check_daylight_saving_field(model.text(C::inp_dst), true, messages));
 }
 
 // Puts a year's default into its box and remembers the text it replaced. A box that

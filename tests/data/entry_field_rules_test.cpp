@@ -30,6 +30,8 @@ struct LeaveCase {
 
 void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
 
+const std::string kSavingRange = "Daylight saving time - Valid Range 0 to 2 hours (.5 for half an hour)";
+
 const LmzLayout kLocal{false, false, false};
 const LmzLayout kZone{true, false, false};
 const LmzLayout kMeridian{false, true, true};
@@ -88,15 +90,20 @@ std::vector<LeaveCase> leave_cases() {
         {"j becomes J", C::INP_GJ, {{C::INP_GJ, "j"}}, false, false, {}, false, {}, {{C::INP_GJ, "J"}}},
         {"calendar x", C::INP_GJ, {{C::INP_GJ, "x"}}, false, false,
          {"Enter G for Gregorian or J for Julian date"}, true, {}, {{C::INP_GJ, "X"}}},
-        // Daylight saving: a warning only.
-        {"saving 3 warned, kept", C::inp_dst, {{C::inp_dst, "3"}}, false, false,
-         {"WARNING - Daylight Saving time normally 1 or 2 hours"}, false, {}, {{C::inp_dst, "3"}}},
+        // Daylight saving: hours with a fraction, 0 to 2; what the event check would
+        // refuse is refused here, kept for mending.
         {"saving 0 silent", C::inp_dst, {{C::inp_dst, "0"}}},
-        {"saving 1.5 refused", C::inp_dst, {{C::inp_dst, "1.5"}}, false, false,
-         {"Illegal character - Re-enter number"}, true},
+        {"saving 2 silent", C::inp_dst, {{C::inp_dst, "2"}}},
         {"half-hour saving .5 as the atlas writes it", C::inp_dst, {{C::inp_dst, ".5"}}},
-        {"saving too long for 16 bits warned", C::inp_dst, {{C::inp_dst, "99999"}}, false, false,
-         {"WARNING - Daylight Saving time normally 1 or 2 hours"}},
+        {"half-hour saving 0.5", C::inp_dst, {{C::inp_dst, "0.5"}}},
+        {"saving 1.5", C::inp_dst, {{C::inp_dst, "1.5"}}, false, false, {}, false, {}, {{C::inp_dst, "1.5"}}},
+        {"saving 3 refused, kept", C::inp_dst, {{C::inp_dst, "3"}}, false, false, {kSavingRange}, true, {},
+         {{C::inp_dst, "3"}}},
+        {"saving 2.5 refused", C::inp_dst, {{C::inp_dst, "2.5"}}, false, false, {kSavingRange}, true},
+        {"negative saving refused", C::inp_dst, {{C::inp_dst, "-1"}}, false, false, {kSavingRange}, true},
+        {"saving with a comma refused", C::inp_dst, {{C::inp_dst, "1,5"}}, false, false, {kSavingRange}, true},
+        {"saving too long for 16 bits refused", C::inp_dst, {{C::inp_dst, "99999"}}, false, false,
+         {kSavingRange}, true},
         // Zones: exact trigraphs, trimmed.
         {"EST trimmed", C::inp_time_zone, {{C::inp_time_zone, "  EST "}}, false, false, {}, false, {},
          {{C::inp_med_deg, "75"}, {C::inp_med_ew, "W"}, {C::inp_med_min, "0"}, {C::inp_dst, "0"}}},
