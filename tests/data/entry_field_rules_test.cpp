@@ -133,6 +133,9 @@ std::vector<LeaveCase> leave_cases() {
         {"1848: no default", C::INP_YEAR,
          {{C::INP_DAY, "1"}, {C::INP_MONTH, "1"}, {C::INP_YEAR, "1848"}, {C::INP_GJ, "G"}, {C::inp_lz, "Z"}},
          false, true, {}, false, {}, {{C::INP_GJ, "G"}, {C::inp_lz, "Z"}}},
+        {"blank year of a new event: year 0, Julian and local time", C::INP_YEAR,
+         {{C::INP_DAY, ""}, {C::INP_MONTH, ""}, {C::INP_YEAR, ""}, {C::INP_GJ, "G"}, {C::inp_lz, "Z"}},
+         false, true, {}, false, C::INP_GJ, {{C::INP_GJ, "J"}, {C::inp_lz, "L"}}, kLocal},
         {"stored event edited to 1500: no default", C::INP_YEAR,
          {{C::INP_YEAR, "1500"}, {C::INP_GJ, "G"}, {C::inp_lz, "Z"}}, false, false, {}, false, {},
          {{C::INP_GJ, "G"}, {C::inp_lz, "Z"}}},
@@ -233,11 +236,16 @@ TEST(YearDefaults, FollowTheLastYearTypedAndKeepWhatTheUserChose) {
         std::optional<LmzLayout> layout = {};  // of the last step
     };
     const Case cases[] = {
-        {"a year left blank asks for no default", {{C::INP_YEAR, ""}}, "G", "Z"},
-        {"1990 after a blank year", {{C::INP_YEAR, ""}, {C::INP_YEAR, "1990"}}, "G", "Z"},
+        // A year left blank counts as year 0: Julian, and local mean time.
+        {"a year left blank counts as year 0", {{C::INP_YEAR, ""}}, "J", "L", kLocal},
+        {"1990 after a blank year takes both defaults back", {{C::INP_YEAR, ""}, {C::INP_YEAR, "1990"}}, "G", "Z", kZone},
+        {"1700 after a blank year keeps local time", {{C::INP_YEAR, ""}, {C::INP_YEAR, "1700"}}, "G", "L", kLocal},
+        {"J typed after a blank year is the user's",
+         {{C::INP_YEAR, ""}, {C::INP_GJ, "J"}, {C::INP_YEAR, "1990"}}, "J", "Z", kZone},
         {"1990 after 1500 takes both defaults back", {{C::INP_YEAR, "1500"}, {C::INP_YEAR, "1990"}}, "G", "Z", kZone},
         {"1700 after 1500 keeps local time", {{C::INP_YEAR, "1500"}, {C::INP_YEAR, "1700"}}, "G", "L", kLocal},
-        {"1500 emptied again", {{C::INP_YEAR, "1500"}, {C::INP_YEAR, ""}}, "G", "Z", kZone},
+        {"1500 emptied again", {{C::INP_YEAR, "1500"}, {C::INP_YEAR, ""}}, "J", "L", kLocal},
+        {"1990 emptied again", {{C::INP_YEAR, "1990"}, {C::INP_YEAR, ""}}, "J", "L", kLocal},
         {"defaults passed through are still the year's",
          {{C::INP_YEAR, "1500"}, {C::INP_GJ, nullptr}, {C::inp_lz, nullptr}, {C::INP_YEAR, "1990"}}, "G", "Z", kZone},
         {"J typed over the default is the user's",
