@@ -46,6 +46,12 @@ bool in_16_bits(double x) {
     return rounded >= -32768.0 && rounded <= 32767.0;
 }
 
+// A daylight saving the event may hold: none typed (it becomes "0"), or hours from 0
+// to 2 with a fraction, as the box takes them.
+bool saving_refused(std::string_view text) { return !text.empty() && !saving_accepted(text); }
+
+constexpr const char* kSavingLine = "DAYLIGHT SAVING TIME - Invalid entry - Must be a number of hours from 0 to 2";
+
 // The boxes in field order: field k is the member at k - 1.
 constexpr std::array<EntryBox, 53> kBoxOfField = {
     &EventEntryBoxes::inp_event,         &EventEntryBoxes::inp_version,       &EventEntryBoxes::inp_title,
@@ -88,12 +94,6 @@ const char* meridian_limit_line(const EventEntryBoxes& b) {
     if (b.inp_med_ew == "E") return meridian > 225.0 ? "MERIDIAN - Cannot exceed 225 degrees east" : nullptr;
     return meridian > 180.0 ? "MERIDIAN - Cannot exceed 180 degrees" : nullptr;
 }
-
-// A daylight saving the event may hold: none typed (it becomes "0"), or hours from 0
-// to 2 with a fraction, as the box takes them.
-bool saving_refused(std::string_view text) { return !text.empty() && !saving_accepted(text); }
-
-constexpr const char* kSavingLine = "DAYLIGHT SAVING TIME - Invalid entry - Must be a number of hours from 0 to 2";
 
 // The meridian and daylight-saving boxes feed the calculation in zone time (the zone
 // fills them) and in meridian time (the user types them). Blank boxes are left to the
