@@ -46,6 +46,12 @@ bool in_16_bits(double x) {
     return rounded >= -32768.0 && rounded <= 32767.0;
 }
 
+// A daylight saving the event may hold: none typed (it becomes "0"), or hours from 0
+// to 2 with a fraction, as the box takes them.
+bool saving_refused(std::string_view text) { return !text.empty() && !saving_accepted(text); }
+
+constexpr const char* kSavingLine = "DAYLIGHT SAVING TIME - Invalid entry - Must be a number of hours from 0 to 2";
+
 // The boxes in field order: field k is the member at k - 1.
 constexpr std::array<EntryBox, 53> kBoxOfField = {
     &EventEntryBoxes::inp_event,         &EventEntryBoxes::inp_version,       &EventEntryBoxes::inp_title,
@@ -101,8 +107,7 @@ void meridian_rule_lines(const EventEntryBoxes& b, std::vector<std::string>& lin
         lines.emplace_back("S.T. MERIDIAN EAST/WEST - 'E' or 'W' are the only valid entries");
     if (!blank(b.inp_med_min) && !field_accepts(field_rule::minutes, b.inp_med_min))
         lines.push_back(invalid_line("MINUTES OF S.T. MERIDIAN", field_rule::minutes));
-    if (!numeric_text(b.inp_dst))
-        lines.emplace_back("DAYLIGHT SAVING TIME - Invalid entry - Must be a whole number of hours");
+    if (saving_refused(b.inp_dst)) lines.emplace_back(kSavingLine);
 }
 
 }  // namespace
@@ -231,10 +236,7 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
         if (refused(minutes, b.inp_med_min))
             lines.push_back(invalid_line("MINUTES OF S.T. MERIDIAN", minutes));
         if (const char* limit = meridian_limit_line(b)) line(limit);
-        if (!numeric_text(b.inp_dst))
-            line("DAYLIGHT SAVING TIME - Invalid entry - Must be a whole number of hours");
-        else if (val(b.inp_dst) < 0.0)
-            line("DAYLIGHT SAVING TIME - Must be positive");
+        if (saving_refused(b.inp_dst)) line(kSavingLine);
     }
 
     // The instant needs a clock time, a longitude and a meridian its boxes accept as well.
@@ -246,7 +248,7 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
     if (lz == "Z" || lz == "M") {
         // Blank meridian boxes count as 0 (they get that placeholder).
         if ((!blank(b.inp_med_deg) && !field_accepts(meridian_degrees, b.inp_med_deg)) ||
-            (!blank(b.inp_med_min) && !field_accepts(minutes, b.inp_med_min)) || !numeric_text(b.inp_dst) ||
+            (!blank(b.inp_med_min) && !field_accepts(minutes, b.inp_med_min)) || saving_refused(b.inp_dst) ||
             meridian_limit_line(b) != nullptr)
             date_valid = false;
     }

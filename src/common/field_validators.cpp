@@ -134,4 +134,36 @@ bool check_not_blank_field(std::string_view text, bool blank_allowed, Messages& 
     return check_field(field_rule::number, text, blank_allowed, messages);
 }
 
+bool saving_accepted(std::string_view text) {
+    bool digit = false;
+    bool point = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digit) return false;
+    // A digit string too long for any number is beyond the range too.
+    try {
+        return val(text) <= kLargestSaving;
+    } catch (const RuntimeError&) {
+        return false;
+    }
+}
+
+bool check_daylight_saving_field(std::string_view text, bool blank_allowed, Messages& messages) {
+    if (text.empty()) {
+        if (blank_allowed) return false;
+        tell(messages, "Entry cannot be left BLANK");
+        return true;
+    }
+    if (saving_accepted(text)) return false;
+    tell(messages, kSavingRangeMessage);
+    return true;
+}
+
 }  // namespace velmorak

@@ -89,6 +89,19 @@ bool check_month_field(std::string_view text, bool blank_allowed, Messages& mess
 // The years: any whole number, negative included.
 bool check_not_blank_field(std::string_view text, bool blank_allowed, Messages& messages);
 
+// Daylight saving: hours, with a fraction where clocks went forward by part of an hour
+// (".5", "0.5", "1.5", as the atlas writes half an hour), from 0 to 2. Two hours is the
+// most the zone database has put clocks forward for summer (double summer time in
+// Britain and on the Continent in the 1940s, Moscow 1918-21, Troll in Antarctica).
+// Digits with at most one decimal point and no sign; an empty text is not accepted.
+inline constexpr double kLargestSaving = 2.0;
+inline constexpr std::string_view kSavingRangeMessage =
+    "Daylight saving time - Valid Range 0 to 2 hours (.5 for half an hour)";
+bool saving_accepted(std::string_view text);
+// The box check of the daylight saving: the blank rule, then saving_accepted, told with
+// the range message.
+bool check_daylight_saving_field(std::string_view text, bool blank_allowed, Messages& messages);
+
 // The same tests without a word to the user, for whole-window checks: true when a
 // text holds a digit, passes the numeric character check and its value lies in low..high.
 bool numeric_entry_fits(std::string_view text, double low, double high);

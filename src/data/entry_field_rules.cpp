@@ -109,19 +109,10 @@ FieldRuleOutcome calendar_rule(EntryWindowModel& model, Messages& messages) {
     return refused_if(error);
 }
 
+// Hours with a fraction, 0 to 2 (".5" for half an hour, as the atlas writes it): what
+// the event check would refuse is refused here, the text kept for mending.
 FieldRuleOutcome daylight_saving_rule(EntryWindowModel& model, Messages& messages) {
-    const std::string& text = model.text(C::inp_dst);
-    if (text.empty()) return {};
-    // Half an hour, as the atlas writes it for a zone that saves thirty minutes.
-    if (text == ".5") return {};
-    if (check_numeric_entry(text, messages)) return refused_if(true);
-    // Compared as the rounded whole number; a number too long for 16 bits is simply
-    // outside 0 to 2 and gets the warning rather than an overflow.
-    const double hours = round_half_even(val(text));
-    if (hours < 0.0 || hours > 2.0) {
-        tell(messages, kProgramTitle, "WARNING - Daylight Saving time normally 1 or 2 hours");
-    }
-    return {};
+    return refused_if(check_daylight_saving_field(model.text(C::inp_dst), true, messages));
 }
 
 // Puts a year's default into its box and remembers the text it replaced. A box that
@@ -151,9 +142,10 @@ FieldRuleOutcome year_rule(EntryWindowModel& model, Messages& messages) {
     if (check_not_blank_field(year, true, messages)) return refused_if(true);
     if (!model.new_event_mode) return {};
 
-    // The defaults follow the year now in the box: an empty box is no year and asks for
-    // neither, and a year that no longer asks for a default the rule put in takes it
-    // back, so the event ends as if this year had been the first typed.
+    // The defaults follow the year now in the box: an empty box counts as year 0 (as
+    // does the month or day), before both the Gregorian calendar and zone time; a year
+    // that no longer asks for a default the rule put in takes it back, so the event
+    // ends as if this year had been the first typed.
     FieldRuleOutcome outcome;
     const double y = val(year);
     const double m = val(model.text(C::INP_MONTH));
@@ -161,13 +153,13 @@ FieldRuleOutcome year_rule(EntryWindowModel& model, Messages& messages) {
     const bool gregorian_era =
         y > 1582 || (y == 1582 && m > 10) || (y == 1582 && m == 10 && d >= 15);
     using Defaults = EntryWindowModel::YearDefaults;
-    if (!year.empty() && !gregorian_era) {
+    if (!gregorian_era) {
         put_year_default(model, C::INP_GJ, "J", &Defaults::calendar);
         outcome.next_focus = C::INP_GJ;
     } else {
         take_back_year_default(model, C::INP_GJ, &Defaults::calendar);
     }
-    if (!year.empty() && y < 1848) {
+    if (y < 1848) {
         put_year_default(model, C::inp_lz, "L", &Defaults::time_mode);
         const FieldRuleOutcome mode = time_mode_rule(model, messages);
         outcome.layout = mode.layout;

@@ -39,6 +39,8 @@ EventEntryBoxes complete_event() {
     return b;
 }
 
+const std::string kSavingLine = "DAYLIGHT SAVING TIME - Invalid entry - Must be a number of hours from 0 to 2";
+
 const Lines kYearBlank = {"YEAR - Cannot be left blank or with only spaces ",
                           "       0 and negative years are allowed",
                           "       NOTE: enter for example year -35 for 36BC"};
@@ -158,7 +160,7 @@ TEST(ValidateEventEntry, EachFaultGivesItsLine) {
         {"year 19a0", [](auto& b) { b.INP_YEAR = "19a0"; },
          {"YEAR - Invalid entry - Must be a whole number, 0 and negative years are allowed"}},
         {"M with saving 1e3", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "75"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "1e3"; },
-         {"DAYLIGHT SAVING TIME - Invalid entry - Must be a whole number of hours"}},
+         {kSavingLine}},
         {"M with minutes 75", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "75"; b.inp_med_ew = "W"; b.inp_med_min = "75"; },
          {"MINUTES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 59"}},
         {"Z with a stored meridian of -1e309 minutes", [](auto& b) { b.inp_med_deg = "0"; b.inp_med_min = "-1e309"; },
@@ -191,7 +193,21 @@ TEST(ValidateEventEntry, EachFaultGivesItsLine) {
          {"MERIDIAN - Cannot exceed 180 degrees"}},
         {"M 179 59", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "179"; b.inp_med_ew = "E"; b.inp_med_min = "59"; }, {}},
         {"M with saving -1", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "75"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "-1"; },
-         {"DAYLIGHT SAVING TIME - Must be positive"}},
+         {kSavingLine}},
+        // Savings of half an hour (Auckland 1929-45, Montevideo, Hong Kong 1941, Lord
+        // Howe Island ...) as the atlas writes them, and Uruguay's hour and a half of 1974.
+        {"M with saving .5", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "172"; b.inp_med_ew = "E"; b.inp_med_min = "30"; b.inp_dst = ".5"; }, {}},
+        {"M with saving 0.5", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "45"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "0.5"; }, {}},
+        {"M with saving 1.5", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "45"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "1.5"; }, {}},
+        {"M with saving 2", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "0"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "2"; }, {}},
+        {"M with saving 2.5", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "0"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "2.5"; },
+         {kSavingLine}},
+        {"M with saving 1,5", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "0"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "1,5"; },
+         {kSavingLine}},
+        {"Z with a stored saving of .5", [](auto& b) { b.inp_dst = ".5"; }, {}},
+        {"Z with a stored saving of 3", [](auto& b) { b.inp_dst = "3"; }, {kSavingLine}},
+        {"L with saving .5", [](auto& b) { b.inp_lz = "L"; b.inp_dst = ".5"; },
+         {"DAYLIGHT SAVING TIME - Must be 0 or blank with LOACAL TIME"}},
         {"M with blank meridian", [](auto& b) { b.inp_lz = "M"; },
          {"DEGREES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 225",
           "S.T. MERIDIAN EAST/WEST - 'E' or 'W' are the only valid entries",
@@ -287,6 +303,27 @@ TEST(ValidateEventEntry, AnInstantTheTablesCannotServeIsRefusedWithTheSpan) {
         }
         std::string msecs;
         EXPECT_EQ(validate_event_entry(b, msecs), c.served ? Lines{} : Lines{refused}) << c.what;
+    }
+}
+
+TEST(ValidateEventEntry, AHalfHourSavingIsTakenOffTheClockWhereTheSpanIsJudged) {
+    // 00:15 on 10 October 3002 on Greenwich's meridian: with half an hour of saving it
+    // is 23:45 Universal Time of 9 October, the last day the tables serve.
+    for (const auto& [saving, served] : {std::pair{".5", true}, std::pair{"0.5", true}, std::pair{"0", false}}) {
+        EventEntryBoxes b = complete_event();
+        b.INP_DAY = "10";
+        b.INP_MONTH = "10";
+        b.INP_YEAR = "3002";
+        b.inp_hours = "0";
+        b.inp_mins = "15";
+        b.inp_lz = "M";
+        b.inp_med_deg = "0";
+        b.inp_med_ew = "W";
+        b.inp_med_min = "0";
+        b.inp_dst = saving;
+        std::string msecs;
+        const Lines lines = validate_event_entry(b, msecs);
+        EXPECT_EQ(lines.empty(), served) << saving << ": " << (lines.empty() ? "" : lines.front());
     }
 }
 
@@ -392,7 +429,7 @@ TEST(ValidateEventEntry, RefusesEveryTextTheBoxCheckRefusesAndNothingElseInANeut
         {&EventEntryBoxes::INP_DAY, &day},                  {&EventEntryBoxes::INP_MONTH, &month},
         {&EventEntryBoxes::inp_hours, &hours_24},           {&EventEntryBoxes::inp_mins, &minutes},
         {&EventEntryBoxes::inp_secs, &minutes},             {&EventEntryBoxes::inp_med_deg, &meridian_degrees},
-        {&EventEntryBoxes::inp_med_min, &minutes},          {&EventEntryBoxes::inp_dst, &number},
+        {&EventEntryBoxes::inp_med_min, &minutes},          {&EventEntryBoxes::inp_dst, nullptr},
     };
     EventEntryBoxes neutral = complete_event();
     neutral.inp_lat_deg = neutral.inp_lat_min = neutral.inp_lat_sec = "0";
@@ -410,13 +447,12 @@ TEST(ValidateEventEntry, RefusesEveryTextTheBoxCheckRefusesAndNothingElseInANeut
             b.*box.box = text;
             std::string msecs;
             const Lines lines = validate_event_entry(b, msecs);
-            const bool box_refuses = text.empty() || !field_accepts(*box.rule, text);
-            // Daylight saving may not be negative in meridian time, nor blank the meridian.
-            const bool dst_negative = box.rule == &number && !box_refuses && text.front() == '-' &&
-                                      text.find_first_not_of("-0") != std::string::npos;
+            // Daylight saving (no rule here) has a check of its own: hours with a fraction.
+            const bool box_refuses =
+                text.empty() || (box.rule ? !field_accepts(*box.rule, text) : !saving_accepted(text));
             // Daylight saving: blank is filled with "0"; the box takes three characters.
             if (box.box == &EventEntryBoxes::inp_dst && (text.empty() || text.size() > 3)) continue;
-            ASSERT_EQ(lines.empty(), !box_refuses && !dst_negative) << '"' << text << '"';
+            ASSERT_EQ(lines.empty(), !box_refuses) << '"' << text << '"';
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -182,6 +183,55 @@ TEST(FieldValidators, EmptyTextPassesSilentlyOnlyWhenBlankIsAllowed) {
         RecordingMessages refused;
         EXPECT_TRUE(validator_named(name)("", false, refused)) << name;
         EXPECT_EQ(texts_of(refused), std::vector<std::string>{kBlank}) << name;
+    }
+}
+
+// Daylight saving is hours with a fraction, as the atlas writes half an hour (".5"),
+// from none up to the two hours of double summer time, the most the zone database has.
+TEST(DaylightSavingField, TakesHoursWithAFractionUpToTwoAndNamesTheRangeWhenItRefuses) {
+    struct Case {
+        const char* text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"0", true},   {"1", true},    {"2", true},     {".5", true},   {"0.5", true},  {"1.5", true},
+        {"2.0", true}, {"1.", true},   {"-1", false},   {"-.5", false}, {"-0", false},  {"2.5", false},
+        {"3", false},  {"2.01", false}, {"1e3", false}, {".", false},   {"1..5", false}, {"1,5", false},
+        {" 1", false}, {"a", false},   {"-", false},    {"99999999999999999999", false},
+    };
+    for (const Case& c : cases) {
+        RecordingMessages messages;
+        EXPECT_EQ(check_daylight_saving_field(c.text, true, messages), !c.accepted) << c.text;
+        EXPECT_EQ(saving_accepted(c.text), c.accepted) << c.text;
+        const std::vector<std::string> told = texts_of(messages);
+        if (c.accepted) {
+            EXPECT_TRUE(told.empty()) << c.text;
+        } else {
+            ASSERT_EQ(told.size(), 1u) << c.text;
+            EXPECT_NE(told[0].find("Valid Range 0 to 2 hours"), std::string::npos) << told[0];
+        }
+    }
+    RecordingMessages allowed;
+    EXPECT_FALSE(check_daylight_saving_field("", true, allowed));
+    EXPECT_TRUE(allowed.empty());
+    RecordingMessages refused;
+    EXPECT_TRUE(check_daylight_saving_field("", false, refused));
+    EXPECT_EQ(texts_of(refused), std::vector<std::string>{kBlank});
+    EXPECT_FALSE(saving_accepted(""));
+}
+
+TEST(DaylightSavingField, WhatItAcceptsIsADecimalNumberOfHoursTheChartCanUse) {
+    for (const std::string& text : test::generated_texts(47, 20000)) {
+        RecordingMessages messages;
+        const bool refused = check_daylight_saving_field(text, false, messages);
+        ASSERT_EQ(refused, !saving_accepted(text)) << '"' << text << '"';
+        ASSERT_EQ(messages.empty(), !refused) << '"' << text << '"';
+        if (refused) continue;
+        ASSERT_EQ(text.find_first_not_of("0123456789."), std::string::npos) << '"' << text << '"';
+        ASSERT_LE(std::count(text.begin(), text.end(), '.'), 1) << '"' << text << '"';
+        const double hours = val(text);
+        ASSERT_GE(hours, 0.0) << '"' << text << '"';
+        ASSERT_LE(hours, 2.0) << '"' << text << '"';
     }
 }
 

@@ -30,6 +30,8 @@ struct LeaveCase {
 
 void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
 
+const std::string kSavingRange = "Daylight saving time - Valid Range 0 to 2 hours (.5 for half an hour)";
+
 const LmzLayout kLocal{false, false, false};
 const LmzLayout kZone{true, false, false};
 const LmzLayout kMeridian{false, true, true};
@@ -88,15 +90,20 @@ std::vector<LeaveCase> leave_cases() {
         {"j becomes J", C::INP_GJ, {{C::INP_GJ, "j"}}, false, false, {}, false, {}, {{C::INP_GJ, "J"}}},
         {"calendar x", C::INP_GJ, {{C::INP_GJ, "x"}}, false, false,
          {"Enter G for Gregorian or J for Julian date"}, true, {}, {{C::INP_GJ, "X"}}},
-        // Daylight saving: a warning only.
-        {"saving 3 warned, kept", C::inp_dst, {{C::inp_dst, "3"}}, false, false,
-         {"WARNING - Daylight Saving time normally 1 or 2 hours"}, false, {}, {{C::inp_dst, "3"}}},
+        // Daylight saving: hours with a fraction, 0 to 2; what the event check would
+        // refuse is refused here, kept for mending.
         {"saving 0 silent", C::inp_dst, {{C::inp_dst, "0"}}},
-        {"saving 1.5 refused", C::inp_dst, {{C::inp_dst, "1.5"}}, false, false,
-         {"Illegal character - Re-enter number"}, true},
+        {"saving 2 silent", C::inp_dst, {{C::inp_dst, "2"}}},
         {"half-hour saving .5 as the atlas writes it", C::inp_dst, {{C::inp_dst, ".5"}}},
-        {"saving too long for 16 bits warned", C::inp_dst, {{C::inp_dst, "99999"}}, false, false,
-         {"WARNING - Daylight Saving time normally 1 or 2 hours"}},
+        {"half-hour saving 0.5", C::inp_dst, {{C::inp_dst, "0.5"}}},
+        {"saving 1.5", C::inp_dst, {{C::inp_dst, "1.5"}}, false, false, {}, false, {}, {{C::inp_dst, "1.5"}}},
+        {"saving 3 refused, kept", C::inp_dst, {{C::inp_dst, "3"}}, false, false, {kSavingRange}, true, {},
+         {{C::inp_dst, "3"}}},
+        {"saving 2.5 refused", C::inp_dst, {{C::inp_dst, "2.5"}}, false, false, {kSavingRange}, true},
+        {"negative saving refused", C::inp_dst, {{C::inp_dst, "-1"}}, false, false, {kSavingRange}, true},
+        {"saving with a comma refused", C::inp_dst, {{C::inp_dst, "1,5"}}, false, false, {kSavingRange}, true},
+        {"saving too long for 16 bits refused", C::inp_dst, {{C::inp_dst, "99999"}}, false, false,
+         {kSavingRange}, true},
         // Zones: exact trigraphs, trimmed.
         {"EST trimmed", C::inp_time_zone, {{C::inp_time_zone, "  EST "}}, false, false, {}, false, {},
          {{C::inp_med_deg, "75"}, {C::inp_med_ew, "W"}, {C::inp_med_min, "0"}, {C::inp_dst, "0"}}},
@@ -126,6 +133,9 @@ std::vector<LeaveCase> leave_cases() {
         {"1848: no default", C::INP_YEAR,
          {{C::INP_DAY, "1"}, {C::INP_MONTH, "1"}, {C::INP_YEAR, "1848"}, {C::INP_GJ, "G"}, {C::inp_lz, "Z"}},
          false, true, {}, false, {}, {{C::INP_GJ, "G"}, {C::inp_lz, "Z"}}},
+        {"blank year of a new event: year 0, Julian and local time", C::INP_YEAR,
+         {{C::INP_DAY, ""}, {C::INP_MONTH, ""}, {C::INP_YEAR, ""}, {C::INP_GJ, "G"}, {C::inp_lz, "Z"}},
+         false, true, {}, false, C::INP_GJ, {{C::INP_GJ, "J"}, {C::inp_lz, "L"}}, kLocal},
         {"stored event edited to 1500: no default", C::INP_YEAR,
          {{C::INP_YEAR, "1500"}, {C::INP_GJ, "G"}, {C::inp_lz, "Z"}}, false, false, {}, false, {},
          {{C::INP_GJ, "G"}, {C::inp_lz, "Z"}}},
@@ -226,11 +236,16 @@ TEST(YearDefaults, FollowTheLastYearTypedAndKeepWhatTheUserChose) {
         std::optional<LmzLayout> layout = {};  // of the last step
     };
     const Case cases[] = {
-        {"a year left blank asks for no default", {{C::INP_YEAR, ""}}, "G", "Z"},
-        {"1990 after a blank year", {{C::INP_YEAR, ""}, {C::INP_YEAR, "1990"}}, "G", "Z"},
+        // A year left blank counts as year 0: Julian, and local mean time.
+        {"a year left blank counts as year 0", {{C::INP_YEAR, ""}}, "J", "L", kLocal},
+        {"1990 after a blank year takes both defaults back", {{C::INP_YEAR, ""}, {C::INP_YEAR, "1990"}}, "G", "Z", kZone},
+        {"1700 after a blank year keeps local time", {{C::INP_YEAR, ""}, {C::INP_YEAR, "1700"}}, "G", "L", kLocal},
+        {"J typed after a blank year is the user's",
+         {{C::INP_YEAR, ""}, {C::INP_GJ, "J"}, {C::INP_YEAR, "1990"}}, "J", "Z", kZone},
         {"1990 after 1500 takes both defaults back", {{C::INP_YEAR, "1500"}, {C::INP_YEAR, "1990"}}, "G", "Z", kZone},
         {"1700 after 1500 keeps local time", {{C::INP_YEAR, "1500"}, {C::INP_YEAR, "1700"}}, "G", "L", kLocal},
-        {"1500 emptied again", {{C::INP_YEAR, "1500"}, {C::INP_YEAR, ""}}, "G", "Z", kZone},
+        {"1500 emptied again", {{C::INP_YEAR, "1500"}, {C::INP_YEAR, ""}}, "J", "L", kLocal},
+        {"1990 emptied again", {{C::INP_YEAR, "1990"}, {C::INP_YEAR, ""}}, "J", "L", kLocal},
         {"defaults passed through are still the year's",
          {{C::INP_YEAR, "1500"}, {C::INP_GJ, nullptr}, {C::inp_lz, nullptr}, {C::INP_YEAR, "1990"}}, "G", "Z", kZone},
         {"J typed over the default is the user's",

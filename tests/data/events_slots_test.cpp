@@ -150,6 +150,37 @@ TEST(SlotLoad, ARecordHoldingWhatAnEventMayNotIsNamedAndNotLoaded) {
     EXPECT_TRUE(s.world.messages.empty());
 }
 
+TEST(SlotLoad, ASavingWithAFractionOfAnHourLoadsAndOneBeyondTwoHoursIsNamed) {
+    // Meridian time on 172 30 E, as the atlas writes New Zealand's summer time of 1930.
+    const auto meridian_time = [](const char* saving) {
+        return std::vector<std::pair<int, db::Value>>{{24, db::Value("M")}, {25, db::Value("172")},
+                                                      {26, db::Value("E")}, {27, db::Value("30")},
+                                                      {28, db::Value(saving)}};
+    };
+    for (const char* saving : {".5", "0.5", "1.5", "2"}) {
+        SCOPED_TRACE(saving);
+        SlotWorld s;
+        s.add_record(meridian_time(saving));
+        EXPECT_TRUE(s.world.store.load_event_into_slot(3));
+        EXPECT_EQ(s.world.slots.at(28, 3), saving);
+        s.world.entry.event_bookmark = s.world.store.current_bookmark();
+        s.world.store.show_current_event_record();
+        EXPECT_EQ(s.world.entry.text(C::inp_dst), saving);
+        EXPECT_TRUE(s.world.messages.empty()) << s.world.messages.last().text;
+    }
+    for (const char* saving : {"2.5", "-.5", "1,5"}) {
+        SCOPED_TRACE(saving);
+        SlotWorld s;
+        s.add_record(meridian_time(saving));
+        EXPECT_FALSE(s.world.store.load_event_into_slot(3));
+        ASSERT_EQ(s.world.messages.shown().size(), 1u);
+        EXPECT_NE(s.world.messages.last().text.find(
+                      "DAYLIGHT SAVING TIME - Invalid entry - Must be a number of hours from 0 to 2"),
+                  std::string::npos)
+            << s.world.messages.last().text;
+    }
+}
+
 TEST(EntryWindow, ASlotAndItsRecordShowTheSameInTheWindow) {
     SlotWorld s;
     s.add_record({{19, db::Value("15")}});

@@ -450,23 +450,31 @@ std::string stored_calendar_and_mode(EntryWorld& w, const char* surname) {
     return "(not stored)";
 }
 
-TEST(EventEntryWindow, AYearTypedAfterABlankOneDecidesTheCalendarAndTimeMode) {
+TEST(EventEntryWindow, TabbingPastAnEmptyYearCountsYearZeroUntilALaterYearTakesItsDefaultsBack) {
     EntryWorld w;
     open_new_event(w);
     w.type(C::inp_surname, "Smith");
     w.type(C::inp_place, "York");
-    // Tab through the empty day, month and year: no year, no default.
+    // Tab through the empty day, month and year: year 0 is before the Gregorian calendar
+    // and before zone time, so the calendar becomes J and the time mode L.
     w.window->box(C::INP_DAY)->setFocus(Qt::MouseFocusReason);
     w.settle();
     for (int k = 0; k < 3; ++k) {
         QTest::keyClick(w.focused(), Qt::Key_Tab);
         w.settle();
     }
+    EXPECT_TRUE(w.messages.empty()) << w.messages.last().text;
     EXPECT_EQ(w.focused(), w.window->box(C::INP_GJ));
+    EXPECT_EQ(w.text(C::INP_GJ), "J");
+    EXPECT_EQ(w.text(C::inp_lz), "L");
+    EXPECT_FALSE(w.window->box(C::inp_time_zone)->isVisible());
+    EXPECT_FALSE(w.window->zone_table_button()->isVisible());
+    EXPECT_FALSE(w.window->box(C::inp_dst)->isVisible());
+    // The year typed afterwards takes both back: Gregorian, and the Time Zone box again.
+    w.type(C::INP_YEAR, "1990");
     EXPECT_EQ(w.text(C::INP_GJ), "G");
     EXPECT_EQ(w.text(C::inp_lz), "Z");
     EXPECT_TRUE(w.window->box(C::inp_time_zone)->isVisible());
-    w.type(C::INP_YEAR, "1990");
     w.type(C::INP_MONTH, "7");
     w.type(C::INP_DAY, "4");
     w.type(C::inp_time_zone, "GMT");

@@ -1,0 +1,198 @@
+// Summer time of half an hour (and Uruguay's hour and a half of 1974) typed by keys into
+// the entry window of the running program: the event is saved, shown again without a
+// word and charted at the Universal Time the system's zone database gives that clock.
+
+#include "common/slot_columns.h"
+#include "core/time_calendar.h"
+#include "data/chart_calculation.h"
+#include "data/event_record.h"
+#include "windows/charts/chart_calculation_hooks.h"
+#include "windows/events/event_entry_window.h"
+#include "windows/shell/shell.h"
+#include "windows/shell/shell_fixture.h"
+
+#include <date/tz.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace velmorak {
+namespace {
+
+using C = EntryControl;
+using test::settle;
+
+// The Julian day of the Universal Time that the zone database gives for a clock time of
+// the zone, on a day the zone keeps summer time.
+double zone_database_universal_time(const char* zone, int year, unsigned month, unsigned day, int hour) {
+    const date::local_seconds clock =
+        date::local_days{date::year{year} / date::month{month} / date::day{day}} + std::chrono::hours{hour};
+    const date::local_info info = date::locate_zone(zone)->get_info(clock);
+    EXPECT_EQ(info.result, date::local_info::unique) << zone;
+    EXPECT_NE(info.first.save, std::chrono::minutes{0}) << zone << " keeps summer time that day";
+    const auto universal = clock.time_since_epoch() - info.first.offset;
+    return 2440587.5 + static_cast<double>(universal.count()) / 86400.0;
+}
+
+class SavingTypedInTheProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+        running.emplace("velmorak_entry_saving_");
+        running->shell.start();
+        settle();
+    }
+    EventEntryWindow& entry() { return running->shell.entry_window(); }
+    // Puts the focus into a box, types over its text key by key and leaves it with Tab.
+    void type(C control, const char* text) {
+        QWidget* box = entry().box(control);
+        box->setFocus(Qt::MouseFocusReason);
+        settle();
+        QLineEdit* edit = qobject_cast<QLineEdit*>(box);
+        if (edit == nullptr) edit = qobject_cast<QComboBox*>(box)->lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+    }
+    void click(const char* button) {
+        QPushButton* b = entry().button(button);
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        settle();
+    }
+    double chart_universal_time(int slot) {
+        ChartCalculationContext context = chart_calculation_context(running->program);
+        calculate_chart(context, running->program.chart_slots, static_cast<std::int16_t>(slot), -1);
+        return running->program.calculation.time.chart_julian_day;
+    }
+
+    std::optional<test::ShellInDataFolder> running;
+};
+
+struct SavingCase {
+    const char* place;
+    const char* zone;
+    int year;
+    unsigned month, day;
+    const char* meridian_degrees;
+    const char* side;
+    const char* meridian_minutes;
+    const char* saving;
+};
+
+// Standard meridians and savings of the zone database on those days, at noon.
+const SavingCase kSavingCases[] = {
+    {"Auckland", "Pacific/Auckland", 1930, 1, 15, "172", "E", "30", ".5"},
+    // New Zealand kept its half hour of summer time all year through the war.
+    {"Auckland", "Pacific/Auckland", 1943, 7, 1, "172", "E", "30", ".5"},
+    {"Avarua", "Pacific/Rarotonga", 1985, 1, 15, "150", "W", "0", ".5"},
+    {"Montevideo", "America/Montevideo", 1935, 1, 15, "52", "W", "30", ".5"},
+    {"Montevideo", "America/Montevideo", 1974, 7, 1, "45", "W", "0", "0.5"},
+    {"Montevideo", "America/Montevideo", 1974, 2, 1, "45", "W", "0", "1.5"},
+    {"Hong Kong", "Asia/Hong_Kong", 1941, 11, 15, "120", "E", "0", ".5"},
+    {"Santo Domingo", "America/Santo_Domingo", 1970, 1, 15, "75", "W", "0", ".5"},
+    {"Colombo", "Asia/Colombo", 1942, 3, 1, "82", "E", "30", ".5"},
+    {"Belize City", "America/Belize", 1935, 12, 15, "90", "W", "0", ".5"},
+    {"Lord Howe Island", "Australia/Lord_Howe", 2020, 1, 15, "157", "E", "30", ".5"},
+};
+
+TEST_F(SavingTypedInTheProgram, AFractionOfAnHourIsSavedShownAgainAndChartedAtTheZoneDatabasesUniversalTime) {
+    test::ErrorListAnswerer answerer;
+    db::Recordset& events = *running->program.events.events_recordset;
+    const long before = events.record_count();
+    int typed = 0;
+    for (const SavingCase& c : kSavingCases) {
+        SCOPED_TRACE(std::string(c.place) + " " + std::to_string(c.year) + " saving " + c.saving);
+        const std::string surname = "Saving" + std::to_string(++typed);
+        running->shell.new_event();
+        settle();
+        ASSERT_TRUE(entry().isVisible()) << (running->messages.empty() ? "" : running->messages.last().text);
+        QApplication::setActiveWindow(&entry());
+        settle();
+        type(C::inp_surname, surname.c_str());
+        type(C::inp_place, c.place);
+        type(C::INP_DAY, std::to_string(c.day).c_str());
+        type(C::INP_MONTH, std::to_string(c.month).c_str());
+        type(C::INP_YEAR, std::to_string(c.year).c_str());
+        type(C::inp_hours, "12");
+        type(C::inp_mins, "0");
+        type(C::inp_secs, "0");
+        type(C::inp_lz, "m");
+        ASSERT_TRUE(entry().box(C::inp_dst)->isVisible());
+        type(C::inp_med_deg, c.meridian_degrees);
+        type(C::inp_med_ew, c.side);
+        type(C::inp_med_min, c.meridian_minutes);
+        type(C::inp_dst, c.saving);
+        // Accepted as it was typed: no message, and the focus went on.
+        EXPECT_TRUE(running->messages.empty()) << running->messages.last().text;
+        EXPECT_NE(QApplication::focusWidget(), entry().box(C::inp_dst));
+        EXPECT_EQ(test::box_text(entry(), C::inp_dst).toStdString(), c.saving);
+        // The place's coordinates play no part in the clock's Universal Time.
+        for (const C box : {C::inp_lat_deg, C::inp_lat_min, C::inp_lat_sec, C::inp_long_deg, C::inp_long_min,
+                            C::inp_long_sec})
+            type(box, "0");
+        type(C::inp_lat_ns, "n");
+        type(C::inp_long_ew, "e");
+
+        click("save_event");
+        ASSERT_TRUE(answerer.listed.empty()) << answerer.listed.front();
+        ASSERT_TRUE(running->messages.empty()) << running->messages.last().text;
+        events.go_to(events.last_modified());
+        EXPECT_EQ(events.get("F_surname").as_text(), surname);
+        EXPECT_EQ(events.get("F_dst").as_text(), c.saving);
+
+        click("store1");
+        EXPECT_FALSE(entry().isVisible());
+        const double expected = zone_database_universal_time(c.zone, c.year, c.month, c.day, 12);
+        EXPECT_NEAR(chart_universal_time(1), expected, 1e-9)
+            << "off by " << (chart_universal_time(1) - expected) * 24.0 << " hours";
+    }
+    EXPECT_EQ(events.record_count(), before + static_cast<long>(std::size(kSavingCases)));
+    EXPECT_TRUE(running->messages.empty()) << running->messages.last().text;
+}
+
+TEST_F(SavingTypedInTheProgram, AStoredHalfHourSavingIsShownWithoutAWordAndCharted) {
+    test::ErrorListAnswerer answerer;
+    const SavingCase& c = kSavingCases[0];  // Auckland, January 1930
+    running->shell.new_event();
+    settle();
+    QApplication::setActiveWindow(&entry());
+    settle();
+    for (const auto& [box, text] :
+         {std::pair{C::inp_surname, "Stored"}, {C::inp_place, "Auckland"}, {C::INP_DAY, "15"}, {C::INP_MONTH, "1"},
+          {C::INP_YEAR, "1930"}, {C::inp_hours, "12"}, {C::inp_mins, "0"}, {C::inp_secs, "0"}, {C::inp_lz, "m"},
+          {C::inp_med_deg, "172"}, {C::inp_med_ew, "E"}, {C::inp_med_min, "30"}, {C::inp_dst, ".5"},
+          {C::inp_lat_deg, "36"}, {C::inp_lat_ns, "S"}, {C::inp_lat_min, "51"}, {C::inp_lat_sec, "0"},
+          {C::inp_long_deg, "174"}, {C::inp_long_ew, "E"}, {C::inp_long_min, "46"}, {C::inp_long_sec, "0"}})
+        type(box, text);
+    click("add_event");
+    ASSERT_TRUE(answerer.listed.empty()) << answerer.listed.front();
+    const std::string stored = running->program.entry_window.event_bookmark;
+    ASSERT_FALSE(stored.empty());
+
+    // Away to a new event and back by the record buttons: the stored event is read again.
+    running->shell.new_event();
+    settle();
+    QApplication::setActiveWindow(&entry());
+    click("previous_event");
+    for (int k = 0; k < 5 && running->program.entry_window.event_bookmark != stored; ++k) click("next_event");
+    ASSERT_EQ(running->program.entry_window.event_bookmark, stored);
+    EXPECT_TRUE(running->messages.empty()) << running->messages.last().text;
+    EXPECT_EQ(test::box_text(entry(), C::inp_dst), ".5");
+    EXPECT_FALSE(running->program.entry_window.event_changed);
+    click("store2");
+    EXPECT_TRUE(answerer.listed.empty()) << answerer.listed.front();
+    EXPECT_EQ(running->program.chart_slots.at(slot_column::F_dst, 2), ".5");
+    EXPECT_NEAR(chart_universal_time(2), zone_database_universal_time(c.zone, 1930, 1, 15, 12), 1e-9);
+}
+
+}  // namespace
+}  // namespace velmorak
