@@ -35,6 +35,14 @@ date::sys_info next_period(const date::time_zone& zone, const date::sys_info& in
     return zone.get_info(info.end);
 }
 
+// How well a standard offset explains a period of saving: 2 when it leaves a saving of
+// a kind the atlas knows, 1 any saving ahead of it, 0 none.
+int saving_fit(std::chrono::seconds saving) {
+    const auto s = saving.count();
+    if (s == 1800 || s == 3600 || s == 7200) return 2;
+    return s > 0 ? 1 : 0;
+}
+
 // The zone database marks a period with saving only by a flag; the saving itself is the
 // offset less that of the nearest period of standard time.
 std::chrono::seconds standard_offset(const date::time_zone& zone, const date::sys_info& info) {
@@ -53,9 +61,13 @@ std::chrono::seconds standard_offset(const date::time_zone& zone, const date::sy
         return info.offset;
     }
     // A saving period ahead of its standard time; one behind it (negative saving) is
-    // read as the standard time itself. The standard period nearest in time is taken,
-    // before or after: a zone that moved its standard time between (Samoa across the
-    // date line at the end of 2011) keeps the one its summer time returns to.
+    // read as the standard time itself. The standard periods nearest before and after
+    // are sought; of the two, the one that leaves a saving of a kind the atlas knows
+    // (30 min, 1 h, 2 h), else one ahead of it, else the nearer in time (the earlier
+    // when as near). So Samoa's first summer east of the date line (+14) is +13 with an
+    // hour, not -11 with 25, and a zone that moved its standard time in summer (Lisbon
+    // in 1996, Russia in 1991) keeps its saving, while Hong Kong's half hour of 1941
+    // stays on its own standard time, not the occupation's that followed.
     std::optional<date::sys_info> before, after;
     date::sys_info period = info;
     for (int k = 0; k < kPeriodsSought && has_previous(period); ++k) {
@@ -74,9 +86,11 @@ std::chrono::seconds standard_offset(const date::time_zone& zone, const date::sy
         }
     }
     if (before && after) {
-        // Equally near: the one before, as the season began from it.
-        return std::min(after->begin - info.end < info.begin - before->end ? after->offset : before->offset,
-                        info.offset);
+        const int fit_before = saving_fit(info.offset - before->offset);
+        const int fit_after = saving_fit(info.offset - after->offset);
+        const bool take_after =
+            fit_after > fit_before || (fit_after == fit_before && after->begin - info.end < info.begin - before->end);
+        return std::min(take_after ? after->offset : before->offset, info.offset);
     }
     if (before) return std::min(before->offset, info.offset);
     if (after) return std::min(after->offset, info.offset);

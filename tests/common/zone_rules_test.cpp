@@ -43,6 +43,14 @@ TEST(ZoneRules, KindOfTimeAndMeridianInForceOnTheDay) {
         {"Pacific/Apia", {2011, 12, 31, 12, 0, 0, false}, tt::daylight, -11700, "+14"},
         {"Pacific/Apia", {2011, 11, 15, 12, 0, 0, false}, tt::daylight, 9900, "-10"},
         {"Pacific/Apia", {2012, 7, 15, 12, 0, 0, false}, tt::standard, -11700, "+13"},
+        // Summer times whose zone moved its standard time while they lasted: Moscow's of
+        // 1991 on Eastern European time, Lisbon's of 1996 on Western European time.
+        {"Europe/Moscow", {1991, 7, 1, 12, 0, 0, false}, tt::daylight, -1800, "EEST"},
+        {"Europe/Lisbon", {1996, 7, 1, 12, 0, 0, false}, tt::daylight, 0, "WEST"},
+        // Montevideo's half hour of 1942-43 on its -3; Hong Kong's of 1941 on its +8, not
+        // on the occupation's +9 that followed.
+        {"America/Montevideo", {1943, 1, 15, 12, 0, 0, false}, tt::half_hour, 2700, "-0230"},
+        {"Asia/Hong_Kong", {1941, 11, 15, 12, 0, 0, false}, tt::half_hour, -7200, "HKWT"},
     };
     for (const auto& c : cases) {
         const ZoneReading r = read_zone(c.zone, c.clock);
