@@ -87,22 +87,13 @@ std::string invalid_line(std::string_view name, const FieldRule& rule) {
     return invalid_entry_line(name, rule.low, rule.high);
 }
 
-// The line of a meridian beyond its side's limit (180 degrees west, 225 east), or null.
-// A side letter other than "E" is held to the western limit.
-const char* meridian_limit_line(const EventEntryBoxes& b) {
-    const double meridian = number_in(b.inp_med_deg) + number_in(b.inp_med_min) / 60.0;
-    if (b.inp_med_ew == "E") return meridian > 225.0 ? "MERIDIAN - Cannot exceed 225 degrees east" : nullptr;
-    return meridian > 180.0 ? "MERIDIAN - Cannot exceed 180 degrees" : nullptr;
-}
-
 // The meridian and daylight-saving boxes feed the calculation in zone time (the zone
 // fills them) and in meridian time (the user types them). Blank boxes are left to the
 // caller: meridian time lists them, zone time fills them with placeholders.
 void meridian_rule_lines(const EventEntryBoxes& b, std::vector<std::string>& lines) {
+    // The degrees' range holds west and east alike, with any minutes: no total to test.
     if (!blank(b.inp_med_deg) && !field_accepts(field_rule::meridian_degrees, b.inp_med_deg))
         lines.push_back(invalid_line("DEGREES OF S.T. MERIDIAN", field_rule::meridian_degrees));
-    else if (const char* limit = meridian_limit_line(b))
-        lines.emplace_back(limit);
     if (!b.inp_med_ew.empty() && !field_accepts(field_rule::east_west, b.inp_med_ew))
         lines.emplace_back("S.T. MERIDIAN EAST/WEST - 'E' or 'W' are the only valid entries");
     if (!blank(b.inp_med_min) && !field_accepts(field_rule::minutes, b.inp_med_min))
@@ -235,7 +226,6 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
             line("S.T. MERIDIAN EAST/WEST - 'E' or 'W' are the only valid entries");
         if (refused(minutes, b.inp_med_min))
             lines.push_back(invalid_line("MINUTES OF S.T. MERIDIAN", minutes));
-        if (const char* limit = meridian_limit_line(b)) line(limit);
         if (saving_refused(b.inp_dst)) line(kSavingLine);
     }
 
@@ -249,7 +239,7 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
         // Blank meridian boxes count as 0 (they get that placeholder).
         if ((!blank(b.inp_med_deg) && !field_accepts(meridian_degrees, b.inp_med_deg)) ||
             (!blank(b.inp_med_min) && !field_accepts(minutes, b.inp_med_min)) || saving_refused(b.inp_dst) ||
-            meridian_limit_line(b) != nullptr)
+            (!b.inp_med_ew.empty() && !field_accepts(east_west, b.inp_med_ew)))
             date_valid = false;
     }
     if (date_valid) {

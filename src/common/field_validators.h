@@ -37,10 +37,13 @@ inline constexpr FieldRule hours_12{FieldRule::Kind::number, true, 0, 12, 0, 0, 
 inline constexpr FieldRule hours_24{FieldRule::Kind::number, true, 0, 23, 0, 0, "Invalid number of hours - Valid Range 0 to 23"};
 inline constexpr FieldRule latitude_degrees{FieldRule::Kind::number, true, 0, 90, 0, 0, "Valid Range 0 to 90"};
 inline constexpr FieldRule longitude_degrees{FieldRule::Kind::number, true, 0, 180, 0, 0, "Valid Range 0 to 180"};
-// A standard meridian: up to 180 degrees west, and east up to 225 (15 hours), since
-// zones east of the date line keep clocks up to 14 hours ahead of Greenwich. Which
-// side a number may reach is checked with the side letter, by the whole-window check.
-inline constexpr FieldRule meridian_degrees{FieldRule::Kind::number, true, 0, 225, 0, 0, "Valid Range 0 to 180 W, 0 to 225 E"};
+// A standard meridian, west or east: one range for both sides, since the box is left
+// before its side is typed. Beyond 180 degrees: clocks east of the date line run up to
+// 14 hours ahead of Greenwich, and in the years of local mean time a place kept the
+// date of the far side of the line from it (Alaska the Asian date until 1867, its far
+// end Metlakatla 228 25 E; the Philippines the American one until 1844, a place of
+// Palawan 243 W). Any minutes 0 to 59 may follow the last degree.
+inline constexpr FieldRule meridian_degrees{FieldRule::Kind::number, true, 0, 245, 0, 0, "Valid Range 0 to 245"};
 inline constexpr FieldRule minutes{FieldRule::Kind::number, true, 0, 59, 0, 0, "Range 0 to 59"};
 inline constexpr FieldRule month{FieldRule::Kind::number, true, 1, 12, 0, 0, "Invalid month - Valid Range 1 to 12"};
 // The years, and any other plain number: the numeric check only.

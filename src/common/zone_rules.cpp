@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
 
 namespace velmorak {
 
@@ -31,8 +35,16 @@ date::sys_info next_period(const date::time_zone& zone, const date::sys_info& in
     return zone.get_info(info.end);
 }
 
+// How well a standard offset explains a period of saving: 2 when it leaves a saving of
+// a kind the atlas knows, 1 any saving ahead of it, 0 none.
+int saving_fit(std::chrono::seconds saving) {
+    const auto s = saving.count();
+    if (s == 1800 || s == 3600 || s == 7200) return 2;
+    return s > 0 ? 1 : 0;
+}
+
 // The zone database marks a period with saving only by a flag; the saving itself is the
-// offset less that of the nearest period of standard time, sought backwards first.
+// offset less that of the nearest period of standard time.
 std::chrono::seconds standard_offset(const date::time_zone& zone, const date::sys_info& info) {
     if (!has_saving(info)) {
         // A zone whose other season is marked as the saving one but runs behind this
@@ -49,17 +61,39 @@ std::chrono::seconds standard_offset(const date::time_zone& zone, const date::sy
         return info.offset;
     }
     // A saving period ahead of its standard time; one behind it (negative saving) is
-    // read as the standard time itself.
+    // read as the standard time itself. The standard periods nearest before and after
+    // are sought; of the two, the one that leaves a saving of a kind the atlas knows
+    // (30 min, 1 h, 2 h), else one ahead of it, else the nearer in time (the earlier
+    // when as near). So Samoa's first summer east of the date line (+14) is +13 with an
+    // hour, not -11 with 25, and a zone that moved its standard time in summer (Lisbon
+    // in 1996, Russia in 1991) keeps its saving, while Hong Kong's half hour of 1941
+    // stays on its own standard time, not the occupation's that followed.
+    std::optional<date::sys_info> before, after;
     date::sys_info period = info;
     for (int k = 0; k < kPeriodsSought && has_previous(period); ++k) {
         period = previous_period(zone, period);
-        if (!has_saving(period)) return std::min(period.offset, info.offset);
+        if (!has_saving(period)) {
+            before = period;
+            break;
+        }
     }
     period = info;
     for (int k = 0; k < kPeriodsSought && has_next(period); ++k) {
         period = next_period(zone, period);
-        if (!has_saving(period)) return std::min(period.offset, info.offset);
+        if (!has_saving(period)) {
+            after = period;
+            break;
+        }
     }
+    if (before && after) {
+        const int fit_before = saving_fit(info.offset - before->offset);
+        const int fit_after = saving_fit(info.offset - after->offset);
+        const bool take_after =
+            fit_after > fit_before || (fit_after == fit_before && after->begin - info.end < info.begin - before->end);
+        return std::min(take_after ? after->offset : before->offset, info.offset);
+    }
+    if (before) return std::min(before->offset, info.offset);
+    if (after) return std::min(after->offset, info.offset);
     return info.offset;
 }
 
@@ -130,7 +164,99 @@ std::string clock_text(const LocalClock& c) {
            std::to_string(c.day) + "/" + std::to_string(c.month) + "/" + std::to_string(c.year);
 }
 
+// The system's zone database and its zone lists.
+constexpr const char* kZoneFolder = "/usr/share/zoneinfo";
+
+// A zone list's coordinate pair "+DDMM+DDDMM" or "+DDMMSS+DDDMMSS": the longitude in
+// degrees east, or nothing when the text is not such a pair.
+std::optional<double> listed_longitude(std::string_view pair) {
+    const auto sign_at = pair.find_first_of("+-", 1);
+    if (sign_at == std::string_view::npos) return std::nullopt;
+    const std::string_view digits = pair.substr(sign_at + 1);
+    if ((digits.size() != 5 && digits.size() != 7) ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    const auto number = [&](std::size_t at, std::size_t count) {
+        return std::stoi(std::string(digits.substr(at, count)));
+    };
+    double degrees = number(0, 3) + number(3, 2) / 60.0;
+    if (digits.size() == 7) degrees += number(5, 2) / 3600.0;
+    return pair[sign_at] == '-' ? -degrees : degrees;
+}
+
+// Zone name -> longitude of its place, from zone1970.tab and then zone.tab (the first
+// entry of a name is kept). Read once.
+const std::map<std::string, double, std::less<>>& zone_list() {
+    static const std::map<std::string, double, std::less<>> list = [] {
+        std::map<std::string, double, std::less<>> read;
+        for (const char* file : {"zone1970.tab", "zone.tab"}) {
+            std::ifstream in(std::filesystem::path(kZoneFolder) / file);
+            std::string line;
+            while (std::getline(in, line)) {
+                if (line.empty() || line[0] == '#') continue;
+                // country codes, coordinates, zone name, comment: separated by tabs
+                const auto first_tab = line.find('\t');
+                const auto second_tab = line.find('\t', first_tab + 1);
+                if (first_tab == std::string::npos || second_tab == std::string::npos) continue;
+                const auto third_tab = line.find('\t', second_tab + 1);
+                const std::string name = line.substr(second_tab + 1, third_tab - second_tab - 1);
+                const auto longitude =
+                    listed_longitude(std::string_view(line).substr(first_tab + 1, second_tab - first_tab - 1));
+                if (longitude) read.emplace(name, *longitude);
+            }
+        }
+        return read;
+    }();
+    return list;
+}
+
+// Seconds of time a mean time and the zone's own may differ by and still be the zone's
+// own: the zone list gives its place to the minute of arc or so, and the mean time was
+// that of an observatory or a church of the town (Lisbon's lies 13 s of time from the
+// listed point, Fiji's 2 min).
+constexpr int kOwnMeanTimeSeconds = 10 * 60;
+
+constexpr int kDaySeconds = 86400;
+
 }  // namespace
+
+std::optional<double> zone_list_longitude(std::string_view iana_zone) {
+    const auto& list = zone_list();
+    // An alias is a link to the zone that holds its rules; the list may name either.
+    std::string name(iana_zone);
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::canonical(kZoneFolder, error);
+    if (!error) {
+        const std::filesystem::path file = std::filesystem::canonical(folder / name, error);
+        if (!error) {
+            const std::string resolved = file.lexically_relative(folder).generic_string();
+            if (!resolved.empty() && !resolved.starts_with("..")) name = resolved;
+        }
+    }
+    if (const auto found = list.find(name); found != list.end()) return found->second;
+    if (const auto found = list.find(iana_zone); found != list.end()) return found->second;
+    return std::nullopt;
+}
+
+std::optional<int> mean_time_meridian(std::string_view iana_zone, const ZoneReading& reading,
+                                      long longitude_arc_seconds_west) {
+    if (reading.time_type != atlas_time_type::local_mean_time) return std::nullopt;
+    const double offset = reading.utc_offset_seconds;  // east positive
+    // One second of time is 15 seconds of arc, and 4 seconds of time a minute of arc.
+    const auto minutes_of_arc_west = [](double seconds_east) {
+        return static_cast<int>(std::lround(-seconds_east / 4.0));
+    };
+    if (const auto own = zone_list_longitude(iana_zone)) {
+        const double apart = offset - *own * 240.0;
+        const double off_by = apart - kDaySeconds * std::round(apart / kDaySeconds);
+        if (std::abs(off_by) > kOwnMeanTimeSeconds) return minutes_of_arc_west(offset);
+    }
+    // The place's mean time, whole days from the zone's: the date the zone kept.
+    const double place = -static_cast<double>(longitude_arc_seconds_west) / 15.0;
+    const double days = std::round((offset - place) / kDaySeconds);
+    if (days == 0.0) return std::nullopt;
+    return minutes_of_arc_west(place + days * kDaySeconds);
+}
 
 ZoneReading read_zone(std::string_view iana_zone, const LocalClock& clock) {
     ZoneReading result;

@@ -5,6 +5,7 @@
 // meridian, in the atlas's units. Local clock times that the zone skipped or repeated
 // are told apart, so the caller can refuse or explain them.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,26 @@ struct LocalClock {
 // gives no_zone, a name the system does not know unknown_zone; a skipped time gives
 // skipped with the reading of the clock before the jump.
 ZoneReading read_zone(std::string_view iana_zone, const LocalClock& clock);
+
+// Local mean time ("L") is the mean time of the place's own longitude, on the date of
+// the Greenwich side of the date line. This is the standard meridian to write instead,
+// in minutes of arc west of Greenwich (east negative), when a local-mean-time reading
+// of the zone is not that:
+// - the zone kept the date of the other side of the date line from the place (Tonga
+//   and Alaska the Asian date, the Philippines the American one): the place's own
+//   longitude counted the other way round, beyond 180 degrees (175 12 W -> 184 48 E);
+// - the zone kept a mean time borrowed from elsewhere (Sao Tome kept Lisbon's): that
+//   offset, as the zone rules give it.
+// A borrowed mean time is told from the zone's own one by the coordinates of the
+// zone's place in the system's zone list (zone1970.tab, zone.tab). Nothing when the
+// reading is not local mean time, or the place's longitude gives the clock as it is.
+std::optional<int> mean_time_meridian(std::string_view iana_zone, const ZoneReading& reading,
+                                      long longitude_arc_seconds_west);
+
+// The longitude of the place a zone is named after, in degrees east, from the system's
+// zone list (zone1970.tab, then zone.tab), after following a zone that is another's
+// alias to that one; nothing for a zone the list does not hold.
+std::optional<double> zone_list_longitude(std::string_view iana_zone);
 
 // The message a reading needs before it is used (repeated, skipped, no or unknown zone),
 // or "" when it needs none.

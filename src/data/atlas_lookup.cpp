@@ -64,8 +64,13 @@ ArcSplit split_arc_seconds(long value, std::string_view positive, std::string_vi
     return split;
 }
 
-std::vector<EntryWrite> atlas_zone_writes(int zone_offset, int time_type) {
+std::vector<EntryWrite> atlas_zone_writes(int zone_offset, int time_type, std::optional<int> mean_time_meridian) {
     namespace tt = atlas_time_type;
+    const bool mean_time = time_type == tt::local_mean_time && mean_time_meridian.has_value();
+    if (mean_time) {
+        zone_offset = *mean_time_meridian;
+        time_type = tt::standard;
+    }
     const auto meridian_fallback = [&] {
         std::vector<EntryWrite> writes = {{C::inp_lz, "M"}};
         // In a wider type: the most negative int has no negative in int.
@@ -84,7 +89,7 @@ std::vector<EntryWrite> atlas_zone_writes(int zone_offset, int time_type) {
         }
         return writes;
     };
-    if (time_type == tt::two_hours || time_type == tt::half_hour) return meridian_fallback();
+    if (time_type == tt::two_hours || time_type == tt::half_hour || mean_time) return meridian_fallback();
     if (time_type == tt::local_mean_time) return {{C::inp_lz, "L"}};
     for (const TimeZoneEntry& zone : time_zone_table) {
         if (std::lround(zone.hours_west * 900.0f) != zone_offset) continue;
@@ -233,6 +238,7 @@ void AtlasLookup::read_zone_now() {
     control.reading = read_zone(control.time_zone, clock_of(control));
     control.TimeType = control.reading.time_type;
     control.ZoneOffset = control.reading.zone_offset;
+    control.mean_time_meridian = mean_time_meridian(control.time_zone, control.reading, control.Longitude);
 }
 
 bool AtlasLookup::refuse_without_place(Messages& messages) const {
@@ -278,7 +284,7 @@ AtlasOutcome AtlasLookup::update_event(bool twelve_hour_clock, Messages& message
                        {C::inp_secs, std::to_string(control.Second)}});
     const ZoneReadingStatus status = control.reading.status;
     if (status == ZoneReadingStatus::ok || status == ZoneReadingStatus::repeated) {
-        const auto zone = atlas_zone_writes(control.ZoneOffset, control.TimeType);
+        const auto zone = atlas_zone_writes(control.ZoneOffset, control.TimeType, control.mean_time_meridian);
         w.insert(w.end(), zone.begin(), zone.end());
     }
     if (!note.empty()) messages.show(kAtlasCaption, note, MessageIcon::Information, MessageButtons::Ok);

@@ -46,6 +46,9 @@ struct AtlasControl {
     // The chosen place's IANA zone and its reading at the date and time.
     std::string time_zone;
     ZoneReading reading;
+    // In local mean time, the meridian to write instead of "L" (mean_time_meridian):
+    // the place kept the date of the far side of the date line, or a borrowed mean time.
+    std::optional<int> mean_time_meridian;
 };
 
 // One text written into a box of the event entry window, in the order of the writes.
@@ -71,7 +74,10 @@ ArcSplit split_arc_seconds(long value, std::string_view positive, std::string_vi
 // time (the window's acs_timezones): a listed offset with kind 0, 1 or 2 gives "Z" and
 // the zone's standard, daylight or war-time trigraph; kind 4 gives "L" only; kinds 3 and
 // 5 and unlisted offsets give "M" with the meridian and the saving ("0", "1", "2", ".5").
-std::vector<EntryWrite> atlas_zone_writes(int zone_offset, int time_type);
+// Kind 4 with a `mean_time_meridian` gives "M" with that meridian and saving "0": the
+// place's mean time on the date its zone kept, which "L" cannot say.
+std::vector<EntryWrite> atlas_zone_writes(int zone_offset, int time_type,
+                                          std::optional<int> mean_time_meridian = std::nullopt);
 
 // What the asking window does after a look-up command.
 struct AtlasOutcome {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -176,21 +177,20 @@ TEST(ValidateEventEntry, EachFaultGivesItsLine) {
          {"Invalid TIME ZONE TRIGRAPH - only standard TRIGRAPHS allowed"}},
         {"Z with lower-case zone", [](auto& b) { b.inp_time_zone = "est"; },
          {"Invalid TIME ZONE TRIGRAPH - only standard TRIGRAPHS allowed"}},
-        {"M 180 30", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "180"; b.inp_med_ew = "W"; b.inp_med_min = "30"; },
-         {"MERIDIAN - Cannot exceed 180 degrees"}},
+        // One range for both sides, any minutes after its last degree: clocks east of the
+        // date line run up to 14 hours ahead, and local mean time across the line takes
+        // meridians to 245 degrees west (the Philippines' American-date years).
+        {"M 180 30 W", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "180"; b.inp_med_ew = "W"; b.inp_med_min = "30"; }, {}},
         {"M 180 0", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "180"; b.inp_med_ew = "E"; b.inp_med_min = "0"; }, {}},
-        // East of the date line clocks run up to 14 hours ahead: meridians reach 225 east.
         {"M 195 E (Tonga)", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "195"; b.inp_med_ew = "E"; b.inp_med_min = "0"; }, {}},
-        {"M 225 0 E", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "225"; b.inp_med_ew = "E"; b.inp_med_min = "0"; }, {}},
-        {"M 225 1 E", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "225"; b.inp_med_ew = "E"; b.inp_med_min = "1"; },
-         {"MERIDIAN - Cannot exceed 225 degrees east"}},
-        {"M 226 E", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "226"; b.inp_med_ew = "E"; b.inp_med_min = "0"; },
-         {"DEGREES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 225",
-          "MERIDIAN - Cannot exceed 225 degrees east"}},
-        {"M 195 W", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "195"; b.inp_med_ew = "W"; b.inp_med_min = "0"; },
-         {"MERIDIAN - Cannot exceed 180 degrees"}},
-        {"Z with a stored meridian of 195 W", [](auto& b) { b.inp_med_deg = "195"; b.inp_med_ew = "W"; },
-         {"MERIDIAN - Cannot exceed 180 degrees"}},
+        {"M 245 59 E", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "245"; b.inp_med_ew = "E"; b.inp_med_min = "59"; }, {}},
+        {"M 245 59 W", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "245"; b.inp_med_ew = "W"; b.inp_med_min = "59"; }, {}},
+        {"M 246 E", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "246"; b.inp_med_ew = "E"; b.inp_med_min = "0"; },
+         {"DEGREES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 245"}},
+        {"M 246 W", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "246"; b.inp_med_ew = "W"; b.inp_med_min = "0"; },
+         {"DEGREES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 245"}},
+        {"Z with a stored meridian of 246 W", [](auto& b) { b.inp_med_deg = "246"; b.inp_med_ew = "W"; },
+         {"DEGREES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 245"}},
         {"M 179 59", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "179"; b.inp_med_ew = "E"; b.inp_med_min = "59"; }, {}},
         {"M with saving -1", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "75"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "-1"; },
          {kSavingLine}},
@@ -209,7 +209,7 @@ TEST(ValidateEventEntry, EachFaultGivesItsLine) {
         {"L with saving .5", [](auto& b) { b.inp_lz = "L"; b.inp_dst = ".5"; },
          {"DAYLIGHT SAVING TIME - Must be 0 or blank with LOACAL TIME"}},
         {"M with blank meridian", [](auto& b) { b.inp_lz = "M"; },
-         {"DEGREES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 225",
+         {"DEGREES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 245",
           "S.T. MERIDIAN EAST/WEST - 'E' or 'W' are the only valid entries",
           "MINUTES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 59"}},
         {"lower-case m", [](auto& b) { b.inp_lz = "m"; b.inp_dst = "-1"; },
@@ -455,6 +455,55 @@ TEST(ValidateEventEntry, RefusesEveryTextTheBoxCheckRefusesAndNothingElseInANeut
             ASSERT_EQ(lines.empty(), !box_refuses) << '"' << text << '"';
         }
     }
+}
+
+// The meridian box, as it is left, and the event check take the same meridians on both
+// sides, at any minutes: the box does not know the side when it is left, so one range
+// serves west and east. It reaches the far ends of local mean time across the date line
+// (a place of Palawan in the Philippines' American-date years, Metlakatla in Alaska's
+// Asian-date years).
+TEST(ValidateEventEntry, TheMeridianBoxAndTheCheckTakeTheSameMeridiansWestAndEast) {
+    using field_rule::meridian_degrees;
+    std::vector<std::string> texts = test::generated_texts(23, 2000);
+    for (int degrees = 0; degrees <= 400; ++degrees) texts.push_back(std::to_string(degrees));
+    for (const char* side : {"W", "E"}) {
+        for (const char* minutes : {"0", "59"}) {
+            for (const std::string& text : texts) {
+                if (text.empty()) continue;
+                EventEntryBoxes b = complete_event();
+                b.inp_lz = "M";
+                b.inp_med_deg = text;
+                b.inp_med_ew = side;
+                b.inp_med_min = minutes;
+                b.inp_dst = "0";
+                std::string msecs;
+                const bool box_refuses = !field_accepts(meridian_degrees, text);
+                ASSERT_EQ(validate_event_entry(b, msecs).empty(), !box_refuses)
+                    << '"' << text << "\" " << side << " " << minutes;
+            }
+        }
+    }
+    // The far ends are taken, and the refusals name the one range.
+    const std::string range = "Must be a number between 0 and " + std::to_string(meridian_degrees.high);
+    for (const auto& [degrees, minutes, side] : {std::tuple{"242", "57", "W"}, std::tuple{"228", "25", "E"}}) {
+        EventEntryBoxes b = complete_event();
+        b.inp_lz = "M";
+        b.inp_med_deg = degrees;
+        b.inp_med_min = minutes;
+        b.inp_med_ew = side;
+        std::string msecs;
+        EXPECT_EQ(validate_event_entry(b, msecs), Lines{}) << degrees << " " << side;
+    }
+    for (const char* side : {"W", "E"}) {
+        EventEntryBoxes b = complete_event();
+        b.inp_lz = "M";
+        b.inp_med_deg = std::to_string(meridian_degrees.high + 1);
+        b.inp_med_min = "0";
+        b.inp_med_ew = side;
+        std::string msecs;
+        EXPECT_EQ(validate_event_entry(b, msecs), Lines{"DEGREES OF S.T. MERIDIAN - Invalid entry - " + range}) << side;
+    }
+    EXPECT_EQ(meridian_degrees.message, "Valid Range 0 to " + std::to_string(meridian_degrees.high));
 }
 
 PlaceEntryBoxes complete_place() {

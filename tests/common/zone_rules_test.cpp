@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace velmorak {
 namespace {
 
@@ -36,6 +38,19 @@ TEST(ZoneRules, KindOfTimeAndMeridianInForceOnTheDay) {
         // 25 June of the Julian calendar is 8 July.
         {"Europe/Moscow", {1916, 6, 25, 12, 0, 0, true}, tt::standard, -2270, "MMT"},
         {"Europe/Moscow", {1916, 6, 25, 12, 0, 0, false}, tt::standard, -2254, "MMT"},
+        // Samoa's first summer east of the date line: +14 is its new standard time of +13
+        // with an hour of saving, not 25 hours on the -11 it kept before the jump.
+        {"Pacific/Apia", {2011, 12, 31, 12, 0, 0, false}, tt::daylight, -11700, "+14"},
+        {"Pacific/Apia", {2011, 11, 15, 12, 0, 0, false}, tt::daylight, 9900, "-10"},
+        {"Pacific/Apia", {2012, 7, 15, 12, 0, 0, false}, tt::standard, -11700, "+13"},
+        // Summer times whose zone moved its standard time while they lasted: Moscow's of
+        // 1991 on Eastern European time, Lisbon's of 1996 on Western European time.
+        {"Europe/Moscow", {1991, 7, 1, 12, 0, 0, false}, tt::daylight, -1800, "EEST"},
+        {"Europe/Lisbon", {1996, 7, 1, 12, 0, 0, false}, tt::daylight, 0, "WEST"},
+        // Montevideo's half hour of 1942-43 on its -3; Hong Kong's of 1941 on its +8, not
+        // on the occupation's +9 that followed.
+        {"America/Montevideo", {1943, 1, 15, 12, 0, 0, false}, tt::half_hour, 2700, "-0230"},
+        {"Asia/Hong_Kong", {1941, 11, 15, 12, 0, 0, false}, tt::half_hour, -7200, "HKWT"},
     };
     for (const auto& c : cases) {
         const ZoneReading r = read_zone(c.zone, c.clock);
@@ -74,6 +89,48 @@ TEST(ZoneRules, PlacesWithoutAZoneOrWithAZoneTheSystemLacks) {
     EXPECT_EQ(unknown.status, ZoneReadingStatus::unknown_zone);
     EXPECT_NE(zone_reading_message(unknown, "Atlantis/Poseidonia", noon).find("Atlantis/Poseidonia"),
               std::string::npos);
+}
+
+// Local mean time in the zone's years of it: the place's own mean time as "L" gives it,
+// unless the zone kept the date of the far side of the date line (then the place's
+// longitude counted the other way round) or another place's mean time (then that).
+TEST(ZoneRules, LocalMeanTimeOnTheDateThePlaceKept) {
+    const struct {
+        const char* zone;
+        LocalClock clock;
+        long longitude;        // seconds of arc west
+        std::optional<int> meridian;  // minutes of arc west
+    } cases[] = {
+        // Tonga kept the Asian date until 1945: Nuku'alofa 175 12 W is 184 48 E.
+        {"Pacific/Tongatapu", {1940, 7, 15, 12, 0, 0, false}, 175 * 3600 + 12 * 60, -(184 * 60 + 48)},
+        // Alaska kept the Asian date until 1867: Anchorage 149 54 W is 210 06 E ...
+        {"America/Anchorage", {1860, 7, 1, 12, 0, 0, false}, 149 * 3600 + 54 * 60, -(210 * 60 + 6)},
+        // ... and Metlakatla 131 34 31 W, the farthest east, 228 25 E.
+        {"America/Metlakatla", {1860, 7, 1, 12, 0, 0, false}, 131 * 3600 + 34 * 60 + 31, -(228 * 60 + 25)},
+        // then the American date, its own longitude.
+        {"America/Anchorage", {1880, 7, 1, 12, 0, 0, false}, 149 * 3600 + 54 * 60, std::nullopt},
+        // The Philippines kept the American date until 1844: Manila 120 58 04 E is
+        // 239 02 W, and Balabac on Palawan (117 02 55 E), the farthest west, 242 57 W.
+        {"Asia/Manila", {1840, 7, 1, 12, 0, 0, false}, -(120 * 3600 + 58 * 60 + 4), 239 * 60 + 2},
+        {"Asia/Manila", {1840, 7, 1, 12, 0, 0, false}, -(117 * 3600 + 2 * 60 + 55), 242 * 60 + 57},
+        {"Asia/Manila", {1880, 7, 1, 12, 0, 0, false}, -(117 * 3600 + 2 * 60 + 55), std::nullopt},
+        // A Chukotka place east of 180 kept Anadyr's Asian date: 169 48 W is 190 12 E.
+        {"Asia/Anadyr", {1900, 7, 1, 12, 0, 0, false}, 169 * 3600 + 48 * 60, -(190 * 60 + 12)},
+        // Sao Tome kept Lisbon's mean time, 36 min 45 s west, from 1884 to 1911; its own before.
+        {"Africa/Sao_Tome", {1900, 7, 1, 12, 0, 0, false}, -(6 * 3600 + 44 * 60), 551},
+        {"Africa/Sao_Tome", {1880, 7, 1, 12, 0, 0, false}, -(6 * 3600 + 44 * 60), std::nullopt},
+        // Zone time is not local mean time.
+        {"Pacific/Tongatapu", {2000, 7, 15, 12, 0, 0, false}, 175 * 3600 + 12 * 60, std::nullopt},
+        // An alias of another zone reads that zone's mean time as its own.
+        {"Europe/Mariehamn", {1880, 7, 1, 12, 0, 0, false}, -(19 * 3600 + 56 * 60), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const ZoneReading r = read_zone(c.zone, c.clock);
+        EXPECT_EQ(mean_time_meridian(c.zone, r, c.longitude), c.meridian) << c.zone << " " << c.clock.year;
+    }
+    EXPECT_NEAR(*zone_list_longitude("Pacific/Tongatapu"), -(175 + 12 / 60.0), 1e-9);
+    EXPECT_NEAR(*zone_list_longitude("Europe/Mariehamn"), 24 + 58 / 60.0, 1e-9);  // Helsinki's
+    EXPECT_EQ(zone_list_longitude("Atlantis/Poseidonia"), std::nullopt);
 }
 
 TEST(ZoneRules, DatesFarFromTheZoneDatabaseStillRead) {

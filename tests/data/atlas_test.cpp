@@ -10,10 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <date/tz.h>
+
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <filesystem>
+#include <iostream>
+#include <map>
 #include <ostream>
 #include <span>
 
@@ -736,9 +740,9 @@ TEST_F(AtlasEastOfTheDateLine, TheZoneInForceIsSavedAndGivesTheUniversalTimeOfTh
         std::int16_t ut_day, ut_month, ut_year;
         double ut_hours;
     } cases[] = {
-        // +14 in its first summer east of the date line, read as a whole meridian: the
-        // standard time before the jump was eleven hours behind Greenwich.
-        {"Apia", "31", "12", "2011", "210", "0", "0", 30, 12, 2011, 22.0},
+        // +14 in its first summer east of the date line: the standard time of +13 its
+        // summer time returned to, with an hour of saving.
+        {"Apia", "31", "12", "2011", "195", "0", "1", 30, 12, 2011, 22.0},
         {"Apia", "15", "1", "2013", "195", "0", "1", 14, 1, 2013, 22.0},         // +13, saving 1
         {"Apia", "15", "7", "2012", "195", "0", "0", 14, 7, 2012, 23.0},         // +13
         {"Nuku'alofa", "15", "6", "2000", "195", "0", "0", 14, 6, 2000, 23.0},   // +13
@@ -763,6 +767,226 @@ TEST_F(AtlasEastOfTheDateLine, TheZoneInForceIsSavedAndGivesTheUniversalTimeOfTh
         EXPECT_EQ(check_entry_window(entry, false), std::vector<std::string>{});
         EXPECT_NEAR(universal_time(), julian_day(c.ut_day, c.ut_month, c.ut_year, "G", c.ut_hours / 24.0), 1e-9);
     }
+}
+
+// Places in their years of local mean time, some of them on the far side of the date
+// line from the date their zone kept, one keeping another town's mean time.
+class AtlasLocalMeanTime : public AtlasEastOfTheDateLine {
+protected:
+    void SetUp() override {
+        AtlasEastOfTheDateLine::SetUp();
+        const Row rows[] = {
+            {"Anchorage", "Alaska", "United States", {"61", "N", "13", "5"}, {"149", "W", "54", "0"}, "America/Anchorage", 291826},
+            {"Metlakatla", "Alaska", "United States", {"55", "N", "7", "37"}, {"131", "W", "34", "31"}, "America/Metlakatla", 1405},
+            {"Manila", "Metro Manila", "Philippines", {"14", "N", "36", "16"}, {"120", "E", "59", "0"}, "Asia/Manila", 1600000},
+            {"Balabac", "Mimaropa", "Philippines", {"7", "N", "59", "12"}, {"117", "E", "2", "55"}, "Asia/Manila", 40000},
+            {"Uelen", "Chukotka", "Russia", {"66", "N", "9", "36"}, {"169", "W", "48", "34"}, "Asia/Anadyr", 720},
+            {"Sao Tome", "Agua Grande", "Sao Tome and Principe", {"0", "N", "20", "10"}, {"6", "E", "43", "30"}, "Africa/Sao_Tome", 53300},
+        };
+        add_rows(*place_database, rows);
+    }
+};
+
+// Each place's mean time on the date its zone kept: the atlas writes a meridian beyond 180
+// degrees for a place on the far side of the date line, and a borrowed mean time as its
+// meridian; the event check and the meridian box take what it writes, and the chart reads
+// the Universal Time of the place's clock.
+TEST_F(AtlasLocalMeanTime, TheChartTakesTheMeanTimeOfThePlaceOnTheDateItsZoneKept) {
+    const struct {
+        const char* place;
+        const char* day;
+        const char* month;
+        const char* year;
+        const char* lz;
+        const char* meridian;
+        const char* side;
+        const char* minutes;
+        // The Universal Time of noon there.
+        std::int16_t ut_day, ut_month, ut_year;
+        int ut_hours, ut_minutes, ut_seconds;
+    } cases[] = {
+        // Tonga kept the Asian date until 1945: +12:19:12, not -11:40:48 a day late.
+        {"Nuku'alofa", "15", "7", "1940", "M", "184", "E", "48", 14, 7, 1940, 23, 40, 48},
+        // Alaska kept the Asian date until 1867, then the American one.
+        {"Anchorage", "1", "7", "1860", "M", "210", "E", "6", 30, 6, 1860, 21, 59, 36},
+        {"Anchorage", "1", "7", "1880", "L", "15", "E", "0", 1, 7, 1880, 21, 59, 36},
+        {"Metlakatla", "1", "7", "1860", "M", "228", "E", "25", 30, 6, 1860, 20, 46, 20},
+        // The Philippines kept the American date until 1844, then the Asian one.
+        {"Manila", "1", "7", "1840", "M", "239", "W", "1", 2, 7, 1840, 3, 56, 4},
+        {"Manila", "1", "7", "1880", "L", "15", "E", "0", 1, 7, 1880, 3, 56, 4},
+        {"Balabac", "1", "7", "1840", "M", "242", "W", "57", 2, 7, 1840, 4, 11, 48},
+        // Chukotka east of 180 degrees kept Anadyr's Asian date until 1924.
+        {"Uelen", "1", "7", "1900", "M", "190", "E", "11", 30, 6, 1900, 23, 19, 16},
+        // Samoa and the Chatham Islands kept the Asian date until 1892 and 1868.
+        {"Apia", "1", "7", "1880", "M", "188", "E", "14", 30, 6, 1880, 23, 27, 4},
+        {"Waitangi", "1", "7", "1860", "M", "183", "E", "27", 30, 6, 1860, 23, 46, 12},
+        // Sao Tome kept Lisbon's mean time, 36 min 45 s west, from 1884 to 1911 ...
+        {"Sao Tome", "1", "7", "1900", "M", "9", "W", "11", 1, 7, 1900, 12, 36, 44},
+        // ... and its own before.
+        {"Sao Tome", "1", "7", "1880", "L", "15", "E", "0", 1, 7, 1880, 11, 33, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.place) + " " + c.day + "/" + c.month + "/" + c.year);
+        messages.clear();
+        look_up(c.place, c.day, c.month, c.year, "12", "0");
+        EXPECT_TRUE(messages.empty()) << messages.last().text;
+        EXPECT_EQ(box(C::inp_lz), c.lz);
+        // "L" leaves the meridian boxes as they were.
+        EXPECT_EQ(box(C::inp_med_deg), c.meridian);
+        EXPECT_EQ(box(C::inp_med_ew), c.side);
+        EXPECT_EQ(box(C::inp_med_min), c.minutes);
+        if (std::string(c.lz) == "L") {
+            // The event check wants no meridian with local mean time.
+            entry.set_text(C::inp_med_deg, "0");
+            entry.set_text(C::inp_med_min, "0");
+        } else {
+            EXPECT_EQ(box(C::inp_dst), "0");
+            for (C field : {C::inp_med_deg, C::inp_med_ew, C::inp_med_min})
+                EXPECT_FALSE(leave_entry_field(entry, field, {}, messages).return_focus);
+            EXPECT_TRUE(messages.empty()) << messages.last().text;
+        }
+        entry.set_text(C::inp_event, "Birth");
+        entry.set_text(C::inp_surname, "Smith");
+        EXPECT_EQ(check_entry_window(entry, false), std::vector<std::string>{});
+        EXPECT_EQ(stored_event_faults(entry_window_columns(entry)), std::vector<std::string>{});
+        const double hours = c.ut_hours + c.ut_minutes / 60.0 + c.ut_seconds / 3600.0;
+        EXPECT_NEAR(universal_time(), julian_day(c.ut_day, c.ut_month, c.ut_year, "G", hours / 24.0), 1e-8);
+    }
+}
+
+// The local dates in a zone's years of local mean time that the walk below reads: two
+// days inside each end of every period of it (the first period's beginning is open).
+std::vector<date::local_days> mean_time_days(const std::string& zone_name) {
+    std::vector<date::local_days> days;
+    const date::time_zone* zone = date::locate_zone(zone_name);
+    const auto first = date::sys_days{date::year(1700) / 1 / 1};
+    for (date::sys_info info = zone->get_info(first); info.end < date::sys_days{date::year(1950) / 1 / 1};
+         info = zone->get_info(info.end)) {
+        if (info.abbrev != "LMT") continue;
+        const auto local_day = [&](date::sys_seconds t) {
+            return date::floor<date::days>(date::local_seconds{(t + info.offset).time_since_epoch()});
+        };
+        const date::local_days last = local_day(info.end) - date::days{2};
+        days.push_back(last);
+        if (info.begin > first) {
+            const date::local_days early = local_day(info.begin) + date::days{2};
+            if (early < last) days.push_back(early);
+        }
+    }
+    return days;
+}
+
+// Delivered places at noon on dates in their zones' years of local mean time: every place
+// across the date line from its zone's date, and a bounded walk of each country (its most
+// populous places and a sample through the rest):
+// what the atlas writes passes the meridian box and the event check, and the chart reads
+// the instant of the place's own mean time on the date its zone kept, or of the mean time
+// the zone rules give when the place kept a borrowed one. The date is what the old fault
+// got wrong: a day off for places across the date line from their zone's date.
+TEST(AtlasOverTheDeliveredPlaces, LocalMeanTimeGivesTheInstantOfThePlacesClockOnTheDateItsZoneKept) {
+    VELMORAK_NEED_TEST_DATA("place.mdb");
+    testing::TempFolder folder;
+    std::filesystem::copy_file(std::filesystem::path(testing::test_data_folder()) / "place.mdb", folder.file("place.mdb"));
+    auto database = db::Database::open(folder.file("place.mdb"));
+    Atlas atlas(*database);
+    AtlasLookup lookup(atlas);
+    RecordingMessages messages;
+    EntryRuleOptions options;
+    options.pc_atlas = true;
+    std::map<std::string, std::vector<date::local_days>> days_of_zone;
+    constexpr std::size_t kMostPopulous = 150, kSampled = 150;
+    std::size_t read = 0, across = 0, borrowed = 0, beyond_180 = 0;
+    int far_west = 0, far_east = 0;  // minutes of arc
+    std::string far_west_place, far_east_place;
+    for (const std::uint32_t country : atlas.countries_in_order()) {
+        const std::vector<std::uint32_t> places = atlas.search("", country, Atlas::kAny, 1000000);
+        const std::size_t stride = places.size() > kMostPopulous ? std::max<std::size_t>(1, (places.size() - kMostPopulous) / kSampled) : 1;
+        lookup.matches = places;
+        for (std::size_t row = 0; row < places.size(); ++row) {
+            const std::uint32_t p = places[row];
+            const std::string zone_name(atlas.zone_name(p));
+            if (zone_name.empty()) continue;
+            auto [known, fresh] = days_of_zone.try_emplace(zone_name);
+            if (fresh) known->second = mean_time_days(zone_name);
+            const bool sampled = row < kMostPopulous || (row - kMostPopulous) % stride == 0;
+            for (const date::local_days day : known->second) {
+                // The place's own mean time, whole days from the zone's offset: on the date
+                // the zone kept. Every place across the date line from it is walked.
+                const date::local_seconds noon = day + std::chrono::hours{12};
+                const date::sys_info info = date::locate_zone(zone_name)->get_info(noon).first;
+                const double offset = static_cast<double>(info.offset.count());
+                const double own = -static_cast<double>(atlas.place(p).longitude) / 15.0;
+                const double own_on_date = own + 86400.0 * std::round((offset - own) / 86400.0);
+                if (!sampled && own_on_date == own) continue;
+                const date::year_month_day ymd{day};
+                AtlasControl& control = lookup.control;
+                control.Day = static_cast<unsigned>(ymd.day());
+                control.Month = static_cast<unsigned>(ymd.month());
+                control.Year = static_cast<int>(ymd.year());
+                control.Hour = 12;
+                control.Minute = control.Second = 0;
+                control.julian = false;
+                lookup.choose(row);
+                const std::string where = std::string(atlas.name(p)) + ", " + std::string(atlas.country_name(p)) + " (" +
+                                          zone_name + ") " + date::format("%F", day);
+                SCOPED_TRACE(where);
+                ASSERT_EQ(control.TimeType, atlas_time_type::local_mean_time);
+                EntryWindowModel entry = event_boxes("Here", std::to_string(control.Day).c_str(),
+                                                     std::to_string(control.Month).c_str(),
+                                                     std::to_string(control.Year).c_str(), "12", "0");
+                entry.set_text(C::inp_secs, "0");
+                entry.set_text(C::inp_event, "Birth");
+                entry.set_text(C::inp_surname, "Smith");
+                for (auto [box, text] : {std::pair{C::inp_lz, "L"}, {C::inp_time_zone, ""}, {C::inp_med_deg, "0"},
+                                         {C::inp_med_ew, "W"}, {C::inp_med_min, "0"}, {C::inp_dst, "0"}})
+                    entry.set_text(box, text);
+                const AtlasOutcome outcome = lookup.update_event(false, messages);
+                ASSERT_TRUE(outcome.hide_window);
+                apply_entry_writes(entry, outcome.writes, options, messages);
+                ASSERT_TRUE(messages.empty()) << messages.last().text;
+                ++read;
+                if (entry.text(C::inp_lz) == "M") {
+                    for (C field : {C::inp_med_deg, C::inp_med_ew, C::inp_med_min})
+                        ASSERT_FALSE(leave_entry_field(entry, field, options, messages).return_focus) << messages.last().text;
+                    const int meridian = std::stoi(entry.text(C::inp_med_deg)) * 60 + std::stoi(entry.text(C::inp_med_min));
+                    if (meridian > 180 * 60) ++beyond_180;
+                    if (entry.text(C::inp_med_ew) == "W" && meridian > far_west) far_west = meridian, far_west_place = where;
+                    if (entry.text(C::inp_med_ew) == "E" && meridian > far_east) far_east = meridian, far_east_place = where;
+                }
+                ASSERT_EQ(check_entry_window(entry, false), std::vector<std::string>{});
+                ASSERT_EQ(stored_event_faults(entry_window_columns(entry)), std::vector<std::string>{});
+
+                // The instants: the chart's, the zone rules', and the place's own mean time
+                // on the date the zone kept.
+                const EventColumns e = entry_window_columns(entry);
+                EventTimeFields t;
+                t.F_day = e[15], t.F_month = e[16], t.F_year = e[17], t.F_gj = e[18];
+                t.F_hours = e[19], t.F_mins = e[20], t.F_secs = e[21], t.F_msecs = "0";
+                t.F_long_deg = e[11], t.F_long_ew = e[12], t.F_long_min = e[13], t.F_long_sec = e[14];
+                t.F_lz = e[24], t.F_med_deg = e[25], t.F_med_ew = e[26], t.F_med_min = e[27], t.F_dst = e[28];
+                const double chart = event_julian_day(t);
+                const double noon_jd = julian_day(static_cast<std::int16_t>(control.Day), static_cast<std::int16_t>(control.Month),
+                                                  static_cast<std::int16_t>(control.Year), "G", 0.5);
+                const double by_zone_rules = noon_jd - offset / 86400.0;
+                const double by_own_mean_time = noon_jd - own_on_date / 86400.0;
+                // A meridian in whole minutes of arc is within 2 s of time of the mean time.
+                constexpr double kTwoSeconds = 2.0 / 86400.0 + 1e-9;
+                const bool own_time = std::abs(chart - by_own_mean_time) <= kTwoSeconds;
+                const bool zone_time = std::abs(chart - by_zone_rules) <= kTwoSeconds;
+                ASSERT_TRUE(own_time || zone_time) << "chart " << (chart - by_zone_rules) * 86400.0
+                                                   << " s from the zone rules, " << (chart - by_own_mean_time) * 86400.0
+                                                   << " s from the place's mean time";
+                if (own_on_date != own) ++across;
+                if (!own_time) ++borrowed;
+            }
+        }
+    }
+    std::cout << read << " look-ups, " << across << " across the date line, " << borrowed
+              << " borrowed mean time, " << beyond_180 << " meridians beyond 180; farthest west " << far_west / 60 << " "
+              << far_west % 60 << " (" << far_west_place << "), east " << far_east / 60 << " " << far_east % 60 << " ("
+              << far_east_place << ")\n";
+    EXPECT_GT(across, 4000u);
+    EXPECT_GT(borrowed, 0u);
 }
 
 TEST_F(AtlasUpdate, TwelveHourClockGivesAmBeforeNoonAndPmFromNoonWithMidnightAndNoonAtZero) {

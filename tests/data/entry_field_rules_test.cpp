@@ -52,10 +52,9 @@ std::vector<LeaveCase> leave_cases() {
         {"day 32", C::INP_DAY, {{C::INP_DAY, "32"}}, false, false, {"Invalid number of days - Valid Range 1 to 31"}, true},
         {"month 13", C::INP_MONTH, {{C::INP_MONTH, "13"}}, false, false, {"Invalid month - Valid Range 1 to 12"}, true},
         {"latitude 91", C::inp_lat_deg, {{C::inp_lat_deg, "91"}}, false, false, {"Valid Range 0 to 90"}, true},
-        // A meridian reaches 225 degrees east; its side is checked with the whole window.
-        {"meridian 225", C::inp_med_deg, {{C::inp_med_deg, "225"}}},
-        {"meridian 226", C::inp_med_deg, {{C::inp_med_deg, "226"}}, false, false,
-         {"Valid Range 0 to 180 W, 0 to 225 E"}, true},
+        // A meridian reaches 245 degrees, west or east: one range for both sides.
+        {"meridian 245", C::inp_med_deg, {{C::inp_med_deg, "245"}}},
+        {"meridian 246", C::inp_med_deg, {{C::inp_med_deg, "246"}}, false, false, {"Valid Range 0 to 245"}, true},
         {"longitude 181", C::inp_long_deg, {{C::inp_long_deg, "181"}}, false, false, {"Valid Range 0 to 180"}, true},
         {"minus first passes the characters, fails the range", C::inp_mins, {{C::inp_mins, "-5"}},
          false, false, {"Range 0 to 59"}, true},

@@ -256,8 +256,11 @@ TEST_F(AtlasInTheProgram, APlaceMoreThanTwelveHoursEastIsStoredAndChartedAtItsUn
         std::int16_t ut_day, ut_month, ut_year;
         double ut_hours;
     } cases[] = {
-        {"Apia", "31", "12", "2011", "Samoa", "210", 30, 12, 2011, 22.0},
+        // +14 in Samoa's first summer east of the date line: +13 with an hour of saving.
+        {"Apia", "31", "12", "2011", "Samoa", "195", 30, 12, 2011, 22.0},
         {"Nuku‘alofa", "15", "6", "2000", "Tonga", "195", 14, 6, 2000, 23.0},
+        // Tonga kept the Asian date in its years of local mean time, until 1945.
+        {"Nuku‘alofa", "15", "7", "1940", "Tonga", "184", 14, 7, 1940, 23.0 + 40.8 / 60.0},
     };
     test::ErrorListAnswerer answerer;
     for (const auto& c : cases) {

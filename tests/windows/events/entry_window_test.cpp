@@ -276,6 +276,55 @@ TEST(EventEntryWindow, RefusedDateOrTimeIsToldAndNothingIsSaved) {
     }
 }
 
+// The S.T. Meridian box, as it is left, refuses what saving the event refuses, west and
+// east alike, and its message names the one range; the far-end meridians the atlas writes
+// for local mean time across the date line (a place of Palawan in the Philippines'
+// American-date years, Metlakatla in Alaska's Asian-date ones) pass both.
+TEST(EventEntryWindow, TheMeridianBoxRefusesWhatTheSaveRefusesWestAndEastAndNamesTheRange) {
+    const struct {
+        const char* degrees;
+        const char* side;
+        const char* minutes;
+        bool refused;
+    } cases[] = {
+        {"250", "w", "0", true}, {"250", "e", "0", true}, {"200", "w", "0", false},
+        {"242", "w", "57", false}, {"228", "e", "25", false}, {"245", "w", "59", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.degrees) + " " + c.side + " " + c.minutes);
+        EntryWorld w;
+        open_new_event(w);
+        const std::pair<C, const char*> typed[] = {
+            {C::inp_surname, "Smith"}, {C::inp_place, "Balabac"}, {C::INP_DAY, "1"},      {C::INP_MONTH, "7"},
+            {C::INP_YEAR, "1840"},     {C::INP_GJ, "g"},          {C::inp_hours, "12"},   {C::inp_mins, "0"},
+            {C::inp_secs, "0"},        {C::inp_lat_deg, "7"},     {C::inp_lat_ns, "n"},   {C::inp_lat_min, "59"},
+            {C::inp_lat_sec, "0"},     {C::inp_long_deg, "117"},  {C::inp_long_ew, "e"},  {C::inp_long_min, "2"},
+            {C::inp_long_sec, "55"},   {C::inp_lz, "m"},          {C::inp_med_ew, c.side}, {C::inp_med_min, c.minutes},
+            {C::inp_dst, "0"}};
+        w.type(C::inp_event, "Birth");
+        for (const auto& [box, text] : typed) w.type(box, text);
+        ASSERT_TRUE(w.messages.empty()) << w.messages.last().text;
+        w.type(C::inp_med_deg, c.degrees);
+        if (c.refused) {
+            ASSERT_EQ(w.messages.shown().size(), 1u);
+            EXPECT_EQ(w.messages.last().text, "Valid Range 0 to 245");
+            EXPECT_EQ(w.focused(), w.window->box(C::inp_med_deg));
+        } else {
+            EXPECT_TRUE(w.messages.empty()) << w.messages.last().text;
+        }
+        w.press("add_event");
+        if (c.refused) {
+            ASSERT_EQ(w.errors.shown.size(), 1u);
+            EXPECT_EQ(w.errors.shown[0], std::vector<std::string>{
+                                             "DEGREES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 245"});
+            EXPECT_EQ(w.event_count(), 2);
+        } else {
+            EXPECT_TRUE(w.errors.shown.empty()) << w.errors.shown[0][0];
+            EXPECT_EQ(w.event_count(), 3);
+        }
+    }
+}
+
 TEST(EventEntryWindow, ADateTheTablesCannotServeIsListedWithTheSpanAndNothingIsKept) {
     EntryWorld w;
     open_new_event(w);
