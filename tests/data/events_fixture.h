@@ -118,6 +118,18 @@ inline std::vector<std::string> surnames(const std::string& file, const std::str
     return out;
 }
 
+// Turns the first event of table "Events" in `file` into another person, Bea Brown, as a
+// copy of the file may have done since an event was read from it.
+inline void make_first_event_another_person(const std::string& file) {
+    auto database = db::Database::open(file);
+    auto rs = database->open_table("Events");
+    rs->move_first();
+    rs->edit();
+    rs->set("F_Surname", "Brown");
+    rs->set("F_Firstname", "Bea");
+    rs->update();
+}
+
 // Creates `folder/name` as an events database with the given event tables.
 inline std::shared_ptr<db::Database> make_events_database(const std::string& file,
                                                           const std::vector<std::string>& tables) {

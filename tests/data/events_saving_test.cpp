@@ -465,16 +465,8 @@ TEST(EventSaving, ACopyOfTheFileRefusesAnEventReadFromTheFileNamingThatFile) {
         const std::string original = fs::canonical(world.location.events_database->path()).string();
         const std::string copy = s.data.folder() + "Copy.zod.mdb";
         fs::copy_file(original, copy);
-        {
-            // In the copy that row has since become another person.
-            auto database = db::Database::open(copy);
-            auto rs = database->open_table("Events");
-            rs->move_first();
-            rs->edit();
-            rs->set("F_Surname", "Brown");
-            rs->set("F_Firstname", "Bea");
-            rs->update();
-        }
+        // In the copy that row has since become another person.
+        test::make_first_event_another_person(copy);
         std::string active_file = copy;
         if (c.in_place) {
             fs::rename(copy, original);

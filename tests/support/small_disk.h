@@ -1,19 +1,15 @@
 #pragma once
 // A real full disk for tests of what the program tells when a disk fills: a forked child
-// enters a user and mount namespace of its own (which needs no privileges where the
-// system allows unprivileged user namespaces), mounts a tmpfs of a given size over a
-// folder and runs a piece of work there. The text the work returns comes back to the
-// test; the mount ends with the child.
+// enters a user and mount namespace of its own (support/own_mounts.h), mounts a tmpfs of a
+// given size over a folder and runs a piece of work there. The text the work returns comes
+// back to the test; the mount ends with the child.
 
-#include <sched.h>
+#include "support/own_mounts.h"
+
 #include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,48 +21,11 @@ namespace velmorak::test {
 // then skips, saying so). What the work throws comes back as "thrown: " and its text.
 inline std::optional<std::string> on_a_small_disk(const std::filesystem::path& folder, std::uintmax_t bytes,
                                                   const std::function<std::string()>& work) {
-    constexpr int kRefused = 42;
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) return std::nullopt;
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    const pid_t child = ::fork();
-    if (child < 0) return std::nullopt;
-    if (child == 0) {
-        ::close(pipe_fds[0]);
-        const auto put = [](const char* file, const std::string& text) {
-            std::ofstream(file) << text;
-        };
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(kRefused);
-        put("/proc/self/setgroups", "deny");
-        put("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1");
-        put("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
-        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(kRefused);
+    return with_own_mounts([&]() -> std::optional<std::string> {
         const std::string size = "size=" + std::to_string(bytes);
-        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) != 0) ::_exit(kRefused);
-        std::string text;
-        try {
-            text = work();
-        } catch (const std::exception& error) {
-            text = std::string("thrown: ") + error.what();
-        }
-        for (std::size_t sent = 0; sent < text.size();) {
-            const ssize_t n = ::write(pipe_fds[1], text.data() + sent, text.size() - sent);
-            if (n <= 0) break;
-            sent += static_cast<std::size_t>(n);
-        }
-        ::_exit(0);
-    }
-    ::close(pipe_fds[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipe_fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kRefused) return std::nullopt;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child ended with status " + std::to_string(status);
-    return text;
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) != 0) return std::nullopt;
+        return work();
+    });
 }
 
 }  // namespace velmorak::test

@@ -511,15 +511,7 @@ TEST(EventTools, ACopyOfTheFileMadeActiveNeitherTakesNorLosesAnEventOfTheFile) {
     const std::string original = fs::canonical(r.program.events.events_database->path()).string();
     const std::string copy = (fs::canonical(r.folder.path()) / "Copy.zod.mdb").string();
     fs::copy_file(original, copy);
-    {
-        auto database = db::Database::open(copy);
-        auto rs = database->open_table("Events");
-        rs->move_first();
-        rs->edit();
-        rs->set("F_Surname", "Brown");
-        rs->set("F_Firstname", "Bea");
-        rs->update();
-    }
+    test::make_first_event_another_person(copy);
 
     QTest::mouseClick(r.main_button("open_db"), Qt::LeftButton);
     EventsDatabaseWindow& select = r.shell.events_database_window();
@@ -796,15 +788,7 @@ TEST(EventTools, AFilePutBackInPlaceTakesASaveOnlyWhereItHoldsTheRecordRead) {
         ASSERT_EQ(r.shell.main_window().findChild<QLabel*>("Ac_db")->text(), "OTHER");
 
         fs::copy_file(file, kept);
-        if (other_person) {
-            auto database = db::Database::open(kept);
-            auto rs = database->open_table("Events");
-            rs->move_first();
-            rs->edit();
-            rs->set("F_Surname", "Brown");
-            rs->set("F_Firstname", "Bea");
-            rs->update();
-        }
+        if (other_person) test::make_first_event_another_person(kept);
         struct stat before {};
         ::stat(file.c_str(), &before);
         fs::remove(file);
