@@ -22,11 +22,14 @@ using velmorak::bench::ChildRun;
 
 std::string place_file() { return velmorak::bench::data_folder() + "/place.mdb"; }
 
-// The program with the probe of atlas_keys/atlas_keys_probe.cpp, run in `folder`.
-ChildRun walk_once(const fs::path& folder) {
+// The program with the probe of atlas_keys/atlas_keys_probe.cpp, run in `folder`: the
+// walk through the keys, or with `city` the first opening with that place handed over.
+ChildRun walk_once(const fs::path& folder, const char* city = nullptr) {
+    std::vector<std::pair<std::string, std::string>> environment = {{"QT_QPA_PLATFORM", "offscreen"}};
+    if (city) environment.emplace_back("VELMORAK_PROBE_CITY", city);
     return velmorak::bench::run_child(velmorak::bench::program_beside("velmorak_atlas_keys_probe"), {}, folder,
-                                      folder / "atlas_keys.log", {{"QT_QPA_PLATFORM", "offscreen"}},
-                                      "texas_cpu_ms");
+                                      folder / "atlas_keys.log", environment,
+                                      city ? "atlas_open_with_city_cpu_ms" : "atlas_open_after_save_cpu_ms");
 }
 
 // A copy of the data folder whose options have the atlas in use, under bench_atlas
@@ -50,12 +53,17 @@ fs::path atlas_folder() {
 // Each iteration a new process: the program started in the atlas folder walks by keys
 // to the atlas for an event with no place and gives it, one at a time, the keys and
 // choices the counters name (CPU ms of each, from the key to the repainted window):
-// atlas_open (the place button), first_letter ("S", the first key the process ever
-// handles), second_letter ("Sa"), emptied_city (Ctrl+A, Delete), united_states (the
-// State list's United States, City empty), first_letter_in_country ("S" there),
-// emptied_city_in_country (Backspace), to_county_list (Shift+Tab to the County list, which
-// lists the country's regions then), alaska and texas (the County list's Alaska, a region
-// of few places, and Texas). The Time is the first letter's wall time.
+// atlas_open (the place button, the first opening of the process, City empty),
+// first_letter ("S", the first key the process ever handles), second_letter ("Sa"),
+// emptied_city (Ctrl+A, Delete), united_states (the State list's United States, City
+// empty), first_letter_in_country ("S" there), second_letter_in_country ("Sa" there),
+// emptied_city_in_country (two Backspaces), to_county_list (Shift+Tab to the County list,
+// which lists the country's regions then), alaska and texas (the County list's Alaska, a
+// region of few places, and Texas), then atlas_open_after_save (the place button again,
+// City empty, once the event has had a place and is saved with ADD EVENT); and, in another
+// new process,
+// atlas_open_with_city (the first opening with "London" handed over). The Time is the
+// first letter's wall time.
 void BM_AtlasKeys(benchmark::State& state) {
     if (!velmorak::bench::have_data_files({"option.mdb", "place.mdb", "outer3.mdb", "asteroid.mdb", "stars.mdb"}))
         return state.SkipWithError("no prepared data folder in VELMORAK_DATA");
@@ -66,16 +74,18 @@ void BM_AtlasKeys(benchmark::State& state) {
         return state.SkipWithError(error.what());
     }
     for (auto _ : state) {
-        ChildRun run;
+        ChildRun run, with_city;
         try {
             run = walk_once(folder);
+            with_city = walk_once(folder, "London");
         } catch (const std::exception& error) {
             state.SkipWithError(error.what());
             break;
         }
         state.SetIterationTime(run.report["first_letter_wall_ms"] / 1e3);
-        for (const auto& [name, value] : run.report)
-            if (name.ends_with("_cpu_ms")) state.counters[name] = value;
+        for (const ChildRun* each : {&run, &with_city})
+            for (const auto& [name, value] : each->report)
+                if (name.ends_with("_cpu_ms")) state.counters[name] = value;
     }
 }
 BENCHMARK(BM_AtlasKeys)

@@ -6,7 +6,11 @@
 // from the key to the moment the window has done everything it does with it (the
 // search, the chosen place's zone, the list, the repaint), and writes them to the file
 // named by VELMORAK_PROBE_REPORT ("name_cpu_ms value", "name_wall_ms value" lines),
-// then ends the process. The first key is the first the process ever handles.
+// then ends the process. The first key is the first the process ever handles. After
+// the table it takes a place (Houston) for the event, saves the event with ADD EVENT,
+// empties the place box and opens the atlas again (atlas_open_after_save). With VELMORAK_PROBE_CITY set, the event
+// has that place before the first opening, which is then the only step
+// (atlas_open_with_city).
 //
 // Instructions, which a busy machine does not change: run the program in the
 // benchmark's folder (build/bench_atlas/keys) under
@@ -19,12 +23,16 @@
 #include "main_window_shown.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMetaObject>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -32,6 +40,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <unistd.h>
 #include <functional>
 #include <string>
 #include <utility>
@@ -104,6 +113,21 @@ void walk() {
     type_into(entry, "inp_mins", "0");
     auto* place_button = entry->findChild<QToolButton*>("place");
     if (!place_button) give_up("no place button");
+    if (const char* city_text = std::getenv("VELMORAK_PROBE_CITY")) {
+        // The first opening with a place handed over, in a process of its own.
+        type_into(entry, "inp_place", city_text);
+        const auto [cpu_ms, wall_ms] = timed_step([&] { QTest::mouseClick(place_button, Qt::LeftButton); });
+        auto* atlas = window_named<QWidget>("pcatlas");
+        if (!atlas || !atlas->isVisible()) give_up("the place button showed no atlas (is pc_atlas set?)");
+        report.emplace_back("atlas_open_with_city_cpu_ms", cpu_ms);
+        report.emplace_back("atlas_open_with_city_wall_ms", wall_ms);
+        if (const char* path = std::getenv("VELMORAK_PROBE_REPORT")) {
+            std::ofstream out(path);
+            for (const auto& [name, value] : report) out << name << ' ' << value << '\n';
+        }
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
 
     QLineEdit* city = nullptr;
     QComboBox* state = nullptr;
@@ -119,7 +143,11 @@ void walk() {
          }},
         {"united_states", [&] { state->setCurrentIndex(state->findText("United States")); }},
         {"first_letter_in_country", [&] { QTest::keyClick(city, Qt::Key_S, Qt::ShiftModifier); }},
-        {"emptied_city_in_country", [&] { QTest::keyClick(city, Qt::Key_Backspace); }},
+        {"second_letter_in_country", [&] { QTest::keyClick(city, Qt::Key_A); }},
+        {"emptied_city_in_country", [&] {
+             QTest::keyClick(city, Qt::Key_Backspace);
+             QTest::keyClick(city, Qt::Key_Backspace);
+         }},
         {"to_county_list", [&] { QTest::keyClick(city, Qt::Key_Backtab, Qt::ShiftModifier); }},
         {"alaska", [&] { county->setCurrentIndex(county->findText("Alaska")); }},
         {"texas", [&] { county->setCurrentIndex(county->findText("Texas")); }},
@@ -142,6 +170,48 @@ void walk() {
     }
     if (city->text() != "" || state->currentText() != "United States" || county->currentText() != "Texas")
         give_up("the keys did not reach the atlas");
+    // Houston for the event (Enter in City: UPDATE EVENT), a name, ADD EVENT: the event is
+    // saved; then the atlas opens again.
+    city->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(city, "Houston");
+    settle();
+    QTest::keyClick(city, Qt::Key_Return);
+    settle();
+    auto* atlas_window = window_named<QWidget>("pcatlas");
+    if (atlas_window->isVisible()) give_up("UPDATE EVENT left the atlas open");
+    // A name of this process's own: the folder keeps the events earlier walks saved.
+    type_into(entry, "inp_surname", ("Probe" + std::to_string(::getpid())).c_str());
+    auto* add_event = entry->findChild<QAbstractButton*>("add_event");
+    if (!add_event) give_up("no ADD EVENT button");
+    // A window the save shows modally (the error list, a message) ends the probe: the
+    // event was not saved as the walk needs.
+    QTimer modal_watch;
+    QObject::connect(&modal_watch, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            std::fprintf(stderr, "atlas probe: the save showed %s\n", modal->objectName().toUtf8().constData());
+            for (QWidget* child : modal->findChildren<QWidget*>()) {
+                if (auto* list = qobject_cast<QListWidget*>(child))
+                    for (int i = 0; i < list->count(); ++i)
+                        std::fprintf(stderr, "  %s\n", list->item(i)->text().toUtf8().constData());
+                if (auto* label = qobject_cast<QLabel*>(child))
+                    std::fprintf(stderr, "  %s\n", label->text().toUtf8().constData());
+            }
+            give_up("the save was refused");
+        }
+    });
+    modal_watch.start(100);
+    QTest::mouseClick(add_event, Qt::LeftButton);
+    settle();
+    modal_watch.stop();
+    // The saved event's place taken out again, so the atlas opens with City empty as at
+    // first.
+    type_into(entry, "inp_place", "");
+    {
+        const auto [cpu_ms, wall_ms] = timed_step([&] { QTest::mouseClick(place_button, Qt::LeftButton); });
+        if (!atlas_window->isVisible()) give_up("the place button showed no atlas after the save");
+        report.emplace_back("atlas_open_after_save_cpu_ms", cpu_ms);
+        report.emplace_back("atlas_open_after_save_wall_ms", wall_ms);
+    }
     if (const char* path = std::getenv("VELMORAK_PROBE_REPORT")) {
         std::ofstream out(path);
         for (const auto& [name, value] : report) out << name << ' ' << value << '\n';

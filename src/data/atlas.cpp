@@ -1,6 +1,7 @@
 #include "data/atlas.h"
 
 #include "core/legacy_numeric.h"
+#include "platform/db/change_count.h"
 #include "platform/db/text_order.h"
 #include "platform/runtime_error.h"
 
@@ -127,10 +128,11 @@ std::uint32_t Atlas::region_id(std::string_view name) {
     return id;
 }
 
-Atlas::Held& Atlas::held() {
-    if (held_.write_count != db::write_count()) {
+Atlas::Held& Atlas::held(db::Database& database) {
+    const std::uint64_t changes = db::change_count(database);
+    if (held_.change_count != changes) {
         held_ = Held{};
-        held_.write_count = db::write_count();
+        held_.change_count = changes;
     }
     return held_;
 }
@@ -142,7 +144,7 @@ std::optional<std::size_t> Atlas::ZoneRows::position(std::int64_t wanted) const 
 }
 
 const Atlas::ZoneRows& Atlas::zone_rows(db::Database& database) {
-    Held& kept = held();
+    Held& kept = held(database);
     if (kept.zones) return *kept.zones;
     ZoneRows zones;
     const std::array<std::string, 3> fields = {"population", "tpl_country", "tpl_region"};
@@ -188,8 +190,38 @@ const Atlas::ZoneRows& Atlas::zone_rows(db::Database& database) {
     return *kept.zones;
 }
 
+Atlas::ZoneRows Atlas::zone_rows_of_range(db::Database& database, const std::string& letters) {
+    ZoneRows zones;
+    const std::array<std::string, 3> fields = {"population", "tpl_country", "tpl_region"};
+    database.open_table(kZoneTable)->read_text_range(
+        kNameIndex, fields, letters, range_end(letters), [&](std::span<const db::Value> v, const db::Bookmark& mark) {
+            if (!zones.mark) zones.mark = mark;
+            zones.row.push_back(mark.row);
+            zones.population.push_back(population_of(v[0]));
+            zones.country.push_back(country_id(v[1].text_view()));
+            zones.region.push_back(region_id(v[2].text_view()));
+        });
+    return zones;
+}
+
+Atlas::CountryPlaces Atlas::country_places_of_range(db::Database& database, std::uint32_t country,
+                                                    const std::string& letters) {
+    CountryPlaces places;
+    const std::string& name = countries_[country];
+    const std::array<std::string, 3> fields = {"tpl_place", "tpl_region", "tpl_country"};
+    database.open_table("places")->read_text_range(
+        kNameIndex, fields, letters, range_end(letters), [&](std::span<const db::Value> v, const db::Bookmark& mark) {
+            if (v[2].text_view() != name || v[0].text_view().empty()) return;
+            if (!places.mark) places.mark = mark;
+            places.name.push_back(v[0].text_or_empty());
+            places.region.push_back(region_id(v[1].text_view()));
+            places.row.push_back(mark.row);
+        });
+    return places;
+}
+
 const Atlas::CountryPlaces& Atlas::country_places(db::Database& database, std::uint32_t country) {
-    Held& kept = held();
+    Held& kept = held(database);
     if (const auto known = kept.country_places.find(country); known != kept.country_places.end()) return known->second;
     CountryPlaces places;
     const std::string name = countries_[country];
@@ -227,7 +259,7 @@ std::vector<std::uint32_t> Atlas::countries_in_order() {
 
 std::vector<std::uint32_t> Atlas::countries_in_order(db::Database& database) {
     auto places = database.open_table("places");
-    Held& kept = held();
+    Held& kept = held(database);
     if (kept.countries) return *kept.countries;
     std::vector<std::uint32_t> result;
     const auto add = [&](const db::Value& v) {
@@ -268,7 +300,7 @@ std::vector<std::uint32_t> Atlas::regions_of(std::uint32_t country) {
 std::vector<std::uint32_t> Atlas::regions_of(db::Database& database, std::uint32_t country) {
     std::vector<std::uint32_t> result;
     database.has_table("places");  // notes another program's changes before anything kept is used
-    if (const auto known = held().regions.find(country); known != held().regions.end()) return known->second;
+    if (const auto known = held(database).regions.find(country); known != held(database).regions.end()) return known->second;
     const CountryPlaces& places = country_places(database, country);
     std::vector<bool> seen(regions_.size(), false);
     for (const std::uint32_t id : places.region) {
@@ -278,7 +310,7 @@ std::vector<std::uint32_t> Atlas::regions_of(db::Database& database, std::uint32
     }
     std::sort(result.begin(), result.end(),
               [this](std::uint32_t a, std::uint32_t b) { return name_before(regions_[a], regions_[b]); });
-    held().regions[country] = result;
+    held(database).regions[country] = result;
     return result;
 }
 
@@ -289,27 +321,17 @@ bool Atlas::has_regions(std::uint32_t country) {
 }
 
 bool Atlas::has_regions(db::Database& database, std::uint32_t country) {
-    const bool zoned = database.has_table(kZoneTable);  // notes another program's changes first
-    if (const auto known = held().regions.find(country); known != held().regions.end()) return !known->second.empty();
-    if (zoned) {
-        // A place of the country in a region, found through a zone row of both: a few tries
-        // before the look at every place of the country.
-        const ZoneRows& zones = zone_rows(database);
-        auto zone_table = database.open_table(kZoneTable);
+    if (const auto known = held(database).regions.find(country); known != held(database).regions.end())
+        return !known->second.empty();
+    if (has_country_index(database)) {
+        // A place of the country in a region among its first places of the country index:
+        // a few records before the look at every place of the country.
         auto places = database.open_table("places");
-        places->set_index(kNameIndex);
-        std::optional<db::Bookmark> mark = zones.mark;
-        int tries = 0;
-        for (std::size_t k = 0; k < zones.row.size() && tries < 8; ++k) {
-            if (zones.country[k] != country || zones.region[k] == 0) continue;
-            ++tries;
-            mark->row = zones.row[k];
-            zone_table->go_to(*mark);
-            places->seek("=", {zone_table->get("tpl_place"), zone_table->get("tpl_region"), zone_table->get("tpl_country")});
-            if (places->no_match() || places->get("tpl_place").text_view().empty()) continue;
-            if (places->get("tpl_country").text_view() == countries_[country] &&
-                !places->get("tpl_region").text_view().empty())
-                return true;
+        places->set_index("Country");
+        places->seek(">=", {db::Value(countries_[country])});
+        for (int tries = 0; tries < 8 && !places->eof(); ++tries, places->move_next()) {
+            if (places->get("tpl_country").text_view() != countries_[country]) break;
+            if (!places->get("tpl_region").text_view().empty()) return true;
         }
     }
     return !regions_of(database, country).empty();
@@ -361,7 +383,7 @@ std::vector<std::uint32_t> Atlas::search(db::Database& database, const std::stri
     const bool zoned = database.has_table(kZoneTable);
     // Until the zone table's populations are kept, a name of few places is read from its
     // range alone.
-    const bool few = zoned && !held().zones && !letters.empty() && zone_rows_in_range(database, letters) <= kFewPlaces;
+    const bool few = zoned && !held(database).zones && !letters.empty() && zone_rows_in_range(database, letters) <= kFewPlaces;
     if (zoned && !few && populated_places(database, letters, country, region, limit)) return first(places_.size());
     if (country != kAny && !few) {
         // The places with a population are found; those without one follow in name order.
@@ -406,7 +428,11 @@ std::size_t Atlas::zone_rows_in_range(db::Database& database, const std::string&
 
 bool Atlas::populated_places(db::Database& database, const std::string& letters, std::uint32_t country,
                              std::uint32_t region, std::size_t limit) {
-    const ZoneRows& zones = zone_rows(database);
+    // With a name and nothing kept, the zone rows of the name's range are read, no others.
+    const bool in_name_order = !letters.empty();
+    std::optional<ZoneRows> of_range;
+    if (in_name_order && !held(database).zones) of_range = zone_rows_of_range(database, letters);
+    const ZoneRows& zones = of_range ? *of_range : zone_rows(database);
     // A zone row answers when its country and region are the ones asked for as the index
     // compares names; the names of the place it belongs to decide below.
     const auto same_as = [](const std::vector<std::string>& names, std::uint32_t wanted) {
@@ -422,19 +448,21 @@ bool Atlas::populated_places(db::Database& database, const std::string& letters,
         return zones.population[k] > 0 && country_may[zones.country[k]] && region_may[zones.region[k]];
     };
     // The zone rows that may answer, most populous first: with a name, those of its range,
-    // which come in name order from the index alone (no record is read) and keep that
-    // order among equal populations; without one, every row in the order kept.
-    const bool in_name_order = !letters.empty();
+    // which come in name order (from the index alone when the zone rows are kept) and keep
+    // that order among equal populations; without one, every row in the order kept.
     std::vector<std::uint32_t> of_name;
-    if (in_name_order) {
+    if (of_range) {
+        for (std::uint32_t k = 0; k < of_range->row.size(); ++k)
+            if (may_answer(k)) of_name.push_back(k);
+    } else if (in_name_order) {
         database.open_table(kZoneTable)->read_text_range(
             kNameIndex, {}, letters, range_end(letters), [&](std::span<const db::Value>, const db::Bookmark& mark) {
                 const auto k = zones.position(mark.row);
                 if (k && may_answer(static_cast<std::uint32_t>(*k))) of_name.push_back(static_cast<std::uint32_t>(*k));
             });
-        std::stable_sort(of_name.begin(), of_name.end(),
-                         [&](std::uint32_t a, std::uint32_t b) { return zones.population[a] > zones.population[b]; });
     }
+    std::stable_sort(of_name.begin(), of_name.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return zones.population[a] > zones.population[b]; });
     const std::vector<std::uint32_t>& order = in_name_order ? of_name : zones.most_populous;
 
     // Each zone row is read with the place of its names; a row whose place was renamed or
@@ -481,7 +509,11 @@ bool Atlas::populated_places(db::Database& database, const std::string& letters,
 void Atlas::unpopulated_places_of_country(db::Database& database, const std::string& letters, std::uint32_t country,
                                           std::uint32_t region, std::size_t limit, bool zoned) {
     if (places_.size() >= limit) return;
-    const CountryPlaces& all = country_places(database, country);
+    // With a name, the country's places of the name's range unless the country's are kept.
+    std::optional<CountryPlaces> of_range;
+    if (!letters.empty() && !held(database).country_places.contains(country))
+        of_range = country_places_of_range(database, country, letters);
+    const CountryPlaces& all = of_range ? *of_range : country_places(database, country);
     std::vector<std::size_t> rest;
     {
         // The places found so far are those with a population; the others follow.

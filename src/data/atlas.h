@@ -3,10 +3,11 @@
 // population and IANA time zone, looked up by the beginning of a name through the place
 // index (the program's English word sort, so "zur" finds "Zürich") and filtered by
 // country and region. Each search reads the places it lists from the file, so a place the
-// place window adds or corrects is found as it now is. Kept between searches, while no
-// record is written (db::write_count()): the zone table's populations, countries and
-// regions (read once, so that no key waits for a whole table), the names of the places of
-// each country asked for, and the lists of countries and regions.
+// place window adds or corrects is found as it now is. Kept between searches while the
+// place database is unchanged (db::change_count(); a write to another file is
+// no change): the zone table's populations, countries and regions (read by the first
+// search without a name; a search with one reads the zone rows of its name's range), the
+// names of the places of each country asked for, and the lists of countries and regions.
 
 #include "platform/db/recordset.h"
 
@@ -67,8 +68,8 @@ public:
     std::uint32_t find_country(std::string_view name);
     std::uint32_t find_region(std::string_view name) const;
 
-    // Reads now what the searches keep (the zone table's populations, countries and
-    // regions), so that the first key typed does not wait for it; nothing while it is kept.
+    // Reads now what the searches without a name keep (the zone table's populations,
+    // countries and regions); nothing while it is kept.
     void prepare();
 
     // The places whose name begins with `prefix` (letters compared as the place index
@@ -99,17 +100,22 @@ private:
         std::vector<std::int64_t> row;
         std::optional<db::Bookmark> mark;  // of the places table; its row is set to reach one
     };
-    // What is kept while no record of the program's was written (db::write_count()).
+    // What is kept while the place database is unchanged (db::change_count()).
     struct Held {
-        std::uint64_t write_count = 0;
+        std::uint64_t change_count = 0;
         std::optional<std::vector<std::uint32_t>> countries;
         std::map<std::uint32_t, std::vector<std::uint32_t>> regions;
         std::optional<ZoneRows> zones;
         std::map<std::uint32_t, CountryPlaces> country_places;
     };
-    Held& held();
+    Held& held(db::Database& database);
     const ZoneRows& zone_rows(db::Database& database);
     const CountryPlaces& country_places(db::Database& database, std::uint32_t country);
+    // The zone rows, and the places of a country, of the range of names whose letters begin
+    // with `letters` (not kept): a search with a name reads no more than its range.
+    ZoneRows zone_rows_of_range(db::Database& database, const std::string& letters);
+    CountryPlaces country_places_of_range(db::Database& database, std::uint32_t country,
+                                          const std::string& letters);
 
     // The public look-ups' work, each done inside one read of the file.
     std::vector<std::uint32_t> countries_in_order(db::Database& database);

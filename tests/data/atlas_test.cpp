@@ -309,14 +309,14 @@ TEST(AtlasOverTheDeliveredPlaces, SearchesFindWhatALookAtEveryPlaceFinds) {
         {"Saint-", "", "", 500},      {"Sh", "", "", 500},          {"Anch", "", "", 500},
         {"Zyz", "", "", 500},         {"Jak", "", "", 500},         {"", "", "", 500},
         {"Sa", "", "", 3},            {"", "", "", 7},              {"", "United States", "", 500},
-        {"S", "United States", "", 500}, {"Sab", "United States", "", 500}, {"", "United States", "Alaska", 500},
+        {"S", "United States", "", 500}, {"Sa", "United States", "", 500}, {"Sab", "United States", "", 500}, {"", "United States", "Alaska", 500},
         {"A", "United States", "Alaska", 500}, {"", "United States", "Newregion", 500}, {"", "United States", "Texas", 500},
         {"", "Indonesia", "", 500},   {"S", "Indonesia", "", 500},  {"", "China", "", 500},
         {"", "China", "", 20},        {"Candá", "", "", 500},       {"N'", "", "", 500},
     };
-    const auto search = [](Atlas& atlas, const auto& c) {
+    const auto search = [](Atlas& atlas, const auto& c, bool regions_first = true) {
         const std::uint32_t country = *c.country ? atlas.find_country(c.country) : Atlas::kAny;
-        if (country != Atlas::kAny) atlas.regions_of(country);
+        if (country != Atlas::kAny && (regions_first || *c.region)) atlas.regions_of(country);
         const std::uint32_t region = *c.region ? atlas.find_region(c.region) : Atlas::kAny;
         EXPECT_TRUE(!*c.country || country != Atlas::kAny);
         EXPECT_TRUE(!*c.region || region != Atlas::kAny);
@@ -338,7 +338,23 @@ TEST(AtlasOverTheDeliveredPlaces, SearchesFindWhatALookAtEveryPlaceFinds) {
         if (*c.prefix) {
             Atlas first(*database);
             EXPECT_EQ(search(first, c), scanned) << "a first search";
+            // And before the country's places were read for its regions.
+            Atlas unread(*database);
+            EXPECT_EQ(search(unread, c, false), scanned) << "a first search, no regions read";
         }
+    }
+}
+
+// Every apostrophe is one: Tonga's capital, delivered as "Nuku‘alofa", is found however
+// its apostrophe is typed.
+TEST(AtlasOverTheDeliveredPlaces, ANameIsFoundWhicheverApostropheIsTyped) {
+    VELMORAK_NEED_TEST_DATA("place.mdb");
+    auto database = db::Database::open(testing::test_data_folder() + "/place.mdb");
+    Atlas atlas(*database);
+    for (const char* typed : {"Nuku'alofa", "Nuku’alofa", "Nuku‘alofa", "Nukuʻalofa", "Nuku`a", "nukualofa"}) {
+        const auto found = atlas.search(typed, atlas.find_country("Tonga"));
+        ASSERT_FALSE(found.empty()) << typed;
+        EXPECT_EQ(db::key_letters(atlas.name(found.front())), "nukualofa") << typed;
     }
 }
 

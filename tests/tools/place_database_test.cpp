@@ -1,5 +1,6 @@
 #include "builder.h"
 
+#include "common/zone_rules.h"
 #include "data/reference_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,82 @@ TEST(GeoNames, RegionsAreGeoNamesOwnFirstLevelNamesAndEmptyWhereTheCodeIsUnknown
     EXPECT_EQ(places[1].country, "France");
     EXPECT_EQ(places[2].region, "");  // no name for "DE.99": left empty, never guessed
     EXPECT_EQ(places[2].country, "Germany");
+}
+
+// One line of cities1000.txt: id, name, coordinates, country, first-level code, zone.
+std::string geonames_line(int id, const char* name, double latitude, double longitude, const char* country,
+                          const char* admin1, const char* zone) {
+    return std::to_string(id) + "\t" + name + "\t" + name + "\t\t" + std::to_string(latitude) + "\t" +
+           std::to_string(longitude) + "\tP\tPPL\t" + country + "\t\t" + admin1 + "\t\t\t\t5000\t\t0\t" + zone +
+           "\t2024-01-01";
+}
+
+TEST(GeoNames, AZoneOfAnotherRegionIsReplacedByTheRegionsZoneAndSaid) {
+    testing::TempFolder folder;
+    {
+        std::ofstream out(folder.file("cities.txt"));
+        const std::string rows[] = {
+            // Guangdong keeps China's time; Xinjiang's zone given to one of its places is a fault.
+            geonames_line(1, "Guangzhou", 23.13, 113.26, "CN", "30", "Asia/Shanghai"),
+            geonames_line(2, "Shenzhen", 22.54, 114.06, "CN", "30", "Asia/Shanghai"),
+            geonames_line(3, "Shantou", 23.37, 116.68, "CN", "30", "Asia/Shanghai"),
+            geonames_line(4, "Zhanjiang", 21.28, 110.34, "CN", "30", "Asia/Urumqi"),
+            geonames_line(5, "Urumqi", 43.80, 87.60, "CN", "13", "Asia/Urumqi"),
+            geonames_line(6, "Kashgar", 39.47, 75.99, "CN", "13", "Asia/Urumqi"),
+            // Texas is split: El Paso keeps Mountain time, as New Mexico across the border.
+            geonames_line(7, "Houston", 29.76, -95.36, "US", "TX", "America/Chicago"),
+            geonames_line(8, "Dallas", 32.78, -96.80, "US", "TX", "America/Chicago"),
+            geonames_line(9, "San Antonio", 29.42, -98.49, "US", "TX", "America/Chicago"),
+            geonames_line(10, "El Paso", 31.76, -106.49, "US", "TX", "America/Denver"),
+            geonames_line(11, "Albuquerque", 35.08, -106.65, "US", "NM", "America/Denver"),
+            // A zone of one region alone: Indiana's Starke County.
+            geonames_line(12, "Indianapolis", 39.77, -86.16, "US", "IN", "America/Indiana/Indianapolis"),
+            geonames_line(13, "Carmel", 39.98, -86.12, "US", "IN", "America/Indiana/Indianapolis"),
+            geonames_line(14, "Knox", 41.30, -86.62, "US", "IN", "America/Indiana/Knox"),
+            // A far zone of the same standard time today: left as the source gives it.
+            geonames_line(15, "Batam", 1.14, 104.01, "ID", "40", "Asia/Jakarta"),
+            geonames_line(16, "Tanjung Balai", 1.00, 103.43, "ID", "40", "Asia/Jakarta"),
+            geonames_line(17, "Tanjung Pinang", 0.92, 104.45, "ID", "40", "Asia/Pontianak"),
+            geonames_line(18, "Pontianak", -0.03, 109.33, "ID", "11", "Asia/Pontianak"),
+            // No zone has most of the region's places: nothing to go by.
+            geonames_line(19, "Rikitea", -23.12, -134.97, "PF", "03", "Pacific/Gambier"),
+            geonames_line(20, "Tapuarava", -18.47, -136.46, "PF", "03", "Pacific/Tahiti"),
+            geonames_line(21, "Papeete", -17.53, -149.57, "PF", "01", "Pacific/Tahiti"),
+        };
+        for (const std::string& row : rows) out << row << "\n";
+        std::ofstream admin1(folder.file("admin1.json"));
+        admin1 << R"([{"code":"CN.30","name":"Guangdong"},{"code":"CN.13","name":"Xinjiang"},)"
+               << R"({"code":"US.TX","name":"Texas"},{"code":"US.NM","name":"New Mexico"},)"
+               << R"({"code":"US.IN","name":"Indiana"},{"code":"ID.40","name":"Riau Islands"},)"
+               << R"({"code":"ID.11","name":"West Kalimantan"},{"code":"PF.03","name":"Tuamotu-Gambier"},)"
+               << R"({"code":"PF.01","name":"Windward Islands"}])";
+    }
+    PlaceNames names;
+    names.countries = {{"CN", "China"}, {"US", "United States"}, {"ID", "Indonesia"}, {"PF", "French Polynesia"}};
+    read_region_names(folder.file("admin1.json"), names);
+    std::vector<ZoneCorrection> corrected;
+    const auto places = read_geonames(folder.file("cities.txt"), names, &corrected);
+    ASSERT_EQ(places.size(), 21u);
+    const auto zone_of = [&](const char* name) {
+        for (const PlaceSeed& place : places)
+            if (place.place == name) return place.time_zone;
+        return std::string("(none)");
+    };
+    EXPECT_EQ(zone_of("Zhanjiang"), "Asia/Shanghai");
+    ASSERT_EQ(corrected.size(), 1u);
+    EXPECT_EQ(corrected[0].place, "Zhanjiang");
+    EXPECT_EQ(corrected[0].region, "Guangdong");
+    EXPECT_EQ(corrected[0].country, "China");
+    EXPECT_EQ(corrected[0].given_zone, "Asia/Urumqi");
+    EXPECT_EQ(corrected[0].zone, "Asia/Shanghai");
+    EXPECT_EQ(zone_of("Urumqi"), "Asia/Urumqi");
+    EXPECT_EQ(zone_of("El Paso"), "America/Denver");
+    EXPECT_EQ(zone_of("Knox"), "America/Indiana/Knox");
+    EXPECT_EQ(zone_of("Tanjung Pinang"), "Asia/Pontianak");
+    EXPECT_EQ(zone_of("Tapuarava"), "Pacific/Tahiti");
+    // The clock the corrected place now keeps is China's, as the zone database gives it.
+    const ZoneReading reading = read_zone(zone_of("Zhanjiang"), LocalClock{2020, 6, 1, 12, 0, 0, false});
+    EXPECT_EQ(reading.utc_offset_seconds, 8 * 3600);
 }
 
 // A place.mdb of the earlier layout: one GeoNames place whose latitude the user
@@ -189,6 +266,29 @@ TEST(BuiltPlaceDatabase, NamesTheRegionsOfWellKnownCitiesRight) {
             }
         }
         EXPECT_EQ(region, c.region) << c.place;
+    }
+}
+
+TEST(BuiltPlaceDatabase, GivesTheGuangdongPlacesChinasZoneAndLeavesSplitRegionsTheirs) {
+    VELMORAK_NEED_TEST_DATA("place.mdb");
+    auto database = db::Database::open(testing::test_data_folder() + "/place.mdb");
+    auto zones = database->open_table("place_time_zones");
+    zones->set_index("place_region_country");
+    const struct {
+        const char* place;
+        const char* region;
+        const char* country;
+        const char* zone;
+    } cases[] = {
+        {"Zhongshan", "Guangdong", "China", "Asia/Shanghai"},  {"Zhanjiang", "Guangdong", "China", "Asia/Shanghai"},
+        {"Maoming", "Guangdong", "China", "Asia/Shanghai"},    {"Ürümqi", "Xinjiang", "China", "Asia/Urumqi"},
+        {"El Paso", "Texas", "United States", "America/Denver"}, {"Juneau", "Alaska", "United States", "America/Juneau"},
+        {"Verkhoyansk", "Sakha", "Russian Federation", "Asia/Vladivostok"},
+    };
+    for (const auto& c : cases) {
+        zones->seek(db::SeekOp::Equal, {db::Value(c.place), db::Value(c.region), db::Value(c.country)});
+        ASSERT_FALSE(zones->no_match()) << c.place;
+        EXPECT_EQ(zones->get("time_zone").as_text(), c.zone) << c.place;
     }
 }
 

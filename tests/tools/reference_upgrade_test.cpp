@@ -838,6 +838,42 @@ TEST_F(DataFolderUpgrade, TellsItsProgressFromTheFirstStepToItsEnd) {
     EXPECT_TRUE(reports.empty());
 }
 
+// A place.mdb delivered before the builder put other regions' zones right, upgraded from
+// one delivered after: the zone the user left is corrected, the one the user set is kept.
+TEST(PlaceZoneUpgrade, TakesTheCorrectedZoneWhereTheUserLeftTheDeliveredOne) {
+    testing::TempFolder folder;
+    const std::string shipped = folder.file("reference"), data = folder.file("data");
+    fs::create_directories(shipped);
+    fs::create_directories(data);
+    std::vector<PlaceSeed> places = {
+        {"Guangzhou", "Guangdong", "China", "Asia/Shanghai", 23.13, 113.26, 11071424, 1, {}},
+        {"Shenzhen", "Guangdong", "China", "Asia/Shanghai", 22.54, 114.06, 17494398, 2, {}},
+        {"Shantou", "Guangdong", "China", "Asia/Shanghai", 23.37, 116.68, 5502031, 6, {}},
+        {"Zhanjiang", "Guangdong", "China", "Asia/Urumqi", 21.28, 110.34, 637790, 3, {}},
+        {"Maoming", "Guangdong", "China", "Asia/Urumqi", 21.65, 110.9, 0, 4, {}},
+        {"Urumqi", "Xinjiang", "China", "Asia/Urumqi", 43.80, 87.60, 3029372, 5, {}},
+    };
+    build_place_database(places, PlaceNames{}, shipped + "/place.mdb");
+    fs::copy_file(shipped + "/place.mdb", data + "/place.mdb");
+    // The user gives Maoming a zone of the user's own.
+    sql(data + "/place.mdb", "UPDATE place_time_zones SET time_zone = 'Asia/Hong_Kong' WHERE tpl_place = 'Maoming';");
+
+    const auto corrected = correct_region_zones(places);
+    ASSERT_EQ(corrected.size(), 2u);
+    build_place_database(places, PlaceNames{}, shipped + "/place.mdb");
+    const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
+    ASSERT_EQ(upgrade.files.size(), 1u);
+    EXPECT_EQ(upgrade.files[0].action, FileUpgrade::Action::Upgraded) << upgrade.summary();
+    const auto zone = [&](const char* place) {
+        return value(data + "/place.mdb",
+                     std::string("SELECT time_zone FROM place_time_zones WHERE tpl_place = '") + place + "'");
+    };
+    EXPECT_EQ(zone("Zhanjiang"), "Asia/Shanghai");
+    EXPECT_EQ(zone("Maoming"), "Asia/Hong_Kong");
+    EXPECT_EQ(zone("Urumqi"), "Asia/Urumqi");
+    EXPECT_FALSE(upgrade_data_folder(data, shipped, kNow, false).anything_to_say());
+}
+
 TEST(StarLuminosity, FollowsTheAbsoluteMagnitudeInSolarUnits) {
     EXPECT_DOUBLE_EQ(solar_luminosity(4.83), 1.0);
     EXPECT_NEAR(solar_luminosity(-0.17), 100.0, 1e-4);

@@ -191,9 +191,29 @@ void read_country_names(const std::string& iso_json_folder, PlaceNames& names);
 // GeoNames' first-level division names: a JSON list of {"code": "FR.11", "name": ...}.
 void read_region_names(const std::string& admin1_json_path, PlaceNames& names);
 
+// A place given its region's zone instead of the one its source gave.
+struct ZoneCorrection {
+    std::string place, region, country;
+    std::string given_zone, zone;
+};
+
+// Gives each place whose zone contradicts its first-level region the region's zone, and
+// says which. A zone contradicts the region when the region has a zone (more than half of
+// its places keep it), the place's zone keeps another standard time today, and that zone's
+// places all lie outside the region, farther from the place than the region's farthest
+// place is (so the zone does not reach across the region's border: Xinjiang's zone given
+// to places of Guangdong). Regions split between zones keep their places' zones: the other
+// zone's places lie across the border (El Paso, Texas, beside New Mexico), or the zone is
+// the region's alone (Indiana's, Michigan's Menominee). Places without a region or zone
+// are left as they are.
+std::vector<ZoneCorrection> correct_region_zones(std::vector<PlaceSeed>& places);
+
 // Reads cities1000.txt (GeoNames) with the names of countries and regions. A place
-// whose first-level code has no name in `names` gets an empty region.
-std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const PlaceNames& names);
+// whose first-level code has no name in `names` gets an empty region; a zone that
+// contradicts the place's region is corrected (correct_region_zones), and the places
+// corrected are put in `corrected` when it is given.
+std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const PlaceNames& names,
+                                     std::vector<ZoneCorrection>* corrected = nullptr);
 
 // The version of the place database's layout and contents written into the file
 // (table place_database_format). Raised whenever an existing place.mdb must be built

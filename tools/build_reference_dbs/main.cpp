@@ -115,7 +115,14 @@ int main(int argc, char** argv) {
             PlaceNames names;
             read_country_names(need(o, "iso"), names);
             read_region_names(need(o, "admin1"), names);
-            std::vector<PlaceSeed> places = read_geonames(need(o, "cities"), names);
+            std::vector<ZoneCorrection> corrected;
+            std::vector<PlaceSeed> places = read_geonames(need(o, "cities"), names, &corrected);
+            // Every place given its region's zone, for the set-up's log.
+            std::printf("build_reference_dbs place: %zu places given their region's zone instead of another "
+                        "region's\n", corrected.size());
+            for (const ZoneCorrection& c : corrected)
+                std::printf("  %s, %s, %s: %s -> %s\n", c.place.c_str(), c.region.c_str(), c.country.c_str(),
+                            c.given_zone.c_str(), c.zone.c_str());
             std::vector<PlaceSeed> kept;
             // Kept places mean a data folder's place.mdb is made again: in that folder.
             std::optional<velmorak::db::DataFolderLock> lock;

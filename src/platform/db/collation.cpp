@@ -3,8 +3,8 @@
 // Three levels, each consulted only when the ones before it are equal:
 //   1. letters folded to lower case and stripped of their diacritics (ß as "ss", æ as
 //      "ae", œ as "oe", þ as "th", ĳ as "ij", ø as o, ł as l ...), with hyphens and
-//      apostrophes left out, so "coop" and "co-op" sort together and "Zürich" beside
-//      "Zurich";
+//      apostrophes (' ` ’ ‘ ʻ ʼ alike) left out, so "coop" and "co-op" sort together,
+//      "Zürich" beside "Zurich" and "Nuku‘alofa" beside "Nukualofa";
 //   2. the diacritics: a plain letter before an accented one ("Muller" < "Müller" <
 //      "Mullers"), accented forms among themselves by code point;
 //   3. the hyphens and apostrophes: the text without them first ("coop" < "co-op").
@@ -109,8 +109,14 @@ constexpr std::array<Folding, kTableSize> kFoldings = make_foldings();
 // Bytes that are not valid UTF-8 become characters past the last code point.
 constexpr std::uint32_t kInvalidByte = 0x110000;
 
+// Hyphens (-, soft hyphen, U+2010, U+2011) and the marks names are written with for an
+// apostrophe, which count as one: ' ` ’ ‘ and the letters ʻ ʼ (Hawaiian, Tongan and
+// Samoan names write the glottal stop with any of them: "Nuku‘alofa", "Nuku'alofa").
+// A change here changes stored keys: raise kKeyRule (key_columns.cpp) and name the new
+// characters there, so that files keyed before find their rows again.
 constexpr bool ignorable(std::uint32_t c) {
-    return c == '-' || c == '\'' || c == 0xAD || c == 0x2010 || c == 0x2011 || c == 0x2019;
+    return c == '-' || c == '\'' || c == '`' || c == 0xAD || c == 0x2BB || c == 0x2BC || c == 0x2010 ||
+           c == 0x2011 || c == 0x2018 || c == 0x2019;
 }
 
 // The next character of a UTF-8 text (p < end); an invalid sequence gives its first

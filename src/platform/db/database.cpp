@@ -1,7 +1,9 @@
 // Database files: open/create, table definitions kept in the file, indexes, transactions.
 
+#include "platform/db/change_count.h"
 #include "platform/db/sqlite_support.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +17,9 @@ namespace fs = std::filesystem;
 
 struct Database::Impl {
     std::shared_ptr<Connection> conn;
+    // change_count(): the connection's generation last seen, and the number given for it.
+    std::uint64_t seen_generation = 0;
+    std::uint64_t change_number = 0;
 };
 
 namespace {
@@ -307,6 +312,7 @@ std::shared_ptr<Database> Database::open(const std::string& path) {
     auto impl = std::make_unique<Impl>();
     impl->conn = connect(*resolved, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     convert_earlier_form(*impl->conn);
+    renew_keys_of_earlier_rule(*impl->conn);
     return std::shared_ptr<Database>(new Database(std::move(impl)));
 }
 
@@ -325,6 +331,7 @@ std::shared_ptr<Database> Database::create(const std::string& path) {
     auto impl = std::make_unique<Impl>();
     impl->conn = connect(target.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
     ensure_meta(impl->conn->db);
+    mark_key_rule(impl->conn->db);
     return std::shared_ptr<Database>(new Database(std::move(impl)));
 }
 
@@ -568,5 +575,19 @@ void Database::close() {
 }
 
 std::shared_ptr<Connection> detail::connection_of(Database& db) { return db.impl().conn; }
+
+std::uint64_t change_count(Database& database) {
+    // Numbers are drawn from one count of the process, so a database opened again never
+    // repeats one given before.
+    static std::atomic<std::uint64_t> last_number{0};
+    Database::Impl& impl = database.impl();
+    Connection& c = *impl.conn;
+    c.poll_external_changes();
+    if (c.generation != impl.seen_generation) {
+        impl.seen_generation = c.generation;
+        impl.change_number = ++last_number;
+    }
+    return impl.change_number;
+}
 
 }  // namespace velmorak::db

@@ -13,10 +13,17 @@
 //
 // Files of earlier versions declared their text columns with a collation of the
 // program's own; convert_earlier_form rebuilds those tables once, in one transaction.
+//
+// The rule that makes the keys (collation.cpp) is numbered: a file records the number of
+// the rule its keys were made by as a row of the tables list ("velmorak_key_rule", a name
+// no table can have; no row: rule 1). A file of an earlier rule has the keys of the texts
+// holding the characters a later rule keys otherwise made again when it is opened, in one
+// transaction, and then records the current rule.
 
 #include "platform/db/sqlite_support.h"
 
 #include <algorithm>
+#include <array>
 
 namespace velmorak::db::detail {
 
@@ -264,6 +271,87 @@ void convert_table(sqlite3* h, const std::string& table) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rule the keys are made by. 2: the apostrophes ` ‘ ʻ ʼ are left out of the letters
+// as ' and ’ are (rule 1 kept them as letters).
+constexpr std::int64_t kKeyRule = 2;
+constexpr std::string_view kKeyRuleRow = "velmorak_key_rule";
+// The characters whose keys changed since rule 1, as SQL characters.
+constexpr std::array<int, 4> kRekeyedSinceRule1 = {'`', 0x2018, 0x2BB, 0x2BC};
+
+bool has_tables_list(sqlite3* h) {
+    Statement s(h, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    s.bind(1, std::string_view(kTablesMeta));
+    return s.step();
+}
+
+std::int64_t key_rule_of(sqlite3* h) {
+    Statement s(h, std::string("SELECT table_id FROM ") + kTablesMeta + " WHERE name = ?1");
+    s.bind(1, kKeyRuleRow);
+    return s.step() ? s.column_int(0) : 1;
+}
+
+}  // namespace
+
+void mark_key_rule(sqlite3* h) {
+    Statement s(h, std::string("INSERT OR REPLACE INTO ") + kTablesMeta + " (name, table_id) VALUES (?1, ?2)");
+    s.bind(1, kKeyRuleRow).bind(2, kKeyRule).run();
+}
+
+void renew_keys_of_earlier_rule(Connection& c) {
+    sqlite3* h = c.handle();
+    if (!has_tables_list(h) || key_rule_of(h) >= kKeyRule) return;
+    std::string holds_one;
+    for (int ch : kRekeyedSinceRule1)
+        holds_one += std::string(holds_one.empty() ? "" : " OR ") + "instr(%1, char(" + std::to_string(ch) + ")) > 0";
+    bool renewed = false;
+    try {
+        exec(h, "BEGIN IMMEDIATE");
+        std::vector<std::string> tables;
+        {
+            Statement s(h, "SELECT name FROM sqlite_master WHERE type = 'table'");
+            while (s.step()) tables.push_back(s.column_text(0));
+        }
+        std::string key;
+        for (const std::string& table : tables) {
+            if (is_layer_name(table) || iequals(table.substr(0, std::min<std::size_t>(7, table.size())), "sqlite_"))
+                continue;
+            const std::shared_ptr<TableInfo> info = read_table_fields(h, table);
+            for (std::size_t f = 0; f < info->fields.size(); ++f) {
+                if (info->key_columns[f].empty()) continue;
+                const std::string field = quote(info->fields[f].name);
+                std::string where = holds_one;
+                for (std::size_t at; (at = where.find("%1")) != std::string::npos;) where.replace(at, 2, field);
+                std::vector<std::pair<std::int64_t, std::string>> rows;
+                {
+                    Statement read(h, "SELECT rowid, " + field + " FROM " + quote(table) + " WHERE " + field +
+                                          " IS NOT NULL AND (" + where + ")");
+                    while (read.step()) rows.emplace_back(read.column_int(0), read.column_bytes(1));
+                }
+                if (rows.empty()) continue;
+                Statement write(h, "UPDATE " + quote(table) + " SET " + quote(info->key_columns[f]) +
+                                       " = ?1 WHERE rowid = ?2");
+                for (const auto& [row, text] : rows) {
+                    key.clear();
+                    append_sort_key(text, key);
+                    write.reset();
+                    write.bind_blob(1, key).bind(2, row).run();
+                }
+                renewed = true;
+            }
+        }
+        mark_key_rule(h);
+        exec(h, "COMMIT");
+    } catch (const RuntimeError&) {
+        // A file this connection may not write (read-only, or another program writing
+        // it now) keeps its keys; the next opening that can write renews them.
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    if (renewed) c.changed();
+}
 
 void convert_earlier_form(Connection& c) {
     sqlite3* h = c.handle();

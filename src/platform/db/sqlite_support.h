@@ -301,5 +301,10 @@ void create_sqlite_index(sqlite3* db, TableInfo& table, IndexInfo& ix);
 // Converts a file whose text columns name the collation of earlier versions, in one
 // transaction; on failure the file is left as it was and the error says so.
 void convert_earlier_form(Connection& c);
+// The sort keys: a file records which rule made its keys (key_columns.cpp). Marks a new
+// file's keys as the current rule's; gives the rows of a file keyed by an earlier rule
+// whose texts that rule keyed otherwise their keys of the current rule.
+void mark_key_rule(sqlite3* db);
+void renew_keys_of_earlier_rule(Connection& c);
 
 }  // namespace velmorak::db::detail

@@ -420,10 +420,6 @@ void AtlasWindowBase::show_for_lookup() {
     raise();
     activateWindow();
     control_->take_focus();
-    // Once the window shows, the atlas reads what its searches keep, before the first key.
-    QTimer::singleShot(0, this, [this] {
-        if (lookup_) lookup_->atlas().prepare();
-    });
 }
 
 void AtlasWindowBase::activate() { set_window_background(*this, program_.data_folder + "/sun_moon.jpg"); }

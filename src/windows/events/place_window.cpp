@@ -285,15 +285,9 @@ void PlaceWindow::refresh() {
 
 void PlaceWindow::answer(const PlaceAnswer& result) {
     if (result.hide_window) hide();
-    if (result.show_main_window) {
-        Q_EMIT main_window_requested();
-        // The main window, hidden while the places were edited, is back; the window the
-        // user came from (an event being entered) comes back over it.
-        if (came_from_ && came_from_->isVisible()) {
-            came_from_->raise();
-            came_from_->activateWindow();
-        }
-    }
+    // The main window, hidden while the places were edited, is shown again in front; a
+    // window left open behind it (an event being entered) stays as it was.
+    if (result.show_main_window) Q_EMIT main_window_requested();
     if (!result.deliver && !result.focus) return;
     const auto receiver = receivers_.find(result.target);
     if (receiver != receivers_.end() && receiver->second) receiver->second(result);
@@ -305,7 +299,6 @@ void PlaceWindow::set_receiver(double target, std::function<void(const PlaceAnsw
 
 void PlaceWindow::ask_for_place(double target, const std::string& own_place_text) {
     ensure_loaded();
-    came_from_ = nullptr;
     run([&] { editor_.ask_for_place(target, own_place_text); }, true);
     refresh();
     show();
@@ -315,8 +308,6 @@ void PlaceWindow::ask_for_place(double target, const std::string& own_place_text
 
 void PlaceWindow::open_for_maintenance() {
     ensure_loaded();
-    came_from_ = QApplication::activeWindow();
-    if (came_from_ == this) came_from_ = nullptr;
     show();
     raise();
     activateWindow();

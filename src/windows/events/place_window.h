@@ -6,7 +6,6 @@
 #include "data/place_editor.h"
 #include "windows/widgets/activation_watch.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -80,8 +79,6 @@ private:
     std::vector<QWidget*> detail_group_;
     std::vector<std::string> shown_rows_;
     QPushButton* ll_exit_ = nullptr;
-    // The active window when a maintenance visit began (the event entry window, say).
-    QPointer<QWidget> came_from_;
     bool loaded_ = false;
     bool syncing_ = false;
     bool in_rule_ = false;

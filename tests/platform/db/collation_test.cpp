@@ -77,6 +77,12 @@ TEST(TextCollation, OrdersAndEqualities) {
         {"OBrien", "O'Brien", -1},
         {"O'Brien", "Ochs", -1},
         {"O’Brien", "O'Brien", 1},
+        // every apostrophe is one: ' ` ’ ‘ ʻ ʼ are left out of the letters alike
+        {"Nukualofa", "Nuku‘alofa", -1},
+        {"Nuku‘alofa", "Nukualofas", -1},
+        {"Nuku`alofa", "Nukub", -1},
+        {"Hawaiʻi", "Hawaiian", -1},
+        {"Hawaiʼi", "Hawaiis", -1},
         // other characters keep their plain order
         {"New York", "Newark", -1},
         {"A1", "A2", -1},
@@ -105,7 +111,7 @@ TEST(TextCollation, OrdersAndEqualities) {
 TEST(TextSortKeys, OrderAsTheComparisonOnGeneratedTexts) {
     const std::vector<std::string> pieces = {
         "a",  "A", "b",  "s", "S", "e",   "ss", "ß", "ü", "Ü", "u", "æ", "Æ", "ae", "ø", "ł", "Ł", "þ",
-        "th", "-", "'", "’", " ", "0",   "9",  ".", "İ", "ı", "ſ", "Ÿ", "ÿ", "\xC3", "\xFF", "\xE2\x80",
+        "th", "-", "'", "’", "‘", "`", "ʻ", "ʼ", " ", "0",   "9",  ".", "İ", "ı", "ſ", "Ÿ", "ÿ", "\xC3", "\xFF", "\xE2\x80",
         std::string(1, '\0'), "\x01", "\x02", "\x7F", "Ω", "ω", "文", "😀", "\xED\xA0\x80", "\xC2\xAD"};
     std::mt19937 random(20240611);
     auto text = [&] {
@@ -132,7 +138,7 @@ TEST(TextSortKeys, OrderAsTheComparisonOnGeneratedTexts) {
 // two), on generated texts of valid UTF-8.
 TEST(TextSortKeys, ThePrefixRangeHoldsTheTextsWhoseLettersBeginWithThePrefixs) {
     const std::vector<std::string> pieces = {"a", "A", "á", "s", "S", "ss", "ß", "ẞ", "e", "ae", "æ", "Æ", "u", "ü",
-                                             "-", "'", "’", " ", "0", "ı", "İ", "µ", "×", "Ω", "文", "😀", "\xC2\xAD"};
+                                             "-", "'", "’", "‘", "`", "ʻ", "ʼ", " ", "0", "ı", "İ", "µ", "×", "Ω", "文", "😀", "\xC2\xAD"};
     std::mt19937 random(20261214);
     auto text = [&](int most) {
         std::string t;
@@ -144,6 +150,8 @@ TEST(TextSortKeys, ThePrefixRangeHoldsTheTextsWhoseLettersBeginWithThePrefixs) {
     EXPECT_EQ(key_letters("N'Djamena"), "ndjamena");
     EXPECT_EQ(key_letters("Straße"), "strasse");
     EXPECT_EQ(key_letters("ÆBLE"), "aeble");
+    for (const char* name : {"Nuku'alofa", "Nuku’alofa", "Nuku‘alofa", "Nukuʻalofa", "Nukuʼalofa", "Nuku`alofa"})
+        EXPECT_EQ(key_letters(name), "nukualofa") << name;
     int inside = 0;
     for (int i = 0; i < 40000; ++i) {
         const std::string prefix = text(4);
@@ -324,6 +332,64 @@ TEST(TextCollation, TextRangeReadsTheNamesThatBeginWithAText) {
     EXPECT_TRUE(names("x", "x" + last).empty());
     EXPECT_EQ(error_of([&] { rs->read_text_range("By_number", fields, "a", "b", [](std::span<const Value>) {}); }),
               3001);
+}
+
+// A file whose keys were made before ‘ ` ʻ ʼ counted as apostrophes (they were letters
+// then): opened, the keys of the texts holding them are made again, so a name is found
+// and ordered however its apostrophe is written, and the file says its keys are current.
+TEST(TextCollation, KeysOfAnEarlierRuleAreMadeAgainWhenTheFileIsOpened) {
+    TempFolder dir;
+    const std::string path = dir.file("places.mdb");
+    {
+        auto db = Database::create(path);
+        db->create_table({"Places", {{"Name", FieldType::Text, 40}}, {{"Name", "Name", false, true}}});
+        auto rs = db->open_table("Places");
+        for (const char* name : {"Nuku‘alofa", "Nukus", "Nuku Hiva", "Hawaiʻi Kai", "Ha`apai", "Hawi"}) {
+            rs->add_new();
+            rs->set("Name", name);
+            rs->update();
+        }
+        db->close();
+    }
+    // The keys as the earlier rule made them, ‘ ʻ and ` kept as letters, and no record of
+    // the rule (files of that rule have none).
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    const char* earlier =
+        "UPDATE Places SET velmorak_key_Name = CAST(X'6E756B75A018616C6F6661' AS BLOB) WHERE Name = 'Nuku‘alofa';"
+        "UPDATE Places SET velmorak_key_Name = CAST(X'686177616982BB69206B6169' AS BLOB) WHERE Name = 'Hawaiʻi Kai';"
+        "UPDATE Places SET velmorak_key_Name = CAST(X'68616061706169' AS BLOB) WHERE Name = 'Ha`apai';"
+        "DELETE FROM velmorak_tables WHERE name = 'velmorak_key_rule';";
+    ASSERT_EQ(sqlite3_exec(raw, earlier, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+
+    auto db = Database::open(path);
+    auto rs = db->open_table("Places");
+    rs->set_index("Name");
+    rs->seek(">=", {"nukualofa"});
+    ASSERT_FALSE(rs->no_match());
+    EXPECT_EQ(rs->get("Name").as_text(), "Nuku‘alofa");
+    std::vector<std::string> got;
+    for (rs->move_first(); !rs->eof(); rs->move_next()) got.push_back(rs->get("Name").as_text());
+    EXPECT_EQ(got, (std::vector<std::string>{"Ha`apai", "Hawaiʻi Kai", "Hawi", "Nuku Hiva", "Nuku‘alofa", "Nukus"}));
+    const std::vector<std::string> field = {"Name"};
+    got.clear();
+    rs->read_text_range("Name", field, key_letters("Nuku'a"), key_letters("Nuku'a") + std::string(kLastCharacter),
+                        [&](std::span<const Value> v) { got.push_back(v[0].as_text()); });
+    EXPECT_EQ(got, (std::vector<std::string>{"Nuku‘alofa"}));
+    db->close();
+
+    // The keys are made once: the file now says they are current.
+    raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT count(*) FROM velmorak_tables WHERE name = 'velmorak_key_rule'", -1,
+                                 &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 1);
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
 }
 
 }  // namespace

@@ -121,9 +121,9 @@ TEST(EntryInTheProgram, TheAtlasDatabasesNewPlaceBoxesShowTheWholeNameTyped) {
     for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
 }
 
-// CANCEL of ATLAS DATABASE brings the main window back and returns to the window the user
-// was in when it opened: the event being entered stays in front, unsaved and whole.
-TEST(EntryInTheProgram, CancelInTheAtlasDatabaseReturnsToTheWindowItWasOpenedFrom) {
+// CANCEL of ATLAS DATABASE shows the main window again, in front; the event being
+// entered stays open behind it, unsaved and whole, every box as typed.
+TEST(EntryInTheProgram, CancelInTheAtlasDatabaseShowsTheMainWindowWithTheEventStillOpenBehind) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     test::ShellInDataFolder running("velmorak_atlas_return_");
     Shell& shell = running.shell;
@@ -137,27 +137,38 @@ TEST(EntryInTheProgram, CancelInTheAtlasDatabaseReturnsToTheWindowItWasOpenedFro
     const auto active_becomes = [](QWidget* window) {
         return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 1000);
     };
+    const auto active_name = [] {
+        return QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
+                                            : std::string("no window");
+    };
 
-    // Ctrl+N on the main window, a surname typed, then ATLAS DATABASE clicked on the
-    // main window behind, without making it the active window.
+    // Ctrl+N on the main window and an event typed by keys, then ATLAS DATABASE clicked on
+    // the main window behind, without making it the active window.
     test::bring_to_front(main);
     test::press_key(Qt::Key_N, Qt::ControlModifier);
     ASSERT_TRUE(entry.isVisible());
     ASSERT_TRUE(active_becomes(&entry));
+    const std::pair<C, const char*> typed[] = {
+        {C::inp_surname, "Unsaved"}, {C::inp_firstname, "Ann"}, {C::inp_place, "Nowhere"},
+        {C::INP_DAY, "4"},           {C::INP_MONTH, "7"},       {C::INP_YEAR, "1990"},
+        {C::inp_hours, "12"},        {C::inp_mins, "30"},
+    };
+    for (const auto& [control, text] : typed) {
+        entry.box(control)->setFocus(Qt::MouseFocusReason);
+        test::settle_input();
+        test::type_keys(text);
+    }
     entry.box(C::inp_surname)->setFocus(Qt::MouseFocusReason);
     test::settle_input();
-    test::type_keys("Unsaved");
     test::click_on(atlas_database);
     ASSERT_TRUE(places.isVisible());
     EXPECT_FALSE(main.isVisible());
     test::click_on(places.button("ll_cancel"));
     EXPECT_FALSE(places.isVisible());
     EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(active_becomes(&main)) << active_name();
     EXPECT_TRUE(entry.isVisible());
-    EXPECT_TRUE(active_becomes(&entry)) << (QApplication::activeWindow()
-                                                ? QApplication::activeWindow()->objectName().toStdString()
-                                                : std::string("no window"));
-    EXPECT_EQ(test::box_text(entry, C::inp_surname), "Unsaved");
+    for (const auto& [control, text] : typed) EXPECT_EQ(test::box_text(entry, control), text) << text;
 
     // Opened from the main window itself, CANCEL returns to the main window.
     test::bring_to_front(main);
