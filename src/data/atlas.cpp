@@ -210,14 +210,20 @@ Atlas::CountryPlaces Atlas::country_places_of_range(db::Database& database, std:
     const std::string& name = countries_[country];
     const std::array<std::string, 3> fields = {"tpl_place", "tpl_region", "tpl_country"};
     database.open_table("places")->read_text_range(
-        kNameIndex, fields, letters, range_end(letters), [&](std::span<const db::Value> v, const db::Bookmark& mark) {
-            if (v[2].text_view() != name || v[0].text_view().empty()) return;
-            if (!places.mark) places.mark = mark;
-            places.name.push_back(v[0].text_or_empty());
-            places.region.push_back(region_id(v[1].text_view()));
-            places.row.push_back(mark.row);
-        });
+        kNameIndex, fields, letters, range_end(letters),
+        [&](std::span<const db::Value> v, const db::Bookmark& mark) { add_country_place(places, name, v, mark); });
     return places;
+}
+
+void Atlas::add_country_place(CountryPlaces& places, const std::string& country, std::span<const db::Value> v,
+                              const db::Bookmark& mark) {
+    // A range of names also holds other countries' places (and a range of a country's
+    // name the countries whose names begin with it).
+    if (v[2].text_view() != country || v[0].text_view().empty()) return;
+    if (!places.mark) places.mark = mark;
+    places.name.push_back(v[0].text_or_empty());
+    places.region.push_back(region_id(v[1].text_view()));
+    places.row.push_back(mark.row);
 }
 
 const Atlas::CountryPlaces& Atlas::country_places(db::Database& database, std::uint32_t country) {
@@ -227,12 +233,7 @@ const Atlas::CountryPlaces& Atlas::country_places(db::Database& database, std::u
     const std::string name = countries_[country];
     const std::array<std::string, 3> fields = {"tpl_place", "tpl_region", "tpl_country"};
     const auto visit = [&](std::span<const db::Value> v, const db::Bookmark& mark) {
-        // The range of the name's key also holds the countries whose names begin with it.
-        if (v[2].text_view() != name || v[0].text_view().empty()) return;
-        if (!places.mark) places.mark = mark;
-        places.name.push_back(v[0].text_or_empty());
-        places.region.push_back(region_id(v[1].text_view()));
-        places.row.push_back(mark.row);
+        add_country_place(places, name, v, mark);
     };
     auto table = database.open_table("places");
     if (has_country_index(database)) {
@@ -300,7 +301,8 @@ std::vector<std::uint32_t> Atlas::regions_of(std::uint32_t country) {
 std::vector<std::uint32_t> Atlas::regions_of(db::Database& database, std::uint32_t country) {
     std::vector<std::uint32_t> result;
     database.has_table("places");  // notes another program's changes before anything kept is used
-    if (const auto known = held(database).regions.find(country); known != held(database).regions.end()) return known->second;
+    Held& kept = held(database);
+    if (const auto known = kept.regions.find(country); known != kept.regions.end()) return known->second;
     const CountryPlaces& places = country_places(database, country);
     std::vector<bool> seen(regions_.size(), false);
     for (const std::uint32_t id : places.region) {
@@ -310,7 +312,7 @@ std::vector<std::uint32_t> Atlas::regions_of(db::Database& database, std::uint32
     }
     std::sort(result.begin(), result.end(),
               [this](std::uint32_t a, std::uint32_t b) { return name_before(regions_[a], regions_[b]); });
-    held(database).regions[country] = result;
+    kept.regions[country] = result;
     return result;
 }
 
@@ -321,8 +323,8 @@ bool Atlas::has_regions(std::uint32_t country) {
 }
 
 bool Atlas::has_regions(db::Database& database, std::uint32_t country) {
-    if (const auto known = held(database).regions.find(country); known != held(database).regions.end())
-        return !known->second.empty();
+    const Held& kept = held(database);
+    if (const auto known = kept.regions.find(country); known != kept.regions.end()) return !known->second.empty();
     if (has_country_index(database)) {
         // A place of the country in a region among its first places of the country index:
         // a few records before the look at every place of the country.

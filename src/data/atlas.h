@@ -116,6 +116,10 @@ private:
     ZoneRows zone_rows_of_range(db::Database& database, const std::string& letters);
     CountryPlaces country_places_of_range(db::Database& database, std::uint32_t country,
                                           const std::string& letters);
+    // Adds a place read with fields tpl_place, tpl_region, tpl_country when it is of
+    // `country` and has a name.
+    void add_country_place(CountryPlaces& places, const std::string& country, std::span<const db::Value> v,
+                           const db::Bookmark& mark);
 
     // The public look-ups' work, each done inside one read of the file.
     std::vector<std::uint32_t> countries_in_order(db::Database& database);

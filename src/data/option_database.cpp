@@ -16,16 +16,9 @@ namespace {
 
 constexpr const char* kRoutine = "open option database";
 
-// A failure's description as the fatal message gives it: one line. A table definition
-// SQLite cannot read is named as such: SQLite's own words quote the definition, which
-// tells the user nothing.
+// A failure's description as the fatal message gives it: one line.
 std::string one_line_description(const RuntimeError& e) {
     std::string text = e.description();
-    if (text.find("malformed database schema") != std::string::npos) {
-        const std::size_t damaged = text.find(" is damaged");
-        text = (damaged != std::string::npos ? text.substr(0, damaged) : std::string("The option database")) +
-               " is damaged: the definitions of its tables cannot be read";
-    }
     for (char& c : text)
         if (c == '\n' || c == '\r') c = ' ';
     return text;

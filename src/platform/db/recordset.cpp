@@ -460,6 +460,14 @@ struct Recordset::Impl : StatementOwner {
         s.reset();
     }
 
+    // The fields of the row a stepped row_statement() stands on.
+    std::vector<Value> row_values(Statement& s) const {
+        std::vector<Value> row(field_count());
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = s.column_value(static_cast<int>(i) + 1, table->fields[i].type);
+        return row;
+    }
+
     Statement& row_statement() {
         if (!by_rowid)
             by_rowid = std::make_unique<Statement>(h(), "SELECT " + select_list + " FROM " + quoted_table + " WHERE rowid = ?1");
@@ -552,9 +560,7 @@ struct Recordset::Impl : StatementOwner {
             s.reset();
             return known_file ? BookmarkPlace::record_gone : BookmarkPlace::record_not_as_read;
         }
-        std::vector<Value> row(field_count());
-        for (std::size_t i = 0; i < row.size(); ++i)
-            row[i] = s.column_value(static_cast<int>(i) + 1, table->fields[i].type);
+        const std::vector<Value> row = row_values(s);
         bool as_read = false;
         if (known_file && !strict) {
             as_read = true;
@@ -923,14 +929,10 @@ Bookmark Recordset::last_modified() const {
     Statement& s = d.row_statement();
     s.reset();
     s.bind(1, *d.last_modified_row);
-    if (!s.step()) {
-        s.reset();
-        return Bookmark{d.table->name, *d.last_modified_row, d.table->table_id, d.conn->identity};
-    }
-    std::vector<Value> row(d.field_count());
-    for (std::size_t i = 0; i < row.size(); ++i) row[i] = s.column_value(static_cast<int>(i) + 1, d.table->fields[i].type);
+    const Bookmark mark = s.step() ? d.mark_of(*d.last_modified_row, d.row_values(s))
+                                   : Bookmark{d.table->name, *d.last_modified_row, d.table->table_id, d.conn->identity};
     s.reset();
-    return d.mark_of(*d.last_modified_row, row);
+    return mark;
 }
 
 void Recordset::read_all(std::string_view index_name, std::span<const std::string> fields,

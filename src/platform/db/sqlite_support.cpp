@@ -153,6 +153,11 @@ void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
                                        "' was moved or deleted while it was open; nothing was written to it.");
         fail(read_only, "Cannot update. Database or object is read-only ('" + file + "').");
     case SQLITE_CORRUPT:
+        // Of a table definition it cannot read SQLite says "malformed database schema"
+        // and quotes the definition, which tells the user nothing.
+        if (message.find("malformed database schema") != std::string::npos)
+            fail(disk_or_io_error,
+                 "The database file '" + file + "' is damaged (the definitions of its tables cannot be read).");
         fail(disk_or_io_error, "The database file '" + file + "' is damaged (" + message + ").");
     case SQLITE_FULL:
         fail(disk_or_io_error, "The disk is full: nothing was written to '" + file + "' (" + message + ").");
