@@ -46,11 +46,20 @@ bool in_16_bits(double x) {
     return rounded >= -32768.0 && rounded <= 32767.0;
 }
 
-// A daylight saving the event may hold: none typed (it becomes "0"), or hours from 0
-// to 2 with a fraction, as the box takes them.
+// A daylight saving the event may hold: none typed (it becomes "0"), or hours of none
+// or more with a fraction, as the box takes them.
 bool saving_refused(std::string_view text) { return !text.empty() && !saving_accepted(text); }
 
-constexpr const char* kSavingLine = "DAYLIGHT SAVING TIME - Invalid entry - Must be a number of hours from 0 to 2";
+// The line of a saving the event may not hold: one below none, or a text that is no
+// number of hours.
+void saving_lines(std::string_view text, std::vector<std::string>& lines) {
+    if (!saving_refused(text)) return;
+    if (saving_readable(text)) {
+        lines.emplace_back(kSavingNegativeMessage);
+    } else {
+        lines.emplace_back("DAYLIGHT SAVING TIME - Invalid entry - Must be a number of hours");
+    }
+}
 
 // The boxes in field order: field k is the member at k - 1.
 constexpr std::array<EntryBox, 53> kBoxOfField = {
@@ -91,14 +100,15 @@ std::string invalid_line(std::string_view name, const FieldRule& rule) {
 // fills them) and in meridian time (the user types them). Blank boxes are left to the
 // caller: meridian time lists them, zone time fills them with placeholders.
 void meridian_rule_lines(const EventEntryBoxes& b, std::vector<std::string>& lines) {
-    // The degrees' range holds west and east alike, with any minutes: no total to test.
+    // The degrees' range holds west and east alike, and so does the total.
     if (!blank(b.inp_med_deg) && !field_accepts(field_rule::meridian_degrees, b.inp_med_deg))
         lines.push_back(invalid_line("DEGREES OF S.T. MERIDIAN", field_rule::meridian_degrees));
     if (!b.inp_med_ew.empty() && !field_accepts(field_rule::east_west, b.inp_med_ew))
         lines.emplace_back("S.T. MERIDIAN EAST/WEST - 'E' or 'W' are the only valid entries");
     if (!blank(b.inp_med_min) && !field_accepts(field_rule::minutes, b.inp_med_min))
         lines.push_back(invalid_line("MINUTES OF S.T. MERIDIAN", field_rule::minutes));
-    if (saving_refused(b.inp_dst)) lines.emplace_back(kSavingLine);
+    if (!meridian_within_range(b.inp_med_deg, b.inp_med_min)) lines.emplace_back(kMeridianTotalMessage);
+    saving_lines(b.inp_dst, lines);
 }
 
 }  // namespace
@@ -226,7 +236,8 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
             line("S.T. MERIDIAN EAST/WEST - 'E' or 'W' are the only valid entries");
         if (refused(minutes, b.inp_med_min))
             lines.push_back(invalid_line("MINUTES OF S.T. MERIDIAN", minutes));
-        if (saving_refused(b.inp_dst)) line(kSavingLine);
+        if (!meridian_within_range(b.inp_med_deg, b.inp_med_min)) lines.emplace_back(kMeridianTotalMessage);
+        saving_lines(b.inp_dst, lines);
     }
 
     // The instant needs a clock time, a longitude and a meridian its boxes accept as well.
@@ -238,7 +249,8 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
     if (lz == "Z" || lz == "M") {
         // Blank meridian boxes count as 0 (they get that placeholder).
         if ((!blank(b.inp_med_deg) && !field_accepts(meridian_degrees, b.inp_med_deg)) ||
-            (!blank(b.inp_med_min) && !field_accepts(minutes, b.inp_med_min)) || saving_refused(b.inp_dst) ||
+            (!blank(b.inp_med_min) && !field_accepts(minutes, b.inp_med_min)) ||
+            !meridian_within_range(b.inp_med_deg, b.inp_med_min) || saving_refused(b.inp_dst) ||
             (!b.inp_med_ew.empty() && !field_accepts(east_west, b.inp_med_ew)))
             date_valid = false;
     }

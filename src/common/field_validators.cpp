@@ -3,6 +3,9 @@
 #include "core/legacy_numeric.h"
 #include "platform/runtime_error.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace velmorak {
 namespace {
 
@@ -16,6 +19,44 @@ void tell(Messages& messages, std::string_view text) {
 
 bool misplaced_minus(char c, std::size_t position) { return c == '-' && position >= 1; }
 bool illegal(char c) { return !(c >= '0' && c <= '9') && c != '-'; }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// The numeric check's characters: digits with at most a leading minus sign, and where
+// a fraction is allowed one decimal point. Each kind of offending character is told
+// once, in the order met (without messages, nothing is told). True when a character
+// was refused.
+bool check_characters(std::string_view text, bool decimal_point, Messages* messages) {
+    bool minus_told = false;
+    bool illegal_told = false;
+    bool point_met = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (decimal_point && c == '.' && !point_met) {
+            point_met = true;
+            continue;
+        }
+        if (misplaced_minus(c, i) && !minus_told) {
+            minus_told = true;
+            if (messages) tell(*messages, kMinusMessage);
+        }
+        if (illegal(c) && !illegal_told) {
+            illegal_told = true;
+            if (messages) tell(*messages, kIllegalMessage);
+        }
+    }
+    return minus_told || illegal_told;
+}
+
+// The hours of a saving text that passed the character check with a fraction; nullopt
+// when it holds no digit ("-", ".") or a number too large for any value.
+std::optional<double> saving_hours(std::string_view text) {
+    if (std::none_of(text.begin(), text.end(), digit)) return std::nullopt;
+    try {
+        return val(text);
+    } catch (const RuntimeError&) {
+        return std::nullopt;
+    }
+}
 
 // The value of a text that passed the numeric check is a whole number (a lone minus
 // sign is 0); a digit string too long for a 16-bit number is simply out of every range,
@@ -51,20 +92,7 @@ bool field_accepts(const FieldRule& rule, std::string_view text) {
 }
 
 bool check_numeric_entry(std::string_view text, Messages& messages) {
-    bool minus_told = false;
-    bool illegal_told = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (misplaced_minus(c, i) && !minus_told) {
-            minus_told = true;
-            tell(messages, kMinusMessage);
-        }
-        if (illegal(c) && !illegal_told) {
-            illegal_told = true;
-            tell(messages, kIllegalMessage);
-        }
-    }
-    return minus_told || illegal_told;
+    return check_characters(text, false, &messages);
 }
 
 bool check_field(const FieldRule& rule, std::string_view text, bool blank_allowed,
@@ -134,25 +162,21 @@ bool check_not_blank_field(std::string_view text, bool blank_allowed, Messages& 
     return check_field(field_rule::number, text, blank_allowed, messages);
 }
 
+bool meridian_within_range(std::string_view degrees, std::string_view minutes) {
+    const auto part = [](const FieldRule& rule, std::string_view text) {
+        return field_accepts(rule, text) ? val(text) : 0.0;
+    };
+    return part(field_rule::meridian_degrees, degrees) + part(field_rule::minutes, minutes) / 60.0 <=
+           field_rule::meridian_degrees.high;
+}
+
+bool saving_readable(std::string_view text) {
+    if (text.empty()) return false;
+    return !check_characters(text, true, nullptr) && saving_hours(text).has_value();
+}
+
 bool saving_accepted(std::string_view text) {
-    bool digit = false;
-    bool point = false;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9') {
-            digit = true;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    if (!digit) return false;
-    // A digit string too long for any number is beyond the range too.
-    try {
-        return val(text) <= kLargestSaving;
-    } catch (const RuntimeError&) {
-        return false;
-    }
+    return saving_readable(text) && *saving_hours(text) >= 0.0;
 }
 
 bool check_daylight_saving_field(std::string_view text, bool blank_allowed, Messages& messages) {
@@ -161,9 +185,18 @@ bool check_daylight_saving_field(std::string_view text, bool blank_allowed, Mess
         tell(messages, "Entry cannot be left BLANK");
         return true;
     }
-    if (saving_accepted(text)) return false;
-    tell(messages, kSavingRangeMessage);
-    return true;
+    if (check_characters(text, true, &messages)) return true;
+    const std::optional<double> hours = saving_hours(text);
+    if (!hours) {
+        tell(messages, kIllegalMessage);
+        return true;
+    }
+    if (*hours < 0.0) {
+        tell(messages, kSavingNegativeMessage);
+        return true;
+    }
+    if (*hours > kUsualLargestSaving) tell(messages, kSavingWarning);
+    return false;
 }
 
 }  // namespace velmorak

@@ -109,10 +109,20 @@ FieldRuleOutcome calendar_rule(EntryWindowModel& model, Messages& messages) {
     return refused_if(error);
 }
 
-// Hours with a fraction, 0 to 2 (".5" for half an hour, as the atlas writes it): what
-// the event check would refuse is refused here, the text kept for mending.
+// Hours with a fraction (".5" for half an hour, as the atlas writes it): what the event
+// check would refuse is refused here, the text kept for mending; more than two hours is
+// warned about and kept.
 FieldRuleOutcome daylight_saving_rule(EntryWindowModel& model, Messages& messages) {
     return refused_if(check_daylight_saving_field(model.text(C::inp_dst), true, messages));
+}
+
+// A meridian box: its own rule, then the degrees and minutes together, whichever of the
+// two is left.
+FieldRuleOutcome meridian_rule(EntryWindowModel& model, C field, const FieldRule& rule, Messages& messages) {
+    if (check_field(rule, model.text(field), true, messages)) return refused_if(true);
+    if (meridian_within_range(model.text(C::inp_med_deg), model.text(C::inp_med_min))) return {};
+    tell(messages, kProgramTitle, kMeridianTotalMessage);
+    return refused_if(true);
 }
 
 // Puts a year's default into its box and remembers the text it replaced. A box that
@@ -191,12 +201,13 @@ FieldRuleOutcome leave_entry_field(EntryWindowModel& model, EntryControl field,
         case C::inp_long_deg:
             return refused_if(check_longitude_degrees_field(text, true, messages));
         case C::inp_med_deg:
-            return refused_if(check_field(field_rule::meridian_degrees, text, true, messages));
+            return meridian_rule(model, field, field_rule::meridian_degrees, messages);
+        case C::inp_med_min:
+            return meridian_rule(model, field, field_rule::minutes, messages);
         case C::inp_lat_min:
         case C::inp_lat_sec:
         case C::inp_long_min:
         case C::inp_long_sec:
-        case C::inp_med_min:
         case C::inp_mins:
         case C::inp_secs:
             return refused_if(check_minutes_field(text, true, messages));

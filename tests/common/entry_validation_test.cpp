@@ -40,7 +40,10 @@ EventEntryBoxes complete_event() {
     return b;
 }
 
-const std::string kSavingLine = "DAYLIGHT SAVING TIME - Invalid entry - Must be a number of hours from 0 to 2";
+// A saving that is no number, and one below none; any other is taken.
+const std::string kSavingUnreadable = "DAYLIGHT SAVING TIME - Invalid entry - Must be a number of hours";
+const std::string kSavingNegative = "DAYLIGHT SAVING TIME - Must be positive";
+const std::string kMeridianTotal = "MERIDIAN - Cannot exceed 245 degrees";
 
 const Lines kYearBlank = {"YEAR - Cannot be left blank or with only spaces ",
                           "       0 and negative years are allowed",
@@ -161,7 +164,7 @@ TEST(ValidateEventEntry, EachFaultGivesItsLine) {
         {"year 19a0", [](auto& b) { b.INP_YEAR = "19a0"; },
          {"YEAR - Invalid entry - Must be a whole number, 0 and negative years are allowed"}},
         {"M with saving 1e3", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "75"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "1e3"; },
-         {kSavingLine}},
+         {kSavingUnreadable}},
         {"M with minutes 75", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "75"; b.inp_med_ew = "W"; b.inp_med_min = "75"; },
          {"MINUTES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 59"}},
         {"Z with a stored meridian of -1e309 minutes", [](auto& b) { b.inp_med_deg = "0"; b.inp_med_min = "-1e309"; },
@@ -183,8 +186,19 @@ TEST(ValidateEventEntry, EachFaultGivesItsLine) {
         {"M 180 30 W", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "180"; b.inp_med_ew = "W"; b.inp_med_min = "30"; }, {}},
         {"M 180 0", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "180"; b.inp_med_ew = "E"; b.inp_med_min = "0"; }, {}},
         {"M 195 E (Tonga)", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "195"; b.inp_med_ew = "E"; b.inp_med_min = "0"; }, {}},
-        {"M 245 59 E", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "245"; b.inp_med_ew = "E"; b.inp_med_min = "59"; }, {}},
-        {"M 245 59 W", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "245"; b.inp_med_ew = "W"; b.inp_med_min = "59"; }, {}},
+        // The range is a total: degrees and minutes together up to 245 degrees.
+        {"M 245 0 W", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "245"; b.inp_med_ew = "W"; b.inp_med_min = "0"; }, {}},
+        {"M 245 1 W", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "245"; b.inp_med_ew = "W"; b.inp_med_min = "1"; },
+         {kMeridianTotal}},
+        {"M 245 59 E", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "245"; b.inp_med_ew = "E"; b.inp_med_min = "59"; },
+         {kMeridianTotal}},
+        {"M 245 59 W", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "245"; b.inp_med_ew = "W"; b.inp_med_min = "59"; },
+         {kMeridianTotal}},
+        {"M 244 59 W", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "244"; b.inp_med_ew = "W"; b.inp_med_min = "59"; }, {}},
+        {"M 245 60 W: the minutes' own line only", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "245"; b.inp_med_ew = "W"; b.inp_med_min = "60"; },
+         {"MINUTES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 59"}},
+        {"Z with a stored meridian of 245 30 W", [](auto& b) { b.inp_med_deg = "245"; b.inp_med_ew = "W"; b.inp_med_min = "30"; },
+         {kMeridianTotal}},
         {"M 246 E", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "246"; b.inp_med_ew = "E"; b.inp_med_min = "0"; },
          {"DEGREES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 245"}},
         {"M 246 W", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "246"; b.inp_med_ew = "W"; b.inp_med_min = "0"; },
@@ -193,19 +207,27 @@ TEST(ValidateEventEntry, EachFaultGivesItsLine) {
          {"DEGREES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 245"}},
         {"M 179 59", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "179"; b.inp_med_ew = "E"; b.inp_med_min = "59"; }, {}},
         {"M with saving -1", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "75"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "-1"; },
-         {kSavingLine}},
+         {kSavingNegative}},
         // Savings of half an hour (Auckland 1929-45, Montevideo, Hong Kong 1941, Lord
         // Howe Island ...) as the atlas writes them, and Uruguay's hour and a half of 1974.
         {"M with saving .5", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "172"; b.inp_med_ew = "E"; b.inp_med_min = "30"; b.inp_dst = ".5"; }, {}},
         {"M with saving 0.5", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "45"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "0.5"; }, {}},
         {"M with saving 1.5", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "45"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "1.5"; }, {}},
         {"M with saving 2", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "0"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "2"; }, {}},
-        {"M with saving 2.5", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "0"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "2.5"; },
-         {kSavingLine}},
+        // More than two hours is unusual but taken (the box warns); only a negative
+        // saving and a text that is no number are refused.
+        {"M with saving 2.5", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "0"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "2.5"; }, {}},
+        {"M with saving 12", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "0"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "12"; }, {}},
+        {"M with saving -0", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "0"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "-0"; }, {}},
+        {"M with saving -.5", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "0"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "-.5"; },
+         {kSavingNegative}},
         {"M with saving 1,5", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "0"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "1,5"; },
-         {kSavingLine}},
+         {kSavingUnreadable}},
+        {"M with saving -", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "0"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "-"; },
+         {kSavingUnreadable}},
         {"Z with a stored saving of .5", [](auto& b) { b.inp_dst = ".5"; }, {}},
-        {"Z with a stored saving of 3", [](auto& b) { b.inp_dst = "3"; }, {kSavingLine}},
+        {"Z with a stored saving of 3", [](auto& b) { b.inp_dst = "3"; }, {}},
+        {"Z with a stored saving of -1", [](auto& b) { b.inp_dst = "-1"; }, {kSavingNegative}},
         {"L with saving .5", [](auto& b) { b.inp_lz = "L"; b.inp_dst = ".5"; },
          {"DAYLIGHT SAVING TIME - Must be 0 or blank with LOACAL TIME"}},
         {"M with blank meridian", [](auto& b) { b.inp_lz = "M"; },
@@ -457,11 +479,11 @@ TEST(ValidateEventEntry, RefusesEveryTextTheBoxCheckRefusesAndNothingElseInANeut
     }
 }
 
-// The meridian box, as it is left, and the event check take the same meridians on both
-// sides, at any minutes: the box does not know the side when it is left, so one range
-// serves west and east. It reaches the far ends of local mean time across the date line
-// (a place of Palawan in the Philippines' American-date years, Metlakatla in Alaska's
-// Asian-date years).
+// The meridian boxes, as they are left, and the event check take the same meridians on
+// both sides: the box does not know the side when it is left, so one range serves west
+// and east, degrees and minutes together. It reaches the far ends of local mean time
+// across the date line (Balabac, Palawan, in the Philippines' American-date years,
+// Metlakatla in Alaska's Asian-date years).
 TEST(ValidateEventEntry, TheMeridianBoxAndTheCheckTakeTheSameMeridiansWestAndEast) {
     using field_rule::meridian_degrees;
     std::vector<std::string> texts = test::generated_texts(23, 2000);
@@ -477,7 +499,8 @@ TEST(ValidateEventEntry, TheMeridianBoxAndTheCheckTakeTheSameMeridiansWestAndEas
                 b.inp_med_min = minutes;
                 b.inp_dst = "0";
                 std::string msecs;
-                const bool box_refuses = !field_accepts(meridian_degrees, text);
+                const bool box_refuses =
+                    !field_accepts(meridian_degrees, text) || !meridian_within_range(text, minutes);
                 ASSERT_EQ(validate_event_entry(b, msecs).empty(), !box_refuses)
                     << '"' << text << "\" " << side << " " << minutes;
             }
@@ -504,6 +527,7 @@ TEST(ValidateEventEntry, TheMeridianBoxAndTheCheckTakeTheSameMeridiansWestAndEas
         EXPECT_EQ(validate_event_entry(b, msecs), Lines{"DEGREES OF S.T. MERIDIAN - Invalid entry - " + range}) << side;
     }
     EXPECT_EQ(meridian_degrees.message, "Valid Range 0 to " + std::to_string(meridian_degrees.high));
+    EXPECT_EQ(kMeridianTotalMessage, "MERIDIAN - Cannot exceed " + std::to_string(meridian_degrees.high) + " degrees");
 }
 
 PlaceEntryBoxes complete_place() {

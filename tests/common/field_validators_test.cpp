@@ -186,30 +186,34 @@ TEST(FieldValidators, EmptyTextPassesSilentlyOnlyWhenBlankIsAllowed) {
     }
 }
 
-// Daylight saving is hours with a fraction, as the atlas writes half an hour (".5"),
-// from none up to the two hours of double summer time, the most the zone database has.
-TEST(DaylightSavingField, TakesHoursWithAFractionUpToTwoAndNamesTheRangeWhenItRefuses) {
+// Daylight saving is hours with a fraction, as the atlas writes half an hour (".5").
+// None or more is taken; more than two hours (the most clocks have gone forward for
+// summer) is only warned about, and the text stays. Below none, and a text that is no
+// number, are refused with the numeric check's messages or the sign's.
+TEST(DaylightSavingField, TakesAnySavingOfNoneOrMoreWarnsBeyondTwoHoursAndRefusesANegativeOne) {
+    const std::string warning = "WARNING - Daylight Saving time normally 1 or 2 hours";
+    const std::string negative = "DAYLIGHT SAVING TIME - Must be positive";
     struct Case {
         const char* text;
         bool accepted;
+        std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {"0", true},   {"1", true},    {"2", true},     {".5", true},   {"0.5", true},  {"1.5", true},
-        {"2.0", true}, {"1.", true},   {"-1", false},   {"-.5", false}, {"-0", false},  {"2.5", false},
-        {"3", false},  {"2.01", false}, {"1e3", false}, {".", false},   {"1..5", false}, {"1,5", false},
-        {" 1", false}, {"a", false},   {"-", false},    {"99999999999999999999", false},
+        {"0", true, {}},        {"1", true, {}},          {"2", true, {}},         {".5", true, {}},
+        {"0.5", true, {}},      {"1.5", true, {}},        {"2.0", true, {}},       {"1.", true, {}},
+        {"-0", true, {}},       {"-.0", true, {}},        {"2.5", true, {warning}}, {"3", true, {warning}},
+        {"12", true, {warning}}, {"2.01", true, {warning}}, {"999", true, {warning}},
+        {"-1", false, {negative}}, {"-.5", false, {negative}}, {"-12", false, {negative}},
+        {"1e3", false, {kIllegal}}, {"1..5", false, {kIllegal}}, {"1,5", false, {kIllegal}},
+        {" 1", false, {kIllegal}},  {"a", false, {kIllegal}},   {"+1", false, {kIllegal}},
+        {"1-", false, {kMinus}},    {"a-", false, {kIllegal, kMinus}},
+        {"-", false, {kIllegal}},   {".", false, {kIllegal}},   {"-.", false, {kIllegal}},
     };
     for (const Case& c : cases) {
         RecordingMessages messages;
         EXPECT_EQ(check_daylight_saving_field(c.text, true, messages), !c.accepted) << c.text;
         EXPECT_EQ(saving_accepted(c.text), c.accepted) << c.text;
-        const std::vector<std::string> told = texts_of(messages);
-        if (c.accepted) {
-            EXPECT_TRUE(told.empty()) << c.text;
-        } else {
-            ASSERT_EQ(told.size(), 1u) << c.text;
-            EXPECT_NE(told[0].find("Valid Range 0 to 2 hours"), std::string::npos) << told[0];
-        }
+        EXPECT_EQ(texts_of(messages), c.messages) << c.text;
     }
     RecordingMessages allowed;
     EXPECT_FALSE(check_daylight_saving_field("", true, allowed));
@@ -225,13 +229,17 @@ TEST(DaylightSavingField, WhatItAcceptsIsADecimalNumberOfHoursTheChartCanUse) {
         RecordingMessages messages;
         const bool refused = check_daylight_saving_field(text, false, messages);
         ASSERT_EQ(refused, !saving_accepted(text)) << '"' << text << '"';
-        ASSERT_EQ(messages.empty(), !refused) << '"' << text << '"';
-        if (refused) continue;
-        ASSERT_EQ(text.find_first_not_of("0123456789."), std::string::npos) << '"' << text << '"';
+        if (refused) {
+            ASSERT_FALSE(messages.empty()) << '"' << text << '"';
+            continue;
+        }
+        ASSERT_EQ(text.find_first_not_of("-0123456789."), std::string::npos) << '"' << text << '"';
         ASSERT_LE(std::count(text.begin(), text.end(), '.'), 1) << '"' << text << '"';
+        ASSERT_EQ(text.find('-', 1), std::string::npos) << '"' << text << '"';
         const double hours = val(text);
         ASSERT_GE(hours, 0.0) << '"' << text << '"';
-        ASSERT_LE(hours, 2.0) << '"' << text << '"';
+        // Only a saving beyond two hours is told, and only as a warning.
+        ASSERT_EQ(messages.empty(), hours <= 2.0) << '"' << text << '"';
     }
 }
 

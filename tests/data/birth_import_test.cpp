@@ -107,7 +107,7 @@ TEST(BirthRecord, RecordsOutsideTheLimitsArePassedOverWithTheirReason) {
         {record("Smith, John", "05/11/1950", "14:30:00", "  "), "no time zone"},
         {record("Smith, John", "05/11/1950", "14:30:00", "est"), "unknown time zone \"est\""},
         {record("Smith, John", "05/11/1950", "14:30:00", "JVT"), "unknown time zone \"JVT\""},
-        {record("Smith, John", "05/11/1950", "14:30:00", "GGW"), "unknown time zone \"GGW\""},
+        {record("Smith, John", "05/11/1950", "14:30:00", "BGW"), "unknown time zone \"BGW\""},
         {with(7, std::nullopt), "no latitude"},
         {with(10, std::nullopt), "no longitude"},
         {with(5, "N"), "latitude sign \"N\""},
@@ -117,6 +117,34 @@ TEST(BirthRecord, RecordsOutsideTheLimitsArePassedOverWithTheirReason) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(map_birth_record(births_table({c.row}), 0, "").passed_over, c.reason) << c.reason;
+    }
+}
+
+// The collection's own war times: Baghdad's "GGW" is the program's "BGW", and old New
+// Zealand war time has two hours of saving.
+TEST(BirthRecord, TheCollectionsWarTimesTakeTheirMeridianAndSaving) {
+    const struct {
+        const char* abbreviation;
+        const char* zone;
+        const char* degrees;
+        const char* side;
+        const char* minutes;
+        const char* saving;
+    } cases[] = {
+        {"GGW", "BGW", "45", "E", "0", "1"},
+        {"OZW", "OZW", "172", "E", "30", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.abbreviation);
+        const MappedBirth b = map_birth_record(births_table({record("Smith, John", "01/07/1943", "09:00:00",
+                                                                    c.abbreviation)}), 0, "");
+        ASSERT_EQ(b.passed_over, "");
+        EXPECT_EQ(field(b, 23), c.zone);
+        EXPECT_EQ(field(b, 24), "Z");
+        EXPECT_EQ(field(b, 25), c.degrees);
+        EXPECT_EQ(field(b, 26), c.side);
+        EXPECT_EQ(field(b, 27), c.minutes);
+        EXPECT_EQ(field(b, 28), c.saving);
     }
 }
 
@@ -251,6 +279,7 @@ TEST_F(BirthImport, AddsTheGoodBirthsAndNamesEveryRecordPassedOver) {
                   "Minutes, Missing (02/05/1950): no latitude",
               }));
 
+    // The collection's "GGW": Baghdad's war time, as the program names it.
     events->seek(db::SeekOp::Equal, {db::Value("Baghdad"), db::Value("War Time"), db::Value("Birth"), db::Value(" ")});
     ASSERT_FALSE(events->no_match());
     EXPECT_EQ(events->get("F_time_zone").as_text(), "BGW");

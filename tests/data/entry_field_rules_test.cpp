@@ -30,7 +30,9 @@ struct LeaveCase {
 
 void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
 
-const std::string kSavingRange = "Daylight saving time - Valid Range 0 to 2 hours (.5 for half an hour)";
+const std::string kSavingWarning = "WARNING - Daylight Saving time normally 1 or 2 hours";
+const std::string kSavingNegative = "DAYLIGHT SAVING TIME - Must be positive";
+const std::string kMeridianTotal = "MERIDIAN - Cannot exceed 245 degrees";
 
 const LmzLayout kLocal{false, false, false};
 const LmzLayout kZone{true, false, false};
@@ -89,20 +91,31 @@ std::vector<LeaveCase> leave_cases() {
         {"j becomes J", C::INP_GJ, {{C::INP_GJ, "j"}}, false, false, {}, false, {}, {{C::INP_GJ, "J"}}},
         {"calendar x", C::INP_GJ, {{C::INP_GJ, "x"}}, false, false,
          {"Enter G for Gregorian or J for Julian date"}, true, {}, {{C::INP_GJ, "X"}}},
-        // Daylight saving: hours with a fraction, 0 to 2; what the event check would
-        // refuse is refused here, kept for mending.
+        // Daylight saving: hours with a fraction, none or more; more than two hours is
+        // warned about and kept, the focus moving on; a negative saving or a text that
+        // is no number is refused, kept for mending.
         {"saving 0 silent", C::inp_dst, {{C::inp_dst, "0"}}},
         {"saving 2 silent", C::inp_dst, {{C::inp_dst, "2"}}},
         {"half-hour saving .5 as the atlas writes it", C::inp_dst, {{C::inp_dst, ".5"}}},
         {"half-hour saving 0.5", C::inp_dst, {{C::inp_dst, "0.5"}}},
         {"saving 1.5", C::inp_dst, {{C::inp_dst, "1.5"}}, false, false, {}, false, {}, {{C::inp_dst, "1.5"}}},
-        {"saving 3 refused, kept", C::inp_dst, {{C::inp_dst, "3"}}, false, false, {kSavingRange}, true, {},
+        {"saving 3 warned, kept", C::inp_dst, {{C::inp_dst, "3"}}, false, false, {kSavingWarning}, false, {},
          {{C::inp_dst, "3"}}},
-        {"saving 2.5 refused", C::inp_dst, {{C::inp_dst, "2.5"}}, false, false, {kSavingRange}, true},
-        {"negative saving refused", C::inp_dst, {{C::inp_dst, "-1"}}, false, false, {kSavingRange}, true},
-        {"saving with a comma refused", C::inp_dst, {{C::inp_dst, "1,5"}}, false, false, {kSavingRange}, true},
-        {"saving too long for 16 bits refused", C::inp_dst, {{C::inp_dst, "99999"}}, false, false,
-         {kSavingRange}, true},
+        {"saving 2.5 warned", C::inp_dst, {{C::inp_dst, "2.5"}}, false, false, {kSavingWarning}, false},
+        {"negative saving refused", C::inp_dst, {{C::inp_dst, "-1"}}, false, false, {kSavingNegative}, true, {},
+         {{C::inp_dst, "-1"}}},
+        {"saving with a comma refused", C::inp_dst, {{C::inp_dst, "1,5"}}, false, false,
+         {"Illegal character - Re-enter number"}, true},
+        // The meridian's degrees and minutes together reach 245 degrees, whichever box
+        // is left last.
+        {"meridian 245 00 left by its minutes", C::inp_med_min, {{C::inp_med_deg, "245"}, {C::inp_med_min, "0"}}},
+        {"meridian 245 01 left by its minutes", C::inp_med_min, {{C::inp_med_deg, "245"}, {C::inp_med_min, "1"}},
+         false, false, {kMeridianTotal}, true},
+        {"meridian 245 59 left by its degrees", C::inp_med_deg, {{C::inp_med_deg, "245"}, {C::inp_med_min, "59"}},
+         false, false, {kMeridianTotal}, true},
+        {"meridian 244 59 left by its minutes", C::inp_med_min, {{C::inp_med_deg, "244"}, {C::inp_med_min, "59"}}},
+        {"meridian minutes 60 tell their own range only", C::inp_med_min,
+         {{C::inp_med_deg, "245"}, {C::inp_med_min, "60"}}, false, false, {"Range 0 to 59"}, true},
         // Zones: exact trigraphs, trimmed.
         {"EST trimmed", C::inp_time_zone, {{C::inp_time_zone, "  EST "}}, false, false, {}, false, {},
          {{C::inp_med_deg, "75"}, {C::inp_med_ew, "W"}, {C::inp_med_min, "0"}, {C::inp_dst, "0"}}},

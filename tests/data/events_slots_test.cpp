@@ -150,14 +150,15 @@ TEST(SlotLoad, ARecordHoldingWhatAnEventMayNotIsNamedAndNotLoaded) {
     EXPECT_TRUE(s.world.messages.empty());
 }
 
-TEST(SlotLoad, ASavingWithAFractionOfAnHourLoadsAndOneBeyondTwoHoursIsNamed) {
-    // Meridian time on 172 30 E, as the atlas writes New Zealand's summer time of 1930.
+TEST(SlotLoad, AnySavingOfNoneOrMoreLoadsAndANegativeOneOrOneThatIsNoNumberIsNamed) {
+    // Meridian time on 172 30 E, as the atlas writes New Zealand's summer time of 1930;
+    // beyond two hours, as earlier versions stored a saving after the box's warning.
     const auto meridian_time = [](const char* saving) {
         return std::vector<std::pair<int, db::Value>>{{24, db::Value("M")}, {25, db::Value("172")},
                                                       {26, db::Value("E")}, {27, db::Value("30")},
                                                       {28, db::Value(saving)}};
     };
-    for (const char* saving : {".5", "0.5", "1.5", "2"}) {
+    for (const char* saving : {".5", "0.5", "1.5", "2", "2.5", "3", "12", "-0"}) {
         SCOPED_TRACE(saving);
         SlotWorld s;
         s.add_record(meridian_time(saving));
@@ -168,16 +169,21 @@ TEST(SlotLoad, ASavingWithAFractionOfAnHourLoadsAndOneBeyondTwoHoursIsNamed) {
         EXPECT_EQ(s.world.entry.text(C::inp_dst), saving);
         EXPECT_TRUE(s.world.messages.empty()) << s.world.messages.last().text;
     }
-    for (const char* saving : {"2.5", "-.5", "1,5"}) {
-        SCOPED_TRACE(saving);
+    const struct {
+        const char* saving;
+        const char* line;
+    } refused[] = {
+        {"-.5", "DAYLIGHT SAVING TIME - Must be positive"},
+        {"-12", "DAYLIGHT SAVING TIME - Must be positive"},
+        {"1,5", "DAYLIGHT SAVING TIME - Invalid entry - Must be a number of hours"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.saving);
         SlotWorld s;
-        s.add_record(meridian_time(saving));
+        s.add_record(meridian_time(c.saving));
         EXPECT_FALSE(s.world.store.load_event_into_slot(3));
         ASSERT_EQ(s.world.messages.shown().size(), 1u);
-        EXPECT_NE(s.world.messages.last().text.find(
-                      "DAYLIGHT SAVING TIME - Invalid entry - Must be a number of hours from 0 to 2"),
-                  std::string::npos)
-            << s.world.messages.last().text;
+        EXPECT_NE(s.world.messages.last().text.find(c.line), std::string::npos) << s.world.messages.last().text;
     }
 }
 

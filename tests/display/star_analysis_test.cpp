@@ -1,7 +1,7 @@
 // The star analysis pages: the title, the conjunction page's two columns (a star on a
 // body in longitude, a star north of it in longitude and latitude, across 0 degrees),
-// "Too many hits" on the last line of a full column, the meridian offset, and a page
-// whose groups are "None".
+// "Too many hits" on the last line of a full column, the meridian offset, what the
+// horizon page's Horizon and Meridian columns list, and a page whose groups are "None".
 
 #include "display/star_analysis.h"
 
@@ -19,6 +19,8 @@
 #include <map>
 #include <set>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace velmorak {
 namespace {
@@ -230,6 +232,124 @@ TEST_F(AnalysisFixture, NoTwoCellsOfALineRunIntoEachOtherOnTheScreenOrOnPaper) {
                 }
             }
         }
+    }
+}
+
+// The ecliptic place (degrees) of the point at azimuth A (degrees from the south point
+// towards the west) and altitude h for an observer at latitude phi and local sidereal
+// time lst (hours), under obliquity eps: the horizontal unit vector turned into the
+// hour-angle frame about the west axis, then into the ecliptic about the equinox axis.
+struct EclipticDegrees {
+    double longitude, latitude;
+};
+EclipticDegrees ecliptic_of_horizontal(double A, double h, double phi, double lst, double eps) {
+    A *= kDeg, h *= kDeg, phi *= kDeg, eps *= kDeg;
+    const double south = std::cos(h) * std::cos(A), west = std::cos(h) * std::sin(A), up = std::sin(h);
+    const double x = south * std::sin(phi) + up * std::cos(phi);  // towards hour angle 0 on the equator
+    const double y = west;                                         // towards hour angle 6 h
+    const double z = -south * std::cos(phi) + up * std::sin(phi);  // towards the north pole
+    const double hour_angle = std::atan2(y, x), declination = std::asin(z);
+    const double ra = lst * 15.0 * kDeg - hour_angle;
+    const double qx = std::cos(declination) * std::cos(ra), qy = std::cos(declination) * std::sin(ra),
+                 qz = std::sin(declination);
+    const double ey = qy * std::cos(eps) + qz * std::sin(eps), ez = -qy * std::sin(eps) + qz * std::cos(eps);
+    double longitude = std::atan2(ey, qx) / kDeg;
+    if (longitude < 0) longitude += 360.0;
+    return {longitude, std::asin(ez) / kDeg};
+}
+
+// Bodies and stars placed at known altitudes and azimuths for London at 5 h of sidereal
+// time, with an orb of 2 degrees for all: the Horizon column lists, after the Ascendant,
+// exactly those whose altitude is within 2 degrees of the horizon, and the Meridian
+// column, after the MC, exactly those within 2 degrees of azimuth of the south or the
+// north point, each with its altitude or its offset from the meridian.
+TEST_F(AnalysisFixture, TheHorizonAndMeridianColumnsListExactlyWhatIsWithinTheOrbOfEach) {
+    const double latitude = 51.5, lst = 5.0, eps = 23.44;
+    state.chart.place_latitude = latitude * kDeg;
+    state.time.local_sidereal_time = lst;
+    state.sin_obliquity = std::sin(eps * kDeg);
+    state.cos_obliquity = std::cos(eps * kDeg);
+    state.houses.houses_in_use = "Placidus";
+    state.houses.ascendant = 170.0 * kDeg;
+    state.houses.midheaven = 80.0 * kDeg;
+
+    struct Placed {
+        std::string name;  // a body's glyph, a star's constellation
+        double azimuth, altitude;
+        std::optional<float> horizon, meridian;  // the orb text of each column, when listed
+    };
+    std::vector<Placed> bodies = {
+        {"", -80.0, 1.5, 1.5f, {}},         // rising, within the orb of the horizon
+        {"", 95.0, -2.5, {}, {}},           // set, beyond it
+        {"", 1.2, 40.0, {}, 1.2f},          // just west of south
+        {"", -2.6, 30.0, {}, {}},           // east of south beyond the orb
+        {"", 180.5, 20.0, {}, 0.5f},        // just west of north (from a - 180)
+        {"", -0.8, -1.0, -1.0f, -0.8f},     // under the southern horizon, on the meridian
+        {"", 60.0, 1.999, 1.999f, {}},      // within the orb by a hair
+    };
+    state.position_lists.geo_count = static_cast<std::int16_t>(bodies.size());
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        bodies[i].name = glyph_text(glyph_bodies[i]);
+        const EclipticDegrees e = ecliptic_of_horizontal(bodies[i].azimuth, bodies[i].altitude, latitude, lst, eps);
+        state.position_lists.geo_glyphs[i + 1] = bodies[i].name;
+        state.position_lists.geo_longitudes[i + 1] = e.longitude * kDeg;
+        state.position_lists.geo_latitudes[i + 1] = e.latitude * kDeg;
+    }
+    const std::vector<Placed> stars = {
+        {"HorIn", 60.0, -1.8, -1.8f, {}},     {"HorOut", -60.0, 2.3, {}, {}},
+        {"MerIn", -1.5, 50.0, {}, -1.5f},     {"MerOut", 2.5, 35.0, {}, {}},
+        {"NorthIn", 179.0, 10.0, {}, -1.0f},  {"Both", 0.5, 0.25, 0.25f, 0.5f},
+    };
+    StarAnalysisContext c = context();
+    c.star_details = false;
+    c.choices.horizon_group = "All Stars";
+    for (const Placed& star : stars) {
+        const EclipticDegrees e = ecliptic_of_horizontal(star.azimuth, star.altitude, latitude, lst, eps);
+        c.stars.push_back(star_at(e.longitude, e.latitude, star.name.c_str()));
+    }
+    display_star_analysis_horizon(c);
+
+    // Each line of a column: its name (the star's constellation, else the first cell) and
+    // its orb text (the last cell).
+    float meridian_x = 0;
+    for (const RecordedCall& call : screen.of("text"))
+        if (call.text == "Meridian") meridian_x = static_cast<float>(call.args[0]);
+    ASSERT_GT(meridian_x, 0.0f);
+    std::map<std::pair<bool, double>, std::vector<RecordedCall>> lines;
+    for (const RecordedCall& call : screen.of("text")) {
+        if (call.text == "Horizon" || call.text == "Meridian") continue;
+        lines[{call.args[0] >= meridian_x, call.args[1]}].push_back(call);
+    }
+    std::vector<std::pair<std::string, std::string>> listed[2];
+    for (auto& [key, cells] : lines) {
+        std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.args[0] < b.args[0]; });
+        std::string name = cells.front().text;
+        for (const RecordedCall& cell : cells)
+            for (const Placed& star : stars)
+                if (cell.text == star.name) name = star.name;
+        if (name.starts_with("Geocentric star analysis") || name == "Longitude") continue;  // title, headings
+        listed[key.first ? 1 : 0].emplace_back(name, cells.back().text);
+    }
+    for (const bool meridian : {false, true}) {
+        SCOPED_TRACE(meridian ? "Meridian" : "Horizon");
+        std::vector<std::string> expected = {glyph_text(meridian ? glyph_midheaven : glyph_ascendant)};
+        std::vector<std::string> expected_orbs;
+        for (const std::vector<Placed>* group : {&std::as_const(bodies), &stars}) {
+            for (const Placed& p : *group) {
+                const std::optional<float>& orb = meridian ? p.meridian : p.horizon;
+                if (!orb) continue;
+                expected.push_back(p.name);
+                expected_orbs.push_back(format_signed_deg_min(*orb));
+            }
+        }
+        std::vector<std::string> names, orbs;
+        for (const auto& [name, orb] : listed[meridian ? 1 : 0]) {
+            names.push_back(name);
+            orbs.push_back(orb);
+        }
+        EXPECT_EQ(names, expected);
+        ASSERT_FALSE(orbs.empty());
+        EXPECT_EQ(std::vector<std::string>(orbs.begin() + 1, orbs.end()), expected_orbs);
     }
 }
 

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         birth("Smith, John", "05/11/1950", "14:30:00", text("London, England"), text("GMT"), "+", 51, number(30), "+", 0, 7),
         birth("Einstein, Albert", "14/03/1879", "11:30:00", text("Ulm, Germany"), text("LMT"), "+", 48, number(24), "-", 9, 59,
               long_biography, "Birth certificate, Ulm civil register, entry no. 224 of 1879"),
-        birth("Baghdad, War Time", "01/07/1943", "09:05:07", text("Baghdad"), text("BGW"), "+", 33, number(20), "-", 44, 24),
+        birth("Baghdad, War Time", "01/07/1943", "09:05:07", text("Baghdad"), text("GGW"), "+", 33, number(20), "-", 44, 24),
         birth("Sydney, Summer", "15/01/1990", "06:00:00", text("Sydney"), text("AEDT"), "-", 33, number(52), "-", 151, 12),
         birth("Minutes, Only", "20/06/1975", "14:30", text("Paris"), text("CED"), "+", 48, number(51), "-", 2, 21),
         birth("Nowhere, Pat", "02/02/1960", "08:00:00", null, text(" EST "), "+", 40, number(43), "+", 74, 0),

@@ -1,12 +1,16 @@
 // Summer time of half an hour (and Uruguay's hour and a half of 1974) typed by keys into
 // the entry window of the running program: the event is saved, shown again without a
-// word and charted at the Universal Time the system's zone database gives that clock.
+// word and charted at the Universal Time the system's zone database gives that clock; an
+// event stored with more than two hours of saving is read, stored and charted too.
 
 #include "common/slot_columns.h"
 #include "core/time_calendar.h"
 #include "data/chart_calculation.h"
 #include "data/event_record.h"
+#include "core/legacy_numeric.h"
 #include "windows/charts/chart_calculation_hooks.h"
+#include "windows/charts/chart_commands.h"
+#include "windows/charts/chart_window.h"
 #include "windows/events/event_entry_window.h"
 #include "windows/shell/shell.h"
 #include "windows/shell/shell_fixture.h"
@@ -192,6 +196,63 @@ TEST_F(SavingTypedInTheProgram, AStoredHalfHourSavingIsShownWithoutAWordAndChart
     EXPECT_TRUE(answerer.listed.empty()) << answerer.listed.front();
     EXPECT_EQ(running->program.chart_slots.at(slot_column::F_dst, 2), ".5");
     EXPECT_NEAR(chart_universal_time(2), zone_database_universal_time(c.zone, 1930, 1, 15, 12), 1e-9);
+}
+
+// Events that earlier versions stored after the box's warning, with a saving of more than
+// two hours (and "-0", a saving of none): each is read again by the record buttons without
+// a word, stored in a chart slot, charted at its clock less the meridian and the saving,
+// and drawn by a chart command.
+TEST_F(SavingTypedInTheProgram, AStoredSavingBeyondTwoHoursIsShownStoredAndCharted) {
+    test::ErrorListAnswerer answerer;
+    db::Recordset& events = *running->program.events.events_recordset;
+    int typed = 0;
+    for (const char* saving : {"3", "12", "2.5", "-0"}) {
+        SCOPED_TRACE(std::string("saving ") + saving);
+        const std::string surname = "Beyond" + std::to_string(++typed);
+        running->shell.new_event();
+        settle();
+        QApplication::setActiveWindow(&entry());
+        settle();
+        for (const auto& [box, text] :
+             {std::pair{C::inp_surname, surname.c_str()}, {C::inp_place, "Greenwich"}, {C::INP_DAY, "1"},
+              {C::INP_MONTH, "7"}, {C::INP_YEAR, "1950"}, {C::inp_hours, "12"}, {C::inp_mins, "0"},
+              {C::inp_secs, "0"}, {C::inp_lz, "m"}, {C::inp_med_deg, "0"}, {C::inp_med_ew, "W"},
+              {C::inp_med_min, "0"}, {C::inp_dst, "1"}, {C::inp_lat_deg, "51"}, {C::inp_lat_ns, "N"},
+              {C::inp_lat_min, "29"}, {C::inp_lat_sec, "0"}, {C::inp_long_deg, "0"}, {C::inp_long_ew, "W"},
+              {C::inp_long_min, "0"}, {C::inp_long_sec, "0"}})
+            type(box, text);
+        click("add_event");
+        ASSERT_TRUE(answerer.listed.empty()) << answerer.listed.front();
+        // The saving as an earlier version stored it.
+        events.go_to(events.last_modified());
+        ASSERT_EQ(events.get("F_surname").as_text(), surname);
+        events.edit();
+        events.set("F_dst", db::Value(saving));
+        events.update();
+
+        running->shell.new_event();
+        settle();
+        QApplication::setActiveWindow(&entry());
+        click("previous_event");
+        for (int k = 0; k < 8 && test::box_text(entry(), C::inp_surname).toStdString() != surname; ++k)
+            click("next_event");
+        ASSERT_EQ(test::box_text(entry(), C::inp_surname).toStdString(), surname);
+        EXPECT_TRUE(running->messages.empty()) << running->messages.last().text;
+        EXPECT_EQ(test::box_text(entry(), C::inp_dst).toStdString(), saving);
+        click("store1");
+        EXPECT_TRUE(answerer.listed.empty()) << answerer.listed.front();
+        ASSERT_EQ(running->program.chart_slots.at(slot_column::F_dst, 1), saving);
+        // Noon on Greenwich's meridian, less the hours of saving.
+        const double noon = julian_day(1, 7, 1950, "G", 0.5);
+        EXPECT_NEAR(chart_universal_time(1), noon - val(saving) / 24.0, 1e-9);
+
+        running->shell.run_chart_command(*find_chart_command("chart_geocentric"));
+        settle();
+        EXPECT_TRUE(running->messages.empty()) << running->messages.last().text;
+        EXPECT_TRUE(running->shell.chart_window().isVisible());
+        running->shell.chart_window().hide();
+        settle();
+    }
 }
 
 }  // namespace

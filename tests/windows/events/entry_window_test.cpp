@@ -277,18 +277,25 @@ TEST(EventEntryWindow, RefusedDateOrTimeIsToldAndNothingIsSaved) {
 }
 
 // The S.T. Meridian box, as it is left, refuses what saving the event refuses, west and
-// east alike, and its message names the one range; the far-end meridians the atlas writes
-// for local mean time across the date line (a place of Palawan in the Philippines'
-// American-date years, Metlakatla in Alaska's Asian-date ones) pass both.
+// east alike, and its message names the range: degrees and minutes together up to 245
+// degrees. The far-end meridians the atlas writes for local mean time across the date
+// line (Balabac in the Philippines' American-date years, Metlakatla in Alaska's
+// Asian-date ones) pass both.
 TEST(EventEntryWindow, TheMeridianBoxRefusesWhatTheSaveRefusesWestAndEastAndNamesTheRange) {
+    const std::string degrees_range = "Valid Range 0 to 245";
+    const std::string total = "MERIDIAN - Cannot exceed 245 degrees";
+    const std::string degrees_line = "DEGREES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 245";
     const struct {
         const char* degrees;
         const char* side;
         const char* minutes;
-        bool refused;
+        std::string told;  // as the degrees box is left; empty: taken
+        std::string line;  // of the whole-window check
     } cases[] = {
-        {"250", "w", "0", true}, {"250", "e", "0", true}, {"200", "w", "0", false},
-        {"242", "w", "57", false}, {"228", "e", "25", false}, {"245", "w", "59", false},
+        {"250", "w", "0", degrees_range, degrees_line}, {"250", "e", "0", degrees_range, degrees_line},
+        {"200", "w", "0", "", ""},                      {"242", "w", "57", "", ""},
+        {"228", "e", "25", "", ""},                     {"245", "w", "0", "", ""},
+        {"245", "w", "1", total, total},                {"245", "e", "59", total, total},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.degrees) + " " + c.side + " " + c.minutes);
@@ -305,23 +312,68 @@ TEST(EventEntryWindow, TheMeridianBoxRefusesWhatTheSaveRefusesWestAndEastAndName
         for (const auto& [box, text] : typed) w.type(box, text);
         ASSERT_TRUE(w.messages.empty()) << w.messages.last().text;
         w.type(C::inp_med_deg, c.degrees);
-        if (c.refused) {
+        if (!c.told.empty()) {
             ASSERT_EQ(w.messages.shown().size(), 1u);
-            EXPECT_EQ(w.messages.last().text, "Valid Range 0 to 245");
+            EXPECT_EQ(w.messages.last().text, c.told);
             EXPECT_EQ(w.focused(), w.window->box(C::inp_med_deg));
         } else {
             EXPECT_TRUE(w.messages.empty()) << w.messages.last().text;
         }
         w.press("add_event");
-        if (c.refused) {
+        if (!c.line.empty()) {
             ASSERT_EQ(w.errors.shown.size(), 1u);
-            EXPECT_EQ(w.errors.shown[0], std::vector<std::string>{
-                                             "DEGREES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 245"});
+            EXPECT_EQ(w.errors.shown[0], std::vector<std::string>{c.line});
             EXPECT_EQ(w.event_count(), 2);
         } else {
             EXPECT_TRUE(w.errors.shown.empty()) << w.errors.shown[0][0];
             EXPECT_EQ(w.event_count(), 3);
         }
+    }
+}
+
+// The daylight-saving box: more than two hours is warned about, kept, and the focus
+// goes on to the next box; a negative saving is refused and the focus taken back; a
+// saving of three hours is saved with the event.
+TEST(EventEntryWindow, ASavingBeyondTwoHoursIsWarnedAboutAndKeptANegativeOneRefused) {
+    const struct {
+        const char* typed;
+        std::vector<std::string> told;
+        bool refused;
+    } cases[] = {
+        {"3", {"WARNING - Daylight Saving time normally 1 or 2 hours"}, false},
+        {"12", {"WARNING - Daylight Saving time normally 1 or 2 hours"}, false},
+        {"1.5", {}, false},
+        {"-1", {"DAYLIGHT SAVING TIME - Must be positive"}, true},
+        {"x", {"Illegal character - Re-enter number"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EntryWorld w;
+        open_new_event(w);
+        const std::pair<C, const char*> typed[] = {
+            {C::inp_surname, "Smith"}, {C::inp_place, "York"},    {C::INP_DAY, "1"},      {C::INP_MONTH, "7"},
+            {C::INP_YEAR, "1950"},     {C::INP_GJ, "g"},          {C::inp_hours, "12"},   {C::inp_mins, "0"},
+            {C::inp_secs, "0"},        {C::inp_lat_deg, "53"},    {C::inp_lat_ns, "n"},   {C::inp_lat_min, "58"},
+            {C::inp_lat_sec, "0"},     {C::inp_long_deg, "1"},    {C::inp_long_ew, "w"},  {C::inp_long_min, "5"},
+            {C::inp_long_sec, "0"},    {C::inp_lz, "m"},          {C::inp_med_deg, "0"},  {C::inp_med_ew, "w"},
+            {C::inp_med_min, "0"}};
+        w.type(C::inp_event, "Birth");
+        for (const auto& [box, text] : typed) w.type(box, text);
+        ASSERT_TRUE(w.messages.empty()) << w.messages.last().text;
+        ASSERT_TRUE(w.window->box(C::inp_dst)->isVisible());
+        w.type(C::inp_dst, c.typed);
+        std::vector<std::string> told;
+        for (const Message& m : w.messages.shown()) told.push_back(m.text);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(w.text(C::inp_dst).toStdString(), c.typed);
+        if (c.refused) {
+            EXPECT_EQ(w.focused(), w.window->box(C::inp_dst));
+            continue;
+        }
+        EXPECT_NE(w.focused(), w.window->box(C::inp_dst));
+        w.press("add_event");
+        EXPECT_TRUE(w.errors.shown.empty()) << w.errors.shown[0][0];
+        EXPECT_EQ(w.event_count(), 3);
     }
 }
 
