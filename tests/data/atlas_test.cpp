@@ -870,6 +870,71 @@ TEST_F(AtlasLocalMeanTime, TheChartTakesTheMeanTimeOfThePlaceOnTheDateItsZoneKep
     }
 }
 
+// The atlas's line on the time in force and the message of UPDATE EVENT say whose mean
+// time is written: the place's own, the place's on the date of the other side of the date
+// line its zone kept, or a mean time the zone borrowed; and for the day Samoa kept twice
+// as it moved to the American side's date, both readings of the day.
+TEST_F(AtlasLocalMeanTime, TheLineAndTheMessageSayWhoseMeanTimeIsWrittenAndOnWhichDate) {
+    const struct {
+        const char* place;
+        const char* day;
+        const char* month;
+        const char* year;
+        const char* line;
+        const char* message;  // of UPDATE EVENT; "" none
+    } cases[] = {
+        {"Sao Tome", "1", "7", "1900",
+         "Time in force: LMT, the mean time of 9°11′ W, which Africa/Sao_Tome kept: the zone's mean time, not the "
+         "place's own; written as meridian 9°11′ W, daylight saving \"0\".",
+         ""},
+        {"Sao Tome", "1", "7", "1880",
+         "Time in force: LMT, local mean time of the place's own longitude, 6°44′ E; written as time mode \"L\".", ""},
+        {"Nuku'alofa", "15", "7", "1940",
+         "Time in force: LMT, the place's local mean time on the date of the Asian side of the date line (a day ahead "
+         "of the American side), which Pacific/Tongatapu kept; written as meridian 184°48′ E, daylight saving \"0\".",
+         ""},
+        {"Manila", "1", "7", "1840",
+         "Time in force: LMT, the place's local mean time on the date of the American side of the date line (a day "
+         "behind the Asian side), which Asia/Manila kept; written as meridian 239°01′ W, daylight saving \"0\".",
+         ""},
+        {"Apia", "4", "7", "1892",
+         "Time in force: LMT, the place's local mean time on the date of the Asian side of the date line (a day ahead "
+         "of the American side), which Pacific/Apia kept; written as meridian 188°14′ E, daylight saving \"0\". The "
+         "whole day 4/7/1892 came twice there, as Pacific/Apia moved across the date line: the first is taken; the "
+         "second is LMT, local mean time of the place's own longitude, 171°46′ W, written as time mode \"L\".",
+         "Pacific/Apia moved across the date line from the Asian side's date to the American side's: the whole day "
+         "4/7/1892 came twice there. The first is written: LMT, the place's local mean time on the date of the Asian "
+         "side of the date line (a day ahead of the American side), which Pacific/Apia kept, meridian 188°14′ E, "
+         "daylight saving \"0\". If the event was on the second 4/7/1892, it was LMT, local mean time of the "
+         "place's own longitude, 171°46′ W: write time mode \"L\" by hand."},
+        // The day before and after it came once.
+        {"Apia", "3", "7", "1892",
+         "Time in force: LMT, the place's local mean time on the date of the Asian side of the date line (a day ahead "
+         "of the American side), which Pacific/Apia kept; written as meridian 188°14′ E, daylight saving \"0\".",
+         ""},
+        {"Apia", "5", "7", "1892",
+         "Time in force: LMT, local mean time of the place's own longitude, 171°46′ W; written as time mode \"L\".",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.place) + " " + c.day + "/" + c.month + "/" + c.year);
+        messages.clear();
+        entry = event_boxes(c.place, c.day, c.month, c.year, "12", "0");
+        entry.set_text(C::inp_secs, "0");
+        lookup.emplace(atlas);
+        ASSERT_EQ(hand_event_to_atlas(entry, false, false, lookup->control, messages), std::nullopt);
+        lookup->begin();
+        EXPECT_EQ(atlas_time_in_force_text(lookup->control), c.line);
+        update();
+        if (*c.message) {
+            ASSERT_EQ(messages.shown().size(), 1u);
+            EXPECT_EQ(messages.last().text, c.message);
+        } else {
+            EXPECT_TRUE(messages.empty()) << messages.last().text;
+        }
+    }
+}
+
 // Places whose zones kept, in some years, a standard time of their own that a summer time
 // came before or after, or a summer time on another standard time than the one that came
 // after it: what the zone rules name is written and charted at its Universal Time.
