@@ -4,6 +4,7 @@
 #include <date/tz.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,10 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace velmorak {
 
@@ -22,10 +27,14 @@ using std::chrono::seconds;
 // How far from a period with daylight saving the standard-time period is sought.
 constexpr int kPeriodsSought = 20;
 
+// The zone files mark a period of daylight time by a flag: the date library gives it as a
+// `save` of one minute, and the saving itself is not in them.
 bool has_saving(const date::sys_info& info) { return info.save != std::chrono::minutes{0}; }
 
-bool has_previous(const date::sys_info& info) { return info.begin > date::sys_seconds::min() + seconds{1}; }
-bool has_next(const date::sys_info& info) { return info.end < date::sys_seconds::max() - seconds{1}; }
+// The first period of a zone begins, and its last ends, at the ends of the date
+// library's years.
+bool has_previous(const date::sys_info& info) { return info.begin > date::sys_days{date::year::min() / 1 / 1}; }
+bool has_next(const date::sys_info& info) { return info.end < date::sys_days{date::year::max() / 12 / 31}; }
 
 date::sys_info previous_period(const date::time_zone& zone, const date::sys_info& info) {
     return zone.get_info(info.begin - seconds{1});
@@ -35,30 +44,308 @@ date::sys_info next_period(const date::time_zone& zone, const date::sys_info& in
     return zone.get_info(info.end);
 }
 
+// The system's zone database and its zone lists.
+constexpr const char* kZoneFolder = "/usr/share/zoneinfo";
+
+// ---- The zone source ----
+// Beside the compiled zone files the system keeps their source (tzdata.zi): each zone
+// as a list of lines, each line a standard offset with its rules, in force until the
+// line's end. A period flagged as daylight time is that offset and a saving.
+
+enum class UntilClock { wall, standard, universal };
+
+struct SourceLine {
+    seconds standard{0};
+    std::optional<date::local_seconds> until;  // nothing: in force from then on
+    UntilClock until_clock = UntilClock::wall;
+};
+
+// The source's text, with where each zone's lines lie in it (from its "Z" line to the
+// line before the next entry) and the aliases of the zones ("L" lines).
+struct ZoneSource {
+    std::string text;
+    std::map<std::string, std::pair<std::size_t, std::size_t>, std::less<>> zones;
+    std::map<std::string, std::string, std::less<>> links;  // alias -> zone
+};
+
+std::vector<std::string_view> blank_separated(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t at = 0;
+    while (true) {
+        at = line.find_first_not_of(" \t\r", at);
+        if (at == std::string_view::npos) break;
+        const std::size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
+        fields.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return fields;
+}
+
+// "[-]h[:mm[:ss]]" as seconds.
+std::optional<seconds> clock_amount(std::string_view text) {
+    const bool negative = text.starts_with('-');
+    if (negative) text.remove_prefix(1);
+    long long parts[3] = {0, 0, 0};
+    std::size_t count = 0;
+    while (true) {
+        std::size_t digits = 0;
+        long long value = 0;
+        while (digits < text.size() && digits < 6 && text[digits] >= '0' && text[digits] <= '9')
+            value = value * 10 + (text[digits++] - '0');
+        if (digits == 0 || count == 3) return std::nullopt;
+        parts[count++] = value;
+        text.remove_prefix(digits);
+        if (text.empty()) break;
+        if (text[0] != ':') return std::nullopt;
+        text.remove_prefix(1);
+    }
+    const seconds amount{parts[0] * 3600 + parts[1] * 60 + parts[2]};
+    return negative ? -amount : amount;
+}
+
+// The index of the name `text` begins (case aside), or nothing.
+template <std::size_t N>
+std::optional<unsigned> name_index(std::string_view text, const std::string_view (&names)[N]) {
+    if (text.empty()) return std::nullopt;
+    for (unsigned k = 0; k < N; ++k) {
+        if (text.size() > names[k].size()) continue;
+        bool same = true;
+        for (std::size_t c = 0; c < text.size() && same; ++c)
+            same = std::tolower(static_cast<unsigned char>(text[c])) == names[k][c];
+        if (same) return k;
+    }
+    return std::nullopt;
+}
+
+constexpr std::string_view kMonthNames[] = {"january", "february", "march",     "april",   "may",      "june",
+                                            "july",    "august",   "september", "october", "november", "december"};
+constexpr std::string_view kWeekdayNames[] = {"sunday",   "monday", "tuesday", "wednesday",
+                                              "thursday", "friday", "saturday"};
+
+std::optional<int> small_number(std::string_view text) {
+    if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    return std::stoi(std::string(text));
+}
+
+// A line's day: "5", "lastSun", "Sun>=8" or "Sun<=25" of the month.
+std::optional<date::local_days> source_day(int year, unsigned month, std::string_view text) {
+    const date::year_month ym{date::year(year), date::month(month)};
+    const auto weekday = [](std::string_view name) -> std::optional<date::weekday> {
+        const auto k = name_index(name, kWeekdayNames);
+        if (!k) return std::nullopt;
+        return date::weekday(*k);
+    };
+    if (text.starts_with("last")) {
+        const auto w = weekday(text.substr(4));
+        if (!w) return std::nullopt;
+        return date::local_days{ym / date::weekday_last(*w)};
+    }
+    for (const std::string_view relation : {">=", "<="}) {
+        const auto at = text.find(relation);
+        if (at == std::string_view::npos) continue;
+        const auto w = weekday(text.substr(0, at));
+        const auto n = small_number(text.substr(at + 2));
+        if (!w || !n) return std::nullopt;
+        const date::local_days from{ym / date::day(static_cast<unsigned>(*n))};
+        return relation == ">=" ? from + (*w - date::weekday(from)) : from - (date::weekday(from) - *w);
+    }
+    const auto n = small_number(text);
+    if (!n) return std::nullopt;
+    return date::local_days{ym / 1} + date::days{*n - 1};
+}
+
+// A line's end, "1945 S 16 3" or "1996 Mar 31 1u": year, then month, day and time of
+// day, each defaulting to the first (a time's letter says whose clock: the wall clock,
+// standard time, or universal time).
+bool read_until(std::span<const std::string_view> fields, SourceLine& line) {
+    if (fields.empty()) return true;
+    const auto year = [&]() -> std::optional<int> {
+        const std::string_view y = fields[0];
+        if (y.empty() || y.size() > 5 || y.find_first_not_of("0123456789-") != std::string_view::npos)
+            return std::nullopt;
+        return std::stoi(std::string(y));
+    }();
+    if (!year) return false;
+    unsigned month = 1;
+    if (fields.size() > 1) {
+        const auto m = name_index(fields[1], kMonthNames);
+        if (!m) return false;
+        month = *m + 1;
+    }
+    auto day = source_day(*year, month, fields.size() > 2 ? fields[2] : "1");
+    if (!day) return false;
+    seconds time{0};
+    if (fields.size() > 3) {
+        std::string_view t = fields[3];
+        if (!t.empty() && std::isalpha(static_cast<unsigned char>(t.back()))) {
+            const char clock = t.back();
+            t.remove_suffix(1);
+            if (clock == 's') line.until_clock = UntilClock::standard;
+            else if (clock == 'u' || clock == 'g' || clock == 'z') line.until_clock = UntilClock::universal;
+            else if (clock != 'w') return false;
+        }
+        const auto amount = clock_amount(t);
+        if (!amount) return false;
+        time = *amount;
+    }
+    line.until = date::local_seconds{*day} + time;
+    return fields.size() <= 4;
+}
+
+// The zone source, read once and split into its zones; a zone's lines are read when it
+// is asked for.
+const ZoneSource& zone_source() {
+    static const ZoneSource source = [] {
+        ZoneSource read;
+        std::ifstream in(std::filesystem::path(kZoneFolder) / "tzdata.zi", std::ios::binary);
+        std::ostringstream whole;
+        whole << in.rdbuf();
+        read.text = std::move(whole).str();
+        const std::string_view text = read.text;
+        std::pair<std::size_t, std::size_t>* zone = nullptr;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            const std::string_view line = text.substr(at, end - at);
+            // A zone's lines end at the next rule, alias or zone.
+            if (line.size() > 1 && line[1] == ' ' && (line[0] == 'Z' || line[0] == 'R' || line[0] == 'L')) {
+                zone = nullptr;
+                // "Z name ..." and "L zone alias": the two fields after the letter.
+                const auto second_blank = line.find(' ', 2);
+                const std::string_view first = line.substr(2, second_blank - 2);
+                const std::string_view second =
+                    second_blank == std::string_view::npos ? std::string_view{} : line.substr(second_blank + 1);
+                if (line[0] == 'Z' && !second.empty()) {
+                    zone = &read.zones[std::string(first)];
+                    zone->first = at;
+                }
+                if (line[0] == 'L' && !second.empty()) read.links[std::string(second)] = std::string(first);
+            }
+            if (zone) zone->second = end;
+            at = end + 1;
+        }
+        return read;
+    }();
+    return source;
+}
+
+// The lines of a zone in the source, after following an alias to its zone; nothing when
+// the source lacks the zone or has a line this reader does not understand.
+std::optional<std::vector<SourceLine>> source_lines(std::string_view name) {
+    const ZoneSource& source = zone_source();
+    if (const auto link = source.links.find(name); link != source.links.end()) name = link->second;
+    const auto found = source.zones.find(name);
+    if (found == source.zones.end()) return std::nullopt;
+    const std::string_view text =
+        std::string_view(source.text).substr(found->second.first, found->second.second - found->second.first);
+    std::vector<SourceLine> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::vector<std::string_view> fields = blank_separated(text.substr(at, end - at));
+        at = end + 1;
+        if (fields.empty() || fields[0].starts_with('#')) continue;
+        // ("Z", name,) standard offset, rules, format, end
+        const auto line_fields = std::span<const std::string_view>(fields).subspan(lines.empty() ? 2 : 0);
+        SourceLine line;
+        const auto standard = line_fields.empty() ? std::nullopt : clock_amount(line_fields[0]);
+        if (!standard || line_fields.size() < 3 || !read_until(line_fields.subspan(3), line)) return std::nullopt;
+        line.standard = *standard;
+        lines.push_back(line);
+    }
+    if (lines.empty()) return std::nullopt;
+    return lines;
+}
+
+// The universal time of a line's end. A wall-clock end is read with the clock's offset
+// of a little before it (the saving then in force).
+date::sys_seconds until_universal(const date::time_zone& zone, const SourceLine& line) {
+    const date::sys_seconds local{line.until->time_since_epoch()};
+    switch (line.until_clock) {
+        case UntilClock::universal: return local;
+        case UntilClock::standard: return local - line.standard;
+        case UntilClock::wall: break;
+    }
+    return local - zone.get_info(local - line.standard - std::chrono::hours{3}).offset;
+}
+
+// An instant well inside a period: a line of the source that ends within a period
+// changed nothing of it, so the period's middle tells its line.
+date::sys_seconds inside(const date::sys_info& info) {
+    if (!has_previous(info) && !has_next(info)) return date::sys_seconds{};
+    if (!has_previous(info)) return info.end - date::days{1};
+    if (!has_next(info)) return info.begin + date::days{1};
+    return info.begin + (info.end - info.begin) / 2;
+}
+
+// The standard offset of the source's line in force through a period.
+std::optional<seconds> line_standard(const std::vector<SourceLine>& lines, const date::time_zone& zone,
+                                     const date::sys_info& info) {
+    const date::sys_seconds when = inside(info);
+    for (const SourceLine& line : lines)
+        if (!line.until || when < until_universal(zone, line)) return line.standard;
+    return std::nullopt;
+}
+
+// The largest saving the zone rules give (Antarctica's Troll keeps two hours); one the
+// source gives beyond it says the source is not of the compiled files' version.
+constexpr seconds kLargestSaving{3 * 3600};
+
 // How well a standard offset explains a period of saving: 2 when it leaves a saving of
 // a kind the atlas knows, 1 any saving ahead of it, 0 none.
-int saving_fit(std::chrono::seconds saving) {
+int saving_fit(seconds saving) {
     const auto s = saving.count();
     if (s == 1800 || s == 3600 || s == 7200) return 2;
     return s > 0 ? 1 : 0;
 }
 
-// The zone database marks a period with saving only by a flag; the saving itself is the
-// offset less that of the nearest period of standard time.
-std::chrono::seconds standard_offset(const date::time_zone& zone, const date::sys_info& info) {
+// A period marked as standard time that runs ahead of the periods on both sides of it,
+// both marked as daylight time and running behind their own standard time, is the
+// season of a zone that marks its other season as the saving one with a negative saving
+// (Ireland's winter time, Morocco's Ramadan): the standard time is theirs. Their own
+// standard time is given by `standard_of` (nothing: each is taken to run behind).
+template <typename StandardOf>
+std::optional<seconds> behind_on_both_sides(const date::time_zone& zone, const date::sys_info& info,
+                                            StandardOf standard_of) {
+    if (!has_previous(info) || !has_next(info)) return std::nullopt;
+    std::optional<seconds> standard;
+    for (const date::sys_info& side : {previous_period(zone, info), next_period(zone, info)}) {
+        if (!has_saving(side) || side.offset >= info.offset) return std::nullopt;
+        const std::optional<seconds> own = standard_of(side);
+        if (own && side.offset >= *own) return std::nullopt;
+        standard = std::max(standard.value_or(side.offset), side.offset);
+    }
+    return standard;
+}
+
+// The zone rules' own split of a period, from the source: a period marked as standard
+// time is standard (or the saving season of a negative saving), a period marked as
+// daylight time is its line's standard offset and a saving, and one behind it is the
+// standard time itself. Nothing when the zone has no source, or the source does not fit
+// the compiled files.
+std::optional<seconds> standard_offset_by_source(std::string_view name, const date::time_zone& zone,
+                                                 const date::sys_info& info) {
+    const std::optional<std::vector<SourceLine>> lines = source_lines(name);
+    if (!lines) return std::nullopt;
+    const std::optional<seconds> standard = line_standard(*lines, zone, info);
+    if (!standard) return std::nullopt;
+    const seconds saving = info.offset - *standard;
     if (!has_saving(info)) {
-        // A zone whose other season is marked as the saving one but runs behind this
-        // one (negative daylight saving, as Ireland's winter time) keeps its standard
-        // time in that season.
-        if (has_previous(info)) {
-            const date::sys_info before = previous_period(zone, info);
-            if (has_saving(before) && before.offset < info.offset) return before.offset;
-        }
-        if (has_next(info)) {
-            const date::sys_info after = next_period(zone, info);
-            if (has_saving(after) && after.offset < info.offset) return after.offset;
-        }
-        return info.offset;
+        if (saving != seconds{0}) return std::nullopt;
+        return behind_on_both_sides(zone, info, [&](const date::sys_info& side) {
+                   return line_standard(*lines, zone, side);
+               }).value_or(info.offset);
+    }
+    if (std::chrono::abs(saving) > kLargestSaving) return std::nullopt;
+    return std::min(*standard, info.offset);
+}
+
+// Without the source, the split is guessed from the neighbouring periods: a period marked
+// as daylight time is measured from the standard time before or after it.
+seconds standard_offset_by_neighbours(const date::time_zone& zone, const date::sys_info& info) {
+    if (!has_saving(info)) {
+        return behind_on_both_sides(zone, info, [](const date::sys_info&) {
+                   return std::optional<seconds>{};
+               }).value_or(info.offset);
     }
     // A saving period ahead of its standard time; one behind it (negative saving) is
     // read as the standard time itself. The standard periods nearest before and after
@@ -66,8 +353,7 @@ std::chrono::seconds standard_offset(const date::time_zone& zone, const date::sy
     // (30 min, 1 h, 2 h), else one ahead of it, else the nearer in time (the earlier
     // when as near). So Samoa's first summer east of the date line (+14) is +13 with an
     // hour, not -11 with 25, and a zone that moved its standard time in summer (Lisbon
-    // in 1996, Russia in 1991) keeps its saving, while Hong Kong's half hour of 1941
-    // stays on its own standard time, not the occupation's that followed.
+    // in 1996, Russia in 1991) keeps its saving.
     std::optional<date::sys_info> before, after;
     date::sys_info period = info;
     for (int k = 0; k < kPeriodsSought && has_previous(period); ++k) {
@@ -97,15 +383,23 @@ std::chrono::seconds standard_offset(const date::time_zone& zone, const date::sy
     return info.offset;
 }
 
+seconds standard_offset(std::string_view name, const date::time_zone& zone, const date::sys_info& info,
+                        bool use_source) {
+    if (use_source)
+        if (const auto standard = standard_offset_by_source(name, zone, info)) return *standard;
+    return standard_offset_by_neighbours(zone, info);
+}
+
 bool ends_with(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-ZoneReading reading_of(const date::time_zone& zone, const date::sys_info& info) {
+ZoneReading reading_of(std::string_view name, const date::time_zone& zone, const date::sys_info& info,
+                       bool use_source) {
     ZoneReading r;
     r.abbreviation = info.abbrev;
     r.utc_offset_seconds = static_cast<int>(info.offset.count());
-    const auto standard = standard_offset(zone, info);
+    const auto standard = standard_offset(name, zone, info, use_source);
     r.saving_seconds = static_cast<int>((info.offset - standard).count());
     const auto minutes_of_arc_west = [](std::chrono::seconds offset) {
         // 1 second of time is a quarter of a minute of arc; west counts positive.
@@ -163,9 +457,6 @@ std::string clock_text(const LocalClock& c) {
     return two_digits(c.hour) + ":" + two_digits(c.minute) + (c.second ? ":" + two_digits(c.second) : "") + " on " +
            std::to_string(c.day) + "/" + std::to_string(c.month) + "/" + std::to_string(c.year);
 }
-
-// The system's zone database and its zone lists.
-constexpr const char* kZoneFolder = "/usr/share/zoneinfo";
 
 // A zone list's coordinate pair "+DDMM+DDDMM" or "+DDMMSS+DDDMMSS": the longitude in
 // degrees east, or nothing when the text is not such a pair.
@@ -258,7 +549,7 @@ std::optional<int> mean_time_meridian(std::string_view iana_zone, const ZoneRead
     return minutes_of_arc_west(place + days * kDaySeconds);
 }
 
-ZoneReading read_zone(std::string_view iana_zone, const LocalClock& clock) {
+ZoneReading read_zone(std::string_view iana_zone, const LocalClock& clock, ZoneRead how) {
     ZoneReading result;
     if (iana_zone.empty()) {
         result.status = ZoneReadingStatus::no_zone;
@@ -277,9 +568,13 @@ ZoneReading read_zone(std::string_view iana_zone, const LocalClock& clock) {
     const date::local_seconds when = local_day(clock) + std::chrono::hours{clock.hour} +
                                      std::chrono::minutes{clock.minute} + std::chrono::seconds{clock.second};
     const date::local_info info = zone->get_info(when);
-    result = reading_of(*zone, info.first);
+    const bool repeated = info.result == date::local_info::ambiguous;
+    result = reading_of(iana_zone, *zone, repeated && how.later ? info.second : info.first, how.zone_source);
     if (info.result == date::local_info::nonexistent) result.status = ZoneReadingStatus::skipped;
-    if (info.result == date::local_info::ambiguous) result.status = ZoneReadingStatus::repeated;
+    if (repeated) {
+        result.status = ZoneReadingStatus::repeated;
+        result.repeated_seconds = static_cast<int>((info.first.offset - info.second.offset).count());
+    }
     return result;
 }
 

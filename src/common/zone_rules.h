@@ -39,6 +39,9 @@ struct ZoneReading {
     int utc_offset_seconds = 0;  // of the clock in force (east positive)
     int saving_seconds = 0;      // the clock's offset less the standard offset
     std::string abbreviation;    // the zone database's name of the time ("EWT", "BDST", "LMT")
+    // Of a repeated clock time: how far the clocks went back, in seconds (a whole day
+    // where the zone moved to the other side's date of the date line).
+    int repeated_seconds = 0;
 };
 
 // A local date and clock time at a place. `julian` dates are turned into Gregorian ones
@@ -49,10 +52,22 @@ struct LocalClock {
     bool julian = false;
 };
 
+// How a clock time is read.
+struct ZoneRead {
+    // Of a clock time that came twice, the later reading instead of the earlier.
+    bool later = false;
+    // The zone rules' own standard offset of each period, from the system's zone source
+    // (/usr/share/zoneinfo/tzdata.zi): a period marked as standard time is standard, one
+    // marked as daylight time that offset and a saving. False, or a zone the source lacks:
+    // a saving is measured from the neighbouring periods of standard time alone.
+    bool zone_source = true;
+};
+
 // The reading of `clock` in the zone named `iana_zone` ("Europe/London"). An empty name
 // gives no_zone, a name the system does not know unknown_zone; a skipped time gives
-// skipped with the reading of the clock before the jump.
-ZoneReading read_zone(std::string_view iana_zone, const LocalClock& clock);
+// skipped with the reading of the clock before the jump. A zone's negative saving (as
+// Ireland's winter time) is read the other way round: the other season is the saving one.
+ZoneReading read_zone(std::string_view iana_zone, const LocalClock& clock, ZoneRead how = {});
 
 // Local mean time ("L") is the mean time of the place's own longitude, on the date of
 // the Greenwich side of the date line. This is the standard meridian to write instead,

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace velmorak {
 
@@ -42,7 +43,144 @@ void refuse(Messages& messages, const char* title, const char* text) {
     messages.show(title, text, MessageIcon::None, MessageButtons::Ok);
 }
 
+// "9°11′ W" from minutes of arc west (east negative).
+std::string meridian_text(long long minutes_west) {
+    const long long m = std::llabs(minutes_west);
+    const std::string minutes = std::to_string(m % 60);
+    return std::to_string(m / 60) + "°" + (minutes.size() < 2 ? "0" : "") + minutes + "′ " +
+           (minutes_west >= 0 ? "W" : "E");
+}
+
+// The place's own longitude to the minute of arc.
+std::string longitude_text(const AtlasControl& c) { return meridian_text(std::lround(c.Longitude / 60.0)); }
+
+std::string date_text(const AtlasControl& c) {
+    return std::to_string(c.Day) + "/" + std::to_string(c.Month) + "/" + std::to_string(c.Year);
+}
+
+// Whose mean time a local-mean-time reading is.
+enum class MeanTime {
+    own,         // the place's, on its longitude ("L")
+    other_date,  // the place's, on the date of the other side of the date line
+    borrowed,    // another place's, that the zone kept
+};
+
+constexpr long long kFullCircle = 360 * 60;  // minutes of arc
+
+MeanTime mean_time_of(const AtlasControl& c, std::optional<int> meridian) {
+    if (!meridian) return MeanTime::own;
+    const long long apart = *meridian - std::llround(c.Longitude / 60.0);
+    return std::llabs(std::llabs(apart) - kFullCircle) <= 1 ? MeanTime::other_date : MeanTime::borrowed;
+}
+
+// The side of the date line whose date a meridian beyond 180 degrees keeps.
+std::string date_line_side(int meridian) {
+    return meridian < 0 ? "the Asian side of the date line (a day ahead of the American side)"
+                        : "the American side of the date line (a day behind the Asian side)";
+}
+
+// A local-mean-time reading: whose mean time it is.
+std::string mean_time_text(const AtlasControl& c, std::optional<int> meridian) {
+    switch (mean_time_of(c, meridian)) {
+        case MeanTime::own: return "local mean time of the place's own longitude, " + longitude_text(c);
+        case MeanTime::other_date:
+            return "the place's local mean time on the date of " + date_line_side(*meridian) + ", which " +
+                   c.time_zone + " kept";
+        case MeanTime::borrowed:
+            return "the mean time of " + meridian_text(*meridian) + ", which " + c.time_zone +
+                   " kept: the zone's mean time, not the place's own";
+    }
+    return "";
+}
+
+// The kind of a reading, as the atlas tells it.
+std::string kind_text(const ZoneReading& r) {
+    namespace tt = atlas_time_type;
+    switch (r.time_type) {
+        case tt::daylight: return "daylight saving time (1 hour)";
+        case tt::war_time: return "war time (1 hour)";
+        case tt::two_hours: return "double summer time (2 hours)";
+        case tt::half_hour: return "daylight saving time (30 minutes)";
+        default: return r.saving_seconds != 0 ? "zone time" : "standard time";
+    }
+}
+
+// A reading: "LMT, local mean time of ..." or "MSK, standard time; standard meridian 45°00′ E".
+std::string reading_text(const AtlasControl& c, const ZoneReading& r, std::optional<int> meridian) {
+    if (r.time_type == atlas_time_type::local_mean_time) return r.abbreviation + ", " + mean_time_text(c, meridian);
+    return r.abbreviation + ", " + kind_text(r) + "; standard meridian " + meridian_text(r.zone_offset);
+}
+
+// What UPDATE EVENT writes for a reading: time mode "L", time zone "BGT", or meridian
+// 9°11′ W with daylight saving "0".
+std::string written_text(const ZoneReading& r, std::optional<int> meridian) {
+    std::string mode, zone, side, degrees, minutes, saving;
+    for (const EntryWrite& w : atlas_zone_writes(r.zone_offset, r.time_type, meridian)) {
+        switch (w.control) {
+            case C::inp_lz: mode = w.text; break;
+            case C::inp_time_zone: zone = w.text; break;
+            case C::inp_med_ew: side = w.text; break;
+            case C::inp_med_deg: degrees = w.text; break;
+            case C::inp_med_min: minutes = w.text; break;
+            case C::inp_dst: saving = w.text; break;
+            default: break;
+        }
+    }
+    if (mode == "L") return "time mode \"L\"";
+    if (mode == "Z") return "time zone \"" + zone + "\"";
+    if (minutes.size() < 2) minutes.insert(0, "0");
+    return "meridian " + degrees + "°" + minutes + "′ " + side + (saving.empty() ? "" : ", daylight saving \"" + saving + "\"");
+}
+
+// Clocks put back by half a day or more: only a zone moving from the Asian side's date
+// of the date line to the American side's does so, and then the whole day came twice.
+constexpr int kDayTwiceSeconds = 12 * 3600;
+
+bool day_came_twice(const ZoneReading& r) {
+    return r.status == ZoneReadingStatus::repeated && r.repeated_seconds >= kDayTwiceSeconds;
+}
+
+// The later reading of a day that came twice, and its meridian of mean time.
+std::pair<ZoneReading, std::optional<int>> later_reading(const AtlasControl& c) {
+    ZoneRead later;
+    later.later = true;
+    ZoneReading second = read_zone(c.time_zone, clock_of(c), later);
+    const std::optional<int> meridian = mean_time_meridian(c.time_zone, second, c.Longitude);
+    return {std::move(second), meridian};
+}
+
 }  // namespace
+
+std::string atlas_time_in_force_text(const AtlasControl& c) {
+    const ZoneReading& r = c.reading;
+    if (c.Latitude == kAtlasNoPlace) return "No place chosen.";
+    switch (r.status) {
+        case ZoneReadingStatus::no_zone: return "No time zone is known for this place.";
+        case ZoneReadingStatus::unknown_zone: return "Time zone " + c.time_zone + " is not on this computer.";
+        case ZoneReadingStatus::skipped: return "This clock time never happened there (clocks went forward).";
+        default: break;
+    }
+    std::string text = "Time in force: " + reading_text(c, r, c.mean_time_meridian);
+    if (r.time_type == atlas_time_type::local_mean_time) text += "; written as " + written_text(r, c.mean_time_meridian);
+    if (day_came_twice(r)) {
+        const auto [second, meridian] = later_reading(c);
+        text += ". The whole day " + date_text(c) + " came twice there, as " + c.time_zone +
+                " moved across the date line: the first is taken; the second is " + reading_text(c, second, meridian) +
+                ", written as " + written_text(second, meridian);
+    } else if (r.status == ZoneReadingStatus::repeated) {
+        text += " (this clock time came twice; the earlier is taken)";
+    }
+    return text + ".";
+}
+
+std::string atlas_reading_note(const AtlasControl& c) {
+    if (!day_came_twice(c.reading)) return zone_reading_message(c.reading, c.time_zone, clock_of(c));
+    const auto [second, meridian] = later_reading(c);
+    return c.time_zone + " moved across the date line from the Asian side's date to the American side's: the whole day " +
+           date_text(c) + " came twice there. The first is written: " + reading_text(c, c.reading, c.mean_time_meridian) +
+           ", " + written_text(c.reading, c.mean_time_meridian) + ". If the event was on the second " + date_text(c) +
+           ", it was " + reading_text(c, second, meridian) + ": write " + written_text(second, meridian) + " by hand.";
+}
 
 std::string atlas_place_text(const AtlasControl& control) {
     std::string text = control.City;
@@ -254,7 +392,7 @@ AtlasOutcome AtlasLookup::update_event(bool twelve_hour_clock, Messages& message
         return outcome;
     }
     read_zone_now();
-    const std::string note = zone_reading_message(control.reading, control.time_zone, clock_of(control));
+    const std::string note = atlas_reading_note(control);
     if (control.reading.status == ZoneReadingStatus::skipped) {
         messages.show(kAtlasCaption, note, MessageIcon::Exclamation, MessageButtons::Ok);
         outcome.focus_atlas = true;

@@ -79,6 +79,17 @@ ArcSplit split_arc_seconds(long value, std::string_view positive, std::string_vi
 std::vector<EntryWrite> atlas_zone_writes(int zone_offset, int time_type,
                                           std::optional<int> mean_time_meridian = std::nullopt);
 
+// The atlas window's line on the time in force at the chosen place on the control's date
+// and clock time: its kind, and for local mean time whose it is and what is written (the
+// place's own longitude, the place's mean time on the date of the other side of the date
+// line its zone kept, or a mean time the zone borrowed from another place).
+std::string atlas_time_in_force_text(const AtlasControl& control);
+
+// The message UPDATE EVENT shows about the reading, or "" when it needs none: the zone
+// rules' message (zone_reading_message), except for a day that came twice because the
+// zone moved across the date line, which says so and names both readings of the day.
+std::string atlas_reading_note(const AtlasControl& control);
+
 // What the asking window does after a look-up command.
 struct AtlasOutcome {
     bool hide_window = false;         // the look-up is over

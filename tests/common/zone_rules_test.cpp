@@ -2,63 +2,169 @@
 
 #include <gtest/gtest.h>
 
+#include <date/tz.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 namespace velmorak {
 namespace {
 
 namespace tt = atlas_time_type;
 
+// A reading's kind of time, standard meridian (minutes of arc west) and name of the time.
+struct KindOfTime {
+    int time_type;
+    int zone_offset;
+    const char* abbreviation;
+};
+
+void expect_kind(const char* zone, const LocalClock& clock, const KindOfTime& kind, ZoneRead how = {}) {
+    SCOPED_TRACE(std::string(zone) + " " + std::to_string(clock.day) + "/" + std::to_string(clock.month) + "/" +
+                 std::to_string(clock.year) + (how.zone_source ? "" : " by its neighbours"));
+    const ZoneReading r = read_zone(zone, clock, how);
+    EXPECT_EQ(r.status, ZoneReadingStatus::ok);
+    EXPECT_EQ(r.time_type, kind.time_type);
+    EXPECT_EQ(r.zone_offset, kind.zone_offset);
+    EXPECT_EQ(r.abbreviation, kind.abbreviation);
+}
+
 TEST(ZoneRules, KindOfTimeAndMeridianInForceOnTheDay) {
     const struct {
         const char* zone;
         LocalClock clock;
-        int time_type;
-        int zone_offset;  // minutes of arc west
-        const char* abbreviation;
+        KindOfTime kind;
     } cases[] = {
         // Double summer time of the war: two hours on Greenwich.
-        {"Europe/London", {1944, 6, 6, 12, 0, 0, false}, tt::two_hours, 0, "BDST"},
+        {"Europe/London", {1944, 6, 6, 12, 0, 0, false}, {tt::two_hours, 0, "BDST"}},
         // British summer time kept through the winter of 1941.
-        {"Europe/London", {1941, 12, 25, 12, 0, 0, false}, tt::daylight, 0, "BST"},
-        {"Europe/London", {1990, 1, 15, 12, 0, 0, false}, tt::standard, 0, "GMT"},
-        {"America/New_York", {1943, 7, 1, 12, 0, 0, false}, tt::war_time, 4500, "EWT"},
-        {"America/New_York", {1945, 9, 1, 12, 0, 0, false}, tt::war_time, 4500, "EPT"},
-        {"America/New_York", {1960, 7, 4, 12, 0, 0, false}, tt::daylight, 4500, "EDT"},
-        {"America/New_York", {1880, 7, 4, 12, 0, 0, false}, tt::local_mean_time, 4441, "LMT"},
+        {"Europe/London", {1941, 12, 25, 12, 0, 0, false}, {tt::daylight, 0, "BST"}},
+        {"Europe/London", {1990, 1, 15, 12, 0, 0, false}, {tt::standard, 0, "GMT"}},
+        {"America/New_York", {1943, 7, 1, 12, 0, 0, false}, {tt::war_time, 4500, "EWT"}},
+        {"America/New_York", {1945, 9, 1, 12, 0, 0, false}, {tt::war_time, 4500, "EPT"}},
+        {"America/New_York", {1960, 7, 4, 12, 0, 0, false}, {tt::daylight, 4500, "EDT"}},
+        {"America/New_York", {1880, 7, 4, 12, 0, 0, false}, {tt::local_mean_time, 4441, "LMT"}},
         // Amsterdam's own mean time of 19 min 32 s east, with an hour of summer time.
-        {"Europe/Amsterdam", {1935, 7, 1, 12, 0, 0, false}, tt::daylight, -293, "NST"},
+        {"Europe/Amsterdam", {1935, 7, 1, 12, 0, 0, false}, {tt::daylight, -293, "NST"}},
         // Lord Howe Island saves half an hour on 10 h 30 min east.
-        {"Australia/Lord_Howe", {2000, 1, 15, 12, 0, 0, false}, tt::half_hour, -9450, "+11"},
-        {"Asia/Kolkata", {2000, 1, 15, 12, 0, 0, false}, tt::standard, -4950, "IST"},
-        // Ireland's winter time is marked as the saving one; its summer is still summer time.
-        {"Europe/Dublin", {1990, 7, 1, 12, 0, 0, false}, tt::daylight, 0, "IST"},
-        {"Europe/Dublin", {1990, 1, 15, 12, 0, 0, false}, tt::standard, 0, "GMT"},
+        {"Australia/Lord_Howe", {2000, 1, 15, 12, 0, 0, false}, {tt::half_hour, -9450, "+11"}},
+        {"Asia/Kolkata", {2000, 1, 15, 12, 0, 0, false}, {tt::standard, -4950, "IST"}},
         // Moscow's mean time went from 2:30:17 to 2:31:19 east on 3 July 1916 (Gregorian):
         // 25 June of the Julian calendar is 8 July.
-        {"Europe/Moscow", {1916, 6, 25, 12, 0, 0, true}, tt::standard, -2270, "MMT"},
-        {"Europe/Moscow", {1916, 6, 25, 12, 0, 0, false}, tt::standard, -2254, "MMT"},
+        {"Europe/Moscow", {1916, 6, 25, 12, 0, 0, true}, {tt::standard, -2270, "MMT"}},
+        {"Europe/Moscow", {1916, 6, 25, 12, 0, 0, false}, {tt::standard, -2254, "MMT"}},
         // Samoa's first summer east of the date line: +14 is its new standard time of +13
         // with an hour of saving, not 25 hours on the -11 it kept before the jump.
-        {"Pacific/Apia", {2011, 12, 31, 12, 0, 0, false}, tt::daylight, -11700, "+14"},
-        {"Pacific/Apia", {2011, 11, 15, 12, 0, 0, false}, tt::daylight, 9900, "-10"},
-        {"Pacific/Apia", {2012, 7, 15, 12, 0, 0, false}, tt::standard, -11700, "+13"},
+        {"Pacific/Apia", {2011, 12, 31, 12, 0, 0, false}, {tt::daylight, -11700, "+14"}},
+        {"Pacific/Apia", {2011, 11, 15, 12, 0, 0, false}, {tt::daylight, 9900, "-10"}},
+        {"Pacific/Apia", {2012, 7, 15, 12, 0, 0, false}, {tt::standard, -11700, "+13"}},
         // Summer times whose zone moved its standard time while they lasted: Moscow's of
         // 1991 on Eastern European time, Lisbon's of 1996 on Western European time.
-        {"Europe/Moscow", {1991, 7, 1, 12, 0, 0, false}, tt::daylight, -1800, "EEST"},
-        {"Europe/Lisbon", {1996, 7, 1, 12, 0, 0, false}, tt::daylight, 0, "WEST"},
+        {"Europe/Moscow", {1991, 7, 1, 12, 0, 0, false}, {tt::daylight, -1800, "EEST"}},
+        {"Europe/Lisbon", {1996, 7, 1, 12, 0, 0, false}, {tt::daylight, 0, "WEST"}},
         // Montevideo's half hour of 1942-43 on its -3; Hong Kong's of 1941 on its +8, not
         // on the occupation's +9 that followed.
-        {"America/Montevideo", {1943, 1, 15, 12, 0, 0, false}, tt::half_hour, 2700, "-0230"},
-        {"Asia/Hong_Kong", {1941, 11, 15, 12, 0, 0, false}, tt::half_hour, -7200, "HKWT"},
+        {"America/Montevideo", {1943, 1, 15, 12, 0, 0, false}, {tt::half_hour, 2700, "-0230"}},
+        {"Asia/Hong_Kong", {1941, 11, 15, 12, 0, 0, false}, {tt::half_hour, -7200, "HKWT"}},
     };
+    for (const auto& c : cases) expect_kind(c.zone, c.clock, c.kind);
+}
+
+// The zone files mark each period as standard or daylight time: a standard period is
+// written as standard whatever its neighbours, and a daylight one is split on the standard
+// offset the zone rules give it. The readings without the zone source show what the
+// neighbouring periods alone would give.
+TEST(ZoneRules, TheKindOfTimeIsTheZoneRulesOwn) {
+    const struct {
+        const char* zone;
+        LocalClock clock;
+        KindOfTime kind;
+        KindOfTime by_neighbours;
+    } cases[] = {
+        // Soviet Moscow time is the standard time of the Soviet zones, not Eastern European
+        // time with an hour of saving.
+        {"Europe/Minsk", {1960, 7, 1, 12, 0, 0, false}, {tt::standard, -2700, "MSK"}, {tt::standard, -2700, "MSK"}},
+        {"Europe/Kyiv", {1935, 7, 1, 12, 0, 0, false}, {tt::standard, -2700, "MSK"}, {tt::standard, -2700, "MSK"}},
+        {"Europe/Chisinau", {1960, 7, 1, 12, 0, 0, false}, {tt::standard, -2700, "MSK"}, {tt::standard, -2700, "MSK"}},
+        {"Europe/Simferopol", {1970, 7, 1, 12, 0, 0, false}, {tt::standard, -2700, "MSK"}, {tt::standard, -2700, "MSK"}},
+        {"Europe/Vilnius", {1950, 7, 1, 12, 0, 0, false}, {tt::standard, -2700, "MSK"}, {tt::standard, -2700, "MSK"}},
+        {"Europe/Riga", {1941, 1, 15, 12, 0, 0, false}, {tt::standard, -2700, "MSK"}, {tt::standard, -2700, "MSK"}},
+        {"Europe/Tallinn", {1975, 7, 1, 12, 0, 0, false}, {tt::standard, -2700, "MSK"}, {tt::standard, -2700, "MSK"}},
+        // Hong Kong's Japanese time of the occupation is standard time of 135 E.
+        {"Asia/Hong_Kong", {1943, 7, 1, 12, 0, 0, false}, {tt::standard, -8100, "JST"}, {tt::standard, -8100, "JST"}},
+        // Monaco's midsummer time of the war is two hours on Western European time, as the
+        // zone rules give it; its neighbours alone would make it Central European time and one.
+        {"Europe/Monaco", {1944, 7, 1, 12, 0, 0, false}, {tt::two_hours, 0, "WEMT"}, {tt::daylight, -900, "WEMT"}},
+        {"Europe/Monaco", {1944, 1, 15, 12, 0, 0, false}, {tt::daylight, 0, "WEST"}, {tt::daylight, 0, "WEST"}},
+        // Ireland marks its winter as a negative saving: its summer is an hour on Greenwich.
+        {"Europe/Dublin", {1990, 7, 1, 12, 0, 0, false}, {tt::daylight, 0, "IST"}, {tt::daylight, 0, "IST"}},
+        {"Europe/Dublin", {1990, 1, 15, 12, 0, 0, false}, {tt::standard, 0, "GMT"}, {tt::standard, 0, "GMT"}},
+        // Morocco keeps +01 but for Ramadan, marked as a negative saving: +00 and an hour.
+        {"Africa/Casablanca", {2020, 7, 1, 12, 0, 0, false}, {tt::daylight, 0, "+01"}, {tt::daylight, 0, "+01"}},
+        {"Africa/Casablanca", {2020, 5, 1, 12, 0, 0, false}, {tt::standard, 0, "+00"}, {tt::standard, 0, "+00"}},
+    };
+    ZoneRead by_neighbours;
+    by_neighbours.zone_source = false;
     for (const auto& c : cases) {
-        const ZoneReading r = read_zone(c.zone, c.clock);
-        EXPECT_EQ(r.status, ZoneReadingStatus::ok) << c.zone << " " << c.clock.year;
-        EXPECT_EQ(r.time_type, c.time_type) << c.zone << " " << c.clock.year;
-        EXPECT_EQ(r.zone_offset, c.zone_offset) << c.zone << " " << c.clock.year;
-        EXPECT_EQ(r.abbreviation, c.abbreviation) << c.zone << " " << c.clock.year;
+        expect_kind(c.zone, c.clock, c.kind);
+        expect_kind(c.zone, c.clock, c.by_neighbours, by_neighbours);
     }
+}
+
+// Every period of every zone from 1850 to 2037, read at its middle: the meridian and the
+// saving the reading's kind of time stands for give the clock the system's zone database
+// gives, whichever split the reading makes.
+TEST(ZoneRules, EveryPeriodOfEveryZoneKeepsItsUniversalTime) {
+    const auto saving_of = [](int time_type) {
+        switch (time_type) {
+            case tt::daylight:
+            case tt::war_time: return 3600;
+            case tt::two_hours: return 7200;
+            case tt::half_hour: return 1800;
+            default: return 0;
+        }
+    };
+    const date::sys_seconds from = date::sys_days{date::year(1850) / 1 / 1};
+    const date::sys_seconds to = date::sys_days{date::year(2038) / 1 / 1};
+    std::size_t periods = 0, zones = 0;
+    for (const date::time_zone& zone : date::get_tzdb().zones) {
+        ++zones;
+        for (date::sys_info info = zone.get_info(from);; info = zone.get_info(info.end)) {
+            const date::sys_seconds middle =
+                std::max(info.begin, from) + (std::min(info.end, to) - std::max(info.begin, from)) / 2;
+            const date::local_seconds local{(middle + info.offset).time_since_epoch()};
+            const date::local_days day = date::floor<date::days>(local);
+            const date::year_month_day ymd{day};
+            const date::hh_mm_ss<std::chrono::seconds> time{local - day};
+            const LocalClock clock{static_cast<int>(ymd.year()),
+                                   static_cast<int>(static_cast<unsigned>(ymd.month())),
+                                   static_cast<int>(static_cast<unsigned>(ymd.day())),
+                                   static_cast<int>(time.hours().count()),
+                                   static_cast<int>(time.minutes().count()),
+                                   static_cast<int>(time.seconds().count()),
+                                   false};
+            const ZoneReading r = read_zone(zone.name(), clock);
+            SCOPED_TRACE(zone.name() + " " + date::format("%F %T", local) + " " + info.abbrev);
+            // A period so short that its middle's clock time came twice or never is read
+            // as its neighbour; the rest are.
+            if (r.status == ZoneReadingStatus::ok) {
+                ++periods;
+                ASSERT_EQ(r.utc_offset_seconds, info.offset.count());
+                // A meridian to the minute of arc is within 2 s of time of the offset.
+                ASSERT_LE(std::abs(-4 * r.zone_offset + saving_of(r.time_type) - r.utc_offset_seconds), 2)
+                    << "meridian " << r.zone_offset << ", kind " << r.time_type;
+                if (r.time_type != tt::standard && r.time_type != tt::local_mean_time) {
+                    ASSERT_EQ(r.saving_seconds, saving_of(r.time_type));
+                }
+            }
+            if (info.end >= to) break;
+        }
+    }
+    EXPECT_GT(zones, 300u);
+    EXPECT_GT(periods, 30000u);
 }
 
 TEST(ZoneRules, SkippedAndRepeatedClockTimesAreToldApart) {

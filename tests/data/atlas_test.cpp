@@ -558,6 +558,16 @@ protected:
         return outcome;
     }
     std::string box(C c) const { return entry.text(c); }
+    // The Universal Time of the event in the boxes, as the chart reads it.
+    double universal_time() const {
+        const EventColumns e = entry_window_columns(entry);
+        EventTimeFields t;
+        t.F_day = e[15], t.F_month = e[16], t.F_year = e[17], t.F_gj = e[18];
+        t.F_hours = e[19], t.F_mins = e[20], t.F_secs = e[21], t.F_msecs = "0";
+        t.F_long_deg = e[11], t.F_long_ew = e[12], t.F_long_min = e[13], t.F_long_sec = e[14];
+        t.F_lz = e[24], t.F_med_deg = e[25], t.F_med_ew = e[26], t.F_med_min = e[27], t.F_dst = e[28];
+        return event_julian_day(t);
+    }
 
     EntryWindowModel entry;
     std::optional<AtlasLookup> lookup;
@@ -731,16 +741,6 @@ protected:
         };
         add_rows(*place_database, rows);
     }
-    // The Universal Time of the event in the boxes, as the chart reads it.
-    double universal_time() const {
-        const EventColumns e = entry_window_columns(entry);
-        EventTimeFields t;
-        t.F_day = e[15], t.F_month = e[16], t.F_year = e[17], t.F_gj = e[18];
-        t.F_hours = e[19], t.F_mins = e[20], t.F_secs = e[21], t.F_msecs = "0";
-        t.F_long_deg = e[11], t.F_long_ew = e[12], t.F_long_min = e[13], t.F_long_sec = e[14];
-        t.F_lz = e[24], t.F_med_deg = e[25], t.F_med_ew = e[26], t.F_med_min = e[27], t.F_dst = e[28];
-        return event_julian_day(t);
-    }
 };
 
 TEST_F(AtlasEastOfTheDateLine, TheZoneInForceIsSavedAndGivesTheUniversalTimeOfTheDayBefore) {
@@ -867,6 +867,125 @@ TEST_F(AtlasLocalMeanTime, TheChartTakesTheMeanTimeOfThePlaceOnTheDateItsZoneKep
         EXPECT_EQ(stored_event_faults(entry_window_columns(entry)), std::vector<std::string>{});
         const double hours = c.ut_hours + c.ut_minutes / 60.0 + c.ut_seconds / 3600.0;
         EXPECT_NEAR(universal_time(), julian_day(c.ut_day, c.ut_month, c.ut_year, "G", hours / 24.0), 1e-8);
+    }
+}
+
+// The atlas's line on the time in force and the message of UPDATE EVENT say whose mean
+// time is written: the place's own, the place's on the date of the other side of the date
+// line its zone kept, or a mean time the zone borrowed; and for the day Samoa kept twice
+// as it moved to the American side's date, both readings of the day.
+TEST_F(AtlasLocalMeanTime, TheLineAndTheMessageSayWhoseMeanTimeIsWrittenAndOnWhichDate) {
+    const struct {
+        const char* place;
+        const char* day;
+        const char* month;
+        const char* year;
+        const char* line;
+        const char* message;  // of UPDATE EVENT; "" none
+    } cases[] = {
+        {"Sao Tome", "1", "7", "1900",
+         "Time in force: LMT, the mean time of 9°11′ W, which Africa/Sao_Tome kept: the zone's mean time, not the "
+         "place's own; written as meridian 9°11′ W, daylight saving \"0\".",
+         ""},
+        {"Sao Tome", "1", "7", "1880",
+         "Time in force: LMT, local mean time of the place's own longitude, 6°44′ E; written as time mode \"L\".", ""},
+        {"Nuku'alofa", "15", "7", "1940",
+         "Time in force: LMT, the place's local mean time on the date of the Asian side of the date line (a day ahead "
+         "of the American side), which Pacific/Tongatapu kept; written as meridian 184°48′ E, daylight saving \"0\".",
+         ""},
+        {"Manila", "1", "7", "1840",
+         "Time in force: LMT, the place's local mean time on the date of the American side of the date line (a day "
+         "behind the Asian side), which Asia/Manila kept; written as meridian 239°01′ W, daylight saving \"0\".",
+         ""},
+        {"Apia", "4", "7", "1892",
+         "Time in force: LMT, the place's local mean time on the date of the Asian side of the date line (a day ahead "
+         "of the American side), which Pacific/Apia kept; written as meridian 188°14′ E, daylight saving \"0\". The "
+         "whole day 4/7/1892 came twice there, as Pacific/Apia moved across the date line: the first is taken; the "
+         "second is LMT, local mean time of the place's own longitude, 171°46′ W, written as time mode \"L\".",
+         "Pacific/Apia moved across the date line from the Asian side's date to the American side's: the whole day "
+         "4/7/1892 came twice there. The first is written: LMT, the place's local mean time on the date of the Asian "
+         "side of the date line (a day ahead of the American side), which Pacific/Apia kept, meridian 188°14′ E, "
+         "daylight saving \"0\". If the event was on the second 4/7/1892, it was LMT, local mean time of the "
+         "place's own longitude, 171°46′ W: write time mode \"L\" by hand."},
+        // The day before and after it came once.
+        {"Apia", "3", "7", "1892",
+         "Time in force: LMT, the place's local mean time on the date of the Asian side of the date line (a day ahead "
+         "of the American side), which Pacific/Apia kept; written as meridian 188°14′ E, daylight saving \"0\".",
+         ""},
+        {"Apia", "5", "7", "1892",
+         "Time in force: LMT, local mean time of the place's own longitude, 171°46′ W; written as time mode \"L\".",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.place) + " " + c.day + "/" + c.month + "/" + c.year);
+        messages.clear();
+        entry = event_boxes(c.place, c.day, c.month, c.year, "12", "0");
+        entry.set_text(C::inp_secs, "0");
+        lookup.emplace(atlas);
+        ASSERT_EQ(hand_event_to_atlas(entry, false, false, lookup->control, messages), std::nullopt);
+        lookup->begin();
+        EXPECT_EQ(atlas_time_in_force_text(lookup->control), c.line);
+        update();
+        if (*c.message) {
+            ASSERT_EQ(messages.shown().size(), 1u);
+            EXPECT_EQ(messages.last().text, c.message);
+        } else {
+            EXPECT_TRUE(messages.empty()) << messages.last().text;
+        }
+    }
+}
+
+// Places whose zones kept, in some years, a standard time of their own that a summer time
+// came before or after, or a summer time on another standard time than the one that came
+// after it: what the zone rules name is written and charted at its Universal Time.
+TEST_F(AtlasUpdate, TheKindOfTimeTheZoneRulesNameIsWrittenAndChartedAtItsUniversalTime) {
+    const Row rows[] = {
+        {"Minsk", "Minsk City", "Belarus", {"53", "N", "54", "0"}, {"27", "E", "34", "0"}, "Europe/Minsk", 1742124},
+        {"Kyiv", "Kyiv City", "Ukraine", {"50", "N", "27", "0"}, {"30", "E", "31", "0"}, "Europe/Kyiv", 2797553},
+        {"Hong Kong", "Central and Western", "Hong Kong", {"22", "N", "17", "0"}, {"114", "E", "10", "0"}, "Asia/Hong_Kong", 7012738},
+        {"Monaco", "", "Monaco", {"43", "N", "44", "0"}, {"7", "E", "25", "0"}, "Europe/Monaco", 32965},
+        {"Dublin", "Leinster", "Ireland", {"53", "N", "20", "0"}, {"6", "W", "15", "0"}, "Europe/Dublin", 1024027},
+    };
+    add_rows(*place_database, rows);
+    const struct {
+        const char* place;
+        const char* year;
+        const char* lz;
+        const char* zone;  // with "Z"
+        const char* meridian;
+        const char* side;
+        const char* dst;  // with "M"
+        double ut_hours;  // of noon on 1 July
+    } cases[] = {
+        // Soviet Moscow time, standard time of 45 E ("BGT"), not Eastern European summer time.
+        {"Minsk", "1960", "Z", "BGT", "45", "E", nullptr, 9.0},
+        {"Kyiv", "1935", "Z", "BGT", "45", "E", nullptr, 9.0},
+        // Japanese standard time in Hong Kong, not half an hour on 127 30 E.
+        {"Hong Kong", "1943", "Z", "JST", "135", "E", nullptr, 3.0},
+        // Two hours on Western European time.
+        {"Monaco", "1944", "M", nullptr, "0", "W", "2", 10.0},
+        // Irish summer time, an hour on Greenwich.
+        {"Dublin", "1990", "Z", "GMD", "0", "W", nullptr, 11.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.place) + " " + c.year);
+        messages.clear();
+        look_up(c.place, "1", "7", c.year, "12", "0");
+        EXPECT_TRUE(messages.empty()) << messages.last().text;
+        EXPECT_EQ(box(C::inp_lz), c.lz);
+        if (c.zone) {
+            EXPECT_EQ(box(C::inp_time_zone), c.zone);
+        }
+        EXPECT_EQ(box(C::inp_med_deg), c.meridian);
+        EXPECT_EQ(box(C::inp_med_ew), c.side);
+        if (c.dst) {
+            EXPECT_EQ(box(C::inp_dst), c.dst);
+        }
+        entry.set_text(C::inp_event, "Birth");
+        entry.set_text(C::inp_surname, "Smith");
+        EXPECT_EQ(check_entry_window(entry, false), std::vector<std::string>{});
+        EXPECT_NEAR(universal_time(), julian_day(1, 7, static_cast<std::int16_t>(std::stoi(c.year)), "G", c.ut_hours / 24.0),
+                    1e-9);
     }
 }
 

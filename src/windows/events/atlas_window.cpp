@@ -40,38 +40,6 @@ QString angle_text(long value, const char* positive, const char* negative) {
     return q_atlas(s.degrees + "°" + s.minutes + "′" + s.seconds + "″ " + s.side);
 }
 
-// The kind of time in force, as the window tells it.
-QString time_in_force_text(const AtlasControl& c) {
-    const ZoneReading& r = c.reading;
-    if (c.Latitude == kAtlasNoPlace) return "No place chosen.";
-    switch (r.status) {
-        case ZoneReadingStatus::no_zone: return "No time zone is known for this place.";
-        case ZoneReadingStatus::unknown_zone: return q_atlas("Time zone " + c.time_zone + " is not on this computer.");
-        case ZoneReadingStatus::skipped: return "This clock time never happened there (clocks went forward).";
-        default: break;
-    }
-    namespace tt = atlas_time_type;
-    QString kind;
-    switch (r.time_type) {
-        case tt::local_mean_time: kind = "local mean time"; break;
-        case tt::daylight: kind = "daylight saving time (1 hour)"; break;
-        case tt::war_time: kind = "war time (1 hour)"; break;
-        case tt::two_hours: kind = "double summer time (2 hours)"; break;
-        case tt::half_hour: kind = "daylight saving time (30 minutes)"; break;
-        default: kind = r.saving_seconds != 0 ? "zone time" : "standard time"; break;
-    }
-    const int meridian = std::abs(c.ZoneOffset);
-    QString text = QString("Time in force: %1, %2").arg(q_atlas(r.abbreviation), kind);
-    if (r.time_type != tt::local_mean_time) {
-        text += QString("; standard meridian %1°%2′ %3")
-                    .arg(meridian / 60)
-                    .arg(meridian % 60, 2, 10, QChar('0'))
-                    .arg(c.ZoneOffset >= 0 ? "W" : "E");
-    }
-    if (r.status == ZoneReadingStatus::repeated) text += " (this clock time came twice; the earlier is taken)";
-    return text + ".";
-}
-
 // The rules of the Day, Month, Year, Hour (24-hour clock), Minute and Second boxes:
 // the entry window's rules for the same fields.
 const FieldRule* const kClockRules[] = {&field_rule::day,      &field_rule::month,   &field_rule::number,
@@ -295,7 +263,7 @@ void AtlasControlWidget::show_choice() {
         coordinates_->setText("Latitude " + angle_text(c.Latitude, "N", "S") + "    Longitude " +
                               angle_text(c.Longitude, "W", "E"));
     }
-    in_force_->setText(time_in_force_text(c));
+    in_force_->setText(q_atlas(atlas_time_in_force_text(c)));
 }
 
 void AtlasControlWidget::clock_edited() {

@@ -43,17 +43,31 @@ protected:
         settle();
     }
     EventEntryWindow& entry() { return running->shell.entry_window(); }
-    // An event in Paris on 1 July 1990 at 15:00, looked up in the atlas.
-    void look_up_paris() {
-        set_box(entry(), C::inp_place, "Paris");
-        set_box(entry(), C::INP_DAY, "1");
-        set_box(entry(), C::INP_MONTH, "7");
-        set_box(entry(), C::INP_YEAR, "1990");
-        set_box(entry(), C::inp_hours, "15");
+    // An event at a place on a day at the hour, looked up in the atlas.
+    void look_up(const char* place, const char* day, const char* month, const char* year, const char* hours) {
+        set_box(entry(), C::inp_place, place);
+        set_box(entry(), C::INP_DAY, day);
+        set_box(entry(), C::INP_MONTH, month);
+        set_box(entry(), C::INP_YEAR, year);
+        set_box(entry(), C::inp_hours, hours);
         set_box(entry(), C::inp_mins, "0");
         set_box(entry(), C::inp_secs, "0");
         entry().place_lookup();
         settle();
+    }
+    // An event in Paris on 1 July 1990 at 15:00.
+    void look_up_paris() { look_up("Paris", "1", "7", "1990", "15"); }
+    // Types a name into the atlas's City box in place of its text, as a user does after
+    // clicking it.
+    QLineEdit* type_city(const char* name) {
+        QApplication::setActiveWindow(&atlas());
+        settle();
+        QLineEdit* city = atlas().control()->city_box();
+        city->setFocus(Qt::MouseFocusReason);
+        city->selectAll();
+        QTest::keyClicks(city, name);
+        settle();
+        return city;
     }
     AtlasWindow& atlas() { return running->shell.atlas_window(); }
 
@@ -61,15 +75,7 @@ protected:
 };
 
 TEST_F(AtlasInTheProgram, ALondonBirthOf1944GetsItsPlaceAndDoubleSummerTime) {
-    set_box(entry(), C::inp_place, "London, England");
-    set_box(entry(), C::INP_DAY, "6");
-    set_box(entry(), C::INP_MONTH, "6");
-    set_box(entry(), C::INP_YEAR, "1944");
-    set_box(entry(), C::inp_hours, "12");  // the test options keep the 24-hour clock
-    set_box(entry(), C::inp_mins, "0");
-    set_box(entry(), C::inp_secs, "0");
-    entry().place_lookup();
-    settle();
+    look_up("London, England", "6", "6", "1944", "12");  // the test options keep the 24-hour clock
     ASSERT_TRUE(atlas().isVisible()) << (running->messages.empty() ? "" : running->messages.last().text);
     AtlasControlWidget& control = *atlas().control();
     ASSERT_GT(control.place_list()->topLevelItemCount(), 0);
@@ -130,14 +136,8 @@ TEST_F(AtlasInTheProgram, EnterInTheCityBoxAndAltUUpdateTheEventByKeys) {
         SCOPED_TRACE(by_enter ? "Enter" : "Alt+U");
         look_up_paris();
         ASSERT_TRUE(atlas().isVisible());
-        QApplication::setActiveWindow(&atlas());
-        settle();
-        auto* city = atlas().findChild<QLineEdit*>("City");
-        ASSERT_NE(city, nullptr);
-        city->setFocus(Qt::MouseFocusReason);
-        city->selectAll();
-        QTest::keyClicks(city, "London");
-        settle();
+        ASSERT_EQ(atlas().findChild<QLineEdit*>("City"), atlas().control()->city_box());
+        QLineEdit* city = type_city("London");
         ASSERT_GT(atlas().control()->place_list()->topLevelItemCount(), 0);
         if (by_enter)
             QTest::keyClick(city, Qt::Key_Return);
@@ -220,13 +220,7 @@ TEST_F(AtlasInTheProgram, ARefusedDateOrClockBoxIsToldKeepsTheFocusAndIsNeverCop
 TEST_F(AtlasInTheProgram, TheCityBoxSelectsItsTextAsItTakesTheFocusSoTypingReplacesIt) {
     look_up_paris();
     ASSERT_TRUE(atlas().isVisible());
-    QApplication::setActiveWindow(&atlas());
-    settle();
-    QLineEdit* city = atlas().control()->city_box();
-    city->setFocus(Qt::MouseFocusReason);
-    city->selectAll();
-    QTest::keyClicks(city, "Leeds");
-    settle();
+    QLineEdit* city = type_city("Leeds");
     // Away and back by Tab and Shift+Tab, and by a click.
     QTest::keyClick(city, Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
@@ -268,15 +262,7 @@ TEST_F(AtlasInTheProgram, APlaceMoreThanTwelveHoursEastIsStoredAndChartedAtItsUn
         running->shell.new_event();
         settle();
         set_box(entry(), C::inp_surname, "Smith");
-        set_box(entry(), C::inp_place, c.place);
-        set_box(entry(), C::INP_DAY, c.day);
-        set_box(entry(), C::INP_MONTH, c.month);
-        set_box(entry(), C::INP_YEAR, c.year);
-        set_box(entry(), C::inp_hours, "12");
-        set_box(entry(), C::inp_mins, "0");
-        set_box(entry(), C::inp_secs, "0");
-        entry().place_lookup();
-        settle();
+        look_up(c.place, c.day, c.month, c.year, "12");
         ASSERT_TRUE(atlas().isVisible());
         ASSERT_GT(atlas().control()->place_list()->topLevelItemCount(), 0);
         EXPECT_EQ(atlas().control()->place_list()->topLevelItem(0)->text(2).toStdString(), c.country);
@@ -295,6 +281,59 @@ TEST_F(AtlasInTheProgram, APlaceMoreThanTwelveHoursEastIsStoredAndChartedAtItsUn
         calculate_chart(context, running->program.chart_slots, 1, -1);
         EXPECT_NEAR(running->program.calculation.time.chart_julian_day,
                     julian_day(c.ut_day, c.ut_month, c.ut_year, "G", c.ut_hours / 24.0), 1e-9);
+    }
+}
+
+// The line on the time in force and UPDATE EVENT's message say what is written: Sao Tome
+// kept Lisbon's mean time in 1900, not its own, and Samoa kept 4 July 1892 twice as it
+// moved from the Asian side's date to the American side's.
+TEST_F(AtlasInTheProgram, TheTimeInForceSaysWhoseMeanTimeIsWrittenAndThatTheWholeDayCameTwice) {
+    const struct {
+        const char* city;
+        const char* day;
+        const char* year;
+        const char* line;     // in the line on the time in force
+        const char* message;  // of UPDATE EVENT; nullptr none
+        const char* meridian;
+        const char* minutes;
+        const char* side;
+    } cases[] = {
+        {"Sao Tome", "1", "1900",
+         "LMT, the mean time of 9°11′ W, which Africa/Sao_Tome kept: the zone's mean time, not the place's own; "
+         "written as meridian 9°11′ W",
+         nullptr, "9", "11", "W"},
+        {"Apia", "4", "1892",
+         "The whole day 4/7/1892 came twice there, as Pacific/Apia moved across the date line: the first is taken; "
+         "the second is LMT, local mean time of the place's own longitude, 171°46′ W, written as time mode \"L\".",
+         "the whole day 4/7/1892 came twice there. The first is written: LMT, the place's local mean time on the "
+         "date of the Asian side of the date line (a day ahead of the American side), which Pacific/Apia kept, "
+         "meridian 188°14′ E, daylight saving \"0\". If the event was on the second 4/7/1892, it was LMT, local "
+         "mean time of the place's own longitude, 171°46′ W: write time mode \"L\" by hand.",
+         "188", "14", "E"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.city);
+        look_up("", c.day, "7", c.year, "12");
+        ASSERT_TRUE(atlas().isVisible());
+        QLineEdit* city = type_city(c.city);
+        ASSERT_GT(atlas().control()->place_list()->topLevelItemCount(), 0);
+        const QString line = atlas().control()->time_in_force()->text();
+        EXPECT_TRUE(line.contains(QString::fromUtf8(c.line))) << line.toStdString();
+        running->messages.clear();
+        QTest::keyClick(city, Qt::Key_U, Qt::AltModifier);
+        for (int waited = 0; waited < 1000 && atlas().isVisible(); waited += 20) QTest::qWait(20);
+        EXPECT_FALSE(atlas().isVisible());
+        if (c.message) {
+            ASSERT_EQ(running->messages.shown().size(), 1u);
+            EXPECT_NE(running->messages.last().text.find(c.message), std::string::npos)
+                << running->messages.last().text;
+        } else {
+            EXPECT_TRUE(running->messages.empty()) << running->messages.last().text;
+        }
+        EXPECT_EQ(box_text(entry(), C::inp_lz), "M");
+        EXPECT_EQ(box_text(entry(), C::inp_med_deg), c.meridian);
+        EXPECT_EQ(box_text(entry(), C::inp_med_min), c.minutes);
+        EXPECT_EQ(box_text(entry(), C::inp_med_ew), c.side);
     }
 }
 
