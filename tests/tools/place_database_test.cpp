@@ -353,11 +353,24 @@ TEST(BuiltPlaceDatabase, NamesTheRegionsOfWellKnownCitiesRight) {
     }
 }
 
+// The zone table of the delivered place.mdb (the test data folder's), and the zone of a
+// place by its place, region and country ("(none)" when the file lacks the place).
+struct DeliveredZones {
+    std::shared_ptr<db::Database> database = db::Database::open(testing::test_data_folder() + "/place.mdb");
+    std::unique_ptr<db::Recordset> zones = [this] {
+        auto table = database->open_table("place_time_zones");
+        table->set_index("place_region_country");
+        return table;
+    }();
+    std::string zone(const char* place, const char* region, const char* country) const {
+        zones->seek(db::SeekOp::Equal, {db::Value(place), db::Value(region), db::Value(country)});
+        return zones->no_match() ? std::string("(none)") : zones->get("time_zone").as_text();
+    }
+};
+
 TEST(BuiltPlaceDatabase, GivesTheGuangdongPlacesChinasZoneAndLeavesSplitRegionsTheirs) {
     VELMORAK_NEED_TEST_DATA("place.mdb");
-    auto database = db::Database::open(testing::test_data_folder() + "/place.mdb");
-    auto zones = database->open_table("place_time_zones");
-    zones->set_index("place_region_country");
+    const DeliveredZones delivered;
     const struct {
         const char* place;
         const char* region;
@@ -369,18 +382,7 @@ TEST(BuiltPlaceDatabase, GivesTheGuangdongPlacesChinasZoneAndLeavesSplitRegionsT
         {"El Paso", "Texas", "United States", "America/Denver"}, {"Juneau", "Alaska", "United States", "America/Juneau"},
         {"Verkhoyansk", "Sakha", "Russian Federation", "Asia/Vladivostok"},
     };
-    for (const auto& c : cases) {
-        zones->seek(db::SeekOp::Equal, {db::Value(c.place), db::Value(c.region), db::Value(c.country)});
-        ASSERT_FALSE(zones->no_match()) << c.place;
-        EXPECT_EQ(zones->get("time_zone").as_text(), c.zone) << c.place;
-    }
-}
-
-// The zone a place of the delivered place.mdb keeps, by its place, region and country
-// ("(none)" when the file lacks the place).
-std::string delivered_zone(db::Recordset& zones, const char* place, const char* region, const char* country) {
-    zones.seek(db::SeekOp::Equal, {db::Value(place), db::Value(region), db::Value(country)});
-    return zones.no_match() ? std::string("(none)") : zones.get("time_zone").as_text();
+    for (const auto& c : cases) EXPECT_EQ(delivered.zone(c.place, c.region, c.country), c.zone) << c.place;
 }
 
 // The Universal Time of noon on a date at a place keeping `zone`, in seconds of the day.
@@ -396,9 +398,7 @@ int noon_in_ut(const std::string& zone, int year, int month) {
 // differ keep their places' zones.
 TEST(BuiltPlaceDatabase, EveryPlaceKeepsTheClockOfItsNeighboursAndSplitRegionsKeepTheirs) {
     VELMORAK_NEED_TEST_DATA("place.mdb");
-    auto database = db::Database::open(testing::test_data_folder() + "/place.mdb");
-    auto zones = database->open_table("place_time_zones");
-    zones->set_index("place_region_country");
+    const DeliveredZones delivered;
     struct Place {
         const char* place;
         const char* region;
@@ -421,8 +421,8 @@ TEST(BuiltPlaceDatabase, EveryPlaceKeepsTheClockOfItsNeighboursAndSplitRegionsKe
         {{"Quvasoy", "Fergana", "Uzbekistan"}, {"Fergana", "Fergana", "Uzbekistan"}},
     };
     for (const auto& c : corrected) {
-        const std::string zone = delivered_zone(*zones, c.place.place, c.place.region, c.place.country);
-        const std::string theirs = delivered_zone(*zones, c.neighbour.place, c.neighbour.region, c.neighbour.country);
+        const std::string zone = delivered.zone(c.place.place, c.place.region, c.place.country);
+        const std::string theirs = delivered.zone(c.neighbour.place, c.neighbour.region, c.neighbour.country);
         ASSERT_NE(theirs, "(none)") << c.neighbour.place;
         ASSERT_NE(zone, "(none)") << c.place.place;
         for (int year = 1900; year <= 2037; ++year)
@@ -432,7 +432,7 @@ TEST(BuiltPlaceDatabase, EveryPlaceKeepsTheClockOfItsNeighboursAndSplitRegionsKe
                     << ", noon 15 " << month << " " << year;
     }
     // Noon of 15 January 2000 in Lévis is 17:00 UT, as across the river in Québec.
-    EXPECT_EQ(noon_in_ut(delivered_zone(*zones, "Lévis", "Quebec", "Canada"), 2000, 1), 17 * 3600);
+    EXPECT_EQ(noon_in_ut(delivered.zone("Lévis", "Quebec", "Canada"), 2000, 1), 17 * 3600);
 
     const struct {
         Place place;
@@ -455,7 +455,7 @@ TEST(BuiltPlaceDatabase, EveryPlaceKeepsTheClockOfItsNeighboursAndSplitRegionsKe
         {{"Ceuta", "Ceuta", "Spain"}, "Africa/Ceuta"},
     };
     for (const auto& c : kept)
-        EXPECT_EQ(delivered_zone(*zones, c.place.place, c.place.region, c.place.country), c.zone) << c.place.place;
+        EXPECT_EQ(delivered.zone(c.place.place, c.place.region, c.place.country), c.zone) << c.place.place;
 }
 
 }  // namespace

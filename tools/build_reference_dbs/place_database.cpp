@@ -256,7 +256,9 @@ void build_place_database(const std::vector<PlaceSeed>& all_places, const PlaceN
                         {"time_zone", FieldType::Text, 40},
                         {"geonames_id", FieldType::Long, 0},
                         {"population", FieldType::Long, 0}},
-                       {{"place_region_country", "tpl_place;tpl_region;tpl_country", true, true}}};
+                       {{"place_region_country", "tpl_place;tpl_region;tpl_country", true, true},
+                        // The most populous places first, for the atlas's list without a name.
+                        {"population", "-population", false, false}}};
 
     const std::string temporary = temporary_path(out_path);
     {
