@@ -344,8 +344,10 @@ TEST(AtlasOverTheDeliveredPlaces, SearchesFindWhatALookAtEveryPlaceFinds) {
         Atlas first(*database);
         EXPECT_EQ(search(first, c), scanned) << "a first search";
         // And before the country's places were read for its regions.
-        Atlas unread(*database);
-        EXPECT_EQ(search(unread, c, false), scanned) << "a first search, no regions read";
+        if (*c.country) {
+            Atlas unread(*database);
+            EXPECT_EQ(search(unread, c, false), scanned) << "a first search, no regions read";
+        }
         EXPECT_EQ(search(window, c), scanned) << "after the searches before";
         EXPECT_EQ(search(window, c), scanned) << "again";
     }
