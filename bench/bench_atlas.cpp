@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -57,13 +59,15 @@ fs::path atlas_folder() {
 // first_letter ("S", the first key the process ever handles), second_letter ("Sa"),
 // emptied_city (Ctrl+A, Delete), united_states (the State list's United States, City
 // empty), first_letter_in_country ("S" there), second_letter_in_country ("Sa" there),
+// backspace_in_country and second_letter_again_in_country ("S" and "Sa" again),
 // emptied_city_in_country (two Backspaces), to_county_list (Shift+Tab to the County list,
 // which lists the country's regions then), alaska and texas (the County list's Alaska, a
 // region of few places, and Texas), then atlas_open_after_save (the place button again,
 // City empty, once the event has had a place and is saved with ADD EVENT); and, in another
 // new process,
 // atlas_open_with_city (the first opening with "London" handed over). The Time is the
-// first letter's wall time.
+// first letter's wall time. Each opening also says how far it raised the process's peak
+// memory (atlas_open_peak_rise_mb ...).
 void BM_AtlasKeys(benchmark::State& state) {
     if (!velmorak::bench::have_data_files({"option.mdb", "place.mdb", "outer3.mdb", "asteroid.mdb", "stars.mdb"}))
         return state.SkipWithError("no prepared data folder in VELMORAK_DATA");
@@ -85,7 +89,8 @@ void BM_AtlasKeys(benchmark::State& state) {
         state.SetIterationTime(run.report["first_letter_wall_ms"] / 1e3);
         for (const ChildRun* each : {&run, &with_city})
             for (const auto& [name, value] : each->report)
-                if (name.ends_with("_cpu_ms")) state.counters[name] = value;
+                if (name.ends_with("_cpu_ms") || (name.starts_with("atlas_open") && name.ends_with("_peak_rise_mb")))
+                    state.counters[name] = value;
     }
 }
 BENCHMARK(BM_AtlasKeys)
@@ -93,6 +98,49 @@ BENCHMARK(BM_AtlasKeys)
     ->UseManualTime()
     ->Iterations(1)
     ->ComputeStatistics("min", velmorak::bench::smallest);
+
+// The walk of BM_AtlasKeys and the opening with a City under callgrind, once: the
+// instructions of each step in millions ("name_Minstr"), which a busy machine does not
+// change. Skipped where valgrind is not installed.
+void BM_AtlasKeyInstructions(benchmark::State& state) {
+    const fs::path valgrind = "/usr/bin/valgrind";
+    if (!fs::exists(valgrind)) return state.SkipWithError("valgrind is not installed");
+    if (!velmorak::bench::have_data_files({"option.mdb", "place.mdb", "outer3.mdb", "asteroid.mdb", "stars.mdb"}))
+        return state.SkipWithError("no prepared data folder in VELMORAK_DATA");
+    for (auto _ : state) {
+        try {
+            const fs::path folder = atlas_folder();
+            for (const char* city : {static_cast<const char*>(nullptr), "London"}) {
+                const fs::path dumps = folder / "callgrind";
+                fs::remove_all(dumps);
+                fs::create_directories(dumps);
+                std::vector<std::pair<std::string, std::string>> environment = {{"QT_QPA_PLATFORM", "offscreen"}};
+                if (city) environment.emplace_back("VELMORAK_PROBE_CITY", city);
+                const ChildRun run = velmorak::bench::run_child(
+                    valgrind,
+                    {"--tool=callgrind", "--dump-after=*step_begins*", "--dump-after=*timed_step*",
+                     "--callgrind-out-file=" + (dumps / "dump").string(),
+                     velmorak::bench::program_beside("velmorak_atlas_keys_probe").string()},
+                    folder, folder / "atlas_keys_callgrind.log", environment,
+                    city ? "atlas_open_with_city_step" : "atlas_open_after_save_step");
+                for (const auto& [name, step] : run.report) {
+                    if (!name.ends_with("_step")) continue;
+                    const fs::path dump = dumps / ("dump." + std::to_string(2 * static_cast<int>(step) + 2));
+                    std::ifstream in(dump);
+                    std::string line;
+                    while (std::getline(in, line))
+                        if (line.starts_with("totals:"))
+                            state.counters[name.substr(0, name.size() - 5) + "_Minstr"] = std::stod(line.substr(7)) / 1e6;
+                }
+                fs::remove_all(dumps);
+            }
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_AtlasKeyInstructions)->Unit(benchmark::kSecond)->Iterations(1);
 
 void search_each(benchmark::State& state, std::initializer_list<const char*> prefixes) {
     if (!std::filesystem::exists(place_file())) {

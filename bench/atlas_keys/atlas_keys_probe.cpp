@@ -4,19 +4,20 @@
 // use in the data folder's options) and then gives the atlas window the keys and
 // choices of the table below, one at a time. For each it notes the CPU and wall time
 // from the key to the moment the window has done everything it does with it (the
-// search, the chosen place's zone, the list, the repaint), and writes them to the file
-// named by VELMORAK_PROBE_REPORT ("name_cpu_ms value", "name_wall_ms value" lines),
-// then ends the process. The first key is the first the process ever handles. After
-// the table it takes a place (Houston) for the event, saves the event with ADD EVENT,
-// empties the place box and opens the atlas again (atlas_open_after_save). With VELMORAK_PROBE_CITY set, the event
-// has that place before the first opening, which is then the only step
-// (atlas_open_with_city).
+// search, the chosen place's zone, the list, the repaint), how far the step raised the
+// process's peak memory, and the step's place in the walk, and writes them to the file
+// named by VELMORAK_PROBE_REPORT ("name_cpu_ms", "name_wall_ms", "name_peak_rise_mb" and
+// "name_step" lines), then ends the process. The first key is the first the process ever
+// handles. After the table it takes a place (Houston) for the event, saves the event with
+// ADD EVENT, empties the place box and opens the atlas again (atlas_open_after_save). With
+// VELMORAK_PROBE_CITY set, the event has that place before the first opening, which is
+// then the only step (atlas_open_with_city).
 //
-// Instructions, which a busy machine does not change: run the program in the
-// benchmark's folder (build/bench_atlas/keys) under
-//   valgrind --tool=callgrind --dump-after='*timed_step*' velmorak_atlas_keys_probe
-// and each dump from the second on holds one step, in the order of the table (the first
-// holds the start-up with the atlas's opening); "totals" in each file is its count.
+// Instructions, which a busy machine does not change: bench_atlas's BM_AtlasKeyInstructions
+// runs the program under
+//   valgrind --tool=callgrind --dump-after='*step_begins*' --dump-after='*timed_step*'
+// where each step is a dump of its own: dump 2k+2 holds step k (k from 0); "totals" in
+// each file is its count.
 
 #include "windows/events/atlas_window.h"
 #include "windows/events/event_entry_window.h"
@@ -85,13 +86,46 @@ void type_into(QWidget* window, const char* box_name, const char* text) {
     settle();
 }
 
-// One step: `act` and everything it leaves queued; its CPU and wall time in ms.
-[[gnu::noinline]] std::pair<double, double> timed_step(const std::function<void()>& act) {
+// The process's peak resident memory so far, in MB (VmHWM).
+double peak_mb() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == "VmHWM:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024.0;
+        }
+    return 0;
+}
+
+// Marks where a step begins, for callgrind's --dump-after (each step is then a dump of its own).
+[[gnu::noinline]] void step_begins() { asm volatile(""); }
+
+// What one step cost: CPU and wall time in ms, and how far it raised the process's peak memory.
+struct StepCost {
+    double cpu_ms = 0, wall_ms = 0, peak_rise_mb = 0;
+};
+
+// One step: `act` and everything it leaves queued.
+[[gnu::noinline]] StepCost timed_step(const std::function<void()>& act) {
+    step_begins();
+    const double peak = peak_mb();
     const double cpu = clock_seconds(CLOCK_PROCESS_CPUTIME_ID);
     const double wall = clock_seconds(CLOCK_MONOTONIC);
     act();
     settle();
-    return {1e3 * (clock_seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu), 1e3 * (clock_seconds(CLOCK_MONOTONIC) - wall)};
+    return {1e3 * (clock_seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu), 1e3 * (clock_seconds(CLOCK_MONOTONIC) - wall),
+            peak_mb() - peak};
+}
+
+// The step's lines of the report: its costs, and its place in the walk (0 the first).
+void note(std::vector<std::pair<std::string, double>>& report, const std::string& name, const StepCost& cost) {
+    const auto index = static_cast<double>(report.size() / 4);
+    report.emplace_back(name + "_cpu_ms", cost.cpu_ms);
+    report.emplace_back(name + "_wall_ms", cost.wall_ms);
+    report.emplace_back(name + "_peak_rise_mb", cost.peak_rise_mb);
+    report.emplace_back(name + "_step", index);
 }
 
 void walk() {
@@ -116,11 +150,10 @@ void walk() {
     if (const char* city_text = std::getenv("VELMORAK_PROBE_CITY")) {
         // The first opening with a place handed over, in a process of its own.
         type_into(entry, "inp_place", city_text);
-        const auto [cpu_ms, wall_ms] = timed_step([&] { QTest::mouseClick(place_button, Qt::LeftButton); });
+        const StepCost cost = timed_step([&] { QTest::mouseClick(place_button, Qt::LeftButton); });
         auto* atlas = window_named<QWidget>("pcatlas");
         if (!atlas || !atlas->isVisible()) give_up("the place button showed no atlas (is pc_atlas set?)");
-        report.emplace_back("atlas_open_with_city_cpu_ms", cpu_ms);
-        report.emplace_back("atlas_open_with_city_wall_ms", wall_ms);
+        note(report, "atlas_open_with_city", cost);
         if (const char* path = std::getenv("VELMORAK_PROBE_REPORT")) {
             std::ofstream out(path);
             for (const auto& [name, value] : report) out << name << ' ' << value << '\n';
@@ -144,6 +177,8 @@ void walk() {
         {"united_states", [&] { state->setCurrentIndex(state->findText("United States")); }},
         {"first_letter_in_country", [&] { QTest::keyClick(city, Qt::Key_S, Qt::ShiftModifier); }},
         {"second_letter_in_country", [&] { QTest::keyClick(city, Qt::Key_A); }},
+        {"backspace_in_country", [&] { QTest::keyClick(city, Qt::Key_Backspace); }},
+        {"second_letter_again_in_country", [&] { QTest::keyClick(city, Qt::Key_A); }},
         {"emptied_city_in_country", [&] {
              QTest::keyClick(city, Qt::Key_Backspace);
              QTest::keyClick(city, Qt::Key_Backspace);
@@ -154,9 +189,7 @@ void walk() {
     };
     for (const auto& [name, act] : steps) {
         settle();
-        const auto [cpu_ms, wall_ms] = timed_step(act);
-        report.emplace_back(std::string(name) + "_cpu_ms", cpu_ms);
-        report.emplace_back(std::string(name) + "_wall_ms", wall_ms);
+        note(report, name, timed_step(act));
         if (!city) {
             auto* atlas = window_named<QWidget>("pcatlas");
             if (!atlas || !atlas->isVisible()) give_up("the place button showed no atlas (is pc_atlas set?)");
@@ -207,10 +240,9 @@ void walk() {
     // first.
     type_into(entry, "inp_place", "");
     {
-        const auto [cpu_ms, wall_ms] = timed_step([&] { QTest::mouseClick(place_button, Qt::LeftButton); });
+        const StepCost cost = timed_step([&] { QTest::mouseClick(place_button, Qt::LeftButton); });
         if (!atlas_window->isVisible()) give_up("the place button showed no atlas after the save");
-        report.emplace_back("atlas_open_after_save_cpu_ms", cpu_ms);
-        report.emplace_back("atlas_open_after_save_wall_ms", wall_ms);
+        note(report, "atlas_open_after_save", cost);
     }
     if (const char* path = std::getenv("VELMORAK_PROBE_REPORT")) {
         std::ofstream out(path);

@@ -36,10 +36,27 @@ struct ZoneRow {
 };
 
 constexpr std::string_view kNameIndex = "place_region_country";
-// Until the zone table's populations are kept, a name whose range holds at most this many
-// zone rows is read from its range alone, which costs less than reading the populations.
+// A name whose range holds at most this many zone rows, none of them kept, is read from its
+// range alone (places and zone rows), which costs less than reading and keeping its zone rows.
 constexpr std::size_t kFewPlaces = 2000;
 constexpr std::string_view kZoneTable = "place_time_zones";
+// The zone table's index of the most populous places first.
+constexpr std::string_view kPopulationIndex = "population";
+// The most populous places are read from the population index a band of populations at a
+// time, from this one up, each band reaching down as far as should give the places still
+// wanted.
+constexpr double kFirstBand = 1 << 20;
+// A country of at most this many places lists its most populous from its own places, each
+// with its zone row, rather than from the population index, where its places lie far apart.
+constexpr std::size_t kSmallCountry = 2500;
+// At most this many ranges of names' zone rows, and this many searches' places, are kept;
+// a new one beyond clears them.
+constexpr std::size_t kRangesKept = 16;
+constexpr std::size_t kListsKept = 64;
+// A name whose range holds more zone rows than this, a first letter or two, takes its most
+// populous places through the population index: they lie among the most populous places of
+// the file, and the range holds many more.
+constexpr std::size_t kNameBandsFrom = 10000;
 const std::array<std::string, 11> kPlaceFields = {"tpl_place",   "tpl_region",   "tpl_country", "tpl_lat_deg",
                                                   "tpl_lat_ns",  "tpl_lat_min",  "tpl_lat_sec", "tpl_long_deg",
                                                   "tpl_long_ew", "tpl_long_min", "tpl_long_sec"};
@@ -138,20 +155,17 @@ Atlas::Held& Atlas::held(db::Database& database) {
 }
 
 std::optional<std::size_t> Atlas::ZoneRows::position(std::int64_t wanted) const {
-    const auto it = std::lower_bound(row.begin(), row.end(), wanted);
-    if (it == row.end() || *it != wanted) return std::nullopt;
-    return static_cast<std::size_t>(it - row.begin());
+    const auto it = std::lower_bound(by_row.begin(), by_row.end(), std::pair<std::int64_t, std::uint32_t>{wanted, 0});
+    if (it == by_row.end() || it->first != wanted) return std::nullopt;
+    return it->second;
 }
 
-const Atlas::ZoneRows& Atlas::zone_rows(db::Database& database) {
-    Held& kept = held(database);
-    if (kept.zones) return *kept.zones;
-    ZoneRows zones;
+void Atlas::read_zone_rows(db::Database& database, const std::string& letters, ZoneRows& zones) {
     const std::array<std::string, 3> fields = {"population", "tpl_country", "tpl_region"};
-    // The rows come in row order; neighbours often share their country and region.
-    std::string country_name = "", region_name = "";
+    // Neighbouring rows often share their country and region.
+    std::string country_name, region_name;
     std::uint32_t country = 0, region = 0;
-    database.open_table(kZoneTable)->read_all("", fields, [&](std::span<const db::Value> v, const db::Bookmark& mark) {
+    const auto keep = [&](std::span<const db::Value> v, const db::Bookmark& mark) {
         if (!zones.mark) zones.mark = mark;
         if (v[1].text_view() != country_name) {
             country_name = v[1].text_view();
@@ -165,7 +179,22 @@ const Atlas::ZoneRows& Atlas::zone_rows(db::Database& database) {
         zones.population.push_back(population_of(v[0]));
         zones.country.push_back(country);
         zones.region.push_back(region);
-    });
+    };
+    auto table = database.open_table(kZoneTable);
+    if (letters.empty())
+        table->read_all("", fields, keep);
+    else
+        table->read_text_range(kNameIndex, fields, letters, range_end(letters), keep);
+    zones.by_row.reserve(zones.row.size());
+    for (std::uint32_t k = 0; k < zones.row.size(); ++k) zones.by_row.emplace_back(zones.row[k], k);
+    std::sort(zones.by_row.begin(), zones.by_row.end());
+}
+
+const Atlas::ZoneRows& Atlas::zone_rows(db::Database& database) {
+    Held& kept = held(database);
+    if (const auto it = kept.zone_ranges.find(""); it != kept.zone_ranges.end()) return it->second;
+    ZoneRows zones;
+    read_zone_rows(database, "", zones);
     // Most populous first, equal populations in row order: the rows with a population
     // sorted by the complement of their population (held within 32 bits), sixteen bits at
     // a time, each pass keeping the order of the one before.
@@ -186,44 +215,31 @@ const Atlas::ZoneRows& Atlas::zone_rows(db::Database& database) {
         order.swap(sorted);
     }
     zones.most_populous = std::move(order);
-    kept.zones = std::move(zones);
-    return *kept.zones;
+    // The whole table holds every range: no other is needed.
+    kept.zone_ranges.clear();
+    return kept.zone_ranges.emplace("", std::move(zones)).first->second;
 }
 
-Atlas::ZoneRows Atlas::zone_rows_of_range(db::Database& database, const std::string& letters) {
+const Atlas::ZoneRows* Atlas::covering_zone_rows(db::Database& database, const std::string& letters) {
+    Held& kept = held(database);
+    // The longest kept letters that begin `letters` hold the fewest rows.
+    const ZoneRows* best = nullptr;
+    std::size_t best_length = 0;
+    for (const auto& [range, zones] : kept.zone_ranges) {
+        if (!letters.starts_with(range) || (best && range.size() < best_length)) continue;
+        best = &zones;
+        best_length = range.size();
+    }
+    return best;
+}
+
+const Atlas::ZoneRows& Atlas::zone_rows_of_range(db::Database& database, const std::string& letters) {
+    Held& kept = held(database);
+    if (const auto it = kept.zone_ranges.find(letters); it != kept.zone_ranges.end()) return it->second;
     ZoneRows zones;
-    const std::array<std::string, 3> fields = {"population", "tpl_country", "tpl_region"};
-    database.open_table(kZoneTable)->read_text_range(
-        kNameIndex, fields, letters, range_end(letters), [&](std::span<const db::Value> v, const db::Bookmark& mark) {
-            if (!zones.mark) zones.mark = mark;
-            zones.row.push_back(mark.row);
-            zones.population.push_back(population_of(v[0]));
-            zones.country.push_back(country_id(v[1].text_view()));
-            zones.region.push_back(region_id(v[2].text_view()));
-        });
-    return zones;
-}
-
-Atlas::CountryPlaces Atlas::country_places_of_range(db::Database& database, std::uint32_t country,
-                                                    const std::string& letters) {
-    CountryPlaces places;
-    const std::string& name = countries_[country];
-    const std::array<std::string, 3> fields = {"tpl_place", "tpl_region", "tpl_country"};
-    database.open_table("places")->read_text_range(
-        kNameIndex, fields, letters, range_end(letters),
-        [&](std::span<const db::Value> v, const db::Bookmark& mark) { add_country_place(places, name, v, mark); });
-    return places;
-}
-
-void Atlas::add_country_place(CountryPlaces& places, const std::string& country, std::span<const db::Value> v,
-                              const db::Bookmark& mark) {
-    // A range of names also holds other countries' places (and a range of a country's
-    // name the countries whose names begin with it).
-    if (v[2].text_view() != country || v[0].text_view().empty()) return;
-    if (!places.mark) places.mark = mark;
-    places.name.push_back(v[0].text_or_empty());
-    places.region.push_back(region_id(v[1].text_view()));
-    places.row.push_back(mark.row);
+    read_zone_rows(database, letters, zones);
+    if (kept.zone_ranges.size() >= kRangesKept) kept.zone_ranges.clear();
+    return kept.zone_ranges.emplace(letters, std::move(zones)).first->second;
 }
 
 const Atlas::CountryPlaces& Atlas::country_places(db::Database& database, std::uint32_t country) {
@@ -233,7 +249,12 @@ const Atlas::CountryPlaces& Atlas::country_places(db::Database& database, std::u
     const std::string name = countries_[country];
     const std::array<std::string, 3> fields = {"tpl_place", "tpl_region", "tpl_country"};
     const auto visit = [&](std::span<const db::Value> v, const db::Bookmark& mark) {
-        add_country_place(places, name, v, mark);
+        // A range of a country's name also holds the countries whose names begin with it.
+        if (v[2].text_view() != name || v[0].text_view().empty()) return;
+        if (!places.mark) places.mark = mark;
+        places.name.push_back(v[0].text_or_empty());
+        places.region.push_back(region_id(v[1].text_view()));
+        places.row.push_back(mark.row);
     };
     auto table = database.open_table("places");
     if (has_country_index(database)) {
@@ -242,6 +263,49 @@ const Atlas::CountryPlaces& Atlas::country_places(db::Database& database, std::u
         table->read_all("", fields, visit);  // a file without the country index
     }
     return kept.country_places.emplace(country, std::move(places)).first->second;
+}
+
+namespace {
+
+// Ends a count once it has passed what it was asked.
+struct CountPassed {};
+
+}  // namespace
+
+bool Atlas::small_country(db::Database& database, std::uint32_t country) {
+    Held& kept = held(database);
+    if (const auto known = kept.country_places.find(country); known != kept.country_places.end())
+        return known->second.name.size() <= kSmallCountry;
+    if (const auto known = kept.small_countries.find(country); known != kept.small_countries.end())
+        return known->second;
+    bool small = true;
+    if (has_country_index(database)) {
+        // The index alone, no record, and no further than the count asked.
+        const std::string& name = countries_[country];
+        std::size_t count = 0;
+        try {
+            database.open_table("places")->read_text_range(
+                "Country", {}, name, range_end(name), [&](std::span<const db::Value>, const db::Bookmark&) {
+                    if (++count > kSmallCountry) throw CountPassed{};
+                });
+        } catch (const CountPassed&) {
+            small = false;
+        }
+    } else {
+        small = country_places(database, country).name.size() <= kSmallCountry;
+    }
+    return kept.small_countries[country] = small;
+}
+
+bool Atlas::has_population_index(db::Database& database) {
+    Held& kept = held(database);
+    if (!kept.population_index) {
+        const auto def = database.table_def(kZoneTable);
+        kept.population_index = def && std::any_of(def->indexes.begin(), def->indexes.end(), [](const auto& index) {
+            return index.name == kPopulationIndex && index.fields.starts_with("-population");
+        });
+    }
+    return *kept.population_index;
 }
 
 void Atlas::prepare() {
@@ -383,9 +447,52 @@ std::vector<std::uint32_t> Atlas::search(db::Database& database, const std::stri
                                          std::uint32_t region, std::size_t limit) {
     // (Asking for the table notes another program's changes before anything kept is used.)
     const bool zoned = database.has_table(kZoneTable);
-    // Until the zone table's populations are kept, a name of few places is read from its
-    // range alone.
-    const bool few = zoned && !held(database).zones && !letters.empty() && zone_rows_in_range(database, letters) <= kFewPlaces;
+    // A search made before is kept with what it found.
+    const ListKey key{letters, country, region, limit};
+    Held& kept = held(database);
+    if (const auto known = kept.lists.find(key); known != kept.lists.end()) {
+        places_ = known->second;
+        return first(places_.size());
+    }
+    // The places in the order found, kept so.
+    std::vector<AtlasPlace> in_order;
+    in_order.reserve(places_.size());
+    for (const std::uint32_t k : find(database, letters, country, region, limit, zoned))
+        in_order.push_back(std::move(places_[k]));
+    places_ = std::move(in_order);
+    Held& now = held(database);
+    if (now.lists.size() >= kListsKept) now.lists.clear();
+    now.lists[key] = places_;
+    return first(places_.size());
+}
+
+std::vector<std::uint32_t> Atlas::find(db::Database& database, const std::string& letters, std::uint32_t country,
+                                       std::uint32_t region, std::size_t limit, bool zoned) {
+    // The number of zone rows of the name's range, when it was counted.
+    std::optional<std::size_t> in_range;
+    if (zoned && has_population_index(database) && !held(database).zone_ranges.contains("")) {
+        if (letters.empty() && country != kAny &&
+            (region != kAny || small_country(database, country))) {
+            // A region, or a small country: its own places, each with its zone row.
+            if (!most_populous_of_country(database, country, region, limit))
+                unpopulated_places_of_country(database, letters, country, region, limit, zoned);
+            return first(places_.size());
+        }
+        if (letters.empty() || (country == kAny && !covering_zone_rows(database, letters) &&
+                                *(in_range = zone_rows_in_range(database, letters)) > kNameBandsFrom)) {
+            // The most populous places of the file, of a large country, or of a name of
+            // many places through the population index.
+            if (most_populous_by_index(database, letters, country, region, limit)) return first(places_.size());
+            if (letters.empty() && country != kAny) {
+                unpopulated_places_of_country(database, letters, country, region, limit, zoned);
+                return first(places_.size());
+            }
+            places_.clear();
+        }
+    }
+    // A name of few places none of whose zone rows are kept is read from its range alone.
+    const bool few = zoned && !letters.empty() && !covering_zone_rows(database, letters) &&
+                     (in_range ? *in_range : zone_rows_in_range(database, letters)) <= kFewPlaces;
     if (zoned && !few && populated_places(database, letters, country, region, limit)) return first(places_.size());
     if (country != kAny && !few) {
         // The places with a population are found; those without one follow in name order.
@@ -422,46 +529,150 @@ bool Atlas::name_order(const AtlasPlace& a, const AtlasPlace& b) const {
 }
 
 std::size_t Atlas::zone_rows_in_range(db::Database& database, const std::string& letters) {
+    Held& kept = held(database);
+    if (const auto known = kept.range_sizes.find(letters); known != kept.range_sizes.end()) return known->second;
     std::size_t count = 0;
     database.open_table(kZoneTable)->read_text_range(kNameIndex, {}, letters, range_end(letters),
                                                     [&](std::span<const db::Value>, const db::Bookmark&) { ++count; });
-    return count;
+    return kept.range_sizes[letters] = count;
+}
+
+namespace {
+
+// The country and region a search asks for (kAny: any) as the index compares names: the
+// indexes of the names that compare equal to the one asked for.
+std::vector<bool> same_as(const std::vector<std::string>& names, std::uint32_t wanted) {
+    std::vector<bool> same(names.size(), wanted == Atlas::kAny);
+    if (wanted != Atlas::kAny)
+        for (std::size_t k = 0; k < names.size(); ++k) same[k] = db::compare_text_keys(names[k], names[wanted]) == 0;
+    return same;
+}
+
+}  // namespace
+
+bool Atlas::most_populous_by_index(db::Database& database, const std::string& letters, std::uint32_t country,
+                                   std::uint32_t region, std::size_t limit) {
+    // The zone rows of a band of populations come most populous first; those of the name,
+    // country and region asked for (as the index compares names) are read with the place of
+    // their names, equal populations in name order, passing over a row whose place was
+    // renamed or deleted, until the list is full at the end of a band.
+    const Wanted wanted{country, region};
+    auto zone_table = database.open_table(kZoneTable);
+    auto places = database.open_table("places");
+    places->set_index(kNameIndex);
+    std::vector<ZoneRow> band;
+    std::size_t answering = 0;  // the zone rows of the bands read so far that answer
+    for (double upper = 1e18, lower = kFirstBand; places_.size() < limit && upper > 1;) {
+        band.clear();
+        zone_table->read_range(kPopulationIndex, kZoneFields, lower, upper, [&](std::span<const db::Value> v) {
+            if (country != kAny && db::compare_text_keys(v[2].text_view(), countries_[country]) != 0) return;
+            if (region != kAny && db::compare_text_keys(v[1].text_view(), regions_[region]) != 0) return;
+            if (v[0].text_view().empty()) return;
+            if (!letters.empty() && !db::key_letters(v[0].text_view()).starts_with(letters)) return;
+            band.push_back({v[0].text_or_empty(), v[1].text_or_empty(), v[2].text_or_empty(), v[3].text_or_empty(),
+                            population_of(v[4])});
+        });
+        std::stable_sort(band.begin(), band.end(), [](const ZoneRow& a, const ZoneRow& b) {
+            if (a.population != b.population) return a.population > b.population;
+            if (int c = db::compare_text_keys(a.place, b.place)) return c < 0;
+            if (int c = db::compare_text_keys(a.region, b.region)) return c < 0;
+            return db::compare_text_keys(a.country, b.country) < 0;
+        });
+        for (const ZoneRow& zone : band) {
+            if (places_.size() >= limit) break;
+            places->seek("=", {db::Value(zone.place), db::Value(zone.region), db::Value(zone.country)});
+            if (places->no_match()) continue;
+            AtlasPlace place = place_of_record(*places);
+            if (!wanted(place.country, place.region)) continue;
+            place.zone = zone.zone;
+            place.population = zone.population;
+            places_.push_back(std::move(place));
+        }
+        // The next band reaches down to half this one's lowest population, or less far where
+        // that should give the places still wanted: the places of at least a population fall
+        // off about as the population rises (about answering * lowest / p answer above a
+        // population p), with a fifth more for good measure.
+        answering += band.size();
+        const double wanted_more = static_cast<double>(limit - std::min(limit, places_.size()));
+        const double enough = static_cast<double>(answering) / (static_cast<double>(answering) + 1.2 * wanted_more);
+        upper = lower;
+        lower = std::max(1.0, std::floor(lower * std::clamp(enough, 0.5, 0.9)));
+    }
+    return places_.size() >= limit;
+}
+
+bool Atlas::most_populous_of_country(db::Database& database, std::uint32_t country, std::uint32_t region,
+                                     std::size_t limit) {
+    // Each place of the country (and region) with the population and zone of its zone row.
+    const CountryPlaces& all = country_places(database, country);
+    auto zone_table = database.open_table(kZoneTable);
+    zone_table->set_index(kNameIndex);
+    struct Populated {
+        std::size_t k;
+        std::int64_t population;
+        std::string zone;
+    };
+    std::vector<Populated> populated;
+    for (std::size_t k = 0; k < all.name.size(); ++k) {
+        if (region != kAny && all.region[k] != region) continue;
+        zone_table->seek("=", {db::Value(all.name[k]), db::Value(regions_[all.region[k]]), db::Value(countries_[country])});
+        if (zone_table->no_match()) continue;
+        const std::int64_t population = population_of(zone_table->get("population"));
+        if (population > 0) populated.push_back({k, population, zone_table->get("time_zone").text_or_empty()});
+    }
+    std::stable_sort(populated.begin(), populated.end(), [&](const Populated& a, const Populated& b) {
+        if (a.population != b.population) return a.population > b.population;
+        if (int c = db::compare_text_keys(all.name[a.k], all.name[b.k])) return c < 0;
+        return db::compare_text_keys(regions_[all.region[a.k]], regions_[all.region[b.k]]) < 0;
+    });
+    if (populated.size() > limit) populated.resize(limit);
+    auto places = database.open_table("places");
+    std::optional<db::Bookmark> mark = all.mark;
+    for (const Populated& p : populated) {
+        mark->row = all.row[p.k];
+        places->go_to(*mark);
+        AtlasPlace place = place_of_record(*places);
+        place.zone = p.zone;
+        place.population = p.population;
+        places_.push_back(std::move(place));
+    }
+    return places_.size() >= limit;
 }
 
 bool Atlas::populated_places(db::Database& database, const std::string& letters, std::uint32_t country,
                              std::uint32_t region, std::size_t limit) {
-    // With a name and nothing kept, the zone rows of the name's range are read, no others.
+    // With a name, the kept zone rows of a range holding it, or those of its own range read
+    // and kept; without one, the whole table's.
     const bool in_name_order = !letters.empty();
-    std::optional<ZoneRows> of_range;
-    if (in_name_order && !held(database).zones) of_range = zone_rows_of_range(database, letters);
-    const ZoneRows& zones = of_range ? *of_range : zone_rows(database);
+    const ZoneRows* covering = in_name_order ? covering_zone_rows(database, letters) : nullptr;
+    const ZoneRows& zones = !in_name_order ? zone_rows(database)
+                            : covering     ? *covering
+                                           : zone_rows_of_range(database, letters);
     // A zone row answers when its country and region are the ones asked for as the index
     // compares names; the names of the place it belongs to decide below.
-    const auto same_as = [](const std::vector<std::string>& names, std::uint32_t wanted) {
-        std::vector<bool> same(names.size(), wanted == kAny);
-        if (wanted != kAny) {
-            for (std::size_t k = 0; k < names.size(); ++k) same[k] = db::compare_text_keys(names[k], names[wanted]) == 0;
-        }
-        return same;
-    };
     const std::vector<bool> country_may = same_as(countries_, country);
     const std::vector<bool> region_may = same_as(regions_, region);
     const auto may_answer = [&](std::uint32_t k) {
         return zones.population[k] > 0 && country_may[zones.country[k]] && region_may[zones.region[k]];
     };
-    // The zone rows that may answer, most populous first: with a name, those of its range,
-    // which come in name order (from the index alone when the zone rows are kept) and keep
-    // that order among equal populations; without one, every row in the order kept.
+    // The zone rows that may answer, most populous first: with a name, those of its range in
+    // name order (the kept rows of exactly its range as they are; of a wider range, those the
+    // index gives for its own), keeping that order among equal populations; without one,
+    // every row in the order kept.
     std::vector<std::uint32_t> of_name;
-    if (of_range) {
-        for (std::uint32_t k = 0; k < of_range->row.size(); ++k)
-            if (may_answer(k)) of_name.push_back(k);
-    } else if (in_name_order) {
-        database.open_table(kZoneTable)->read_text_range(
-            kNameIndex, {}, letters, range_end(letters), [&](std::span<const db::Value>, const db::Bookmark& mark) {
-                const auto k = zones.position(mark.row);
-                if (k && may_answer(static_cast<std::uint32_t>(*k))) of_name.push_back(static_cast<std::uint32_t>(*k));
-            });
+    if (in_name_order) {
+        const Held& kept = held(database);
+        const auto exact = kept.zone_ranges.find(letters);
+        if (exact != kept.zone_ranges.end() && &exact->second == &zones) {
+            for (std::uint32_t k = 0; k < zones.row.size(); ++k)
+                if (may_answer(k)) of_name.push_back(k);
+        } else {
+            database.open_table(kZoneTable)->read_text_range(
+                kNameIndex, {}, letters, range_end(letters), [&](std::span<const db::Value>, const db::Bookmark& mark) {
+                    const auto k = zones.position(mark.row);
+                    if (k && may_answer(static_cast<std::uint32_t>(*k))) of_name.push_back(static_cast<std::uint32_t>(*k));
+                });
+        }
     }
     std::stable_sort(of_name.begin(), of_name.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return zones.population[a] > zones.population[b]; });
@@ -511,11 +722,9 @@ bool Atlas::populated_places(db::Database& database, const std::string& letters,
 void Atlas::unpopulated_places_of_country(db::Database& database, const std::string& letters, std::uint32_t country,
                                           std::uint32_t region, std::size_t limit, bool zoned) {
     if (places_.size() >= limit) return;
-    // With a name, the country's places of the name's range unless the country's are kept.
-    std::optional<CountryPlaces> of_range;
-    if (!letters.empty() && !held(database).country_places.contains(country))
-        of_range = country_places_of_range(database, country, letters);
-    const CountryPlaces& all = of_range ? *of_range : country_places(database, country);
+    // The country's places, read whole and kept: the next name typed, and the County list,
+    // take them from what is kept.
+    const CountryPlaces& all = country_places(database, country);
     std::vector<std::size_t> rest;
     {
         // The places found so far are those with a population; the others follow.

@@ -3,11 +3,12 @@
 // population and IANA time zone, looked up by the beginning of a name through the place
 // index (the program's English word sort, so "zur" finds "Zürich") and filtered by
 // country and region. Each search reads the places it lists from the file, so a place the
-// place window adds or corrects is found as it now is. Kept between searches while the
-// place database is unchanged (db::change_count(); a write to another file is
-// no change): the zone table's populations, countries and regions (read by the first
-// search without a name; a search with one reads the zone rows of its name's range), the
-// names of the places of each country asked for, and the lists of countries and regions.
+// place window adds or corrects is found as it now is. A list without a name reads the
+// most populous places through the zone table's population index (a file without it: the
+// zone table's populations, read once). Kept between searches while the place database is
+// unchanged (db::change_count(); a write to another file is no change): the zone rows
+// (population, country, region) of each name's range read, the places of each country
+// asked for, each list without a name, and the lists of countries and regions.
 
 #include "platform/db/recordset.h"
 
@@ -18,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -68,8 +70,8 @@ public:
     std::uint32_t find_country(std::string_view name);
     std::uint32_t find_region(std::string_view name) const;
 
-    // Reads now what the searches without a name keep (the zone table's populations,
-    // countries and regions); nothing while it is kept.
+    // Reads now the whole zone table's rows (population, country, region), which every
+    // later search then takes its places' populations from; nothing while they are kept.
     void prepare();
 
     // The places whose name begins with `prefix` (letters compared as the place index
@@ -83,13 +85,15 @@ private:
     std::uint32_t country_id(std::string_view name);
     std::uint32_t region_id(std::string_view name);
 
-    // The zone table in row order: each row's population (0 for none), country and
-    // region, and the rows with a population, most populous first.
+    // Zone rows (population, 0 for none; country; region) in the order read, with their row
+    // ids: of a range of names in the (place, region, country) index's order, or of the whole
+    // table in row order, which also gives the rows with a population most populous first.
     struct ZoneRows {
         std::vector<std::int64_t> row;
         std::vector<std::int64_t> population;
         std::vector<std::uint32_t> country, region;
-        std::vector<std::uint32_t> most_populous;  // positions in the vectors above
+        std::vector<std::uint32_t> most_populous;  // positions in the vectors above (whole table)
+        std::vector<std::pair<std::int64_t, std::uint32_t>> by_row;  // row id, position; by row id
         std::optional<db::Bookmark> mark;          // of the zone table; its row is set to reach one
         std::optional<std::size_t> position(std::int64_t row) const;
     };
@@ -100,26 +104,36 @@ private:
         std::vector<std::int64_t> row;
         std::optional<db::Bookmark> mark;  // of the places table; its row is set to reach one
     };
+    // A search: the letters of its name, its country, region and length.
+    using ListKey = std::tuple<std::string, std::uint32_t, std::uint32_t, std::size_t>;
     // What is kept while the place database is unchanged (db::change_count()).
     struct Held {
         std::uint64_t change_count = 0;
         std::optional<std::vector<std::uint32_t>> countries;
         std::map<std::uint32_t, std::vector<std::uint32_t>> regions;
-        std::optional<ZoneRows> zones;
+        // By the letters their names begin with; "" is the whole table.
+        std::map<std::string, ZoneRows> zone_ranges;
         std::map<std::uint32_t, CountryPlaces> country_places;
+        std::map<std::uint32_t, bool> small_countries;
+        std::map<std::string, std::size_t> range_sizes;  // zone rows of a name's range
+        std::map<ListKey, std::vector<AtlasPlace>> lists;  // what each search found
+        std::optional<bool> population_index;
     };
     Held& held(db::Database& database);
+    // Reads the zone rows of the range of names whose letters begin with `letters`, in the
+    // (place, region, country) index's order, or with no letters every row in row order.
+    void read_zone_rows(db::Database& database, const std::string& letters, ZoneRows& zones);
+    // The whole zone table's rows, read once.
     const ZoneRows& zone_rows(db::Database& database);
+    // Kept zone rows whose range holds every name beginning with `letters`, or nullptr.
+    const ZoneRows* covering_zone_rows(db::Database& database, const std::string& letters);
+    // The zone rows of the range of names whose letters begin with `letters`, read and kept.
+    const ZoneRows& zone_rows_of_range(db::Database& database, const std::string& letters);
     const CountryPlaces& country_places(db::Database& database, std::uint32_t country);
-    // The zone rows, and the places of a country, of the range of names whose letters begin
-    // with `letters` (not kept): a search with a name reads no more than its range.
-    ZoneRows zone_rows_of_range(db::Database& database, const std::string& letters);
-    CountryPlaces country_places_of_range(db::Database& database, std::uint32_t country,
-                                          const std::string& letters);
-    // Adds a place read with fields tpl_place, tpl_region, tpl_country when it is of
-    // `country` and has a name.
-    void add_country_place(CountryPlaces& places, const std::string& country, std::span<const db::Value> v,
-                           const db::Bookmark& mark);
+    // Whether the (country, place) index holds at most kSmallCountry places under the
+    // country's name (those of countries whose names begin with it too), kept.
+    bool small_country(db::Database& database, std::uint32_t country);
+    bool has_population_index(db::Database& database);
 
     // The public look-ups' work, each done inside one read of the file.
     std::vector<std::uint32_t> countries_in_order(db::Database& database);
@@ -127,11 +141,19 @@ private:
     bool has_regions(db::Database& database, std::uint32_t country);
     std::vector<std::uint32_t> search(db::Database& database, const std::string& letters, std::uint32_t country,
                                       std::uint32_t region, std::size_t limit);
+    std::vector<std::uint32_t> find(db::Database& database, const std::string& letters, std::uint32_t country,
+                                    std::uint32_t region, std::size_t limit, bool zoned);
 
-    // The steps of search(): the places with a population, from the zone rows (true when
-    // they fill the list); the places of a country without one, in name order, from the
-    // places table; and every place of a name's range read whole, with its zone row.
+    // The steps of find(): the most populous places through the population index (true
+    // when the places with a population fill the list), or from a small country's or a
+    // region's places; the places with a population from kept zone rows (true when they
+    // fill the list); the places of a country without one, in name order, from the places
+    // table; and every place of a name's range read whole, with its zone row.
     std::size_t zone_rows_in_range(db::Database& database, const std::string& letters);
+    bool most_populous_by_index(db::Database& database, const std::string& letters, std::uint32_t country,
+                                std::uint32_t region, std::size_t limit);
+    bool most_populous_of_country(db::Database& database, std::uint32_t country, std::uint32_t region,
+                                  std::size_t limit);
     bool populated_places(db::Database& database, const std::string& letters, std::uint32_t country,
                           std::uint32_t region, std::size_t limit);
     void unpopulated_places_of_country(db::Database& database, const std::string& letters, std::uint32_t country,

@@ -247,6 +247,52 @@ void copy_table(sqlite3* db, const std::string& table) {
     }
 }
 
+// The indexes the delivered file's tables have and the user's lack (the zone table's
+// population index came after the first place files): made in the user's file, with the
+// layer's description of each, as the layer would make them. Only indexes that refuse no
+// row (neither primary nor unique) on fields the user's table has.
+void add_delivered_indexes(sqlite3* db) {
+    if (!has_table(db, "shipped", kIndexesMeta) || !has_table(db, "main", kIndexesMeta)) return;
+    Statement missing(db, std::string("SELECT table_name, name, sqlite_index FROM shipped.") + kIndexesMeta +
+                              " AS s WHERE is_primary = 0 AND is_unique = 0 AND NOT EXISTS (SELECT 1 FROM main." +
+                              kIndexesMeta + " AS m WHERE m.table_name = s.table_name COLLATE NOCASE" +
+                              " AND m.name = s.name COLLATE NOCASE)");
+    while (missing.step()) {
+        const std::string table = missing.column_text(0), name = missing.column_text(1), index = missing.column_text(2);
+        if (!has_table(db, "main", table)) continue;
+        const std::vector<Column> columns = columns_of(db, "main", table);
+        bool fields_there = true;
+        Statement fields(db, "PRAGMA shipped.index_info(" + q(index) + ")");
+        while (fields.step())
+            fields_there = fields_there && std::any_of(columns.begin(), columns.end(), [&](const Column& c) {
+                               return iequals(c.name, fields.column_text(2));
+                           });
+        Statement made(db, "SELECT sql FROM shipped.sqlite_master WHERE type = 'index' AND name = ?");
+        made.bind(1, std::string_view(index));
+        Statement there(db, "SELECT 1 FROM main.sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE");
+        there.bind(1, std::string_view(index));
+        if (!fields_there || !made.step()) continue;
+        // An index speeds look-ups only: one the user's file refuses (a description of
+        // another form) is left out and the rest of the upgrade goes on.
+        exec(db, "SAVEPOINT velmorak_index");
+        try {
+            if (!there.step()) exec(db, made.column_text(0));
+            Statement describe(db, std::string("INSERT INTO main.") + kIndexesMeta +
+                                       " (table_name, position, name, fields, is_primary, is_unique, sqlite_index)"
+                                       " SELECT table_name, (SELECT COALESCE(MAX(position), -1) + 1 FROM main." +
+                                       kIndexesMeta + " WHERE table_name = ?1 COLLATE NOCASE), name, fields, 0, 0,"
+                                       " sqlite_index FROM shipped." + kIndexesMeta +
+                                       " WHERE table_name = ?1 COLLATE NOCASE AND name = ?2 COLLATE NOCASE");
+            describe.bind(1, std::string_view(table)).bind(2, std::string_view(name)).run();
+        } catch (const SqliteFailure& failure) {
+            // Only a statement the file refuses; a full disk or an I/O error is the upgrade's.
+            if ((failure.code & 0xff) != SQLITE_ERROR) throw;
+            exec(db, "ROLLBACK TO velmorak_index");
+        }
+        exec(db, "RELEASE velmorak_index");
+    }
+}
+
 // `rows_known`: for a file without delivered values, whether the rows its version
 // delivered are those of the shipped file's delivered values.
 TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTableRule* rule, bool rows_known,
@@ -511,6 +557,7 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
                 for (std::string& name : counts.added_back)
                     if (result.rows_added_back.size() < kRowsNamed) result.rows_added_back.push_back(std::move(name));
             }
+            add_delivered_indexes(db);
             // The new delivered values are what the next upgrade compares with.
             for (const char* t : kShippedTables) {
                 exec(db, std::string("DROP TABLE IF EXISTS main.") + t);

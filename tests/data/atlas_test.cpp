@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <date/tz.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
@@ -313,6 +314,7 @@ TEST(AtlasOverTheDeliveredPlaces, SearchesFindWhatALookAtEveryPlaceFinds) {
         {"A", "United States", "Alaska", 500}, {"", "United States", "Newregion", 500}, {"", "United States", "Texas", 500},
         {"", "Indonesia", "", 500},   {"S", "Indonesia", "", 500},  {"", "China", "", 500},
         {"", "China", "", 20},        {"Candá", "", "", 500},       {"N'", "", "", 500},
+        {"", "Andorra", "", 500},     {"C", "", "", 500},           {"", "Indonesia", "Jakarta", 500},
     };
     const auto search = [](Atlas& atlas, const auto& c, bool regions_first = true) {
         const std::uint32_t country = *c.country ? atlas.find_country(c.country) : Atlas::kAny;
@@ -329,19 +331,85 @@ TEST(AtlasOverTheDeliveredPlaces, SearchesFindWhatALookAtEveryPlaceFinds) {
         return found;
     };
     atlas.prepare();
+    // One atlas for all the searches, as a window's: each searched twice, the second time
+    // from what the first kept.
+    Atlas window(*database);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.prefix + "\" " + c.country + " " + c.region + " " + std::to_string(c.limit));
         const std::vector<ScannedPlace> scanned = scanned_search(every, c.prefix, c.country, c.region, c.limit);
         ASSERT_FALSE(scanned.empty());
-        EXPECT_EQ(search(atlas, c), scanned);
-        // And the first search of an atlas, before it keeps the zone table's populations.
-        if (*c.prefix) {
-            Atlas first(*database);
-            EXPECT_EQ(search(first, c), scanned) << "a first search";
-            // And before the country's places were read for its regions.
+        EXPECT_EQ(search(atlas, c), scanned) << "with the zone table's rows read";
+        // And the first search of an atlas, through the population index and the ranges
+        // of names it reads.
+        Atlas first(*database);
+        EXPECT_EQ(search(first, c), scanned) << "a first search";
+        // And before the country's places were read for its regions.
+        if (*c.country) {
             Atlas unread(*database);
             EXPECT_EQ(search(unread, c, false), scanned) << "a first search, no regions read";
         }
+        EXPECT_EQ(search(window, c), scanned) << "after the searches before";
+        EXPECT_EQ(search(window, c), scanned) << "again";
+    }
+}
+
+// The most populous places come from the population index of the delivered place.mdb as
+// from a look at every zone row of a file without it (as an upgrade finds a user's): the
+// same places in the same order, of the file, a large country, a small one, a region, and a
+// first letter.
+TEST(AtlasOverTheDeliveredPlaces, ThePopulationIndexGivesTheMostPopulousPlacesAsEveryZoneRowDoes) {
+    VELMORAK_NEED_TEST_DATA("place.mdb");
+    testing::TempFolder folder;
+    const std::string indexed = testing::test_data_folder() + "/place.mdb", plain = folder.file("place.mdb");
+    std::filesystem::copy_file(indexed, plain);
+    auto with_index = db::Database::open(indexed);
+    const auto has_index = [](db::Database& database) {
+        const auto def = database.table_def("place_time_zones");
+        return def && std::any_of(def->indexes.begin(), def->indexes.end(),
+                                  [](const db::IndexDef& index) { return index.name == "population"; });
+    };
+    ASSERT_TRUE(has_index(*with_index)) << "the delivered place.mdb has no population index";
+    {
+        // As another program (or a file of before the index) has it: no index.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(plain.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT sqlite_index FROM velmorak_indexes WHERE name = 'population'", -1, &statement,
+                           nullptr);
+        ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+        const std::string index = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+        const std::string drop =
+            "DROP INDEX \"" + index + "\"; DELETE FROM velmorak_indexes WHERE name = 'population';";
+        EXPECT_EQ(sqlite3_exec(db, drop.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto without = db::Database::open(plain);
+    ASSERT_FALSE(has_index(*without));
+    const struct {
+        const char* prefix;
+        const char* country;
+        const char* region;
+        std::size_t limit;
+    } cases[] = {{"", "", "", 500},        {"", "", "", 7},          {"", "United States", "", 500},
+                 {"", "Andorra", "", 500}, {"", "Mexico", "Nayarit", 500}, {"S", "", "", 500}};
+    const auto search = [](Atlas& atlas, const auto& c) {
+        const std::uint32_t country = *c.country ? atlas.find_country(c.country) : Atlas::kAny;
+        if (*c.region) atlas.regions_of(country);
+        const std::uint32_t region = *c.region ? atlas.find_region(c.region) : Atlas::kAny;
+        std::vector<std::string> found;
+        for (auto p : atlas.search(c.prefix, country, region, c.limit))
+            found.push_back(std::string(atlas.name(p)) + ", " + std::string(atlas.region_name(p)) + " " +
+                            std::to_string(atlas.place(p).population) + " " + std::string(atlas.zone_name(p)));
+        return found;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.prefix + "\" " + c.country + " " + c.region + " " + std::to_string(c.limit));
+        Atlas indexed_atlas(*with_index), plain_atlas(*without);
+        const std::vector<std::string> found = search(indexed_atlas, c);
+        EXPECT_FALSE(found.empty());
+        EXPECT_LE(found.size(), c.limit);
+        EXPECT_EQ(found, search(plain_atlas, c));
     }
 }
 

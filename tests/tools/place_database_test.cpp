@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <set>
 
 namespace velmorak::builder {
 namespace {
@@ -150,6 +152,88 @@ TEST(GeoNames, AZoneOfAnotherRegionIsReplacedByTheRegionsZoneAndSaid) {
     EXPECT_EQ(reading.utc_offset_seconds, 8 * 3600);
 }
 
+// A small map of places whose zones the neighbours' rules judge, with the zone list of a
+// system's zone database: a town of Portugal on Spain's zone across the river, Lévis on the
+// Lower North Shore's clock beside Québec, a patch of Xinjiang's zone in Gansu; kept as they
+// are: the Lower North Shore around its zone's own place, and Fort Pierre on Mountain time
+// beside Central Pierre (the United States draw their zone lines by county).
+TEST(GeoNames, AZoneNeitherTheCountryNorTheNeighboursKeepIsReplacedByTheNeighboursAndSaid) {
+    testing::TempFolder folder;
+    {
+        std::ofstream(folder.file("zone1970.tab")) << "# comment\n"
+                                                   << "PT\t+3843-00908\tEurope/Lisbon\tPortugal (mainland)\n"
+                                                   << "ES\t+4024-00341\tEurope/Madrid\tSpain (mainland)\n"
+                                                   << "CA,BS\t+4339-07923\tAmerica/Toronto\tEastern\n"
+                                                   << "CN\t+3114+12128\tAsia/Shanghai\tBeijing Time\n"
+                                                   << "CN\t+4348+08735\tAsia/Urumqi\tXinjiang Time\n"
+                                                   << "US\t+415100-0873900\tAmerica/Chicago\tCentral\n"
+                                                   << "US\t+394421-1045903\tAmerica/Denver\tMountain\n";
+        std::ofstream(folder.file("zone.tab")) << "CA\t+5125-05707\tAmerica/Blanc-Sablon\tAST - QC (Lower North Shore)\n";
+    }
+    const ZoneList list = read_zone_list(folder.path());
+    EXPECT_EQ(list.countries.at("America/Toronto"), (std::set<std::string>{"CA", "BS"}));
+    ASSERT_EQ(list.places.at("America/Chicago").size(), 1u);
+    EXPECT_NEAR(list.places.at("America/Chicago")[0].first, 41.85, 1e-9);
+    EXPECT_NEAR(list.places.at("America/Chicago")[0].second, -87.65, 1e-9);
+
+    const auto seed = [](const char* name, const char* region, const char* country, const char* code,
+                         const char* zone, double latitude, double longitude) {
+        PlaceSeed place{name, region, country, zone, latitude, longitude, 1000, 0, {}};
+        place.country_code = code;
+        return place;
+    };
+    std::vector<PlaceSeed> places = {
+        seed("Viana do Castelo", "Viana do Castelo", "Portugal", "PT", "Europe/Lisbon", 41.69, -8.83),
+        seed("Ponte de Lima", "Viana do Castelo", "Portugal", "PT", "Europe/Lisbon", 41.77, -8.58),
+        seed("Braga", "Braga", "Portugal", "PT", "Europe/Lisbon", 41.55, -8.42),
+        seed("Monção", "Viana do Castelo", "Portugal", "PT", "Europe/Madrid", 42.08, -8.48),
+        seed("Salvaterra de Miño", "Galicia", "Spain", "ES", "Europe/Madrid", 42.08, -8.50),
+        seed("Vigo", "Galicia", "Spain", "ES", "Europe/Madrid", 42.23, -8.72),
+        seed("Québec", "Quebec", "Canada", "CA", "America/Toronto", 46.81, -71.21),
+        seed("Beauport", "Quebec", "Canada", "CA", "America/Toronto", 46.86, -71.19),
+        seed("Charny", "Quebec", "Canada", "CA", "America/Toronto", 46.71, -71.26),
+        seed("Montmagny", "Quebec", "Canada", "CA", "America/Toronto", 46.98, -70.55),
+        seed("Lévis", "Quebec", "Canada", "CA", "America/Blanc-Sablon", 46.80, -71.18),
+        seed("Saint-Augustin", "Quebec", "Canada", "CA", "America/Blanc-Sablon", 51.23, -58.65),
+        seed("Lourdes-de-Blanc-Sablon", "Quebec", "Canada", "CA", "America/Blanc-Sablon", 51.42, -57.19),
+        seed("Lanzhou", "Gansu", "China", "CN", "Asia/Shanghai", 36.06, 103.79),
+        seed("Jiuquan", "Gansu", "China", "CN", "Asia/Shanghai", 39.74, 98.51),
+        seed("Yumen", "Gansu", "China", "CN", "Asia/Shanghai", 40.29, 97.04),
+        seed("Guazhou", "Gansu", "China", "CN", "Asia/Shanghai", 40.52, 95.78),
+        seed("Shazhou", "Gansu", "China", "CN", "Asia/Urumqi", 40.14, 94.66),
+        seed("Dangchengwan", "Gansu", "China", "CN", "Asia/Urumqi", 39.50, 95.04),
+        seed("Ürümqi", "Xinjiang", "China", "CN", "Asia/Urumqi", 43.80, 87.60),
+        seed("Kashgar", "Xinjiang", "China", "CN", "Asia/Urumqi", 39.47, 75.99),
+        seed("Pierre", "South Dakota", "United States", "US", "America/Chicago", 44.37, -100.35),
+        seed("Hughes", "South Dakota", "United States", "US", "America/Chicago", 44.50, -100.20),
+        seed("Blunt", "South Dakota", "United States", "US", "America/Chicago", 44.51, -99.99),
+        seed("Fort Pierre", "South Dakota", "United States", "US", "America/Denver", 44.35, -100.37),
+    };
+    const std::vector<ZoneCorrection> corrected = correct_zones(places, list);
+    std::map<std::string, std::string> now;
+    for (const PlaceSeed& place : places) now[place.place] = place.time_zone;
+    EXPECT_EQ(now["Monção"], "Europe/Lisbon");
+    EXPECT_EQ(now["Lévis"], "America/Toronto");
+    EXPECT_EQ(now["Shazhou"], "Asia/Shanghai");
+    EXPECT_EQ(now["Dangchengwan"], "Asia/Shanghai");
+    EXPECT_EQ(now["Saint-Augustin"], "America/Blanc-Sablon");
+    EXPECT_EQ(now["Lourdes-de-Blanc-Sablon"], "America/Blanc-Sablon");
+    EXPECT_EQ(now["Salvaterra de Miño"], "Europe/Madrid");
+    EXPECT_EQ(now["Ürümqi"], "Asia/Urumqi");
+    EXPECT_EQ(now["Fort Pierre"], "America/Denver");
+    ASSERT_EQ(corrected.size(), 4u);
+
+    // The set-up's log names each place, its zones and why, and counts them.
+    const std::string text = zone_corrections_text(corrected);
+    EXPECT_EQ(text.substr(0, text.find('\n')),
+              "place.mdb: 4 places given the zone of their region or neighbours instead of the source's");
+    for (const char* line : {"  Lévis, Quebec, Canada (1000 people): America/Blanc-Sablon -> America/Toronto: none of",
+                             "  Shazhou, Gansu, China (1000 people): Asia/Urumqi -> Asia/Shanghai: one of 2 places",
+                             "  Monção, Viana do Castelo, Portugal (1000 people): Europe/Madrid -> Europe/Lisbon: the "
+                             "zone list gives Europe/Madrid only to other countries"})
+        EXPECT_NE(text.find(std::string("\n") + line), std::string::npos) << line << "\n" << text;
+}
+
 // A place.mdb of the earlier layout: one GeoNames place whose latitude the user
 // corrected, one the user added, one untouched.
 class PlaceRebuild : public ::testing::Test {
@@ -269,11 +353,24 @@ TEST(BuiltPlaceDatabase, NamesTheRegionsOfWellKnownCitiesRight) {
     }
 }
 
+// The zone table of the delivered place.mdb (the test data folder's), and the zone of a
+// place by its place, region and country ("(none)" when the file lacks the place).
+struct DeliveredZones {
+    std::shared_ptr<db::Database> database = db::Database::open(testing::test_data_folder() + "/place.mdb");
+    std::unique_ptr<db::Recordset> zones = [this] {
+        auto table = database->open_table("place_time_zones");
+        table->set_index("place_region_country");
+        return table;
+    }();
+    std::string zone(const char* place, const char* region, const char* country) const {
+        zones->seek(db::SeekOp::Equal, {db::Value(place), db::Value(region), db::Value(country)});
+        return zones->no_match() ? std::string("(none)") : zones->get("time_zone").as_text();
+    }
+};
+
 TEST(BuiltPlaceDatabase, GivesTheGuangdongPlacesChinasZoneAndLeavesSplitRegionsTheirs) {
     VELMORAK_NEED_TEST_DATA("place.mdb");
-    auto database = db::Database::open(testing::test_data_folder() + "/place.mdb");
-    auto zones = database->open_table("place_time_zones");
-    zones->set_index("place_region_country");
+    const DeliveredZones delivered;
     const struct {
         const char* place;
         const char* region;
@@ -285,11 +382,80 @@ TEST(BuiltPlaceDatabase, GivesTheGuangdongPlacesChinasZoneAndLeavesSplitRegionsT
         {"El Paso", "Texas", "United States", "America/Denver"}, {"Juneau", "Alaska", "United States", "America/Juneau"},
         {"Verkhoyansk", "Sakha", "Russian Federation", "Asia/Vladivostok"},
     };
-    for (const auto& c : cases) {
-        zones->seek(db::SeekOp::Equal, {db::Value(c.place), db::Value(c.region), db::Value(c.country)});
-        ASSERT_FALSE(zones->no_match()) << c.place;
-        EXPECT_EQ(zones->get("time_zone").as_text(), c.zone) << c.place;
+    for (const auto& c : cases) EXPECT_EQ(delivered.zone(c.place, c.region, c.country), c.zone) << c.place;
+}
+
+// The Universal Time of noon on a date at a place keeping `zone`, in seconds of the day.
+int noon_in_ut(const std::string& zone, int year, int month) {
+    const ZoneReading reading = read_zone(zone, LocalClock{year, month, 15, 12, 0, 0, false});
+    EXPECT_EQ(reading.status, ZoneReadingStatus::ok) << zone << " " << year;
+    return 12 * 3600 - reading.utc_offset_seconds;
+}
+
+// Places that carried a neighbour's or another region's zone keep their neighbours'
+// clock: noon in January and July of every year from 1900 to 2037 is the same Universal
+// Time as at the neighbour, by the system's zone database. The regions whose clocks really
+// differ keep their places' zones.
+TEST(BuiltPlaceDatabase, EveryPlaceKeepsTheClockOfItsNeighboursAndSplitRegionsKeepTheirs) {
+    VELMORAK_NEED_TEST_DATA("place.mdb");
+    const DeliveredZones delivered;
+    struct Place {
+        const char* place;
+        const char* region;
+        const char* country;
+    };
+    const struct {
+        Place place;
+        Place neighbour;  // whose clock the place keeps
+    } corrected[] = {
+        {{"Lévis", "Quebec", "Canada"}, {"Québec", "Quebec", "Canada"}},
+        {{"Monção", "Viana do Castelo", "Portugal"}, {"Viana do Castelo", "Viana do Castelo", "Portugal"}},
+        {{"Otrada", "Sakhalin Oblast", "Russian Federation"}, {"Yuzhno-Sakhalinsk", "Sakhalin Oblast", "Russian Federation"}},
+        {{"Kuril’sk", "Sakhalin Oblast", "Russian Federation"}, {"Yuzhno-Sakhalinsk", "Sakhalin Oblast", "Russian Federation"}},
+        {{"Shazhou", "Gansu", "China"}, {"Lanzhou", "Gansu", "China"}},
+        {{"Dangchengwan", "Gansu", "China"}, {"Lanzhou", "Gansu", "China"}},
+        {{"Hongliuwan", "Gansu", "China"}, {"Lanzhou", "Gansu", "China"}},
+        {{"Yuanquan", "Gansu", "China"}, {"Lanzhou", "Gansu", "China"}},
+        {{"Nierong", "Hebei", "China"}, {"Lhasa", "Tibet", "China"}},  // filed under Hebei, lying in Tibet
+        {{"Sanlúcar de Guadiana", "Andalusia", "Spain"}, {"Huelva", "Andalusia", "Spain"}},
+        {{"Quvasoy", "Fergana", "Uzbekistan"}, {"Fergana", "Fergana", "Uzbekistan"}},
+    };
+    for (const auto& c : corrected) {
+        const std::string zone = delivered.zone(c.place.place, c.place.region, c.place.country);
+        const std::string theirs = delivered.zone(c.neighbour.place, c.neighbour.region, c.neighbour.country);
+        ASSERT_NE(theirs, "(none)") << c.neighbour.place;
+        ASSERT_NE(zone, "(none)") << c.place.place;
+        for (int year = 1900; year <= 2037; ++year)
+            for (int month : {1, 7})
+                ASSERT_EQ(noon_in_ut(zone, year, month), noon_in_ut(theirs, year, month))
+                    << c.place.place << " keeps " << zone << " beside " << c.neighbour.place << "'s " << theirs
+                    << ", noon 15 " << month << " " << year;
     }
+    // Noon of 15 January 2000 in Lévis is 17:00 UT, as across the river in Québec.
+    EXPECT_EQ(noon_in_ut(delivered.zone("Lévis", "Quebec", "Canada"), 2000, 1), 17 * 3600);
+
+    const struct {
+        Place place;
+        const char* zone;
+    } kept[] = {
+        {{"El Paso", "Texas", "United States"}, "America/Denver"},
+        {{"Verkhoyansk", "Sakha", "Russian Federation"}, "Asia/Vladivostok"},
+        {{"Zyryanka", "Sakha", "Russian Federation"}, "Asia/Magadan"},
+        {{"Valle de Banderas", "Nayarit", "Mexico"}, "America/Bahia_Banderas"},
+        {{"Reynosa", "Tamaulipas", "Mexico"}, "America/Matamoros"},
+        {{"Piedras Negras", "Coahuila", "Mexico"}, "America/Matamoros"},  // the border strip keeps US saving
+        {{"Labrador City", "Newfoundland and Labrador", "Canada"}, "America/Goose_Bay"},
+        {{"Happy Valley-Goose Bay", "Newfoundland and Labrador", "Canada"}, "America/Goose_Bay"},
+        {{"Saint-Augustin", "Quebec", "Canada"}, "America/Blanc-Sablon"},  // the Lower North Shore
+        {{"Broken Hill", "New South Wales", "Australia"}, "Australia/Broken_Hill"},
+        {{"Fernando de Noronha (Distrito Estadual)", "Pernambuco", "Brazil"}, "America/Noronha"},
+        {{"Hanga Roa", "Valparaiso", "Chile"}, "Pacific/Easter"},
+        {{"Waitangi", "Chatham Islands", "New Zealand"}, "Pacific/Chatham"},
+        {{"Büsingen", "Baden-Wurttemberg", "Germany"}, "Europe/Busingen"},
+        {{"Ceuta", "Ceuta", "Spain"}, "Africa/Ceuta"},
+    };
+    for (const auto& c : kept)
+        EXPECT_EQ(delivered.zone(c.place.place, c.place.region, c.place.country), c.zone) << c.place.place;
 }
 
 }  // namespace

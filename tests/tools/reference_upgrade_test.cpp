@@ -838,13 +838,38 @@ TEST_F(DataFolderUpgrade, TellsItsProgressFromTheFirstStepToItsEnd) {
     EXPECT_TRUE(reports.empty());
 }
 
-// A place.mdb delivered before the builder put other regions' zones right, upgraded from
-// one delivered after: the zone the user left is corrected, the one the user set is kept.
-TEST(PlaceZoneUpgrade, TakesTheCorrectedZoneWhereTheUserLeftTheDeliveredOne) {
+// A build's delivered place.mdb and a data folder holding a copy of the one delivered before.
+class PlaceUpgrade : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(shipped);
+        fs::create_directories(data);
+    }
+    void deliver(const std::vector<PlaceSeed>& places) { build_place_database(places, PlaceNames{}, shipped + "/place.mdb"); }
+    // The places delivered, and a copy of the file in the data folder, where the user
+    // gives `place` a zone of the user's own.
+    void deliver_to_user(const std::vector<PlaceSeed>& places, const std::string& place, const std::string& zone) {
+        deliver(places);
+        fs::copy_file(shipped + "/place.mdb", data + "/place.mdb");
+        sql(data + "/place.mdb",
+            "UPDATE place_time_zones SET time_zone = '" + zone + "' WHERE tpl_place = '" + place + "';");
+    }
+    std::string zone(const char* place) const {
+        return value(data + "/place.mdb",
+                     std::string("SELECT time_zone FROM place_time_zones WHERE tpl_place = '") + place + "'");
+    }
+    FileUpgrade upgrade() const {
+        const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
+        EXPECT_EQ(upgrade.files.size(), 1u);
+        return upgrade.files.empty() ? FileUpgrade{} : upgrade.files[0];
+    }
     testing::TempFolder folder;
     const std::string shipped = folder.file("reference"), data = folder.file("data");
-    fs::create_directories(shipped);
-    fs::create_directories(data);
+};
+
+// A place.mdb delivered before the builder put other regions' zones right, upgraded from
+// one delivered after: the zone the user left is corrected, the one the user set is kept.
+TEST_F(PlaceUpgrade, TakesTheCorrectedZoneWhereTheUserLeftTheDeliveredOne) {
     std::vector<PlaceSeed> places = {
         {"Guangzhou", "Guangdong", "China", "Asia/Shanghai", 23.13, 113.26, 11071424, 1, {}},
         {"Shenzhen", "Guangdong", "China", "Asia/Shanghai", 22.54, 114.06, 17494398, 2, {}},
@@ -853,25 +878,78 @@ TEST(PlaceZoneUpgrade, TakesTheCorrectedZoneWhereTheUserLeftTheDeliveredOne) {
         {"Maoming", "Guangdong", "China", "Asia/Urumqi", 21.65, 110.9, 0, 4, {}},
         {"Urumqi", "Xinjiang", "China", "Asia/Urumqi", 43.80, 87.60, 3029372, 5, {}},
     };
-    build_place_database(places, PlaceNames{}, shipped + "/place.mdb");
-    fs::copy_file(shipped + "/place.mdb", data + "/place.mdb");
-    // The user gives Maoming a zone of the user's own.
-    sql(data + "/place.mdb", "UPDATE place_time_zones SET time_zone = 'Asia/Hong_Kong' WHERE tpl_place = 'Maoming';");
+    deliver_to_user(places, "Maoming", "Asia/Hong_Kong");
 
     const auto corrected = correct_region_zones(places);
     ASSERT_EQ(corrected.size(), 2u);
-    build_place_database(places, PlaceNames{}, shipped + "/place.mdb");
-    const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
-    ASSERT_EQ(upgrade.files.size(), 1u);
-    EXPECT_EQ(upgrade.files[0].action, FileUpgrade::Action::Upgraded) << upgrade.summary();
-    const auto zone = [&](const char* place) {
-        return value(data + "/place.mdb",
-                     std::string("SELECT time_zone FROM place_time_zones WHERE tpl_place = '") + place + "'");
-    };
+    deliver(places);
+    const FileUpgrade upgraded = upgrade();
+    EXPECT_EQ(upgraded.action, FileUpgrade::Action::Upgraded) << upgraded.summary();
     EXPECT_EQ(zone("Zhanjiang"), "Asia/Shanghai");
     EXPECT_EQ(zone("Maoming"), "Asia/Hong_Kong");
     EXPECT_EQ(zone("Urumqi"), "Asia/Urumqi");
     EXPECT_FALSE(upgrade_data_folder(data, shipped, kNow, false).anything_to_say());
+}
+
+// The same for the zones the neighbours' rules put right: Monção, left as delivered, takes
+// Portugal's zone; Valença, whose zone the user set, keeps the user's.
+TEST_F(PlaceUpgrade, TakesTheNeighboursZoneWhereTheUserLeftTheDeliveredOne) {
+    std::vector<PlaceSeed> places = {
+        {"Viana do Castelo", "Viana do Castelo", "Portugal", "Europe/Lisbon", 41.69, -8.83, 36148, 1, {}, "PT"},
+        {"Ponte de Lima", "Viana do Castelo", "Portugal", "Europe/Lisbon", 41.77, -8.58, 2752, 2, {}, "PT"},
+        {"Braga", "Braga", "Portugal", "Europe/Lisbon", 41.55, -8.42, 121394, 3, {}, "PT"},
+        {"Monção", "Viana do Castelo", "Portugal", "Europe/Madrid", 42.08, -8.48, 19738, 4, {}, "PT"},
+        {"Valença", "Viana do Castelo", "Portugal", "Europe/Madrid", 42.03, -8.64, 0, 5, {}, "PT"},
+        {"Tui", "Galicia", "Spain", "Europe/Madrid", 42.05, -8.64, 17000, 6, {}, "ES"},
+    };
+    deliver_to_user(places, "Valença", "Europe/Paris");
+
+    ZoneList list;
+    list.countries = {{"Europe/Lisbon", {"PT"}}, {"Europe/Madrid", {"ES"}}};
+    list.countries_named = {"PT", "ES"};
+    ASSERT_EQ(correct_zones(places, list).size(), 2u);
+    deliver(places);
+    const FileUpgrade upgraded = upgrade();
+    EXPECT_EQ(upgraded.action, FileUpgrade::Action::Upgraded) << upgraded.summary();
+    EXPECT_EQ(zone("Monção"), "Europe/Lisbon");
+    EXPECT_EQ(zone("Valença"), "Europe/Paris");
+    EXPECT_EQ(zone("Tui"), "Europe/Madrid");
+}
+
+// A place.mdb delivered before the zone table had its population index gains it at the
+// upgrade, with the user's own zone kept, so the atlas reads the most populous places
+// from it; a second upgrade has nothing to do.
+TEST_F(PlaceUpgrade, GivesAUsersFileThePopulationIndex) {
+    std::vector<PlaceSeed> places = {
+        {"Ulm", "Baden-Wurttemberg", "Germany", "Europe/Berlin", 48.39841, 9.99155, 126329, 1, {}},
+        {"Paris", "Île-de-France", "France", "Europe/Paris", 48.85341, 2.3488, 2138551, 2, {}},
+        {"London", "England", "United Kingdom", "Europe/London", 51.50853, -0.12574, 8961989, 3, {}},
+    };
+    deliver_to_user(places, "London", "Europe/Dublin");
+    // As delivered before the index: the file has none.
+    const std::string index =
+        value(data + "/place.mdb", "SELECT sqlite_index FROM velmorak_indexes WHERE name = 'population'");
+    ASSERT_FALSE(index.empty());
+    sql(data + "/place.mdb", "DROP INDEX \"" + index + "\"; DELETE FROM velmorak_indexes WHERE name = 'population';");
+    places[0].population = 126790;  // a later GeoNames figure
+    deliver(places);
+
+    const FileUpgrade upgraded = upgrade();
+    EXPECT_EQ(upgraded.action, FileUpgrade::Action::Upgraded) << upgraded.summary();
+    EXPECT_EQ(zone("London"), "Europe/Dublin");
+    auto database = db::Database::open(data + "/place.mdb");
+    const auto def = database->table_def("place_time_zones");
+    ASSERT_TRUE(def.has_value());
+    EXPECT_TRUE(std::any_of(def->indexes.begin(), def->indexes.end(),
+                            [](const db::IndexDef& each) { return each.name == "population" && each.fields == "-population"; }));
+    std::vector<std::string> order;
+    const std::vector<std::string> fields = {"tpl_place"};
+    database->open_table("place_time_zones")
+        ->read_range("population", fields, 1, 1e12, [&](std::span<const db::Value> v) { order.push_back(v[0].as_text()); });
+    EXPECT_EQ(order, (std::vector<std::string>{"London", "Paris", "Ulm"}));
+    database->close();
+    EXPECT_FALSE(upgrade_data_folder(data, shipped, kNow, false).anything_to_say());
+    EXPECT_EQ(value(data + "/place.mdb", "PRAGMA quick_check"), "ok");
 }
 
 TEST(StarLuminosity, FollowsTheAbsoluteMagnitudeInSolarUnits) {

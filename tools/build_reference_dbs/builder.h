@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -164,6 +165,7 @@ struct PlaceSeed {
     // Set for a place kept from an earlier file whose coordinates the user entered or
     // changed: written as they stand instead of the texts made from latitude/longitude.
     std::optional<CoordinateTexts> entered_coordinates;
+    std::string country_code;  // ISO 3166-1 ("PT"); "" when not known
 };
 
 // Degrees, minutes and seconds of an angle, rounded to the second.
@@ -191,11 +193,23 @@ void read_country_names(const std::string& iso_json_folder, PlaceNames& names);
 // GeoNames' first-level division names: a JSON list of {"code": "FR.11", "name": ...}.
 void read_region_names(const std::string& admin1_json_path, PlaceNames& names);
 
-// A place given its region's zone instead of the one its source gave.
+// A place given another zone than the one its source gave, and why.
 struct ZoneCorrection {
     std::string place, region, country;
     std::string given_zone, zone;
+    long long population = 0;
+    std::string why;
 };
+
+// The system's zone list (zone1970.tab and zone.tab of the zone database's folder): the
+// countries each zone is given to, and the coordinates of the place each is named after.
+struct ZoneList {
+    std::map<std::string, std::set<std::string>> countries;  // "Europe/Madrid" -> {"ES"}
+    std::map<std::string, std::vector<std::pair<double, double>>> places;  // latitude, longitude
+    std::set<std::string> countries_named;  // every country either list names
+};
+// Throws std::runtime_error when either file cannot be read.
+ZoneList read_zone_list(const std::string& zoneinfo_folder);
 
 // Gives each place whose zone contradicts its first-level region the region's zone, and
 // says which. A zone contradicts the region when the region has a zone (more than half of
@@ -208,12 +222,35 @@ struct ZoneCorrection {
 // are left as they are.
 std::vector<ZoneCorrection> correct_region_zones(std::vector<PlaceSeed>& places);
 
+// The region's rule above, and then the neighbours' rules for the places it left, all
+// judged by the zones as the source gave them:
+// - a zone the zone list gives only to other countries (Spain's to Monção, Portugal; Japan's
+//   to the Kuril Islands) becomes the zone most of the place's five nearest places of its
+//   country keep, of those the list gives the country;
+// - a zone none of at least three places of the country within 50 km keeps, while they all
+//   keep one zone (the region's, where the region has one), and no place of any country
+//   within 150 km keeps its clock (Lévis on Blanc-Sablon's clock beside Québec);
+// - a patch of a zone no wider than 200 km, farther than 300 km from the zone's other places
+//   in the country, inside a region keeping another zone that the three nearest places of
+//   the country around each place of the patch keep too (Xinjiang's zone around Dunhuang).
+// A zone's own place (the zone list's coordinates) is never corrected by its neighbours,
+// nor are places of the regions whose clocks differ where their coordinates cannot tell
+// (the United States, by county; the West Bank, settlement by settlement). A correction is
+// made only where the two zones' clocks differ on some date from 1850 to 2037.
+std::vector<ZoneCorrection> correct_zones(std::vector<PlaceSeed>& places, const ZoneList& list);
+
+// The list of corrections as the set-up logs it: a line counting them, then one a place
+// ("  Lévis, Quebec, Canada (126396 people): America/Blanc-Sablon -> America/Toronto: why").
+std::string zone_corrections_text(const std::vector<ZoneCorrection>& corrected);
+
 // Reads cities1000.txt (GeoNames) with the names of countries and regions. A place
 // whose first-level code has no name in `names` gets an empty region; a zone that
-// contradicts the place's region is corrected (correct_region_zones), and the places
-// corrected are put in `corrected` when it is given.
+// contradicts the place's region, or with `list` also its neighbours, is corrected
+// (correct_region_zones, correct_zones), and the places corrected are put in `corrected`
+// when it is given.
 std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const PlaceNames& names,
-                                     std::vector<ZoneCorrection>* corrected = nullptr);
+                                     std::vector<ZoneCorrection>* corrected = nullptr,
+                                     const ZoneList* list = nullptr);
 
 // The version of the place database's layout and contents written into the file
 // (table place_database_format). Raised whenever an existing place.mdb must be built

@@ -4,7 +4,8 @@
 //   build_reference_dbs stars      --table data/bright_stars.tsv --names sefstars.txt
 //                                  [--lines data/constellation_lines.tsv] [--log FILE] --out DATA/stars.mdb
 //   build_reference_dbs place      --cities cities1000.txt --iso /usr/share/iso-codes/json
-//                                  --admin1 admin1.json --out DATA/place.mdb [--keep OLD/place.mdb]
+//                                  --admin1 admin1.json [--zones /usr/share/zoneinfo] [--log FILE]
+//                                  --out DATA/place.mdb [--keep OLD/place.mdb]
 //   build_reference_dbs place-current --db DATA/place.mdb   (exit 0 when the file needs no rebuild,
 //                                  1 when it is of an earlier layout, 2 when damaged or foreign)
 //   build_reference_dbs upgrade    --data DATA --shipped FOLDER   (brings DATA's files up to FOLDER's)
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -77,7 +79,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: build_reference_dbs option --fields FILE --out FILE\n"
                  "       build_reference_dbs stars --table FILE --names FILE [--lines FILE] [--log FILE] --out FILE\n"
-                 "       build_reference_dbs place --cities FILE --iso FOLDER --admin1 FILE --out FILE [--keep FILE]\n"
+                 "       build_reference_dbs place --cities FILE --iso FOLDER --admin1 FILE [--zones FOLDER] [--log FILE]\n"
+                 "                                 --out FILE [--keep FILE]\n"
                  "       build_reference_dbs place-current --db FILE\n"
                  "       build_reference_dbs upgrade --data FOLDER --shipped FOLDER\n"
                  "       build_reference_dbs star-table --catalog FILE --out FILE\n"
@@ -115,14 +118,20 @@ int main(int argc, char** argv) {
             PlaceNames names;
             read_country_names(need(o, "iso"), names);
             read_region_names(need(o, "admin1"), names);
+            // The zone list the neighbours' rules read: the system's zone database's.
+            const auto zones = o.find("zones");
+            const ZoneList list = read_zone_list(zones == o.end() ? "/usr/share/zoneinfo" : zones->second);
             std::vector<ZoneCorrection> corrected;
-            std::vector<PlaceSeed> places = read_geonames(need(o, "cities"), names, &corrected);
-            // Every place given its region's zone, for the set-up's log.
-            std::printf("build_reference_dbs place: %zu places given their region's zone instead of another "
-                        "region's\n", corrected.size());
-            for (const ZoneCorrection& c : corrected)
-                std::printf("  %s, %s, %s: %s -> %s\n", c.place.c_str(), c.region.c_str(), c.country.c_str(),
-                            c.given_zone.c_str(), c.zone.c_str());
+            std::vector<PlaceSeed> places = read_geonames(need(o, "cities"), names, &corrected, &list);
+            // Every place given another zone, with why: here, and whole in the log.
+            const std::string text = zone_corrections_text(corrected);
+            std::printf("build_reference_dbs %s", text.c_str());
+            if (auto path = o.find("log"); path != o.end()) {
+                std::FILE* log = std::fopen(path->second.c_str(), "w");
+                if (!log) throw std::runtime_error("cannot write " + path->second);
+                std::fputs(text.c_str(), log);
+                std::fclose(log);
+            }
             std::vector<PlaceSeed> kept;
             // Kept places mean a data folder's place.mdb is made again: in that folder.
             std::optional<velmorak::db::DataFolderLock> lock;

@@ -1,7 +1,6 @@
 #include "builder.h"
 
 #include "common/plain_text.h"
-#include "common/zone_rules.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -13,7 +12,6 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
-#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -57,92 +55,7 @@ constexpr std::array<std::string_view, 11> kPlaceFields = {
     "tpl_place", "tpl_region", "tpl_country", "tpl_lat_deg", "tpl_lat_ns", "tpl_lat_min",
     "tpl_lat_sec", "tpl_long_deg", "tpl_long_ew", "tpl_long_min", "tpl_long_sec"};
 
-// Distance in km between two points of the earth's surface (a sphere of 6371 km).
-double kilometres_between(double lat1, double long1, double lat2, double long2) {
-    constexpr double kRadian = 3.14159265358979323846 / 180.0;
-    const double dlat = (lat2 - lat1) * kRadian, dlong = (long2 - long1) * kRadian;
-    const double h = std::sin(dlat / 2) * std::sin(dlat / 2) +
-                     std::cos(lat1 * kRadian) * std::cos(lat2 * kRadian) * std::sin(dlong / 2) * std::sin(dlong / 2);
-    return 2.0 * 6371.0 * std::asin(std::sqrt(std::min(1.0, h)));
-}
-
-// A zone's standard offsets in January and July of a recent year, in seconds; nullopt
-// for a zone the system's zone database does not know.
-std::optional<std::pair<int, int>> standard_offsets(const std::string& zone) {
-    std::pair<int, int> offsets;
-    for (int month : {1, 7}) {
-        const ZoneReading reading = read_zone(zone, LocalClock{2024, month, 15, 12, 0, 0, false});
-        if (reading.status != ZoneReadingStatus::ok) return std::nullopt;
-        (month == 1 ? offsets.first : offsets.second) = reading.utc_offset_seconds - reading.saving_seconds;
-    }
-    return offsets;
-}
-
 }  // namespace
-
-std::vector<ZoneCorrection> correct_region_zones(std::vector<PlaceSeed>& places) {
-    // The places of each first-level region (country and region name), and of each zone.
-    std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> regions;
-    std::unordered_map<std::string, std::vector<std::size_t>> zones;
-    for (std::size_t i = 0; i < places.size(); ++i) {
-        const PlaceSeed& place = places[i];
-        if (place.time_zone.empty()) continue;
-        zones[place.time_zone].push_back(i);
-        if (!place.region.empty()) regions[{place.country, place.region}].push_back(i);
-    }
-    std::unordered_map<std::string, std::optional<std::pair<int, int>>> offsets;
-    const auto offsets_of = [&](const std::string& zone) -> const std::optional<std::pair<int, int>>& {
-        auto it = offsets.find(zone);
-        if (it == offsets.end()) it = offsets.emplace(zone, standard_offsets(zone)).first;
-        return it->second;
-    };
-    // What is decided below uses the zones as the source gave them, so that no
-    // correction decides another.
-    std::vector<std::pair<std::size_t, std::string>> found;
-    for (const auto& [region, members] : regions) {
-        std::map<std::string, std::size_t> counts;
-        for (std::size_t i : members) ++counts[places[i].time_zone];
-        // The region's zone: the one more than half of its places have.
-        const auto top = std::max_element(counts.begin(), counts.end(),
-                                          [](const auto& a, const auto& b) { return a.second < b.second; });
-        if (2 * top->second <= members.size()) continue;
-        const std::string& region_zone = top->first;
-        const auto& region_offsets = offsets_of(region_zone);
-        if (!region_offsets) continue;
-        for (std::size_t i : members) {
-            const PlaceSeed& place = places[i];
-            if (place.time_zone == region_zone) continue;
-            // A zone that keeps the region's standard time today is left: it may differ in
-            // the past only, where the source may well know better.
-            const auto& own_offsets = offsets_of(place.time_zone);
-            if (!own_offsets || *own_offsets == *region_offsets) continue;
-            // The zone's nearest place outside the region; none: a zone of this region alone
-            // (Indiana's, Michigan's Menominee), which is the region's own.
-            double nearest = std::numeric_limits<double>::infinity();
-            for (std::size_t j : zones[place.time_zone]) {
-                if (places[j].country == place.country && places[j].region == place.region) continue;
-                nearest = std::min(nearest, kilometres_between(place.latitude, place.longitude, places[j].latitude,
-                                                               places[j].longitude));
-            }
-            if (!std::isfinite(nearest)) continue;
-            // A region split between zones has the other zone's places across its border;
-            // a zone whose places all lie farther away than the region's farthest place
-            // cannot be the clock the place keeps.
-            double extent = 0;
-            for (std::size_t j : members)
-                extent = std::max(extent, kilometres_between(place.latitude, place.longitude, places[j].latitude,
-                                                             places[j].longitude));
-            if (nearest > extent) found.emplace_back(i, region_zone);
-        }
-    }
-    std::vector<ZoneCorrection> corrected;
-    for (auto& [i, zone] : found) {
-        PlaceSeed& place = places[i];
-        corrected.push_back({place.place, place.region, place.country, place.time_zone, zone});
-        place.time_zone = zone;
-    }
-    return corrected;
-}
 
 void split_degrees(double angle, int& degrees, int& minutes, int& seconds) {
     const long total = std::lround(std::fabs(angle) * 3600.0);
@@ -209,7 +122,7 @@ void read_region_names(const std::string& admin1_json_path, PlaceNames& names) {
 }
 
 std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const PlaceNames& names,
-                                     std::vector<ZoneCorrection>* corrected) {
+                                     std::vector<ZoneCorrection>* corrected, const ZoneList* list) {
     std::ifstream in(cities_path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + cities_path);
     std::vector<PlaceSeed> places;
@@ -231,6 +144,7 @@ std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const Place
         if (std::fabs(place.latitude) > 90.0 || std::fabs(place.longitude) > 180.0) continue;
         place.place = first_characters(std::string(p[1]), kPlaceWidth);
         const std::string country_code(p[8]);
+        place.country_code = country_code;
         if (auto it = names.countries.find(country_code); it != names.countries.end()) {
             place.country = first_characters(it->second, kCountryWidth);
         }
@@ -242,7 +156,7 @@ std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const Place
         place.time_zone = first_characters(std::string(p[17]), 40);
         places.push_back(std::move(place));
     }
-    std::vector<ZoneCorrection> corrections = correct_region_zones(places);
+    std::vector<ZoneCorrection> corrections = list ? correct_zones(places, *list) : correct_region_zones(places);
     if (corrected) *corrected = std::move(corrections);
     return places;
 }
@@ -342,7 +256,9 @@ void build_place_database(const std::vector<PlaceSeed>& all_places, const PlaceN
                         {"time_zone", FieldType::Text, 40},
                         {"geonames_id", FieldType::Long, 0},
                         {"population", FieldType::Long, 0}},
-                       {{"place_region_country", "tpl_place;tpl_region;tpl_country", true, true}}};
+                       {{"place_region_country", "tpl_place;tpl_region;tpl_country", true, true},
+                        // The most populous places first, for the atlas's list without a name.
+                        {"population", "-population", false, false}}};
 
     const std::string temporary = temporary_path(out_path);
     {

@@ -8,18 +8,27 @@
 #include "data/chart_calculation.h"
 #include "windows/charts/chart_calculation_hooks.h"
 #include "windows/events/event_entry_window.h"
+#include "windows/events/place_window.h"
+#include "windows/shell/main_window.h"
 #include "windows/shell/shell.h"
 #include "windows/shell/shell_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
 
 namespace velmorak {
 namespace {
@@ -364,6 +373,181 @@ TEST_F(AtlasInTheProgram, ThePlaceOnlyAtlasAnswersTheWindowThatAsked) {
     EXPECT_EQ(received.target, place_target::epoch_options);
     EXPECT_FALSE(received.deliver);
     EXPECT_EQ(received.focus, PlaceAnswerFocus::after_cancel);
+}
+
+// What the atlas lists: each place's name and region.
+std::vector<std::string> listed(const AtlasControlWidget& control) {
+    std::vector<std::string> rows;
+    for (int row = 0; row < control.place_list()->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = control.place_list()->topLevelItem(row);
+        rows.push_back(item->text(0).toStdString() + ", " + item->text(1).toStdString());
+    }
+    return rows;
+}
+
+std::vector<std::string> entries(const QComboBox& list) {
+    std::vector<std::string> texts;
+    for (int k = 0; k < list.count(); ++k) texts.push_back(list.itemText(k).toStdString());
+    return texts;
+}
+
+// The atlas follows the place database: what it read before (every country, a country's
+// regions and places, a search), through the population index of the delivered file, gives
+// way to what the place window then adds, moves and renames.
+TEST(AtlasAndPlaceWindow, TheAtlasShowsEveryPlaceAsThePlaceWindowLeftIt) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::ShellInDataFolder running("velmorak_atlas_follows_", {"option.mdb", "place.mdb"});
+    {
+        auto file = db::Database::open((running.folder.path() / "place.mdb").string());
+        const auto def = file->table_def("place_time_zones");
+        ASSERT_TRUE(def && std::any_of(def->indexes.begin(), def->indexes.end(), [](const db::IndexDef& index) {
+                        return index.name == "population";
+                    })) << "the delivered place.mdb has no population index";
+    }
+    test::ErrorListAnswerer answerer;
+    Shell& shell = running.shell;
+    shell.start();
+    settle();
+    running.program.chart_options.store("pc_atlas", db::Value(true));
+    shell.new_event();
+    settle();
+    EventEntryWindow& entry = shell.entry_window();
+    for (const auto& [control, text] : std::initializer_list<std::pair<C, const char*>>{
+             {C::INP_DAY, "1"}, {C::INP_MONTH, "7"}, {C::INP_YEAR, "1990"}, {C::inp_hours, "15"},
+             {C::inp_mins, "0"}, {C::inp_secs, "0"}})
+        set_box(entry, control, text);
+    AtlasWindow& atlas = shell.atlas_window();
+    const auto open_atlas = [&]() -> AtlasControlWidget& {
+        set_box(entry, C::inp_place, "");
+        entry.place_lookup();
+        settle();
+        EXPECT_TRUE(atlas.isVisible()) << (running.messages.empty() ? "" : running.messages.last().text);
+        QApplication::setActiveWindow(&atlas);
+        settle();
+        // City emptied by keys: the control keeps the place chosen last.
+        AtlasControlWidget& control = *atlas.control();
+        control.city_box()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(control.city_box(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(control.city_box(), Qt::Key_Delete);
+        settle();
+        return control;
+    };
+    const auto choose_andorra = [&](AtlasControlWidget& control) {
+        control.state_list()->setFocus(Qt::TabFocusReason);
+        // A new search of the list's names, as a user's after a pause.
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QTest::keyClicks(control.state_list(), "Andorra");
+        settle();
+        ASSERT_EQ(control.state_list()->currentText(), "Andorra");
+        QTest::keyClick(control.state_list(), Qt::Key_Tab);  // to the County list, which lists the regions then
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), control.county_list());
+    };
+    const auto contains = [](const std::vector<std::string>& list, const std::string& text) {
+        return std::find(list.begin(), list.end(), text) != list.end();
+    };
+
+    // The atlas read: the most populous places, every country, Andorra's regions and places,
+    // and a name.
+    {
+        AtlasControlWidget& control = open_atlas();
+        ASSERT_GT(control.place_list()->topLevelItemCount(), 100);
+        EXPECT_FALSE(contains(entries(*control.state_list()), "Atlantis"));
+        choose_andorra(control);
+        EXPECT_EQ(listed(control).size(), 10u);
+        EXPECT_TRUE(contains(listed(control), "Canillo, Canillo"));
+        EXPECT_FALSE(contains(entries(*control.county_list()), "Envalira"));
+        control.city_box()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(control.city_box(), "Enc");
+        settle();
+        EXPECT_EQ(listed(control), (std::vector<std::string>{"Encamp, Encamp"}));
+        atlas.button("cancel")->click();
+        settle();
+    }
+
+    // ATLAS DATABASE: a place added in a new parish, one in a new country, Encamp moved
+    // north and Canillo renamed, each typed and saved.
+    shell.main_window().findChild<QAbstractButton*>("places_options")->click();
+    settle();
+    PlaceWindow& places = shell.place_window();
+    ASSERT_TRUE(places.isVisible());
+    QApplication::setActiveWindow(&places);
+    settle();
+    const auto type_into = [&](const char* box_name, const char* text) {
+        auto* box = places.findChild<QLineEdit*>(box_name);
+        ASSERT_NE(box, nullptr) << box_name;
+        box->setFocus(Qt::TabFocusReason);
+        settle();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        settle();
+    };
+    const auto save = [&] {
+        QPushButton* button = places.button("ll_save_place_name");
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        settle();
+    };
+    const auto find_and_show = [&](const char* name, const QString& row) {
+        type_into("ll_search_name", name);
+        QTest::keyClick(places.search_name(), Qt::Key_Return);
+        settle();
+        const auto found = places.search_list()->findItems(row, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name;
+        QListWidgetItem* item = found.front();
+        QTest::mouseClick(places.search_list()->viewport(), Qt::LeftButton, {},
+                          places.search_list()->visualItemRect(item).center());
+        settle();
+        ASSERT_EQ(places.box(PlaceBox::ll_place_name)->text().toStdString(), name);
+    };
+    const std::pair<const char*, std::array<const char*, 11>> added[] = {
+        {"Bordes d'Envalira", {"Bordes d'Envalira", "Envalira", "Andorra", "42", "N", "32", "30", "1", "E", "43", "0"}},
+        {"Poseidonia", {"Poseidonia", "", "Atlantis", "0", "N", "0", "0", "30", "W", "0", "0"}},
+    };
+    for (const auto& [name, texts] : added) {
+        QPushButton* button = places.button("ll_new_place");
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        settle();
+        const char* boxes[] = {"ll_place_name", "ll_region",   "ll_country",  "ll_lat_deg", "ll_lat_ns",  "ll_lat_min",
+                               "ll_lat_sec",    "ll_long_deg", "ll_long_ew",  "ll_long_min", "ll_long_sec"};
+        for (std::size_t k = 0; k < texts.size(); ++k)
+            if (places.findChild<QLineEdit*>(boxes[k])->isVisible()) type_into(boxes[k], texts[k]);
+        save();
+        SCOPED_TRACE(name);
+    }
+    find_and_show("Encamp", "Encamp, Encamp, Andorra");
+    type_into("ll_lat_min", "40");
+    save();
+    find_and_show("Canillo", "Canillo, Canillo, Andorra");
+    type_into("ll_place_name", "Canillo Vell");
+    save();
+    EXPECT_TRUE(answerer.listed.empty()) << answerer.listed.front();
+    places.button("ll_cancel")->click();
+    settle();
+    EXPECT_FALSE(places.isVisible());
+
+    // The atlas again: the new country, Andorra's places as they are now (the populated
+    // first, most populous first, then the others by name), its new parish, and Encamp
+    // where it now lies.
+    AtlasControlWidget& control = open_atlas();
+    EXPECT_TRUE(contains(entries(*control.state_list()), "Atlantis"));
+    choose_andorra(control);
+    const std::vector<std::string> andorra = listed(control);
+    ASSERT_EQ(andorra.size(), 11u);
+    EXPECT_EQ(andorra.front(), "Andorra la Vella, Andorra la Vella");
+    EXPECT_FALSE(contains(andorra, "Canillo, Canillo"));
+    EXPECT_EQ(std::vector<std::string>(andorra.end() - 2, andorra.end()),
+              (std::vector<std::string>{"Bordes d'Envalira, Envalira", "Canillo Vell, Canillo"}));
+    EXPECT_TRUE(contains(entries(*control.county_list()), "Envalira"));
+    control.city_box()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(control.city_box(), "Enc");
+    settle();
+    ASSERT_EQ(listed(control), (std::vector<std::string>{"Encamp, Encamp"}));
+    QTest::keyClick(control.city_box(), Qt::Key_Return);  // UPDATE EVENT
+    for (int waited = 0; waited < 1000 && atlas.isVisible(); waited += 20) QTest::qWait(20);
+    EXPECT_FALSE(atlas.isVisible());
+    EXPECT_EQ(box_text(entry, C::inp_place).toStdString(), "Encamp, Encamp, Andorra");
+    EXPECT_EQ(box_text(entry, C::inp_lat_min), "40");
+    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
 }
 
 }  // namespace

@@ -1,0 +1,511 @@
+// The place builder's judgement of the zone each place keeps: the source gives every place
+// an IANA zone, and a few carry another region's or a neighbour's. A place is judged by its
+// first-level region and by its neighbours, always by the zones as the source gave them, and
+// a region whose clocks really differ keeps the zones its places have.
+
+#include "builder.h"
+
+#include "common/zone_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace velmorak::builder {
+
+namespace {
+
+// ---- Distances and neighbours ---------------------------------------------------------
+
+// Distance in km between two points of the earth's surface (a sphere of 6371 km).
+double kilometres_between(double lat1, double long1, double lat2, double long2) {
+    constexpr double kRadian = 3.14159265358979323846 / 180.0;
+    const double dlat = (lat2 - lat1) * kRadian, dlong = (long2 - long1) * kRadian;
+    const double h = std::sin(dlat / 2) * std::sin(dlat / 2) +
+                     std::cos(lat1 * kRadian) * std::cos(lat2 * kRadian) * std::sin(dlong / 2) * std::sin(dlong / 2);
+    return 2.0 * 6371.0 * std::asin(std::sqrt(std::min(1.0, h)));
+}
+
+double kilometres_between(const PlaceSeed& a, const PlaceSeed& b) {
+    return kilometres_between(a.latitude, a.longitude, b.latitude, b.longitude);
+}
+
+// The places in cells of one degree, to find a place's neighbours without a look at all.
+class PlaceGrid {
+public:
+    explicit PlaceGrid(const std::vector<PlaceSeed>& places) : places_(places) {
+        for (std::size_t i = 0; i < places.size(); ++i)
+            cells_[cell(cell_of(places[i].latitude), cell_of(places[i].longitude))].push_back(i);
+    }
+
+    // The places within `radius` km of place i (not i itself), nearest first, with their
+    // distances.
+    std::vector<std::pair<double, std::size_t>> around(std::size_t i, double radius) const {
+        const PlaceSeed& p = places_[i];
+        constexpr double kKmPerDegree = 111.19;
+        const double dlat = radius / kKmPerDegree;
+        const int lat_from = std::max(-90, cell_of(p.latitude - dlat));
+        const int lat_to = std::min(89, cell_of(p.latitude + dlat));
+        // The narrowest parallel the search reaches decides how many degrees of longitude it spans.
+        const double widest = std::max(std::fabs(p.latitude - dlat), std::fabs(p.latitude + dlat));
+        const double cosine = std::cos(std::min(89.9, widest) * 3.14159265358979323846 / 180.0);
+        const double dlong = radius / (kKmPerDegree * cosine);
+        int long_from = cell_of(p.longitude - dlong), long_to = cell_of(p.longitude + dlong);
+        if (long_to - long_from >= 359) long_from = -180, long_to = 179;
+        std::vector<std::pair<double, std::size_t>> found;
+        for (int la = lat_from; la <= lat_to; ++la) {
+            for (int lo = long_from; lo <= long_to; ++lo) {
+                const int wrapped = ((lo + 180) % 360 + 360) % 360 - 180;
+                const auto it = cells_.find(cell(la, wrapped));
+                if (it == cells_.end()) continue;
+                for (const std::size_t j : it->second) {
+                    if (j == i) continue;
+                    const double km = kilometres_between(p, places_[j]);
+                    if (km <= radius) found.emplace_back(km, j);
+                }
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+private:
+    static int cell_of(double degrees) { return static_cast<int>(std::floor(degrees)); }
+    static long long cell(int latitude, int longitude) { return latitude * 1000LL + longitude; }
+    const std::vector<PlaceSeed>& places_;
+    std::unordered_map<long long, std::vector<std::size_t>> cells_;
+};
+
+// ---- Clocks ----------------------------------------------------------------------------
+
+// A zone's standard offsets in January and July of a recent year, in seconds; nullopt
+// for a zone the system's zone database does not know.
+std::optional<std::pair<int, int>> standard_offsets(const std::string& zone) {
+    std::pair<int, int> offsets;
+    for (int month : {1, 7}) {
+        const ZoneReading reading = read_zone(zone, LocalClock{2024, month, 15, 12, 0, 0, false});
+        if (reading.status != ZoneReadingStatus::ok) return std::nullopt;
+        (month == 1 ? offsets.first : offsets.second) = reading.utc_offset_seconds - reading.saving_seconds;
+    }
+    return offsets;
+}
+
+// The clock of each zone, read once: its offset from UT at noon on the 15th of every third
+// month from 1850 to 2037 (the years the zone files give). Two zones keep one clock when
+// they agree on all of them (an alias and the zone it names).
+class Clocks {
+public:
+    bool same(const std::string& a, const std::string& b) {
+        if (a == b) return true;
+        const auto& ca = of(a);
+        return !ca.empty() && ca == of(b);
+    }
+
+private:
+    const std::vector<int>& of(const std::string& zone) {
+        auto it = clocks_.find(zone);
+        if (it != clocks_.end()) return it->second;
+        std::vector<int> clock;
+        for (int year = 1850; year <= 2037; ++year) {
+            for (int month : {1, 4, 7, 10}) {
+                const ZoneReading reading = read_zone(zone, LocalClock{year, month, 15, 12, 0, 0, false});
+                if (reading.status == ZoneReadingStatus::unknown_zone || reading.status == ZoneReadingStatus::no_zone) {
+                    clock.clear();
+                    break;
+                }
+                clock.push_back(reading.utc_offset_seconds);
+            }
+            if (clock.empty()) break;
+        }
+        return clocks_.emplace(zone, std::move(clock)).first->second;
+    }
+    std::unordered_map<std::string, std::vector<int>> clocks_;
+};
+
+// ---- Regions ---------------------------------------------------------------------------
+
+using RegionKey = std::pair<std::string, std::string>;  // country, first-level region
+
+RegionKey region_of(const PlaceSeed& place) { return {place.country, place.region}; }
+
+// The places of each first-level region with a zone.
+std::map<RegionKey, std::vector<std::size_t>> places_by_region(const std::vector<PlaceSeed>& places) {
+    std::map<RegionKey, std::vector<std::size_t>> regions;
+    for (std::size_t i = 0; i < places.size(); ++i)
+        if (!places[i].time_zone.empty() && !places[i].region.empty()) regions[region_of(places[i])].push_back(i);
+    return regions;
+}
+
+// The region's zone: the one more than half of its places have; "" when none has.
+std::string region_zone(const std::vector<PlaceSeed>& places, const std::vector<std::size_t>& members) {
+    std::map<std::string, std::size_t> counts;
+    for (std::size_t i : members) ++counts[places[i].time_zone];
+    const auto top =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return top != counts.end() && 2 * top->second > members.size() ? top->first : std::string();
+}
+
+// Regions whose clocks differ within them where the places' coordinates cannot tell which
+// keeps which: their places keep the zones the source gives them whatever their neighbours
+// keep. (Other regions split between zones, as Sakha, Nayarit, Tamaulipas, Labrador, or the
+// islands of their own zone, are told apart by the rules themselves.)
+struct SplitRegion {
+    std::string_view country_code;
+    std::string_view region;  // "": the whole country
+};
+constexpr SplitRegion kSplitRegions[] = {
+    // The zone lines follow county lines; the source follows them.
+    {"US", ""},
+    // Israeli settlements keep Israel's clock beside towns on Palestine's.
+    {"PS", "West Bank"},
+};
+
+bool in_split_region(const PlaceSeed& place) {
+    return std::any_of(std::begin(kSplitRegions), std::end(kSplitRegions), [&](const SplitRegion& split) {
+        return split.country_code == place.country_code && (split.region.empty() || split.region == place.region);
+    });
+}
+
+// ---- The rules -------------------------------------------------------------------------
+
+// How far a place's neighbourhood reaches, and how many places of its country it needs
+// there to be judged by them.
+constexpr double kNeighbourhoodKm = 50;
+constexpr std::size_t kNeighboursNeeded = 3;
+// A zone kept within this distance of a place may well be its clock: a border lies near.
+constexpr double kZoneReachKm = 150;
+// Places of one zone this close to one another form one area of it; an area no wider than
+// kPatchSpanKm whose zone has other places in the country is a patch of it.
+constexpr double kAreaLinkKm = 300;
+constexpr double kPatchSpanKm = 200;
+// How many of its nearest places of the country decide the zone of a place whose zone the
+// zone list gives only to other countries, and how far the rules look for nearest places.
+constexpr std::size_t kNearestAsked = 5;
+constexpr double kNearestWithinKm = 800;
+
+struct Finding {
+    std::string zone;
+    std::string why;
+};
+
+std::string km_text(double km) { return std::to_string(static_cast<long>(std::lround(km))) + " km"; }
+
+// The work of the rules over one list of places, whose zones stay as the source gave them.
+class ZoneJudge {
+public:
+    ZoneJudge(const std::vector<PlaceSeed>& places, const ZoneList* list)
+        : places_(places), list_(list), grid_(places) {
+        for (const auto& [region, members] : places_by_region(places)) {
+            const std::string zone = region_zone(places, members);
+            if (!zone.empty()) region_zones_[region] = zone;
+        }
+        for (const PlaceSeed& place : places)
+            if (!place.time_zone.empty()) ++zone_places_[{place.country, place.time_zone}];
+    }
+
+    // The rule of the region: a place whose zone keeps another standard time than its
+    // region's today, and whose zone's places all lie outside the region, farther from it
+    // than the region's farthest place.
+    std::map<std::size_t, Finding> by_regions() {
+        std::unordered_map<std::string, std::vector<std::size_t>> zones;
+        for (std::size_t i = 0; i < places_.size(); ++i)
+            if (!places_[i].time_zone.empty()) zones[places_[i].time_zone].push_back(i);
+        std::unordered_map<std::string, std::optional<std::pair<int, int>>> offsets;
+        const auto offsets_of = [&](const std::string& zone) -> const std::optional<std::pair<int, int>>& {
+            auto it = offsets.find(zone);
+            if (it == offsets.end()) it = offsets.emplace(zone, standard_offsets(zone)).first;
+            return it->second;
+        };
+        std::map<std::size_t, Finding> found;
+        for (const auto& [region, members] : places_by_region(places_)) {
+            const auto zone_it = region_zones_.find(region);
+            if (zone_it == region_zones_.end()) continue;
+            const std::string& zone = zone_it->second;
+            const auto& region_offsets = offsets_of(zone);
+            if (!region_offsets) continue;
+            for (std::size_t i : members) {
+                const PlaceSeed& place = places_[i];
+                if (place.time_zone == zone) continue;
+                // A zone that keeps the region's standard time today is left to the other
+                // rules: it may differ in the past only.
+                const auto& own_offsets = offsets_of(place.time_zone);
+                if (!own_offsets || *own_offsets == *region_offsets) continue;
+                // The zone's nearest place outside the region; none: a zone of this region
+                // alone (Indiana's, Michigan's Menominee), which is the region's own.
+                double nearest = std::numeric_limits<double>::infinity();
+                for (std::size_t j : zones[place.time_zone])
+                    if (region_of(places_[j]) != region) nearest = std::min(nearest, kilometres_between(place, places_[j]));
+                if (!std::isfinite(nearest)) continue;
+                // A region split between zones has the other zone's places across its
+                // border; a zone whose places all lie farther away than the region's
+                // farthest place cannot be the clock the place keeps.
+                double extent = 0;
+                for (std::size_t j : members) extent = std::max(extent, kilometres_between(place, places_[j]));
+                if (nearest > extent)
+                    found[i] = {zone, "its region keeps " + zone + "; the nearest place keeping " + place.time_zone +
+                                          " lies outside the region, " + km_text(nearest) + " away"};
+            }
+        }
+        return found;
+    }
+
+    // The rules of the neighbours, for the places the region's rule left.
+    std::map<std::size_t, Finding> by_neighbours(const std::map<std::size_t, Finding>& decided) {
+        std::map<std::size_t, Finding> found;
+        const auto open = [&](std::size_t i) {
+            return !decided.contains(i) && !found.contains(i) && !places_[i].time_zone.empty() &&
+                   !in_split_region(places_[i]);
+        };
+        for (std::size_t i = 0; i < places_.size(); ++i)
+            if (open(i))
+                if (auto finding = other_countries_zone(i)) found[i] = *finding;
+        for (std::size_t i = 0; i < places_.size(); ++i)
+            if (open(i))
+                if (auto finding = zone_no_neighbour_keeps(i)) found[i] = *finding;
+        std::set<std::size_t> judged;
+        for (std::size_t i = 0; i < places_.size(); ++i) {
+            if (!open(i) || judged.contains(i)) continue;
+            const std::vector<std::size_t> patch = patch_of(i, judged);
+            if (patch.empty()) continue;
+            if (auto finding = patch_zone(patch))
+                for (std::size_t k : patch)
+                    if (open(k)) found[k] = *finding;
+        }
+        return found;
+    }
+
+private:
+    bool same_country(const PlaceSeed& a, const PlaceSeed& b) const {
+        return a.country_code.empty() && b.country_code.empty() ? a.country == b.country
+                                                                 : a.country_code == b.country_code;
+    }
+
+    // The zones of the place's `count` nearest places of its country that `accepts` takes and
+    // `outside` does not hold, nearest first (fewer when there are not so many near).
+    template <typename Accepts>
+    std::vector<std::string> nearest_zones(std::size_t i, const std::set<std::size_t>& outside, Accepts&& accepts,
+                                           std::size_t count) const {
+        std::vector<std::string> zones;
+        for (const auto& [km, j] : grid_.around(i, kNearestWithinKm)) {
+            const PlaceSeed& other = places_[j];
+            if (outside.contains(j) || other.time_zone.empty() || !same_country(other, places_[i]) || !accepts(other))
+                continue;
+            zones.push_back(other.time_zone);
+            if (zones.size() == count) break;
+        }
+        return zones;
+    }
+
+    std::string region_zone_of(std::size_t i) const {
+        const auto it = region_zones_.find(region_of(places_[i]));
+        return it == region_zones_.end() ? std::string() : it->second;
+    }
+
+    // Whether the zone list puts the zone's own place within `km` of place i.
+    bool zone_place_near(const std::string& zone, std::size_t i, double km) const {
+        if (!list_) return false;
+        const auto it = list_->places.find(zone);
+        if (it == list_->places.end()) return false;
+        return std::any_of(it->second.begin(), it->second.end(), [&](const auto& at) {
+            return kilometres_between(places_[i].latitude, places_[i].longitude, at.first, at.second) <= km;
+        });
+    }
+
+    // A zone the zone list gives only to other countries (Spain's to a town of Portugal,
+    // Japan's to the Kuril Islands): the zone the place's nearest places of its country keep,
+    // of those the list gives the country.
+    std::optional<Finding> other_countries_zone(std::size_t i) {
+        const PlaceSeed& place = places_[i];
+        if (!list_ || place.country_code.empty() || !list_->countries_named.contains(place.country_code)) return {};
+        const auto given = list_->countries.find(place.time_zone);
+        if (given == list_->countries.end() || given->second.contains(place.country_code)) return {};
+        const std::vector<std::string> nearest = nearest_zones(
+            i, {},
+            [&](const PlaceSeed& other) {
+                const auto it = list_->countries.find(other.time_zone);
+                return it != list_->countries.end() && it->second.contains(place.country_code);
+            },
+            kNearestAsked);
+        // The zone more than half of them keep.
+        std::string zone;
+        for (const std::string& each : nearest)
+            if (2 * static_cast<std::size_t>(std::count(nearest.begin(), nearest.end(), each)) > nearest.size()) zone = each;
+        if (zone.empty() || clocks_.same(zone, place.time_zone)) return {};
+        return Finding{zone, "the zone list gives " + place.time_zone + " only to other countries; the nearest places of " +
+                                 place.country + " keep " + zone};
+    }
+
+    // A zone none of the place's neighbours keeps while they agree on another (Lévis on
+    // Blanc-Sablon's clock beside Québec): at least kNeighboursNeeded places of the country
+    // within kNeighbourhoodKm, all of one zone, which is the region's own if the region has
+    // one, and no place of any country keeping the place's clock within kZoneReachKm.
+    std::optional<Finding> zone_no_neighbour_keeps(std::size_t i) {
+        const PlaceSeed& place = places_[i];
+        const std::string region = region_zone_of(i);
+        if (region == place.time_zone) return {};
+        std::string zone;
+        std::size_t neighbours = 0;
+        for (const auto& [km, j] : grid_.around(i, kNeighbourhoodKm)) {
+            const PlaceSeed& other = places_[j];
+            if (!same_country(other, place) || other.time_zone.empty()) continue;
+            if (neighbours++ == 0) zone = other.time_zone;
+            if (other.time_zone != zone) return {};
+        }
+        if (neighbours < kNeighboursNeeded || (!region.empty() && region != zone)) return {};
+        if (clocks_.same(zone, place.time_zone) || zone_place_near(place.time_zone, i, kZoneReachKm)) return {};
+        for (const auto& [km, j] : grid_.around(i, kZoneReachKm))
+            if (!places_[j].time_zone.empty() && clocks_.same(places_[j].time_zone, place.time_zone)) return {};
+        return Finding{zone, "none of its " + std::to_string(neighbours) + " neighbours within " +
+                                 km_text(kNeighbourhoodKm) + " keeps " + place.time_zone + "; all keep " + zone +
+                                 ", and no place within " + km_text(kZoneReachKm) + " keeps that clock"};
+    }
+
+    // The area of place i's zone in its country around it (places of the zone less than
+    // kAreaLinkKm from one another), when it is a patch: no wider than kPatchSpanKm; empty
+    // otherwise. Every place looked at is noted in `judged`.
+    std::vector<std::size_t> patch_of(std::size_t i, std::set<std::size_t>& judged) const {
+        const PlaceSeed& place = places_[i];
+        const std::string region = region_zone_of(i);
+        if (region.empty() || region == place.time_zone) return {};
+        std::vector<std::size_t> area = {i};
+        judged.insert(i);
+        for (std::size_t k = 0; k < area.size(); ++k) {
+            for (const auto& [km, j] : grid_.around(area[k], kAreaLinkKm)) {
+                const PlaceSeed& other = places_[j];
+                if (other.time_zone != place.time_zone || !same_country(other, place) ||
+                    std::find(area.begin(), area.end(), j) != area.end())
+                    continue;
+                for (std::size_t a : area)
+                    if (kilometres_between(places_[a], other) > kPatchSpanKm) {
+                        judged.insert(j);
+                        return {};
+                    }
+                area.push_back(j);
+                judged.insert(j);
+            }
+        }
+        return area;
+    }
+
+    // A patch of a zone inside a region that keeps another (Xinjiang's zone around Dunhuang
+    // in Gansu): the zone has places elsewhere in the country, its own place (the zone list's)
+    // is not in the patch, every place of the patch lies in a region keeping one zone, and the
+    // nearest places of the country around each place of the patch keep that zone too.
+    std::optional<Finding> patch_zone(const std::vector<std::size_t>& patch) {
+        const PlaceSeed& first = places_[patch.front()];
+        const std::string zone = region_zone_of(patch.front());
+        if (zone_places_[{first.country, first.time_zone}] <= patch.size()) return {};
+        if (clocks_.same(zone, first.time_zone)) return {};
+        const std::set<std::size_t> members(patch.begin(), patch.end());
+        for (std::size_t k : patch) {
+            if (region_zone_of(k) != zone || zone_place_near(first.time_zone, k, kPatchSpanKm)) return {};
+            const std::vector<std::string> around =
+                nearest_zones(k, members, [](const PlaceSeed&) { return true; }, kNeighboursNeeded);
+            if (around.size() < kNeighboursNeeded ||
+                std::any_of(around.begin(), around.end(), [&](const std::string& each) { return each != zone; }))
+                return {};
+        }
+        const std::string count =
+            patch.size() == 1 ? "the only place" : "one of " + std::to_string(patch.size()) + " places";
+        return Finding{zone, count + " keeping " + first.time_zone + " within " + km_text(kPatchSpanKm) +
+                                 ", farther than " + km_text(kAreaLinkKm) + " from its other places in " +
+                                 first.country + "; its region and nearest places keep " + zone};
+    }
+
+    const std::vector<PlaceSeed>& places_;
+    const ZoneList* list_;
+    PlaceGrid grid_;
+    Clocks clocks_;
+    std::map<RegionKey, std::string> region_zones_;
+    std::map<std::pair<std::string, std::string>, std::size_t> zone_places_;  // country, zone
+};
+
+std::vector<ZoneCorrection> apply_findings(std::vector<PlaceSeed>& places, const std::map<std::size_t, Finding>& found) {
+    std::vector<ZoneCorrection> corrected;
+    for (const auto& [i, finding] : found) {
+        PlaceSeed& place = places[i];
+        corrected.push_back(
+            {place.place, place.region, place.country, place.time_zone, finding.zone, place.population, finding.why});
+        place.time_zone = finding.zone;
+    }
+    std::sort(corrected.begin(), corrected.end(), [](const ZoneCorrection& a, const ZoneCorrection& b) {
+        return std::tie(a.country, a.region, a.place) < std::tie(b.country, b.region, b.place);
+    });
+    return corrected;
+}
+
+// "+4339-07923" (degrees and minutes, or with seconds) as degrees.
+std::optional<std::pair<double, double>> zone_list_coordinates(std::string_view text) {
+    const std::size_t split = text.find_first_of("+-", 1);
+    if (split == std::string_view::npos) return std::nullopt;
+    const auto degrees = [](std::string_view part, std::size_t degree_digits) -> std::optional<double> {
+        if (part.size() < 1 + degree_digits + 2) return std::nullopt;
+        const std::string digits(part.substr(1));
+        if (digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+        double value = std::stoi(digits.substr(0, degree_digits)) + std::stoi(digits.substr(degree_digits, 2)) / 60.0;
+        if (digits.size() >= degree_digits + 4) value += std::stoi(digits.substr(degree_digits + 2, 2)) / 3600.0;
+        return part[0] == '-' ? -value : value;
+    };
+    const auto latitude = degrees(text.substr(0, split), 2);
+    const auto longitude = degrees(text.substr(split), 3);
+    if (!latitude || !longitude) return std::nullopt;
+    return std::pair{*latitude, *longitude};
+}
+
+}  // namespace
+
+ZoneList read_zone_list(const std::string& folder) {
+    ZoneList list;
+    for (const char* file : {"zone1970.tab", "zone.tab"}) {
+        std::ifstream in(folder + "/" + file);
+        if (!in) throw std::runtime_error("cannot read " + folder + "/" + file);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream fields(line);
+            std::string codes, coordinates, zone;
+            if (!std::getline(fields, codes, '\t') || !std::getline(fields, coordinates, '\t') ||
+                !std::getline(fields, zone, '\t'))
+                continue;
+            std::istringstream each(codes);
+            for (std::string code; std::getline(each, code, ',');) {
+                list.countries[zone].insert(code);
+                list.countries_named.insert(code);
+            }
+            if (const auto at = zone_list_coordinates(coordinates)) {
+                auto& places = list.places[zone];
+                if (std::find(places.begin(), places.end(), *at) == places.end()) places.push_back(*at);
+            }
+        }
+    }
+    return list;
+}
+
+std::vector<ZoneCorrection> correct_region_zones(std::vector<PlaceSeed>& places) {
+    return apply_findings(places, ZoneJudge(places, nullptr).by_regions());
+}
+
+std::vector<ZoneCorrection> correct_zones(std::vector<PlaceSeed>& places, const ZoneList& list) {
+    ZoneJudge judge(places, &list);
+    std::map<std::size_t, Finding> found = judge.by_regions();
+    found.merge(judge.by_neighbours(found));
+    return apply_findings(places, found);
+}
+
+std::string zone_corrections_text(const std::vector<ZoneCorrection>& corrected) {
+    std::string text = "place.mdb: " + std::to_string(corrected.size()) +
+                       " places given the zone of their region or neighbours instead of the source's\n";
+    for (const ZoneCorrection& c : corrected)
+        text += "  " + c.place + ", " + c.region + ", " + c.country + " (" + std::to_string(c.population) +
+                " people): " + c.given_zone + " -> " + c.zone + ": " + c.why + "\n";
+    return text;
+}
+
+}  // namespace velmorak::builder
