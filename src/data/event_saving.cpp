@@ -3,6 +3,7 @@
 
 #include "data/event_record.h"
 #include "data/event_store.h"
+#include "data/event_store_internal.h"
 
 #include "core/legacy_numeric.h"
 #include "platform/runtime_error.h"
@@ -63,8 +64,9 @@ void EventStore::write_event_record_from_form() {
 }
 
 // An event read from one file or table is never written into another, nor into a
-// record that has since become another one's: the user is told what became of the
-// record it was read from, and how to store the event without making a second copy of it.
+// record that has since become another one's: the user is told what was found where the
+// record it was read from was (the record deleted or moved, another event in its place, or
+// another file or table), and how to reach the event without making a second copy of it.
 std::string EventStore::bookmark_refusal(const std::string& bookmark, bool saving) const {
     const auto mark = db::Bookmark::from_text(bookmark);
     if (!mark) return {};
@@ -72,8 +74,13 @@ std::string EventStore::bookmark_refusal(const std::string& bookmark, bool savin
     const std::string active = upper_case(rs.table_name());
     const std::string its_table = upper_case(mark->table);
     const std::string store_here = "store it in the active table " + active + ", press ADD EVENT.";
-    const std::string active_file =
-        location_.recordset_database ? location_.recordset_database->identity().path : std::string();
+    const db::FileIdentity active_identity =
+        location_.recordset_database ? location_.recordset_database->identity() : db::FileIdentity{};
+    const std::string& active_file = active_identity.path;
+    // Where the file may hold the event under another record (stored again, renamed, or a
+    // file put back): ADD EVENT would make a second copy of it.
+    const std::string find_it =
+        "find it in the event search window (menu Events, Search for an event, or Ctrl+F) and edit it from there";
     switch (rs.place_of(*mark)) {
     case db::BookmarkPlace::record:
         return {};
@@ -84,17 +91,26 @@ std::string EventStore::bookmark_refusal(const std::string& bookmark, bool savin
                                 "one is not a record of the other.",
                             saving,
                             "To save it in " + mark->file.path + ", make that database active again; to " + store_here);
-    case db::BookmarkPlace::record_not_as_read:
-        // The file there may hold the event elsewhere, or under another row: ADD EVENT
-        // would make a second copy of it.
+    case db::BookmarkPlace::replaced_file:
         return refusal_text("This event was read from the events database " + mark->file.path +
-                                ", and the record it was read from does not hold it as it was read: another file "
-                                "has been put in the place of that file since (a copy, or a file put back from a "
-                                "backup), or the record has been changed since.",
+                                ", and the file there now is another one, which holds neither the event table nor "
+                                "the record it was read from: another file has been put in the place of that file "
+                                "since (a copy, or a file put back from a backup).",
                             saving,
-                            "To change the event in " + active_file +
-                                ", find it in the event search window and edit it from there; only if that "
-                                "database does not hold it, press ADD EVENT to store it there.");
+                            "To change the event in " + active_file + ", " + find_it +
+                                "; only if that database does not hold it, press ADD EVENT to store it there.");
+    case db::BookmarkPlace::other_event:
+        return refusal_text(
+            "This event was read from the events database " + mark->file.path + ", and the record it was read from "
+                "in the event table " + its_table + " now holds another event (another surname, first name, event "
+                "or version): " +
+                (db::relation_of(mark->file, active_identity) == db::FileRelation::same
+                     ? std::string("it has been written over since.")
+                     : std::string("it has been written over since, or another file has been put in the place of "
+                                   "that file (a copy, or a file put back from a backup).")),
+            saving,
+            "To change the event, " + find_it + "; only if the table does not hold it, press ADD EVENT to store it "
+                "there.");
     case db::BookmarkPlace::other_table:
         return refusal_text("This event was read from the event table " + its_table +
                                 ", not from the active table " + active + ".",
@@ -118,8 +134,69 @@ std::string EventStore::bookmark_refusal(const std::string& bookmark, bool savin
                             saving,
                             "To change it there, make that table active and find the event in it; to store it in " +
                                 active + " as well, press ADD EVENT.");
+    // It may have been stored again since (ADD EVENT, an import, another program), as a
+    // record of its own that this bookmark does not name.
     return refusal_text("This event has been deleted from the event table " + its_table + " since it was read.",
-                        saving, "To store it in " + active + " again, press ADD EVENT.");
+                        saving,
+                        "If it has been stored again since, " + find_it + "; otherwise, to store it in " + active +
+                            " again, press ADD EVENT.");
+}
+
+std::string EventStore::delete_refusal(const std::string& bookmark) const {
+    try {
+        return bookmark_refusal(bookmark, false);
+    } catch (const RuntimeError& e) {
+        return "The event could not be deleted: " + e.description();
+    }
+}
+
+std::string changed_since_shown(const std::string& table, const std::string& advice) {
+    return "This event has been changed in the event table " + upper_case(table) +
+           " since it was shown (in another window, or by another program): the record no longer holds what was "
+           "shown.\n\nNothing has been deleted. " + advice;
+}
+
+bool EventStore::delete_entry_event() {
+    // An event the active table does not hold (read from another file, a copy of it among
+    // them, or another table, or moved or deleted since) is never deleted there: its
+    // record may be another event by now. The user is told what happened instead.
+    if (!entry_.event_bookmark.empty()) {
+        const std::string refused = delete_refusal(entry_.event_bookmark);
+        if (!refused.empty()) {
+            messages_.show("VELMORAK", refused, MessageIcon::None, MessageButtons::Ok);
+            return false;
+        }
+    }
+    const MessageAnswer answer = messages_.show(
+        "DELETE ACTIVE EVENT ?",
+        "Are you sure you want to delete the Active Event both from the Table(Disk) and from the screen",
+        MessageIcon::Question, MessageButtons::YesNo);
+    const auto mark = db::Bookmark::from_text(entry_.event_bookmark);
+    if (answer != MessageAnswer::Yes || !mark) return false;
+    // Checked again after the answer, in the unit that deletes: the record is deleted only
+    // while it holds what was read into the window (what the user was shown), however
+    // long the question stood open and whatever another window or program did meanwhile.
+    db::DeleteOutcome outcome = db::DeleteOutcome::not_there;
+    try {
+        outcome = recordset().delete_as_shown(*mark, [&](const db::Recordset&, const db::Bookmark& now) {
+            return mark->digest == 0 || now.digest == mark->digest;
+        });
+    } catch (const FatalError&) {
+        throw;
+    } catch (const RuntimeError& e) {
+        messages_.show("VELMORAK",
+                       "The event could not be deleted: " + e.description() + "\n\nNothing has been deleted.",
+                       MessageIcon::Exclamation, MessageButtons::Ok);
+        return false;
+    }
+    if (outcome == db::DeleteOutcome::deleted) return true;
+    const std::string told =
+        outcome == db::DeleteOutcome::changed
+            ? changed_since_shown(mark->table, "To delete it as it is now, find it in the event search window (menu "
+                                               "Events, Search for an event, or Ctrl+F) and look at it first.")
+            : delete_refusal(entry_.event_bookmark);
+    messages_.show("VELMORAK", told, MessageIcon::None, MessageButtons::Ok);
+    return false;
 }
 
 namespace {
@@ -132,19 +209,44 @@ std::vector<db::Value> stored_event(const db::Recordset& rs) {
     return values;
 }
 
-// Whether a slot holds an event as a record stores it: every column as the field's text,
-// or, for a field without a value, empty or the text that stands for none. The search
-// date is left out: it is made from the date.
-bool slot_holds(const ChartSlots& slots, int slot, const std::vector<db::Value>& stored) {
+using SlotEvent = std::array<std::string, ChartSlots::kColumnCount>;
+
+// Whether a slot's columns hold an event as a record stores it: every column as the
+// field's text, or, for a field without a value, empty or the text that stands for none.
+// The search date is left out: it is made from the date.
+bool slot_holds(const SlotEvent& event, const std::vector<db::Value>& stored) {
     if (stored.size() != static_cast<std::size_t>(event_column::last_event_field)) return false;
     for (int k = 1; k <= event_column::last_event_field; ++k) {
         if (k == event_column::search_date) continue;
         const db::Value& value = stored[static_cast<std::size_t>(k - 1)];
-        const std::string& text = slots.at(k, slot);
+        const std::string& text = event[static_cast<std::size_t>(k)];
         if (value.is_null() ? !(text.empty() || text == event_field(k).if_null) : text != value.as_text())
             return false;
     }
     return true;
+}
+bool slot_holds(const ChartSlots& slots, int slot, const std::vector<db::Value>& stored) {
+    return slot_holds(slots.columns(slot), stored);
+}
+
+// Whether two slots' columns hold the same event (fields 1 to 53 but the search date,
+// which is made from the date).
+bool same_event(const SlotEvent& a, const SlotEvent& b) {
+    for (int k = 1; k <= event_column::last_event_field; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        if (k != event_column::search_date && a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+// The event a question is about: "Ann Walker, Birth", or "A new event" without a name.
+std::string event_named(const EntryWindowModel& entry) {
+    std::string name = event_store_detail::trim_blanks(entry.text(EntryControl::inp_firstname));
+    const std::string surname = event_store_detail::trim_blanks(entry.text(EntryControl::inp_surname));
+    if (!surname.empty()) name += (name.empty() ? "" : " ") + surname;
+    if (name.empty()) return "A new event";
+    const std::string kind = event_store_detail::trim_blanks(entry.text(EntryControl::inp_event));
+    return kind.empty() ? name : name + ", " + kind;
 }
 
 }  // namespace
@@ -243,7 +345,10 @@ bool EventStore::save_event() {
 void EventStore::save_changed_event_prompt(bool /*force*/, bool& ok) {
     ok = true;
     if (!entry_.event_changed) return;
+    save_after_question("The Event has changed - do you want to save it", ok);
+}
 
+void EventStore::save_after_question(const std::string& question, bool& ok) {
     // The save mode: 0 "After Every Change" saves at once; 1 "Prompt before saving",
     // 2 "User Saves", any other number and no value ask first, so that no change is
     // saved or dropped behind the user's back. Asking does not depend on the caller
@@ -251,19 +356,59 @@ void EventStore::save_changed_event_prompt(bool /*force*/, bool& ok) {
     const auto mode = options_.option_save_chart();
     const bool save_at_once = mode && *mode == 0;
     if (!save_at_once) {
-        const MessageAnswer answer =
-            messages_.show("UPDATE EVENT?", "The Event has changed - do you want to save it",
-                           MessageIcon::Question, MessageButtons::YesNo);
+        const MessageAnswer answer = messages_.show("UPDATE EVENT?", question, MessageIcon::Question,
+                                                    MessageButtons::YesNo);
         if (answer != MessageAnswer::Yes) return;
     }
-
-    // A save the table refused (told by save_event) keeps the edit as changed, and the
-    // caller stays where it is, as after a failed check.
-    if (hooks_.validate_event_entry() && save_event()) {
-        entry_.event_changed = false;
-    } else {
+    if (!hooks_.validate_event_entry()) {
         ok = false;
+        return;
     }
+    // A save the table refused (told by save_event, with what to do instead) counts as an
+    // answer like a good one: the user is not asked about this edit again until a field
+    // changes. The caller stays where it is, so that the advice can be followed there.
+    if (!save_event()) ok = false;
+    entry_.event_changed = false;
+}
+
+SlotEvent EventStore::entry_event() const {
+    SlotEvent event{};
+    event[0] = entry_.event_bookmark;
+    for (int k = 1; k <= event_column::last_event_field; ++k)
+        event[static_cast<std::size_t>(k)] =
+            k == event_column::hours ? hours_to_store(entry_) : entry_column(entry_, k);
+    return event;
+}
+
+bool EventStore::entry_edits_kept_nowhere() const {
+    if (!entry_.event_changed) return false;
+    const SlotEvent event = entry_event();
+    for (int slot = 1; slot <= 4; ++slot)
+        if (same_event(slots_.columns(slot), event)) return false;
+    // Its record, read on a record set of its own so that the active one keeps its place.
+    const auto mark = db::Bookmark::from_text(entry_.event_bookmark);
+    if (!mark || !location_.events_recordset || !location_.recordset_database) return true;
+    try {
+        if (location_.events_recordset->place_of(*mark) != db::BookmarkPlace::record) return true;
+        auto record = location_.recordset_database->open_table(location_.events_recordset->table_name());
+        record->go_to(*mark);
+        return !slot_holds(event, stored_event(*record));
+    } catch (const RuntimeError&) {
+        return true;  // a record that cannot be read holds nothing of the edit
+    }
+}
+
+void EventStore::settle_entry_edits(bool& ok) {
+    ok = true;
+    if (!entry_edits_kept_nowhere()) {
+        // Nothing would be lost: the window's event is on a panel or in its record (or
+        // unchanged since it was filled).
+        entry_.event_changed = false;
+        return;
+    }
+    save_after_question("The Event has changed - do you want to save it\n\n" + event_named(entry_) +
+                            ": its changes are in the event window only, on no panel and in no record.",
+                        ok);
 }
 
 }  // namespace velmorak

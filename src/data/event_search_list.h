@@ -22,5 +22,7 @@ struct EventList {
 // index stay as they are). A field without a value shows as nothing. An index the
 // table lacks raises 3011.
 EventList read_event_list(db::Recordset& events, std::string_view index);
+// The line of the current record of `events`, as the list shows it.
+std::string event_list_line(const db::Recordset& events);
 
 }  // namespace velmorak

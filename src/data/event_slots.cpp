@@ -67,9 +67,9 @@ void EventStore::show_current_event_record() {
 }
 
 void EventStore::copy_entry_into_slot(int slot) {
-    slots_.at(0, slot) = entry_.event_bookmark;
-    for (int k = 1; k <= event_column::last_event_field; ++k)
-        slots_.at(k, slot) = k == event_column::hours ? hours_to_store(entry_) : entry_column(entry_, k);
+    const auto event = entry_event();
+    for (int k = 0; k <= event_column::last_event_field; ++k)
+        slots_.at(k, slot) = event[static_cast<std::size_t>(k)];
 }
 
 void EventStore::store_event_in_slot(int slot) {
@@ -79,6 +79,9 @@ void EventStore::store_event_in_slot(int slot) {
     save_changed_event_prompt(false, ok);  // the store goes on whatever the outcome
 
     copy_entry_into_slot(slot);
+    // On a main-window panel the window's event is kept: it is not asked about again
+    // when the window is filled with another event.
+    if (slot >= 1 && slot <= 4) entry_.event_changed = false;
 
     if (!entry_.aspect_pattern_mode) hooks_.build_event_description(slot);
     hooks_.set_chart_menus();

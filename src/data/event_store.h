@@ -14,6 +14,7 @@
 #include "data/event_options.h"
 #include "platform/db/recordset.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -77,6 +78,10 @@ public:
     virtual LocalDateTime local_now() { return local_date_time_now(); }
 };
 
+// What a delete says of an event whose record in `table` has changed since the user was
+// shown it (nothing is deleted), with `advice` on how to see it as it is now.
+std::string changed_since_shown(const std::string& table, const std::string& advice);
+
 // True when a name typed by the user is only a name: no folder separator, no drive
 // colon, not "." or "..". Used for database and table names.
 bool is_plain_name(std::string_view name);
@@ -126,9 +131,19 @@ public:
     // epoch slot; a panel holding a variant of the record keeps it.
     bool save_event();
     // Applies the save mode before the window moves on; ok false means the whole-
-    // window check failed or the table refused the save (both told to the user), the
-    // edit is kept as changed, and the caller should stay where it is.
+    // window check failed (the edit is kept as changed) or the table refused the save
+    // (told to the user with what to do instead; the edit counts as answered, as after a
+    // save), and the caller should stay where it is.
     void save_changed_event_prompt(bool force, bool& ok);
+    // True when the entry window holds edits that exist nowhere else: it has changed
+    // since it was filled, and its event (fields 1 to 53 as a slot holds them) is on no
+    // main-window panel (slots 1 to 4) and is not what its record holds.
+    bool entry_edits_kept_nowhere() const;
+    // Before the main window's New, Edit active event, Save active event and Exit put
+    // another event into the entry window: edits kept nowhere else go through the save
+    // mode, the question naming the event; any other edit is let go without a question
+    // (the flag cleared), as it is kept on a panel or in its record. ok as above.
+    void settle_entry_edits(bool& ok);
 
     // --- Chart slots ---
 
@@ -162,12 +177,25 @@ public:
     void go_to_bookmark(const std::string& bookmark);
     // Why the active table cannot take the event a bookmark text names, as the user is
     // told when it would be saved (`saving`) or deleted: "" when the table holds its
-    // record. Otherwise it says what happened: the event was read from another file
-    // (naming it; a copy of the file among them), from a file put in the place of its own
-    // or a record changed since (advising to find the event again rather than add a
-    // second copy), or from another table, the table it came from was deleted, or the
-    // event was moved to another table (naming it) or deleted.
+    // record (it still has the primary key it was read with). Otherwise it says what was
+    // found: the event was read from another file (naming it; a copy of the file among
+    // them), another file has been put in the place of its own, its record now holds
+    // another event, it was read from another table, the table it came from was deleted,
+    // or the event was moved to another table (naming it) or deleted. Where the file may
+    // hold the event under another record (put back, renamed, stored again) the advice is
+    // to find it with the event search rather than add a second copy.
     std::string bookmark_refusal(const std::string& bookmark, bool saving) const;
+    // bookmark_refusal of a delete; a table that cannot be read refuses with its error.
+    std::string delete_refusal(const std::string& bookmark) const;
+
+    // --- Deleting ---
+
+    // The entry window's DELETE EVENT: an event whose record the active table does not
+    // hold is refused and told (bookmark_refusal); otherwise, after a Yes, the record at
+    // event_bookmark is deleted in one unit with the check that it still holds what was
+    // read into the window; a record changed or gone meanwhile is kept and told. True when
+    // the record was deleted.
+    bool delete_entry_event();
 
     const std::string& app_folder() const { return app_folder_; }
 
@@ -188,6 +216,11 @@ private:
                                     const std::vector<db::Value>& after);
     // Copies the entry window's event, with its bookmark, into a chart slot's columns.
     void copy_entry_into_slot(int slot);
+    // The entry window's event as a slot holds it (column 0 its bookmark, the hour on the
+    // 24-hour clock; column 54 empty).
+    std::array<std::string, ChartSlots::kColumnCount> entry_event() const;
+    // The save mode applied to the entry window's edit, asking `question` where it asks.
+    void save_after_question(const std::string& question, bool& ok);
 
     EventsLocation& location_;
     ChartSlots& slots_;

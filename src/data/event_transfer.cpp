@@ -46,6 +46,17 @@ bool add_copy(std::span<const db::Value> values, db::Recordset& into) {
     return true;
 }
 
+// The fields a line of a side's list shows, and the line: "surname, first name, event,
+// version".
+const std::array<std::string, 4>& listed_fields() {
+    static const std::array<std::string, 4> fields = {"F_Surname", "F_Firstname", "F_Event", "F_Version"};
+    return fields;
+}
+template <typename Value>
+std::string line_text(const Value& value) {
+    return value(0) + ", " + value(1) + ", " + value(2) + ", " + value(3);
+}
+
 // Thrown by a whole-table run's progress to end the reading when the user cancels.
 struct Cancelled {};
 
@@ -198,11 +209,9 @@ SideEvents EventTransfer::events(const TransferSide& side) {
     // A damaged file lists nothing, as one that does not open.
     result.outcome = opened.outcome == TransferOutcome::failed ? TransferOutcome::source_database : opened.outcome;
     if (result.outcome != TransferOutcome::done) return result;
-    static const std::array<std::string, 4> fields = {"F_Surname", "F_Firstname", "F_Event", "F_Version"};
+    const auto& fields = listed_fields();
     const auto add_line = [&](std::span<const db::Value> v, const db::Bookmark& mark) {
-        result.lines.push_back({v[0].text_or_empty() + ", " + v[1].text_or_empty() + ", " + v[2].text_or_empty() +
-                                    ", " + v[3].text_or_empty(),
-                                mark});
+        result.lines.push_back({line_text([&](std::size_t i) { return v[i].text_or_empty(); }), mark});
     };
     try {
         opened.table->read_all(kNameEventIndex, fields, add_line);
@@ -325,23 +334,25 @@ TransferResult EventTransfer::move_all(const TransferSide& from, const TransferS
     return transfer(from, std::nullopt, to, true, progress);
 }
 
-TransferResult EventTransfer::delete_event(const TransferSide& side, const db::Bookmark& event) {
+TransferResult EventTransfer::delete_event(const TransferSide& side, const TransferLine& line) {
     auto opened = open(side, true);
     if (opened.outcome != TransferOutcome::done) return refused(opened.outcome, opened.failure);
-    const TransferResult done{TransferOutcome::done, 1, 0, {}, {event.text()}, {}, false};
+    const TransferResult done{TransferOutcome::done, 1, 0, {}, {line.bookmark.text()}, {}, false};
+    db::DeleteOutcome deleted = db::DeleteOutcome::not_there;
     try {
-        opened.table->go_to(event);
-    } catch (const RuntimeError& e) {
-        if (e.number() == error_number::invalid_bookmark) return outcome(TransferOutcome::source_event);
-        return failed(e.description());
-    }
-    try {
-        opened.table->delete_record();
+        // The record is deleted only while it is the event its line shows: one changed by
+        // another window or program since the list was read stays.
+        deleted = opened.table->delete_as_shown(line.bookmark, [&](const db::Recordset& record, const db::Bookmark&) {
+            return line_text([&](std::size_t i) { return record.get(listed_fields()[i]).text_or_empty(); }) ==
+                   line.text;
+        });
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& e) {
-        return read_back(e.description(), done, opened.database->path(), side.db_table, {event}, {}, {}, {});
+        return read_back(e.description(), done, opened.database->path(), side.db_table, {line.bookmark}, {}, {}, {});
     }
+    if (deleted == db::DeleteOutcome::not_there) return outcome(TransferOutcome::source_event);
+    if (deleted == db::DeleteOutcome::changed) return outcome(TransferOutcome::source_changed);
     return done;
 }
 

@@ -53,6 +53,7 @@ enum class TransferOutcome {
     source_database,       // the source's database did not open
     source_table,          // ... its table did not open
     source_event,          // the chosen event is gone from the source
+    source_changed,        // its record no longer holds what its line shows (a delete keeps it)
     destination_database,  // the destination's database did not open
     destination_table,     // ... its table did not open (e.g. deleted meanwhile)
     failed,                // the database refused (a field too narrow, a read-only file, a file
@@ -97,7 +98,9 @@ public:
 
     TransferResult copy_event(const TransferSide& from, const db::Bookmark& event, const TransferSide& to);
     TransferResult move_event(const TransferSide& from, const db::Bookmark& event, const TransferSide& to);
-    TransferResult delete_event(const TransferSide& side, const db::Bookmark& event);
+    // Deletes the event of a line of the side's list, only while its record still holds
+    // what the line shows: checked in the unit that deletes it.
+    TransferResult delete_event(const TransferSide& side, const TransferLine& line);
 
     TransferResult copy_all(const TransferSide& from, const TransferSide& to, const TransferProgress& progress = {});
     TransferResult move_all(const TransferSide& from, const TransferSide& to, const TransferProgress& progress = {});

@@ -102,8 +102,9 @@ struct TransferFaults : ::testing::Test {
         case Operation::delete_all: result = transfer.delete_all(a); break;
         case Operation::move_event:
         case Operation::delete_event: {
-            const db::Bookmark mark = transfer.events(a).lines.at(3).bookmark;
-            result = op == Operation::move_event ? transfer.move_event(a, mark, b) : transfer.delete_event(a, mark);
+            const TransferLine line = transfer.events(a).lines.at(3);
+            result = op == Operation::move_event ? transfer.move_event(a, line.bookmark, b)
+                                                 : transfer.delete_event(a, line);
             break;
         }
         }

@@ -47,12 +47,13 @@ struct Transfers : ::testing::Test {
     }
     std::string a_file() const { return folder.folder() + "A.zod.mdb"; }
     std::string b_file() const { return folder.folder() + "B.zod.mdb"; }
-    db::Bookmark event_of(const TransferSide& side, const std::string& surname) {
+    TransferLine line_of(const TransferSide& side, const std::string& surname) {
         for (const TransferLine& line : transfer.events(side).lines)
-            if (line.text.starts_with(surname + ",")) return line.bookmark;
+            if (line.text.starts_with(surname + ",")) return line;
         ADD_FAILURE() << surname << " not listed";
         return {};
     }
+    db::Bookmark event_of(const TransferSide& side, const std::string& surname) { return line_of(side, surname).bookmark; }
     struct Snapshot {
         std::vector<std::string> a, b;
         bool operator==(const Snapshot&) const = default;
@@ -110,7 +111,7 @@ TEST_F(Transfers, OneEventIsCopiedMovedOrDeletedAndADuplicateStaysWhereItIs) {
     // Within one file, and deleting.
     EXPECT_EQ(transfer.move_event(a, event_of(a, "Smith"), a2).outcome, TransferOutcome::done);
     EXPECT_EQ(surnames(a_file(), "Second"), (std::vector<std::string>{"Smith"}));
-    EXPECT_EQ(transfer.delete_event(a, event_of(a, "Evans")).outcome, TransferOutcome::done);
+    EXPECT_EQ(transfer.delete_event(a, line_of(a, "Evans")).outcome, TransferOutcome::done);
     EXPECT_EQ(surnames(a_file(), "Events"), (std::vector<std::string>{"Jones", "Adams", "Odd "}));
 }
 

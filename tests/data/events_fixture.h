@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "data/event_record.h"
 #include "data/event_store.h"
+#include "support/answering_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ struct EventWorld {
     EntryWindowModel entry;
     MemoryEventOptions options;
     RecordingHooks hooks;
-    RecordingMessages messages;
+    AnsweringMessages messages;
     EventStore store;
 };
 

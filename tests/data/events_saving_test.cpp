@@ -4,12 +4,14 @@
 #include "data/event_store.h"
 #include "events_fixture.h"
 #include "platform/runtime_error.h"
+#include "support/own_mounts.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sstream>
 
 namespace velmorak {
 namespace {
@@ -342,7 +344,11 @@ TEST(EventSaving, AFailedWholeWindowCheckKeepsTheCallerOnTheEvent) {
     }
 }
 
-TEST(EventSaving, ARefusedSaveAfterThePromptKeepsTheEditAndTheCallerOnIt) {
+// A save the table refuses after the prompt is told, and counts as an answer like a good
+// one: the edit is not asked about again until a field changes (else every later command
+// would ask again and be refused again). The caller stays on the edit, whose boxes are
+// kept, so that the advice can be followed.
+TEST(EventSaving, ARefusedSaveAfterThePromptIsAnsweredAndKeepsTheCallerOnTheEdit) {
     SavingWorld s;
     auto& world = s.world;
     world.options.save_chart = 0;
@@ -354,10 +360,75 @@ TEST(EventSaving, ARefusedSaveAfterThePromptKeepsTheEditAndTheCallerOnIt) {
     bool ok = true;
     world.store.save_changed_event_prompt(false, ok);
     EXPECT_FALSE(ok);
-    EXPECT_TRUE(world.entry.event_changed);
+    EXPECT_FALSE(world.entry.event_changed);
+    EXPECT_EQ(world.entry.text(C::inp_surname), "Adams");
     ASSERT_EQ(world.messages.shown().size(), 1u);
     EXPECT_EQ(world.messages.last().text.substr(0, 15), "DUPLICATE EVENT");
     EXPECT_EQ(s.records(), 1);
+}
+
+// Before the main window puts another event into the entry window, only edits that exist
+// nowhere else are asked about, naming the event: not a variant kept on a panel, nor the
+// record as stored, nor an unchanged window. Whatever is not asked about is let go.
+TEST(EventSaving, OnlyEditsKeptNowhereElseAreAskedAboutBeforeTheWindowIsFilledAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(EventWorld&)> arrange;  // after the event is saved and on panel 1
+        bool asked;
+    };
+    const Case cases[] = {
+        {"a variant kept on panel 2, the flag still on",
+         [](EventWorld& w) {
+             w.store.show_slot_in_input_form(1);
+             w.entry.set_text(C::inp_hours, "4");
+             w.messages.answer_next(MessageAnswer::No);  // not saved: a time to compare
+             w.store.store_event_in_slot(2);
+             w.entry.event_changed = true;
+         },
+         false},
+        {"the panel's event filled into the window, as stored",
+         [](EventWorld& w) {
+             w.entry.set_text(C::inp_comments, "x");
+             w.store.show_slot_in_input_form(1);
+             ASSERT_TRUE(w.entry.event_changed);
+         },
+         false},
+        {"the record as stored, the panel another event",
+         [](EventWorld& w) {
+             w.slots.at(4, 1) = "Brown";
+             w.entry.set_text(C::inp_comments, "x");
+             w.entry.set_text(C::inp_comments, "");
+         },
+         false},
+        {"an unchanged window", [](EventWorld& w) { w.entry.event_changed = false; }, false},
+        {"a comment typed, kept nowhere", [](EventWorld& w) { w.entry.set_text(C::inp_comments, "met in Bath"); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SavingWorld s;
+        auto& world = s.world;
+        world.options.save_chart = 1;
+        type_event(world.entry);
+        ASSERT_TRUE(world.store.save_event());
+        world.store.store_event_in_slot(1);
+        c.arrange(world);
+        world.messages.clear();
+        world.messages.answer_next(MessageAnswer::Yes);
+        bool ok = false;
+        world.store.settle_entry_edits(ok);
+        EXPECT_TRUE(ok);
+        EXPECT_FALSE(world.entry.event_changed);
+        ASSERT_EQ(world.messages.shown().size(), c.asked ? 1u : 0u);
+        auto rs = db::Database::open(world.location.events_database->path())->open_table("Events");
+        EXPECT_EQ(rs->get("F_comments").text_or_empty(), c.asked ? "met in Bath" : "");
+        EXPECT_EQ(rs->get("F_hours").as_text(), "15");
+        if (!c.asked) continue;
+        EXPECT_EQ(world.messages.last().title, "UPDATE EVENT?");
+        EXPECT_EQ(world.messages.last().text,
+                  "The Event has changed - do you want to save it\n\nAnn Adams, Birth: its changes are in the event "
+                  "window only, on no panel and in no record.");
+    }
 }
 
 TEST(EventSaving, AnEventReadFromAnotherTableIsNotSavedThereButAddedOnlyWhenAsked) {
@@ -392,7 +463,7 @@ TEST(EventSaving, AnEventReadFromAnotherTableIsNotSavedThereButAddedOnlyWhenAske
     bool ok = true;
     world.store.save_changed_event_prompt(true, ok);
     EXPECT_FALSE(ok);
-    EXPECT_TRUE(world.entry.event_changed);
+    EXPECT_EQ(world.entry.text(C::inp_place), "York");
     EXPECT_EQ(s.records(), 0);
 
     // ADD EVENT's way: no bookmark, a new record of the active table.
@@ -451,8 +522,10 @@ TEST(EventSaving, ACopyOfTheFileRefusesAnEventReadFromTheFileNamingThatFile) {
     const Case cases[] = {
         {"a copy under another name made active", false, "not from the active events database",
          "press ADD EVENT."},
-        {"a copy put in the file's place", true, "another file has been put in the place of that file",
-         "find it in the event search window and edit it from there"},
+        {"a copy put in the file's place", true,
+         "now holds another event (another surname, first name, event or version): it has been written over since, "
+         "or another file has been put in the place of that file",
+         "find it in the event search window (menu Events, Search for an event, or Ctrl+F) and edit it from there"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -504,6 +577,48 @@ TEST(EventSaving, ACopyOfTheFileRefusesAnEventReadFromTheFileNamingThatFile) {
 // A refused save says what became of the record the panel's event was read from, and
 // writes nothing: its table deleted (and one of the same name made since), or the record
 // deleted from the table by another program.
+// Panel 1 and panel 2 hold one event, panel 2 a variant of it (another hour, stored
+// without saving); panel 1's event is saved with a comment, then panel 2's: the save goes
+// into the one record, which keeps its person, on every file system, whether it keeps
+// birth times or not (ramfs, in a mount namespace of the test's own).
+std::string save_a_variant_after_another_panel(const std::string& data_folder) {
+    EventWorld world(data_folder);
+    world.store.open_events_database_at_start();
+    world.options.save_chart = 1;
+    type_event(world.entry);
+    if (!world.store.save_event()) return "not saved at first";
+    world.store.store_event_in_slot(1);
+    world.entry.set_text(C::inp_hours, "4");
+    world.messages.answer_next(MessageAnswer::No);
+    world.store.store_event_in_slot(2);
+    world.store.show_slot_in_input_form(1);
+    world.entry.set_text(C::inp_comments, "met in Bath");
+    if (!world.store.save_event()) return "panel 1 refused: " + world.messages.last().text;
+    world.store.show_slot_in_input_form(2);
+    world.messages.clear();
+    std::ostringstream out;
+    out << (world.store.save_event() ? "saved" : "refused: " + world.messages.last().text);
+    auto rs = db::Database::open(world.location.events_database->path())->open_table("Events");
+    out << "; " << rs->record_count() << " record, hours " << rs->get("F_hours").as_text() << ", comments \""
+        << rs->get("F_comments").text_or_empty() << "\"";
+    return out.str();
+}
+
+TEST(EventSaving, AVariantSavedAfterAnotherPanelSavedTheRecordGoesIntoItOnEveryFileSystem) {
+    const std::string saved = "saved; 1 record, hours 16, comments \"\"";
+    {
+        TempFolder data;
+        EXPECT_EQ(save_a_variant_after_another_panel(data.str()), saved) << "on the temporary folder";
+    }
+    TempFolder data;
+    const auto told = test::with_own_mounts([&]() -> std::optional<std::string> {
+        if (::mount("ramfs", data.str().c_str(), "ramfs", 0, nullptr) != 0) return std::nullopt;
+        return save_a_variant_after_another_panel(data.str());
+    });
+    if (!told) GTEST_SKIP() << "this system refuses a mount namespace or ramfs, so no file system without birth times";
+    EXPECT_EQ(*told, saved) << "on ramfs, without birth times";
+}
+
 TEST(EventSaving, ARefusedSaveSaysWhatBecameOfTheRecordTheEventWasReadFrom) {
     struct Case {
         const char* what;
@@ -528,7 +643,8 @@ TEST(EventSaving, ARefusedSaveSaysWhatBecameOfTheRecordTheEventWasReadFrom) {
              rs->delete_record();
          },
          "This event has been deleted from the event table EVENTS since it was read.\n\nIt has not been saved. "
-         "To store it in EVENTS again, press ADD EVENT."},
+         "If it has been stored again since, find it in the event search window (menu Events, Search for an event, "
+         "or Ctrl+F) and edit it from there; otherwise, to store it in EVENTS again, press ADD EVENT."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

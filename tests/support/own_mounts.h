@@ -65,4 +65,28 @@ inline std::optional<std::string> with_own_mounts(const std::function<std::optio
     return text;
 }
 
+// Makes this very process enter a user and mount namespace of its own, for a test that
+// must run the program's windows over a file system of another kind (which a forked child
+// of a process running Qt cannot do safely). Only a process with no other thread yet can
+// (a test run on its own, before it starts any window); "" when entered, else why not.
+// The mounts made afterwards are this process's own and end with it.
+inline std::string enter_own_mounts() {
+    std::size_t threads = 0;
+    for (std::ifstream status("/proc/self/status"); status;) {
+        std::string line;
+        std::getline(status, line);
+        if (line.rfind("Threads:", 0) == 0) threads = std::stoul(line.substr(8));
+    }
+    if (threads != 1) return "the test process runs other threads already (run this test on its own)";
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return "this system refuses a mount namespace of the test's own";
+    const auto put = [](const char* file, const std::string& text) { std::ofstream(file) << text; };
+    put("/proc/self/setgroups", "deny");
+    put("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1");
+    put("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "this system refuses private mounts";
+    return {};
+}
+
 }  // namespace velmorak::test

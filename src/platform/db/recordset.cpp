@@ -540,8 +540,9 @@ struct Recordset::Impl : StatementOwner {
     }
 
     // Where a bookmark leads (see BookmarkPlace); with `take`, a record it leads to
-    // becomes the current record. `strict` (place_of) checks the record also in the file
-    // known by its identity; otherwise (go_to) only where the file may not be the one read.
+    // becomes the current record. `strict` (place_of) checks the record's primary key also
+    // in the file known by its identity; otherwise (go_to) only in a file that may not be
+    // the one read.
     BookmarkPlace locate(const Bookmark& mark, bool take, bool strict) {
         const FileRelation relation = relation_of(mark.file, conn->identity);
         if (relation == FileRelation::other) return BookmarkPlace::other_file;
@@ -551,32 +552,49 @@ struct Recordset::Impl : StatementOwner {
         if (!this_table(mark)) {
             const auto other = conn->table(mark.table);
             if (other && other->table_id == mark.table_id) return BookmarkPlace::other_table;
-            return known_file ? BookmarkPlace::deleted_table : BookmarkPlace::record_not_as_read;
+            return known_file ? BookmarkPlace::deleted_table : BookmarkPlace::replaced_file;
         }
         Statement& s = row_statement();
         s.reset();
         s.bind(1, mark.row);
         if (!s.step()) {
             s.reset();
-            return known_file ? BookmarkPlace::record_gone : BookmarkPlace::record_not_as_read;
+            return known_file ? BookmarkPlace::record_gone : BookmarkPlace::replaced_file;
         }
         const std::vector<Value> row = row_values(s);
-        bool as_read = false;
+        BookmarkPlace place = BookmarkPlace::record;
         if (known_file && !strict) {
-            as_read = true;
-        } else if (relation == FileRelation::same) {
-            // The file itself: the record is the one read while it keeps its primary
-            // key (another copy written into the file would not).
-            as_read = mark.key_digest == 0 || mark.key_digest == key_digest_of(row);
+            // An editor's bookmark stays valid across its own saves.
+        } else if (mark.key_digest != 0) {
+            // The record is the one read while it keeps the primary key it was read with,
+            // whether or not the file is provably the one read: the same event, however
+            // its other fields were saved since; a row that is another person's now is not.
+            if (mark.key_digest != key_digest_of(row)) place = BookmarkPlace::other_event;
         } else if (mark.digest == 0) {
-            as_read = known_file;  // a bookmark of a list, used on the file it was read from
-        } else {
-            // Maybe the file: only a record that holds exactly what was read is the one read.
-            as_read = mark_of(mark.row, row).digest == mark.digest;
+            // A bookmark of a list keeps nothing of its record: it leads only in its file.
+            if (!known_file) place = BookmarkPlace::replaced_file;
+        } else if (relation != FileRelation::same && mark_of(mark.row, row).digest != mark.digest) {
+            // A table without a primary index: in a file that may not be the one read, only
+            // a record that holds exactly what was read is the one read.
+            place = BookmarkPlace::other_event;
         }
-        if (as_read && take) take_row(s);
+        if (place == BookmarkPlace::record && take) take_row(s);
         s.reset();
-        return as_read ? BookmarkPlace::record : BookmarkPlace::record_not_as_read;
+        return place;
+    }
+
+    // The record a bookmark leads to (see Recordset::delete_as_shown) deleted, where
+    // `as_shown` finds in it what the user was shown; in one unit that no other
+    // connection writes into.
+    DeleteOutcome delete_as_shown(Recordset& self, const Bookmark& mark,
+                                  const std::function<bool(const Recordset&, const Bookmark&)>& as_shown) {
+        Atomic unit(h(), true);
+        begin_move();
+        if (locate(mark, true, true) != BookmarkPlace::record) return DeleteOutcome::not_there;
+        if (as_shown && !as_shown(self, mark_of(rowid, values))) return DeleteOutcome::changed;
+        self.delete_record();
+        unit.commit();
+        return DeleteOutcome::deleted;
     }
 };
 
@@ -911,6 +929,11 @@ BookmarkPlace Recordset::place_of(const Bookmark& mark) const {
     ReadScope read(*d.conn);
     d.h();
     return d.locate(mark, false, true);
+}
+
+DeleteOutcome Recordset::delete_as_shown(
+    const Bookmark& mark, const std::function<bool(const Recordset&, const Bookmark&)>& as_shown) {
+    return impl_->delete_as_shown(*this, mark, as_shown);
 }
 
 void Recordset::go_to(const Bookmark& mark) {

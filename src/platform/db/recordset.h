@@ -153,8 +153,9 @@ class Recordset;
 // same path, so none of those alone tells the file from another put in its place. The
 // birth time does: a new file cannot inherit it. Two identities are one file for certain
 // when both have a birth time and device, inode and birth time agree (whatever the path:
-// a bind mount or a hard link reaches the same file). Where either has no birth time, the
-// record itself is checked (see Bookmark and Recordset::place_of).
+// a bind mount or a hard link reaches the same file). Whether a file that may be the one
+// read holds the record is told by the record itself (see Bookmark and
+// Recordset::place_of).
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -178,10 +179,12 @@ FileRelation relation_of(const FileIdentity& read, const FileIdentity& now);
 // A bookmark taken from a record (bookmark(), last_modified()) also keeps what the record
 // held then: `digest` of all its fields, `key_digest` of the fields of the table's primary
 // index (0 when not known: the bookmarks read_all hands out, or a table without a primary
-// index). Before a record is written over (place_of), in a file that is the file for
-// certain the record must still have its primary key (so a copy written into the file
-// itself, keeping its inode and birth time, takes no save over another person); in one
-// that may be the file, it must hold exactly what was read. Two bookmarks are equal when they name the same record, whatever each
+// index). Before a record is written over (place_of) it must still have the primary key it
+// was read with, in the file for certain as in one that may be the file (no birth time to
+// tell, or the file put back): the same event, whatever else was saved into it since, is
+// written over; a row that is another person's now never is (a copy written into the file
+// itself, or put in its place). A delete checks what the user was shown as well
+// (delete_as_shown). Two bookmarks are equal when they name the same record, whatever each
 // kept of it.
 struct Bookmark {
     std::string table;
@@ -284,14 +287,25 @@ private:
 // not (the first that holds, in this order).
 enum class BookmarkPlace {
     record,         // a record of this table
-    other_file,     // a table of another file (a copy of this one among them)
+    other_file,     // a table of another file (a copy of this one under another name among them)
     other_table,    // another table of this file, which is still there
     deleted_table,  // a table of this file deleted since (one of its name may be there anew)
     record_gone,    // this table's, but the record is gone (deleted, or moved elsewhere)
-    // A file that may not be the one read (see FileRelation) whose record at the
-    // bookmark's row is gone or does not hold what was read, or a file that is the one
-    // read whose record there has another primary key now (written over).
-    record_not_as_read,
+    // The row at the bookmark's id holds another event now: not the primary key read
+    // (written over, or a file put in the place of the one read whose row is another
+    // person's).
+    other_event,
+    // A file at the place of the one read (its path, or its inode) that is not provably
+    // that file, and holds neither the table nor the row the bookmark names (or the
+    // bookmark, a list's, kept nothing to tell its record by): another file put there.
+    replaced_file,
+};
+
+// What delete_as_shown did.
+enum class DeleteOutcome {
+    deleted,
+    not_there,  // the bookmark leads to no record of this table (place_of tells why)
+    changed,    // the record no longer holds what the user was shown; it is kept
 };
 
 class Recordset {
@@ -361,18 +375,26 @@ public:
     Bookmark bookmark() const;
     // 3159 for a bookmark of another table or file, one whose record is gone, or one of a
     // file that may not be the one read (not the identity it was read with) whose record
-    // does not hold exactly what was read. In the file known by its identity the record
-    // is reached whatever it holds now (an editor's bookmark stays valid across its own
+    // no longer has the primary key read. In the file known by its identity the record is
+    // reached whatever it holds now (an editor's bookmark stays valid across its own
     // saves); place_of is the check before a record is written over.
     void go_to(const Bookmark& mark);
     // True when the bookmark was taken from this record set's table in this file (its
     // row may be gone): the file for certain, or with the identity it was read with.
     bool holds(const Bookmark& mark) const;
-    // Where the bookmark leads from here; moves nothing. Reads the record at its row, and
-    // gives record_not_as_read also for the file known by its identity where the record
-    // no longer has the primary key read (the file itself) or no longer holds exactly what
-    // was read (no birth time to tell the file by).
+    // Where the bookmark leads from here; moves nothing. Reads the record at its row: in
+    // any file that may be the one read, a record that no longer has the primary key read
+    // is another event (a bookmark without one, a list's, leads only in the file it was
+    // read from).
     BookmarkPlace place_of(const Bookmark& mark) const;
+    // Deletes the record a bookmark leads to (as place_of) only while it is what the user
+    // was shown: `as_shown` is asked with the record set on the record and the record's
+    // bookmark as it is now (its digest made from what it holds), and the record is
+    // deleted when it answers true (or is empty). The check and the delete are one unit
+    // that takes the file's write lock first, so no other connection or process writes in
+    // between; errors pass through and leave the record as it was.
+    DeleteOutcome delete_as_shown(const Bookmark& mark,
+                                  const std::function<bool(const Recordset&, const Bookmark&)>& as_shown);
     // The bookmark of the record last added or changed by update(), keeping what the
     // record holds now.
     Bookmark last_modified() const;

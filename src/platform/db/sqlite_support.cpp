@@ -360,17 +360,32 @@ ReadScope::~ReadScope() {
     }
 }
 
-Atomic::Atomic(sqlite3* db) : db_(db) { exec(db_, "SAVEPOINT velmorak_atomic"); }
-
-Atomic::~Atomic() {
-    if (!done_) {
-        sqlite3_exec(db_, "ROLLBACK TO velmorak_atomic", nullptr, nullptr, nullptr);
-        sqlite3_exec(db_, "RELEASE velmorak_atomic", nullptr, nullptr, nullptr);
+Atomic::Atomic(sqlite3* db, bool write_first) : db_(db) {
+    if (write_first && sqlite3_get_autocommit(db_)) {
+        exec(db_, "BEGIN IMMEDIATE");
+        began_ = true;
+    }
+    try {
+        exec(db_, "SAVEPOINT velmorak_atomic");
+    } catch (...) {
+        if (began_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
     }
 }
 
+Atomic::~Atomic() {
+    if (done_) return;
+    if (began_) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    sqlite3_exec(db_, "ROLLBACK TO velmorak_atomic", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "RELEASE velmorak_atomic", nullptr, nullptr, nullptr);
+}
+
 void Atomic::commit() {
-    exec(db_, "RELEASE velmorak_atomic");
+    // The unit's own transaction ends with it; inside a caller's, the savepoint does.
+    exec(db_, began_ ? "COMMIT" : "RELEASE velmorak_atomic");
     done_ = true;
 }
 

@@ -259,9 +259,12 @@ private:
 std::shared_ptr<Connection> connection_of(Database& db);
 
 // Runs a group of statements as one unit inside or outside a caller's transaction.
+// `write_first`: outside a transaction the unit takes the file's write lock before its
+// first read, so that what it reads stays as read until it has written (another
+// connection waits instead of writing in between).
 class Atomic {
 public:
-    explicit Atomic(sqlite3* db);
+    explicit Atomic(sqlite3* db, bool write_first = false);
     ~Atomic();
     void commit();
     Atomic(const Atomic&) = delete;
@@ -269,6 +272,7 @@ public:
 
 private:
     sqlite3* db_;
+    bool began_ = false;  // the unit began the transaction itself (write_first)
     bool done_ = false;
 };
 

@@ -706,33 +706,7 @@ void EventEntryWindow::save_event() {
 }
 
 void EventEntryWindow::delete_event() {
-    // An event the active table does not hold (one read from another file, a copy of it
-    // among them, or another table, or moved away since) is never deleted there: its
-    // record may be another event by now. The user is told what happened instead.
-    if (!model_.event_bookmark.empty()) {
-        std::string refused;
-        try {
-            refused = store_->bookmark_refusal(model_.event_bookmark, false);
-        } catch (const RuntimeError& e) {
-            refused = e.description();
-        }
-        if (!refused.empty()) {
-            program_.messages.show("VELMORAK", refused, MessageIcon::None, MessageButtons::Ok);
-            return;
-        }
-    }
-    const MessageAnswer answer = program_.messages.show(
-        "DELETE ACTIVE EVENT ?",
-        "Are you sure you want to delete the Active Event both from the Table(Disk) and from "
-        "the screen",
-        MessageIcon::Question, MessageButtons::YesNo);
-    if (answer != MessageAnswer::Yes || model_.event_bookmark.empty()) return;
-    try {
-        store_->go_to_bookmark(model_.event_bookmark);
-        program_.events.events_recordset->delete_record();
-    } catch (const std::exception&) {
-        return;
-    }
+    if (!store_->delete_entry_event()) return;
     store_->clear_input_form();
     focus_box(C::inp_event);
     model_.event_changed = false;

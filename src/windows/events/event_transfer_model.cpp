@@ -124,7 +124,8 @@ bool EventTransferModel::told_one(const TransferResult& result, const TransferLi
         tell(kProgramTitle, "Event:  " + line.text +
                                 "\nwas not written to the destination table as it contains one with the identical name.");
         return true;
-    case TransferOutcome::source_event: tell(kProgramTitle, "Error opening source event"); break;
+    case TransferOutcome::source_event:
+    case TransferOutcome::source_changed: tell(kProgramTitle, "Error opening source event"); break;
     case TransferOutcome::source_table: tell(kProgramTitle, "Error opening source table"); break;
     case TransferOutcome::source_database: tell(kProgramTitle, "Error opening source database"); break;
     case TransferOutcome::destination_table: tell(kProgramTitle, "Error opening destination table"); break;
@@ -163,7 +164,14 @@ void EventTransferModel::delete_event(Side side) {
                        MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
     const TransferLine line = views_[index(side)].events[static_cast<std::size_t>(views_[index(side)].chosen_event)];
-    const TransferResult result = transfer_.delete_event(sides_[index(side)], line.bookmark);
+    const TransferResult result = transfer_.delete_event(sides_[index(side)], line);
+    if (result.outcome == TransferOutcome::source_changed) {
+        tell(kProgramTitle, changed_since_shown(sides_[index(side)].db_table,
+                                                "The list now shows the table as it is: choose the event again to "
+                                                "delete it."));
+        fill_events(side);
+        return;
+    }
     if (result.outcome == TransferOutcome::failed) {
         tell(kProgramTitle, result.outcome_unknown ? unknown_outcome_text(result, "Deleting the event")
                                                    : "Error deleting event\n" + result.failure);
@@ -200,6 +208,7 @@ void EventTransferModel::tell_all(const TransferResult& result, const char* run)
         tell(kProgramTitle, name + " was cancelled: both tables are as they were.");
         return;
     case TransferOutcome::source_event:
+    case TransferOutcome::source_changed:
     case TransferOutcome::duplicate:
     case TransferOutcome::failed:
         tell(kProgramTitle, name + " stopped: " + result.failure + "\nNothing was transferred: both tables are as they were.");

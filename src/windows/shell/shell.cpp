@@ -475,13 +475,17 @@ void Shell::similar_clicked(int n, bool on) {
 
 bool Shell::settle_entry_edits() {
     bool ok = true;
-    store().save_changed_event_prompt(true, ok);
+    store().settle_entry_edits(ok);
+    // An edit that could not be saved (the check's faults listed, or the table's refusal
+    // told with what to do instead) is shown in the entry window, where it can be put
+    // right or stored as the message advises, rather than replaced by another event.
+    if (!ok) entry_->show_window();
     return ok;
 }
 
 void Shell::new_event() {
     guarded([&] {
-        // Unsaved edits in the entry window are saved or let go by the user first.
+        // Edits of the entry window kept nowhere else are saved or let go by the user first.
         if (!settle_entry_edits()) return;
         store().clear_input_form();
         entry_->focus_box(EntryControl::inp_event);
@@ -515,6 +519,9 @@ void Shell::save_active_event() {
         const std::int16_t active = program_.chart_slots.active_slot;
         store().show_slot_in_input_form(active);
         store().save_event();
+        // The window holds the panel's event, saved or refused (and told): the copying is
+        // no edit of the user's, to be asked about later.
+        program_.entry_window.event_changed = false;
         program_.chart_slots.at(0, active) = program_.entry_window.event_bookmark;
         set_chart_menus();
     });
@@ -788,7 +795,12 @@ void Shell::set_busy(bool busy) {
 
 void Shell::show_slot_in_input_form(int slot) { store().show_slot_in_input_form(slot); }
 
-void Shell::save_event() { store().save_event(); }
+void Shell::save_event() {
+    // The chart window's save of the adjusted time: the window was filled from the slot
+    // for it, which is no edit of the user's.
+    store().save_event();
+    program_.entry_window.event_changed = false;
+}
 
 std::string Shell::event_bookmark() { return program_.entry_window.event_bookmark; }
 

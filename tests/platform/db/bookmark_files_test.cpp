@@ -75,7 +75,8 @@ const char* place_name(BookmarkPlace place) {
     case BookmarkPlace::other_table: return "other_table";
     case BookmarkPlace::deleted_table: return "deleted_table";
     case BookmarkPlace::record_gone: return "record_gone";
-    case BookmarkPlace::record_not_as_read: return "record_not_as_read";
+    case BookmarkPlace::other_event: return "other_event";
+    case BookmarkPlace::replaced_file: return "replaced_file";
     }
     return "?";
 }
@@ -115,29 +116,33 @@ bool delete_and_copy_at_its_name(const std::string& from, const std::string& to)
 }
 
 // A file that is not the one a bookmark was read from never takes a save over another
-// record, even where it has the file's device, inode number and path (a file deleted and
-// a copy made at its name) or is the file's own inode written over: only a file with the
-// birth time of the one read is that file, and elsewhere the record at the bookmark's row
-// must hold exactly what was read. The same file reached as it was read (the same bytes
-// under a new inode, as editors and sync tools save) leads to its record; a copy under
-// another name stays another file.
-TEST(BookmarkFiles, AFilePutBackInPlaceLeadsToItsRecordOnlyWhenTheRecordHoldsWhatWasRead) {
+// person, even where it has the file's device, inode number and path (a file deleted and
+// a copy made at its name) or is the file's own inode written over: the record at the
+// bookmark's row must still have the primary key it was read with. Where it has, the
+// event is the one read, whatever else was saved into it since, and the save goes into
+// its one record (no second copy): the same bytes under a new inode (as editors and sync
+// tools save), or a copy put back whose row holds the event with other fields. A copy
+// under another name stays another file.
+TEST(BookmarkFiles, AFilePutBackInPlaceLeadsToItsRecordWhereTheRecordKeepsItsPrimaryKey) {
     struct Case {
         const char* what;
-        bool other_person;  // that record of the copy is another person's by now
-        int how;            // 0 deleted and copied at its name, 1 copied into place by rename,
-                            // 2 written into the file itself, 3 a copy under another name
+        const char* change;  // what became of that record in the copy: "" nothing, "Brown"
+                             // another person, "Clark" the same person with another number
+        int how;             // 0 deleted and copied at its name, 1 copied into place by rename,
+                             // 2 written into the file itself, 3 a copy under another name
         const char* leads;
     };
     const Case cases[] = {
-        {"deleted, a copy where the row is another person made at its name", true, 0,
-         "record_not_as_read, refused 3159"},
-        {"deleted, a copy where the row is unchanged made at its name", false, 0, "record, reached Clark"},
-        {"the same bytes under a new inode renamed into place", false, 1, "record, reached Clark"},
-        {"a copy where the row is another person renamed into place", true, 1, "record_not_as_read, refused 3159"},
-        {"a copy where the row is another person written into the file itself", true, 2,
-         "record_not_as_read, reached Brown"},
-        {"a copy under another name, the row unchanged", false, 3, "other_file, refused 3159"},
+        {"deleted, a copy where the row is another person made at its name", "Brown", 0,
+         "other_event, refused 3159"},
+        {"deleted, a copy where the row is unchanged made at its name", "", 0, "record, reached Clark"},
+        {"the same bytes under a new inode renamed into place", "", 1, "record, reached Clark"},
+        {"a copy where the row is the same person, another number, renamed into place", "Clark", 1,
+         "record, reached Clark"},
+        {"a copy where the row is another person renamed into place", "Brown", 1, "other_event, refused 3159"},
+        {"a copy where the row is another person written into the file itself", "Brown", 2,
+         "other_event, reached Brown"},
+        {"a copy under another name, the row unchanged", "", 3, "other_file, refused 3159"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,7 +152,7 @@ TEST(BookmarkFiles, AFilePutBackInPlaceLeadsToItsRecordOnlyWhenTheRecordHoldsWha
         const Bookmark clark = bookmark_of_clark(file);
         ASSERT_EQ(where_it_leads(file, clark), "record, reached Clark") << "the file opened again";
         fs::copy_file(file, copy);
-        if (c.other_person) change_first_record(copy, "Brown", 9);
+        if (*c.change) change_first_record(copy, c.change, 9);
         std::string opened = file;
         if (c.how == 0) {
             const bool reused = delete_and_copy_at_its_name(copy, file);
@@ -200,9 +205,11 @@ TEST(BookmarkFiles, TheFileReachedThroughABindMountLeadsToItsRecords) {
     EXPECT_EQ(*told, "record, reached Clark");
 }
 
-// Where the file system gives no birth time (ramfs), a file at the bookmark's path, or
-// with its inode, leads to the record only while the row holds exactly what was read.
-TEST(BookmarkFiles, WithoutBirthTimesTheRecordMustHoldWhatWasRead) {
+// Where the file system gives no birth time (ramfs), the rule is the one of every file
+// system: the record leads while it keeps the primary key it was read with (another
+// number saved into it meanwhile, as another panel's save does), never once it is another
+// person's; a file at the bookmark's path without its row is another file put there.
+TEST(BookmarkFiles, WithoutBirthTimesTheRecordLeadsWhileItKeepsItsPrimaryKey) {
     TempFolder dir;
     const fs::path folder = dir.path() / "ram";
     fs::create_directories(folder);
@@ -227,6 +234,14 @@ TEST(BookmarkFiles, WithoutBirthTimesTheRecordMustHoldWhatWasRead) {
             std::ofstream(file, std::ios::binary | std::ios::trunc) << in.rdbuf();
         }
         out << "written over: " << where_it_leads(file, again) << "\n";
+        {
+            // A file whose table has no such row put at its name.
+            auto other = Database::create(copy + ".new");
+            other->create_table(*Database::open(copy)->table_def("People"));
+            other->close();
+            fs::rename(copy + ".new", file);
+        }
+        out << "another file put there: " << where_it_leads(file, again) << "\n";
         return out.str();
     });
     if (!told) GTEST_SKIP() << "this system refuses a mount namespace or ramfs";
@@ -234,8 +249,9 @@ TEST(BookmarkFiles, WithoutBirthTimesTheRecordMustHoldWhatWasRead) {
               "birth 0\n"
               "reopened: record, reached Clark\n"
               "same bytes, new inode: record, reached Clark\n"
-              "row changed: record_not_as_read, refused 3159\n"
-              "written over: record_not_as_read, reached Brown\n");
+              "row changed: record, reached Clark\n"
+              "written over: other_event, reached Brown\n"
+              "another file put there: replaced_file, refused 3159\n");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "db_fixture.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -544,12 +546,78 @@ TEST_F(PeopleTable, ABookmarkOfAFileNeverReachesARecordOfACopy) {
     auto replaced = Database::open(dir.file("people.mdb"));
     EXPECT_EQ(replaced->identity().path, clark.file.path) << "the same path, another file";
     auto in_place = replaced->open_table("People");
-    EXPECT_EQ(in_place->place_of(clark), BookmarkPlace::record_not_as_read);
+    EXPECT_EQ(in_place->place_of(clark), BookmarkPlace::other_event);
     EXPECT_EQ(error_of([&] { in_place->go_to(clark); }), 3159);
 }
 
 // Where a bookmark of this file leads from a record set, and the bookmark's text, which
 // keeps a table name and a path holding any character.
+// A delete through a bookmark takes the record only while it is what the user was shown,
+// checked in the unit that deletes it: a record another connection changed since, or one
+// the check finds another, stays; one gone is not there. While the check runs the file's
+// write lock is held, so no other program writes between the check and the delete.
+TEST_F(PeopleTable, ADeleteAsShownTakesTheRecordOnlyWhileItHoldsWhatWasShown) {
+    add_sample();
+    const auto mark_of = [&](const char* surname) {
+        rs->set_index("Name");
+        rs->seek("=", {surname});
+        return rs->bookmark();
+    };
+    const auto as_read = [](const Bookmark& read) {
+        return [read](const Recordset&, const Bookmark& now) { return now.digest == read.digest; };
+    };
+    const Bookmark clark = mark_of("Clark");
+    {
+        auto other = Database::open(dir.file("people.mdb"));
+        auto theirs = other->open_table("People");
+        theirs->set_index("Name");
+        theirs->seek("=", {"Clark"});
+        theirs->edit();
+        theirs->set("Number", 30);
+        theirs->update();
+    }
+    EXPECT_EQ(rs->delete_as_shown(clark, as_read(clark)), DeleteOutcome::changed);
+    EXPECT_EQ(rs->record_count(), 5) << "changed by another connection: kept";
+
+    const Bookmark davis = mark_of("Davis");
+    EXPECT_EQ(rs->delete_as_shown(davis, [](const Recordset& record, const Bookmark&) {
+                  return record.get("Firstname").as_text() == "Not Eve";
+              }),
+              DeleteOutcome::changed);
+
+    // While the check runs, another program's write is kept out (it would wait for the
+    // lock; this one does not wait).
+    std::string their_write;
+    EXPECT_EQ(rs->delete_as_shown(davis,
+                                  [&](const Recordset& record, const Bookmark& now) {
+                                      sqlite3* raw = nullptr;
+                                      const std::string file = dir.file("people.mdb");
+                                      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+                                      sqlite3_busy_timeout(raw, 0);
+                                      const int rc =
+                                          sqlite3_exec(raw, "UPDATE People SET Number = 50", nullptr, nullptr, nullptr);
+                                      their_write = rc == SQLITE_BUSY ? "kept out" : "written";
+                                      sqlite3_close_v2(raw);
+                                      return as_read(davis)(record, now);
+                                  }),
+              DeleteOutcome::deleted);
+    EXPECT_EQ(their_write, "kept out");
+    EXPECT_EQ(rs->place_of(davis), BookmarkPlace::record_gone);
+    EXPECT_EQ(rs->delete_as_shown(davis, {}), DeleteOutcome::not_there);
+    EXPECT_EQ(rs->record_count(), 4);
+
+    // A bookmark of a list keeps nothing of its record: the caller's check decides.
+    std::vector<Bookmark> listed;
+    const std::vector<std::string> fields = {"Surname"};
+    rs->read_all("Name", fields, [&](std::span<const Value>, const Bookmark& mark) { listed.push_back(mark); });
+    ASSERT_EQ(listed.size(), 4u);
+    EXPECT_EQ(rs->delete_as_shown(listed[0], [](const Recordset& record, const Bookmark&) {
+                  return record.get("Surname").as_text() == "adams";
+              }),
+              DeleteOutcome::deleted);
+    EXPECT_EQ(rs->record_count(), 3);
+}
+
 TEST_F(PeopleTable, APlaceOfABookmarkTellsTheTableDeletedFromAnotherTableAndAGoneRecord) {
     add_sample();
     TableDef def = *db->table_def("People");

@@ -11,6 +11,7 @@
 #include "windows/widgets/folder_file_chooser.h"
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
+#include "running_events.h"
 
 #include "common/slot_columns.h"
 #include "data/data_backup.h"
@@ -40,38 +41,13 @@ namespace velmorak {
 namespace {
 
 namespace fs = std::filesystem;
+using test::item_named;
+using test::organise_active_table;
+using test::RunningEventTools;
+using test::RunningWithPanelEvent;
+using test::save_panel_by_keys;
+using test::select_events_database;
 using test::settle;
-
-struct RunningEventTools : test::ShellInDataFolder {
-    RunningEventTools() : ShellInDataFolder("velmorak_tools_shell_") {
-        shell.start();
-        settle();
-        messages.clear();
-    }
-    ~RunningEventTools() {
-        for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
-    }
-    QPushButton* main_button(const char* name) { return shell.main_window().findChild<QPushButton*>(name); }
-    // A close asked through the window system (the close box).
-    static bool close_box(QWidget& window) {
-        QCloseEvent event;
-        QSpontaneKeyEvent::setSpontaneous(&event);
-        // Delivered as the window system delivers it (sendEvent would mark it as the program's).
-        static_cast<QObject*>(&window)->event(&event);
-        return event.isAccepted();
-    }
-    std::vector<fs::path> backup_folders() const {
-        std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(folder.path()))
-            if (entry.is_directory() && entry.path().filename().string().starts_with("backup")) found.push_back(entry.path());
-        return found;
-    }
-};
-
-QListWidgetItem* item_named(QListWidget* list, const QString& text) {
-    const auto found = list->findItems(text, Qt::MatchStartsWith);
-    return found.isEmpty() ? nullptr : found.front();
-}
 
 TEST(EventTools, SelectMakesADatabaseAndTableAndTheMainWindowShowsThem) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
@@ -404,54 +380,6 @@ TEST(EventTools, ABackupWithASiderealChartZodiacStoredLeavesTheProgramRunning) {
 namespace velmorak {
 namespace {
 
-// An event typed in the entry window, added to the active table and copied into event 1.
-struct RunningWithPanelEvent : RunningEventTools {
-    RunningWithPanelEvent() {
-        using C = EntryControl;
-        shell.new_event();
-        settle();
-        EventEntryWindow& entry = shell.entry_window();
-        for (const auto& [control, text] :
-             {std::pair{C::inp_surname, "Walker"}, {C::inp_firstname, "Ann"}, {C::inp_place, "London"},
-              {C::INP_DAY, "14"}, {C::INP_MONTH, "8"}, {C::INP_YEAR, "1975"}, {C::inp_time_zone, "GMT"},
-              {C::inp_lat_deg, "51"}, {C::inp_lat_min, "30"}})
-            test::set_box(entry, control, text);
-        QTest::mouseClick(entry.button("add_event"), Qt::LeftButton);
-        QTest::mouseClick(entry.button("store1"), Qt::LeftButton);
-        settle();
-        EXPECT_TRUE(answerer.listed.empty()) << answerer.listed.front();
-        EXPECT_EQ(program.events.events_recordset->record_count(), 1);
-        messages.clear();
-    }
-    // Ctrl+E on panel n (made active first) opens the entry window on its event.
-    EventEntryWindow& edit_panel(int n) {
-        MainWindow& main = shell.main_window();
-        QApplication::setActiveWindow(&main);
-        main.panel(n)->setFocus();
-        QTest::keyClick(main.panel(n), static_cast<Qt::Key>(Qt::Key_0 + n), Qt::ControlModifier);
-        QTest::keyClick(main.panel(n), Qt::Key_E, Qt::ControlModifier);
-        settle();
-        EventEntryWindow& entry = shell.entry_window();
-        EXPECT_TRUE(entry.isVisible());
-        return entry;
-    }
-    void click(EventEntryWindow& entry, const char* button) {
-        QTest::mouseClick(entry.button(button), Qt::LeftButton);
-        settle();
-    }
-    std::string panel_text(int n, const char* label) {
-        return shell.main_window().findChild<QLabel*>(QString("EVENT%1_%2").arg(n).arg(label))->text().toStdString();
-    }
-    // The one event of a table, read by another connection.
-    static std::string field(const std::string& file, const std::string& table, const char* name) {
-        auto rs = db::Database::open(file)->open_table(table);
-        rs->move_first();
-        return rs->eof() ? std::string("(none)") : rs->get(name).text_or_empty();
-    }
-
-    test::ErrorListAnswerer answerer;
-};
-
 // Ctrl+E, a comment and a later year typed, SAVE EVENT, EXIT, then Ctrl+S on the panel:
 // the table keeps what was saved. Every panel that holds the record (1 and 3) shows the
 // saved event, and a chart of it is drawn from what was saved.
@@ -629,42 +557,6 @@ TEST(EventTools, BackupFilesLeavesTheUsersFoldersAndNamesTheUnfinishedFolderItRe
     EXPECT_EQ(told.find("my charts"), std::string::npos) << told;
 }
 
-// Chooses the events database `file_name` and its table "Events" in SELECT, and leaves.
-void select_events_database(RunningWithPanelEvent& r, const std::string& file_name) {
-    QTest::mouseClick(r.main_button("open_db"), Qt::LeftButton);
-    EventsDatabaseWindow& select = r.shell.events_database_window();
-    Q_EMIT select.chooser().file_chosen(QString::fromStdString(file_name));
-    QListWidgetItem* events = item_named(select.table_list(), "Events");
-    ASSERT_NE(events, nullptr);
-    select.table_list()->setCurrentItem(events);
-    Q_EMIT select.table_list()->itemClicked(events);
-    QTest::mouseClick(select.button("exit"), Qt::LeftButton);
-    settle();
-}
-
-// Selects "Events" of the active database on the left of ORGANISE EVENTS.
-EventTransferWindow& organise_active_table(RunningWithPanelEvent& r) {
-    QTest::mouseClick(r.main_button("organize"), Qt::LeftButton);
-    EventTransferWindow& window = r.shell.event_transfer_window();
-    EXPECT_TRUE(window.isVisible());
-    const std::string file = r.program.events.events_database->path();
-    Q_EMIT window.chooser(Side::left).file_chosen(QString::fromStdString(fs::path(file).filename().string()));
-    QListWidget* tables = window.tables(Side::left);
-    QListWidgetItem* item = item_named(tables, "Events");
-    EXPECT_NE(item, nullptr);
-    if (item) QTest::mouseClick(tables->viewport(), Qt::LeftButton, {}, tables->visualItemRect(item).center());
-    return window;
-}
-
-// Ctrl+S on panel n of the main window.
-void save_panel_by_keys(RunningWithPanelEvent& r, int n) {
-    MainWindow& main = r.shell.main_window();
-    QApplication::setActiveWindow(&main);
-    main.panel(n)->setFocus();
-    QTest::keyClick(main.panel(n), Qt::Key_S, Qt::ControlModifier);
-    settle();
-}
-
 // ORGANISE EVENTS, the panel's event chosen and DELETE EVENT (or DELETE ALL), Yes, EXIT;
 // then Ctrl+S on the panel, or Ctrl+E and SAVE EVENT: the event is not made a record again
 // without a word. The panel keeps the bookmark of the record it was read from, and the save
@@ -720,8 +612,8 @@ TEST(EventTools, AnEventDeletedInOrganiseEventsStaysDeletedAfterCtrlSOrSaveEvent
 
 // Panel 2 holds a variant of panel 1's event: Ctrl+E on panel 1, another birth hour typed,
 // STORE 2 and "save it?" answered No (to compare a rectified time with the recorded one).
-// Then Ctrl+E on panel 1, a comment, SAVE EVENT: panel 1 shows what was saved, and panel 2
-// keeps its variant and its chart's time.
+// Then Ctrl+E on panel 1 (no question: the variant is kept on panel 2), a comment, SAVE
+// EVENT: panel 1 shows what was saved, and panel 2 keeps its variant and its chart's time.
 TEST(EventTools, ASaveFromOnePanelLeavesAVariantOnAnotherPanelAsItIs) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     using C = EntryControl;
@@ -746,12 +638,9 @@ TEST(EventTools, ASaveFromOnePanelLeavesAVariantOnAnotherPanelAsItIs) {
     const std::string variant_time = r.panel_text(2, "TIME");
     r.messages.clear();
 
-    // The window still holds the unsaved variant: Ctrl+E asks again, and No lets it go.
-    r.messages.answer_next(MessageAnswer::No);
+    // The variant is kept on panel 2: Ctrl+E on panel 1 asks nothing about it.
     EventEntryWindow& again = r.edit_panel(1);
-    ASSERT_FALSE(r.messages.empty());
-    EXPECT_EQ(r.messages.last().title, "UPDATE EVENT?");
-    r.messages.clear();
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
     QTest::keyClicks(again.box(C::inp_comments), "recorded time");
     r.click(again, "save_event");
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;

@@ -12,6 +12,7 @@
 #include "windows/events/error_list_window.h"
 #include "windows/events/event_entry_window.h"
 #include "support/test_data.h"
+#include "support/answering_messages.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -136,7 +137,7 @@ struct ShellInDataFolder {
 
     QApplication& app = test_application();  // before the printer the shell owns
     TestDataFolder folder;
-    RecordingMessages messages;
+    AnsweringMessages messages;
     Program program{messages, folder.path().string()};
     Shell shell{program};
 };

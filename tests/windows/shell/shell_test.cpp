@@ -312,17 +312,20 @@ TEST(ProgramShell, NewAndExitAskBeforeDroppingEditsOfTheEntryWindow) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     RunningShell r;
     r.program.program_options.store("option_save_chart", db::Value(1));
-    r.program.entry_window.event_changed = true;
+    // A name typed and kept nowhere else: on no panel, in no record.
+    r.program.entry_window.set_text(EntryControl::inp_surname, "Unsaved");
     r.messages.answer_next(MessageAnswer::No);
     r.shell.new_event();
     ASSERT_EQ(r.messages.shown().size(), 1u);
     EXPECT_EQ(r.messages.last().title, "UPDATE EVENT?");
-    EXPECT_EQ(r.messages.last().text, "The Event has changed - do you want to save it");
+    EXPECT_EQ(r.messages.last().text,
+              "The Event has changed - do you want to save it\n\nUnsaved: its changes are in the event window only, "
+              "on no panel and in no record.");
     EXPECT_TRUE(r.program.entry_window.new_event_mode) << "after No the window is cleared for a new event";
     EXPECT_FALSE(r.program.entry_window.event_changed);
 
     r.messages.clear();
-    r.program.entry_window.event_changed = true;
+    r.program.entry_window.set_text(EntryControl::inp_surname, "Unsaved");
     r.messages.answer_next(MessageAnswer::No);
     EXPECT_TRUE(r.shell.exit_program());
     EXPECT_EQ(r.messages.last().title, "UPDATE EVENT?");

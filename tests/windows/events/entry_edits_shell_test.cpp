@@ -1,0 +1,324 @@
+// The main window's event commands and the deletes in the running program, by keys and
+// clicks: which edits of the entry window Ctrl+E, Ctrl+S and New ask about, one save rule
+// on every file system, deletes that take only the event the user was shown, and a
+// refusal whose advice leads to the event stored again.
+
+#include "running_events.h"
+
+#include "data/event_record.h"
+#include "support/own_mounts.h"
+#include "windows/events/event_search_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/mount.h>
+#include <functional>
+#include <sstream>
+
+#include <QLineEdit>
+
+namespace velmorak {
+namespace {
+
+namespace fs = std::filesystem;
+using C = EntryControl;
+using test::click_line;
+using test::organise_active_table;
+using test::RunningWithPanelEvent;
+using test::save_panel_by_keys;
+using test::settle;
+
+constexpr int kHours = 19, kComments = 49;  // the slot columns of F_hours and F_comments
+
+// The table's one event as another program reads it: surname, place, hour and comments,
+// or "(none)".
+std::string stored(const std::string& file) {
+    std::string text;
+    for (const char* field : {"F_Surname", "F_Place", "F_hours", "F_comments"})
+        text += RunningWithPanelEvent::field(file, "Events", field) + "|";
+    return text;
+}
+
+int questions_asked(const RecordingMessages& messages) {
+    int n = 0;
+    for (const Message& m : messages.shown()) n += m.title == "UPDATE EVENT?";
+    return n;
+}
+
+// Every message shown, for a failure's report.
+std::string all_told(const RecordingMessages& messages) {
+    std::string text;
+    for (const Message& m : messages.shown()) text += m.title + ": " + m.text + "\n";
+    return text;
+}
+
+// Ctrl+E on panel 1, another hour, Copy to Event Number 2, "save it?" No: panel 2 holds a
+// variant of the event, a time to compare, not saved.
+void store_a_variant_on_panel_two(RunningWithPanelEvent& r) {
+    EventEntryWindow& entry = r.edit_panel(1);
+    auto* hours = qobject_cast<QLineEdit*>(entry.box(C::inp_hours));
+    hours->setFocus();
+    hours->selectAll();
+    QTest::keyClicks(hours, "9");
+    r.messages.answer_next(MessageAnswer::No);
+    r.click(entry, "store2");
+}
+
+// The starting states of the entry window, made by keys with panel 1 holding the stored
+// event (Ann Walker's birth); each can be made again in the same running program.
+enum class Start { declined_variant, save_refused, saved_by_ctrl_s, edits_kept_nowhere };
+
+// What a start needs once: for a refused save, the record deleted (ORGANISE EVENTS,
+// DELETE ALL, EXIT).
+void prepare(RunningWithPanelEvent& r, Start start) {
+    if (start != Start::save_refused) return;
+    EventTransferWindow& window = organise_active_table(r);
+    r.messages.answer_next(MessageAnswer::Yes);
+    QTest::mouseClick(window.button("delete_all_left"), Qt::LeftButton);
+    settle();
+    QTest::mouseClick(window.button("exit"), Qt::LeftButton);
+    settle();
+}
+
+void arrange(RunningWithPanelEvent& r, Start start) {
+    switch (start) {
+    case Start::declined_variant:
+        store_a_variant_on_panel_two(r);
+        break;
+    case Start::save_refused:  // New, then Ctrl+S refused (the record is gone)
+    case Start::saved_by_ctrl_s:
+        r.press_on_panel(1, Qt::Key_N);
+        r.press_on_panel(1, Qt::Key_S);
+        break;
+    case Start::edits_kept_nowhere: {
+        EventEntryWindow& entry = r.edit_panel(1);
+        QTest::keyClicks(entry.box(C::inp_comments), "unsaved words");
+        break;
+    }
+    }
+    settle();
+}
+
+// Ctrl+E, Ctrl+S and New ask "save it?" only about edits of the entry window that exist
+// nowhere else, and name the event; a variant kept on a panel, a save just refused or
+// made, leave nothing to ask about, and the record stays as it was. Ctrl+E always opens
+// the window on the panel's event (after a refused save too).
+TEST(EntryEdits, OnlyEditsKeptNowhereElseAreAskedAboutByCtrlECtrlSAndNew) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    const struct {
+        const char* what;
+        Start start;
+        bool asked;
+    } starts[] = {{"a declined variant on panel 2", Start::declined_variant, false},
+                  {"a save just refused", Start::save_refused, false},
+                  {"a successful Ctrl+S", Start::saved_by_ctrl_s, false},
+                  {"edits typed and kept nowhere", Start::edits_kept_nowhere, true}};
+    const struct {
+        const char* name;
+        Qt::Key key;
+    } commands[] = {{"Ctrl+E", Qt::Key_E}, {"Ctrl+S", Qt::Key_S}, {"Ctrl+N", Qt::Key_N}};
+    for (const auto& start : starts) {
+        RunningWithPanelEvent r;
+        const std::string file = r.program.events.events_database->path();
+        prepare(r, start.start);
+        for (const auto& command : commands) {
+            SCOPED_TRACE(std::string(start.what) + ", then " + command.name);
+            arrange(r, start.start);
+            const std::string before = stored(file);
+            r.messages.clear();
+            r.messages.answer_next(MessageAnswer::No);
+            r.press_on_panel(1, command.key);
+            EXPECT_EQ(questions_asked(r.messages), start.asked ? 1 : 0) << all_told(r.messages);
+            if (start.asked) {
+                EXPECT_NE(all_told(r.messages).find("Ann Walker, Birth: its changes are in the event window only"),
+                          std::string::npos)
+                    << all_told(r.messages);
+            }
+            EXPECT_EQ(stored(file), before) << "the record as it was";
+            EventEntryWindow& entry = r.shell.entry_window();
+            if (command.key == Qt::Key_E) {
+                ASSERT_TRUE(entry.isVisible());
+                EXPECT_EQ(test::box_text(entry, C::inp_surname).toStdString(), "Walker");
+                EXPECT_EQ(test::box_text(entry, C::inp_comments).toStdString(), r.program.chart_slots.at(kComments, 1))
+                    << "panel 1's event";
+                EXPECT_EQ(test::box_text(entry, C::inp_hours).toStdString(), r.program.chart_slots.at(kHours, 1));
+            }
+            if (command.key == Qt::Key_N) {
+                EXPECT_EQ(test::box_text(entry, C::inp_surname).toStdString(), "");
+            }
+            entry.hide();
+        }
+    }
+}
+
+// Panel 2 holds a variant of panel 1's event; Ctrl+E on panel 1, a comment, SAVE EVENT,
+// EXIT; then Ctrl+2, Ctrl+S: what is told and what the table holds.
+std::string save_a_variant_after_panel_one() {
+    RunningWithPanelEvent r;
+    const std::string file = r.program.events.events_database->path();
+    std::ostringstream out;
+    out << "birth time " << (r.program.events.events_database->identity().birth != 0 ? "kept" : "none") << "; ";
+    store_a_variant_on_panel_two(r);
+    r.messages.answer_next(MessageAnswer::No);  // were the variant asked about, it stays unsaved
+    EventEntryWindow& again = r.edit_panel(1);
+    r.messages.clear();
+    QTest::keyClicks(again.box(C::inp_comments), "recorded time");
+    r.click(again, "save_event");
+    r.click(again, "inp_exit");
+    r.messages.clear();
+    r.press_on_panel(2, Qt::Key_S);
+    for (const Message& m : r.messages.shown()) out << m.title << ": " << m.text << "; ";
+    out << "the table holds " << stored(file) << " in " << r.program.events.events_recordset->record_count()
+        << " record";
+    return out.str();
+}
+
+// One save rule on every file system: panel 2's variant, saved after panel 1 saved the
+// record, goes into that record, on the temporary folder's file system and where files
+// have no birth time (ramfs, mounted in a namespace of the test's own, which the test
+// enters before it starts any window).
+TEST(EntryEdits, PanelTwosVariantSavedAfterPanelOneIsSavedOnEveryFileSystem) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    const std::string saved = "the table holds Walker|London|9| | in 1 record";
+    const std::string refused = test::enter_own_mounts();
+    std::string on_ramfs;
+    if (refused.empty()) {
+        const fs::path ram = fs::temp_directory_path() / ("velmorak_ramfs_" + std::to_string(::getpid()));
+        fs::create_directories(ram);
+        if (::mount("ramfs", ram.c_str(), "ramfs", 0, nullptr) == 0) {
+            const std::string tmpdir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+            ::setenv("TMPDIR", ram.c_str(), 1);  // the program's data folder is made there
+            on_ramfs = save_a_variant_after_panel_one();
+            tmpdir.empty() ? ::unsetenv("TMPDIR") : ::setenv("TMPDIR", tmpdir.c_str(), 1);
+            ::umount(ram.c_str());
+        }
+        fs::remove_all(ram);
+    }
+    const std::string here = save_a_variant_after_panel_one();
+    EXPECT_NE(here.find("; " + saved), std::string::npos) << here;
+    if (on_ramfs.empty())
+        GTEST_SKIP() << "no file system without birth times: "
+                     << (refused.empty() ? std::string("this system refuses ramfs") : refused);
+    EXPECT_EQ(on_ramfs, "birth time none; " + saved);
+}
+
+// The three deletes through a bookmark or a list row: the event window's DELETE EVENT,
+// the event search's and ORGANISE EVENTS'. While "Are you sure?" stands open another
+// program changes what the user was shown of the event (its place, or in ORGANISE EVENTS,
+// whose list shows names only, its first name): Yes deletes nothing and says so. Shown again (the
+// event search for the event window, as its message advises; the lists as read afresh),
+// the event is deleted.
+TEST(EntryEdits, ADeleteTakesOnlyTheEventTheUserWasShown) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    const auto search_and_delete = [](RunningWithPanelEvent& r) {
+        EventSearchWindow& search = r.shell.event_search_window();
+        click_line(search.search_list(), 0);
+        QTest::mouseClick(search.button("search_delete"), Qt::LeftButton);
+        settle();
+    };
+    const auto organise_and_delete = [](RunningWithPanelEvent& r) {
+        EventTransferWindow& window = r.shell.event_transfer_window();
+        click_line(window.events(Side::left), 0);
+        QTest::mouseClick(window.button("delete_event_left"), Qt::LeftButton);
+        settle();
+    };
+    const struct {
+        const char* what;
+        const char* question;
+        const char* field;  // a field the user is shown, which another program changes
+        std::function<void(RunningWithPanelEvent&)> open, delete_it, show_again;
+    } paths[] = {
+        {"the event window's DELETE EVENT", "DELETE ACTIVE EVENT ?", "F_Place",
+         [](RunningWithPanelEvent& r) { r.edit_panel(1); },
+         [](RunningWithPanelEvent& r) { r.click(r.shell.entry_window(), "delete_event"); },
+         [&](RunningWithPanelEvent& r) {
+             r.press_on_panel(1, Qt::Key_F);
+             EventSearchWindow& search = r.shell.event_search_window();
+             click_line(search.search_list(), 0);
+             QTest::mouseClick(search.button("search_edit"), Qt::LeftButton);
+             settle();
+         }},
+        {"the event search's DELETE EVENT", "DELETE SELECTED EVENT ?", "F_Place",
+         [](RunningWithPanelEvent& r) { r.press_on_panel(1, Qt::Key_F); }, search_and_delete, {}},
+        // Its list shows the surname, first name, event and version.
+        {"ORGANISE EVENTS' DELETE EVENT", "DELETE SELECTED EVENT ?", "F_Firstname",
+         [](RunningWithPanelEvent& r) { organise_active_table(r); }, organise_and_delete, {}},
+    };
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.what);
+        RunningWithPanelEvent r;
+        const std::string file = r.program.events.events_database->path();
+        path.open(r);
+        r.messages.while_open(path.question, [&] {
+            auto rs = db::Database::open(file)->open_table("Events");
+            rs->edit();
+            rs->set(path.field, "Paris");
+            rs->update();
+        });
+        path.delete_it(r);
+        ASSERT_FALSE(r.messages.empty());
+        EXPECT_EQ(r.messages.shown().front().title, path.question);
+        const std::string told = r.messages.last().text;
+        EXPECT_NE(told.find("This event has been changed in the event table EVENTS since it was shown"),
+                  std::string::npos)
+            << told;
+        EXPECT_NE(told.find("Nothing has been deleted."), std::string::npos) << told;
+        EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", path.field), "Paris") << "kept";
+
+        r.messages.clear();
+        if (path.show_again) path.show_again(r);
+        path.delete_it(r);
+        EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", "F_Surname"), "(none)")
+            << (r.messages.empty() ? std::string() : r.messages.last().text);
+    }
+}
+
+// ORGANISE EVENTS deletes the panel's event; Ctrl+E, ADD EVENT stores it again, EXIT.
+// Ctrl+S on the panel is refused (the record it was read from is gone), and the advice
+// leads to the copy stored again: the event search lists it, "1" puts it on the panel,
+// and Ctrl+S then saves it there without a second copy.
+TEST(EntryEdits, TheRefusalOfAnEventDeletedAndStoredAgainLeadsToTheStoredCopy) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningWithPanelEvent r;
+    const std::string file = r.program.events.events_database->path();
+    EventTransferWindow& window = organise_active_table(r);
+    click_line(window.events(Side::left), 0);
+    r.messages.answer_next(MessageAnswer::Yes);
+    QTest::mouseClick(window.button("delete_event_left"), Qt::LeftButton);
+    settle();
+    QTest::mouseClick(window.button("exit"), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(stored(file), "(none)|(none)|(none)|(none)|");
+    EventEntryWindow& entry = r.edit_panel(1);
+    r.click(entry, "add_event");
+    r.click(entry, "inp_exit");
+    ASSERT_EQ(r.program.events.events_recordset->record_count(), 1);
+    r.messages.clear();
+
+    save_panel_by_keys(r, 1);
+    ASSERT_FALSE(r.messages.empty());
+    const std::string told = r.messages.last().text;
+    EXPECT_NE(told.find("This event has been deleted from the event table EVENTS since it was read."),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("If it has been stored again since, find it in the event search window (menu Events, Search "
+                        "for an event, or Ctrl+F) and edit it from there"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(r.program.events.events_recordset->record_count(), 1);
+
+    r.press_on_panel(1, Qt::Key_F);
+    EventSearchWindow& search = r.shell.event_search_window();
+    ASSERT_EQ(search.search_list()->count(), 1);
+    click_line(search.search_list(), 0);
+    QTest::mouseClick(search.button("event_1"), Qt::LeftButton);
+    settle();
+    r.messages.clear();
+    save_panel_by_keys(r, 1);
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+    EXPECT_EQ(r.program.events.events_recordset->record_count(), 1);
+}
+
+}  // namespace
+}  // namespace velmorak
