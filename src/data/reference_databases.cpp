@@ -215,7 +215,7 @@ void tell_what_stands_in_place_of_own_files(Messages& messages, const std::files
     static constexpr OwnFile kOwnFiles[] = {
         {kFileChecksRecord, "the record of the databases found sound: without it each database is checked whole "
                             "whenever it is opened, which makes the start slower"},
-        {kUpgradeBackupRecord, "the record of an upgrade's backup: without it no data file is upgraded"},
+        {kUpgradeBackupRecord, "the record of an upgrade's backup: without it no data file can be upgraded"},
     };
     std::string lines;
     for (const OwnFile& own : kOwnFiles)
