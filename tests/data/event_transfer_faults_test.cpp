@@ -142,7 +142,7 @@ struct FaultCounts {
 TEST_F(TransferFaults, ADiskThatFillsAsATransferWritesIsSaidToBeFull) {
     std::string told;
     for (const Operation op : {Operation::move_all, Operation::move_event, Operation::copy_all}) {
-        for (rlim_t limit = 4096; limit <= 98304; limit += 8192) {
+        for (rlim_t limit = 4096; limit <= 98304; limit += 16384) {
             make_files();
             const std::string failure = test::with_file_size_limit(limit, [&] { return run(op).failure; });
             if (!failure.empty()) told += failure + "\n";

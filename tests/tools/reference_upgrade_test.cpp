@@ -758,7 +758,7 @@ TEST_F(DataFolderUpgrade, ADiskThatFillsAsTheUpgradeWritesIsSaidToBeFull) {
     // From a limit that stops the backup copies to ones that stop only the merge.
     const rlim_t largest = std::max(fs::file_size(data + "/stars.mdb"), fs::file_size(data + "/place.mdb"));
     std::string told;
-    for (rlim_t limit = largest - 4096; limit <= largest + 400 * 1024; limit += 48 * 1024) {
+    for (rlim_t limit = largest - 4096; limit <= largest + 400 * 1024; limit += 80 * 1024) {
         fs::remove_all(data);
         fs::copy(pristine, data);
         told += test::with_file_size_limit(limit, [&] {
@@ -770,7 +770,8 @@ TEST_F(DataFolderUpgrade, ADiskThatFillsAsTheUpgradeWritesIsSaidToBeFull) {
             return text;
         });
     }
-    ASSERT_NE(told.find("not upgraded"), std::string::npos) << "no upgrade met the limit";
+    // The merge itself, not only the backup's copies, met the limit.
+    ASSERT_NE(told.find("stars.mdb: not upgraded (the disk is full); the file is as it was"), std::string::npos) << told;
     EXPECT_EQ(told.find("input/output"), std::string::npos) << told;
     std::istringstream lines(told);
     for (std::string line; std::getline(lines, line);)

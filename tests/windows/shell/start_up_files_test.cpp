@@ -65,47 +65,32 @@ TEST(StartUpFiles, ANamedPipeWhereTheProgramKeepsAFileNeverHoldsTheStart) {
         EXPECT_TRUE(is_named_pipe(data / name)) << name << " left as it is";
 }
 
-// A damaged outer-planet file whose damage only SQLite's check of its pages finds, and an
-// asteroid file whose table definitions cannot be read: each is kept as it was in a backup
-// folder and replaced by the delivered file, and the start goes on to the main window,
-// having said so.
+// A damaged outer-planet file whose damage only SQLite's check of its pages finds (the
+// upgrade, which replaces a file whose definitions cannot be read, does not look at its
+// pages): it is kept as it was in a backup folder and replaced by the delivered file, and the
+// start goes on to the main window, having said so.
 TEST(StartUpFiles, ADamagedTabulatedFileIsKeptAsItWasAndReplacedByTheDeliveredOne) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
-    test::TestDataFolder folder("velmorak_tabulated_", {"option.mdb", "outer3.mdb", "asteroid.mdb"});
+    test::TestDataFolder folder("velmorak_tabulated_", {"option.mdb", "outer3.mdb"});
     const fs::path data = folder.path();
     const std::string outer3 = (data / "outer3.mdb").string();
     const std::vector<int> pages = db::testing::leaf_pages(outer3, "planets");
     ASSERT_GT(pages.size(), 4u);
     db::testing::overwrite_page(outer3, 0, pages[pages.size() / 2]);
-    {
-        const std::string asteroid = (data / "asteroid.mdb").string();
-        const std::string bytes = bytes_of(asteroid);
-        std::fstream out(asteroid, std::ios::in | std::ios::out | std::ios::binary);
-        out.seekp(static_cast<std::streamoff>(bytes.find("CREATE TABLE") + 2));
-        out.put('X');
-    }
-    const std::string damaged_outer3 = bytes_of(outer3);
-    const std::string damaged_asteroid = bytes_of(data / "asteroid.mdb");
+    const std::string damaged = bytes_of(outer3);
 
     const test::ProgramStart start = start_program_in(data);
     ASSERT_TRUE(start.ended_in_time);
     EXPECT_TRUE(start.main_window_shown);
-    std::string said;
-    for (const std::string& text : start.texts) said += text + "\n";
-    for (const char* name : {"outer3.mdb", "asteroid.mdb"}) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(bytes_of(data / name) == bytes_of(delivered_file(name)));
-        std::string kept_in;
-        for (const fs::path& backup : folders_of(data))
-            if (fs::exists(backup / name)) kept_in = backup.filename().string();
-        ASSERT_FALSE(kept_in.empty()) << said;
-        EXPECT_TRUE(bytes_of(data / kept_in / name) ==
-                    (std::string(name) == "outer3.mdb" ? damaged_outer3 : damaged_asteroid));
-        EXPECT_NE(said.find(std::string(name) + (std::string(name) == "outer3.mdb" ? "\" in the data folder " + data.string() + " was damaged" : ": damaged")),
-                  std::string::npos)
-            << said;
-        EXPECT_NE(said.find("kept as it was in \"" + kept_in + "\""), std::string::npos) << said;
-    }
+    ASSERT_EQ(start.texts.size(), 1u);
+    const std::string& said = start.texts[0];
+    EXPECT_EQ(start.titles[0], "VELMORAK - DAMAGED DATA FILES");
+    EXPECT_TRUE(bytes_of(outer3) == bytes_of(delivered_file("outer3.mdb")));
+    const std::vector<fs::path> backups = folders_of(data);
+    ASSERT_EQ(backups.size(), 1u) << said;
+    EXPECT_TRUE(bytes_of(backups[0] / "outer3.mdb") == damaged);
+    EXPECT_NE(said.find("\"outer3.mdb\" in the data folder " + data.string() + " was damaged"), std::string::npos) << said;
+    EXPECT_NE(said.find("kept as it was in \"" + backups[0].filename().string() + "\""), std::string::npos) << said;
     EXPECT_EQ(said.find("delete it"), std::string::npos) << said;
 }
 
