@@ -55,4 +55,9 @@ void fatal_error(Messages& messages, std::string_view routine, std::string text)
     std::abort();  // end_program never returns
 }
 
+std::string without_closing_stop(std::string_view description) {
+    while (!description.empty() && (description.back() == '.' || description.back() == ' ')) description.remove_suffix(1);
+    return std::string(description);
+}
+
 }  // namespace velmorak

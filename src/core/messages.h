@@ -67,6 +67,10 @@ std::string fatal_code_text(std::string_view code);
 std::string fatal_error_number_text(std::string_view prefix, long long number,
                                     std::string_view description);
 
+// A description that may end a sentence of its own ("... is damaged (...).") as a part of
+// another sentence: without its closing full stop, so that no message says ".)." or "..".
+std::string without_closing_stop(std::string_view description);
+
 // Shows the fatal message titled "Fatal Error in " + ROUTINE (upper case) with the
 // information icon and an OK button, then ends the program.
 [[noreturn]] void fatal_error(Messages& messages, std::string_view routine, std::string text);

@@ -11,7 +11,9 @@
 #include <fcntl.h>
 #include <fstream>
 #include <regex>
+#include <stdexcept>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmorak {
@@ -26,8 +28,9 @@ constexpr std::string_view kUnfinished = " (unfinished)";
 // before the folder takes its dated name.
 constexpr const char* kUnfinishedMark = ".velmorak backup under way";
 constexpr std::string_view kUnfinishedMarkText =
-    "VELMORAK's backup is copying the data files into this folder. A folder holding this file was left by a backup "
-    "that was stopped part-way; the next backup removes it.\n";
+    "VELMORAK's backup is copying the data files into this folder. A folder holding this file under a name ending in "
+    "\"(unfinished)\" was left by a backup that was stopped part-way; the next backup removes it. Under the dated "
+    "name the folder is complete; the next backup removes only this file.\n";
 
 // Whether a folder name is of the form the backup gives its folders: "backup", the six
 // numbers each after one blank and two blanks before the hour, and " N" for a second
@@ -68,8 +71,61 @@ struct Descriptor {
 
 }  // namespace
 
+std::string what_stands_instead_of_a_file(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        const int error = errno;
+        struct stat link {};
+        if (error == ENOENT && ::lstat(path.c_str(), &link) == 0) return "a link that leads nowhere";
+        if (error == ENOENT || error == ENOTDIR) return {};
+        return "something that cannot be read (" + copy_failure_text(std::error_code(error, std::generic_category())) + ")";
+    }
+    if (S_ISREG(st.st_mode)) return {};
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISFIFO(st.st_mode)) return "a named pipe";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    return "something other than a file";
+}
+
+int open_file_for_reading(const fs::path& path) {
+    // Nothing but a file is opened: what the name leads to is looked at first, and again
+    // on the descriptor, as something else may have taken the name in between; without
+    // waiting, so a named pipe put there meanwhile holds nothing up.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+std::optional<std::string> read_whole_file(const fs::path& path) {
+    Descriptor in{open_file_for_reading(path)};
+    if (in.fd < 0) return std::nullopt;
+    std::string text;
+    std::array<char, 1 << 16> buffer{};
+    for (;;) {
+        const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) return text;
+        text.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+}
+
 void copy_file_bytes(const fs::path& from, const fs::path& to) {
-    Descriptor in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
+    Descriptor in{open_file_for_reading(from)};
+    if (in.fd < 0 && errno == EINVAL) throw std::runtime_error("it is " + what_stands_instead_of_a_file(from) + ", not a file");
     if (in.fd < 0) raise_errno();
     Descriptor out{::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)};
     if (out.fd < 0) raise_errno();
@@ -100,29 +156,84 @@ std::string failure_text(const std::exception& e) {
     return e.what();
 }
 
-// Removes the unfinished folders that earlier backups, killed part-way, left in the data
-// folder: a folder (not a link) of the name form the backup gives them, holding the mark
-// the backup wrote into it. Notes in `result` those removed and those that could not be.
-void remove_unfinished_folders(const fs::path& data_folder, BackupResult& result) {
+// Whether a folder holds copies of data files alone ("*.mdb" files, one at least).
+bool holds_data_file_copies_only(const fs::path& folder) {
     std::error_code ec;
-    std::vector<fs::path> found;
+    std::size_t copies = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (!fs::is_regular_file(it->symlink_status(kind)) || !matches_file_pattern(it->path().filename().string(), "*.mdb"))
+            return false;
+        ++copies;
+    }
+    return !ec && copies > 0;
+}
+
+// Clears what earlier backups, killed part-way, left in the data folder, and notes it in
+// `result`: an unfinished folder (not a link) of the name form the backup gives them,
+// holding the mark the backup wrote into it, is removed; the mark left in a folder of the
+// dated form, which a backup killed between the rename and the mark's removal completed,
+// goes. A folder of the unfinished form without the mark holding data-file copies alone is
+// named and kept: a backup of an earlier build, killed as it ended, may have left it.
+void clear_earlier_backups(const fs::path& data_folder, BackupResult& result) {
+    std::error_code ec;
+    std::vector<fs::path> unfinished, finished;
     for (fs::directory_iterator it(data_folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!name.ends_with(kUnfinished) || !is_backup_folder_name(std::string_view(name).substr(0, name.size() - kUnfinished.size())))
-            continue;
+        const bool unfinished_form =
+            name.ends_with(kUnfinished) && is_backup_folder_name(std::string_view(name).substr(0, name.size() - kUnfinished.size()));
+        if (!unfinished_form && !is_backup_folder_name(name)) continue;
         std::error_code kind;
         if (!fs::is_directory(fs::symlink_status(it->path(), kind))) continue;
-        if (!fs::is_regular_file(fs::symlink_status(it->path() / kUnfinishedMark, kind))) continue;
-        found.push_back(it->path());
+        const bool marked = fs::is_regular_file(fs::symlink_status(it->path() / kUnfinishedMark, kind));
+        if (marked) {
+            (unfinished_form ? unfinished : finished).push_back(it->path());
+        } else if (unfinished_form && holds_data_file_copies_only(it->path())) {
+            result.unmarked.push_back(name);
+        }
     }
-    for (const fs::path& folder : found) {
+    for (const fs::path& folder : unfinished) {
         std::error_code removing;
         fs::remove_all(folder, removing);
         (removing ? result.leftovers : result.removed).push_back(folder.filename().string());
     }
+    for (const fs::path& folder : finished) {
+        std::error_code removing;
+        if (fs::remove(folder / kUnfinishedMark, removing)) result.finished.push_back(folder.filename().string());
+    }
+    std::sort(result.unmarked.begin(), result.unmarked.end());
 }
 
 }  // namespace
+
+std::optional<std::string> read_file_start(const fs::path& path, std::size_t count) {
+    Descriptor in{open_file_for_reading(path)};
+    if (in.fd < 0) return std::nullopt;
+    std::string start(count, '\0');
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::read(in.fd, start.data() + got, count - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    start.resize(got);
+    return start;
+}
+
+bool begins_as_a_database(std::string_view start) {
+    static constexpr std::string_view kHeader{"SQLite format 3\0", 16};
+    return start.empty() || start.substr(0, kHeader.size()) == kHeader;
+}
+
+bool begins_as_a_journal(std::string_view start) {
+    // SQLite writes a journal's header with its magic number zero until the journal is on
+    // the disk, and clears the header when the write is done.
+    static constexpr std::string_view kMagic{"\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8};
+    const std::string_view magic = start.substr(0, kMagic.size());
+    return magic == kMagic || std::all_of(magic.begin(), magic.end(), [](char c) { return c == '\0'; });
+}
 
 std::string clear_working_name(const fs::path& path) {
     std::error_code ec;
@@ -133,15 +244,9 @@ std::string clear_working_name(const fs::path& path) {
     if (fs::is_directory(status)) return "a folder";
     if (!fs::is_regular_file(status)) return "something other than a file";
     // What a run leaves: a file SQLite made (its header begins so), or one still empty.
-    static constexpr char kHeader[] = "SQLite format 3";  // with its closing zero: 16 bytes
-    char head[sizeof kHeader] = {};
-    std::ifstream in(path, std::ios::binary);
-    in.read(head, sizeof head);
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (!in.eof() && !in) return "a file that cannot be read";
-    if (got > 0 && (got < sizeof kHeader || !std::equal(head, head + sizeof head, kHeader)))
-        return "a file that is no database";
-    in.close();
+    const std::optional<std::string> start = read_file_start(path, 16);
+    if (!start) return "a file that cannot be read";
+    if (!begins_as_a_database(*start)) return "a file that is no database";
     if (!fs::remove(path, ec) && ec) return "a file that cannot be removed (" + copy_failure_text(ec) + ")";
     const fs::path journal = path.string() + "-journal";
     if (fs::is_regular_file(fs::symlink_status(journal, ec))) fs::remove(journal, ec);
@@ -165,17 +270,34 @@ void sync_to_disk(const fs::path& file_or_folder) {
 }
 
 void replace_file_whole(const fs::path& file, const fs::path& working, std::string_view text) {
+    // What is not a file is not the program's to write over (a rename would put the file
+    // in its place): it is left, and the caller is told what it is.
+    if (const std::string other = what_stands_instead_of_a_file(file); !other.empty())
+        throw std::runtime_error(other + " stands where \"" + file.filename().string() + "\" goes");
     try {
-        std::FILE* out = std::fopen(working.c_str(), "w");
-        if (!out) raise_errno();
-        const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-        const int error = errno;
-        if (std::fclose(out) != 0 || !written) throw std::system_error(written ? errno : error, std::generic_category());
-        sync_to_disk(working);
+        // A new file of this process's own name; never through a link, nor waiting on a pipe.
+        Descriptor out{::open(working.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644)};
+        if (out.fd < 0) raise_errno();
+        struct stat st {};
+        if (::fstat(out.fd, &st) != 0) raise_errno();
+        if (!S_ISREG(st.st_mode))
+            throw std::runtime_error(what_stands_instead_of_a_file(working) + " stands where \"" +
+                                     working.filename().string() + "\" goes");
+        for (std::size_t written = 0; written < text.size();) {
+            const ssize_t n = ::write(out.fd, text.data() + written, text.size() - written);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) raise_errno();
+            written += static_cast<std::size_t>(n);
+        }
+        if (::fsync(out.fd) != 0) raise_errno();
+        const int fd = out.fd;
+        out.fd = -1;
+        if (::close(fd) != 0) raise_errno();
         fs::rename(working, file);
     } catch (...) {
+        // The working name is this process's own; what else stands there is left.
         std::error_code ignored;
-        fs::remove(working, ignored);
+        if (fs::is_regular_file(fs::symlink_status(working, ignored))) fs::remove(working, ignored);
         throw;
     }
     sync_to_disk(file.has_parent_path() ? file.parent_path() : fs::path("."));
@@ -196,7 +318,7 @@ BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime
     std::error_code ec;
     // A killed move may have left a super-journal; a killed backup its unfinished folder.
     db::remove_stale_super_journals(data_folder);
-    remove_unfinished_folders(data_folder, result);
+    clear_earlier_backups(data_folder, result);
     // A name neither a backup folder nor anything of the user's (an unfinished folder the
     // backup did not make, say) has taken: nothing there is written into or removed.
     const std::string base = backup_folder_name(now);
@@ -254,20 +376,22 @@ BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime
     } catch (const std::exception& e) {
         return give_up("", "the folder could not be written to the disk (" + failure_text(e) + ")");
     }
-    // Complete: the mark goes before the dated name comes, so a folder of that name holds
-    // the copies alone.
-    if (!fs::remove(partial / kUnfinishedMark, ec) || ec)
-        return give_up("", "the folder could not be finished (" + (ec ? copy_failure_text(ec) : std::string("its mark is gone")) + ")");
+    // Complete: the dated name comes first and the mark goes after it, so a kill in between
+    // leaves a dated folder holding the mark, which the next backup names and clears,
+    // never a whole copy under the unfinished name without the mark.
     fs::rename(partial, target, ec);
     if (ec) return give_up("", "the folder could not be named " + target.filename().string() + " (" + copy_failure_text(ec) + ")");
+    result.ok = true;
+    result.folder = target;
     try {
         to_disk(data_folder);
     } catch (const std::exception& e) {
         // The copies are whole; only the new name may not survive a power loss. Said, and kept.
         result.failure = "the new folder name could not be written to the disk (" + failure_text(e) + ")";
     }
-    result.ok = true;
-    result.folder = target;
+    if (!fs::remove(target / kUnfinishedMark, ec) && ec && result.failure.empty())
+        result.failure = "its mark of a backup under way could not be removed (" + copy_failure_text(ec) +
+                         "); the next backup removes it";
     return result;
 }
 
@@ -301,6 +425,16 @@ BackupReport backup_report(const fs::path& data_folder, const BackupResult& resu
         report.text += "\n\nThe unfinished folders of earlier backups could not be removed; delete them:";
         for (const std::string& folder : result.leftovers) report.text += "\n    " + (data_folder / folder).string();
         report.warning = true;
+    }
+    if (!result.finished.empty()) {
+        report.text += "\n\nAn earlier backup stopped as it ended had copied every file; its folder is kept:";
+        for (const std::string& folder : result.finished) report.text += "\n    " + (data_folder / folder).string();
+    }
+    if (!result.unmarked.empty()) {
+        report.text += "\n\nThese folders, named as a backup under way, hold copies of data files alone; a backup "
+                       "stopped as it ended may have left them. They are left as they are: look at them, and delete "
+                       "or rename them:";
+        for (const std::string& folder : result.unmarked) report.text += "\n    " + (data_folder / folder).string();
     }
     return report;
 }

@@ -9,16 +9,21 @@
 // folder itself are on the disk does the folder take its dated name, and the rename is
 // written to the disk too, so a folder of the dated name is always complete, even after
 // a power loss. A failure removes the folder and names the data file that failed. The
-// unfinished folder holds a mark file from its making until just before it takes its
+// unfinished folder holds a mark file from its making until just after it has taken its
 // dated name, so the unfinished folder of an earlier backup that was killed is known as
 // the program's own: the next backup removes a folder of that exact name form holding the
-// mark, and names it; any other folder, however its name reads, is the user's and is
-// never touched. The program's databases must be closed while the files are copied.
+// mark, and names it; a folder of the dated form still holding the mark is a backup killed
+// as it ended, complete: its mark goes, and it is named. Any other folder, however its
+// name reads, is the user's and is never touched; one of the unfinished form without the
+// mark that holds copies of data files alone (what a backup of an earlier build, killed
+// as it ended, left) is named, as it may hold a whole backup. The program's databases
+// must be closed while the files are copied.
 
 #include "data/entry_window_model.h"
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +44,11 @@ struct BackupResult {
     // Unfinished folders of earlier backups that were removed, and those that could not be.
     std::vector<std::string> removed;
     std::vector<std::string> leftovers;
+    // Backup folders of earlier backups killed as they ended, complete, whose mark was
+    // removed; and folders of the unfinished form without the mark that hold copies of
+    // data files alone, left as they are.
+    std::vector<std::string> finished;
+    std::vector<std::string> unmarked;
 };
 
 // Copies one file; raises std::exception (e.g. filesystem_error) on a failure.
@@ -72,11 +82,41 @@ void replace_file_whole(const std::filesystem::path& file, const std::filesystem
 
 // Copies every byte of `from` into the new file `to` (which must not exist), raising
 // std::system_error with the system's error of the step that failed: a disk that fills
-// is told as the write found it (no space), never as an input/output error.
+// is told as the write found it (no space), never as an input/output error. A `from`
+// that is no file (a named pipe would hold the copy for ever) raises std::runtime_error
+// saying what it is.
 void copy_file_bytes(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// What stands at `path` where the program reads or writes a file of its own: "" when
+// nothing does, or a file does (a link leading to a file counts as that file); else
+// what stands there, as a message names it ("a folder", "a named pipe", "a link that
+// leads nowhere", ...).
+std::string what_stands_instead_of_a_file(const std::filesystem::path& path);
+
+// The whole of a file, read without ever waiting on what is not a file (an open of a
+// named pipe for reading waits for a writer; a device may act as it is opened): nullopt
+// when no file is there, or it cannot be read.
+std::optional<std::string> read_whole_file(const std::filesystem::path& path);
+
+// Opens a file for reading as read_whole_file does: its descriptor, or -1 with errno
+// set (EINVAL when what stands there is not a file).
+int open_file_for_reading(const std::filesystem::path& path);
 
 // True when both files hold the same bytes.
 bool same_file_content(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The first `count` bytes of a file (fewer when it is shorter), read as read_whole_file
+// reads: nullopt when no file can be read there.
+std::optional<std::string> read_file_start(const std::filesystem::path& path, std::size_t count);
+
+// Whether the bytes a file begins with (its first 16 or all it has) are what a run that
+// writes an SQLite database leaves under a working name: none yet, or SQLite's header.
+bool begins_as_a_database(std::string_view start);
+
+// Whether the bytes a file begins with (its first 8 or all it has) are what SQLite leaves
+// as the rollback journal of a write: none yet, its journal header's magic number, or the
+// zeros that stand for it before the journal is on the disk and after the write.
+bool begins_as_a_journal(std::string_view start);
 
 // Makes the working name a run writes a file under until it is complete free for a new
 // run: what an earlier run that ended part-way left there (a regular file that is empty or

@@ -52,7 +52,7 @@ void report_unusable_database(Messages& messages, const std::string& file, const
     std::error_code ec;
     const bool is_default = default_found && std::filesystem::equivalent(*found, *default_found, ec);
     std::string text = "The events database " + *found + " cannot be opened: it is damaged or is not a database" +
-                       " (error " + std::to_string(error.number()) + ": " + error.description() +
+                       " (error " + std::to_string(error.number()) + ": " + without_closing_stop(error.description()) +
                        ").\n\nIt is left as it is.";
     text += is_default ? " VELMORAK cannot start with it: move it out of the data folder or put back a copy from "
                          "a backup, then start VELMORAK again."

@@ -44,20 +44,41 @@ struct Entry {
     std::string key;
 };
 
+// One line of the record; nullopt for a line of another form.
+std::optional<Entry> parse_line(const std::string& line) {
+    std::istringstream fields(line);
+    Entry e;
+    fields >> e.state.device >> e.state.inode >> e.state.size >> e.state.modified_ns >> e.state.changed_ns >>
+        e.state.change_counter >> e.checked_ns;
+    if (!fields || fields.get() != ' ') return std::nullopt;
+    std::getline(fields, e.key);
+    if (e.key.empty()) return std::nullopt;
+    return e;
+}
+
+// The record's lines; none when no file is there to read (whatever else stands there is
+// never opened: a named pipe would hold the start for ever).
 std::vector<Entry> parse_record(const fs::path& record) {
     std::vector<Entry> entries;
-    std::ifstream in(record);
+    std::istringstream in(read_whole_file(record).value_or(""));
+    std::string line;
+    while (std::getline(in, line))
+        if (std::optional<Entry> e = parse_line(line)) entries.push_back(std::move(*e));
+    return entries;
+}
+
+// Whether a text is what a write of the record leaves under its working name, whole or
+// cut short by a kill: lines of the record's form, the last perhaps cut within.
+bool of_the_records_form(const std::string& text) {
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        Entry e;
-        fields >> e.state.device >> e.state.inode >> e.state.size >> e.state.modified_ns >> e.state.changed_ns >>
-            e.state.change_counter >> e.checked_ns;
-        if (!fields || fields.get() != ' ') continue;
-        std::getline(fields, e.key);
-        if (!e.key.empty()) entries.push_back(std::move(e));
+        if (parse_line(line)) continue;
+        // Only the last line may be cut short: digits it began with, and no line after it.
+        const bool last = in.eof();
+        if (!last || (!line.empty() && !(line[0] >= '0' && line[0] <= '9'))) return false;
     }
-    return entries;
+    return true;
 }
 
 // The working copy of the record a process writes, named by its process id.
@@ -82,7 +103,9 @@ void remove_leftover_working_copies(const fs::path& record) {
         const long pid = std::stol(digits);
         const bool running = pid == static_cast<long>(::getpid()) ||
                              (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM));
-        if (!running) leftovers.push_back(it->path());
+        // What the record's writes leave, and nothing else of that name: another text is the user's.
+        const std::optional<std::string> text = running ? std::nullopt : read_whole_file(it->path());
+        if (text && of_the_records_form(*text)) leftovers.push_back(it->path());
     }
     for (const fs::path& path : leftovers) fs::remove(path, ec);
 }
@@ -122,7 +145,7 @@ struct RecordStamp {
 
 std::optional<RecordStamp> record_stamp(const fs::path& record) {
     struct stat st {};
-    if (::stat(record.c_str(), &st) != 0) return std::nullopt;
+    if (::stat(record.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     return RecordStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                        static_cast<std::uint64_t>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
 }
@@ -180,7 +203,7 @@ std::optional<FileState> database_file_state(const std::string& path) {
     for (const char* ending : {"-journal", "-wal"}) {
         if (::stat((file + ending).c_str(), &beside) == 0) return std::nullopt;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_file_for_reading(path);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     unsigned char counter[4] = {};

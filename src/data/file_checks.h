@@ -13,7 +13,10 @@
 // file stays as read (another process's write is another inode, size or time), so a start
 // opening several files parses it once. A read that finds lines of files that are gone
 // writes the record once without them, as every write leaves them out; a write, under the
-// folder's lock, also removes the working copies of the record that killed processes left.
+// folder's lock, also removes the working copies of the record that killed processes left
+// (files holding the record's lines only). The record, and a database file's state, are
+// read only from a file: something else at the name (a named pipe, whose reader would wait
+// for ever) counts as no record, and is never written over.
 //
 // What the record cannot see: damage below the file system (a failing disk, an image put
 // back with the times it had) keeps a file's times and size, so an unchanged file is not

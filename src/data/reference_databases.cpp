@@ -2,6 +2,7 @@
 
 #include "core/legacy_numeric.h"
 #include "core/messages.h"
+#include "data/data_backup.h"
 #include "data/file_checks.h"
 #include "data/reference_upgrade.h"
 #include "platform/runtime_error.h"
@@ -39,6 +40,16 @@ std::string build_command_text(std::string_view data_folder) {
 std::string resolved_path(const std::string& path) {
     const auto found = db::Database::resolve_path(path);
     return found ? *found : path;
+}
+
+// The message of a damaged file nobody edits that was replaced by the delivered one.
+std::string replaced_database_text(std::string_view file_name, std::string_view data_folder,
+                                   const FileUpgrade& replaced) {
+    return describe_database(file_name) + " \"" + std::string(file_name) + "\" in the data folder " +
+           std::string(data_folder) + " was damaged: " + replaced.damage +
+           ".\n\nIt holds nothing of yours, so VELMORAK put the delivered file in its place. The damaged file was "
+           "kept as it was in \"" + replaced.kept_in + "\"." +
+           (replaced.failure.empty() ? std::string() : " (Saving the folder to the disk failed: " + replaced.failure + ".)");
 }
 
 // Shows a fatal message; the program ends there.
@@ -84,13 +95,11 @@ std::string tabulated_fault(db::Database& database, std::initializer_list<const 
     return "";
 }
 
-// Opens a tabulated database and checks it; a damaged one ends the program with a
-// message that names it and says how to build it again.
-std::shared_ptr<db::Database> open_tabulated(Messages& messages, std::string_view data_folder,
-                                             std::string_view file_name, std::initializer_list<const char*> tables) {
-    const std::string path = resolved_path(require_reference_file(messages, data_folder, file_name));
+// Opens a tabulated database and checks it; nullptr with what is wrong in `fault`.
+std::shared_ptr<db::Database> open_checked_tabulated(const std::string& path, std::string_view data_folder,
+                                                     std::initializer_list<const char*> tables, std::string& fault) {
     std::shared_ptr<db::Database> database;
-    std::string fault;
+    fault.clear();
     try {
         database = db::Database::open(path);
         FileChecks{std::string(data_folder)}.check_when_changed(path, [&] {
@@ -100,11 +109,40 @@ std::shared_ptr<db::Database> open_tabulated(Messages& messages, std::string_vie
     } catch (const RuntimeError& error) {
         fault = error.description();
     }
-    if (!fault.empty()) {
-        if (database) database->close();
-        end_with(messages, kDamagedDatabaseTitle, damaged_database_text(file_name, data_folder, fault));
+    if (fault.empty()) return database;
+    if (database) database->close();
+    return nullptr;
+}
+
+// Opens a tabulated database and checks it. A damaged one holds nothing of the user's: it
+// is kept as it is and replaced by the delivered file, which is checked in its turn, and a
+// message says so; one that cannot be replaced ends the program with a message that names
+// it and says how to build it again.
+std::shared_ptr<db::Database> open_tabulated(ReferenceDatabases& databases, Messages& messages,
+                                             std::string_view data_folder, std::string_view file_name,
+                                             std::initializer_list<const char*> tables) {
+    const std::string path = resolved_path(require_reference_file(messages, data_folder, file_name));
+    std::string fault;
+    if (auto database = open_checked_tabulated(path, data_folder, tables, fault)) return database;
+    DamagedDatabase damaged{fault, {}, {}, {}, false};
+    if (!databases.shipped_folder.empty()) {
+        const FileUpgrade replaced = replace_damaged_delivered_file(std::filesystem::path(data_folder),
+                                                                    databases.shipped_folder, file_name,
+                                                                    without_closing_stop(fault), local_date_time_now());
+        damaged.kept_in = replaced.kept_in;
+        damaged.copy_failure = replaced.copy_failure;
+        if (replaced.action == FileUpgrade::Action::Replaced) {
+            if (auto database = open_checked_tabulated(path, data_folder, tables, fault)) {
+                messages.show(std::string(kReferenceDamagedTitle), replaced_database_text(file_name, data_folder, replaced),
+                              MessageIcon::Exclamation);
+                return database;
+            }
+            damaged.fault = fault;
+            damaged.copy_failure = "the delivered file is damaged too";
+        }
     }
-    return database;
+    end_with(messages, kDamagedDatabaseTitle, damaged_database_text(file_name, data_folder, damaged));
+    return nullptr;  // not reached: the program has ended
 }
 
 // What is wrong with a reference database that holds tables the program reads row by
@@ -140,22 +178,56 @@ void require_whole(Messages& messages, std::string_view data_folder, std::string
         }
         return fault.empty();
     });
-    if (!fault.empty()) {
-        // A file users edit still holds their entries: the message names its last sound copy.
-        const ReferenceFileRule* rule = reference_file_rule(file_name);
-        const std::string last_sound =
-            rule && rule->users_edit ? last_sound_backup(std::filesystem::path(data_folder), file_name) : std::string();
-        end_with(messages, kDamagedDatabaseTitle, damaged_database_text(file_name, data_folder, fault, last_sound));
+    if (fault.empty()) return;
+    DamagedDatabase damaged{fault, {}, {}, {}, false};
+    const ReferenceFileRule* rule = reference_file_rule(file_name);
+    if (rule && rule->users_edit) {
+        // A file users edit still holds their entries: a copy of it as it is is kept (once),
+        // and the message names it and its last sound copy.
+        const std::filesystem::path folder(data_folder);
+        const KeptCopy kept = keep_copy_of_damaged_file(folder, file_name, local_date_time_now());
+        damaged.kept_in = kept.folder;
+        damaged.copy_failure = kept.failure;
+        damaged.last_sound_backup = last_sound_backup(folder, file_name);
+        damaged.holds_nothing = holds_nothing(path);
     }
+    end_with(messages, kDamagedDatabaseTitle, damaged_database_text(file_name, data_folder, damaged));
 }
 
 }  // namespace
 
 std::string require_reference_file(Messages& messages, std::string_view data_folder, std::string_view file_name) {
     const std::string path = data_file_path(data_folder, file_name);
-    if (!db::Database::resolve_path(path))
-        end_with(messages, kMissingDatabaseTitle, missing_database_text(file_name, data_folder));
+    const std::optional<std::string> found = db::Database::resolve_path(path);
+    // A link that leads nowhere is found by its name; anything but a file is in the way.
+    const std::string other = what_stands_instead_of_a_file(found.value_or(path));
+    if (!other.empty())
+        end_with(messages, kMissingDatabaseTitle, in_the_way_text(file_name, data_folder, other));
+    if (!found) end_with(messages, kMissingDatabaseTitle, missing_database_text(file_name, data_folder));
     return path;
+}
+
+void tell_what_stands_in_place_of_own_files(Messages& messages, const std::filesystem::path& data_folder) {
+    struct OwnFile {
+        const char* name;
+        const char* without;  // what the program does without it
+    };
+    static constexpr OwnFile kOwnFiles[] = {
+        {kFileChecksRecord, "the record of the databases found sound: without it each database is checked whole "
+                            "whenever it is opened, which makes the start slower"},
+        {kUpgradeBackupRecord, "the record of an upgrade's backup: without it no data file can be upgraded"},
+    };
+    std::string lines;
+    for (const OwnFile& own : kOwnFiles)
+        if (const std::string other = what_stands_instead_of_a_file(data_folder / own.name); !other.empty())
+            lines += "\n    \"" + std::string(own.name) + "\" is " + other + "; VELMORAK keeps " + own.without + ".";
+    if (lines.empty()) return;
+    messages.show("VELMORAK",
+                  "Where VELMORAK keeps files of its own in the data folder " + data_folder.string() +
+                      ", something other than a file stands:" + lines +
+                      "\n\nVELMORAK leaves each as it is and goes on without the file. Move or rename them to let "
+                      "VELMORAK keep its files there again.",
+                  MessageIcon::Exclamation);
 }
 
 void ReferenceDatabases::close() {
@@ -192,11 +264,14 @@ void upgrade_reference_databases(Messages& messages, const std::filesystem::path
     }
     if (failed == 0 && damaged > 0) {
         // It needed no upgrade: said as damaged, not as a failed upgrade.
+        const bool one = damaged == 1;
         messages.show(std::string(kReferenceDamagedTitle),
                       std::string(done ? "The data files of this folder were brought up to this version of VELMORAK, "
-                                         "but a data file is damaged:\n\n"
-                                       : "A data file of this folder is damaged:\n\n") +
-                          upgrade.summary(),
+                                         "but "
+                                       : "") +
+                          (done ? (one ? "a data file is damaged" : "some data files are damaged")
+                                : (one ? "A data file of this folder is damaged" : "Some data files of this folder are damaged")) +
+                          ":\n\n" + upgrade.summary(),
                       MessageIcon::Exclamation);
         return;
     }
@@ -230,28 +305,55 @@ std::string missing_database_text(std::string_view file_name, std::string_view d
     return text + build_command_text(data_folder);
 }
 
+std::string in_the_way_text(std::string_view file_name, std::string_view data_folder, std::string_view what) {
+    std::string text = describe_database(file_name);
+    text += " \"";
+    text += file_name;
+    text += "\" cannot be opened: where it goes in the data folder ";
+    text += data_folder;
+    text += " stands ";
+    text += what;
+    text += ", not a file. VELMORAK leaves it as it is.\n\nMove it out of the data folder or rename it; then put the "
+            "file back, or, to have a new ";
+    text += file_name;
+    text += " as delivered, ";
+    return text + build_command_text(data_folder);
+}
+
 std::string damaged_database_text(std::string_view file_name, std::string_view data_folder,
-                                  std::string_view fault, const std::string& last_sound_backup) {
+                                  const DamagedDatabase& damaged) {
     std::string text = describe_database(file_name);
     text += " \"";
     text += file_name;
     text += "\" in the data folder ";
     text += data_folder;
     text += " is damaged: ";
-    text += fault;
+    text += without_closing_stop(damaged.fault);
     const ReferenceFileRule* rule = reference_file_rule(file_name);
     if (!rule || !rule->users_edit) {
         // Nothing of the user's is in it.
+        if (!damaged.copy_failure.empty()) text += ".\n\nIt could not be replaced by the delivered file (" + damaged.copy_failure + ")";
+        if (!damaged.kept_in.empty()) text += ". The damaged file was kept as it was in \"" + damaged.kept_in + "\"";
         text += ".\n\nIt is built again with the program: delete it, then ";
         return text + build_command_text(data_folder);
     }
-    text += ".\n\nIt still holds " + user_entries_of(file_name) +
+    text += ".";
+    text += kept_copy_text(damaged.kept_in, damaged.copy_failure);
+    if (damaged.holds_nothing) {
+        text += "\n\nIt holds nothing: no entry of yours is in it. Delete it, or move it out of the data folder, then ";
+        text += build_command_text(data_folder);
+        text += " The set-up makes a new ";
+        text += file_name;
+        text += " as delivered.\n\n";
+        return text + last_sound_copy_text(damaged.last_sound_backup);
+    }
+    text += "\n\nIt still holds " + user_entries_of(file_name) +
             ": do not delete it. Move it out of the data folder (keep it), then ";
     text += build_command_text(data_folder);
     text += " The set-up makes a new ";
     text += file_name;
     text += " as delivered, without your entries.\n\n";
-    return text + last_sound_copy_text(last_sound_backup);
+    return text + last_sound_copy_text(damaged.last_sound_backup);
 }
 
 void open_time_change(ReferenceDatabases& databases, Messages& messages,
@@ -294,7 +396,7 @@ void open_time_change(ReferenceDatabases& databases, Messages& messages,
 
 void open_outer3_database(ReferenceDatabases& databases, Messages& messages,
                           std::string_view data_folder) {
-    databases.outer3_database = open_tabulated(messages, data_folder, kOuter3DatabaseFile, {"planets"});
+    databases.outer3_database = open_tabulated(databases, messages, data_folder, kOuter3DatabaseFile, {"planets"});
     databases.outer3_recordset = databases.outer3_database->open_table("planets");
     databases.outer3_recordset->set_index("day_number");
     attach_tabulated_table(databases.tabulated_tables.planets, databases.outer3_recordset.get());
@@ -303,7 +405,7 @@ void open_outer3_database(ReferenceDatabases& databases, Messages& messages,
 void open_asteroid_database(ReferenceDatabases& databases, Messages& messages,
                             std::string_view data_folder) {
     databases.asteroid_database =
-        open_tabulated(messages, data_folder, kAsteroidDatabaseFile, {"asteroids", "chiron"});
+        open_tabulated(databases, messages, data_folder, kAsteroidDatabaseFile, {"asteroids", "chiron"});
     databases.asteroids_recordset = databases.asteroid_database->open_table("asteroids");
     databases.asteroids_recordset->set_index("day_number");
     databases.chiron_recordset = databases.asteroid_database->open_table("chiron");

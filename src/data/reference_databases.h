@@ -45,6 +45,10 @@ struct ReferenceDatabases {
     std::unique_ptr<db::Recordset> stars_recordset;
     std::unique_ptr<db::Recordset> fixed_points_recordset;
 
+    // The folder of the files the program's build delivers (see upgrade_reference_databases),
+    // from which a damaged file nobody edits is replaced as it is opened; empty for none.
+    std::filesystem::path shipped_folder;
+
     // Closes every record set and database (before a backup copies the files).
     void close();
 };
@@ -73,8 +77,9 @@ std::string data_file_path(std::string_view data_folder, std::string_view file_n
 //
 // Opens "place.mdb" with its four tables. A file missing from the data folder gets the
 // message of require_reference_file; one that is no database or is damaged (SQLite's
-// quick check) is named with the command that builds it again, and the program ends;
-// any other failure (a missing table) shows the QZ5 fatal message
+// quick check) is copied as it is into a backup folder (once: not while the newest backup
+// folder holding it holds it so) and named with the copy and what to do, and the program
+// ends; any other failure (a missing table) shows the QZ5 fatal message
 // ("Fatal Error in OPEN TIME CHANGE") and ends the program.
 void open_time_change(ReferenceDatabases& databases, Messages& messages,
                       std::string_view data_folder);
@@ -83,10 +88,14 @@ void open_time_change(ReferenceDatabases& databases, Messages& messages,
 // shows a message naming the file and the command that builds it and ends the program.
 // The two tabulated databases are checked first (SQLite's quick check, their tables and
 // day-number index, at least five records equally spaced from the first day to the
-// last): a damaged one is named with the command that builds it again, and the program
-// ends; the calculations would otherwise leave bodies out of every chart or stop at the
-// first. Any other failure of the star database (a missing table or index) passes to
-// the caller as a RuntimeError naming the file.
+// last): a damaged one holds nothing of the user's, so it is kept as it is in a backup
+// folder and replaced by the delivered file of `databases.shipped_folder`, which is
+// checked in its turn, and a message says so; where it cannot be replaced it is named
+// with the command that builds it again, and the program ends: the calculations would
+// otherwise leave bodies out of every chart or stop at the first. A damaged star
+// database is named as open_time_change names the place database. Any other failure of
+// the star database (a missing table or index) passes to the caller as a RuntimeError
+// naming the file.
 void open_outer3_database(ReferenceDatabases& databases, Messages& messages,
                           std::string_view data_folder);
 void open_asteroid_database(ReferenceDatabases& databases, Messages& messages,
@@ -96,17 +105,38 @@ void open_stars_database(ReferenceDatabases& databases, Messages& messages,
 
 // Ends the program with the message below when a reference database the start-up
 // needs is not in the data folder (option.mdb, place.mdb, outer3.mdb, asteroid.mdb,
-// stars.mdb); returns its path otherwise.
+// stars.mdb), or something other than a file stands at its name (a folder, a named
+// pipe), which it names and leaves as it is; returns its path otherwise.
 std::string require_reference_file(Messages& messages, std::string_view data_folder, std::string_view file_name);
 
-// The text of the message shown when a reference database is missing.
+// The text of the message shown when a reference database is missing, and when something
+// other than a file (`what`: "a folder", ...) stands at its name.
 std::string missing_database_text(std::string_view file_name, std::string_view data_folder);
+std::string in_the_way_text(std::string_view file_name, std::string_view data_folder, std::string_view what);
 inline constexpr std::string_view kMissingDatabaseTitle = "VELMORAK - DATABASE MISSING";
-// And when one is damaged: what is wrong, and how it is built again; for a file users
-// edit, to move it aside rather than delete it (it still holds their entries), and the
-// backup folder holding its last sound copy ("" for none).
+
+// What the start-up found of a damaged reference database: what is wrong, and for a file
+// users edit the backup folder holding a copy of it as it is (or why none could be made),
+// the newest holding a sound copy, and whether it holds nothing at all.
+struct DamagedDatabase {
+    std::string fault;
+    std::string kept_in;
+    std::string copy_failure;
+    std::string last_sound_backup;
+    bool holds_nothing = false;
+};
+// The text of the message shown when one is damaged: what is wrong, and how it is built
+// again; for a file users edit, where it was kept, to move it aside rather than delete it
+// (it still holds their entries, unless it holds nothing), and the backup folder holding
+// its last sound copy.
 std::string damaged_database_text(std::string_view file_name, std::string_view data_folder,
-                                  std::string_view fault, const std::string& last_sound_backup = "");
+                                  const DamagedDatabase& damaged);
 inline constexpr std::string_view kDamagedDatabaseTitle = "VELMORAK - DATABASE DAMAGED";
+
+// Where the program keeps files of its own in the data folder (the record of checked
+// files, the record of an upgrade's backup) and something other than a file stands there, says in one message what stands where and what the
+// program does without the file; it never opens, writes over or removes what it names.
+// Quiet otherwise.
+void tell_what_stands_in_place_of_own_files(Messages& messages, const std::filesystem::path& data_folder);
 
 }  // namespace velmorak

@@ -1,9 +1,14 @@
 #include "data/reference_upgrade_internal.h"
 
+#include "data/data_backup.h"
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
+
+#include <unistd.h>
 
 namespace velmorak {
 
@@ -38,15 +43,16 @@ long format_of(sqlite3* db, std::string_view format_table) {
 
 }  // namespace
 
-// Why a file is no whole database by its size alone: empty, shorter than its header, or
-// shorter than the pages its header counts (SQLite would take an empty file for an empty
-// database, and so one of another kind). "" otherwise, also for a file that is no
-// database at all, which SQLite names.
+// Why a file is no whole database by its size alone: empty, every byte zero, shorter than
+// its header, or shorter than the pages its header counts (SQLite would take an empty file
+// for an empty database, and so one of another kind). "" otherwise, also for a file that
+// is no database at all, which SQLite names.
 std::string size_fault(const fs::path& file) {
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(file, ec);
     if (ec) return {};
     if (size == 0) return "it is empty";
+    if (holds_nothing(file)) return "every byte of it is zero";
     std::array<unsigned char, 100> header{};
     std::ifstream in(file, std::ios::binary);
     in.read(reinterpret_cast<char*>(header.data()), header.size());
@@ -86,6 +92,8 @@ std::string damage_of(const SqliteFailure& error) {
 // Whether a file a user edits can be merged: one that does not open, fails SQLite's check
 // of its contents, or lacks a table of its kind or a table's key fields is not.
 FileFitness check_file(const fs::path& file, const ReferenceFileRule& rule) {
+    if (const std::string other = what_stands_instead_of_a_file(file); !other.empty())
+        return {FileUpgrade::Action::Foreign, "it is " + other + ", not a file"};
     if (std::string cut = size_fault(file); !cut.empty()) return {FileUpgrade::Action::Damaged, std::move(cut)};
     try {
         // Opened for writing, as any client opens it: the journal of a write another
@@ -122,7 +130,24 @@ FileFitness check_reference_file(const fs::path& file, const ReferenceFileRule& 
     }
 }
 
+bool holds_nothing(const fs::path& file) {
+    // Read only from a file, and only while every byte read is zero.
+    const int fd = open_file_for_reading(file);
+    if (fd < 0) return false;
+    std::array<char, 1 << 16> buffer{};
+    bool zero = true;
+    for (ssize_t got; zero && (got = ::read(fd, buffer.data(), buffer.size())) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        zero = got > 0 && std::all_of(buffer.begin(), buffer.begin() + got, [](char c) { return c == 0; });
+    }
+    ::close(fd);
+    return zero;
+}
+
 long content_version(const fs::path& file) {
+    // SQLite would wait for ever on a named pipe opened for reading.
+    if (const std::string other = what_stands_instead_of_a_file(file); !other.empty())
+        throw upgrade::SqliteFailure(SQLITE_CANTOPEN, file.filename().string() + ": it is " + other + ", not a file");
     upgrade::Connection connection(file, SQLITE_OPEN_READONLY);
     return upgrade::read_version(connection.get(), "main");
 }

@@ -69,18 +69,20 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
             }
         }
     } done{progress};
-    remove_leftovers(data_folder);
+    result.removed_working_files = remove_leftovers(data_folder);
     const std::optional<BackupRecord> earlier = read_backup_record(data_folder);
     struct Pending {
         const ReferenceFileRule* rule;
         fs::path file, shipped;
         long from_version, to_version;
-        std::string damage;  // a damaged delivered file replaced: what was wrong with it
+        std::string damage;  // a damaged delivered file to replace: what is wrong with it
+        std::string kept_in, copy_failure;  // ... and where it was kept as it is, or why it was not
     };
     std::vector<Pending> pending;
     std::vector<std::string> to_back_up;
-    // The unfit files of the kinds users edit, by their place in result.files.
-    std::vector<std::size_t> unfit;
+    // The unfit files of the kinds users edit, by their place in result.files, and the
+    // damaged delivered files, by their place in pending: each is copied as it is.
+    std::vector<std::size_t> unfit, damaged_delivered;
     for (const ReferenceFileRule& rule : reference_file_rules()) {
         const fs::path shipped = shipped_folder / rule.file;
         std::error_code ec;
@@ -91,6 +93,16 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
         upgrade.file = name;
         try {
             upgrade.to_version = content_version(shipped);
+            if (const std::string other = what_stands_instead_of_a_file(file); !other.empty()) {
+                // Not the program's: left as it is, as when the file is missing, for the
+                // start-up to name. The set-up says it could not put the file there.
+                if (copy_missing) {
+                    upgrade.action = FileUpgrade::Action::InTheWay;
+                    upgrade.failure = other;
+                }
+                result.files.push_back(upgrade);
+                continue;
+            }
             if (!fs::exists(file, ec)) {
                 if (copy_missing) {
                     upgrade.failure = copy_into_place(shipped, file);
@@ -105,6 +117,9 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
                     // Opened for writing, so that an unfinished write's journal is rolled back.
                     Connection connection(file);
                     upgrade.from_version = read_version(connection.get(), "main");
+                    // The table definitions are read with the first statement naming a table,
+                    // also of a file whose version alone says whether it is due.
+                    Statement(connection.get(), "SELECT count(*) FROM sqlite_master").step();
                 } catch (const SqliteFailure& error) {
                     damage = damage_of(error);
                     if (damage.empty()) throw;
@@ -122,13 +137,16 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
                 }
             }
             if (!damage.empty() && !rule.users_edit) {
-                // Nothing of the user's is in it: the delivered file takes its place.
-                pending.push_back({&rule, file, shipped, 0, upgrade.to_version, damage});
+                // Nothing of the user's is in it: the delivered file takes its place, once a
+                // copy of it as it is has been kept.
+                damaged_delivered.push_back(pending.size());
+                pending.push_back({&rule, file, shipped, 0, upgrade.to_version, damage, {}, {}});
                 continue;
             }
             if (!damage.empty()) {
                 upgrade.action = FileUpgrade::Action::Damaged;
                 upgrade.failure = damage;
+                upgrade.holds_nothing = holds_nothing(file);
                 unfit.push_back(result.files.size());
                 result.files.push_back(upgrade);
                 continue;
@@ -145,6 +163,7 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
                 if (fitness.action != FileUpgrade::Action::Current) {
                     upgrade.action = fitness.action;
                     upgrade.failure = fitness.why;
+                    upgrade.holds_nothing = fitness.action == FileUpgrade::Action::Damaged && holds_nothing(file);
                     if (fitness.action != FileUpgrade::Action::NeedsSetUp) unfit.push_back(result.files.size());
                     result.files.push_back(upgrade);
                     continue;
@@ -157,12 +176,24 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
             continue;
         }
         // The versions read here are the ones the upgrade works from: not read again.
-        pending.push_back({&rule, file, shipped, upgrade.from_version, upgrade.to_version, {}});
+        pending.push_back({&rule, file, shipped, upgrade.from_version, upgrade.to_version, {}, {}, {}});
         if (rule.users_edit) to_back_up.push_back(file.filename().string());
     }
     auto apply = [&progress](const Pending& p) {
+        if (!p.damage.empty() && p.kept_in.empty()) {
+            // No copy of it is kept: it stays as it is, and is named.
+            FileUpgrade left;
+            left.file = std::string(p.rule->file);
+            left.action = FileUpgrade::Action::Damaged;
+            left.from_version = p.from_version;
+            left.to_version = p.to_version;
+            left.failure = p.damage;
+            left.copy_failure = p.copy_failure;
+            return left;
+        }
         FileUpgrade upgrade = apply_upgrade(p.file, p.shipped, *p.rule, p.from_version, p.to_version, progress);
         upgrade.damage = p.damage;
+        upgrade.kept_in = p.kept_in;
         return upgrade;
     };
     // What an earlier upgrade that ended part-way had done: the files it meant to upgrade
@@ -174,24 +205,34 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
                             [&](const auto& copied) { return iequals(copied.first, f.file); }))
                 result.upgraded_earlier.push_back(f.file);
 
-    const std::vector<fs::path> folders =
-        unfit.empty() && to_back_up.empty() ? std::vector<fs::path>{} : backup_folders_newest_first(data_folder);
-    // An unfit file is copied as it is, unless the newest backup folder holding it holds it so.
-    std::vector<std::string> unfit_to_copy;
+    // The files copied as they are: where each was kept, or why it was not.
+    struct AsItIs {
+        std::string name;
+        std::string* kept_in;
+        std::string* copy_failure;
+    };
+    std::vector<AsItIs> as_it_is;
     for (const std::size_t i : unfit) {
         FileUpgrade& f = result.files[i];
-        const std::string name =
-            fs::path(db::Database::resolve_path((data_folder / f.file).string()).value_or(f.file)).filename().string();
-        f.kept_in = backup_of_files_as_they_are(folders, data_folder, {name}).filename().string();
-        if (f.kept_in.empty()) unfit_to_copy.push_back(name);
         f.last_sound_copy = last_sound_backup(data_folder, f.file);
+        as_it_is.push_back({f.file, &f.kept_in, &f.copy_failure});
     }
-    const auto note_unfit_copies = [&](const std::string& kept_in, const std::string& copy_failure) {
-        for (const std::size_t i : unfit) {
-            FileUpgrade& f = result.files[i];
-            if (!f.kept_in.empty()) continue;
-            f.kept_in = kept_in;
-            f.copy_failure = copy_failure;
+    for (const std::size_t i : damaged_delivered)
+        as_it_is.push_back({std::string(pending[i].rule->file), &pending[i].kept_in, &pending[i].copy_failure});
+    const std::vector<fs::path> folders =
+        as_it_is.empty() && to_back_up.empty() ? std::vector<fs::path>{} : backup_folders_newest_first(data_folder);
+    // Each is copied unless the newest backup folder holding it holds it so.
+    std::vector<std::string> as_it_is_to_copy;
+    for (AsItIs& f : as_it_is) {
+        f.name = fs::path(db::Database::resolve_path((data_folder / f.name).string()).value_or(f.name)).filename().string();
+        *f.kept_in = backup_of_files_as_they_are(folders, data_folder, {f.name}).filename().string();
+        if (f.kept_in->empty()) as_it_is_to_copy.push_back(f.name);
+    }
+    const auto note_copies_as_they_are = [&](const std::string& kept_in, const std::string& copy_failure) {
+        for (AsItIs& f : as_it_is) {
+            if (!f.kept_in->empty()) continue;
+            *f.kept_in = kept_in;
+            *f.copy_failure = copy_failure;
         }
     };
 
@@ -218,26 +259,30 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
     }
     const bool copy_fit = !to_back_up.empty() && made.empty();
     std::string failure;
-    if (copy_fit || !unfit_to_copy.empty()) {
+    if (copy_fit || !as_it_is_to_copy.empty()) {
         std::vector<std::string> copying = copy_fit ? to_back_up : std::vector<std::string>{};
-        copying.insert(copying.end(), unfit_to_copy.begin(), unfit_to_copy.end());
+        copying.insert(copying.end(), as_it_is_to_copy.begin(), as_it_is_to_copy.end());
         progress.step(copying.front(), "backing up");
         BackupResult backup = back_up_data_files(data_folder, now, {}, {}, copying);
-        result.removed_unfinished = backup.removed;
+        const auto note_earlier_backups = [&result](const BackupResult& b) {
+            result.removed_unfinished.insert(result.removed_unfinished.end(), b.removed.begin(), b.removed.end());
+            result.finished_earlier.insert(result.finished_earlier.end(), b.finished.begin(), b.finished.end());
+            result.unmarked_unfinished.insert(result.unmarked_unfinished.end(), b.unmarked.begin(), b.unmarked.end());
+        };
+        note_earlier_backups(backup);
         const auto failure_of = [](const BackupResult& b) {
             return (b.failed_file.empty() ? std::string() : b.failed_file + ": ") + b.failure;
         };
         if (backup.ok) {
-            note_unfit_copies(backup.folder.filename().string(), "");
+            note_copies_as_they_are(backup.folder.filename().string(), "");
         } else {
-            note_unfit_copies("", failure_of(backup));
-            // An unfit file that cannot be read whole keeps no other file from its upgrade.
-            const bool unfit_failed =
-                std::find(unfit_to_copy.begin(), unfit_to_copy.end(), backup.failed_file) != unfit_to_copy.end();
-            if (copy_fit && unfit_failed) {
+            note_copies_as_they_are("", failure_of(backup));
+            // A file copied as it is that cannot be read whole keeps no other file from its upgrade.
+            const bool as_it_is_failed = std::find(as_it_is_to_copy.begin(), as_it_is_to_copy.end(),
+                                                   backup.failed_file) != as_it_is_to_copy.end();
+            if (copy_fit && as_it_is_failed) {
                 backup = back_up_data_files(data_folder, now, {}, {}, to_back_up);
-                result.removed_unfinished.insert(result.removed_unfinished.end(), backup.removed.begin(),
-                                                 backup.removed.end());
+                note_earlier_backups(backup);
             }
         }
         if (copy_fit) {

@@ -18,7 +18,9 @@
 // it was; the files merged are first copied into a backup folder of the form the
 // program's backup makes, and so are the damaged ones, as they are: they still hold the
 // user's entries, and the message says to move them aside, never to delete them. A
-// damaged delivered file nobody edits is replaced.
+// damaged delivered file nobody edits is copied as it is too, and replaced. Something
+// other than a file where a file goes (a folder, a named pipe) is never opened: the upgrade
+// goes on as when the file is missing.
 
 #include "data/entry_window_model.h"
 #include "data/reference_file_rules.h"
@@ -31,6 +33,10 @@
 
 namespace velmorak {
 
+// The record of the backup an upgrade made, kept in the data folder until the upgrade has
+// ended (see upgrade_data_folder).
+inline constexpr const char* kUpgradeBackupRecord = "upgrade backup.txt";
+
 // The content version a file carries (0 for one without); raises for a file that is
 // not a database.
 long content_version(const std::filesystem::path& file);
@@ -42,7 +48,9 @@ void stamp_shipped_file(const std::filesystem::path& file, std::string_view file
 struct FileUpgrade {
     // Damaged and Foreign: the file was found unfit before anything was written and is
     // left as it is.
-    enum class Action { Current, Copied, Replaced, Upgraded, NeedsSetUp, Damaged, Foreign, Failed };
+    // InTheWay: something other than a file (a folder, a named pipe) stands at the
+    // file's name, so the set-up could not copy the file there; it is left as it is.
+    enum class Action { Current, Copied, Replaced, Upgraded, NeedsSetUp, Damaged, Foreign, Failed, InTheWay };
     std::string file;
     Action action = Action::Current;
     long from_version = 0;
@@ -63,12 +71,16 @@ struct FileUpgrade {
     // A delivered file nobody edits that was replaced because it was damaged: what was
     // wrong with it.
     std::string damage;
-    // An unfit file of the kinds users edit (Damaged, Foreign): the backup folder holding
-    // a copy of it as it is ("" when none could be made, and why in copy_failure), and the
-    // newest backup folder holding a sound copy of it ("" when none does).
+    // An unfit file of the kinds users edit (Damaged, Foreign), or a damaged delivered file
+    // (Replaced with its damage, or Damaged when it could not be kept): the backup folder
+    // holding a copy of it as it is ("" when none could be made, and why in copy_failure);
+    // for the kinds users edit also the newest backup folder holding a sound copy of it
+    // ("" when none does).
     std::string kept_in;
     std::string copy_failure;
     std::string last_sound_copy;
+    // A damaged file that is empty or all zero bytes: nothing of the user's is in it.
+    bool holds_nothing = false;
 
     // One line for the user: "stars.mdb: upgraded from version 0 to 1: ...".
     std::string summary() const;
@@ -89,8 +101,15 @@ struct FolderUpgrade {
     // The files an earlier upgrade that ended part-way (killed, or failed on another file)
     // had upgraded before it ended.
     std::vector<std::string> upgraded_earlier;
-    // The unfinished folders of earlier backups, stopped part-way, that the backup removed.
+    // The unfinished folders of earlier backups, stopped part-way, that the backup removed;
+    // the backup folders of earlier backups stopped as they ended, which hold every copy;
+    // and the folders of an unfinished backup's name without its mark that hold copies of
+    // data files only (see BackupResult).
     std::vector<std::string> removed_unfinished;
+    std::vector<std::string> finished_earlier;
+    std::vector<std::string> unmarked_unfinished;
+    // The working files of an earlier upgrade that ended part-way, removed.
+    std::vector<std::string> removed_working_files;
 
     // True when a file was copied, replaced, upgraded, or could not be.
     bool anything_to_say() const;
@@ -113,6 +132,33 @@ FileFitness check_reference_file(const std::filesystem::path& file, const Refere
 // What a file of the kinds users edit holds of the user's, as a message says it ("the
 // places you added or corrected").
 std::string user_entries_of(std::string_view file_name);
+
+// Whether a file holds nothing: no byte, or every byte zero (false for what is no file).
+bool holds_nothing(const std::filesystem::path& file);
+
+// Keeps a copy of a damaged file of the data folder as it is: in the newest backup folder
+// holding it when that holds these bytes already (so a file damaged since is copied once,
+// not at every start), else in a new backup folder of the backup's form. The folder's
+// name, or "" and why no copy could be made.
+struct KeptCopy {
+    std::string folder;
+    std::string failure;
+};
+KeptCopy keep_copy_of_damaged_file(const std::filesystem::path& data_folder, std::string_view file_name,
+                                   const LocalDateTime& now);
+
+// The sentence of a message saying where a damaged file was kept as it is, or why no copy
+// of it could be made ("" when neither is known).
+std::string kept_copy_text(const std::string& kept_in, const std::string& copy_failure);
+
+// A delivered file nobody edits (outer3.mdb, asteroid.mdb) found damaged (`damage`, in
+// plain words) when the start-up opens it: a copy of it is kept as it is, and the
+// delivered file of the shipped folder takes its place. Replaced, with where the copy is
+// (kept_in); or Damaged, the file left as it was, with why it was not replaced in
+// copy_failure (no delivered file, no copy kept, or the replacement failed).
+FileUpgrade replace_damaged_delivered_file(const std::filesystem::path& data_folder,
+                                           const std::filesystem::path& shipped_folder, std::string_view file_name,
+                                           const std::string& damage, const LocalDateTime& now);
 
 // The newest backup folder of the data folder ("backup Y M D  h m s", as the backup and
 // the upgrade make them) that holds a sound copy of the file users edit: one found fit

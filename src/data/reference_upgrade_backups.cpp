@@ -7,7 +7,6 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <sstream>
 #include <system_error>
 
@@ -21,8 +20,7 @@ namespace upgrade {
 
 namespace {
 
-// The record of an upgrade's backup folder, see write_backup_record.
-constexpr std::string_view kBackupRecord = "upgrade backup.txt";
+constexpr std::string_view kBackupRecord = kUpgradeBackupRecord;
 
 bool process_alive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
@@ -61,10 +59,42 @@ void remove_working_copy(const fs::path& path) {
     fs::remove(fs::path(path.string() + "-journal"), ignored);
 }
 
+namespace {
+
+// Whether a text is what a write of the backup record leaves under its working name,
+// whole or cut short: the backup folder's name, then a line a file with a tab in it.
+bool of_the_backup_records_form(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    for (bool first = true; std::getline(in, line); first = false) {
+        const bool cut = in.eof();  // the last line, written only in part
+        if (first ? std::string_view("backup ").starts_with(line.substr(0, 7)) && (cut || line.starts_with("backup "))
+                  : cut || line.find('\t') != std::string::npos)
+            continue;
+        return false;
+    }
+    return true;
+}
+
+// Whether a file of a working name holds what the upgrade writes there: a database
+// (whole or in part), the journal of SQLite's work on one, or a backup record.
+bool left_by_the_upgrade(const fs::path& path, bool journal, bool record) {
+    if (record) {
+        const std::optional<std::string> text = read_whole_file(path);
+        return text && of_the_backup_records_form(*text);
+    }
+    const std::optional<std::string> start = read_file_start(path, 28);
+    return start && (journal ? begins_as_a_journal(*start) : begins_as_a_database(start->substr(0, 16)));
+}
+
+}  // namespace
+
 // The working files an upgrade that ended part-way left in the data folder: "FILE.upgrading"
 // or "FILE.copying" (the backup record's too), with the process id after a "-" (none from
-// earlier builds), and their journals. Those of a process still running are left to it.
-void remove_leftovers(const fs::path& data_folder) {
+// earlier builds), and their journals. Those of a process still running are left to it,
+// and so is anything that is not what the upgrade writes there: a folder, a link, a file
+// of other contents.
+std::vector<std::string> remove_leftovers(const fs::path& data_folder) {
     std::error_code ec;
     std::vector<fs::path> leftovers;
     std::vector<std::string_view> files{kBackupRecord};
@@ -74,7 +104,8 @@ void remove_leftovers(const fs::path& data_folder) {
         std::error_code kind;
         if (!fs::is_regular_file(it->symlink_status(kind))) continue;
         std::string name = it->path().filename().string();
-        if (name.size() > 8 && name.compare(name.size() - 8, 8, "-journal") == 0) name.resize(name.size() - 8);
+        const bool journal = name.size() > 8 && name.compare(name.size() - 8, 8, "-journal") == 0;
+        if (journal) name.resize(name.size() - 8);
         for (std::string_view file : files) {
             if (name.size() <= file.size() + 1 || !iequals(name.substr(0, file.size()), file)) continue;
             std::string_view rest = std::string_view(name).substr(file.size());
@@ -85,16 +116,29 @@ void remove_leftovers(const fs::path& data_folder) {
             rest.remove_prefix(what.size());
             long pid = 0;
             if (!rest.empty()) {
-                if (rest[0] != '-' || rest.size() == 1 ||
+                if (rest[0] != '-' || rest.size() == 1 || rest.size() > 11 ||
                     !std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
                     continue;
                 pid = std::stol(std::string(rest.substr(1)));
             }
             if (pid == ::getpid() || process_alive(pid)) continue;
-            leftovers.push_back(it->path());
+            if (left_by_the_upgrade(it->path(), journal, file == kBackupRecord)) leftovers.push_back(it->path());
         }
     }
-    for (const fs::path& path : leftovers) fs::remove(path, ec);
+    // A journal goes with its working file, or alone when that is gone already.
+    std::sort(leftovers.begin(), leftovers.end());
+    std::vector<std::string> removed;
+    for (const fs::path& path : leftovers) {
+        const std::string name = path.filename().string();
+        const bool journal = name.ends_with("-journal");
+        if (journal && std::binary_search(leftovers.begin(), leftovers.end(),
+                                          fs::path(path.string().substr(0, path.string().size() - 8)))) {
+            fs::remove(path, ec);
+            continue;
+        }
+        if (fs::remove(path, ec)) removed.push_back(name);
+    }
+    return removed;
 }
 
 // Copies `from` to `to` through a working name beside `to`, on the disk before the rename
@@ -126,23 +170,23 @@ std::string file_stamp(const fs::path& file) {
 }
 
 std::optional<BackupRecord> read_backup_record(const fs::path& data_folder) {
-    std::FILE* in = std::fopen((data_folder / kBackupRecord).string().c_str(), "r");
-    if (!in) return std::nullopt;
+    // Read only from a file: what else stands at its name counts as no record.
+    const std::optional<std::string> text = read_whole_file(data_folder / kBackupRecord);
+    if (!text) return std::nullopt;
     BackupRecord record;
-    char line[4096];
+    std::istringstream in(*text);
+    std::string line;
     bool first = true;
-    while (std::fgets(line, sizeof line, in)) {
-        std::string text(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    while (std::getline(in, line)) {
+        while (!line.empty() && line.back() == '\r') line.pop_back();
         if (first) {
-            record.folder = text;
+            record.folder = line;
             first = false;
             continue;
         }
-        const std::size_t tab = text.find('\t');
-        if (tab != std::string::npos) record.files[text.substr(0, tab)] = text.substr(tab + 1);
+        const std::size_t tab = line.find('\t');
+        if (tab != std::string::npos) record.files[line.substr(0, tab)] = line.substr(tab + 1);
     }
-    std::fclose(in);
     if (record.folder.empty()) return std::nullopt;
     return record;
 }
@@ -156,7 +200,9 @@ void write_backup_record(const fs::path& data_folder, const BackupRecord& record
 
 void remove_backup_record(const fs::path& data_folder) {
     std::error_code ec;
-    if (fs::remove(data_folder / kBackupRecord, ec)) {
+    const fs::path record = data_folder / kBackupRecord;
+    if (!fs::is_regular_file(fs::symlink_status(record, ec))) return;  // none, or not the program's
+    if (fs::remove(record, ec)) {
         try {
             sync_to_disk(data_folder);
         } catch (const std::exception&) {
@@ -211,6 +257,52 @@ fs::path backup_of_files_as_they_are(const std::vector<fs::path>& folders, const
 }
 
 }  // namespace upgrade
+
+KeptCopy keep_copy_of_damaged_file(const fs::path& data_folder, std::string_view file_name, const LocalDateTime& now) {
+    const std::string name =
+        fs::path(db::Database::resolve_path((data_folder / file_name).string()).value_or(std::string(file_name)))
+            .filename()
+            .string();
+    const fs::path held =
+        upgrade::backup_of_files_as_they_are(upgrade::backup_folders_newest_first(data_folder), data_folder, {name});
+    if (!held.empty()) return {held.filename().string(), {}};
+    const BackupResult backup = back_up_data_files(data_folder, now, {}, {}, {name});
+    if (backup.ok) return {backup.folder.filename().string(), {}};
+    return {{}, backup.failure};
+}
+
+FileUpgrade replace_damaged_delivered_file(const fs::path& data_folder, const fs::path& shipped_folder,
+                                           std::string_view file_name, const std::string& damage,
+                                           const LocalDateTime& now) {
+    FileUpgrade result;
+    result.file = std::string(file_name);
+    result.action = FileUpgrade::Action::Damaged;
+    result.failure = damage;
+    const fs::path shipped = shipped_folder / file_name;
+    try {
+        result.to_version = content_version(shipped);
+    } catch (const std::exception&) {
+        result.copy_failure = "no delivered file to put in its place";
+        return result;
+    }
+    const KeptCopy kept = keep_copy_of_damaged_file(data_folder, file_name, now);
+    if (kept.folder.empty()) {
+        result.copy_failure = kept.failure;
+        return result;
+    }
+    result.kept_in = kept.folder;
+    const fs::path file =
+        db::Database::resolve_path((data_folder / file_name).string()).value_or((data_folder / file_name).string());
+    try {
+        result.failure = upgrade::copy_into_place(shipped, file);
+    } catch (const std::exception& error) {
+        result.copy_failure = "the delivered file could not be copied: " + upgrade::plain_failure(error);
+        return result;
+    }
+    result.action = FileUpgrade::Action::Replaced;
+    result.damage = damage;
+    return result;
+}
 
 std::string last_sound_backup(const fs::path& data_folder, std::string_view file_name) {
     const ReferenceFileRule* rule = reference_file_rule(file_name);

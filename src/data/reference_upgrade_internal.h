@@ -41,10 +41,14 @@ bool is_layer_name(std::string_view name);
 std::string quote(std::string_view identifier);
 inline std::string q(std::string_view identifier) { return quote(identifier); }
 
-// A refusal of SQLite: its result code, and its own words without the statement.
+// A refusal of SQLite: its result code, whether it met a full disk (one found full only as
+// the file was synced is reported as an input/output error), and SQLite's own words
+// without the statement.
 struct SqliteFailure : std::runtime_error {
-    SqliteFailure(int code, const std::string& text) : std::runtime_error(text), code(code) {}
+    SqliteFailure(int code, const std::string& text, bool disk_full = false)
+        : std::runtime_error(text), code(code), disk_full(disk_full) {}
     int code;
+    bool disk_full;
 };
 
 [[noreturn]] void fail(sqlite3* db, std::string_view statement);
@@ -194,8 +198,9 @@ void remove_working_copy(const std::filesystem::path& path);
 // Writes the folder holding `file` to the disk; returns why it could not be ("" when it was).
 std::string sync_folder_of(const std::filesystem::path& file);
 
-// The working files an upgrade that ended part-way left in the data folder.
-void remove_leftovers(const std::filesystem::path& data_folder);
+// Removes the working files an upgrade that ended part-way left in the data folder (only
+// what the upgrade writes there) and returns their names.
+std::vector<std::string> remove_leftovers(const std::filesystem::path& data_folder);
 
 // Copies `from` to `to` through a working name beside `to`; returns why the rename could
 // not be written to the disk ("" when it was).

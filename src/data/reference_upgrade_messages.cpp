@@ -1,5 +1,7 @@
 #include "data/reference_upgrade_internal.h"
 
+#include "platform/db/disk_full.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
@@ -13,7 +15,7 @@ std::string upgrade::plain_failure(const std::exception& error) {
     if (const auto* sqlite = dynamic_cast<const SqliteFailure*>(&error)) {
         switch (sqlite->code & 0xff) {
         case SQLITE_FULL: return "the disk is full";
-        case SQLITE_IOERR: return "an input/output error of the disk";
+        case SQLITE_IOERR: return sqlite->disk_full ? "the disk is full" : "an input/output error of the disk";
         case SQLITE_READONLY:
         case SQLITE_PERM:
         case SQLITE_CANTOPEN: return "the file cannot be written";
@@ -25,7 +27,7 @@ std::string upgrade::plain_failure(const std::exception& error) {
         }
     }
     if (const auto* system = dynamic_cast<const std::system_error*>(&error)) code = system->code().value();
-    if (code == ENOSPC || code == EDQUOT) return "the disk is full";
+    if (db::is_no_room(code)) return "the disk is full";
     if (code == EIO) return "an input/output error of the disk";
     if (code == EACCES || code == EPERM || code == EROFS) return "the file or its folder cannot be written";
     if (code) return std::system_error(code, std::generic_category()).code().message();
@@ -69,7 +71,10 @@ std::string FileUpgrade::summary() const {
         return file + (damage.empty() ? ": replaced" + versions
                                       : ": damaged (" + damage + "); replaced by the delivered file of version " +
                                             std::to_string(to_version)) +
-               (failure.empty() ? "" : " (but saving the folder to the disk failed: " + failure + ")");
+               (failure.empty() ? "" : " (but saving the folder to the disk failed: " + failure + ")") +
+               (kept_in.empty() ? "" : ". The damaged file was kept as it was in \"" + kept_in + "\".");
+    case Action::InTheWay:
+        return file + ": not copied: " + failure + " stands where the file goes; it is left as it is";
     case Action::NeedsSetUp:
         return file + ": made by an earlier set-up; tools/prepare_data_folder.sh builds it again, keeping your entries";
     case Action::Damaged:
@@ -100,15 +105,27 @@ std::string FileUpgrade::summary() const {
     return text;
 }
 
+std::string kept_copy_text(const std::string& kept_in, const std::string& copy_failure) {
+    if (!kept_in.empty()) return " A copy of it as it is was kept in \"" + kept_in + "\".";
+    if (!copy_failure.empty()) return " No copy of it could be made (" + copy_failure + ").";
+    return {};
+}
+
 std::string FileUpgrade::unfit_advice() const {
     const ReferenceFileRule* rule = reference_file_rule(file);
-    if (!rule || !rule->users_edit) return {};
+    if (!rule) return {};
+    // A delivered file nobody edits is replaced only once a copy of it is kept.
+    if (!rule->users_edit)
+        return copy_failure.empty() ? std::string()
+                                    : " It is not replaced by the delivered file while no copy of it can be kept (" +
+                                          copy_failure + ").";
+    if (holds_nothing)
+        return " It holds nothing: no entry of yours is in it." + kept_copy_text(kept_in, copy_failure) +
+               " Delete it, or move it out of the data folder: the set-up (./run.sh) then makes a new " + file +
+               " as delivered. " + last_sound_copy_text(last_sound_copy);
     std::string text = action == Action::Damaged ? " It still holds " + user_entries_of(file) + ": do not delete it."
                                                  : " It may hold entries of yours: do not delete it.";
-    if (!kept_in.empty())
-        text += " A copy of it as it is was kept in \"" + kept_in + "\".";
-    else if (!copy_failure.empty())
-        text += " No copy of it could be made (" + copy_failure + ").";
+    text += kept_copy_text(kept_in, copy_failure);
     text += " Move it out of the data folder (keep it): the set-up (./run.sh) then makes a new " + file +
             " as delivered, without your entries. " + last_sound_copy_text(last_sound_copy);
     return text;
@@ -116,13 +133,14 @@ std::string FileUpgrade::unfit_advice() const {
 
 bool FileUpgrade::failed() const {
     return action == Action::NeedsSetUp || action == Action::Damaged || action == Action::Foreign ||
-           action == Action::Failed;
+           action == Action::Failed || action == Action::InTheWay;
 }
 
 bool FileUpgrade::damaged_only() const { return action == Action::Damaged && !upgrade_due; }
 
 bool FolderUpgrade::anything_to_say() const {
-    return !earlier_backup_folder.empty() || !upgraded_earlier.empty() ||
+    return !earlier_backup_folder.empty() || !upgraded_earlier.empty() || !removed_unfinished.empty() ||
+           !finished_earlier.empty() || !unmarked_unfinished.empty() || !removed_working_files.empty() ||
            std::any_of(files.begin(), files.end(), [](const FileUpgrade& f) { return f.action != FileUpgrade::Action::Current; });
 }
 
@@ -148,6 +166,17 @@ std::string FolderUpgrade::closing_lines() const {
                 earlier_backup_folder.filename().string() + "\".\n";
     for (const std::string& folder : removed_unfinished)
         text += "The unfinished folder \"" + folder + "\" of an earlier backup that was stopped part-way was removed.\n";
+    for (const std::string& folder : finished_earlier)
+        text += "The backup folder \"" + folder + "\" of an earlier backup that was stopped as it ended holds every copy; it is kept.\n";
+    for (const std::string& folder : unmarked_unfinished)
+        text += "The folder \"" + folder + "\", named as a backup under way, holds copies of data files alone: a backup "
+                "stopped as it ended may have left it. It is left as it is; look at it, and delete or rename it.\n";
+    if (!removed_working_files.empty()) {
+        text += "The working files of an earlier upgrade that was stopped part-way were removed: ";
+        for (std::size_t i = 0; i < removed_working_files.size(); ++i)
+            text += (i == 0 ? "\"" : "\", \"") + removed_working_files[i];
+        text += "\".\n";
+    }
     return text;
 }
 

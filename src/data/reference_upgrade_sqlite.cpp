@@ -1,8 +1,10 @@
 #include "data/reference_upgrade_internal.h"
 
+#include "platform/db/disk_full.h"
 #include "platform/db/text_order.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace velmorak::upgrade {
 
@@ -39,7 +41,8 @@ std::string quote(std::string_view identifier) {
 }
 
 [[noreturn]] void fail(sqlite3* db, std::string_view) {
-    throw SqliteFailure(sqlite3_errcode(db), sqlite3_errmsg(db));
+    const int last_errno = errno;  // before anything else runs
+    throw SqliteFailure(sqlite3_errcode(db), sqlite3_errmsg(db), db::disk_found_full(db, last_errno));
 }
 
 void exec(sqlite3* db, const std::string& sql) {
@@ -49,9 +52,10 @@ void exec(sqlite3* db, const std::string& sql) {
 Connection::Connection(const std::filesystem::path& path, int flags) {
     const int rc = sqlite3_open_v2(path.string().c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
+        const bool full = db::disk_found_full(db_, errno);
         const std::string text = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
-        throw SqliteFailure(rc, path.filename().string() + ": " + text);
+        throw SqliteFailure(rc, path.filename().string() + ": " + text, full);
     }
     sqlite3_busy_timeout(db_, kUpgradeBusyTimeoutMs);
     sqlite3_create_collation(db_, "VELMORAK_TEXT", SQLITE_UTF8, nullptr, compare_upgrade_collated);

@@ -101,15 +101,27 @@ TEST(AnalysisDatabase, AClearMakesTheFileAnewAndAFailingOneKeepsTheOld) {
     EXPECT_EQ(rows(folder, "geocentric"), 1);
     std::filesystem::remove_all(folder / "analysis.mdb.building");
     // An empty folder at the building name is the user's too: named, and left.
+    const auto expect_named_in_the_way = [&] {
+        try {
+            clear_analysis_database(folder);
+            ADD_FAILURE() << "taken for a leftover";
+        } catch (const RuntimeError& error) {
+            EXPECT_NE(error.description().find("analysis.mdb.building"), std::string::npos) << error.description();
+            EXPECT_NE(error.description().find("in the way"), std::string::npos) << error.description();
+        }
+    };
     std::filesystem::create_directory(folder / "analysis.mdb.building");
-    try {
-        clear_analysis_database(folder);
-        ADD_FAILURE() << "the folder was taken for a leftover";
-    } catch (const RuntimeError& error) {
-        EXPECT_NE(error.description().find("analysis.mdb.building"), std::string::npos) << error.description();
-        EXPECT_NE(error.description().find("in the way"), std::string::npos) << error.description();
-    }
+    expect_named_in_the_way();
     EXPECT_TRUE(std::filesystem::is_directory(folder / "analysis.mdb.building"));
+    EXPECT_EQ(rows(folder, "geocentric"), 1);
+    std::filesystem::remove(folder / "analysis.mdb.building");
+    // So is a link there, even to what a killed run leaves: named, and neither it nor what
+    // it leads to goes.
+    db::Database::create((folder / "left.db").string())->close();
+    std::filesystem::create_symlink("left.db", folder / "analysis.mdb.building");
+    expect_named_in_the_way();
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "analysis.mdb.building"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "left.db"));
     EXPECT_EQ(rows(folder, "geocentric"), 1);
     std::filesystem::remove(folder / "analysis.mdb.building");
     // A file spelled otherwise is found and replaced.

@@ -5,6 +5,8 @@
 #include "data/data_backup.h"
 
 #include "data/events_fixture.h"
+#include "support/die_at_rename.h"
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -113,8 +115,13 @@ TEST_F(Backup, AFailedCopyLeavesNoBackupFolderAndNamesTheFile) {
 }
 
 
-// Every file of the backup folder holds the bytes of the data file of its name.
-void expect_whole_copies(const fs::path& data, const fs::path& backup) {
+// The mark of a backup under way, which a backup killed just after its folder took its
+// dated name leaves there.
+constexpr const char* kBackupMark = ".velmorak backup under way";
+
+// Every file of the backup folder holds the bytes of the data file of its name; the
+// folder holds nothing else (but the mark, where `mark_allowed`).
+void expect_whole_copies(const fs::path& data, const fs::path& backup, bool mark_allowed = false) {
     std::size_t files = 0;
     for (const auto& entry : fs::directory_iterator(data)) {
         const std::string name = entry.path().filename().string();
@@ -126,7 +133,9 @@ void expect_whole_copies(const fs::path& data, const fs::path& backup) {
         EXPECT_EQ(x.size(), y.size()) << name;
         EXPECT_TRUE(x == y) << name;
     }
-    EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(backup), fs::directory_iterator())), files);
+    const bool marked = mark_allowed && fs::exists(backup / kBackupMark);
+    EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(backup), fs::directory_iterator())),
+              files + (marked ? 1 : 0));
 }
 
 std::vector<fs::path> folders_named(const fs::path& data, std::string_view ending) {
@@ -210,26 +219,11 @@ TEST_F(Backup, AnIoErrorOrAFullDiskAtAnySyncPointLeavesNoFolderOrACompleteOne) {
 TEST_F(Backup, AFullDiskIsSaidToBeFull) {
     // A file-size limit stands in for a full disk: the writes of the copy fail part-way.
     make_big_file();
-    int pipe_ends[2];
-    ASSERT_EQ(::pipe(pipe_ends), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{40000, 40000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string text = test::with_file_size_limit(40000, [&] {
         const BackupResult result = back_up_data_files(folder.str(), now);
-        const std::string text = backup_report(folder.str(), result).text;
-        [[maybe_unused]] auto written = ::write(pipe_ends[1], text.data(), text.size());
-        ::_exit(result.ok ? 1 : 0);
-    }
-    ::close(pipe_ends[1]);
-    std::string text;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipe_ends[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the backup must fail";
+        return (result.ok ? "made\n" : "") + backup_report(folder.str(), result).text;
+    });
+    EXPECT_FALSE(text.starts_with("made")) << "the backup must fail";
     EXPECT_NE(text.find("big.mdb could not be copied (the disk is full)"), std::string::npos) << text;
     EXPECT_EQ(text.find("nput/output"), std::string::npos) << text;
     EXPECT_TRUE(folders_named(folder.str(), " (unfinished)").empty());
@@ -253,17 +247,63 @@ TEST_F(Backup, AKilledBackupLeavesNoShortFolderAndTheNextOneClearsItsRemains) {
         ::waitpid(child, &status, 0);
         ++tried;
         EXPECT_TRUE(n == 7 ? WIFEXITED(status) : WIFSIGNALED(status)) << "6 sync points: 4 copies, folder, parent";
-        // A folder of the dated name is complete.
-        for (const fs::path& dated : folders_named(folder.str(), "14 7 9")) expect_whole_copies(folder.str(), dated);
+        // A folder of the dated name is complete; killed as it took that name, it still
+        // holds the mark, which the next backup removes, naming the folder.
+        const std::vector<fs::path> dated = folders_named(folder.str(), "14 7 9");
+        bool marked = false;
+        for (const fs::path& d : dated) {
+            expect_whole_copies(folder.str(), d, true);
+            marked = marked || fs::exists(d / kBackupMark);
+        }
+        EXPECT_EQ(marked, n == 6) << "killed at the sync of the new name";
         const BackupResult next = back_up_data_files(folder.str(), now);
         ASSERT_TRUE(next.ok) << next.failure;
         EXPECT_TRUE(next.leftovers.empty());
         EXPECT_TRUE(folders_named(folder.str(), " (unfinished)").empty());
         expect_whole_copies(folder.str(), next.folder);
+        for (const fs::path& d : dated) expect_whole_copies(folder.str(), d);
+        if (marked) {
+            const std::string said = backup_report(folder.str(), next).text;
+            EXPECT_NE(said.find("stopped as it ended had copied every file"), std::string::npos) << said;
+            EXPECT_NE(said.find(dated.front().string()), std::string::npos) << said;
+        }
         for (const auto& entry : fs::directory_iterator(folder.str()))
             if (entry.is_directory()) fs::remove_all(entry.path());
     }
     RecordProperty("cases", tried);
+}
+
+// A backup killed as its folder was to take its dated name, every copy made and on the
+// disk, leaves no whole copy behind unnamed: the next backup finds the folder still marked
+// as its own, removes it and says so. A folder of the unfinished form without the mark
+// that holds data-file copies alone (what a backup of an earlier build killed there left)
+// may be a whole backup: it is named and kept.
+TEST_F(Backup, ABackupKilledAsItsFolderTakesItsNameLeavesNothingUnnamed) {
+    make_big_file();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (!test::die_at_first_rename()) ::_exit(3);
+        back_up_data_files(folder.str(), {2024, 3, 4, 9, 0, 0});
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) GTEST_SKIP() << "this system offers no system-call filter";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << "killed at the rename";
+    const std::vector<fs::path> killed = folders_named(folder.str(), "");
+    ASSERT_EQ(killed.size(), 1u);
+    const fs::path earlier = fs::path(folder.str()) / "backup 2024 3 2  8 0 0 (unfinished)";
+    fs::create_directory(earlier);
+    fs::copy_file(fs::path(folder.str()) / "option.mdb", earlier / "option.mdb");
+
+    const BackupResult next = back_up_data_files(folder.str(), now);
+    ASSERT_TRUE(next.ok) << next.failure;
+    const std::string said = backup_report(folder.str(), next).text;
+    EXPECT_NE(said.find(killed[0].string()), std::string::npos) << said;
+    EXPECT_NE(said.find(earlier.string()), std::string::npos) << said;
+    EXPECT_TRUE(fs::exists(earlier / "option.mdb"));
+    for (const fs::path& left : folders_named(folder.str(), ""))
+        EXPECT_TRUE(left == next.folder || said.find(left.string()) != std::string::npos) << left << " unnamed";
 }
 
 // Only a folder the backup itself made and left unfinished when it was killed goes; the
@@ -290,6 +330,18 @@ TEST_F(Backup, RemovesOnlyTheUnfinishedFoldersOfItsOwnKilledBackupsAndSaysWhich)
         fs::create_directory(fs::path(folder.str()) / name);
         if (!file.empty()) std::ofstream(fs::path(folder.str()) / name / file) << "the user's own";
     }
+    // The mark under a name that is not exactly the backup's (one blank before the hour),
+    // and a link of the exact form leading to a marked folder elsewhere: neither is followed
+    // nor removed, nor named.
+    const fs::path near_name = fs::path(folder.str()) / "backup 2024 3 4 9 0 0 (unfinished)";
+    const fs::path elsewhere = fs::path(folder.str()) / "elsewhere" / "marked";
+    const fs::path link = fs::path(folder.str()) / "backup 2024 3 3  9 0 0 (unfinished)";
+    for (const fs::path& marked : {near_name, elsewhere}) {
+        fs::create_directories(marked);
+        std::ofstream(marked / kBackupMark) << "a mark";
+        std::ofstream(marked / "chart.mdb") << "the user's own";
+    }
+    fs::create_directory_symlink(elsewhere, link);
     const BackupResult result = back_up_data_files(folder.str(), now);
     ASSERT_TRUE(result.ok) << result.failure;
     expect_whole_copies(folder.str(), result.folder);
@@ -307,10 +359,17 @@ TEST_F(Backup, RemovesOnlyTheUnfinishedFoldersOfItsOwnKilledBackupsAndSaysWhich)
             EXPECT_EQ(text, "the user's own");
         }
     }
+    for (const fs::path& marked : {near_name, elsewhere}) {
+        EXPECT_TRUE(fs::exists(marked / kBackupMark)) << marked;
+        EXPECT_TRUE(fs::exists(marked / "chart.mdb")) << marked;
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
     const BackupReport report = backup_report(folder.str(), result);
     EXPECT_NE(report.text.find("backup 2024 3 4  9 0 0 (unfinished)"), std::string::npos) << report.text;
     EXPECT_NE(report.text.find("removed"), std::string::npos) << report.text;
     for (const auto& [name, file] : users) EXPECT_EQ(report.text.find(name), std::string::npos) << report.text;
+    for (const fs::path& other : {near_name, link})
+        EXPECT_EQ(report.text.find(other.filename().string()), std::string::npos) << report.text;
 }
 
 }  // namespace

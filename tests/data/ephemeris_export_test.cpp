@@ -415,6 +415,13 @@ TEST(EphemerisRun, AnythingButALeftoverFileAtTheWorkingNameIsNamedAsInTheWayAndK
         {"FOLDER", [](const fs::path& p) { fs::create_directories(p / "mine"); }, "a folder"},
         {"EMPTYFOLDER", [](const fs::path& p) { fs::create_directory(p); }, "a folder"},
         {"NOTES", [](const fs::path& p) { std::ofstream(p) << "my notes"; }, "a file that is no database"},
+        // A link, even to what a killed run leaves: neither it nor what it leads to goes.
+        {"LINK",
+         [](const fs::path& p) {
+             db::Database::create(p.string() + ".target")->create_table({"geocentric", {{"Day"}}, {}});
+             fs::create_symlink(p.filename().string() + ".target", p);
+         },
+         "a link"},
         {"KILLED", [](const fs::path& p) { db::Database::create(p.string())->create_table({"geocentric", {{"Day"}}, {}}); }, ""},
         {"EMPTYFILE", [](const fs::path& p) { std::ofstream{p}; }, ""},
     };
@@ -443,6 +450,10 @@ TEST(EphemerisRun, AnythingButALeftoverFileAtTheWorkingNameIsNamedAsInTheWayAndK
         EXPECT_EQ(fs::status(working).type(), before);
         if (std::string(c.name) == "FOLDER") EXPECT_TRUE(fs::is_directory(working / "mine"));
         if (std::string(c.name) == "NOTES") EXPECT_EQ(fs::file_size(working), 8u);
+        if (std::string(c.name) == "LINK") {
+            EXPECT_TRUE(fs::is_symlink(working));
+            EXPECT_TRUE(fs::is_regular_file(working.string() + ".target"));
+        }
         EXPECT_FALSE(fs::exists(f.folder / (std::string(c.name) + ".MDB")));
     }
 }

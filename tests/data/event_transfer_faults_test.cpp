@@ -10,8 +10,11 @@
 #include "platform/db/sqlite_support.h"
 #include "platform/db/two_file_transaction.h"
 #include "support/fault_vfs.h"
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdint>
@@ -20,6 +23,8 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,6 +136,26 @@ struct TransferFaults : ::testing::Test {
 struct FaultCounts {
     int tried = 0, lost_or_corrupted = 0, told_wrongly = 0;
 };
+
+// A disk that fills as a transfer writes: a file-size limit stands in for it, which
+// SQLite reports as an input/output error (the system's error says the file has no more
+// room). Whichever write it stops, the transfer says the disk is full.
+TEST_F(TransferFaults, ADiskThatFillsAsATransferWritesIsSaidToBeFull) {
+    std::string told;
+    for (const Operation op : {Operation::move_all, Operation::move_event, Operation::copy_all}) {
+        for (rlim_t limit = 4096; limit <= 98304; limit += 16384) {
+            make_files();
+            const std::string failure = test::with_file_size_limit(limit, [&] { return run(op).failure; });
+            if (!failure.empty()) told += failure + "\n";
+        }
+    }
+    ASSERT_FALSE(told.empty()) << "no transfer met the limit";
+    std::istringstream lines(told);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_NE(line.find("The disk is full"), std::string::npos) << line;
+        EXPECT_EQ(line.find("input/output"), std::string::npos) << line;
+    }
+}
 
 TEST_F(TransferFaults, AnIoErrorOrFullDiskAnywhereInTheCommitIsToldAsTheFilesShowIt) {
     FaultCounts counts;

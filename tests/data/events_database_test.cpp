@@ -116,6 +116,29 @@ const std::string& damaged_source() {
     return file;
 }
 
+// A remembered database whose table definitions cannot be read is named in sentences that
+// each end once.
+TEST(EventsStartUp, ARememberedDatabaseWithDamagedTableDefinitionsIsNamedInWholeSentences) {
+    TempFolder data;
+    const std::string damaged = data.folder() + "Mine.zod.mdb";
+    test::make_events_database(damaged, {"Events"})->close();
+    {
+        const std::string bytes = bytes_of(damaged);
+        std::fstream out(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(bytes.find("CREATE TABLE") + 2));
+        out.put('X');
+    }
+    EventWorld world(data.str());
+    world.options.path = data.folder();
+    world.options.name = "Mine.zod.mdb";
+    world.options.table = "Events";
+    world.store.open_events_database_at_start();
+    ASSERT_EQ(world.messages.shown().size(), 1u);
+    const std::string& said = world.messages.last().text;
+    EXPECT_NE(said.find("the definitions of its tables cannot be read"), std::string::npos) << said;
+    for (const char* doubled : {"..", ").)", ".)."}) EXPECT_EQ(said.find(doubled), std::string::npos) << said;
+}
+
 TEST(EventsStartUp, ADamagedRememberedDatabaseIsNamedAndLeftAsItIs) {
     TempFolder data;
     TempFolder elsewhere;

@@ -8,6 +8,7 @@
 #include "events_fixture.h"
 #include "platform/db/data_folder_lock.h"
 #include "platform/runtime_error.h"
+#include "support/time_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,12 @@ TEST(FileChecks, TheWorkingCopyOfAWriteKilledPartWayGoesAtTheNextWriteUnderTheFo
     ::waitpid(ended, nullptr, 0);
     const std::string folder_at_name = record + ".tmp" + std::to_string(ended);
     fs::create_directory(folder_at_name);
+    // Nor is a file of such a name that holds something else than the record's lines.
+    const pid_t other = ::fork();
+    if (other == 0) ::_exit(0);
+    ::waitpid(other, nullptr, 0);
+    const std::string notes_at_name = record + ".tmp" + std::to_string(other);
+    write_bytes(notes_at_name, "my notes on the checks\n");
 
     // Without the folder's lock another program's process may be writing: left.
     record_sound_later(checks, file);
@@ -265,8 +272,32 @@ TEST(FileChecks, TheWorkingCopyOfAWriteKilledPartWayGoesAtTheNextWriteUnderTheFo
     EXPECT_FALSE(fs::exists(leftover));
     EXPECT_EQ(bytes_of(running), "a running process's copy");
     EXPECT_TRUE(fs::is_directory(folder_at_name));
+    EXPECT_EQ(bytes_of(notes_at_name), "my notes on the checks\n");
     EXPECT_TRUE(checks.unchanged_since_sound(file));
     EXPECT_EQ(record_lines(folder.folder()).size(), 61u);
+}
+
+// A named pipe where the record goes, or where a database file is, is never opened (a
+// reader would wait for a writer that never comes): there is no record, each file counts
+// as not checked, and the pipe is left as it is, never written over.
+TEST(FileChecks, ANamedPipeWhereTheRecordOrAFileIsCountsAsNoneAndStays) {
+    TempFolder folder;
+    const std::string file = folder.folder() + "Mine.zod.mdb";
+    test::make_events_database(file, {"Events"})->close();
+    const std::string record = folder.folder() + kFileChecksRecord;
+    const std::string pipe = folder.folder() + "Pipe.zod.mdb";
+    for (const std::string& path : {record, pipe}) ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    next_time_stamp();
+    const auto use = [&] {
+        const FileChecks checks(folder.str());
+        record_sound_later(checks, file);
+        record_sound_later(checks, pipe);
+        return std::pair{checks.unchanged_since_sound(file), checks.unchanged_since_sound(pipe)};
+    };
+    ASSERT_TRUE(test::done_within(std::chrono::seconds(10), use)) << "waited on a named pipe";
+    EXPECT_EQ(use(), std::pair(false, false));
+    EXPECT_FALSE(database_file_state(pipe).has_value());
+    for (const std::string& path : {record, pipe}) EXPECT_TRUE(fs::is_fifo(fs::symlink_status(path))) << path;
 }
 
 // The opens skip the check for a file exactly as it was checked, and check again after

@@ -5,11 +5,14 @@
 #include "data/option_database.h"
 #include "data/reference_fixtures.h"
 #include "options_fixture.h"
+#include "support/time_limit.h"
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -82,11 +85,10 @@ TEST(OpenTimeChange, AnyFailureShowsQz5AndEndsTheProgram) {
     }
 }
 
-// A missing reference database names the file and the command that builds it before
-// the program stops: the option and place databases as the other three.
-TEST(OpenReferenceDatabases, MissingFileNamesTheFileAndTheBuildCommand) {
-    using Opener = std::function<void(ReferenceDatabases&, Messages&, const std::string&)>;
-    const std::pair<Opener, const char*> cases[] = {
+// The start-up's opening of each reference database, with the file it opens.
+using Opener = std::function<void(ReferenceDatabases&, Messages&, const std::string&)>;
+const std::vector<std::pair<Opener, const char*>>& start_up_openers() {
+    static const std::vector<std::pair<Opener, const char*>> openers = {
         {[](ReferenceDatabases&, Messages& m, const std::string& f) {
              testing::Options options;
              open_option_database(options.state(), m, f);
@@ -98,7 +100,13 @@ TEST(OpenReferenceDatabases, MissingFileNamesTheFileAndTheBuildCommand) {
         {[](ReferenceDatabases& d, Messages& m, const std::string& f) { open_asteroid_database(d, m, f); },
          "asteroid.mdb"},
     };
-    for (const auto& [open, file] : cases) {
+    return openers;
+}
+
+// A missing reference database names the file and the command that builds it before
+// the program stops: the option and place databases as the other three.
+TEST(OpenReferenceDatabases, MissingFileNamesTheFileAndTheBuildCommand) {
+    for (const auto& [open, file] : start_up_openers()) {
         SCOPED_TRACE(file);
         TempFolder folder;
         RecordingMessages messages;
@@ -168,6 +176,15 @@ TEST(OpenReferenceDatabases, DamagedDatabasesAreNamedWithTheRebuildCommand) {
          "SQLite's check of the file reports"},
         {"a text file", "place.mdb", [](const std::string& f) { std::ofstream(f) << "not a database\n"; },
          "Unrecognized database format"},
+        {"a table definition damaged", "place.mdb",
+         [&](const std::string& f) {
+             many_places(f);
+             std::fstream out(f, std::ios::in | std::ios::out | std::ios::binary);
+             std::string bytes((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+             out.seekp(static_cast<std::streamoff>(bytes.find("CREATE TABLE") + 2));
+             out.put('X');
+         },
+         "the definitions of its tables cannot be read"},
         {"cut short", "place.mdb",
          [&](const std::string& f) {
              many_places(f);
@@ -189,8 +206,8 @@ TEST(OpenReferenceDatabases, DamagedDatabasesAreNamedWithTheRebuildCommand) {
          },
          "the table \"stars\" is missing"},
     };
-    using Opener = void (*)(ReferenceDatabases&, Messages&, std::string_view);
-    const std::map<std::string, Opener> openers = {{"asteroid.mdb", open_asteroid_database},
+    using DatabaseOpener = void (*)(ReferenceDatabases&, Messages&, std::string_view);
+    const std::map<std::string, DatabaseOpener> openers = {{"asteroid.mdb", open_asteroid_database},
                                                    {"outer3.mdb", open_outer3_database},
                                                    {"place.mdb", open_time_change},
                                                    {"stars.mdb", open_stars_database}};
@@ -207,6 +224,43 @@ TEST(OpenReferenceDatabases, DamagedDatabasesAreNamedWithTheRebuildCommand) {
         EXPECT_NE(m.text.find("\"" + std::string(c.file) + "\""), std::string::npos) << m.text;
         EXPECT_NE(m.text.find(c.fault), std::string::npos) << m.text;
         EXPECT_NE(m.text.find("./run.sh \"" + folder.path() + "\""), std::string::npos) << m.text;
+        // A description that ends its own sentence ends it once.
+        for (const char* doubled : {"..", ").)", ".)."}) EXPECT_EQ(m.text.find(doubled), std::string::npos) << m.text;
+    }
+}
+
+// Something other than a file where a reference database goes (a folder, a named pipe,
+// which a reader would wait on for ever) is named as what stands there, not as a file
+// that cannot be found, and left as it is.
+TEST(OpenReferenceDatabases, SomethingOtherThanAFileWhereADatabaseGoesIsNamedAndLeft) {
+    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> things[] = {
+        {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+        {"a named pipe", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+    };
+    for (const auto& [open, file] : start_up_openers()) {
+        for (const auto& [what, make] : things) {
+            SCOPED_TRACE(std::string(file) + ": " + what);
+            TempFolder folder;
+            const std::filesystem::path path = folder.file(file);
+            make(path);
+            const auto opened = [&] {
+                RecordingMessages messages;
+                ReferenceDatabases databases;
+                EXPECT_THROW(open(databases, messages, folder.path()), FatalError);
+                return messages;
+            };
+            ASSERT_TRUE(test::done_within(std::chrono::seconds(10), opened)) << "waited on what stands there";
+            const RecordingMessages messages = opened();
+            ASSERT_EQ(messages.shown().size(), 1u);
+            const Message& m = messages.last();
+            EXPECT_EQ(m.title, kMissingDatabaseTitle);
+            EXPECT_NE(m.text.find(std::string("stands ") + what + ", not a file"), std::string::npos) << m.text;
+            EXPECT_NE(m.text.find("VELMORAK leaves it as it is"), std::string::npos) << m.text;
+            EXPECT_EQ(m.text.find("Could not find file"), std::string::npos) << m.text;
+            EXPECT_EQ(m.text.find("is not in the data folder"), std::string::npos) << m.text;
+            EXPECT_NE(std::filesystem::symlink_status(path).type(), std::filesystem::file_type::regular) << "left";
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path))) << "left";
+        }
     }
 }
 

@@ -7,8 +7,11 @@
 #include "data/reference_fixtures.h"
 #include "data/reference_upgrade.h"
 #include "data/data_backup.h"
+#include "support/die_at_rename.h"
 #include "support/fault_vfs.h"
+#include "support/file_size_limit.h"
 #include "support/small_disk.h"
+#include "support/time_limit.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -18,6 +21,9 @@
 #include <functional>
 #include <csignal>
 #include <iterator>
+#include <sys/resource.h>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -209,7 +215,7 @@ TEST_F(DataFolderUpgrade, AFailedUpgradeLeavesTheFileAsItWas) {
     sql(shipped + "/stars.mdb", "CREATE TABLE notes (text TEXT); CREATE INDEX own_order ON notes (text);"
                                 "PRAGMA user_version = 2;");
     // What a kill during an earlier upgrade leaves behind.
-    { std::ofstream(data + "/stars.mdb.upgrading") << "half a file"; }
+    { std::ofstream(data + "/stars.mdb.upgrading") << std::string("SQLite format 3\0", 16) << "half a file"; }
     const std::string before = bytes_of(data + "/stars.mdb");
 
     const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
@@ -289,6 +295,7 @@ TEST_F(DataFolderUpgrade, ADamagedOrForeignFileIsLeftAsItIsNamedCopiedAsItIsAndN
         std::function<void(const std::string&)> spoil;
         FileUpgrade::Action action;
         const char* said;
+        bool holds_nothing = false;
     };
     const std::vector<Case> cases = {
         {"pages overwritten in the middle", "stars.mdb",
@@ -308,7 +315,13 @@ TEST_F(DataFolderUpgrade, ADamagedOrForeignFileIsLeftAsItIsNamedCopiedAsItIsAndN
         {"cut short", "place.mdb", [](const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); },
          FileUpgrade::Action::Damaged, "place.mdb: damaged (it is cut short"},
         {"emptied", "stars.mdb", [](const std::string& path) { fs::resize_file(path, 0); }, FileUpgrade::Action::Damaged,
-         "stars.mdb: damaged (it is empty)"},
+         "stars.mdb: damaged (it is empty)", true},
+        {"every byte zeroed", "place.mdb",
+         [](const std::string& path) {
+             const std::string zeros(fs::file_size(path), '\0');
+             std::ofstream(path, std::ios::binary | std::ios::trunc).write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+         },
+         FileUpgrade::Action::Damaged, "place.mdb: damaged (every byte of it is zero)", true},
         {"a database of another program", "stars.mdb",
          [](const std::string& path) {
              fs::remove(path);
@@ -343,11 +356,19 @@ TEST_F(DataFolderUpgrade, ADamagedOrForeignFileIsLeftAsItIsNamedCopiedAsItIsAndN
             EXPECT_NE(said.find(c.said), std::string::npos) << said;
             EXPECT_EQ(said.find("builds it again"), std::string::npos) << said;
             EXPECT_EQ(said.find("(the file is damaged)"), std::string::npos) << said;
-            // The file holds the user's entries: moved aside, never deleted.
-            EXPECT_NE(said.find("do not delete it"), std::string::npos) << said;
-            EXPECT_NE(said.find("Move it out of the data folder"), std::string::npos) << said;
-            EXPECT_NE(said.find("without your entries"), std::string::npos) << said;
-            EXPECT_EQ(said.find("delete it,"), std::string::npos) << said;
+            if (c.holds_nothing) {
+                // Nothing of the user's is in it: not said to hold the user's entries.
+                EXPECT_NE(said.find("It holds nothing: no entry of yours is in it."), std::string::npos) << said;
+                EXPECT_NE(said.find("Delete it, or move it out of the data folder"), std::string::npos) << said;
+                EXPECT_EQ(said.find("still holds"), std::string::npos) << said;
+                EXPECT_EQ(said.find("do not delete it"), std::string::npos) << said;
+            } else {
+                // The file holds the user's entries: moved aside, never deleted.
+                EXPECT_NE(said.find("do not delete it"), std::string::npos) << said;
+                EXPECT_NE(said.find("Move it out of the data folder"), std::string::npos) << said;
+                EXPECT_NE(said.find("without your entries"), std::string::npos) << said;
+                EXPECT_EQ(said.find("delete it,"), std::string::npos) << said;
+            }
             EXPECT_NE(said.find("No backup folder of the data folder holds a sound copy of it"), std::string::npos) << said;
             EXPECT_TRUE(bytes_of(path) == before);
             // The other file is upgraded; both are copied as they are, once.
@@ -500,24 +521,45 @@ TEST_F(DataFolderUpgrade, ADamagedUserFileAtTheCurrentVersionIsCopiedAsItIsAndAd
     }
 }
 
+// Spoils the first table definition of a database file: SQLite can no longer read it.
+void spoil_first_table_definition(const std::string& path) {
+    const std::string bytes = bytes_of(path);
+    const std::size_t at = bytes.find("CREATE TABLE");
+    ASSERT_NE(at, std::string::npos);
+    std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp(static_cast<std::streamoff>(at + 2));
+    out.put('X');
+}
+
 // The tabulated bodies hold nothing of the user's: a damaged file of them is replaced,
-// even one that does not open, and not copied.
-TEST_F(DataFolderUpgrade, ADamagedDeliveredFileNobodyEditsIsReplaced) {
+// even one that does not open, however it is damaged, and kept as it was in a backup folder.
+TEST_F(DataFolderUpgrade, ADamagedDeliveredFileNobodyEditsIsKeptAsItWasAndReplaced) {
     sql(shipped + "/outer3.mdb", "CREATE TABLE planets (day_number REAL, x REAL);"
                                  "INSERT INTO planets VALUES (625000.5, 1.5), (625100.5, 1.6);"
                                  "PRAGMA user_version = 1;");
+    const auto delivered_copy = [](const std::string& path) {
+        fs::copy_file(path.substr(0, path.rfind("/data/")) + "/reference/outer3.mdb", path);
+    };
     const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> spoilers = {
         {"not a database", [](const std::string& path) { std::ofstream(path, std::ios::trunc) << "planets\n"; }},
         {"cut short",
-         [](const std::string& path) {
-             fs::copy_file(path.substr(0, path.rfind("/data/")) + "/reference/outer3.mdb", path);
+         [&](const std::string& path) {
+             delivered_copy(path);
              fs::resize_file(path, fs::file_size(path) / 2);
          }},
-        {"emptied", [](const std::string& path) { std::ofstream(path, std::ios::trunc); }}};
+        {"emptied", [](const std::string& path) { std::ofstream(path, std::ios::trunc); }},
+        {"a table definition damaged at the current version",
+         [&](const std::string& path) {
+             delivered_copy(path);
+             spoil_first_table_definition(path);
+         }}};
     for (const auto& [what, spoil] : spoilers) {
         SCOPED_TRACE(what);
         fs::remove(data + "/outer3.mdb");
+        for (const auto& entry : fs::directory_iterator(data))
+            if (entry.is_directory()) fs::remove_all(entry.path());
         spoil(data + "/outer3.mdb");
+        const std::string damaged = bytes_of(data + "/outer3.mdb");
         const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
         const auto outer3 = std::find_if(upgrade.files.begin(), upgrade.files.end(),
                                          [](const FileUpgrade& f) { return f.file == "outer3.mdb"; });
@@ -526,11 +568,13 @@ TEST_F(DataFolderUpgrade, ADamagedDeliveredFileNobodyEditsIsReplaced) {
         EXPECT_NE(outer3->summary().find("outer3.mdb: damaged ("), std::string::npos) << outer3->summary();
         EXPECT_NE(outer3->summary().find("replaced by the delivered file of version 1"), std::string::npos);
         EXPECT_TRUE(bytes_of(data + "/outer3.mdb") == bytes_of(shipped + "/outer3.mdb"));
-        for (const auto& entry : fs::directory_iterator(data)) {
-            if (entry.is_directory()) {
-                EXPECT_FALSE(fs::exists(entry.path() / "outer3.mdb"));
-            }
-        }
+        ASSERT_FALSE(outer3->kept_in.empty()) << outer3->summary();
+        EXPECT_NE(outer3->summary().find("The damaged file was kept as it was in \"" + outer3->kept_in + "\""),
+                  std::string::npos)
+            << outer3->summary();
+        EXPECT_TRUE(bytes_of(data + "/" + outer3->kept_in + "/outer3.mdb") == damaged);
+        // Once replaced, nothing more is said.
+        EXPECT_FALSE(upgrade_data_folder(data, shipped, kNow, false).anything_to_say());
     }
 }
 
@@ -596,6 +640,7 @@ TEST_F(DataFolderUpgrade, ADiskThatFillsIsSaidToBeFullWhereverTheUpgradeFillsIt)
         EXPECT_EQ(said->find("CHANGED"), std::string::npos) << *said;
     }
 }
+
 
 TEST_F(DataFolderUpgrade, AStartKilledAtAnySyncPointLeavesEachFileOldOrUpgradedAndTheNextStartNamesItsBackup) {
     edit_as_the_user();
@@ -698,6 +743,43 @@ TEST_F(DataFolderUpgrade, AFullDiskOrIoErrorIsSaidInPlainWordsAndTheNextStartMak
     }
 }
 
+// A disk that fills as the upgrade writes: a file-size limit stands in for it, which SQLite
+// reports as an input/output error (the system's error says the file has no more room).
+// Wherever it stops the upgrade, the message says the disk is full.
+TEST_F(DataFolderUpgrade, ADiskThatFillsAsTheUpgradeWritesIsSaidToBeFull) {
+    edit_as_the_user();
+    // A version that adds a field of some 200 bytes to every star: the merge makes the file
+    // larger by some 400 kB.
+    sql(shipped + "/stars.mdb", "ALTER TABLE stars ADD COLUMN notes TEXT; UPDATE stars SET notes = hex(randomblob(100));");
+    stamp_shipped_file(shipped + "/stars.mdb", "stars.mdb");
+    sql(shipped + "/stars.mdb", "PRAGMA user_version = 2;");
+    const std::string pristine = folder.file("pristine");
+    fs::copy(data, pristine);
+    // From a limit that stops the backup copies to ones that stop only the merge.
+    const rlim_t largest = std::max(fs::file_size(data + "/stars.mdb"), fs::file_size(data + "/place.mdb"));
+    std::string told;
+    for (rlim_t limit = largest - 4096; limit <= largest + 400 * 1024; limit += 80 * 1024) {
+        fs::remove_all(data);
+        fs::copy(pristine, data);
+        told += test::with_file_size_limit(limit, [&] {
+            RecordingMessages messages;
+            upgrade_reference_databases(messages, data, shipped);
+            std::string text;
+            for (const Message& shown : messages.shown())
+                if (shown.text.find("not upgraded") != std::string::npos) text += shown.text + "\n";
+            return text;
+        });
+    }
+    // The merge itself, not only the backup's copies, met the limit.
+    ASSERT_NE(told.find("stars.mdb: not upgraded (the disk is full); the file is as it was"), std::string::npos) << told;
+    EXPECT_EQ(told.find("input/output"), std::string::npos) << told;
+    std::istringstream lines(told);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(": not upgraded (") != std::string::npos) {
+            EXPECT_NE(line.find("the disk is full"), std::string::npos) << line;
+        }
+}
+
 TEST_F(DataFolderUpgrade, AnIoErrorOrFullDiskAtAnyStepLeavesEachFileAsItWasOrUpgradedAsTold) {
     edit_as_the_user();
     const std::string pristine = folder.file("pristine");
@@ -767,21 +849,55 @@ TEST_F(DataFolderUpgrade, AWriteAnotherProgramLeftUnfinishedIsRolledBackBeforeTh
     EXPECT_EQ(content_version(data + "/stars.mdb"), 1);
 }
 
+// What a killed upgrade leaves under its working names: part of a database copy, the
+// journal of SQLite's work on it (its header's magic still zero), a record of its backup.
+const std::string kPartOfACopy = std::string("SQLite format 3\0", 16) + "and part of the pages";
+const std::string kJournal = std::string(12, '\0') + "and the pages it keeps";
+const std::string kBackupRecordText = "backup 2026 12 14  6 30 5\nstars.mdb\t1234 5678\n";
+
+// The clean-up removes what an upgrade that ended part-way left, and names it; what a
+// running process writes, and any file of such a name holding something else, stays.
 TEST_F(DataFolderUpgrade, WorkingFilesOfALiveProcessAreLeftAndThoseOfAnEndedOneRemoved) {
     const pid_t ended = ::fork();
     if (ended == 0) ::_exit(0);
     ::waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended);
     const std::string live = data + "/place.mdb.upgrading-" + std::to_string(::getppid());
-    const std::vector<std::string> gone = {data + "/stars.mdb.upgrading-" + std::to_string(ended),
-                                           data + "/stars.mdb.upgrading-" + std::to_string(ended) + "-journal",
-                                           data + "/place.mdb.copying", data + "/stars.mdb.upgrading",
-                                           data + "/upgrade backup.txt.copying-" + std::to_string(ended)};
-    for (const std::string& path : gone) std::ofstream(path) << "left by a killed start";
+    const std::vector<std::pair<std::string, std::string>> gone = {
+        {"stars.mdb.upgrading-" + dead, kPartOfACopy},
+        {"stars.mdb.upgrading-" + dead + "-journal", kJournal},
+        {"place.mdb.copying", ""},
+        {"outer3.mdb.copying-" + dead, kPartOfACopy},
+        {"stars.mdb.upgrading", kPartOfACopy},
+        {"asteroid.mdb.upgrading-" + dead + "-journal", kJournal},
+        {"upgrade backup.txt.copying-" + dead, kBackupRecordText},
+        {"upgrade backup.txt.copying-" + dead + "0", kBackupRecordText.substr(0, 30)}};
+    const std::vector<std::pair<std::string, std::string>> kept = {
+        {"place.mdb.upgrading-" + dead, "the user's notes"},
+        {"place.mdb.upgrading-" + dead + "-journal", "the user's journal"},
+        {"option.mdb.copying-" + dead, "SQLite format 2"},
+        {"upgrade backup.txt.copying", "a list of the user's\nwithout tabs\n"}};
+    for (const auto& [name, bytes] : gone) std::ofstream(data + "/" + name, std::ios::binary) << bytes;
+    for (const auto& [name, bytes] : kept) std::ofstream(data + "/" + name, std::ios::binary) << bytes;
     std::ofstream(live) << "another process's copy";
     std::ofstream(live + "-journal") << "its journal";
     const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
     for (const FileUpgrade& file : upgrade.files) EXPECT_EQ(file.action, FileUpgrade::Action::Upgraded) << file.summary();
-    for (const std::string& path : gone) EXPECT_FALSE(fs::exists(path)) << path;
+    const std::string said = upgrade.summary();
+    for (const auto& [name, bytes] : gone) {
+        EXPECT_FALSE(fs::exists(data + "/" + name)) << name;
+        // Named, but for a journal that went with its working file.
+        if (name != "stars.mdb.upgrading-" + dead + "-journal") {
+            EXPECT_NE(said.find("\"" + name + "\""), std::string::npos) << name << "\n" << said;
+        }
+    }
+    EXPECT_NE(said.find("The working files of an earlier upgrade that was stopped part-way were removed: "),
+              std::string::npos)
+        << said;
+    for (const auto& [name, bytes] : kept) {
+        EXPECT_EQ(bytes_of(data + "/" + name), bytes) << name;
+        EXPECT_EQ(said.find(name + "\""), std::string::npos) << name << "\n" << said;
+    }
     EXPECT_EQ(bytes_of(live), "another process's copy");
     EXPECT_EQ(bytes_of(live + "-journal"), "its journal");
 }
@@ -813,6 +929,96 @@ TEST_F(DataFolderUpgrade, RemovesOnlyWhatTheProgramLeftAndSaysWhichBackupFolderW
     const std::string said = upgrade.summary();
     EXPECT_NE(said.find("\"backup 2026 12 13  8 0 0 (unfinished)\""), std::string::npos) << said;
     EXPECT_EQ(said.find("my charts"), std::string::npos) << said;
+}
+
+// A start killed as its backup folder was to take its dated name leaves no whole copy
+// unnamed: the next start removes the folder, still marked as the backup's own, and says so.
+TEST_F(DataFolderUpgrade, AStartKilledAsItsBackupFolderTakesItsNameLeavesNothingUnnamed) {
+    edit_as_the_user();
+    const std::string stars_before = bytes_of(data + "/stars.mdb");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (!test::die_at_first_rename()) ::_exit(3);
+        upgrade_data_folder(data, shipped, kNow, false);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) GTEST_SKIP() << "this system offers no system-call filter";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << "killed at the rename";
+    ASSERT_TRUE(fs::is_directory(data + "/backup 2026 12 14  6 30 5 (unfinished)"));
+    EXPECT_TRUE(bytes_of(data + "/stars.mdb") == stars_before);
+
+    RecordingMessages messages;
+    upgrade_reference_databases(messages, data, shipped);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    const std::string said = messages.last().text;
+    EXPECT_NE(said.find("\"backup 2026 12 14  6 30 5 (unfinished)\""), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(data + "/backup 2026 12 14  6 30 5 (unfinished)"));
+    EXPECT_EQ(backup_folders(data), 1u);
+    EXPECT_EQ(star("star_name", "hd_number = 87901"), "Cor Leonis");
+}
+
+// Something other than a file where a data file or the record of the upgrade's backup
+// goes is never opened (a named pipe would hold the start for ever) nor written over. A
+// data file: the upgrade goes on as when it is missing, never calling it "not upgraded",
+// and the start-up names what stands there. The record: no file is upgraded without it,
+// and the message names what stands there.
+TEST_F(DataFolderUpgrade, WhatStandsWhereAFileGoesIsNeverOpenedAndIsNamed) {
+    edit_as_the_user();
+    const std::string record = data + "/upgrade backup.txt";
+    ASSERT_EQ(::mkfifo(record.c_str(), 0644), 0);
+    const std::string stars_before = bytes_of(data + "/stars.mdb");
+    ASSERT_TRUE(test::done_within(std::chrono::seconds(20), [&] {
+        RecordingMessages messages;
+        upgrade_reference_databases(messages, data, shipped);
+    })) << "waited on the named pipe";
+    RecordingMessages messages;
+    upgrade_reference_databases(messages, data, shipped);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.last().title, kReferenceNotUpgradedTitle);
+    EXPECT_NE(messages.last().text.find("a named pipe stands where \"upgrade backup.txt\" goes"), std::string::npos)
+        << messages.last().text;
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(record)));
+    EXPECT_TRUE(bytes_of(data + "/stars.mdb") == stars_before);
+    fs::remove(record);
+
+    // A folder where place.mdb goes, a named pipe where stars.mdb goes.
+    fs::remove(data + "/place.mdb");
+    fs::create_directory(data + "/place.mdb");
+    fs::remove(data + "/stars.mdb");
+    ASSERT_EQ(::mkfifo((data + "/stars.mdb").c_str(), 0644), 0);
+    const auto start = [&] {
+        RecordingMessages told;
+        upgrade_reference_databases(told, data, shipped);
+        for (const auto open : {open_time_change, open_stars_database}) {
+            ReferenceDatabases databases;
+            EXPECT_THROW(open(databases, told, data), FatalError);
+        }
+        return told;
+    };
+    ASSERT_TRUE(test::done_within(std::chrono::seconds(20), start)) << "waited on the named pipe";
+    const RecordingMessages told = start();
+    ASSERT_EQ(told.shown().size(), 2u) << told.shown().front().text;
+    for (const auto& [shown, what] : {std::pair{told.shown()[0], "a folder"}, std::pair{told.shown()[1], "a named pipe"}}) {
+        EXPECT_EQ(shown.title, kMissingDatabaseTitle);
+        EXPECT_NE(shown.text.find(std::string("stands ") + what + ", not a file"), std::string::npos) << shown.text;
+        EXPECT_EQ(shown.text.find("not upgraded"), std::string::npos) << shown.text;
+    }
+    EXPECT_TRUE(fs::is_directory(data + "/place.mdb"));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(data + "/stars.mdb")));
+}
+
+// Two damaged files are two: the message says so.
+TEST_F(DataFolderUpgrade, TwoDamagedFilesAreToldAsSome) {
+    upgrade_data_folder(data, shipped, kNow, false);
+    spoil_first_table_definition(data + "/stars.mdb");
+    spoil_first_table_definition(data + "/place.mdb");
+    RecordingMessages messages;
+    upgrade_reference_databases(messages, data, shipped);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.last().title, kReferenceDamagedTitle);
+    EXPECT_TRUE(messages.last().text.starts_with("Some data files of this folder are damaged:")) << messages.last().text;
 }
 
 TEST_F(DataFolderUpgrade, TellsItsProgressFromTheFirstStepToItsEnd) {

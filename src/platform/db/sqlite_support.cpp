@@ -2,6 +2,10 @@
 
 #include "platform/db/sqlite_support.h"
 
+#include "platform/db/disk_full.h"
+
+#include <cerrno>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -130,6 +134,8 @@ FileIdentity file_identity(const std::string& path) {
 }
 
 void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
+    // Taken before anything else runs: the error of the system call that failed.
+    const int last_errno = errno;
     const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     const std::string file = db ? file_of(db) : std::string(context);
     const int primary = rc & 0xFF;
@@ -162,6 +168,9 @@ void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
     case SQLITE_FULL:
         fail(disk_or_io_error, "The disk is full: nothing was written to '" + file + "' (" + message + ").");
     case SQLITE_IOERR:
+        // A disk that fills only as the write is put on it (a sync of delayed writes) is full.
+        if (disk_found_full(db, last_errno))
+            fail(disk_or_io_error, "The disk is full: nothing was written to '" + file + "' (" + message + ").");
         fail(disk_or_io_error, "Disk or input/output error on '" + file + "' (" + message + ").");
     default:
         break;

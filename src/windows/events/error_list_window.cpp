@@ -1,6 +1,7 @@
 #include "windows/events/error_list_window.h"
 
 #include "common/entry_validation.h"
+#include "data/data_backup.h"
 
 #include <QCloseEvent>
 #include <QListWidget>
@@ -13,7 +14,10 @@ namespace velmorak {
 
 void set_window_background(QWidget& window, const std::string& file) {
     QPixmap picture;
-    if (!picture.load(QString::fromStdString(file))) return;
+    // Read only from a file: a named pipe of the picture's name would hold the window for ever.
+    const std::optional<std::string> bytes = read_whole_file(file);
+    if (!bytes || !picture.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<uint>(bytes->size())))
+        return;
     QPalette palette = window.palette();
     palette.setBrush(QPalette::Window, QBrush(picture));
     window.setPalette(palette);

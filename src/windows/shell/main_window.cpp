@@ -1,5 +1,7 @@
 #include "windows/shell/main_window.h"
 
+#include "data/data_backup.h"
+
 #include "windows/charts/chart_commands.h"
 #include "windows/shell/menu_mnemonics.h"
 #include "windows/shell/window_fit.h"
@@ -553,7 +555,10 @@ void MainWindow::fill_house_system_lists(const std::string& polar) {
 
 void MainWindow::reload_background() {
     QPixmap picture;
-    if (picture.load(data_folder().filePath(kBackgroundPicture))) {
+    // Read only from a file: a named pipe of the picture's name would hold the window for ever.
+    const std::optional<std::string> bytes =
+        read_whole_file(std::filesystem::path(shell_.program().data_folder) / kBackgroundPicture);
+    if (bytes && picture.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<uint>(bytes->size()))) {
         background_ = picture;
         update();
     }

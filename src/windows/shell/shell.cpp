@@ -187,6 +187,11 @@ void Shell::start() {
     chart_window();  // the destination "Chart" exists before any drawing
     StartupSteps steps;
     steps.lock_data_folder = [&] { velmorak::lock_data_folder(p.data_folder_lock, p.messages, p.data_folder); };
+    steps.name_what_stands_in_place_of_own_files = [&] {
+        velmorak::tell_what_stands_in_place_of_own_files(p.messages, p.data_folder);
+    };
+    // A damaged tabulated database is replaced from the delivered files as it is opened.
+    p.reference_databases.shipped_folder = shipped_reference_folder();
     steps.upgrade_reference_databases = [&] {
         // Shown from the upgrade's first step: an old folder's first start takes seconds.
         UpgradeProgressWindow progress;

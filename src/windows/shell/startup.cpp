@@ -25,6 +25,7 @@ void initialise_chart_slots(ChartSlots& slots) {
 
 void run_startup_sequence(const StartupSteps& steps, ChartSlots& slots, bool& print_to_printer) {
     run_startup_step(steps.lock_data_folder);
+    run_startup_step(steps.name_what_stands_in_place_of_own_files);
     initialise_chart_slots(slots);
     run_startup_step(steps.upgrade_reference_databases);
     run_startup_step(steps.open_option_database);

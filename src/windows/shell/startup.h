@@ -24,6 +24,8 @@ using FixedPointSigils = std::array<std::string, 12>;
 // they run. Each may be empty.
 struct StartupSteps {
     std::function<void()> lock_data_folder;  // before anything of the data folder is read
+    // Names what stands where the program keeps files of its own (a named pipe, a folder).
+    std::function<void()> name_what_stands_in_place_of_own_files;
     std::function<void()> upgrade_reference_databases;  // before any database is opened
     std::function<void()> open_option_database;
     std::function<void()> open_events_database_at_start;

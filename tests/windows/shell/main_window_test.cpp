@@ -105,13 +105,13 @@ TEST(Startup, StepsRunInOrderAndNoFileOfTheFolderGoes) {
     std::vector<std::string> log;
     bool print_to_printer = false;
     auto step = [&](const char* name) { return [&log, name] { log.push_back(name); }; };
-    StartupSteps steps{step("lock"), step("upgrade"), step("options"), step("events"),   [&] { log.push_back(print_to_printer ? "places, printer on" : "places"); },
+    StartupSteps steps{step("lock"), step("own files"), step("upgrade"), step("options"), step("events"),   [&] { log.push_back(print_to_printer ? "places, printer on" : "places"); },
                        step("colours"), step("outer3"),   step("asteroids"),
                        step("stars"),   step("catalogue"), step("sigils"), step("main window")};
     ChartSlots slots;
     slots.active_slot = 3;
     run_startup_sequence(steps, slots, print_to_printer);
-    EXPECT_EQ(log, (std::vector<std::string>{"lock", "upgrade", "options", "events", "places, printer on", "colours",
+    EXPECT_EQ(log, (std::vector<std::string>{"lock", "own files", "upgrade", "options", "events", "places, printer on", "colours",
                                              "outer3", "asteroids", "stars", "catalogue", "sigils", "main window"}));
     EXPECT_TRUE(print_to_printer);
     EXPECT_EQ(slots.active_slot, 1);

@@ -1,0 +1,67 @@
+#pragma once
+// The program started as a user starts it, in a process of its own: the start-up probe
+// (app/main.cpp linked with tests/support/start_probe.cpp) run in a data folder, given a
+// time to reach its main window and killed when it has not ended by then, so that a
+// start that would wait for ever fails its test instead of holding it.
+
+#include "support/time_limit.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace velmorak::test {
+
+struct ProgramStart {
+    bool ended_in_time = false;       // false: killed at the time-out
+    bool main_window_shown = false;
+    std::vector<std::string> titles;  // of the messages it showed, in order
+    std::vector<std::string> texts;
+};
+
+// Starts the probe in `folder` and waits at most `limit` for it to end.
+inline ProgramStart start_program_in(const std::filesystem::path& folder,
+                                     std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const std::filesystem::path report = folder.parent_path() / (folder.filename().string() + ".probe.txt");
+    std::filesystem::remove(report);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        if (::chdir(folder.c_str()) != 0) ::_exit(126);
+        ::setenv("VELMORAK_PROBE_REPORT", report.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::execl(VELMORAK_START_PROBE, VELMORAK_START_PROBE, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ProgramStart start;
+    int status = 0;
+    start.ended_in_time = wait_within(child, limit, status);
+    std::ifstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        if (line == "shown") start.main_window_shown = true;
+        if (!line.starts_with("message ")) continue;
+        const std::size_t tab = line.find('\t');
+        start.titles.push_back(line.substr(8, tab - 8));
+        std::string text;
+        for (std::size_t i = tab + 1; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 'n') {
+                text += '\n';
+                ++i;
+            } else {
+                text += line[i];
+            }
+        }
+        start.texts.push_back(text);
+    }
+    std::filesystem::remove(report);
+    return start;
+}
+
+}  // namespace velmorak::test

@@ -1,0 +1,131 @@
+// What stands in the data folder at a start, met by the program itself started as a user
+// starts it: nothing there holds the start for ever, and a damaged data file is kept as it
+// was and named, or, where nothing of the user's is in it, replaced by the delivered one.
+
+#include "platform/db/db_fixture.h"
+#include "support/program_start.h"
+#include "windows/shell/shell_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace velmorak {
+namespace {
+
+namespace fs = std::filesystem;
+using test::have_test_data;
+using test::kNoTestData;
+using test::start_program_in;
+
+std::string bytes_of(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool is_named_pipe(const fs::path& path) { return fs::is_fifo(fs::symlink_status(path)); }
+
+// The folders of a data folder.
+std::vector<fs::path> folders_of(const fs::path& data) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(data))
+        if (entry.is_directory()) found.push_back(entry.path());
+    return found;
+}
+
+// The delivered files, as the program finds them beside its own folder.
+fs::path delivered_file(const std::string& name) { return fs::path(VELMORAK_START_PROBE).parent_path().parent_path() / "reference" / name; }
+
+// Named pipes where the program keeps its record of checked files, the record of an
+// upgrade's backup and the main window's picture: a reader of any of them would wait for a
+// writer that never comes. The start goes on without them, names the two records, and
+// leaves all three as they are.
+TEST(StartUpFiles, ANamedPipeWhereTheProgramKeepsAFileNeverHoldsTheStart) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::TestDataFolder folder("velmorak_pipes_");
+    const fs::path data = folder.path();
+    for (const char* name : {"checked_files.txt", "upgrade backup.txt", "back_colour.jpg"})
+        ASSERT_EQ(::mkfifo((data / name).c_str(), 0644), 0) << name;
+
+    const test::ProgramStart start = start_program_in(data);
+    ASSERT_TRUE(start.ended_in_time) << "the start waited on a named pipe";
+    EXPECT_TRUE(start.main_window_shown);
+    ASSERT_EQ(start.texts.size(), 1u);
+    const std::string& said = start.texts[0];
+    EXPECT_EQ(start.titles[0], "VELMORAK");
+    EXPECT_NE(said.find("\"checked_files.txt\" is a named pipe"), std::string::npos) << said;
+    EXPECT_NE(said.find("\"upgrade backup.txt\" is a named pipe"), std::string::npos) << said;
+    EXPECT_NE(said.find(data.string()), std::string::npos) << said;
+    for (const char* name : {"checked_files.txt", "upgrade backup.txt", "back_colour.jpg"})
+        EXPECT_TRUE(is_named_pipe(data / name)) << name << " left as it is";
+}
+
+// A damaged outer-planet file whose damage only SQLite's check of its pages finds (the
+// upgrade, which replaces a file whose definitions cannot be read, does not look at its
+// pages): it is kept as it was in a backup folder and replaced by the delivered file, and the
+// start goes on to the main window, having said so.
+TEST(StartUpFiles, ADamagedTabulatedFileIsKeptAsItWasAndReplacedByTheDeliveredOne) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::TestDataFolder folder("velmorak_tabulated_", {"option.mdb", "outer3.mdb"});
+    const fs::path data = folder.path();
+    const std::string outer3 = (data / "outer3.mdb").string();
+    const std::vector<int> pages = db::testing::leaf_pages(outer3, "planets");
+    ASSERT_GT(pages.size(), 4u);
+    db::testing::overwrite_page(outer3, 0, pages[pages.size() / 2]);
+    const std::string damaged = bytes_of(outer3);
+
+    const test::ProgramStart start = start_program_in(data);
+    ASSERT_TRUE(start.ended_in_time);
+    EXPECT_TRUE(start.main_window_shown);
+    ASSERT_EQ(start.texts.size(), 1u);
+    const std::string& said = start.texts[0];
+    EXPECT_EQ(start.titles[0], "VELMORAK - DAMAGED DATA FILES");
+    EXPECT_TRUE(bytes_of(outer3) == bytes_of(delivered_file("outer3.mdb")));
+    const std::vector<fs::path> backups = folders_of(data);
+    ASSERT_EQ(backups.size(), 1u) << said;
+    EXPECT_TRUE(bytes_of(backups[0] / "outer3.mdb") == damaged);
+    EXPECT_NE(said.find("\"outer3.mdb\" in the data folder " + data.string() + " was damaged"), std::string::npos) << said;
+    EXPECT_NE(said.find("kept as it was in \"" + backups[0].filename().string() + "\""), std::string::npos) << said;
+    EXPECT_EQ(said.find("delete it"), std::string::npos) << said;
+}
+
+// A star file whose damage only SQLite's check of its pages finds at the start: the start
+// ends naming it, with a copy of it as it is kept in a backup folder, once: a second start
+// names the same copy and makes no other.
+TEST(StartUpFiles, ADamagedStarFileIsCopiedAsItIsOnceAndTheCopyNamed) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::TestDataFolder folder("velmorak_damaged_stars_", {"option.mdb", "stars.mdb"});
+    const fs::path data = folder.path();
+    const std::string stars = (data / "stars.mdb").string();
+    const std::vector<int> pages = db::testing::leaf_pages(stars, "stars");
+    ASSERT_GT(pages.size(), 4u);
+    db::testing::overwrite_page(stars, 0, pages[pages.size() / 2]);
+    const std::string damaged = bytes_of(stars);
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("start " + std::to_string(run + 1));
+        const test::ProgramStart start = start_program_in(data);
+        ASSERT_TRUE(start.ended_in_time);
+        EXPECT_FALSE(start.main_window_shown);
+        ASSERT_FALSE(start.texts.empty());
+        const std::string& said = start.texts.back();
+        EXPECT_EQ(start.titles.back(), "VELMORAK - DATABASE DAMAGED") << said;
+        const std::vector<fs::path> backups = folders_of(data);
+        ASSERT_EQ(backups.size(), 1u) << said;
+        EXPECT_TRUE(bytes_of(backups[0] / "stars.mdb") == damaged);
+        EXPECT_NE(said.find("A copy of it as it is was kept in \"" + backups[0].filename().string() + "\"."),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("do not delete it"), std::string::npos) << said;
+        EXPECT_EQ(said.find(".."), std::string::npos) << said;
+        EXPECT_TRUE(bytes_of(stars) == damaged);
+    }
+}
+
+}  // namespace
+}  // namespace velmorak
