@@ -1,7 +1,8 @@
 // The event database tools on full-size tables: moving every event of a 10,000-event
-// table into a table of another file (one transaction over both files), and reading
-// the event search list of a 20,000-event table. Targets: the move under 1 s, the
-// list under 100 ms.
+// table into a table of another file (one transaction over both files), deleting the
+// 10,000 events a list shows (each checked against its line, in one unit), and reading
+// the event search list of a 20,000-event table. Targets: the move and the deletion
+// under 1 s each, the list under 100 ms.
 
 #include "data/event_record.h"
 #include "data/event_search_list.h"
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -70,6 +72,24 @@ void BM_MoveAllAcrossTwoFiles(benchmark::State& state) {
     state.SetLabel("move all of 10,000 events into another file");
 }
 BENCHMARK(BM_MoveAllAcrossTwoFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DeleteAllOf10000ListedEvents(benchmark::State& state) {
+    const fs::path file = bench_folder() / "Delete.zod.mdb";
+    const TransferSide side{bench_folder().string() + "/", "Delete.zod.mdb", "Events"};
+    long deleted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        make_table(file, 10000);
+        EventTransfer transfer;
+        const std::vector<TransferLine> shown = transfer.events(side).lines;
+        state.ResumeTiming();
+        deleted = transfer.delete_all(side, shown).transferred;
+        transfer.close();
+    }
+    if (deleted != 10000) state.SkipWithError("not every listed event deleted");
+    state.SetLabel("delete all of 10,000 listed events");
+}
+BENCHMARK(BM_DeleteAllOf10000ListedEvents)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SearchListOf20000Events(benchmark::State& state) {
     const fs::path file = bench_folder() / "Search.zod.mdb";

@@ -150,10 +150,10 @@ std::string EventStore::delete_refusal(const std::string& bookmark) const {
     }
 }
 
-std::string changed_since_shown(const std::string& table, const std::string& advice) {
+std::string changed_since_shown(const std::string& table, const std::string& advice, const std::string& not_done) {
     return "This event has been changed in the event table " + upper_case(table) +
            " since it was shown (in another window, or by another program): the record no longer holds what was "
-           "shown.\n\nNothing has been deleted. " + advice;
+           "shown.\n\n" + not_done + " " + advice;
 }
 
 bool EventStore::delete_entry_event() {

@@ -78,9 +78,11 @@ public:
     virtual LocalDateTime local_now() { return local_date_time_now(); }
 };
 
-// What a delete says of an event whose record in `table` has changed since the user was
-// shown it (nothing is deleted), with `advice` on how to see it as it is now.
-std::string changed_since_shown(const std::string& table, const std::string& advice);
+// What a delete (or a copy or move: `not_done` says what was not done) says of an event
+// whose record in `table` has changed since the user was shown it, with `advice` on how
+// to see it as it is now.
+std::string changed_since_shown(const std::string& table, const std::string& advice,
+                                const std::string& not_done = "Nothing has been deleted.");
 
 // True when a name typed by the user is only a name: no folder separator, no drive
 // colon, not "." or "..". Used for database and table names.

@@ -56,6 +56,10 @@ template <typename Value>
 std::string line_text(const Value& value) {
     return value(0) + ", " + value(1) + ", " + value(2) + ", " + value(3);
 }
+// The line of the record a record set is on.
+std::string line_of(const db::Recordset& record) {
+    return line_text([&](std::size_t i) { return record.get(listed_fields()[i]).text_or_empty(); });
+}
 
 // Thrown by a whole-table run's progress to end the reading when the user cancels.
 struct Cancelled {};
@@ -223,7 +227,7 @@ SideEvents EventTransfer::events(const TransferSide& side) {
     return result;
 }
 
-TransferResult EventTransfer::transfer(const TransferSide& from, const std::optional<db::Bookmark>& event,
+TransferResult EventTransfer::transfer(const TransferSide& from, const TransferLine* event,
                                        const TransferSide& to, bool move, const TransferProgress& progress) {
     // Both files are opened and checked before anything is written.
     auto source = open(from, true);
@@ -245,22 +249,29 @@ TransferResult EventTransfer::transfer(const TransferSide& from, const std::opti
         std::shared_ptr<db::Database> reader = source.database;
         if (reader == destination.database) reader = db::Database::open(reader->path());
         auto reading = reader->open_table(from.db_table);
+        // A move deletes from the source in the transaction that adds to the destination,
+        // and holds the source's write lock from before it reads the source to the commit:
+        // no other connection or program changes a record between its copy and its
+        // deletion, so the record deleted holds what was copied. A copy only adds.
+        std::optional<db::TwoFileTransaction> both;
+        std::optional<db::Transaction> one;
+        if (move) {
+            both.emplace(*destination.database, source.database->path());
+            both->hold(from.db_table);
+        } else {
+            one.emplace(*destination.database);
+        }
         if (event) {
             try {
-                reading->go_to(*event);
+                reading->go_to(event->bookmark);
             } catch (const RuntimeError& e) {
                 if (e.number() != error_number::invalid_bookmark) throw;
                 return outcome(TransferOutcome::source_event);
             }
+            // The event its line shows, or another by now: a record changed since the
+            // list was read is neither copied nor deleted.
+            if (line_of(*reading) != event->text) return outcome(TransferOutcome::source_changed);
         }
-        // A move deletes from the source in the transaction that adds to the
-        // destination; a copy only adds.
-        std::optional<db::TwoFileTransaction> both;
-        std::optional<db::Transaction> one;
-        if (move)
-            both.emplace(*destination.database, source.database->path());
-        else
-            one.emplace(*destination.database);
         const auto transfer_one = [&](std::span<const db::Value> values, const db::Bookmark& mark) {
             if (add_copy(values, *destination.table)) {
                 if (both) {
@@ -276,7 +287,7 @@ TransferResult EventTransfer::transfer(const TransferSide& from, const std::opti
         if (event) {
             std::vector<db::Value> values;
             for (const std::string& name : carried_fields()) values.push_back(reading->get(name));
-            transfer_one(values, *event);
+            transfer_one(values, event->bookmark);
         } else {
             const long total = reading->record_count();
             long done = 0;
@@ -301,37 +312,26 @@ TransferResult EventTransfer::transfer(const TransferSide& from, const std::opti
     return result;
 }
 
-TransferResult EventTransfer::copy_event(const TransferSide& from, const db::Bookmark& event, const TransferSide& to) {
-    TransferResult result = transfer(from, event, to, false, {});
+TransferResult EventTransfer::copy_event(const TransferSide& from, const TransferLine& event, const TransferSide& to) {
+    TransferResult result = transfer(from, &event, to, false, {});
     if (result.kept_back) result.outcome = TransferOutcome::duplicate;
     return result;
 }
 
-TransferResult EventTransfer::move_event(const TransferSide& from, const db::Bookmark& event, const TransferSide& to) {
-    TransferResult result = transfer(from, event, to, true, {});
+TransferResult EventTransfer::move_event(const TransferSide& from, const TransferLine& event, const TransferSide& to) {
+    TransferResult result = transfer(from, &event, to, true, {});
     if (result.kept_back) result.outcome = TransferOutcome::duplicate;
     return result;
 }
-
-namespace {
-
-// Every record of a table, in stored order.
-std::vector<db::Bookmark> all_events(db::Recordset& table) {
-    std::vector<db::Bookmark> marks;
-    table.read_all("", {}, [&](auto, const db::Bookmark& mark) { marks.push_back(mark); });
-    return marks;
-}
-
-}  // namespace
 
 TransferResult EventTransfer::copy_all(const TransferSide& from, const TransferSide& to,
                                        const TransferProgress& progress) {
-    return transfer(from, std::nullopt, to, false, progress);
+    return transfer(from, nullptr, to, false, progress);
 }
 
 TransferResult EventTransfer::move_all(const TransferSide& from, const TransferSide& to,
                                        const TransferProgress& progress) {
-    return transfer(from, std::nullopt, to, true, progress);
+    return transfer(from, nullptr, to, true, progress);
 }
 
 TransferResult EventTransfer::delete_event(const TransferSide& side, const TransferLine& line) {
@@ -342,10 +342,8 @@ TransferResult EventTransfer::delete_event(const TransferSide& side, const Trans
     try {
         // The record is deleted only while it is the event its line shows: one changed by
         // another window or program since the list was read stays.
-        deleted = opened.table->delete_as_shown(line.bookmark, [&](const db::Recordset& record, const db::Bookmark&) {
-            return line_text([&](std::size_t i) { return record.get(listed_fields()[i]).text_or_empty(); }) ==
-                   line.text;
-        });
+        deleted = opened.table->delete_as_shown(
+            line.bookmark, [&](const db::Recordset& record, const db::Bookmark&) { return line_of(record) == line.text; });
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& e) {
@@ -356,26 +354,34 @@ TransferResult EventTransfer::delete_event(const TransferSide& side, const Trans
     return done;
 }
 
-TransferResult EventTransfer::delete_all(const TransferSide& side) {
+TransferResult EventTransfer::delete_all(const TransferSide& side, std::span<const TransferLine> shown) {
     auto opened = open(side, true);
     if (opened.outcome != TransferOutcome::done) return refused(opened.outcome, opened.failure);
+    std::vector<db::Bookmark> marks;
+    marks.reserve(shown.size());
+    for (const TransferLine& line : shown) marks.push_back(line.bookmark);
+    // The events the list showed, each while its record still holds what its line shows,
+    // checked and deleted in one unit: what another program added or changed since the
+    // list was read stays, and nothing is written in between.
     TransferResult result;
-    std::vector<db::Bookmark> events;
+    std::vector<db::Bookmark> removed;
     try {
-        events = all_events(*opened.table);
-    } catch (const RuntimeError& e) {
-        return failed(e.description());
-    }
-    result.transferred = static_cast<long>(events.size());
-    for (const db::Bookmark& event : events) result.deleted.push_back(event.text());
-    try {
-        db::TwoFileTransaction tx(*opened.database, opened.database->path());
-        for (const db::Bookmark& event : events) tx.delete_record(event);
-        tx.commit();
+        opened.table->delete_as_shown(marks, [&](const db::Recordset& record, std::size_t i) {
+            if (line_of(record) != shown[i].text) return false;
+            removed.push_back(marks[i]);
+            result.deleted.push_back(marks[i].text());
+            ++result.transferred;
+            return true;
+        });
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& e) {
-        return read_back(e.description(), result, opened.database->path(), side.db_table, events, {}, {}, {});
+        return read_back(e.description(), result, opened.database->path(), side.db_table, removed, {}, {}, {});
+    }
+    try {
+        result.kept_back = opened.table->record_count();
+    } catch (const RuntimeError&) {
+        // The deletion is made; the list, read afresh, shows what stayed.
     }
     return result;
 }

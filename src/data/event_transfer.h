@@ -6,14 +6,17 @@
 // Each side of the window names a folder, an events database file and a table. The
 // transfers open the sides' databases on connections of their own, so the program's
 // active events table stays as it is while they work. Every operation is one
-// transaction: a move adds the event to the destination and deletes it from the source together (across two
-// files as one transaction over both), and a copy or move of a whole table either
-// transfers every event it can or, on a failure or a cancel, leaves both tables as
-// they were. After any failure the outcome is read back from the files before it is
-// told: an error reported after a commit that was final counts as done, with the
-// events it moved or deleted (so the program remembers where the moved ones went). An event whose surname, first name, event and
-// version the destination holds already stays where it is and is counted; the
-// destination keeps its own.
+// transaction: a move adds the event to the destination and deletes it from the source
+// together (across two files as one transaction over both, holding the source's write
+// lock from before it reads the event, so what it deletes is what it copied), and a copy
+// or move of a whole table either transfers every event it can or, on a failure or a
+// cancel, leaves both tables as they were. After any failure the outcome is read back
+// from the files before it is told: an error reported after a commit that was final
+// counts as done, with the events it moved or deleted (so the program remembers where
+// the moved ones went). An event whose surname, first name, event and version the
+// destination holds already stays where it is and is counted; the destination keeps its
+// own. An event chosen from a list, and a list deleted whole, are taken only as the list
+// shows them: a record changed since it was read stays where it is.
 //
 // Each file is checked whole when a transfer first opens it, as the start-up checks the
 // events database: one that fails the check is refused, named, before anything is written
@@ -29,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,7 +57,8 @@ enum class TransferOutcome {
     source_database,       // the source's database did not open
     source_table,          // ... its table did not open
     source_event,          // the chosen event is gone from the source
-    source_changed,        // its record no longer holds what its line shows (a delete keeps it)
+    source_changed,        // its record no longer holds what its line shows: nothing is copied,
+                           // moved or deleted
     destination_database,  // the destination's database did not open
     destination_table,     // ... its table did not open (e.g. deleted meanwhile)
     failed,                // the database refused (a field too narrow, a read-only file, a file
@@ -64,7 +69,9 @@ enum class TransferOutcome {
 struct TransferResult {
     TransferOutcome outcome = TransferOutcome::done;
     long transferred = 0;  // events copied, moved or deleted
-    long kept_back = 0;    // events left in the source: the destination holds their names
+    // Events left in the source: the destination holds their names; after a deletion of
+    // every event listed, those the table holds still (added or changed since it was read).
+    long kept_back = 0;
     std::string failure;   // the database's description of a failure
     std::vector<std::string> deleted;  // the bookmarks of the events deleted from the source
     // An error the files reported after the changes were final (e.g. the disk failing
@@ -96,15 +103,20 @@ public:
     // The events of a side's table.
     SideEvents events(const TransferSide& side);
 
-    TransferResult copy_event(const TransferSide& from, const db::Bookmark& event, const TransferSide& to);
-    TransferResult move_event(const TransferSide& from, const db::Bookmark& event, const TransferSide& to);
+    // Copy or move the event of a line of the source's list, only while its record still
+    // holds what the line shows (source_changed otherwise): checked in the transaction that
+    // copies it, which for a move holds the source's write lock until the event is deleted.
+    TransferResult copy_event(const TransferSide& from, const TransferLine& event, const TransferSide& to);
+    TransferResult move_event(const TransferSide& from, const TransferLine& event, const TransferSide& to);
     // Deletes the event of a line of the side's list, only while its record still holds
     // what the line shows: checked in the unit that deletes it.
     TransferResult delete_event(const TransferSide& side, const TransferLine& line);
 
     TransferResult copy_all(const TransferSide& from, const TransferSide& to, const TransferProgress& progress = {});
     TransferResult move_all(const TransferSide& from, const TransferSide& to, const TransferProgress& progress = {});
-    TransferResult delete_all(const TransferSide& side);
+    // Deletes the events of the side's list `shown`, each only while its record holds what
+    // its line shows, in one unit; kept_back counts the events the table holds afterwards.
+    TransferResult delete_all(const TransferSide& side, std::span<const TransferLine> shown);
     // Deletes `table` of the side's database with all its events.
     TransferResult delete_table(const TransferSide& side, const std::string& table);
 
@@ -121,7 +133,7 @@ private:
     std::shared_ptr<db::Database> database(const TransferSide& side, std::string* damage = nullptr);
     Opened open(const TransferSide& side, bool source);
     // One event (`event`) or every event of the source's table.
-    TransferResult transfer(const TransferSide& from, const std::optional<db::Bookmark>& event, const TransferSide& to,
+    TransferResult transfer(const TransferSide& from, const TransferLine* event, const TransferSide& to,
                             bool move, const TransferProgress& progress);
 
     std::map<std::string, std::shared_ptr<db::Database>> databases_;  // by the file found

@@ -21,12 +21,14 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace velmorak {
 namespace {
@@ -104,11 +106,11 @@ struct TransferFaults : ::testing::Test {
         switch (op) {
         case Operation::move_all: result = transfer.move_all(a, b); break;
         case Operation::copy_all: result = transfer.copy_all(a, b); break;
-        case Operation::delete_all: result = transfer.delete_all(a); break;
+        case Operation::delete_all: result = transfer.delete_all(a, transfer.events(a).lines); break;
         case Operation::move_event:
         case Operation::delete_event: {
             const TransferLine line = transfer.events(a).lines.at(3);
-            result = op == Operation::move_event ? transfer.move_event(a, line.bookmark, b)
+            result = op == Operation::move_event ? transfer.move_event(a, line, b)
                                                  : transfer.delete_event(a, line);
             break;
         }
@@ -378,10 +380,10 @@ TEST_F(TransferFaults, ATransferIntoOrFromADamagedFileWritesNothingAndNamesTheDa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         make_files();
-        db::Bookmark one;
+        TransferLine one;
         {
             EventTransfer listing;
-            one = listing.events(a).lines.at(3).bookmark;
+            one = listing.events(a).lines.at(3);
             listing.close();
         }
         damage_other_table(b_file());
@@ -394,7 +396,7 @@ TEST_F(TransferFaults, ATransferIntoOrFromADamagedFileWritesNothingAndNamesTheDa
         case Kind::move_all: result = transfer.move_all(from, to); break;
         case Kind::copy_all: result = transfer.copy_all(from, to); break;
         case Kind::move_event: result = transfer.move_event(from, one, to); break;
-        case Kind::delete_all: result = transfer.delete_all(b); break;
+        case Kind::delete_all: result = transfer.delete_all(b, std::vector<TransferLine>{}); break;
         }
         transfer.close();
         EXPECT_EQ(result.outcome, TransferOutcome::failed);
@@ -449,8 +451,8 @@ TEST_F(TransferFaults, ALockOnTheSourceIsNamedAsTheSource) {
         ASSERT_EQ(sqlite3_exec(other, hold, nullptr, nullptr, nullptr), SQLITE_OK);
         EventTransfer transfer;
         transfer.on_open = short_wait;
-        const db::Bookmark mark = transfer.events(a).lines.at(0).bookmark;
-        const TransferResult result = transfer.move_event(a, mark, b);
+        const TransferLine line = transfer.events(a).lines.at(0);
+        const TransferResult result = transfer.move_event(a, line, b);
         transfer.close();
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
@@ -460,6 +462,72 @@ TEST_F(TransferFaults, ALockOnTheSourceIsNamedAsTheSource) {
         EXPECT_EQ(result.failure.find("B.zod.mdb"), std::string::npos) << result.failure;
         EXPECT_EQ(surnames(a_file(), "Events").size(), 30u);
         EXPECT_EQ(surnames(b_file(), "Events").size(), 2u);
+    }
+}
+
+// What another program's connection does while a transfer adds an event to B: it is
+// called by a trigger on B's table, from inside the transfer's own statement.
+struct WhileAdding {
+    std::function<void()> action;
+    static void call(sqlite3_context* context, int, sqlite3_value**) {
+        auto* self = static_cast<WhileAdding*>(sqlite3_user_data(context));
+        if (self->action) std::exchange(self->action, {})();
+        sqlite3_result_null(context);
+    }
+    // Installed on B's connection as a transfer opens it.
+    void install(db::Database& database, const TransferSide& side) {
+        if (side.db_name != "B.zod.mdb") return;
+        sqlite3* h = db::detail::connection_of(database)->db;
+        sqlite3_create_function(h, "velmorak_test_while_adding", 0, SQLITE_UTF8, this, &WhileAdding::call, nullptr,
+                                nullptr);
+        db::detail::exec(h, "CREATE TEMP TRIGGER while_adding AFTER INSERT ON main.\"Events\""
+                            " BEGIN SELECT velmorak_test_while_adding(); END");
+    }
+};
+
+// The first names of a surname's events in a table.
+std::vector<std::string> first_names(const std::string& file, const std::string& surname) {
+    std::vector<std::string> found;
+    auto database = db::Database::open(file);
+    const std::vector<std::string> fields = {"F_Surname", "F_Firstname"};
+    database->open_table("Events")->read_all("", fields, [&](std::span<const db::Value> v) {
+        if (v[0].as_text() == surname) found.push_back(v[1].as_text());
+    });
+    database->close();
+    return found;
+}
+
+// Another program changes an event of A while a move from A to B has read it and is adding
+// it to B. The move holds A's write lock from before it reads until it commits: the other
+// program's write waits for it (here, with a short wait, it is refused), and the event
+// arrives in B as it was read and stands once. No change is lost: a change written would
+// still be in A, never under a copy of the event as it was before.
+TEST_F(TransferFaults, AWriteToTheSourceWhileAMoveAddsItsEventIsKeptOutAndNothingIsLost) {
+    for (const Operation op : {Operation::move_event, Operation::move_all}) {
+        SCOPED_TRACE(op == Operation::move_event ? "move one" : "move all");
+        make_files();
+        WhileAdding hook;
+        int their_write = SQLITE_OK;
+        hook.action = [&] {
+            sqlite3* other = nullptr;
+            sqlite3_open_v2(a_file().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_busy_timeout(other, 100);
+            their_write = sqlite3_exec(other, "UPDATE \"Events\" SET F_Firstname = 'Changed' WHERE F_Surname = 'Name103'",
+                                       nullptr, nullptr, nullptr);
+            sqlite3_close_v2(other);
+        };
+        EventTransfer transfer;
+        transfer.on_open = [&](db::Database& database, const TransferSide& side) { hook.install(database, side); };
+        const TransferLine line = transfer.events(a).lines.at(3);
+        ASSERT_TRUE(line.text.starts_with("Name103, ")) << line.text;
+        const TransferResult result =
+            op == Operation::move_event ? transfer.move_event(a, line, b) : transfer.move_all(a, b);
+        transfer.close();
+        EXPECT_EQ(result.outcome, TransferOutcome::done) << result.failure;
+        EXPECT_EQ(their_write, SQLITE_BUSY) << "the other program waits for the move";
+        std::vector<std::string> everywhere = first_names(a_file(), "Name103");
+        for (const std::string& first : first_names(b_file(), "Name103")) everywhere.push_back(first);
+        EXPECT_EQ(everywhere, std::vector<std::string>{their_write == SQLITE_OK ? "Changed" : "X"});
     }
 }
 

@@ -53,7 +53,6 @@ struct Transfers : ::testing::Test {
         ADD_FAILURE() << surname << " not listed";
         return {};
     }
-    db::Bookmark event_of(const TransferSide& side, const std::string& surname) { return line_of(side, surname).bookmark; }
     struct Snapshot {
         std::vector<std::string> a, b;
         bool operator==(const Snapshot&) const = default;
@@ -91,28 +90,65 @@ TEST_F(Transfers, OneEventIsCopiedMovedOrDeletedAndADuplicateStaysWhereItIs) {
         rs->set("F_options", "mine");
         rs->update();
     }
-    EXPECT_EQ(transfer.copy_event(a, event_of(a, "Odd "), b).outcome, TransferOutcome::done);
+    EXPECT_EQ(transfer.copy_event(a, line_of(a, "Odd "), b).outcome, TransferOutcome::done);
     const std::string copied = contents(b_file(), "Events").back();
     EXPECT_EQ(copied.substr(0, copied.find("|NONE |")), "Odd |9| |Odd |Odd ") << copied;
     EXPECT_TRUE(copied.ends_with("|10| |NOTUSED|")) << copied;
     EXPECT_EQ(contents(a_file(), "Events").size(), 6u) << "a copy leaves the source";
 
-    EXPECT_EQ(transfer.copy_event(a, event_of(a, "Jones"), b).outcome, TransferOutcome::duplicate);
-    EXPECT_EQ(transfer.move_event(a, event_of(a, "Jones"), b).outcome, TransferOutcome::duplicate);
+    EXPECT_EQ(transfer.copy_event(a, line_of(a, "Jones"), b).outcome, TransferOutcome::duplicate);
+    EXPECT_EQ(transfer.move_event(a, line_of(a, "Jones"), b).outcome, TransferOutcome::duplicate);
     EXPECT_EQ(surnames(a_file(), "Events").size(), 6u);
     EXPECT_EQ(surnames(b_file(), "Events"), (std::vector<std::string>{"Jones", "Young", "Odd "}));
 
-    const db::Bookmark brown = event_of(a, "Brown");
+    const TransferLine brown = line_of(a, "Brown");
     EXPECT_EQ(transfer.move_event(a, brown, b).outcome, TransferOutcome::done);
     EXPECT_EQ(surnames(a_file(), "Events"), (std::vector<std::string>{"Smith", "Jones", "Adams", "Evans", "Odd "}));
     EXPECT_EQ(surnames(b_file(), "Events").back(), "Brown");
     EXPECT_EQ(transfer.move_event(a, brown, b).outcome, TransferOutcome::source_event) << "moved already";
 
     // Within one file, and deleting.
-    EXPECT_EQ(transfer.move_event(a, event_of(a, "Smith"), a2).outcome, TransferOutcome::done);
+    EXPECT_EQ(transfer.move_event(a, line_of(a, "Smith"), a2).outcome, TransferOutcome::done);
     EXPECT_EQ(surnames(a_file(), "Second"), (std::vector<std::string>{"Smith"}));
     EXPECT_EQ(transfer.delete_event(a, line_of(a, "Evans")).outcome, TransferOutcome::done);
     EXPECT_EQ(surnames(a_file(), "Events"), (std::vector<std::string>{"Jones", "Adams", "Odd "}));
+}
+
+// Another program changes the events after the list was read: Brown's first name
+// changed, Evans deleted, Zed added. A copy, move or delete of Brown's line leaves both
+// tables as they are; DELETE ALL deletes the listed events that are as listed and keeps
+// Brown and Zed, counting them.
+TEST_F(Transfers, OnlyEventsAsTheirLinesShowThemAreCopiedMovedOrDeleted) {
+    const std::vector<TransferLine> listed = transfer.events(a).lines;
+    const TransferLine brown = line_of(a, "Brown");
+    {
+        auto database = db::Database::open(a_file());
+        auto rs = database->open_table("Events");
+        for (rs->move_first(); !rs->eof(); rs->move_next()) {
+            const std::string surname = rs->get("F_Surname").as_text();
+            if (surname == "Brown") {
+                rs->edit();
+                rs->set("F_Firstname", "Changed");
+                rs->update();
+            } else if (surname == "Evans") {
+                rs->delete_record();
+            }
+        }
+        add_event(*database, "Events", "Zed", "X");
+    }
+    const Snapshot before = snapshot();
+    EXPECT_EQ(transfer.copy_event(a, brown, b).outcome, TransferOutcome::source_changed);
+    EXPECT_EQ(transfer.move_event(a, brown, b).outcome, TransferOutcome::source_changed);
+    EXPECT_EQ(transfer.delete_event(a, brown).outcome, TransferOutcome::source_changed);
+    EXPECT_EQ(snapshot(), before);
+
+    const TransferResult deleted = transfer.delete_all(a, listed);
+    EXPECT_EQ(deleted.outcome, TransferOutcome::done);
+    EXPECT_EQ(deleted.transferred, 3) << "Adams, Jones and Smith";
+    EXPECT_EQ(deleted.deleted.size(), 3u);
+    EXPECT_EQ(deleted.kept_back, 2) << "Brown and Zed";
+    EXPECT_EQ(surnames(a_file(), "Events"), (std::vector<std::string>{"Brown", "Zed"}));
+    EXPECT_EQ(contents(b_file(), "Events"), before.b);
 }
 
 TEST_F(Transfers, WholeTablesTransferAllButTheDuplicatesInOneGo) {
@@ -124,7 +160,7 @@ TEST_F(Transfers, WholeTablesTransferAllButTheDuplicatesInOneGo) {
     EXPECT_EQ(surnames(a_file(), "Events").size(), 5u);
 
     // Back into an emptied table: every event moves.
-    EXPECT_EQ(transfer.delete_all(a).transferred, 5);
+    EXPECT_EQ(transfer.delete_all(a, transfer.events(a).lines).transferred, 5);
     EXPECT_TRUE(surnames(a_file(), "Events").empty());
     EXPECT_EQ(transfer.move_all(a, b).transferred, 0) << "an empty source moves nothing";
     const TransferResult moved = transfer.move_all(b, a);
@@ -214,7 +250,7 @@ TEST_F(Transfers, AFailedOrCancelledMoveLeavesBothTablesAsTheyWere) {
     // The destination table was deleted after the lists were read.
     db::Database::open(b_file())->delete_table("Events");
     EXPECT_EQ(transfer.move_all(a, b).outcome, TransferOutcome::destination_table);
-    EXPECT_EQ(transfer.copy_event(a, event_of(a, "Smith"), b).outcome, TransferOutcome::destination_table);
+    EXPECT_EQ(transfer.copy_event(a, line_of(a, "Smith"), b).outcome, TransferOutcome::destination_table);
     EXPECT_EQ(contents(a_file(), "Events"), with_longer.a);
 }
 

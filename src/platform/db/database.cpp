@@ -58,12 +58,6 @@ bool reserved_table_name(std::string_view name) {
            iequals(name, kTablesMeta) || iequals(name, kIndexesMeta);
 }
 
-[[noreturn]] void object_not_found(std::string_view name, sqlite3* db) {
-    fail(error_number::object_not_found,
-         "The database engine could not find the object '" + std::string(name) + "' in the database '" +
-             file_of(db) + "'. Make sure the object exists and that you spell its name and the path name correctly.");
-}
-
 bool has_meta(sqlite3* db) {
     Statement s(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1");
     s.bind(1, std::string_view(kIndexesMeta));
@@ -408,7 +402,7 @@ void Database::delete_table(std::string_view name) {
     Connection& c = *impl_->conn;
     sqlite3* h = c.handle();
     auto info = c.table(name);
-    if (!info) object_not_found(name, h);
+    if (!info) object_not_found(name, file_of(h));
     Atomic atomic(h);
     exec(h, "DROP TABLE " + quote(info->name));
     if (has_meta(h)) {
@@ -425,7 +419,7 @@ void Database::create_index(std::string_view table, const IndexDef& index) {
     Connection& c = *impl_->conn;
     sqlite3* h = c.handle();
     auto cached = c.table(table);
-    if (!cached) object_not_found(table, h);
+    if (!cached) object_not_found(table, file_of(h));
     if (index.name.empty()) invalid_name(index.name);
     if (cached->find_index(index.name)) fail(index_exists, "Index already exists.");
     if (index.primary)

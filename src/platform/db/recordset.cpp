@@ -583,18 +583,27 @@ struct Recordset::Impl : StatementOwner {
         return place;
     }
 
-    // The record a bookmark leads to (see Recordset::delete_as_shown) deleted, where
+    // The records bookmarks lead to (see Recordset::delete_as_shown) deleted, each where
     // `as_shown` finds in it what the user was shown; in one unit that no other
     // connection writes into.
-    DeleteOutcome delete_as_shown(Recordset& self, const Bookmark& mark,
-                                  const std::function<bool(const Recordset&, const Bookmark&)>& as_shown) {
+    std::vector<DeleteOutcome> delete_as_shown(Recordset& self, std::span<const Bookmark> marks,
+                                               const std::function<bool(const Recordset&, std::size_t)>& as_shown) {
         Atomic unit(h(), true);
-        begin_move();
-        if (locate(mark, true, true) != BookmarkPlace::record) return DeleteOutcome::not_there;
-        if (as_shown && !as_shown(self, mark_of(rowid, values))) return DeleteOutcome::changed;
-        self.delete_record();
+        std::vector<DeleteOutcome> outcomes;
+        outcomes.reserve(marks.size());
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            begin_move();
+            if (locate(marks[i], true, true) != BookmarkPlace::record) {
+                outcomes.push_back(DeleteOutcome::not_there);
+            } else if (as_shown && !as_shown(self, i)) {
+                outcomes.push_back(DeleteOutcome::changed);
+            } else {
+                self.delete_record();
+                outcomes.push_back(DeleteOutcome::deleted);
+            }
+        }
         unit.commit();
-        return DeleteOutcome::deleted;
+        return outcomes;
     }
 };
 
@@ -605,11 +614,7 @@ std::unique_ptr<Recordset> Database::open_table(std::string_view name) {
     auto conn = connection_of(*this);
     conn->handle();
     auto info = conn->table(name);
-    if (!info)
-        fail(error_number::object_not_found,
-             "The database engine could not find the object '" + std::string(name) + "' in the database '" +
-                 file_of(conn->db) + "'. Make sure the object exists and that you spell its name and the path name "
-                 "correctly.");
+    if (!info) object_not_found(name, file_of(conn->db));
     auto impl = std::make_unique<Recordset::Impl>();
     impl->conn = conn;
     conn->add_owner(impl.get());
@@ -933,7 +938,15 @@ BookmarkPlace Recordset::place_of(const Bookmark& mark) const {
 
 DeleteOutcome Recordset::delete_as_shown(
     const Bookmark& mark, const std::function<bool(const Recordset&, const Bookmark&)>& as_shown) {
-    return impl_->delete_as_shown(*this, mark, as_shown);
+    Impl& d = *impl_;
+    return d.delete_as_shown(*this, std::span(&mark, 1), [&](const Recordset& record, std::size_t) {
+                  return !as_shown || as_shown(record, d.mark_of(d.rowid, d.values));
+              }).front();
+}
+
+std::vector<DeleteOutcome> Recordset::delete_as_shown(
+    std::span<const Bookmark> marks, const std::function<bool(const Recordset&, std::size_t)>& as_shown) {
+    return impl_->delete_as_shown(*this, marks, as_shown);
 }
 
 void Recordset::go_to(const Bookmark& mark) {

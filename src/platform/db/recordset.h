@@ -395,6 +395,12 @@ public:
     // between; errors pass through and leave the record as it was.
     DeleteOutcome delete_as_shown(const Bookmark& mark,
                                   const std::function<bool(const Recordset&, const Bookmark&)>& as_shown);
+    // The same for the records of many bookmarks (a list the user was shown, deleted whole)
+    // in one unit: `as_shown` is asked with the record set on each record and the place of
+    // its bookmark in `marks`, and the outcomes come in the order of `marks`. An error
+    // passes through and leaves every record as it was.
+    std::vector<DeleteOutcome> delete_as_shown(std::span<const Bookmark> marks,
+                                               const std::function<bool(const Recordset&, std::size_t)>& as_shown);
     // The bookmark of the record last added or changed by update(), keeping what the
     // record holds now.
     Bookmark last_modified() const;

@@ -178,6 +178,13 @@ void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
     fail(error_number::database_error, std::string(context) + ": " + message);
 }
 
+void object_not_found(std::string_view name, std::string_view file) {
+    fail(error_number::object_not_found,
+         "The database engine could not find the object '" + std::string(name) + "' in the database '" +
+             std::string(file) + "'. Make sure the object exists and that you spell its name and the path name "
+             "correctly.");
+}
+
 void field_not_found(std::string_view file, std::string_view table, std::string_view field) {
     std::string text = "Item not found in this collection. The table \"";
     text += table;

@@ -282,6 +282,8 @@ FieldDef field_from_decl(std::string name, const std::string& declared);
 // Reads an index's field list ("F_surname;F_firstname;[f_version]", '-' descending)
 // against a table's fields: 3265 for an unknown field, 3264 for none.
 void parse_field_list(const std::string& list, const TableInfo& table, IndexInfo& out, std::string_view file = {});
+// Raises 3011 for a table (or other object) a file does not hold, naming both.
+[[noreturn]] void object_not_found(std::string_view name, std::string_view file);
 // Raises 3265 "Item not found in this collection." for a field a table does not have,
 // naming the file, the table and the field (a foreign layout shows which is missing).
 [[noreturn]] void field_not_found(std::string_view file, std::string_view table, std::string_view field);

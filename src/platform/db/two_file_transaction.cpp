@@ -224,6 +224,27 @@ TwoFileTransaction::~TwoFileTransaction() {
     if (d.attached) sqlite3_exec(h, (std::string("DETACH DATABASE ") + kOtherSchema).c_str(), nullptr, nullptr, nullptr);
 }
 
+void TwoFileTransaction::hold(const std::string& table) {
+    Impl& d = *impl_;
+    Impl::TableRemoval* found = nullptr;
+    try {
+        found = &d.removal_for(table);
+    } catch (const RuntimeError& e) {
+        if (e.number() == error_number::invalid_bookmark) object_not_found(table, d.other_path);
+        d.raise_naming_other(e);
+    }
+    // A removal of no record (no row id equals Null) writes nothing and takes the lock.
+    found->remove.reset();
+    found->remove.bind_null(1);
+    try {
+        found->remove.run();
+    } catch (const RuntimeError& e) {
+        found->remove.reset();
+        d.raise_naming_other(e);
+    }
+    found->remove.reset();
+}
+
 void TwoFileTransaction::delete_record(const Bookmark& mark) {
     Impl& d = *impl_;
     if (mark.file != d.other_identity) invalid_bookmark();  // a record of a copy, or of another file

@@ -10,7 +10,7 @@
 // leaves both as they were, and the next opening of either rolls its journal back.
 // While the transaction is open the connection keeps its changes in memory (no cache
 // spill), so another connection may still read the other file record by record until
-// the commit.
+// the commit; hold() keeps every other writer out of it from the start.
 
 #include "platform/db/recordset.h"
 
@@ -31,6 +31,13 @@ public:
     ~TwoFileTransaction();
     TwoFileTransaction(const TwoFileTransaction&) = delete;
     TwoFileTransaction& operator=(const TwoFileTransaction&) = delete;
+
+    // Takes the other file's write lock now, through its table `table`: from here to the
+    // end of the transaction no other connection or program writes that file, so what is
+    // read of it meanwhile (on any connection) stays as read until the records are
+    // removed. Changes nothing. A table the file does not hold raises 3011; a file another
+    // program is writing, 3260 naming the file, once the connection's wait is over.
+    void hold(const std::string& table);
 
     // Removes the record of the other file that a bookmark (taken from a record set
     // on that file) names. A bookmark of another file (a copy of it among them), of a

@@ -611,7 +611,9 @@ void EpochWindows::choose_line(int slot) {
         shell_.store().save_changed_event_prompt(false, ok);
         if (!ok) {
             // The save was refused (and told): the panel goes back to what the table holds,
-            // while the entry window keeps the choice as an unsaved change.
+            // and the choice stays in the entry window's boxes. A refusal by the table clears
+            // the event's changed flag as a save does, so nothing asks to save the choice
+            // again until a field is edited; one by the event check leaves the flag set.
             p.chart_slots.columns(active) = kept_event;
             p.chart_slots.columns(epoch_slot) = kept_epoch;
             shell_.set_chart_menus();

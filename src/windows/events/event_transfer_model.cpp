@@ -138,11 +138,22 @@ bool EventTransferModel::told_one(const TransferResult& result, const TransferLi
     return false;
 }
 
+bool EventTransferModel::told_changed(const TransferResult& result, Side side, const char* verb, const char* done) {
+    if (result.outcome != TransferOutcome::source_changed) return false;
+    tell(kProgramTitle, changed_since_shown(sides_[index(side)].db_table,
+                                            "The list now shows the table as it is: choose the event again to " +
+                                                std::string(verb) + " it.",
+                                            "Nothing has been " + std::string(done) + "."));
+    fill_events(side);
+    return true;
+}
+
 void EventTransferModel::copy_event(Side to) {
     const Side from = other_side(to);
     if (!check_tables(true, true) || !event_chosen(from, "copy")) return;
     const TransferLine line = views_[index(from)].events[static_cast<std::size_t>(views_[index(from)].chosen_event)];
-    if (!told_one(transfer_.copy_event(sides_[index(from)], line.bookmark, sides_[index(to)]), line)) return;
+    const TransferResult result = transfer_.copy_event(sides_[index(from)], line, sides_[index(to)]);
+    if (told_changed(result, from, "copy", "copied") || !told_one(result, line)) return;
     fill_events(Side::left);
     fill_events(Side::right);
 }
@@ -151,8 +162,9 @@ void EventTransferModel::move_event(Side to) {
     const Side from = other_side(to);
     if (!check_tables(true, true) || !event_chosen(from, "move")) return;
     const TransferLine line = views_[index(from)].events[static_cast<std::size_t>(views_[index(from)].chosen_event)];
-    const TransferResult result = transfer_.move_event(sides_[index(from)], line.bookmark, sides_[index(to)]);
+    const TransferResult result = transfer_.move_event(sides_[index(from)], line, sides_[index(to)]);
     note_moved(result, to);
+    if (told_changed(result, from, "move", "moved")) return;
     if (!told_one(result, line) && result.outcome != TransferOutcome::failed) return;
     fill_events(to);
     fill_events(from);
@@ -165,13 +177,7 @@ void EventTransferModel::delete_event(Side side) {
         return;
     const TransferLine line = views_[index(side)].events[static_cast<std::size_t>(views_[index(side)].chosen_event)];
     const TransferResult result = transfer_.delete_event(sides_[index(side)], line);
-    if (result.outcome == TransferOutcome::source_changed) {
-        tell(kProgramTitle, changed_since_shown(sides_[index(side)].db_table,
-                                                "The list now shows the table as it is: choose the event again to "
-                                                "delete it."));
-        fill_events(side);
-        return;
-    }
+    if (told_changed(result, side, "delete", "deleted")) return;
     if (result.outcome == TransferOutcome::failed) {
         tell(kProgramTitle, result.outcome_unknown ? unknown_outcome_text(result, "Deleting the event")
                                                    : "Error deleting event\n" + result.failure);
@@ -250,7 +256,9 @@ void EventTransferModel::delete_all(Side side) {
                            " hand table?",
                        MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
-    const TransferResult result = transfer_.delete_all(sides_[index(side)]);
+    // Only the events the list shows go, each as it shows it.
+    const std::vector<TransferLine>& shown = views_[index(side)].events;
+    const TransferResult result = transfer_.delete_all(sides_[index(side)], shown);
     switch (result.outcome) {
     case TransferOutcome::source_database: tell(kProgramTitle, "Error opening database"); return;
     case TransferOutcome::source_table: tell(kProgramTitle, "Error opening table"); return;
@@ -262,7 +270,17 @@ void EventTransferModel::delete_all(Side side) {
                                                    : "Error deleting event\n" + result.failure + "\nNo event was deleted.");
         break;
     }
+    const bool nothing_shown = shown.empty();
     fill_events(side);
+    if (result.outcome != TransferOutcome::done || result.kept_back == 0) return;
+    const bool one = result.kept_back == 1;
+    const std::string events = one ? "1 event" : std::to_string(result.kept_back) + " events";
+    if (nothing_shown)  // a later opening, its lists empty until a table is chosen
+        tell(kProgramTitle, "The list showed no events, so none has been deleted. It now shows what the table holds (" +
+                                events + "): press DELETE ALL again to delete " + (one ? "it." : "them."));
+    else
+        tell(kProgramTitle, events + " added or changed since the list was shown " + (one ? "has" : "have") +
+                                " been kept.");
 }
 
 void EventTransferModel::delete_table(Side side) {

@@ -88,6 +88,10 @@ private:
     void fill_tables(Side side);
     // Tells what stopped a transfer of one event; true when it was done.
     bool told_one(const TransferResult& result, const TransferLine& line);
+    // Tells that the chosen event of `side` was not copied, moved or deleted (`verb`, and
+    // `done` its past participle) as its record no longer holds what its line shows, and
+    // lists the side afresh; false when the record was as shown.
+    bool told_changed(const TransferResult& result, Side side, const char* verb, const char* done);
     void tell_all(const TransferResult& result, const char* run);
     void tell(const std::string& title, const std::string& text);
 

@@ -618,6 +618,62 @@ TEST_F(PeopleTable, ADeleteAsShownTakesTheRecordOnlyWhileItHoldsWhatWasShown) {
     EXPECT_EQ(rs->record_count(), 3);
 }
 
+// A list deleted as shown: each record only while it holds what its line showed, in one
+// unit. Another program has changed Clark's first name and deleted Davis since the list was
+// read; while the unit runs its writes are kept out, and an error on the way leaves every
+// record.
+TEST_F(PeopleTable, AListDeletedAsShownTakesOnlyTheRecordsAsShownInOneUnit) {
+    add_sample();
+    std::vector<Bookmark> listed;
+    std::vector<std::string> shown;
+    const std::vector<std::string> fields = {"Surname", "Firstname"};
+    rs->read_all("Name", fields, [&](std::span<const Value> v, const Bookmark& mark) {
+        listed.push_back(mark);
+        shown.push_back(v[0].as_text() + " " + v[1].as_text());
+    });
+    ASSERT_EQ(shown, (std::vector<std::string>{"adams Zoe", "Brown Al", "BROWN bob", "Clark Ann", "Davis Eve"}));
+    {
+        auto theirs = Database::open(dir.file("people.mdb"))->open_table("People");
+        theirs->set_index("Name");
+        theirs->seek("=", {"Clark"});
+        theirs->edit();
+        theirs->set("Firstname", "Anne");
+        theirs->update();
+        theirs->seek("=", {"Davis"});
+        theirs->delete_record();
+    }
+    const auto as_shown = [&](const Recordset& record, std::size_t i) {
+        return record.get("Surname").as_text() + " " + record.get("Firstname").as_text() == shown[i];
+    };
+    EXPECT_EQ(error_of([&] {
+                  rs->delete_as_shown(listed, [&](const Recordset& record, std::size_t i) {
+                      if (i == 2) throw RuntimeError(3043, "Disk or I/O error.");
+                      return as_shown(record, i);
+                  });
+              }),
+              3043);
+    EXPECT_EQ(rs->record_count(), 4) << "nothing deleted";
+
+    std::string their_write;
+    const std::vector<DeleteOutcome> outcomes =
+        rs->delete_as_shown(listed, [&](const Recordset& record, std::size_t i) {
+            if (i == 3) {
+                sqlite3* raw = nullptr;
+                sqlite3_open_v2(dir.file("people.mdb").c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+                sqlite3_busy_timeout(raw, 0);
+                const int rc = sqlite3_exec(raw, "INSERT INTO People (Surname) VALUES ('Evans')", nullptr, nullptr, nullptr);
+                their_write = rc == SQLITE_BUSY ? "kept out" : "written";
+                sqlite3_close_v2(raw);
+            }
+            return as_shown(record, i);
+        });
+    EXPECT_EQ(outcomes, (std::vector<DeleteOutcome>{DeleteOutcome::deleted, DeleteOutcome::deleted,
+                                                    DeleteOutcome::deleted, DeleteOutcome::changed,
+                                                    DeleteOutcome::not_there}));
+    EXPECT_EQ(their_write, "kept out");
+    EXPECT_EQ(forward(), (std::vector<std::string>{"Clark Anne"}));
+}
+
 TEST_F(PeopleTable, APlaceOfABookmarkTellsTheTableDeletedFromAnotherTableAndAGoneRecord) {
     add_sample();
     TableDef def = *db->table_def("People");

@@ -112,6 +112,44 @@ TEST_F(TwoFiles, AReadOnlyFileRefusesAndLeavesBothAsTheyWere) {
     EXPECT_EQ(names(*to, "Kept"), (std::vector<std::string>{"Cy C"}));
 }
 
+// Another program's write to the other file: refused with no wait (here) once the
+// transaction holds the file, and its hold waits out one begun before (naming the file);
+// the hold itself changes nothing, and a table the file lacks is named.
+TEST_F(TwoFiles, AHoldKeepsOtherWritersOutOfTheOtherFileUntilTheEnd) {
+    const auto their_write = [&] {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(dir.file("from.mdb").c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(raw, 0);
+        const int rc = sqlite3_exec(raw, "UPDATE People SET Firstname = 'X'", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(raw);
+        return rc;
+    };
+    {
+        TwoFileTransaction tx(*to, dir.file("from.mdb"));
+        tx.hold("people");
+        EXPECT_EQ(their_write(), SQLITE_BUSY);
+        EXPECT_EQ(error_of([&] { tx.hold("Nothing"); }), 3011);
+    }
+    EXPECT_EQ(names(*from, "People"), (std::vector<std::string>{"Ann A", "Bob B"})) << "the hold changed nothing";
+    EXPECT_EQ(their_write(), SQLITE_OK) << "let go at the end";
+
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(dir.file("from.mdb").c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(detail::connection_of(*to)->db, 50);
+    try {
+        TwoFileTransaction tx(*to, dir.file("from.mdb"));
+        tx.hold("People");
+        ADD_FAILURE() << "held while another program writes";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), 3260);
+        EXPECT_NE(e.description().find("from.mdb"), std::string::npos) << e.description();
+        EXPECT_EQ(e.description().find("to.mdb"), std::string::npos) << e.description();
+    }
+    sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(raw);
+}
+
 TEST_F(TwoFiles, BookmarksThatNameNoRecordOfTheOtherFileAreRefused) {
     const std::vector<Bookmark> marks = bookmarks(*from, "People");
     TwoFileTransaction tx(*to, dir.file("from.mdb"));

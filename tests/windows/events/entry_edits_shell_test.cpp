@@ -6,11 +6,14 @@
 #include "running_events.h"
 
 #include "data/event_record.h"
+#include "data/event_tables.h"
+#include "data/events_fixture.h"
 #include "support/own_mounts.h"
 #include "windows/events/event_search_window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sys/mount.h>
 #include <functional>
@@ -23,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using C = EntryControl;
+using test::choose_side_table;
 using test::click_line;
 using test::organise_active_table;
 using test::RunningWithPanelEvent;
@@ -271,6 +275,118 @@ TEST(EntryEdits, ADeleteTakesOnlyTheEventTheUserWasShown) {
         path.delete_it(r);
         EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", "F_Surname"), "(none)")
             << (r.messages.empty() ? std::string() : r.messages.last().text);
+    }
+}
+
+// Another program gives the event of `surname` in `table` the first name `first`.
+void rename_by_another_program(const std::string& file, const std::string& table, const std::string& surname,
+                               const std::string& first) {
+    auto rs = db::Database::open(file)->open_table(table);
+    for (rs->move_first(); !rs->eof(); rs->move_next()) {
+        if (rs->get("F_Surname").text_or_empty() != surname) continue;
+        rs->edit();
+        rs->set("F_Firstname", first);
+        rs->update();
+        return;
+    }
+    ADD_FAILURE() << surname << " not in " << table;
+}
+
+// The lines of a list as the user sees them.
+std::vector<std::string> lines_of(QListWidget* list) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
+    return lines;
+}
+
+// ORGANISE EVENTS' DELETE ALL deletes the events its list showed, as it showed them. While
+// "Are you sure?" stands open another program adds an event and changes the first name of
+// a listed one: Yes deletes the others, keeps those two and says so, and the list shows
+// them. Asked again, DELETE ALL deletes them.
+TEST(EntryEdits, DeleteAllTakesOnlyTheEventsTheListShowed) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningWithPanelEvent r;
+    const std::string file = r.program.events.events_database->path();
+    {
+        auto database = db::Database::open(file);
+        test::add_event(*database, "Events", "Baker", "Bea");
+        test::add_event(*database, "Events", "Carter", "Cy");
+    }
+    EventTransferWindow& window = organise_active_table(r);
+    ASSERT_EQ(window.events(Side::left)->count(), 3);
+    r.messages.clear();
+    r.messages.while_open("VELMORAK", [&] {
+        test::add_event(*db::Database::open(file), "Events", "Dawson", "Di");
+        rename_by_another_program(file, "Events", "Carter", "Paris");
+    });
+    r.messages.answer_next(MessageAnswer::Yes);
+    QTest::mouseClick(window.button("delete_all_left"), Qt::LeftButton);
+    settle();
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_EQ(r.messages.shown().front().text, "Are you sure you want to delete all the events in the left hand table?");
+    EXPECT_EQ(r.messages.last().text, "2 events added or changed since the list was shown have been kept.")
+        << all_told(r.messages);
+    const std::vector<std::string> kept = {"Carter, Paris, Birth, 1", "Dawson, Di, Birth, 1"};
+    EXPECT_EQ(lines_of(window.events(Side::left)), kept);
+    auto left = test::surnames(file, "Events");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Carter", "Dawson"}));
+
+    r.messages.clear();
+    r.messages.answer_next(MessageAnswer::Yes);
+    QTest::mouseClick(window.button("delete_all_left"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(r.messages.shown().size(), 1u) << all_told(r.messages);
+    EXPECT_TRUE(test::surnames(file, "Events").empty());
+    EXPECT_EQ(window.events(Side::left)->count(), 0);
+}
+
+// MOVE EVENT and COPY EVENT take the event the chosen line shows. Another program changes
+// its first name after the list was read: the button copies and deletes nothing and says
+// so, and the list shows the event as it is; chosen again, it is moved (copied).
+TEST(EntryEdits, MoveOrCopyEventTakesOnlyTheEventItsLineShows) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    const struct {
+        const char* button;
+        const char* not_done;
+        std::size_t left_in_source;
+    } buttons[] = {{"move_event_right", "Nothing has been moved.", 0}, {"copy_event_right", "Nothing has been copied.", 1}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.button);
+        RunningWithPanelEvent r;
+        const std::string file = r.program.events.events_database->path();
+        {
+            auto database = db::Database::open(file);
+            database->create_table(event_table_definition("Archive"));
+            for (const auto& index : event_table_indexes()) database->create_index("Archive", index);
+        }
+        EventTransferWindow& window = organise_active_table(r);
+        choose_side_table(window, Side::right, file, "Archive");
+        ASSERT_EQ(window.events(Side::left)->count(), 1);
+        ASSERT_TRUE(lines_of(window.events(Side::left))[0].starts_with("Walker, Ann, Birth, "));
+        rename_by_another_program(file, "Events", "Walker", "Paris");
+        r.messages.clear();
+        click_line(window.events(Side::left), 0);
+        QTest::mouseClick(window.button(b.button), Qt::LeftButton);
+        settle();
+        ASSERT_FALSE(r.messages.empty()) << "the change is told";
+        const std::string told = r.messages.last().text;
+        EXPECT_NE(told.find("This event has been changed in the event table EVENTS since it was shown"),
+                  std::string::npos)
+            << told;
+        EXPECT_NE(told.find(b.not_done), std::string::npos) << told;
+        EXPECT_TRUE(test::surnames(file, "Archive").empty());
+        EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", "F_Firstname"), "Paris") << "kept";
+        ASSERT_EQ(window.events(Side::left)->count(), 1) << "the list shows the table as it is";
+        EXPECT_TRUE(lines_of(window.events(Side::left))[0].starts_with("Walker, Paris, Birth, "));
+
+        r.messages.clear();
+        click_line(window.events(Side::left), 0);
+        QTest::mouseClick(window.button(b.button), Qt::LeftButton);
+        settle();
+        EXPECT_TRUE(r.messages.empty()) << all_told(r.messages);
+        EXPECT_EQ(RunningWithPanelEvent::field(file, "Archive", "F_Firstname"), "Paris");
+        EXPECT_EQ(test::surnames(file, "Events").size(), b.left_in_source);
     }
 }
 

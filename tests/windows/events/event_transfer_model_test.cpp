@@ -175,6 +175,21 @@ TEST_F(TransferWindow, WholeTablesTellWhatStayedBehindOrThatNothingChanged) {
     EXPECT_TRUE(lines(Side::left).empty());
 }
 
+// A later opening keeps the sides but lists nothing until a table is chosen: DELETE ALL
+// deletes none of the events it did not show, and shows them.
+TEST_F(TransferWindow, DeleteAllOfALaterOpeningDeletesNothingItDidNotShow) {
+    choose(Side::left, "A.zod.mdb", "Events");
+    model.open();
+    model.delete_all(Side::left);
+    EXPECT_EQ(last(), "The list showed no events, so none has been deleted. It now shows what the table holds (3 "
+                      "events): press DELETE ALL again to delete them.");
+    EXPECT_EQ(lines(Side::left), (std::vector<std::string>{"Brown", "Jones", "Smith"}));
+    w.messages.clear();
+    model.delete_all(Side::left);
+    EXPECT_EQ(w.messages.shown().size(), 1u) << "the question only";
+    EXPECT_TRUE(lines(Side::left).empty());
+}
+
 TEST_F(TransferWindow, ATableGoesOnlyAfterAYesAndNeverFromTheActiveDatabase) {
     choose(Side::left, "A.zod.mdb", "Other");
     model.delete_table(Side::left);

@@ -123,18 +123,22 @@ inline void select_events_database(RunningWithPanelEvent& r, const std::string& 
     settle();
 }
 
+// Chooses the events database `file` (a path in the chooser's folder) on a side of
+// ORGANISE EVENTS and clicks its table `table`.
+inline void choose_side_table(EventTransferWindow& window, Side side, const std::string& file, const char* table) {
+    Q_EMIT window.chooser(side).file_chosen(QString::fromStdString(std::filesystem::path(file).filename().string()));
+    QListWidget* tables = window.tables(side);
+    QListWidgetItem* item = item_named(tables, table);
+    EXPECT_NE(item, nullptr) << table;
+    if (item) QTest::mouseClick(tables->viewport(), Qt::LeftButton, {}, tables->visualItemRect(item).center());
+}
+
 // Selects "Events" of the active database on the left of ORGANISE EVENTS.
 inline EventTransferWindow& organise_active_table(RunningWithPanelEvent& r) {
     QTest::mouseClick(r.main_button("organize"), Qt::LeftButton);
     EventTransferWindow& window = r.shell.event_transfer_window();
     EXPECT_TRUE(window.isVisible());
-    const std::string file = r.program.events.events_database->path();
-    Q_EMIT window.chooser(Side::left).file_chosen(
-        QString::fromStdString(std::filesystem::path(file).filename().string()));
-    QListWidget* tables = window.tables(Side::left);
-    QListWidgetItem* item = item_named(tables, "Events");
-    EXPECT_NE(item, nullptr);
-    if (item) QTest::mouseClick(tables->viewport(), Qt::LeftButton, {}, tables->visualItemRect(item).center());
+    choose_side_table(window, Side::left, r.program.events.events_database->path(), "Events");
     return window;
 }
 
