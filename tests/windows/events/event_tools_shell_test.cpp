@@ -292,14 +292,7 @@ TEST(EventTools, APanelEventEditedAfterANewTableIsMadeIsSavedOnlyIntoItsOwnTable
     settle();
 
     // Now open the new table and edit the panel's event again.
-    QTest::mouseClick(r.main_button("open_db"), Qt::LeftButton);
-    Q_EMIT select.chooser().file_chosen(QString::fromStdString(r.program.events.db_name));
-    QListWidgetItem* family = item_named(select.table_list(), "Family");
-    ASSERT_NE(family, nullptr);
-    select.table_list()->setCurrentItem(family);
-    Q_EMIT select.table_list()->itemClicked(family);
-    QTest::mouseClick(select.button("exit"), Qt::LeftButton);
-    settle();
+    select_events_database(r, r.program.events.db_name, "Family");
     ASSERT_EQ(r.program.events.events_recordset->table_name(), "Family");
     const QString typed = edit_panel_event("Moved to Family?");
     ASSERT_FALSE(r.messages.empty());

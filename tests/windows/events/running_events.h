@@ -110,15 +110,16 @@ struct RunningWithPanelEvent : RunningEventTools {
     ErrorListAnswerer answerer;
 };
 
-// Chooses the events database `file_name` and its table "Events" in SELECT, and leaves.
-inline void select_events_database(RunningWithPanelEvent& r, const std::string& file_name) {
+// Chooses the events database `file_name` and its table `table` in SELECT, and leaves.
+inline void select_events_database(RunningEventTools& r, const std::string& file_name,
+                                   const char* table = "Events") {
     QTest::mouseClick(r.main_button("open_db"), Qt::LeftButton);
     EventsDatabaseWindow& select = r.shell.events_database_window();
     Q_EMIT select.chooser().file_chosen(QString::fromStdString(file_name));
-    QListWidgetItem* events = item_named(select.table_list(), "Events");
-    ASSERT_NE(events, nullptr);
-    select.table_list()->setCurrentItem(events);
-    Q_EMIT select.table_list()->itemClicked(events);
+    QListWidgetItem* chosen = item_named(select.table_list(), table);
+    ASSERT_NE(chosen, nullptr);
+    select.table_list()->setCurrentItem(chosen);
+    Q_EMIT select.table_list()->itemClicked(chosen);
     QTest::mouseClick(select.button("exit"), Qt::LeftButton);
     settle();
 }
