@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <set>
 #include <span>
@@ -40,8 +41,15 @@ constexpr std::string_view kNameIndex = "place_region_country";
 // range alone (places and zone rows), which costs less than reading and keeping its zone rows.
 constexpr std::size_t kFewPlaces = 2000;
 constexpr std::string_view kZoneTable = "place_time_zones";
-// The zone table's index of the most populous places first.
+// The places' index of each country's names, and of each country's regions.
+constexpr std::string_view kCountryIndex = "Country";
+constexpr std::string_view kCountryRegionIndex = "country_region";
+// The zone table's indexes: the most populous places first, of the file and of each
+// country; each country's names; each name's populations.
 constexpr std::string_view kPopulationIndex = "population";
+constexpr std::string_view kCountryPopulationIndex = "country_population";
+constexpr std::string_view kCountryPlaceIndex = "country_place";
+constexpr std::string_view kPlacePopulationIndex = "place_population";
 // The most populous places are read from the population index a band of populations at a
 // time, from this one up, each band reaching down as far as should give the places still
 // wanted.
@@ -82,9 +90,11 @@ std::vector<ZoneRow> read_zones(db::Database& database, std::string_view from, s
     return zones;
 }
 
-// Most populous first; equal populations keep the order they come in (name order).
-void most_populous_first(std::vector<std::uint32_t>& found, const std::vector<AtlasPlace>& places,
-                         std::size_t limit) {
+// The positions of the places, most populous first, at most `limit` of them; equal
+// populations keep the order they come in (name order).
+std::vector<std::uint32_t> most_populous_first(const std::vector<AtlasPlace>& places, std::size_t limit) {
+    std::vector<std::uint32_t> found(places.size());
+    for (std::uint32_t k = 0; k < found.size(); ++k) found[k] = k;
     const auto more_populous = [&](std::uint32_t a, std::uint32_t b) {
         return places[a].population > places[b].population;
     };
@@ -97,6 +107,7 @@ void most_populous_first(std::vector<std::uint32_t>& found, const std::vector<At
     } else {
         std::stable_sort(found.begin(), found.end(), more_populous);
     }
+    return found;
 }
 
 // Runs `read` as one read of the file: its records are read under one lock of the file
@@ -107,14 +118,6 @@ auto in_one_read(db::Database& database, Read&& read) {
     auto result = read();
     reading.commit();
     return result;
-}
-
-// Whether the places table has the (country, place) index; files of an earlier layout
-// have not.
-bool has_country_index(db::Database& database) {
-    const auto def = database.table_def("places");
-    return def && std::any_of(def->indexes.begin(), def->indexes.end(),
-                              [](const auto& index) { return index.name == "Country"; });
 }
 
 std::vector<std::uint32_t> first(std::size_t count) {
@@ -257,8 +260,8 @@ const Atlas::CountryPlaces& Atlas::country_places(db::Database& database, std::u
         places.row.push_back(mark.row);
     };
     auto table = database.open_table("places");
-    if (has_country_index(database)) {
-        table->read_text_range("Country", fields, name, range_end(name), visit);
+    if (indexes(database).country) {
+        table->read_text_range(kCountryIndex, fields, name, range_end(name), visit);
     } else {
         table->read_all("", fields, visit);  // a file without the country index
     }
@@ -279,13 +282,13 @@ bool Atlas::small_country(db::Database& database, std::uint32_t country) {
     if (const auto known = kept.small_countries.find(country); known != kept.small_countries.end())
         return known->second;
     bool small = true;
-    if (has_country_index(database)) {
+    if (indexes(database).country) {
         // The index alone, no record, and no further than the count asked.
         const std::string& name = countries_[country];
         std::size_t count = 0;
         try {
             database.open_table("places")->read_text_range(
-                "Country", {}, name, range_end(name), [&](std::span<const db::Value>, const db::Bookmark&) {
+                kCountryIndex, {}, name, range_end(name), [&](std::span<const db::Value>, const db::Bookmark&) {
                     if (++count > kSmallCountry) throw CountPassed{};
                 });
         } catch (const CountPassed&) {
@@ -297,15 +300,41 @@ bool Atlas::small_country(db::Database& database, std::uint32_t country) {
     return kept.small_countries[country] = small;
 }
 
-bool Atlas::has_population_index(db::Database& database) {
+namespace {
+
+// A name or field list as the layer compares them: letter case and brackets do not count.
+std::string plain_name(std::string_view text) {
+    std::string plain;
+    for (const char c : text)
+        if (c != '[' && c != ']') plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return plain;
+}
+
+// Whether a table definition has an index of that name on those fields (a file of an
+// earlier layout, or another program's, may have another of the name).
+bool has_index(const std::optional<db::TableDef>& def, std::string_view name, std::string_view fields) {
+    return def && std::any_of(def->indexes.begin(), def->indexes.end(), [&](const db::IndexDef& index) {
+               return plain_name(index.name) == plain_name(name) && plain_name(index.fields) == fields;
+           });
+}
+
+}  // namespace
+
+const Atlas::Indexes& Atlas::indexes(db::Database& database) {
     Held& kept = held(database);
-    if (!kept.population_index) {
-        const auto def = database.table_def(kZoneTable);
-        kept.population_index = def && std::any_of(def->indexes.begin(), def->indexes.end(), [](const auto& index) {
-            return index.name == kPopulationIndex && index.fields.starts_with("-population");
-        });
+    if (!kept.indexes) {
+        const auto places = database.table_def("places");
+        const auto zones = database.table_def(kZoneTable);
+        Indexes found;
+        found.country = has_index(places, kCountryIndex, "tpl_country;tpl_place");
+        found.country_region = has_index(places, kCountryRegionIndex, "tpl_country;tpl_region");
+        found.population = has_index(zones, kPopulationIndex, "-population");
+        found.country_population = has_index(zones, kCountryPopulationIndex, "tpl_country;-population");
+        found.country_place = has_index(zones, kCountryPlaceIndex, "tpl_country;tpl_place");
+        found.place_population = has_index(zones, kPlacePopulationIndex, "tpl_place;population");
+        kept.indexes = found;
     }
-    return *kept.population_index;
+    return *kept.indexes;
 }
 
 void Atlas::prepare() {
@@ -332,9 +361,9 @@ std::vector<std::uint32_t> Atlas::countries_in_order(db::Database& database) {
         const std::uint32_t id = country_id(v.text_view());
         if (result.empty() || result.back() != id) result.push_back(id);
     };
-    if (has_country_index(database)) {
+    if (indexes(database).country) {
         // One seek a country through the (country, place) index.
-        places->set_index("Country");
+        places->set_index(kCountryIndex);
         places->move_first();
         while (!places->eof()) {
             const db::Value country = places->get("tpl_country");
@@ -367,15 +396,31 @@ std::vector<std::uint32_t> Atlas::regions_of(db::Database& database, std::uint32
     database.has_table("places");  // notes another program's changes before anything kept is used
     Held& kept = held(database);
     if (const auto known = kept.regions.find(country); known != kept.regions.end()) return known->second;
-    const CountryPlaces& places = country_places(database, country);
-    std::vector<bool> seen(regions_.size(), false);
-    for (const std::uint32_t id : places.region) {
-        if (id == 0 || seen[id]) continue;
-        seen[id] = true;
-        result.push_back(id);
+    if (indexes(database).country_region && !kept.country_places.contains(country)) {
+        // One seek a region through the places' (country, region) index, from the last
+        // region back (a seek back to the region before is one step of the index, where a
+        // seek on to the next would pass over every place of the regions before it).
+        const std::string& name = countries_[country];
+        auto places = database.open_table("places");
+        places->set_index(kCountryRegionIndex);
+        places->seek("<=", {db::Value(name)});
+        while (!places->no_match() && db::compare_text_keys(places->get("tpl_country").text_view(), name) == 0) {
+            const db::Value region = places->get("tpl_region");
+            if (!region.text_view().empty()) result.push_back(region_id(region.text_view()));
+            places->seek("<", {db::Value(name), region});
+        }
+        std::reverse(result.begin(), result.end());
+    } else {
+        const CountryPlaces& places = country_places(database, country);
+        std::vector<bool> seen(regions_.size(), false);
+        for (const std::uint32_t id : places.region) {
+            if (id == 0 || seen[id]) continue;
+            seen[id] = true;
+            result.push_back(id);
+        }
+        std::sort(result.begin(), result.end(),
+                  [this](std::uint32_t a, std::uint32_t b) { return name_before(regions_[a], regions_[b]); });
     }
-    std::sort(result.begin(), result.end(),
-              [this](std::uint32_t a, std::uint32_t b) { return name_before(regions_[a], regions_[b]); });
     kept.regions[country] = result;
     return result;
 }
@@ -389,11 +434,14 @@ bool Atlas::has_regions(std::uint32_t country) {
 bool Atlas::has_regions(db::Database& database, std::uint32_t country) {
     const Held& kept = held(database);
     if (const auto known = kept.regions.find(country); known != kept.regions.end()) return !known->second.empty();
-    if (has_country_index(database)) {
+    // The regions themselves, one seek each through the places' (country, region) index,
+    // which the County list then shows.
+    if (indexes(database).country_region) return !regions_of(database, country).empty();
+    if (indexes(database).country) {
         // A place of the country in a region among its first places of the country index:
         // a few records before the look at every place of the country.
         auto places = database.open_table("places");
-        places->set_index("Country");
+        places->set_index(kCountryIndex);
         places->seek(">=", {db::Value(countries_[country])});
         for (int tries = 0; tries < 8 && !places->eof(); ++tries, places->move_next()) {
             if (places->get("tpl_country").text_view() != countries_[country]) break;
@@ -430,6 +478,27 @@ struct Wanted {
 };
 
 }  // namespace
+
+namespace {
+
+// The place, region and country a record names.
+std::vector<db::Value> names_of(const db::Recordset& record) {
+    return {record.get("tpl_place"), record.get("tpl_region"), record.get("tpl_country")};
+}
+
+}  // namespace
+
+void Atlas::add_place_of_zone_row(db::Recordset& places, const std::vector<db::Value>& names, std::string_view zone,
+                                  std::int64_t population, std::uint32_t country, std::uint32_t region) {
+    if (names[0].text_view().empty()) return;
+    places.seek("=", names);
+    if (places.no_match()) return;
+    AtlasPlace place = place_of_record(places);
+    if (!Wanted{country, region}(place.country, place.region)) return;
+    place.zone = zone;
+    place.population = population;
+    places_.push_back(std::move(place));
+}
 
 std::vector<std::uint32_t> Atlas::search(std::string_view prefix, std::uint32_t country, std::uint32_t region,
                                          std::size_t limit) {
@@ -468,9 +537,33 @@ std::vector<std::uint32_t> Atlas::search(db::Database& database, const std::stri
 
 std::vector<std::uint32_t> Atlas::find(db::Database& database, const std::string& letters, std::uint32_t country,
                                        std::uint32_t region, std::size_t limit, bool zoned) {
+    // Through the indexes made for them, where the file has them (and the whole zone table
+    // is not kept): a name in a country, a country, one of its regions, a name in any country.
+    const Indexes& ix = indexes(database);
+    if (zoned && !held(database).zone_ranges.contains("")) {
+        if (!letters.empty() && country != kAny && ix.country && ix.country_place) {
+            places_of_country_range(database, letters, country, region);
+            return most_populous_first(places_, limit);
+        }
+        if (letters.empty() && country != kAny && region == kAny && ix.country_population) {
+            if (!most_populous_of_country_by_index(database, country, limit))
+                unpopulated_places_of_country(database, letters, country, region, limit, zoned);
+            return first(places_.size());
+        }
+        if (letters.empty() && country != kAny && region != kAny && region != 0 && ix.country_region) {
+            places_of_region(database, country, region);
+            return most_populous_first(places_, limit);
+        }
+        if (!letters.empty() && country == kAny && ix.place_population) {
+            if (most_populous_of_name(database, letters, region, limit)) return first(places_.size());
+            places_.clear();
+            places_of_range(database, letters, country, region, zoned);
+            return most_populous_first(places_, limit);
+        }
+    }
     // The number of zone rows of the name's range, when it was counted.
     std::optional<std::size_t> in_range;
-    if (zoned && has_population_index(database) && !held(database).zone_ranges.contains("")) {
+    if (zoned && ix.population && !held(database).zone_ranges.contains("")) {
         if (letters.empty() && country != kAny &&
             (region != kAny || small_country(database, country))) {
             // A region, or a small country: its own places, each with its zone row.
@@ -501,9 +594,7 @@ std::vector<std::uint32_t> Atlas::find(db::Database& database, const std::string
     }
     places_.clear();
     places_of_range(database, letters, country, region, zoned);
-    std::vector<std::uint32_t> found = first(places_.size());
-    most_populous_first(found, places_, limit);
-    return found;
+    return most_populous_first(places_, limit);
 }
 
 AtlasPlace Atlas::place_of_record(const db::Recordset& places) {
@@ -556,7 +647,6 @@ bool Atlas::most_populous_by_index(db::Database& database, const std::string& le
     // country and region asked for (as the index compares names) are read with the place of
     // their names, equal populations in name order, passing over a row whose place was
     // renamed or deleted, until the list is full at the end of a band.
-    const Wanted wanted{country, region};
     auto zone_table = database.open_table(kZoneTable);
     auto places = database.open_table("places");
     places->set_index(kNameIndex);
@@ -580,13 +670,8 @@ bool Atlas::most_populous_by_index(db::Database& database, const std::string& le
         });
         for (const ZoneRow& zone : band) {
             if (places_.size() >= limit) break;
-            places->seek("=", {db::Value(zone.place), db::Value(zone.region), db::Value(zone.country)});
-            if (places->no_match()) continue;
-            AtlasPlace place = place_of_record(*places);
-            if (!wanted(place.country, place.region)) continue;
-            place.zone = zone.zone;
-            place.population = zone.population;
-            places_.push_back(std::move(place));
+            add_place_of_zone_row(*places, {db::Value(zone.place), db::Value(zone.region), db::Value(zone.country)},
+                                  zone.zone, zone.population, country, region);
         }
         // The next band reaches down to half this one's lowest population, or less far where
         // that should give the places still wanted: the places of at least a population fall
@@ -681,7 +766,6 @@ bool Atlas::populated_places(db::Database& database, const std::string& letters,
     // Each zone row is read with the place of its names; a row whose place was renamed or
     // deleted since is passed over. Without a name, the places of one population are put
     // in name order when all are read.
-    const Wanted wanted{country, region};
     auto zone_table = database.open_table(kZoneTable);
     auto places = database.open_table("places");
     places->set_index(kNameIndex);
@@ -699,15 +783,8 @@ bool Atlas::populated_places(db::Database& database, const std::string& letters,
              ++i, to_next()) {
             mark->row = zones.row[order[i]];
             zone_table->go_to(*mark);
-            const db::Value name = zone_table->get("tpl_place");
-            if (name.text_view().empty()) continue;
-            places->seek("=", {name, zone_table->get("tpl_region"), zone_table->get("tpl_country")});
-            if (places->no_match()) continue;
-            AtlasPlace place = place_of_record(*places);
-            if (!wanted(place.country, place.region)) continue;
-            place.zone = zone_table->get("time_zone").text_or_empty();
-            place.population = population;
-            places_.push_back(std::move(place));
+            add_place_of_zone_row(*places, names_of(*zone_table), zone_table->get("time_zone").text_view(), population,
+                                  country, region);
         }
         if (!in_name_order) {
             std::stable_sort(places_.begin() + static_cast<std::ptrdiff_t>(group), places_.end(),
@@ -797,6 +874,164 @@ void Atlas::places_of_range(db::Database& database, const std::string& letters, 
     } else {
         places->read_text_range(kNameIndex, kPlaceFields, letters, to, visit);
     }
+}
+
+namespace {
+
+// Ends a read once it has given what was asked.
+struct ReadEnough {};
+
+// The zone row of a read of kZoneFields.
+ZoneRow zone_row_of(std::span<const db::Value> v) {
+    return {v[0].text_or_empty(), v[1].text_or_empty(), v[2].text_or_empty(), v[3].text_or_empty(), population_of(v[4])};
+}
+
+}  // namespace
+
+void Atlas::places_of_country_range(db::Database& database, const std::string& letters, std::uint32_t country,
+                                    std::uint32_t region) {
+    // The country's places whose names begin with the letters, through the places' (country,
+    // place) index, and the zone rows of the same names through the zone table's: both put in
+    // name order and met in one pass.
+    const Wanted wanted{country, region};
+    const std::string to = range_end(letters);
+    const std::array<db::Value, 1> in_country = {db::Value(countries_[country])};
+    database.open_table("places")->read_text_range(
+        kCountryIndex, kPlaceFields, in_country, letters, to, [&](std::span<const db::Value> v, const db::Bookmark&) {
+            if (v[0].text_view().empty()) return;
+            AtlasPlace place = place_of_values(v);
+            if (wanted(place.country, place.region)) places_.push_back(std::move(place));
+        });
+    std::vector<ZoneRow> zones;
+    database.open_table(kZoneTable)->read_text_range(
+        kCountryPlaceIndex, kZoneFields, in_country, letters, to,
+        [&](std::span<const db::Value> v, const db::Bookmark&) { zones.push_back(zone_row_of(v)); });
+    std::sort(places_.begin(), places_.end(),
+              [this](const AtlasPlace& a, const AtlasPlace& b) { return name_order(a, b); });
+    const auto compare = [](std::string_view place_a, std::string_view region_a, std::string_view place_b,
+                            std::string_view region_b) {
+        if (int c = db::compare_text_keys(place_a, place_b)) return c;
+        return db::compare_text_keys(region_a, region_b);
+    };
+    std::sort(zones.begin(), zones.end(), [&](const ZoneRow& a, const ZoneRow& b) {
+        return compare(a.place, a.region, b.place, b.region) < 0;
+    });
+    auto zone = zones.begin();
+    for (AtlasPlace& place : places_) {
+        const std::string_view region_name = regions_[place.region];
+        while (zone != zones.end() && compare(zone->place, zone->region, place.name, region_name) < 0) ++zone;
+        if (zone != zones.end() && compare(zone->place, zone->region, place.name, region_name) == 0) {
+            place.zone = zone->zone;
+            place.population = zone->population;
+        }
+    }
+}
+
+bool Atlas::most_populous_of_country_by_index(db::Database& database, std::uint32_t country, std::size_t limit) {
+    // The country's zone rows come most populous first through the zone table's (country,
+    // -population) index, each read with the place of its names, passing over a row whose
+    // place was renamed or deleted, until the list is full and the next row is less populous;
+    // equal populations are then put in name order.
+    auto places = database.open_table("places");
+    places->set_index(kNameIndex);
+    const std::array<db::Value, 1> in_country = {db::Value(countries_[country])};
+    try {
+        database.open_table(kZoneTable)->read_equal(
+            kCountryPopulationIndex, kZoneFields, in_country, [&](std::span<const db::Value> v, const db::Bookmark&) {
+                const std::int64_t population = population_of(v[4]);
+                if (population <= 0 || (places_.size() >= limit && population < places_.back().population))
+                    throw ReadEnough{};
+                add_place_of_zone_row(*places, {v[0], v[1], v[2]}, v[3].text_view(), population, country, kAny);
+            });
+    } catch (const ReadEnough&) {
+    }
+    std::stable_sort(places_.begin(), places_.end(), [this](const AtlasPlace& a, const AtlasPlace& b) {
+        if (a.population != b.population) return a.population > b.population;
+        return name_order(a, b);
+    });
+    if (places_.size() < limit) return false;
+    places_.resize(limit);
+    return true;
+}
+
+void Atlas::places_of_region(db::Database& database, std::uint32_t country, std::uint32_t region) {
+    // The region's places through the places' (country, region) index, each with its zone row.
+    const Wanted wanted{country, region};
+    const std::array<db::Value, 2> in_region = {db::Value(countries_[country]), db::Value(regions_[region])};
+    database.open_table("places")->read_equal(kCountryRegionIndex, kPlaceFields, in_region,
+                                              [&](std::span<const db::Value> v, const db::Bookmark&) {
+                                                  if (v[0].text_view().empty()) return;
+                                                  AtlasPlace place = place_of_values(v);
+                                                  if (wanted(place.country, place.region))
+                                                      places_.push_back(std::move(place));
+                                              });
+    std::sort(places_.begin(), places_.end(),
+              [this](const AtlasPlace& a, const AtlasPlace& b) { return name_order(a, b); });
+    auto zone_table = database.open_table(kZoneTable);
+    zone_table->set_index(kNameIndex);
+    for (AtlasPlace& place : places_) {
+        zone_table->seek("=", {db::Value(place.name), db::Value(regions_[place.region]),
+                               db::Value(countries_[place.country])});
+        if (zone_table->no_match()) continue;
+        place.zone = zone_table->get("time_zone").text_or_empty();
+        place.population = population_of(zone_table->get("population"));
+    }
+}
+
+bool Atlas::most_populous_of_name(db::Database& database, const std::string& letters, std::uint32_t region,
+                                  std::size_t limit) {
+    // The populations of the name's zone rows, from the zone table's (place, population)
+    // index alone; a name of few places is read from its range instead (false).
+    struct Entry {
+        std::int64_t population, row;
+    };
+    std::vector<Entry> populated;
+    std::size_t in_range = 0;
+    std::optional<db::Bookmark> mark;
+    const std::array<std::string, 1> population_field = {"population"};
+    auto zone_table = database.open_table(kZoneTable);
+    zone_table->read_text_range(kPlacePopulationIndex, population_field, letters, range_end(letters),
+                                [&](std::span<const db::Value> v, const db::Bookmark& row) {
+                                    ++in_range;
+                                    if (!mark) mark = row;
+                                    if (const std::int64_t population = population_of(v[0]); population > 0)
+                                        populated.push_back({population, row.row});
+                                });
+    if (in_range <= kFewPlaces) return false;
+    // The zone rows most populous first, each read with the place of its names, passing over
+    // a row whose place was renamed or deleted; the places of one population are put in name
+    // order, and the list ends with the population that fills it. The rows are put in order
+    // as far as the places still wanted reach (with every row of the last population), again
+    // only when rows passed over leave the list short.
+    const auto more_populous = [](const Entry& a, const Entry& b) {
+        return a.population != b.population ? a.population > b.population : a.row < b.row;
+    };
+    auto places = database.open_table("places");
+    places->set_index(kNameIndex);
+    for (auto next = populated.begin(); places_.size() < limit && next != populated.end();) {
+        const auto wanted_end = next + static_cast<std::ptrdiff_t>(
+                                           std::min<std::size_t>(limit - places_.size(), populated.end() - next));
+        std::nth_element(next, wanted_end - 1, populated.end(), more_populous);
+        const std::int64_t lowest = (wanted_end - 1)->population;
+        const auto in_order_end = std::partition(wanted_end, populated.end(),
+                                                 [&](const Entry& entry) { return entry.population == lowest; });
+        std::sort(next, in_order_end, more_populous);
+        while (next != in_order_end && places_.size() < limit) {
+            const std::size_t group = places_.size();
+            for (const std::int64_t population = next->population; next != in_order_end && next->population == population;
+                 ++next) {
+                mark->row = next->row;
+                zone_table->go_to(*mark);
+                add_place_of_zone_row(*places, names_of(*zone_table), zone_table->get("time_zone").text_view(),
+                                      population, kAny, region);
+            }
+            std::stable_sort(places_.begin() + static_cast<std::ptrdiff_t>(group), places_.end(),
+                             [this](const AtlasPlace& a, const AtlasPlace& b) { return name_order(a, b); });
+        }
+    }
+    if (places_.size() < limit) return false;
+    places_.resize(limit);
+    return true;
 }
 
 }  // namespace velmorak

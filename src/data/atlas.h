@@ -3,12 +3,14 @@
 // population and IANA time zone, looked up by the beginning of a name through the place
 // index (the program's English word sort, so "zur" finds "Zürich") and filtered by
 // country and region. Each search reads the places it lists from the file, so a place the
-// place window adds or corrects is found as it now is. A list without a name reads the
-// most populous places through the zone table's population index (a file without it: the
-// zone table's populations, read once). Kept between searches while the place database is
-// unchanged (db::change_count(); a write to another file is no change): the zone rows
-// (population, country, region) of each name's range read, the places of each country
-// asked for, each list without a name, and the lists of countries and regions.
+// place window adds or corrects is found as it now is. The most populous places come
+// through the zone table's indexes of populations (of the file, of each country, of each
+// name), a name in a country through the (country, place) indexes of both tables, and a
+// country's regions through the places' (country, region) index; a file without them
+// (another program's) reads ranges of names, each country's places and the zone table's
+// populations instead. Kept between searches while the place database is unchanged
+// (db::change_count(); a write to another file is no change): each search's places, the
+// lists of countries and regions, and what the reads without the indexes read.
 
 #include "platform/db/recordset.h"
 
@@ -104,6 +106,16 @@ private:
         std::vector<std::int64_t> row;
         std::optional<db::Bookmark> mark;  // of the places table; its row is set to reach one
     };
+    // The indexes of the file that the look-ups read through (a file of an earlier layout,
+    // or another program's, may lack any of them).
+    struct Indexes {
+        bool country = false;             // places: (country, place)
+        bool country_region = false;      // places: (country, region)
+        bool population = false;          // zone rows: most populous first
+        bool country_population = false;  // zone rows: (country, most populous first)
+        bool country_place = false;       // zone rows: (country, place)
+        bool place_population = false;    // zone rows: (place, population)
+    };
     // A search: the letters of its name, its country, region and length.
     using ListKey = std::tuple<std::string, std::uint32_t, std::uint32_t, std::size_t>;
     // What is kept while the place database is unchanged (db::change_count()).
@@ -117,7 +129,7 @@ private:
         std::map<std::uint32_t, bool> small_countries;
         std::map<std::string, std::size_t> range_sizes;  // zone rows of a name's range
         std::map<ListKey, std::vector<AtlasPlace>> lists;  // what each search found
-        std::optional<bool> population_index;
+        std::optional<Indexes> indexes;
     };
     Held& held(db::Database& database);
     // Reads the zone rows of the range of names whose letters begin with `letters`, in the
@@ -133,7 +145,7 @@ private:
     // Whether the (country, place) index holds at most kSmallCountry places under the
     // country's name (those of countries whose names begin with it too), kept.
     bool small_country(db::Database& database, std::uint32_t country);
-    bool has_population_index(db::Database& database);
+    const Indexes& indexes(db::Database& database);
 
     // The public look-ups' work, each done inside one read of the file.
     std::vector<std::uint32_t> countries_in_order(db::Database& database);
@@ -160,6 +172,22 @@ private:
                                        std::uint32_t region, std::size_t limit, bool zoned);
     void places_of_range(db::Database& database, const std::string& letters, std::uint32_t country,
                          std::uint32_t region, bool zoned);
+    // Through the indexes made for them: the places of a country whose names begin with the
+    // letters (in the region asked for), each with its zone row; the most populous places of a
+    // country (true when the places with a population fill the list); a region's places, each
+    // with its zone row; the most populous places of a name (true when they fill the list;
+    // false also for a name of few places).
+    void places_of_country_range(db::Database& database, const std::string& letters, std::uint32_t country,
+                                 std::uint32_t region);
+    bool most_populous_of_country_by_index(db::Database& database, std::uint32_t country, std::size_t limit);
+    void places_of_region(db::Database& database, std::uint32_t country, std::uint32_t region);
+    bool most_populous_of_name(db::Database& database, const std::string& letters, std::uint32_t region,
+                               std::size_t limit);
+    // Lists the place a zone row names (read through the places' name index, `places`) with
+    // the row's zone and population, when it is of the country and region asked for (kAny:
+    // any); the row of a place renamed or deleted since names none.
+    void add_place_of_zone_row(db::Recordset& places, const std::vector<db::Value>& names, std::string_view zone,
+                               std::int64_t population, std::uint32_t country, std::uint32_t region);
     AtlasPlace place_of_record(const db::Recordset& places);
     AtlasPlace place_of_values(std::span<const db::Value> values);
     // The order of the (place, region, country) index.

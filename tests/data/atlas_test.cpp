@@ -249,6 +249,7 @@ TEST(AtlasOverTheDeliveredPlaces, SearchesFindWhatALookAtEveryPlaceFinds) {
     testing::TempFolder folder;
     std::filesystem::copy_file(std::filesystem::path(testing::test_data_folder()) / "place.mdb", folder.file("place.mdb"));
     auto database = db::Database::open(folder.file("place.mdb"));
+    std::int64_t salem_population = 0;
     {
         auto places = database->open_table("places");
         places->set_index("place_region_country");
@@ -276,6 +277,37 @@ TEST(AtlasOverTheDeliveredPlaces, SearchesFindWhatALookAtEveryPlaceFinds) {
             places->set("tpl_long_deg", "1");
             places->update();
         }
+        // Places of the United States in the range of "Sa" whose zone rows give no population
+        // (0, Null), and a Salem of a region before every other whose population is that of
+        // the most populous Salem: in the country's list it comes first of the two.
+        auto zones = database->open_table("place_time_zones");
+        zones->set_index("place_region_country");
+        std::int64_t& salem = salem_population;
+        for (zones->seek(">=", {"Salem"}); !zones->eof() && zones->get("tpl_place").as_text() == "Salem"; zones->move_next())
+            if (zones->get("tpl_country").as_text() == "United States")
+                salem = std::max<std::int64_t>(salem, zones->get("population").as_long());
+        ASSERT_GT(salem, 0);
+        const struct {
+            const char* name;
+            const char* region;
+            db::Value population;
+        } zoned[] = {{"Sabbath Zero", "Texas", 0}, {"Sabbath Null", "Texas", db::Value()}, {"Salem", "Aaa County", salem}};
+        for (const auto& [name, region, population] : zoned) {
+            for (auto* table : {places.get(), zones.get()}) {
+                table->add_new();
+                table->set("tpl_place", name);
+                table->set("tpl_region", region);
+                table->set("tpl_country", "United States");
+                if (table == places.get()) {
+                    table->set("tpl_lat_deg", "1");
+                    table->set("tpl_long_deg", "1");
+                } else {
+                    table->set("time_zone", "America/Chicago");
+                    table->set("population", population);
+                }
+                table->update();
+            }
+        }
     }
     const std::vector<ScannedPlace> every = scan_every_place(*database);
     Atlas atlas(*database);
@@ -300,12 +332,11 @@ TEST(AtlasOverTheDeliveredPlaces, SearchesFindWhatALookAtEveryPlaceFinds) {
         EXPECT_EQ(regions, scanned_regions) << country;
     }
 
-    const struct {
-        const char* prefix;
-        const char* country;
-        const char* region;
+    struct Case {
+        std::string prefix, country, region;
         std::size_t limit;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"S", "", "", 500},           {"Sa", "", "", 500},          {"san", "", "", 500},
         {"Saint-", "", "", 500},      {"Sh", "", "", 500},          {"Anch", "", "", 500},
         {"Zyz", "", "", 500},         {"Jak", "", "", 500},         {"", "", "", 500},
@@ -315,13 +346,27 @@ TEST(AtlasOverTheDeliveredPlaces, SearchesFindWhatALookAtEveryPlaceFinds) {
         {"", "Indonesia", "", 500},   {"S", "Indonesia", "", 500},  {"", "China", "", 500},
         {"", "China", "", 20},        {"Candá", "", "", 500},       {"N'", "", "", 500},
         {"", "Andorra", "", 500},     {"C", "", "", 500},           {"", "Indonesia", "Jakarta", 500},
+        {"Salem", "United States", "", 500}, {"Salem", "", "", 500},
     };
-    const auto search = [](Atlas& atlas, const auto& c, bool regions_first = true) {
-        const std::uint32_t country = *c.country ? atlas.find_country(c.country) : Atlas::kAny;
-        if (country != Atlas::kAny && (regions_first || *c.region)) atlas.regions_of(country);
-        const std::uint32_t region = *c.region ? atlas.find_region(c.region) : Atlas::kAny;
-        EXPECT_TRUE(!*c.country || country != Atlas::kAny);
-        EXPECT_TRUE(!*c.region || region != Atlas::kAny);
+    // And lists that end between the two Salems of one population, which only their names
+    // order (the one added last comes first): the list of every place, of a name, of a
+    // country and of a name in a country.
+    for (const auto& [prefix, country] :
+         {std::pair{"", ""}, {"Sa", ""}, {"S", ""}, {"", "United States"}, {"Sa", "United States"}}) {
+        const std::vector<ScannedPlace> all = scanned_search(every, prefix, country, "", every.size());
+        const auto added_salem = std::find_if(all.begin(), all.end(), [](const ScannedPlace& p) {
+            return p.name == "Salem" && p.region == "Aaa County";
+        });
+        ASSERT_TRUE(added_salem + 1 < all.end() && added_salem[1].name == "Salem" &&
+                    added_salem[1].population == salem_population);
+        cases.push_back({prefix, country, "", static_cast<std::size_t>(added_salem - all.begin()) + 1});
+    }
+    const auto search = [](Atlas& atlas, const Case& c, bool regions_first = true) {
+        const std::uint32_t country = !c.country.empty() ? atlas.find_country(c.country) : Atlas::kAny;
+        if (country != Atlas::kAny && (regions_first || !c.region.empty())) atlas.regions_of(country);
+        const std::uint32_t region = !c.region.empty() ? atlas.find_region(c.region) : Atlas::kAny;
+        EXPECT_TRUE(c.country.empty() || country != Atlas::kAny);
+        EXPECT_TRUE(c.region.empty() || region != Atlas::kAny);
         std::vector<ScannedPlace> found;
         for (auto p : atlas.search(c.prefix, country, region, c.limit)) {
             found.push_back({std::string(atlas.name(p)), std::string(atlas.region_name(p)),
@@ -335,7 +380,7 @@ TEST(AtlasOverTheDeliveredPlaces, SearchesFindWhatALookAtEveryPlaceFinds) {
     // from what the first kept.
     Atlas window(*database);
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("\"") + c.prefix + "\" " + c.country + " " + c.region + " " + std::to_string(c.limit));
+        SCOPED_TRACE("\"" + c.prefix + "\" " + c.country + " " + c.region + " " + std::to_string(c.limit));
         const std::vector<ScannedPlace> scanned = scanned_search(every, c.prefix, c.country, c.region, c.limit);
         ASSERT_FALSE(scanned.empty());
         EXPECT_EQ(search(atlas, c), scanned) << "with the zone table's rows read";
@@ -344,7 +389,7 @@ TEST(AtlasOverTheDeliveredPlaces, SearchesFindWhatALookAtEveryPlaceFinds) {
         Atlas first(*database);
         EXPECT_EQ(search(first, c), scanned) << "a first search";
         // And before the country's places were read for its regions.
-        if (*c.country) {
+        if (!c.country.empty()) {
             Atlas unread(*database);
             EXPECT_EQ(search(unread, c, false), scanned) << "a first search, no regions read";
         }
@@ -353,46 +398,36 @@ TEST(AtlasOverTheDeliveredPlaces, SearchesFindWhatALookAtEveryPlaceFinds) {
     }
 }
 
-// The most populous places come from the population index of the delivered place.mdb as
-// from a look at every zone row of a file without it (as an upgrade finds a user's): the
-// same places in the same order, of the file, a large country, a small one, a region, and a
-// first letter.
-TEST(AtlasOverTheDeliveredPlaces, ThePopulationIndexGivesTheMostPopulousPlacesAsEveryZoneRowDoes) {
+// The places come through the look-up indexes of the delivered place.mdb as from a file
+// without them (another program's), or with the population index alone (as an earlier
+// upgrade left a user's): the same places in the same order, of the file, a large country,
+// a small one, a region, a first letter, a name in a country, and the regions of a country.
+TEST(AtlasOverTheDeliveredPlaces, TheIndexesGiveThePlacesAsAFileWithoutThemDoes) {
     VELMORAK_NEED_TEST_DATA("place.mdb");
-    testing::TempFolder folder;
-    const std::string indexed = testing::test_data_folder() + "/place.mdb", plain = folder.file("place.mdb");
-    std::filesystem::copy_file(indexed, plain);
-    auto with_index = db::Database::open(indexed);
-    const auto has_index = [](db::Database& database) {
-        const auto def = database.table_def("place_time_zones");
-        return def && std::any_of(def->indexes.begin(), def->indexes.end(),
-                                  [](const db::IndexDef& index) { return index.name == "population"; });
+    const std::string indexed = testing::test_data_folder() + "/place.mdb";
+    auto with_indexes = db::Database::open(indexed);
+    const std::vector<std::string> atlas_indexes = {"country_region", "population", "country_population",
+                                                    "country_place", "place_population"};
+    const auto has_index = [](db::Database& database, const std::string& name) {
+        for (const char* table : {"places", "place_time_zones"}) {
+            const auto def = database.table_def(table);
+            if (def && std::any_of(def->indexes.begin(), def->indexes.end(),
+                                   [&](const db::IndexDef& index) { return index.name == name; }))
+                return true;
+        }
+        return false;
     };
-    ASSERT_TRUE(has_index(*with_index)) << "the delivered place.mdb has no population index";
-    {
-        // As another program (or a file of before the index) has it: no index.
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(plain.c_str(), &db), SQLITE_OK);
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT sqlite_index FROM velmorak_indexes WHERE name = 'population'", -1, &statement,
-                           nullptr);
-        ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-        const std::string index = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        sqlite3_finalize(statement);
-        const std::string drop =
-            "DROP INDEX \"" + index + "\"; DELETE FROM velmorak_indexes WHERE name = 'population';";
-        EXPECT_EQ(sqlite3_exec(db, drop.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
-    }
-    auto without = db::Database::open(plain);
-    ASSERT_FALSE(has_index(*without));
+    for (const std::string& name : atlas_indexes)
+        ASSERT_TRUE(has_index(*with_indexes, name)) << "the delivered place.mdb has no index " << name;
     const struct {
         const char* prefix;
         const char* country;
         const char* region;
         std::size_t limit;
     } cases[] = {{"", "", "", 500},        {"", "", "", 7},          {"", "United States", "", 500},
-                 {"", "Andorra", "", 500}, {"", "Mexico", "Nayarit", 500}, {"S", "", "", 500}};
+                 {"", "Andorra", "", 500}, {"", "Mexico", "Nayarit", 500}, {"S", "", "", 500},
+                 {"Sa", "", "", 500},      {"Sa", "United States", "", 500}, {"M", "Mexico", "", 40},
+                 {"", "United States", "Texas", 500}, {"Lon", "", "", 500}};
     const auto search = [](Atlas& atlas, const auto& c) {
         const std::uint32_t country = *c.country ? atlas.find_country(c.country) : Atlas::kAny;
         if (*c.region) atlas.regions_of(country);
@@ -403,13 +438,53 @@ TEST(AtlasOverTheDeliveredPlaces, ThePopulationIndexGivesTheMostPopulousPlacesAs
                             std::to_string(atlas.place(p).population) + " " + std::string(atlas.zone_name(p)));
         return found;
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("\"") + c.prefix + "\" " + c.country + " " + c.region + " " + std::to_string(c.limit));
-        Atlas indexed_atlas(*with_index), plain_atlas(*without);
-        const std::vector<std::string> found = search(indexed_atlas, c);
-        EXPECT_FALSE(found.empty());
-        EXPECT_LE(found.size(), c.limit);
-        EXPECT_EQ(found, search(plain_atlas, c));
+    const auto regions = [](Atlas& atlas, const char* country) {
+        std::vector<std::string> names;
+        for (auto r : atlas.regions_of(atlas.find_country(country))) names.push_back(atlas.regions()[r]);
+        return names;
+    };
+    for (const std::size_t kept : {0, 2}) {
+        SCOPED_TRACE(kept ? "with the population index alone" : "without the indexes");
+        testing::TempFolder folder;
+        const std::string plain = folder.file("place.mdb");
+        std::filesystem::copy_file(indexed, plain);
+        {
+            // As another program (or a file of before the indexes) has it.
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(plain.c_str(), &db), SQLITE_OK);
+            for (const std::string& name : atlas_indexes) {
+                if (name == "population" && kept) continue;
+                sqlite3_stmt* statement = nullptr;
+                sqlite3_prepare_v2(db, "SELECT sqlite_index FROM velmorak_indexes WHERE name = ?1", -1, &statement,
+                                   nullptr);
+                sqlite3_bind_text(statement, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+                ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+                const std::string index = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+                sqlite3_finalize(statement);
+                const std::string drop =
+                    "DROP INDEX \"" + index + "\"; DELETE FROM velmorak_indexes WHERE name = '" + name + "';";
+                EXPECT_EQ(sqlite3_exec(db, drop.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            }
+            sqlite3_close(db);
+        }
+        auto without = db::Database::open(plain);
+        for (const std::string& name : atlas_indexes)
+            ASSERT_EQ(has_index(*without, name), kept && name == "population") << name;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string("\"") + c.prefix + "\" " + c.country + " " + c.region + " " +
+                         std::to_string(c.limit));
+            Atlas indexed_atlas(*with_indexes), plain_atlas(*without);
+            const std::vector<std::string> found = search(indexed_atlas, c);
+            EXPECT_FALSE(found.empty());
+            EXPECT_LE(found.size(), c.limit);
+            EXPECT_EQ(found, search(plain_atlas, c));
+        }
+        for (const char* country : {"United States", "Andorra", "Mexico", "Aruba", "Bosnia and Herzegovina"}) {
+            Atlas indexed_atlas(*with_indexes), plain_atlas(*without);
+            EXPECT_EQ(regions(indexed_atlas, country), regions(plain_atlas, country)) << country;
+            EXPECT_EQ(indexed_atlas.has_regions(indexed_atlas.find_country(country)),
+                      plain_atlas.has_regions(plain_atlas.find_country(country)));
+        }
     }
 }
 

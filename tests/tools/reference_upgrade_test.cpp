@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -666,7 +667,8 @@ TEST_F(DataFolderUpgrade, AStartKilledAtAnySyncPointLeavesEachFileOldOrUpgradedA
         std::vector<std::string> upgraded_by_the_killed_start;
         for (const auto& [file, before] : {std::pair{"/stars.mdb", &stars_before}, std::pair{"/place.mdb", &place_before}}) {
             const bool old = bytes_of(data + file) == *before;
-            const bool upgraded = content_version(data + file) == 1 && whole(data + file);
+            const bool upgraded =
+                content_version(data + file) == reference_file_rule(file + 1)->version && whole(data + file);
             lost += !(old || upgraded);
             EXPECT_TRUE(old || upgraded) << file;
             if (!old && upgraded) upgraded_by_the_killed_start.push_back(file + 1);
@@ -811,7 +813,7 @@ TEST_F(DataFolderUpgrade, AnIoErrorOrFullDiskAtAnyStepLeavesEachFileAsItWasOrUpg
                 const std::string& before = file.file == "stars.mdb" ? stars_before : place_before;
                 const bool told_right =
                     file.action == FileUpgrade::Action::Upgraded
-                        ? content_version(path) == 1 && whole(path)
+                        ? content_version(path) == reference_file_rule(file.file)->version && whole(path)
                         : file.failed() && bytes_of(path) == before && file.summary().find("the file is as it was") !=
                                                                            std::string::npos;
                 wrong += !told_right;
@@ -1153,6 +1155,52 @@ TEST_F(PlaceUpgrade, GivesAUsersFileThePopulationIndex) {
     database->open_table("place_time_zones")
         ->read_range("population", fields, 1, 1e12, [&](std::span<const db::Value> v) { order.push_back(v[0].as_text()); });
     EXPECT_EQ(order, (std::vector<std::string>{"London", "Paris", "Ulm"}));
+    database->close();
+    EXPECT_FALSE(upgrade_data_folder(data, shipped, kNow, false).anything_to_say());
+    EXPECT_EQ(value(data + "/place.mdb", "PRAGMA quick_check"), "ok");
+}
+
+// A place.mdb delivered before the atlas's indexes of each country's places and regions
+// and of each name's populations, with the same places as the file delivered now, gains
+// them at the upgrade (the file's content version is older), keeping the user's own zone.
+TEST_F(PlaceUpgrade, GivesAUsersFileTheAtlasIndexesOfTheSamePlaces) {
+    const std::vector<PlaceSeed> places = {
+        {"Ulm", "Baden-Wurttemberg", "Germany", "Europe/Berlin", 48.39841, 9.99155, 126329, 1, {}},
+        {"Paris", "Île-de-France", "France", "Europe/Paris", 48.85341, 2.3488, 2138551, 2, {}},
+        {"London", "England", "United Kingdom", "Europe/London", 51.50853, -0.12574, 8961989, 3, {}},
+    };
+    deliver_to_user(places, "London", "Europe/Dublin");
+    const std::vector<std::string> added = {"country_region", "country_population", "country_place",
+                                            "place_population"};
+    // As content version 1 delivered it: the population index alone.
+    for (const std::string& name : added) {
+        const std::string index =
+            value(data + "/place.mdb", "SELECT sqlite_index FROM velmorak_indexes WHERE name = '" + name + "'");
+        ASSERT_FALSE(index.empty()) << name;
+        sql(data + "/place.mdb",
+            "DROP INDEX \"" + index + "\"; DELETE FROM velmorak_indexes WHERE name = '" + name + "';");
+    }
+    sql(data + "/place.mdb", "PRAGMA user_version = 1;");
+
+    const FileUpgrade upgraded = upgrade();
+    EXPECT_EQ(upgraded.action, FileUpgrade::Action::Upgraded) << upgraded.summary();
+    EXPECT_EQ(zone("London"), "Europe/Dublin");
+    auto database = db::Database::open(data + "/place.mdb");
+    std::vector<std::string> indexes;
+    for (const char* table : {"places", "place_time_zones"}) {
+        const std::optional<db::TableDef> def = database->table_def(table);
+        ASSERT_TRUE(def.has_value()) << table;
+        for (const db::IndexDef& index : def->indexes) indexes.push_back(index.name);
+    }
+    for (const std::string& name : added)
+        EXPECT_NE(std::find(indexes.begin(), indexes.end(), name), indexes.end()) << name;
+    std::vector<std::string> order;
+    const std::vector<std::string> fields = {"tpl_place"};
+    const std::array<db::Value, 1> france = {db::Value("FRANCE")};
+    database->open_table("place_time_zones")
+        ->read_equal("country_population", fields, france,
+                     [&](std::span<const db::Value> v, const db::Bookmark&) { order.push_back(v[0].as_text()); });
+    EXPECT_EQ(order, (std::vector<std::string>{"Paris"}));
     database->close();
     EXPECT_FALSE(upgrade_data_folder(data, shipped, kNow, false).anything_to_say());
     EXPECT_EQ(value(data + "/place.mdb", "PRAGMA quick_check"), "ok");

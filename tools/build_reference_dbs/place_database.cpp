@@ -235,7 +235,9 @@ void build_place_database(const std::vector<PlaceSeed>& all_places, const PlaceN
                         {"tpl_long_sec", FieldType::Text, 2}},
                        {{"place", "tpl_place", false, false},
                         {"Country", "tpl_country;tpl_place", false, false},
-                        {"place_region_country", "tpl_place;tpl_region;tpl_country", false, true}}};
+                        {"place_region_country", "tpl_place;tpl_region;tpl_country", false, true},
+                        // A country's regions, and a region's places, for the atlas.
+                        {"country_region", "tpl_country;tpl_region", false, false}}};
     db::TableDef countries{"countries",
                            {{"country_code", FieldType::Text, 2}, {"country", FieldType::Text, static_cast<int>(kCountryWidth)}},
                            {{"country", "country", false, false}}};
@@ -257,8 +259,14 @@ void build_place_database(const std::vector<PlaceSeed>& all_places, const PlaceN
                         {"geonames_id", FieldType::Long, 0},
                         {"population", FieldType::Long, 0}},
                        {{"place_region_country", "tpl_place;tpl_region;tpl_country", true, true},
-                        // The most populous places first, for the atlas's list without a name.
-                        {"population", "-population", false, false}}};
+                        // For the atlas: the most populous places first, of the file (the list
+                        // without a name) and of each country (a country's list); the names of
+                        // each country (a name typed in a country); and the populations of each
+                        // name, which the index holds (a name typed in any country).
+                        {"population", "-population", false, false},
+                        {"country_population", "tpl_country;-population", false, false},
+                        {"country_place", "tpl_country;tpl_place", false, false},
+                        {"place_population", "tpl_place;population", false, false}}};
 
     const std::string temporary = temporary_path(out_path);
     {

@@ -1007,6 +1007,27 @@ void Recordset::read_text_range(std::string_view index_name, std::span<const std
     read_records(index_name, fields, &range, visit);
 }
 
+void Recordset::read_text_range(std::string_view index_name, std::span<const std::string> fields,
+                                std::span<const Value> equal, std::string_view from, std::string_view to,
+                                const std::function<void(std::span<const Value>, const Bookmark&)>& visit) {
+    Range range;
+    range.text = true;
+    range.text_from = from;
+    range.text_to = to;
+    range.equal = equal;
+    read_records(index_name, fields, &range, visit);
+}
+
+void Recordset::read_equal(std::string_view index_name, std::span<const std::string> fields,
+                           std::span<const Value> equal,
+                           const std::function<void(std::span<const Value>, const Bookmark&)>& visit) {
+    if (equal.empty()) fail(detail::invalid_argument, "A read of equal values needs a value.");
+    Range range;
+    range.equal = equal;
+    range.ranged = false;
+    read_records(index_name, fields, &range, visit);
+}
+
 void Recordset::read_records(std::string_view index_name, std::span<const std::string> fields, const Range* range,
                              const std::function<void(std::span<const Value>, const Bookmark&)>& visit) {
     Impl& d = *impl_;
@@ -1023,16 +1044,26 @@ void Recordset::read_records(std::string_view index_name, std::span<const std::s
         const IndexInfo* ix = info.find_index(index_name);
         if (!ix) fail(error_number::object_not_found, "'" + std::string(index_name) + "' isn't an index in this table.");
         if (range != nullptr) {
-            const auto f = static_cast<std::size_t>(ix->columns.at(0));
-            const FieldType type = info.fields[f].type;
-            const bool text = ix->keyed[0] || type == FieldType::Text || type == FieldType::Memo;
-            if (range->text ? !text : text || type == FieldType::Boolean)
-                fail(detail::invalid_argument, range->text ? "A text range needs a text field first in its index."
-                                                           : "A range needs a number field first in its index.");
             // A keyed field is compared by its key column, whose byte order is the
             // index's text order; a field of the earlier form by its own collation.
-            const std::string column = quote(ix->keyed[0] ? info.key_columns[f] : info.fields[f].name);
-            where = " WHERE " + column + " >= ?1 AND " + column + " < ?2";
+            const auto column = [&](std::size_t k) {
+                const auto f = static_cast<std::size_t>(ix->columns[k]);
+                return quote(ix->keyed[k] ? info.key_columns[f] : info.fields[f].name);
+            };
+            const std::size_t first = range->equal.size();
+            if (first + (range->ranged ? 1 : 0) > ix->columns.size())
+                fail(detail::invalid_argument, "The index has fewer fields than the values and range read.");
+            for (std::size_t k = 0; k < first; ++k)
+                where += (k ? " AND " : " WHERE ") + column(k) + " IS ?" + std::to_string(k + 3);
+            if (range->ranged) {
+                const auto f = static_cast<std::size_t>(ix->columns[first]);
+                const FieldType type = info.fields[f].type;
+                const bool text = ix->keyed[first] || type == FieldType::Text || type == FieldType::Memo;
+                if (range->text ? !text : text || type == FieldType::Boolean)
+                    fail(detail::invalid_argument, range->text ? "A text range needs a text field first in its index."
+                                                               : "A range needs a number field first in its index.");
+                where += (first ? " AND " : " WHERE ") + column(first) + " >= ?1 AND " + column(first) + " < ?2";
+            }
         }
         // The order a move through the record set takes: the index fields, then the row id.
         for (std::size_t k = 0; k < ix->columns.size(); ++k) {
@@ -1053,13 +1084,26 @@ void Recordset::read_records(std::string_view index_name, std::span<const std::s
     }
     select_list += (select_list.empty() ? "" : ", ") + std::string("rowid");
     Statement s(d.h(), "SELECT " + select_list + " FROM " + d.quoted_table + where + " ORDER BY " + order);
-    if (range != nullptr && !range->text) s.bind(1, range->from).bind(2, range->to);
-    if (range != nullptr && range->text) {
+    if (range != nullptr && range->ranged && !range->text) s.bind(1, range->from).bind(2, range->to);
+    if (range != nullptr) {
         const IndexInfo* ix = info.find_index(index_name);
-        if (ix->keyed[0]) {
-            s.bind_blob(1, sort_key(range->text_from)).bind_blob(2, sort_key(range->text_to));
-        } else {
-            s.bind(1, range->text_from).bind(2, range->text_to);
+        if (range->ranged && range->text) {
+            if (ix->keyed[range->equal.size()]) {
+                s.bind_blob(1, sort_key(range->text_from)).bind_blob(2, sort_key(range->text_to));
+            } else {
+                s.bind(1, range->text_from).bind(2, range->text_to);
+            }
+        }
+        // Each value in the form its field stores, and by its key where the index keeps one.
+        for (std::size_t k = 0; k < range->equal.size(); ++k) {
+            const auto f = static_cast<std::size_t>(ix->columns[k]);
+            const Value stored = to_stored(range->equal[k], info.fields[f]);
+            const int param = static_cast<int>(k) + 3;
+            if (ix->keyed[k] && !stored.is_null()) {
+                s.bind_blob(param, sort_key(stored.as_text()));
+            } else {
+                s.bind_value(param, stored, info.fields[f].type);
+            }
         }
     }
     std::vector<Value> row(fields.size());

@@ -439,6 +439,21 @@ public:
     void read_text_range(std::string_view index_name, std::span<const std::string> fields, std::string_view from,
                          std::string_view to, const std::function<void(std::span<const Value>, const Bookmark&)>& visit);
 
+    // The same for the records whose first index fields hold the values `equal`, one a field
+    // in the index's order (a text compared as the index compares texts, Null matching only
+    // Null), and whose next field, a text field, lies from `from` (included) to `to`
+    // (excluded) as read_text_range has it: the places of one country whose names begin with
+    // some letters, through a (country, place) index. More values than the index has fields
+    // before the ranged one: 3001.
+    void read_text_range(std::string_view index_name, std::span<const std::string> fields,
+                         std::span<const Value> equal, std::string_view from, std::string_view to,
+                         const std::function<void(std::span<const Value>, const Bookmark&)>& visit);
+    // The records whose first index fields hold the values `equal` (compared as above), in
+    // the order of the index: the places of one country most populous first, through a
+    // (country, -population) index. No value, or more than the index has fields: 3001.
+    void read_equal(std::string_view index_name, std::span<const std::string> fields, std::span<const Value> equal,
+                    const std::function<void(std::span<const Value>, const Bookmark&)>& visit);
+
     struct Impl;
 
 private:
@@ -449,6 +464,10 @@ private:
         double from = 0, to = 0;
         std::string_view text_from, text_to;
         bool text = false;
+        // The values of the index's first fields, before the ranged one; with no range after
+        // them (`ranged` false), every record holding them.
+        std::span<const Value> equal;
+        bool ranged = true;
     };
     void read_records(std::string_view index_name, std::span<const std::string> fields, const Range* range,
                       const std::function<void(std::span<const Value>, const Bookmark&)>& visit);

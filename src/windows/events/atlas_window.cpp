@@ -9,6 +9,7 @@
 
 #include "platform/runtime_error.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -23,7 +24,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -45,6 +46,10 @@ QString angle_text(long value, const char* positive, const char* negative) {
 const FieldRule* const kClockRules[] = {&field_rule::day,      &field_rule::month,   &field_rule::number,
                                         &field_rule::hours_24, &field_rule::minutes, &field_rule::minutes};
 
+// The width of the State and County lists in characters: the longest country name of the
+// delivered places ("South Georgia and the South Sandwich Islands").
+constexpr int kListWidthCharacters = 44;
+
 QLabel* help_label(const char* name, const char* text, QWidget* parent) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setObjectName(name);
@@ -53,6 +58,58 @@ QLabel* help_label(const char* name, const char* text, QWidget* parent) {
 }
 
 }  // namespace
+
+// ---- The list of places ----
+
+// The places of the last search as the list shows them: each cell is made when the list
+// paints its row, so a search of 500 places makes only the rows in sight.
+class AtlasPlacesModel : public QAbstractTableModel {
+public:
+    AtlasPlacesModel(const Atlas& atlas, QObject* parent) : QAbstractTableModel(parent), atlas_(atlas) {}
+
+    // The places (indexes of the atlas's last search) to list; nothing when they are
+    // those listed.
+    void show(const std::vector<std::uint32_t>& places) {
+        if (generation_ == atlas_.generation() && places_ == places) return;
+        beginResetModel();
+        places_ = places;
+        generation_ = atlas_.generation();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(places_.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kColumns; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        // A search made since, not yet shown, has other places under these indexes.
+        if (!index.isValid() || generation_ != atlas_.generation()) return {};
+        const std::uint32_t p = places_[static_cast<std::size_t>(index.row())];
+        if (role == Qt::TextAlignmentRole && index.column() == 3)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        if (role != Qt::DisplayRole) return {};
+        switch (index.column()) {
+        case 0: return q_atlas(atlas_.name(p));
+        case 1: return q_atlas(atlas_.region_name(p));
+        case 2: return q_atlas(atlas_.country_name(p));
+        case 3: {
+            const auto population = atlas_.place(p).population;
+            return population > 0 ? QLocale().toString(static_cast<qlonglong>(population)) : QString();
+        }
+        default: return q_atlas(atlas_.zone_name(p));
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        static const char* const kHeaders[kColumns] = {"Place", "County", "State", "Population", "Time zone"};
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumns) return {};
+        return QString(kHeaders[section]);
+    }
+
+private:
+    static constexpr int kColumns = 5;
+    const Atlas& atlas_;
+    std::vector<std::uint32_t> places_;
+    std::uint64_t generation_ = 0;
+};
 
 // ---- The atlas control ----
 
@@ -66,15 +123,23 @@ AtlasControlWidget::AtlasControlWidget(AtlasLookup& lookup, bool with_clock, QWi
     county_->setObjectName("County");
     county_->setToolTip("The region (county, state, province) the place lies in");
     county_->installEventFilter(this);
+    // The lists are as wide as the longest country name delivered rather than as their
+    // longest entry: measuring each of 250 countries' names cost the window's first showing
+    // more than its search.
+    for (QComboBox* list : {state_, county_}) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(kListWidthCharacters);
+    }
     city_ = new QLineEdit(this);
     city_->setObjectName("City");
     city_->setToolTip("The first letters of the city, town or village; the most populous places come first");
     city_->installEventFilter(this);
-    places_ = new QTreeWidget(this);
+    places_ = new QTreeView(this);
     places_->setObjectName("places");
-    places_->setColumnCount(5);
-    places_->setHeaderLabels({"Place", "County", "State", "Population", "Time zone"});
+    places_model_ = new AtlasPlacesModel(lookup_.atlas(), places_);
+    places_->setModel(places_model_);
     places_->setRootIsDecorated(false);
+    places_->setItemsExpandable(false);
     places_->setUniformRowHeights(true);
     places_->setAllColumnsShowFocus(true);
     places_->header()->setStretchLastSection(true);
@@ -109,12 +174,12 @@ AtlasControlWidget::AtlasControlWidget(AtlasLookup& lookup, bool with_clock, QWi
         lookup_.search();
         refresh();
     });
-    connect(places_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (syncing_ || !item) return;
-        lookup_.choose(static_cast<std::size_t>(places_->indexOfTopLevelItem(item)));
+    connect(places_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& row) {
+        if (syncing_ || !row.isValid()) return;
+        lookup_.choose(static_cast<std::size_t>(row.row()));
         show_choice();
     });
-    connect(places_, &QTreeWidget::itemDoubleClicked, this, [this] { Q_EMIT place_picked(); });
+    connect(places_, &QTreeView::doubleClicked, this, [this] { Q_EMIT place_picked(); });
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -199,28 +264,7 @@ void AtlasControlWidget::list_counties() {
     syncing_ = false;
 }
 
-void AtlasControlWidget::fill_places() {
-    const std::uint64_t generation = lookup_.atlas().generation();
-    if (shown_generation_ == generation && shown_places_ == lookup_.matches) return;
-    shown_generation_ = generation;
-    shown_places_ = lookup_.matches;
-    const Atlas& atlas = lookup_.atlas();
-    places_->clear();
-    QList<QTreeWidgetItem*> items;
-    const QLocale locale;
-    for (std::uint32_t p : shown_places_) {
-        auto* item = new QTreeWidgetItem;
-        item->setText(0, q_atlas(atlas.name(p)));
-        item->setText(1, q_atlas(atlas.region_name(p)));
-        item->setText(2, q_atlas(atlas.country_name(p)));
-        const auto population = atlas.place(p).population;
-        item->setText(3, population > 0 ? locale.toString(static_cast<qlonglong>(population)) : QString());
-        item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-        item->setText(4, q_atlas(atlas.zone_name(p)));
-        items.append(item);
-    }
-    places_->addTopLevelItems(items);
-}
+void AtlasControlWidget::fill_places() { places_model_->show(lookup_.matches); }
 
 void AtlasControlWidget::refresh() {
     // A country the place window added since is listed.
@@ -237,9 +281,9 @@ void AtlasControlWidget::refresh() {
     if (city_->text().toStdString() != lookup_.search_text) city_->setText(q_atlas(lookup_.search_text));
     fill_places();
     if (lookup_.chosen) {
-        places_->setCurrentItem(places_->topLevelItem(static_cast<int>(*lookup_.chosen)));
+        places_->setCurrentIndex(places_model_->index(static_cast<int>(*lookup_.chosen), 0));
     } else {
-        places_->setCurrentItem(nullptr);
+        places_->setCurrentIndex({});
     }
     if (with_clock_) {
         const AtlasControl& c = lookup_.control;
@@ -326,12 +370,12 @@ bool AtlasControlWidget::eventFilter(QObject* watched, QEvent* e) {
             Q_EMIT place_picked();
             return true;
         }
-        if (watched == city_ && key == Qt::Key_Down && places_->topLevelItemCount() > 0) {
+        if (watched == city_ && key == Qt::Key_Down && places_model_->rowCount() > 0) {
             places_->setFocus(Qt::TabFocusReason);
-            if (!places_->currentItem()) places_->setCurrentItem(places_->topLevelItem(0));
+            if (!places_->currentIndex().isValid()) places_->setCurrentIndex(places_model_->index(0, 0));
             return true;
         }
-        if (watched == places_ && enter && places_->currentItem()) {
+        if (watched == places_ && enter && places_->currentIndex().isValid()) {
             Q_EMIT place_picked();
             return true;
         }

@@ -26,12 +26,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class QTreeWidget;
+class QTreeView;
 
 namespace velmorak {
 
 class Program;
 class EventEntryWindow;
+class AtlasPlacesModel;
 
 // The atlas control: the State (country) and County (region) lists, the City search
 // box, the places found, the chosen place's coordinates and, on the event window's
@@ -55,7 +56,7 @@ public:
     QComboBox* state_list() const { return state_; }
     QComboBox* county_list() const { return county_; }
     QLineEdit* city_box() const { return city_; }
-    QTreeWidget* place_list() const { return places_; }
+    QTreeView* place_list() const { return places_; }
     QLineEdit* clock_box(int k) const { return clock_[static_cast<std::size_t>(k)]; }
     QLabel* time_in_force() const { return in_force_; }
 
@@ -83,13 +84,12 @@ private:
     QComboBox* state_ = nullptr;
     QComboBox* county_ = nullptr;
     QLineEdit* city_ = nullptr;
-    QTreeWidget* places_ = nullptr;
+    QTreeView* places_ = nullptr;
+    AtlasPlacesModel* places_model_ = nullptr;
     QLineEdit* county_field_ = nullptr;
     QLabel* coordinates_ = nullptr;
     QLabel* in_force_ = nullptr;
     std::array<QLineEdit*, 6> clock_{};  // Day, Month, Year, Hour, Minute, Second
-    std::vector<std::uint32_t> shown_places_;
-    std::uint64_t shown_generation_ = 0;
     std::uint64_t states_write_count_ = 0;
     std::vector<std::uint32_t> state_entries_;   // list row to country (row 0: any)
     std::vector<std::uint32_t> county_entries_;  // list row to region (row 0: any)

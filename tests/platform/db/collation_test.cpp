@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 
 namespace velmorak::db {
@@ -332,6 +333,75 @@ TEST(TextCollation, TextRangeReadsTheNamesThatBeginWithAText) {
     EXPECT_TRUE(names("x", "x" + last).empty());
     EXPECT_EQ(error_of([&] { rs->read_text_range("By_number", fields, "a", "b", [](std::span<const Value>) {}); }),
               3001);
+}
+
+// The records whose first index fields hold given values, read through an index that
+// goes on with a name (the names of one country that begin with some letters) or with a
+// number (one country's records, largest number first): the values compare as the index
+// compares them, Null finds Null, and the other records are left out.
+TEST(TextCollation, ReadsTheRecordsOfLeadingValuesAsTheIndexOrdersThem) {
+    TempFolder dir;
+    auto db = Database::create(dir.file("places.mdb"));
+    db->create_table({"Places",
+                      {{"Name", FieldType::Text, 40}, {"Country", FieldType::Text, 40}, {"Number", FieldType::Long, 0}},
+                      {{"Country_name", "Country;Name", false, false},
+                       {"Country_number", "Country;-Number", false, false},
+                       {"Number_name", "Number;Name", false, false}}});
+    auto rs = db->open_table("Places");
+    const struct {
+        const char* name;
+        Value country;
+        int number;
+    } rows[] = {{"Zürich", "Schweiz", 3}, {"Zug", "Schweiz", 5},     {"zurzach", "Schweiz", 1},
+                {"Zurich", "Schweizerland", 9}, {"Zuoz", "SCHWEIZ", 4}, {"Bern", "Schweiz", 7},
+                {"Zürichsee", Value(), 2},      {"Zug", "Zug", 5}};
+    for (const auto& row : rows) {
+        rs->add_new();
+        rs->set("Name", row.name);
+        rs->set("Country", row.country);
+        rs->set("Number", row.number);
+        rs->update();
+    }
+    const std::vector<std::string> fields = {"Name", "Number"};
+    std::vector<std::string> got;
+    const auto keep = [&](std::span<const Value> v, const Bookmark&) {
+        got.push_back(v[0].as_text() + " " + v[1].as_text());
+    };
+    const auto in_range = [&](Value country, const std::string& letters) {
+        got.clear();
+        const std::array<Value, 1> equal = {std::move(country)};
+        rs->read_text_range("Country_name", fields, equal, letters, letters + std::string(kLastCharacter), keep);
+        return got;
+    };
+    EXPECT_EQ(in_range("schweiz", "zu"),
+              (std::vector<std::string>{"Zug 5", "Zuoz 4", "Zürich 3", "zurzach 1"}));
+    EXPECT_EQ(in_range("Schweiz", "zur"), (std::vector<std::string>{"Zürich 3", "zurzach 1"}));
+    EXPECT_EQ(in_range(Value(), "zu"), (std::vector<std::string>{"Zürichsee 2"}));
+    EXPECT_TRUE(in_range("Schwei", "zu").empty());
+
+    const auto of_country = [&](std::vector<Value> equal) {
+        got.clear();
+        rs->read_equal("Country_number", fields, equal, keep);
+        return got;
+    };
+    EXPECT_EQ(of_country({"SCHWEIZ"}), (std::vector<std::string>{"Bern 7", "Zug 5", "Zuoz 4", "Zürich 3", "zurzach 1"}));
+    EXPECT_EQ(of_country({"Schweiz", 4}), (std::vector<std::string>{"Zuoz 4"}));
+    EXPECT_EQ(of_country({"Zug"}), (std::vector<std::string>{"Zug 5"}));
+    EXPECT_TRUE(of_country({"Österreich"}).empty());
+    got.clear();
+    const std::array<Value, 1> five = {Value(5)};
+    rs->read_equal("Number_name", fields, five, keep);
+    EXPECT_EQ(got, (std::vector<std::string>{"Zug 5", "Zug 5"}));
+
+    // More values than the index has fields, none at all, a text range on a number field,
+    // another index's name.
+    const auto refused = [&](auto read) { return error_of([&] { read(); }); };
+    const std::array<Value, 2> two = {Value("Schweiz"), Value("Zug")};
+    EXPECT_EQ(refused([&] { rs->read_text_range("Country_name", fields, two, "a", "b", keep); }), 3001);
+    EXPECT_EQ(refused([&] { rs->read_equal("Country_name", fields, {}, keep); }), 3001);
+    EXPECT_EQ(refused([&] { rs->read_text_range("Country_number", fields, std::span(two).first(1), "a", "b", keep); }),
+              3001);
+    EXPECT_EQ(refused([&] { rs->read_equal("Nothing", fields, std::span(two).first(1), keep); }), 3011);
 }
 
 // A file whose keys were made before ‘ ` ʻ ʼ counted as apostrophes (they were letters

@@ -23,7 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <algorithm>
 #include <array>
@@ -39,6 +39,13 @@ using test::kNoTestData;
 using test::box_text;
 using test::set_box;
 using test::settle;
+
+// The rows of the atlas's list of places, and the text of one of its cells.
+int rows_listed(const AtlasControlWidget& control) { return control.place_list()->model()->rowCount(); }
+std::string cell(const AtlasControlWidget& control, int row, int column) {
+    const QAbstractItemModel& places = *control.place_list()->model();
+    return places.data(places.index(row, column)).toString().toStdString();
+}
 
 class AtlasInTheProgram : public ::testing::Test {
 protected:
@@ -87,9 +94,9 @@ TEST_F(AtlasInTheProgram, ALondonBirthOf1944GetsItsPlaceAndDoubleSummerTime) {
     look_up("London, England", "6", "6", "1944", "12");  // the test options keep the 24-hour clock
     ASSERT_TRUE(atlas().isVisible()) << (running->messages.empty() ? "" : running->messages.last().text);
     AtlasControlWidget& control = *atlas().control();
-    ASSERT_GT(control.place_list()->topLevelItemCount(), 0);
+    ASSERT_GT(rows_listed(control), 0);
     // The most populous London comes first.
-    EXPECT_EQ(control.place_list()->topLevelItem(0)->text(2).toStdString(), "United Kingdom");
+    EXPECT_EQ(cell(control, 0, 2), "United Kingdom");
     EXPECT_EQ(control.clock_box(2)->text(), "1944");
     EXPECT_EQ(control.clock_box(3)->text(), "12");
     EXPECT_TRUE(control.time_in_force()->text().contains("BDST")) << control.time_in_force()->text().toStdString();
@@ -112,9 +119,9 @@ TEST_F(AtlasInTheProgram, AStateNarrowsTheCitiesAndHelpTextsToggle) {
     AtlasControlWidget& control = *atlas().control();
     control.state_list()->setCurrentText("United States");
     settle();
-    ASSERT_GT(control.place_list()->topLevelItemCount(), 1);
-    for (int row = 0; row < control.place_list()->topLevelItemCount(); ++row)
-        EXPECT_EQ(control.place_list()->topLevelItem(row)->text(2).toStdString(), "United States");
+    ASSERT_GT(rows_listed(control), 1);
+    for (int row = 0; row < rows_listed(control); ++row)
+        EXPECT_EQ(cell(control, row, 2), "United States");
     EXPECT_TRUE(control.county_list()->isEnabled());
     // Tab from the State list to the County list, and the region typed.
     QApplication::setActiveWindow(&atlas());
@@ -124,8 +131,8 @@ TEST_F(AtlasInTheProgram, AStateNarrowsTheCitiesAndHelpTextsToggle) {
     QTest::keyClicks(control.county_list(), "Texas");
     settle();
     EXPECT_EQ(control.county_list()->currentText(), "Texas");
-    ASSERT_EQ(control.place_list()->topLevelItemCount(), 1);
-    EXPECT_EQ(control.place_list()->topLevelItem(0)->text(1).toStdString(), "Texas");
+    ASSERT_EQ(rows_listed(control), 1);
+    EXPECT_EQ(cell(control, 0, 1), "Texas");
 
     EXPECT_TRUE(atlas().help_shown());
     atlas().button("hide_help")->click();
@@ -147,7 +154,7 @@ TEST_F(AtlasInTheProgram, EnterInTheCityBoxAndAltUUpdateTheEventByKeys) {
         ASSERT_TRUE(atlas().isVisible());
         ASSERT_EQ(atlas().findChild<QLineEdit*>("City"), atlas().control()->city_box());
         QLineEdit* city = type_city("London");
-        ASSERT_GT(atlas().control()->place_list()->topLevelItemCount(), 0);
+        ASSERT_GT(rows_listed(*atlas().control()), 0);
         if (by_enter)
             QTest::keyClick(city, Qt::Key_Return);
         else
@@ -157,6 +164,31 @@ TEST_F(AtlasInTheProgram, EnterInTheCityBoxAndAltUUpdateTheEventByKeys) {
         EXPECT_EQ(box_text(entry(), C::inp_place).toStdString(), "London, England, United Kingdom");
     }
     EXPECT_TRUE(atlas().button("update")->isDefault());
+}
+
+// The arrow goes from the City box to the list of places, the next arrow chooses the second
+// place (its county and coordinates shown), and Enter takes it for the event.
+TEST_F(AtlasInTheProgram, TheArrowKeysChooseAPlaceOfTheListAndEnterTakesIt) {
+    look_up_paris();
+    ASSERT_TRUE(atlas().isVisible());
+    AtlasControlWidget& control = *atlas().control();
+    QLineEdit* city = type_city("London");
+    ASSERT_GT(rows_listed(control), 1);
+    const QString first_coordinates = atlas().findChild<QLabel*>("coordinates")->text();
+    QTest::keyClick(city, Qt::Key_Down);
+    settle();
+    ASSERT_TRUE(control.place_list()->hasFocus());
+    EXPECT_EQ(control.place_list()->currentIndex().row(), 0);
+    QTest::keyClick(control.place_list(), Qt::Key_Down);
+    settle();
+    EXPECT_EQ(control.place_list()->currentIndex().row(), 1);
+    EXPECT_EQ(atlas().findChild<QLineEdit*>("county_field")->text().toStdString(), cell(control, 1, 1));
+    EXPECT_NE(atlas().findChild<QLabel*>("coordinates")->text(), first_coordinates);
+    const std::string second = cell(control, 1, 0) + ", " + cell(control, 1, 1) + ", " + cell(control, 1, 2);
+    QTest::keyClick(control.place_list(), Qt::Key_Return);
+    for (int waited = 0; waited < 1000 && atlas().isVisible(); waited += 20) QTest::qWait(20);
+    EXPECT_FALSE(atlas().isVisible());
+    EXPECT_EQ(box_text(entry(), C::inp_place).toStdString(), second);
 }
 
 TEST_F(AtlasInTheProgram, ADayOfZeroKeepsTheAtlasClosed) {
@@ -273,8 +305,8 @@ TEST_F(AtlasInTheProgram, APlaceMoreThanTwelveHoursEastIsStoredAndChartedAtItsUn
         set_box(entry(), C::inp_surname, "Smith");
         look_up(c.place, c.day, c.month, c.year, "12");
         ASSERT_TRUE(atlas().isVisible());
-        ASSERT_GT(atlas().control()->place_list()->topLevelItemCount(), 0);
-        EXPECT_EQ(atlas().control()->place_list()->topLevelItem(0)->text(2).toStdString(), c.country);
+        ASSERT_GT(rows_listed(*atlas().control()), 0);
+        EXPECT_EQ(cell(*atlas().control(), 0, 2), c.country);
         atlas().button("update")->click();
         settle();
         EXPECT_EQ(box_text(entry(), C::inp_lz), "M");
@@ -325,7 +357,7 @@ TEST_F(AtlasInTheProgram, TheTimeInForceSaysWhoseMeanTimeIsWrittenAndThatTheWhol
         look_up("", c.day, "7", c.year, "12");
         ASSERT_TRUE(atlas().isVisible());
         QLineEdit* city = type_city(c.city);
-        ASSERT_GT(atlas().control()->place_list()->topLevelItemCount(), 0);
+        ASSERT_GT(rows_listed(*atlas().control()), 0);
         const QString line = atlas().control()->time_in_force()->text();
         EXPECT_TRUE(line.contains(QString::fromUtf8(c.line))) << line.toStdString();
         running->messages.clear();
@@ -378,10 +410,8 @@ TEST_F(AtlasInTheProgram, ThePlaceOnlyAtlasAnswersTheWindowThatAsked) {
 // What the atlas lists: each place's name and region.
 std::vector<std::string> listed(const AtlasControlWidget& control) {
     std::vector<std::string> rows;
-    for (int row = 0; row < control.place_list()->topLevelItemCount(); ++row) {
-        const QTreeWidgetItem* item = control.place_list()->topLevelItem(row);
-        rows.push_back(item->text(0).toStdString() + ", " + item->text(1).toStdString());
-    }
+    for (int row = 0; row < rows_listed(control); ++row)
+        rows.push_back(cell(control, row, 0) + ", " + cell(control, row, 1));
     return rows;
 }
 
@@ -451,7 +481,7 @@ TEST(AtlasAndPlaceWindow, TheAtlasShowsEveryPlaceAsThePlaceWindowLeftIt) {
     // and a name.
     {
         AtlasControlWidget& control = open_atlas();
-        ASSERT_GT(control.place_list()->topLevelItemCount(), 100);
+        ASSERT_GT(rows_listed(control), 100);
         EXPECT_FALSE(contains(entries(*control.state_list()), "Atlantis"));
         choose_andorra(control);
         EXPECT_EQ(listed(control).size(), 10u);
