@@ -167,6 +167,9 @@ std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side, 
     const auto found = db::Database::resolve_path(side.file());
     if (!found) return nullptr;
     auto& database = databases_[*found];
+    // A file put in the place of the one opened is opened in its turn: what goes to this
+    // name goes into the file the user sees there.
+    if (database && !database->still_at_its_path()) database.reset();
     if (!database) {
         // A move killed part-way may have left its super-journal in the folder.
         db::remove_stale_super_journals(std::filesystem::path(*found).parent_path());

@@ -114,6 +114,29 @@ TEST_F(Transfers, OneEventIsCopiedMovedOrDeletedAndADuplicateStaysWhereItIs) {
     EXPECT_EQ(surnames(a_file(), "Events"), (std::vector<std::string>{"Jones", "Adams", "Odd "}));
 }
 
+// A file put in the place of one the transfers read (a backup copied back over it, or
+// another file renamed to its name) while the window stays open: an event moved there
+// goes into the file the name now leads to, never into the one that was replaced and is
+// gone with the event; a list or a delete reads that file too.
+TEST_F(Transfers, AFilePutInThePlaceOfOneReadIsTheOneWrittenTo) {
+    ASSERT_EQ(surnames(b_file(), "Events").size(), 2u);
+    ASSERT_EQ(transfer.events(b).lines.size(), 2u);  // B read, and kept open
+    const std::string put_back = folder.folder() + "put back.mdb";
+    std::filesystem::copy_file(b_file(), put_back);
+    {
+        auto other = db::Database::open(put_back);
+        add_event(*other, "Events", "Quinn", "Q");
+    }
+    std::filesystem::rename(put_back, b_file());
+
+    EXPECT_EQ(transfer.events(b).lines.size(), 3u) << "the file now at the name";
+    EXPECT_EQ(transfer.move_event(a, line_of(a, "Brown"), b).outcome, TransferOutcome::done);
+    EXPECT_EQ(surnames(b_file(), "Events"), (std::vector<std::string>{"Jones", "Young", "Quinn", "Brown"}));
+    EXPECT_EQ(surnames(a_file(), "Events"), (std::vector<std::string>{"Smith", "Jones", "Adams", "Evans"}));
+    EXPECT_EQ(transfer.delete_event(b, line_of(b, "Quinn")).outcome, TransferOutcome::done);
+    EXPECT_EQ(surnames(b_file(), "Events"), (std::vector<std::string>{"Jones", "Young", "Brown"}));
+}
+
 // Another program changes the events after the list was read: Brown's first name
 // changed, Evans deleted, Zed added. A copy, move or delete of Brown's line leaves both
 // tables as they are; DELETE ALL deletes the listed events that are as listed and keeps

@@ -333,6 +333,14 @@ const std::string& Database::path() const { return impl_->conn->path; }
 
 const FileIdentity& Database::identity() const { return impl_->conn->identity; }
 
+bool Database::still_at_its_path() const {
+    // The open file's inode cannot be handed to another file while it is open, so device
+    // and inode tell it, with no birth time needed.
+    const FileIdentity now = file_identity(impl_->conn->path);
+    const FileIdentity& opened = impl_->conn->identity;
+    return now.inode != 0 && now.device == opened.device && now.inode == opened.inode;
+}
+
 std::vector<std::string> Database::table_names() const {
     Statement s(impl_->conn->handle(),
                 "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name COLLATE NOCASE");

@@ -226,6 +226,10 @@ public:
     const std::string& path() const;
     // The file as the bookmarks of its tables name it, taken when it was opened.
     const FileIdentity& identity() const;
+    // Whether the path it was opened at still leads to the file open: false once another
+    // file has been put in its place (a copy renamed over it, the file deleted and made
+    // again), whose writes a connection to the file replaced would lose.
+    bool still_at_its_path() const;
     std::vector<std::string> table_names() const;
     bool has_table(std::string_view name) const;
     std::optional<TableDef> table_def(std::string_view name) const;

@@ -62,6 +62,7 @@ void EventTransferModel::fill_events(Side side) {
     v.events.clear();
     v.chosen_event = -1;
     const TransferSide& s = sides_[index(side)];
+    v.listed = s;
     if (s.db_table.empty()) return;
     try {
         SideEvents listed = transfer_.events(s);
@@ -89,6 +90,22 @@ bool EventTransferModel::check_tables(bool left, bool right) {
     return true;
 }
 
+bool EventTransferModel::list_is_sides(Side side, const char* nothing, const char* done,
+                                      const std::function<std::string(std::size_t)>& then) {
+    const TransferSide listed = views_[index(side)].listed;
+    const TransferSide& now = sides_[index(side)];
+    if (!listed.chosen() || same_table(listed, now)) return true;
+    // The file by its name, or by its folder too where both sides' files have one name.
+    const bool one_name = same_name(listed.db_name, now.db_name);
+    const auto table_of = [&](const TransferSide& s) {
+        return "the table " + s.db_table + " of " + (one_name ? s.file() : s.db_name);
+    };
+    fill_events(side);
+    tell(kProgramTitle, "The list showed the events of " + table_of(listed) + ", so " + nothing + " has been " + done +
+                            ". It now shows " + table_of(now) + then(views_[index(side)].events.size()));
+    return false;
+}
+
 bool EventTransferModel::event_chosen(Side side, const char* verb) {
     if (views_[index(side)].chosen_event >= 0) return true;
     tell("NO EVENT SELECTED", std::string("You must first select an event to ") + verb);
@@ -96,6 +113,11 @@ bool EventTransferModel::event_chosen(Side side, const char* verb) {
 }
 
 namespace {
+
+// What to do after a refusal of one event whose list was of another table.
+std::function<std::string(std::size_t)> choose_again(const char* verb) {
+    return [verb](std::size_t) { return std::string(": choose the event again to ") + verb + " it."; };
+}
 
 // Said when the files, read back after an error, show the change made.
 std::string made_despite_text(const TransferResult& result, const std::string& what) {
@@ -150,7 +172,8 @@ bool EventTransferModel::told_changed(const TransferResult& result, Side side, c
 
 void EventTransferModel::copy_event(Side to) {
     const Side from = other_side(to);
-    if (!check_tables(true, true) || !event_chosen(from, "copy")) return;
+    if (!check_tables(true, true) || !event_chosen(from, "copy") || !list_is_sides(from, "nothing", "copied", choose_again("copy")))
+        return;
     const TransferLine line = views_[index(from)].events[static_cast<std::size_t>(views_[index(from)].chosen_event)];
     const TransferResult result = transfer_.copy_event(sides_[index(from)], line, sides_[index(to)]);
     if (told_changed(result, from, "copy", "copied") || !told_one(result, line)) return;
@@ -160,7 +183,8 @@ void EventTransferModel::copy_event(Side to) {
 
 void EventTransferModel::move_event(Side to) {
     const Side from = other_side(to);
-    if (!check_tables(true, true) || !event_chosen(from, "move")) return;
+    if (!check_tables(true, true) || !event_chosen(from, "move") || !list_is_sides(from, "nothing", "moved", choose_again("move")))
+        return;
     const TransferLine line = views_[index(from)].events[static_cast<std::size_t>(views_[index(from)].chosen_event)];
     const TransferResult result = transfer_.move_event(sides_[index(from)], line, sides_[index(to)]);
     note_moved(result, to);
@@ -171,7 +195,9 @@ void EventTransferModel::move_event(Side to) {
 }
 
 void EventTransferModel::delete_event(Side side) {
-    if (!check_tables(side == Side::left, side == Side::right) || !event_chosen(side, "delete")) return;
+    if (!check_tables(side == Side::left, side == Side::right) || !event_chosen(side, "delete") ||
+        !list_is_sides(side, "nothing", "deleted", choose_again("delete")))
+        return;
     if (messages_.show("DELETE SELECTED EVENT ?", "Are you sure you want to delete the selected Event",
                        MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
@@ -251,6 +277,12 @@ void EventTransferModel::note_moved(const TransferResult& result, Side to) {
 
 void EventTransferModel::delete_all(Side side) {
     if (!check_tables(side == Side::left, side == Side::right)) return;
+    const auto press_again = [](std::size_t listed) {
+        if (listed == 0) return std::string(", which holds no events.");
+        return " (" + (listed == 1 ? std::string("1 event") : std::to_string(listed) + " events") +
+               "): press DELETE ALL again to delete " + (listed == 1 ? "it." : "them.");
+    };
+    if (!list_is_sides(side, "none", "deleted", press_again)) return;
     if (messages_.show(kProgramTitle,
                        std::string("Are you sure you want to delete all the events in the ") + side_word(side) +
                            " hand table?",

@@ -17,6 +17,7 @@
 #include "windows/shell/tool_commands.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct SideView {
     int chosen_table = -1;
     std::vector<TransferLine> events;
     int chosen_event = -1;
+    // The file and table the events list was read from: another file chosen on the side
+    // leaves the list as it was until a table is chosen.
+    TransferSide listed;
 };
 
 class EventTransferModel {
@@ -92,6 +96,12 @@ private:
     // `done` its past participle) as its record no longer holds what its line shows, and
     // lists the side afresh; false when the record was as shown.
     bool told_changed(const TransferResult& result, Side side, const char* verb, const char* done);
+    // True when the events list of `side` was read from the table the side names. Else
+    // tells that nothing was `done` (how the events are said: "nothing" or "none") as the
+    // list showed another table, lists the side's table, and returns false; `then` says
+    // what to do next, with the number of events now listed.
+    bool list_is_sides(Side side, const char* nothing, const char* done,
+                       const std::function<std::string(std::size_t)>& then);
     void tell_all(const TransferResult& result, const char* run);
     void tell(const std::string& title, const std::string& text);
 

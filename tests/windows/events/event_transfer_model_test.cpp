@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 namespace velmorak {
 namespace {
 
@@ -188,6 +191,75 @@ TEST_F(TransferWindow, DeleteAllOfALaterOpeningDeletesNothingItDidNotShow) {
     model.delete_all(Side::left);
     EXPECT_EQ(w.messages.shown().size(), 1u) << "the question only";
     EXPECT_TRUE(lines(Side::left).empty());
+}
+
+// Another file chosen on a side keeps the list of the table read before until a table is
+// chosen. What the list shows is not in that file: a delete or a transfer of its events
+// there takes nothing (not even identical events of a copy of the first file), says
+// which table the list showed, and shows the table the side now names.
+TEST_F(TransferWindow, AListOfAnotherFileIsNotTakenForTheFileChosenSince) {
+    const std::vector<std::string> copy = {"Brown", "Jones", "Smith"};
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        const char* told;
+        std::size_t copy_after, right_after;  // events of C and B once done as the list shows them
+    } cases[] = {
+        {"DELETE ALL", [&] { model.delete_all(Side::left); },
+         "The list showed the events of the table Events of A.zod.mdb, so none has been deleted. It now shows "
+         "the table Events of %C% (3 events): press DELETE ALL again to delete them.",
+         0, 2},
+        {"DELETE EVENT", [&] { model.delete_event(Side::left); },
+         "The list showed the events of the table Events of A.zod.mdb, so nothing has been deleted. It now shows "
+         "the table Events of %C%: choose the event again to delete it.",
+         2, 2},
+        {"MOVE EVENT", [&] { model.move_event(Side::right); },
+         "The list showed the events of the table Events of A.zod.mdb, so nothing has been moved. It now shows "
+         "the table Events of %C%: choose the event again to move it.",
+         2, 3},
+        {"COPY EVENT", [&] { model.copy_event(Side::right); },
+         "The list showed the events of the table Events of A.zod.mdb, so nothing has been copied. It now shows "
+         "the table Events of %C%: choose the event again to copy it.",
+         3, 3},
+    };
+    const auto events = [&](const std::string& file) {
+        return test::surnames(folder.folder() + file, "Events").size();
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // C: a copy of A; B: two events.
+        const std::string copy_file = "C" + std::to_string(++n) + ".zod.mdb";
+        const std::string right_file = "B" + std::to_string(n) + ".zod.mdb";
+        std::filesystem::copy_file(folder.folder() + "A.zod.mdb", folder.folder() + copy_file);
+        auto b = make_events_database(folder.folder() + right_file, {"Events"});
+        for (const char* s : {"Jones", "Young"}) add_event(*b, "Events", s, "X");
+        b.reset();
+
+        choose(Side::right, right_file.c_str(), "Events");
+        choose(Side::left, "A.zod.mdb", "Events");
+        choose_event(Side::left, "Smith");
+        model.choose_database(Side::left, folder.str(), copy_file);
+        ASSERT_EQ(lines(Side::left), copy) << "the list stays until a table is chosen";
+        w.messages.clear();
+        c.act();
+        std::string told = c.told;
+        told.replace(told.find("%C%"), 3, copy_file);
+        EXPECT_EQ(last(), told);
+        EXPECT_EQ(events("A.zod.mdb"), 3u);
+        EXPECT_EQ(events(copy_file), 3u);
+        EXPECT_EQ(events(right_file), 2u);
+        EXPECT_EQ(lines(Side::left), copy) << "the copy's events";
+        EXPECT_EQ(model.view(Side::left).chosen_event, -1);
+
+        // Chosen again from the list of the file the side names, the event goes.
+        w.messages.clear();
+        choose_event(Side::left, "Smith");
+        c.act();
+        EXPECT_EQ(events("A.zod.mdb"), 3u);
+        EXPECT_EQ(events(copy_file), c.copy_after) << last();
+        EXPECT_EQ(events(right_file), c.right_after) << last();
+    }
 }
 
 TEST_F(TransferWindow, ATableGoesOnlyAfterAYesAndNeverFromTheActiveDatabase) {
