@@ -341,6 +341,36 @@ TEST(EntryEdits, DeleteAllTakesOnlyTheEventsTheListShowed) {
     EXPECT_EQ(window.events(Side::left)->count(), 0);
 }
 
+// Another file chosen on the left of ORGANISE EVENTS, a copy of the active one, with no
+// table clicked: the list still shows the active table's events, and DELETE ALL, Yes,
+// deletes none of the copy's nor of the active file, says so and lists the copy's table.
+TEST(EntryEdits, DeleteAllAfterAnotherFileIsChosenTakesNothingTheListDidNotShow) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningWithPanelEvent r;
+    const std::string file = r.program.events.events_database->path();
+    test::add_event(*db::Database::open(file), "Events", "Baker", "Bea");
+    const std::string copy = (fs::path(file).parent_path() / "Copy.zod.mdb").string();
+    fs::copy_file(file, copy);
+    EventTransferWindow& window = organise_active_table(r);
+    ASSERT_EQ(window.events(Side::left)->count(), 2);
+    Q_EMIT window.chooser(Side::left).file_chosen("Copy.zod.mdb");
+    settle();
+    ASSERT_EQ(window.events(Side::left)->count(), 2) << "the list stays until a table is clicked";
+    r.messages.clear();
+    r.messages.answer_next(MessageAnswer::Yes);
+    QTest::mouseClick(window.button("delete_all_left"), Qt::LeftButton);
+    settle();
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_EQ(r.messages.last().text,
+              "The list showed the events of the table Events of " + fs::path(file).filename().string() +
+                  ", so none has been deleted. It now shows the table Events of Copy.zod.mdb (2 events): press "
+                  "DELETE ALL again to delete them.")
+        << all_told(r.messages);
+    EXPECT_EQ(test::surnames(copy, "Events").size(), 2u);
+    EXPECT_EQ(test::surnames(file, "Events").size(), 2u);
+    EXPECT_EQ(window.events(Side::left)->count(), 2);
+}
+
 // MOVE EVENT and COPY EVENT take the event the chosen line shows. Another program changes
 // its first name after the list was read: the button copies and deletes nothing and says
 // so, and the list shows the event as it is; chosen again, it is moved (copied).
