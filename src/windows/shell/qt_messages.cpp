@@ -62,8 +62,12 @@ MessageAnswer answer_of(int button) {
 }  // namespace
 
 MessageAnswer QtMessages::show(const Message& message) {
+    // The box stands over the window in use (the event window, the atlas), so the window
+    // manager does not raise the main window over it and the keys typed after the answer
+    // go on into it; with no window in use, over the main window.
+    QWidget* owner = QApplication::activeWindow();
     QMessageBox box(qt_icon(message.icon), QString::fromStdString(message.title),
-                    QString::fromStdString(message.text), qt_buttons(message.buttons), parent_);
+                    QString::fromStdString(message.text), qt_buttons(message.buttons), owner ? owner : parent_);
     // Enter presses No on a question that would delete or overwrite (message_rules.h).
     if (const std::optional<MessageAnswer> safe = safe_default(message)) box.setDefaultButton(qt_button(*safe));
     // Columns made with blanks line up only where every character is as wide as a blank.

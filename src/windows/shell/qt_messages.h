@@ -1,5 +1,5 @@
 #pragma once
-// Message boxes on the desktop.
+// Message boxes on the desktop, each over the window in use (else the main window).
 
 #include "core/messages.h"
 

@@ -10,6 +10,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -131,6 +132,44 @@ TEST(MessageRules, TheDuplicateEventsColumnsLineUpInTheFontTheBoxShowsThemIn) {
     messages.show({"DUPLICATE EVENT", kDuplicateEvent, MessageIcon::None, B::Ok});
     ASSERT_EQ(equals_at.size(), 4u);
     for (int x : equals_at) EXPECT_EQ(x, equals_at.front());
+}
+
+// A message shown while another window than the main one is in use (the event window's
+// warning on a saving of 3 hours) belongs to that window: the window manager keeps it
+// over that window and gives that window the keys back once it is answered, instead of
+// raising the main window over it.
+TEST(MessageRules, AMessageStandsOverTheWindowInUseAndLeavesItInUse) {
+    test::test_application();
+    QWidget main_window;
+    QWidget entry_window;
+    QLineEdit* box = new QLineEdit(&entry_window);
+    main_window.show();
+    entry_window.show();
+    QApplication::setActiveWindow(&entry_window);
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&entry_window));
+    QtMessages messages(&main_window);
+    QWidget* owner = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (shown == nullptr) return;
+        owner = shown->parentWidget();
+        QTest::keyClick(shown, Qt::Key_Return);
+    });
+    messages.show({"VELMORAK", "WARNING - Daylight Saving time normally 1 or 2 hours", MessageIcon::Exclamation, B::Ok});
+    EXPECT_EQ(owner, &entry_window);
+
+    // With no window in use, the main window holds the message.
+    entry_window.hide();
+    QApplication::setActiveWindow(nullptr);
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (shown == nullptr) return;
+        owner = shown->parentWidget();
+        shown->accept();
+    });
+    messages.show({"VELMORAK", "A message", MessageIcon::None, B::Ok});
+    EXPECT_EQ(owner, &main_window);
 }
 
 }  // namespace
