@@ -1,6 +1,7 @@
 #include "data/data_backup.h"
 
 #include "common/file_patterns.h"
+#include "platform/db/disk_full.h"
 #include "platform/db/recordset.h"
 #include "platform/db/two_file_transaction.h"
 
@@ -109,19 +110,28 @@ int open_file_for_reading(const fs::path& path) {
     return fd;
 }
 
-std::optional<std::string> read_whole_file(const fs::path& path) {
+namespace {
+
+// Up to `limit` bytes from the start of a file, opened as open_file_for_reading opens it:
+// nullopt when no file can be read there.
+std::optional<std::string> read_up_to(const fs::path& path, std::size_t limit) {
     Descriptor in{open_file_for_reading(path)};
     if (in.fd < 0) return std::nullopt;
     std::string text;
     std::array<char, 1 << 16> buffer{};
-    for (;;) {
-        const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
+    while (text.size() < limit) {
+        const ssize_t got = ::read(in.fd, buffer.data(), std::min(buffer.size(), limit - text.size()));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return std::nullopt;
-        if (got == 0) return text;
+        if (got == 0) break;
         text.append(buffer.data(), static_cast<std::size_t>(got));
     }
+    return text;
 }
+
+}  // namespace
+
+std::optional<std::string> read_whole_file(const fs::path& path) { return read_up_to(path, std::string::npos); }
 
 void copy_file_bytes(const fs::path& from, const fs::path& to) {
     Descriptor in{open_file_for_reading(from)};
@@ -206,21 +216,7 @@ void clear_earlier_backups(const fs::path& data_folder, BackupResult& result) {
 
 }  // namespace
 
-std::optional<std::string> read_file_start(const fs::path& path, std::size_t count) {
-    Descriptor in{open_file_for_reading(path)};
-    if (in.fd < 0) return std::nullopt;
-    std::string start(count, '\0');
-    std::size_t got = 0;
-    while (got < count) {
-        const ssize_t n = ::read(in.fd, start.data() + got, count - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    start.resize(got);
-    return start;
-}
+std::optional<std::string> read_file_start(const fs::path& path, std::size_t count) { return read_up_to(path, count); }
 
 bool begins_as_a_database(std::string_view start) {
     static constexpr std::string_view kHeader{"SQLite format 3\0", 16};
@@ -254,12 +250,8 @@ std::string clear_working_name(const fs::path& path) {
 }
 
 std::string copy_failure_text(const std::error_code& code) {
-    if (code == std::errc::no_space_on_device || code == std::errc::file_too_large
-#ifdef EDQUOT
-        || code.value() == EDQUOT
-#endif
-    )
-        return "the disk is full";
+    const bool system_error = code.category() == std::generic_category() || code.category() == std::system_category();
+    if (system_error && db::is_no_room(code.value())) return "the disk is full";
     return code.message();
 }
 

@@ -203,13 +203,14 @@ std::optional<FileState> database_file_state(const std::string& path) {
     for (const char* ending : {"-journal", "-wal"}) {
         if (::stat((file + ending).c_str(), &beside) == 0) return std::nullopt;
     }
+    // Only a file is opened (see open_file_for_reading).
     const int fd = open_file_for_reading(path);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     unsigned char counter[4] = {};
     const bool read = ::fstat(fd, &st) == 0 && ::pread(fd, counter, sizeof counter, 24) == sizeof counter;
     ::close(fd);
-    if (!read || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (!read) return std::nullopt;
     FileState state;
     state.device = static_cast<std::uint64_t>(st.st_dev);
     state.inode = static_cast<std::uint64_t>(st.st_ino);

@@ -26,6 +26,11 @@ std::string describe_database(std::string_view file_name) {
     return "The database";
 }
 
+// How the messages name a database: what it is, and its file ("The star database \"stars.mdb\"").
+std::string named_database(std::string_view file_name) {
+    return describe_database(file_name) + " \"" + std::string(file_name) + "\"";
+}
+
 // How the data files are built: the closing part of the missing and damaged messages.
 std::string build_command_text(std::string_view data_folder) {
     std::string text = "run\n    ./run.sh \"";
@@ -45,8 +50,8 @@ std::string resolved_path(const std::string& path) {
 // The message of a damaged file nobody edits that was replaced by the delivered one.
 std::string replaced_database_text(std::string_view file_name, std::string_view data_folder,
                                    const FileUpgrade& replaced) {
-    return describe_database(file_name) + " \"" + std::string(file_name) + "\" in the data folder " +
-           std::string(data_folder) + " was damaged: " + replaced.damage +
+    return named_database(file_name) + " in the data folder " + std::string(data_folder) + " was damaged: " +
+           replaced.damage +
            ".\n\nIt holds nothing of yours, so VELMORAK put the delivered file in its place. The damaged file was "
            "kept as it was in \"" + replaced.kept_in + "\"." +
            (replaced.failure.empty() ? std::string() : " (Saving the folder to the disk failed: " + replaced.failure + ".)");
@@ -296,20 +301,16 @@ std::string data_file_path(std::string_view data_folder, std::string_view file_n
 }
 
 std::string missing_database_text(std::string_view file_name, std::string_view data_folder) {
-    std::string text = describe_database(file_name);
-    text += " \"";
-    text += file_name;
-    text += "\" is not in the data folder ";
+    std::string text = named_database(file_name);
+    text += " is not in the data folder ";
     text += data_folder;
     text += ".\n\nIt is built with the program: ";
     return text + build_command_text(data_folder);
 }
 
 std::string in_the_way_text(std::string_view file_name, std::string_view data_folder, std::string_view what) {
-    std::string text = describe_database(file_name);
-    text += " \"";
-    text += file_name;
-    text += "\" cannot be opened: where it goes in the data folder ";
+    std::string text = named_database(file_name);
+    text += " cannot be opened: where it goes in the data folder ";
     text += data_folder;
     text += " stands ";
     text += what;
@@ -322,10 +323,8 @@ std::string in_the_way_text(std::string_view file_name, std::string_view data_fo
 
 std::string damaged_database_text(std::string_view file_name, std::string_view data_folder,
                                   const DamagedDatabase& damaged) {
-    std::string text = describe_database(file_name);
-    text += " \"";
-    text += file_name;
-    text += "\" in the data folder ";
+    std::string text = named_database(file_name);
+    text += " in the data folder ";
     text += data_folder;
     text += " is damaged: ";
     text += without_closing_stop(damaged.fault);

@@ -6,7 +6,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include <unistd.h>
 
@@ -52,11 +51,14 @@ std::string size_fault(const fs::path& file) {
     const std::uintmax_t size = fs::file_size(file, ec);
     if (ec) return {};
     if (size == 0) return "it is empty";
-    if (holds_nothing(file)) return "every byte of it is zero";
+    // The header, read as the file's own start (none when it cannot be read); the rest of
+    // the file is read only when every byte of the header is zero.
+    const std::string start = read_file_start(file, 100).value_or("");
+    if (std::all_of(start.begin(), start.end(), [](char c) { return c == 0; }) && holds_nothing(file))
+        return "every byte of it is zero";
     std::array<unsigned char, 100> header{};
-    std::ifstream in(file, std::ios::binary);
-    in.read(reinterpret_cast<char*>(header.data()), header.size());
-    const auto got = static_cast<std::size_t>(in.gcount());
+    std::memcpy(header.data(), start.data(), start.size());
+    const std::size_t got = start.size();
     static constexpr char kMagic[] = "SQLite format 3";  // with its closing zero: 16 bytes
     // Fewer bytes than the header's opening words, and those its first: what is left of a
     // database cut short (SQLite would take it for an empty one, so for one of another kind).

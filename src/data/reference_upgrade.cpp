@@ -88,7 +88,7 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
         std::error_code ec;
         if (!fs::exists(shipped, ec)) continue;
         const std::string name(rule.file);
-        const fs::path file = db::Database::resolve_path((data_folder / name).string()).value_or((data_folder / name).string());
+        const fs::path file = data_file_in(data_folder, name);
         FileUpgrade upgrade;
         upgrade.file = name;
         try {
@@ -224,7 +224,7 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
     // Each is copied unless the newest backup folder holding it holds it so.
     std::vector<std::string> as_it_is_to_copy;
     for (AsItIs& f : as_it_is) {
-        f.name = fs::path(db::Database::resolve_path((data_folder / f.name).string()).value_or(f.name)).filename().string();
+        f.name = data_file_in(data_folder, f.name).filename().string();
         *f.kept_in = backup_of_files_as_they_are(folders, data_folder, {f.name}).filename().string();
         if (f.kept_in->empty()) as_it_is_to_copy.push_back(f.name);
     }

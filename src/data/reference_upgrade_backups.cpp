@@ -45,6 +45,11 @@ std::string sync_folder_of(const fs::path& file) {
     }
 }
 
+fs::path data_file_in(const fs::path& data_folder, std::string_view name) {
+    const std::string path = (data_folder / name).string();
+    return db::Database::resolve_path(path).value_or(path);
+}
+
 // A working file's name: the file's own name, what the working file is for, and the id
 // of the process making it, so that no other process takes it for its own.
 fs::path working_name(const fs::path& file, std::string_view what) {
@@ -259,10 +264,7 @@ fs::path backup_of_files_as_they_are(const std::vector<fs::path>& folders, const
 }  // namespace upgrade
 
 KeptCopy keep_copy_of_damaged_file(const fs::path& data_folder, std::string_view file_name, const LocalDateTime& now) {
-    const std::string name =
-        fs::path(db::Database::resolve_path((data_folder / file_name).string()).value_or(std::string(file_name)))
-            .filename()
-            .string();
+    const std::string name = upgrade::data_file_in(data_folder, file_name).filename().string();
     const fs::path held =
         upgrade::backup_of_files_as_they_are(upgrade::backup_folders_newest_first(data_folder), data_folder, {name});
     if (!held.empty()) return {held.filename().string(), {}};
@@ -291,8 +293,7 @@ FileUpgrade replace_damaged_delivered_file(const fs::path& data_folder, const fs
         return result;
     }
     result.kept_in = kept.folder;
-    const fs::path file =
-        db::Database::resolve_path((data_folder / file_name).string()).value_or((data_folder / file_name).string());
+    const fs::path file = upgrade::data_file_in(data_folder, file_name);
     try {
         result.failure = upgrade::copy_into_place(shipped, file);
     } catch (const std::exception& error) {

@@ -188,6 +188,10 @@ FileUpgrade apply_upgrade(const std::filesystem::path& file, const std::filesyst
 
 // ---- Backup copies and working files (reference_upgrade_backups.cpp) --------------------
 
+// The data file of a name in the data folder, its name matched ignoring case as the
+// databases open it; the path as named when no file matches.
+std::filesystem::path data_file_in(const std::filesystem::path& data_folder, std::string_view name);
+
 // A working file's name: the file's own name, what the working file is for, and the id
 // of the process making it, so that no other process takes it for its own.
 std::filesystem::path working_name(const std::filesystem::path& file, std::string_view what);

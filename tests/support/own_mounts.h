@@ -5,6 +5,8 @@
 // file system of another kind over one). The text the work returns comes back to the
 // test; the mounts end with the child.
 
+#include "support/child_text.h"
+
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -24,45 +26,24 @@ namespace velmorak::test {
 // text.
 inline std::optional<std::string> with_own_mounts(const std::function<std::optional<std::string>()>& work) {
     constexpr int kRefused = 42;
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) return std::nullopt;
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
-    const pid_t child = ::fork();
-    if (child < 0) return std::nullopt;
-    if (child == 0) {
-        ::close(pipe_fds[0]);
+    const std::optional<ChildText> child = text_from_child([&] {
         const auto put = [](const char* file, const std::string& text) { std::ofstream(file) << text; };
         if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(kRefused);
         put("/proc/self/setgroups", "deny");
         put("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1");
         put("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
         if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(kRefused);
-        std::string text;
-        try {
-            const std::optional<std::string> done = work();
-            if (!done) ::_exit(kRefused);
-            text = *done;
-        } catch (const std::exception& error) {
-            text = std::string("thrown: ") + error.what();
-        }
-        for (std::size_t sent = 0; sent < text.size();) {
-            const ssize_t n = ::write(pipe_fds[1], text.data() + sent, text.size() - sent);
-            if (n <= 0) break;
-            sent += static_cast<std::size_t>(n);
-        }
-        ::_exit(0);
-    }
-    ::close(pipe_fds[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipe_fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+        const std::optional<std::string> done = work();
+        if (!done) ::_exit(kRefused);
+        return *done;
+    });
+    if (!child) return std::nullopt;
+    const int status = child->status;
     if (WIFEXITED(status) && WEXITSTATUS(status) == kRefused) return std::nullopt;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child ended with status " + std::to_string(status);
-    return text;
+    return child->text;
 }
 
 // Makes this very process enter a user and mount namespace of its own, for a test that

@@ -190,12 +190,13 @@ void Shell::start() {
     steps.name_what_stands_in_place_of_own_files = [&] {
         velmorak::tell_what_stands_in_place_of_own_files(p.messages, p.data_folder);
     };
-    // A damaged tabulated database is replaced from the delivered files as it is opened.
+    // The delivered files: the upgrade brings the data folder's up to them, and a damaged
+    // tabulated database is replaced from them as it is opened.
     p.reference_databases.shipped_folder = shipped_reference_folder();
     steps.upgrade_reference_databases = [&] {
         // Shown from the upgrade's first step: an old folder's first start takes seconds.
         UpgradeProgressWindow progress;
-        velmorak::upgrade_reference_databases(p.messages, p.data_folder, shipped_reference_folder(),
+        velmorak::upgrade_reference_databases(p.messages, p.data_folder, p.reference_databases.shipped_folder,
                                               [&progress](const UpgradeProgress& step) { progress.report(step); });
     };
     steps.open_option_database = [&] {
