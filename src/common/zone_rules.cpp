@@ -459,23 +459,6 @@ std::string clock_text(const LocalClock& c) {
            std::to_string(c.day) + "/" + std::to_string(c.month) + "/" + std::to_string(c.year);
 }
 
-// A zone list's coordinate pair "+DDMM+DDDMM" or "+DDMMSS+DDDMMSS": the longitude in
-// degrees east, or nothing when the text is not such a pair.
-std::optional<double> listed_longitude(std::string_view pair) {
-    const auto sign_at = pair.find_first_of("+-", 1);
-    if (sign_at == std::string_view::npos) return std::nullopt;
-    const std::string_view digits = pair.substr(sign_at + 1);
-    if ((digits.size() != 5 && digits.size() != 7) ||
-        digits.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    const auto number = [&](std::size_t at, std::size_t count) {
-        return std::stoi(std::string(digits.substr(at, count)));
-    };
-    double degrees = number(0, 3) + number(3, 2) / 60.0;
-    if (digits.size() == 7) degrees += number(5, 2) / 3600.0;
-    return pair[sign_at] == '-' ? -degrees : degrees;
-}
-
 // Zone name -> longitude of its place, from zone1970.tab and then zone.tab (the first
 // entry of a name is kept). Read once.
 const std::map<std::string, double, std::less<>>& zone_list() {
@@ -492,9 +475,9 @@ const std::map<std::string, double, std::less<>>& zone_list() {
                 if (first_tab == std::string::npos || second_tab == std::string::npos) continue;
                 const auto third_tab = line.find('\t', second_tab + 1);
                 const std::string name = line.substr(second_tab + 1, third_tab - second_tab - 1);
-                const auto longitude =
-                    listed_longitude(std::string_view(line).substr(first_tab + 1, second_tab - first_tab - 1));
-                if (longitude) read.emplace(name, *longitude);
+                const auto at =
+                    zone_list_coordinates(std::string_view(line).substr(first_tab + 1, second_tab - first_tab - 1));
+                if (at) read.emplace(name, at->second);
             }
         }
         return read;
@@ -511,6 +494,28 @@ constexpr int kOwnMeanTimeSeconds = 10 * 60;
 constexpr int kDaySeconds = 86400;
 
 }  // namespace
+
+std::optional<std::pair<double, double>> zone_list_coordinates(std::string_view pair) {
+    const auto sign_at = pair.find_first_of("+-", 1);
+    if (sign_at == std::string_view::npos) return std::nullopt;
+    // Signed degrees of `degree_digits` digits, minutes, and maybe seconds.
+    const auto degrees = [](std::string_view part, std::size_t degree_digits) -> std::optional<double> {
+        const std::string_view digits = part.substr(1);
+        if ((digits.size() != degree_digits + 2 && digits.size() != degree_digits + 4) ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::nullopt;
+        const auto number = [&](std::size_t at, std::size_t count) {
+            return std::stoi(std::string(digits.substr(at, count)));
+        };
+        double value = number(0, degree_digits) + number(degree_digits, 2) / 60.0;
+        if (digits.size() == degree_digits + 4) value += number(degree_digits + 2, 2) / 3600.0;
+        return part[0] == '-' ? -value : value;
+    };
+    const auto latitude = degrees(pair.substr(0, sign_at), 2);
+    const auto longitude = degrees(pair.substr(sign_at), 3);
+    if (!latitude || !longitude) return std::nullopt;
+    return std::pair{*latitude, *longitude};
+}
 
 std::optional<double> zone_list_longitude(std::string_view iana_zone) {
     const auto& list = zone_list();
