@@ -58,6 +58,13 @@ std::optional<double> saving_hours(std::string_view text) {
     }
 }
 
+// The hours of a saving text, of any sign; nullopt for an empty text and one that is no
+// number of hours.
+std::optional<double> saving_value(std::string_view text) {
+    if (text.empty() || check_characters(text, true, nullptr)) return std::nullopt;
+    return saving_hours(text);
+}
+
 // The value of a text that passed the numeric check is a whole number (a lone minus
 // sign is 0); a digit string too long for a 16-bit number is simply out of every range,
 // as is one too long for any number (val's overflow).
@@ -170,13 +177,11 @@ bool meridian_within_range(std::string_view degrees, std::string_view minutes) {
            field_rule::meridian_degrees.high;
 }
 
-bool saving_readable(std::string_view text) {
-    if (text.empty()) return false;
-    return !check_characters(text, true, nullptr) && saving_hours(text).has_value();
-}
+bool saving_readable(std::string_view text) { return saving_value(text).has_value(); }
 
 bool saving_accepted(std::string_view text) {
-    return saving_readable(text) && *saving_hours(text) >= 0.0;
+    const std::optional<double> hours = saving_value(text);
+    return hours && *hours >= 0.0;
 }
 
 bool check_daylight_saving_field(std::string_view text, bool blank_allowed, Messages& messages) {

@@ -60,11 +60,11 @@ struct SourceLine {
     UntilClock until_clock = UntilClock::wall;
 };
 
-// The source's text, with where each zone's lines lie in it (from its "Z" line to the
-// line before the next entry) and the aliases of the zones ("L" lines).
+// The source's zones, each with its lines (from its "Z" line to the line before the next
+// entry; nothing when one of them is a line this reader does not understand), and the
+// aliases of the zones ("L" lines).
 struct ZoneSource {
-    std::string text;
-    std::map<std::string, std::pair<std::size_t, std::size_t>, std::less<>> zones;
+    std::map<std::string, std::optional<std::vector<SourceLine>>, std::less<>> zones;
     std::map<std::string, std::string, std::less<>> links;  // alias -> zone
 };
 
@@ -193,20 +193,31 @@ bool read_until(std::span<const std::string_view> fields, SourceLine& line) {
     return fields.size() <= 4;
 }
 
-// The zone source, read once and split into its zones; a zone's lines are read when it
-// is asked for.
+// One line of a zone: ("Z", name,) standard offset, rules, format, end. False for a line
+// this reader does not understand.
+bool read_source_line(std::span<const std::string_view> fields, SourceLine& line) {
+    const auto standard = fields.empty() ? std::nullopt : clock_amount(fields[0]);
+    if (!standard || fields.size() < 3 || !read_until(fields.subspan(3), line)) return false;
+    line.standard = *standard;
+    return true;
+}
+
+// The zone source, read and parsed once, when a zone is first split by it: each line is
+// split into its fields once, and every zone's lines read then.
 const ZoneSource& zone_source() {
     static const ZoneSource source = [] {
         ZoneSource read;
         std::ifstream in(std::filesystem::path(kZoneFolder) / "tzdata.zi", std::ios::binary);
         std::ostringstream whole;
         whole << in.rdbuf();
-        read.text = std::move(whole).str();
-        const std::string_view text = read.text;
-        std::pair<std::size_t, std::size_t>* zone = nullptr;
+        const std::string all = std::move(whole).str();
+        const std::string_view text = all;
+        // The zone whose lines are being read; none between zones.
+        std::optional<std::vector<SourceLine>>* zone = nullptr;
         for (std::size_t at = 0; at < text.size();) {
             const std::size_t end = std::min(text.find('\n', at), text.size());
             const std::string_view line = text.substr(at, end - at);
+            at = end + 1;
             // A zone's lines end at the next rule, alias or zone.
             if (line.size() > 1 && line[1] == ' ' && (line[0] == 'Z' || line[0] == 'R' || line[0] == 'L')) {
                 zone = nullptr;
@@ -217,12 +228,19 @@ const ZoneSource& zone_source() {
                     second_blank == std::string_view::npos ? std::string_view{} : line.substr(second_blank + 1);
                 if (line[0] == 'Z' && !second.empty()) {
                     zone = &read.zones[std::string(first)];
-                    zone->first = at;
+                    zone->emplace();
                 }
                 if (line[0] == 'L' && !second.empty()) read.links[std::string(second)] = std::string(first);
             }
-            if (zone) zone->second = end;
-            at = end + 1;
+            // A zone already refused takes no more lines.
+            if (!zone || !*zone) continue;
+            const std::vector<std::string_view> fields = blank_separated(line);
+            if (fields.empty() || fields[0].starts_with('#')) continue;
+            SourceLine parsed;
+            if (read_source_line(std::span<const std::string_view>(fields).subspan((*zone)->empty() ? 2 : 0), parsed))
+                (*zone)->push_back(parsed);
+            else
+                zone->reset();
         }
         return read;
     }();
@@ -231,29 +249,12 @@ const ZoneSource& zone_source() {
 
 // The lines of a zone in the source, after following an alias to its zone; nothing when
 // the source lacks the zone or has a line this reader does not understand.
-std::optional<std::vector<SourceLine>> source_lines(std::string_view name) {
+const std::vector<SourceLine>* source_lines(std::string_view name) {
     const ZoneSource& source = zone_source();
     if (const auto link = source.links.find(name); link != source.links.end()) name = link->second;
     const auto found = source.zones.find(name);
-    if (found == source.zones.end()) return std::nullopt;
-    const std::string_view text =
-        std::string_view(source.text).substr(found->second.first, found->second.second - found->second.first);
-    std::vector<SourceLine> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = std::min(text.find('\n', at), text.size());
-        const std::vector<std::string_view> fields = blank_separated(text.substr(at, end - at));
-        at = end + 1;
-        if (fields.empty() || fields[0].starts_with('#')) continue;
-        // ("Z", name,) standard offset, rules, format, end
-        const auto line_fields = std::span<const std::string_view>(fields).subspan(lines.empty() ? 2 : 0);
-        SourceLine line;
-        const auto standard = line_fields.empty() ? std::nullopt : clock_amount(line_fields[0]);
-        if (!standard || line_fields.size() < 3 || !read_until(line_fields.subspan(3), line)) return std::nullopt;
-        line.standard = *standard;
-        lines.push_back(line);
-    }
-    if (lines.empty()) return std::nullopt;
-    return lines;
+    if (found == source.zones.end() || !found->second || found->second->empty()) return nullptr;
+    return &*found->second;
 }
 
 // The universal time of a line's end. A wall-clock end is read with the clock's offset
@@ -324,7 +325,7 @@ std::optional<seconds> behind_on_both_sides(const date::time_zone& zone, const d
 // the compiled files.
 std::optional<seconds> standard_offset_by_source(std::string_view name, const date::time_zone& zone,
                                                  const date::sys_info& info) {
-    const std::optional<std::vector<SourceLine>> lines = source_lines(name);
+    const std::vector<SourceLine>* lines = source_lines(name);
     if (!lines) return std::nullopt;
     const std::optional<seconds> standard = line_standard(*lines, zone, info);
     if (!standard) return std::nullopt;
@@ -458,23 +459,6 @@ std::string clock_text(const LocalClock& c) {
            std::to_string(c.day) + "/" + std::to_string(c.month) + "/" + std::to_string(c.year);
 }
 
-// A zone list's coordinate pair "+DDMM+DDDMM" or "+DDMMSS+DDDMMSS": the longitude in
-// degrees east, or nothing when the text is not such a pair.
-std::optional<double> listed_longitude(std::string_view pair) {
-    const auto sign_at = pair.find_first_of("+-", 1);
-    if (sign_at == std::string_view::npos) return std::nullopt;
-    const std::string_view digits = pair.substr(sign_at + 1);
-    if ((digits.size() != 5 && digits.size() != 7) ||
-        digits.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    const auto number = [&](std::size_t at, std::size_t count) {
-        return std::stoi(std::string(digits.substr(at, count)));
-    };
-    double degrees = number(0, 3) + number(3, 2) / 60.0;
-    if (digits.size() == 7) degrees += number(5, 2) / 3600.0;
-    return pair[sign_at] == '-' ? -degrees : degrees;
-}
-
 // Zone name -> longitude of its place, from zone1970.tab and then zone.tab (the first
 // entry of a name is kept). Read once.
 const std::map<std::string, double, std::less<>>& zone_list() {
@@ -491,9 +475,9 @@ const std::map<std::string, double, std::less<>>& zone_list() {
                 if (first_tab == std::string::npos || second_tab == std::string::npos) continue;
                 const auto third_tab = line.find('\t', second_tab + 1);
                 const std::string name = line.substr(second_tab + 1, third_tab - second_tab - 1);
-                const auto longitude =
-                    listed_longitude(std::string_view(line).substr(first_tab + 1, second_tab - first_tab - 1));
-                if (longitude) read.emplace(name, *longitude);
+                const auto at =
+                    zone_list_coordinates(std::string_view(line).substr(first_tab + 1, second_tab - first_tab - 1));
+                if (at) read.emplace(name, at->second);
             }
         }
         return read;
@@ -510,6 +494,28 @@ constexpr int kOwnMeanTimeSeconds = 10 * 60;
 constexpr int kDaySeconds = 86400;
 
 }  // namespace
+
+std::optional<std::pair<double, double>> zone_list_coordinates(std::string_view pair) {
+    const auto sign_at = pair.find_first_of("+-", 1);
+    if (sign_at == std::string_view::npos) return std::nullopt;
+    // Signed degrees of `degree_digits` digits, minutes, and maybe seconds.
+    const auto degrees = [](std::string_view part, std::size_t degree_digits) -> std::optional<double> {
+        const std::string_view digits = part.substr(1);
+        if ((digits.size() != degree_digits + 2 && digits.size() != degree_digits + 4) ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::nullopt;
+        const auto number = [&](std::size_t at, std::size_t count) {
+            return std::stoi(std::string(digits.substr(at, count)));
+        };
+        double value = number(0, degree_digits) + number(degree_digits, 2) / 60.0;
+        if (digits.size() == degree_digits + 4) value += number(degree_digits + 2, 2) / 3600.0;
+        return part[0] == '-' ? -value : value;
+    };
+    const auto latitude = degrees(pair.substr(0, sign_at), 2);
+    const auto longitude = degrees(pair.substr(sign_at), 3);
+    if (!latitude || !longitude) return std::nullopt;
+    return std::pair{*latitude, *longitude};
+}
 
 std::optional<double> zone_list_longitude(std::string_view iana_zone) {
     const auto& list = zone_list();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace velmorak {
 
@@ -83,6 +84,11 @@ ZoneReading read_zone(std::string_view iana_zone, const LocalClock& clock, ZoneR
 // reading is not local mean time, or the place's longitude gives the clock as it is.
 std::optional<int> mean_time_meridian(std::string_view iana_zone, const ZoneReading& reading,
                                       long longitude_arc_seconds_west);
+
+// A zone list's coordinate pair "+DDMM+DDDMM" or "+DDMMSS+DDDMMSS" (zone1970.tab,
+// zone.tab): the latitude and longitude in degrees, north and east positive; nothing
+// when the text is not such a pair.
+std::optional<std::pair<double, double>> zone_list_coordinates(std::string_view pair);
 
 // The longitude of the place a zone is named after, in degrees east, from the system's
 // zone list (zone1970.tab, then zone.tab), after following a zone that is another's

@@ -441,24 +441,6 @@ std::vector<ZoneCorrection> apply_findings(std::vector<PlaceSeed>& places, const
     return corrected;
 }
 
-// "+4339-07923" (degrees and minutes, or with seconds) as degrees.
-std::optional<std::pair<double, double>> zone_list_coordinates(std::string_view text) {
-    const std::size_t split = text.find_first_of("+-", 1);
-    if (split == std::string_view::npos) return std::nullopt;
-    const auto degrees = [](std::string_view part, std::size_t degree_digits) -> std::optional<double> {
-        if (part.size() < 1 + degree_digits + 2) return std::nullopt;
-        const std::string digits(part.substr(1));
-        if (digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-        double value = std::stoi(digits.substr(0, degree_digits)) + std::stoi(digits.substr(degree_digits, 2)) / 60.0;
-        if (digits.size() >= degree_digits + 4) value += std::stoi(digits.substr(degree_digits + 2, 2)) / 3600.0;
-        return part[0] == '-' ? -value : value;
-    };
-    const auto latitude = degrees(text.substr(0, split), 2);
-    const auto longitude = degrees(text.substr(split), 3);
-    if (!latitude || !longitude) return std::nullopt;
-    return std::pair{*latitude, *longitude};
-}
-
 }  // namespace
 
 ZoneList read_zone_list(const std::string& folder) {
