@@ -34,6 +34,9 @@ std::string duplicate_event_text(const EntryWindowModel& entry) {
     return text;
 }
 
+// Where the user finds an event of the active table again.
+constexpr const char* kEventSearchWindow = "the event search window (menu Events, Search for an event, or Ctrl+F)";
+
 // What a refusal says after its cause: a save tells where the event may go, a delete
 // that nothing was deleted.
 std::string refusal_text(const std::string& cause, bool saving, const std::string& advice) {
@@ -79,8 +82,7 @@ std::string EventStore::bookmark_refusal(const std::string& bookmark, bool savin
     const std::string& active_file = active_identity.path;
     // Where the file may hold the event under another record (stored again, renamed, or a
     // file put back): ADD EVENT would make a second copy of it.
-    const std::string find_it =
-        "find it in the event search window (menu Events, Search for an event, or Ctrl+F) and edit it from there";
+    const std::string find_it = std::string("find it in ") + kEventSearchWindow + " and edit it from there";
     switch (rs.place_of(*mark)) {
     case db::BookmarkPlace::record:
         return {};
@@ -176,11 +178,14 @@ bool EventStore::delete_entry_event() {
     // Checked again after the answer, in the unit that deletes: the record is deleted only
     // while it holds what was read into the window (what the user was shown), however
     // long the question stood open and whatever another window or program did meanwhile.
-    db::DeleteOutcome outcome = db::DeleteOutcome::not_there;
+    std::optional<std::string> told;
     try {
-        outcome = recordset().delete_as_shown(*mark, [&](const db::Recordset&, const db::Bookmark& now) {
-            return mark->digest == 0 || now.digest == mark->digest;
-        });
+        told = delete_as_shown(
+            entry_.event_bookmark,
+            [&](const db::Recordset&, const db::Bookmark& now) {
+                return mark->digest == 0 || now.digest == mark->digest;
+            },
+            std::string("To delete it as it is now, find it in ") + kEventSearchWindow + " and look at it first.");
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& e) {
@@ -189,14 +194,22 @@ bool EventStore::delete_entry_event() {
                        MessageIcon::Exclamation, MessageButtons::Ok);
         return false;
     }
-    if (outcome == db::DeleteOutcome::deleted) return true;
-    const std::string told =
-        outcome == db::DeleteOutcome::changed
-            ? changed_since_shown(mark->table, "To delete it as it is now, find it in the event search window (menu "
-                                               "Events, Search for an event, or Ctrl+F) and look at it first.")
-            : delete_refusal(entry_.event_bookmark);
-    messages_.show("VELMORAK", told, MessageIcon::None, MessageButtons::Ok);
+    if (!told) return true;
+    messages_.show("VELMORAK", *told, MessageIcon::None, MessageButtons::Ok);
     return false;
+}
+
+std::optional<std::string> EventStore::delete_as_shown(
+    const std::string& bookmark, const std::function<bool(const db::Recordset&, const db::Bookmark&)>& as_shown,
+    const std::string& advice) {
+    if (const auto mark = db::Bookmark::from_text(bookmark)) {
+        switch (recordset().delete_as_shown(*mark, as_shown)) {
+        case db::DeleteOutcome::deleted: return std::nullopt;
+        case db::DeleteOutcome::changed: return changed_since_shown(mark->table, advice);
+        case db::DeleteOutcome::not_there: break;
+        }
+    }
+    return delete_refusal(bookmark);
 }
 
 namespace {

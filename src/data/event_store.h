@@ -16,8 +16,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -187,11 +189,19 @@ public:
     // hold the event under another record (put back, renamed, stored again) the advice is
     // to find it with the event search rather than add a second copy.
     std::string bookmark_refusal(const std::string& bookmark, bool saving) const;
-    // bookmark_refusal of a delete; a table that cannot be read refuses with its error.
-    std::string delete_refusal(const std::string& bookmark) const;
 
     // --- Deleting ---
 
+    // Deletes the active table's record that a bookmark text leads to, in one unit with
+    // the check `as_shown` (asked with the record set on the record and the record's
+    // bookmark as it is now) that it still holds what the user was shown. No text when it
+    // was deleted; otherwise what the user is told: for a record changed meanwhile,
+    // changed_since_shown with `advice`; for one not there (or a text that is no
+    // bookmark), delete_refusal, which is empty where it finds nothing to say. Errors of
+    // the table pass through, nothing deleted.
+    std::optional<std::string> delete_as_shown(
+        const std::string& bookmark, const std::function<bool(const db::Recordset&, const db::Bookmark&)>& as_shown,
+        const std::string& advice);
     // The entry window's DELETE EVENT: an event whose record the active table does not
     // hold is refused and told (bookmark_refusal); otherwise, after a Yes, the record at
     // event_bookmark is deleted in one unit with the check that it still holds what was
@@ -223,6 +233,8 @@ private:
     std::array<std::string, ChartSlots::kColumnCount> entry_event() const;
     // The save mode applied to the entry window's edit, asking `question` where it asks.
     void save_after_question(const std::string& question, bool& ok);
+    // bookmark_refusal of a delete; a table that cannot be read refuses with its error.
+    std::string delete_refusal(const std::string& bookmark) const;
 
     EventsLocation& location_;
     ChartSlots& slots_;

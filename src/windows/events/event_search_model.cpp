@@ -64,16 +64,13 @@ bool EventSearchModel::delete_event() {
         return false;
     const std::string mark = location_.event_bookmarks.at(static_cast<std::size_t>(chosen_));
     const std::string shown = lines_.at(static_cast<std::size_t>(chosen_));
-    const auto bookmark = db::Bookmark::from_text(mark);
-    db::Recordset& events = *location_.events_recordset;
     // The record is deleted only while it holds what its line shows, checked in the unit
     // that deletes it: an event changed, deleted or replaced since the list was read stays.
-    db::DeleteOutcome outcome = db::DeleteOutcome::not_there;
+    std::optional<std::string> told;
     try {
-        if (bookmark)
-            outcome = events.delete_as_shown(*bookmark, [&](const db::Recordset& record, const db::Bookmark&) {
-                return event_list_line(record) == shown;
-            });
+        told = store_.delete_as_shown(
+            mark, [&](const db::Recordset& record, const db::Bookmark&) { return event_list_line(record) == shown; },
+            "The list now shows the table as it is: choose the event again to delete it.");
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& e) {
@@ -81,14 +78,9 @@ bool EventSearchModel::delete_event() {
                        MessageIcon::Exclamation, MessageButtons::Ok);
         return false;
     }
-    if (outcome != db::DeleteOutcome::deleted) {
-        std::string told = outcome == db::DeleteOutcome::changed
-                               ? changed_since_shown(events.table_name(),
-                                                     "The list now shows the table as it is: choose the event again "
-                                                     "to delete it.")
-                               : store_.delete_refusal(mark);
-        if (told.empty()) told = "The event could not be deleted: it is no longer in the table.";
-        messages_.show("DELETE SELECTED EVENT", told, MessageIcon::Exclamation, MessageButtons::Ok);
+    if (told) {
+        if (told->empty()) told = "The event could not be deleted: it is no longer in the table.";
+        messages_.show("DELETE SELECTED EVENT", *told, MessageIcon::Exclamation, MessageButtons::Ok);
         rebuild(true);
         return false;
     }

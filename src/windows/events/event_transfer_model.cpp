@@ -106,17 +106,26 @@ bool EventTransferModel::list_is_sides(Side side, const char* nothing, const cha
     return false;
 }
 
-bool EventTransferModel::event_chosen(Side side, const char* verb) {
-    if (views_[index(side)].chosen_event >= 0) return true;
-    tell("NO EVENT SELECTED", std::string("You must first select an event to ") + verb);
-    return false;
+bool EventTransferModel::event_chosen(Side side, const char* verb, const char* done) {
+    if (views_[index(side)].chosen_event < 0) {
+        tell("NO EVENT SELECTED", std::string("You must first select an event to ") + verb);
+        return false;
+    }
+    return list_is_sides(side, "nothing", done,
+                         [verb](std::size_t) { return std::string(": choose the event again to ") + verb + " it."; });
 }
 
 namespace {
 
-// What to do after a refusal of one event whose list was of another table.
-std::function<std::string(std::size_t)> choose_again(const char* verb) {
-    return [verb](std::size_t) { return std::string(": choose the event again to ") + verb + " it."; };
+// "1 event", "3 events".
+std::string events_text(std::size_t count) {
+    return count == 1 ? std::string("1 event") : std::to_string(count) + " events";
+}
+
+// What to do after a DELETE ALL refused or cut short, with the number of events now listed.
+std::string press_delete_all_again(std::size_t listed) {
+    if (listed == 0) return ", which holds no events.";
+    return " (" + events_text(listed) + "): press DELETE ALL again to delete " + (listed == 1 ? "it." : "them.");
 }
 
 // Said when the files, read back after an error, show the change made.
@@ -172,8 +181,7 @@ bool EventTransferModel::told_changed(const TransferResult& result, Side side, c
 
 void EventTransferModel::copy_event(Side to) {
     const Side from = other_side(to);
-    if (!check_tables(true, true) || !event_chosen(from, "copy") || !list_is_sides(from, "nothing", "copied", choose_again("copy")))
-        return;
+    if (!check_tables(true, true) || !event_chosen(from, "copy", "copied")) return;
     const TransferLine line = views_[index(from)].events[static_cast<std::size_t>(views_[index(from)].chosen_event)];
     const TransferResult result = transfer_.copy_event(sides_[index(from)], line, sides_[index(to)]);
     if (told_changed(result, from, "copy", "copied") || !told_one(result, line)) return;
@@ -183,8 +191,7 @@ void EventTransferModel::copy_event(Side to) {
 
 void EventTransferModel::move_event(Side to) {
     const Side from = other_side(to);
-    if (!check_tables(true, true) || !event_chosen(from, "move") || !list_is_sides(from, "nothing", "moved", choose_again("move")))
-        return;
+    if (!check_tables(true, true) || !event_chosen(from, "move", "moved")) return;
     const TransferLine line = views_[index(from)].events[static_cast<std::size_t>(views_[index(from)].chosen_event)];
     const TransferResult result = transfer_.move_event(sides_[index(from)], line, sides_[index(to)]);
     note_moved(result, to);
@@ -195,8 +202,7 @@ void EventTransferModel::move_event(Side to) {
 }
 
 void EventTransferModel::delete_event(Side side) {
-    if (!check_tables(side == Side::left, side == Side::right) || !event_chosen(side, "delete") ||
-        !list_is_sides(side, "nothing", "deleted", choose_again("delete")))
+    if (!check_tables(side == Side::left, side == Side::right) || !event_chosen(side, "delete", "deleted"))
         return;
     if (messages_.show("DELETE SELECTED EVENT ?", "Are you sure you want to delete the selected Event",
                        MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
@@ -277,12 +283,7 @@ void EventTransferModel::note_moved(const TransferResult& result, Side to) {
 
 void EventTransferModel::delete_all(Side side) {
     if (!check_tables(side == Side::left, side == Side::right)) return;
-    const auto press_again = [](std::size_t listed) {
-        if (listed == 0) return std::string(", which holds no events.");
-        return " (" + (listed == 1 ? std::string("1 event") : std::to_string(listed) + " events") +
-               "): press DELETE ALL again to delete " + (listed == 1 ? "it." : "them.");
-    };
-    if (!list_is_sides(side, "none", "deleted", press_again)) return;
+    if (!list_is_sides(side, "none", "deleted", press_delete_all_again)) return;
     if (messages_.show(kProgramTitle,
                        std::string("Are you sure you want to delete all the events in the ") + side_word(side) +
                            " hand table?",
@@ -305,14 +306,13 @@ void EventTransferModel::delete_all(Side side) {
     const bool nothing_shown = shown.empty();
     fill_events(side);
     if (result.outcome != TransferOutcome::done || result.kept_back == 0) return;
-    const bool one = result.kept_back == 1;
-    const std::string events = one ? "1 event" : std::to_string(result.kept_back) + " events";
+    const auto kept = static_cast<std::size_t>(result.kept_back);
     if (nothing_shown)  // a later opening, its lists empty until a table is chosen
-        tell(kProgramTitle, "The list showed no events, so none has been deleted. It now shows what the table holds (" +
-                                events + "): press DELETE ALL again to delete " + (one ? "it." : "them."));
+        tell(kProgramTitle, "The list showed no events, so none has been deleted. It now shows what the table holds" +
+                                press_delete_all_again(kept));
     else
-        tell(kProgramTitle, events + " added or changed since the list was shown " + (one ? "has" : "have") +
-                                " been kept.");
+        tell(kProgramTitle, events_text(kept) + " added or changed since the list was shown " +
+                                (kept == 1 ? "has" : "have") + " been kept.");
 }
 
 void EventTransferModel::delete_table(Side side) {

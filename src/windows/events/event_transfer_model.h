@@ -87,7 +87,9 @@ private:
     static std::size_t index(Side s) { return static_cast<std::size_t>(s); }
     // Both sides (or one) have a table, and not the same one; tells why not.
     bool check_tables(bool left, bool right);
-    bool event_chosen(Side side, const char* verb);
+    // An event of the side's list is chosen, and the list is of the side's table (see
+    // list_is_sides); else tells why nothing was `done` (`verb`'s past participle).
+    bool event_chosen(Side side, const char* verb, const char* done);
     void fill_events(Side side);
     void fill_tables(Side side);
     // Tells what stopped a transfer of one event; true when it was done.
