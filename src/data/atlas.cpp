@@ -70,6 +70,18 @@ const std::array<std::string, 11> kPlaceFields = {"tpl_place",   "tpl_region",  
                                                   "tpl_long_ew", "tpl_long_min", "tpl_long_sec"};
 const std::array<std::string, 5> kZoneFields = {"tpl_place", "tpl_region", "tpl_country", "time_zone", "population"};
 
+// The zone row of a read of kZoneFields.
+ZoneRow zone_row_of(std::span<const db::Value> v) {
+    return {v[0].text_or_empty(), v[1].text_or_empty(), v[2].text_or_empty(), v[3].text_or_empty(), population_of(v[4])};
+}
+
+// Cuts a list to `limit` places; true when it held as many (the list is full).
+bool cut_to(std::vector<AtlasPlace>& places, std::size_t limit) {
+    if (places.size() < limit) return false;
+    places.resize(limit);
+    return true;
+}
+
 // The end of the index range of the names whose letters begin with `letters`.
 std::string range_end(const std::string& letters) { return letters + std::string(db::kLastCharacter); }
 
@@ -77,10 +89,7 @@ std::string range_end(const std::string& letters) { return letters + std::string
 // are empty), in the order of the (place, region, country) index.
 std::vector<ZoneRow> read_zones(db::Database& database, std::string_view from, std::string_view to) {
     std::vector<ZoneRow> zones;
-    const auto keep = [&](std::span<const db::Value> v) {
-        zones.push_back({v[0].text_or_empty(), v[1].text_or_empty(), v[2].text_or_empty(), v[3].text_or_empty(),
-                         population_of(v[4])});
-    };
+    const auto keep = [&](std::span<const db::Value> v) { zones.push_back(zone_row_of(v)); };
     auto table = database.open_table(kZoneTable);
     if (from.empty() && to.empty()) {
         table->read_all(kNameIndex, kZoneFields, keep);
@@ -529,9 +538,8 @@ std::vector<std::uint32_t> Atlas::search(db::Database& database, const std::stri
     for (const std::uint32_t k : find(database, letters, country, region, limit, zoned))
         in_order.push_back(std::move(places_[k]));
     places_ = std::move(in_order);
-    Held& now = held(database);
-    if (now.lists.size() >= kListsKept) now.lists.clear();
-    now.lists[key] = places_;
+    if (kept.lists.size() >= kListsKept) kept.lists.clear();
+    kept.lists[key] = places_;
     return first(places_.size());
 }
 
@@ -540,7 +548,8 @@ std::vector<std::uint32_t> Atlas::find(db::Database& database, const std::string
     // Through the indexes made for them, where the file has them (and the whole zone table
     // is not kept): a name in a country, a country, one of its regions, a name in any country.
     const Indexes& ix = indexes(database);
-    if (zoned && !held(database).zone_ranges.contains("")) {
+    const bool by_index = zoned && !held(database).zone_ranges.contains("");
+    if (by_index) {
         if (!letters.empty() && country != kAny && ix.country && ix.country_place) {
             places_of_country_range(database, letters, country, region);
             return most_populous_first(places_, limit);
@@ -563,7 +572,7 @@ std::vector<std::uint32_t> Atlas::find(db::Database& database, const std::string
     }
     // The number of zone rows of the name's range, when it was counted.
     std::optional<std::size_t> in_range;
-    if (zoned && ix.population && !held(database).zone_ranges.contains("")) {
+    if (by_index && ix.population) {
         if (letters.empty() && country != kAny &&
             (region != kAny || small_country(database, country))) {
             // A region, or a small country: its own places, each with its zone row.
@@ -659,8 +668,7 @@ bool Atlas::most_populous_by_index(db::Database& database, const std::string& le
             if (region != kAny && db::compare_text_keys(v[1].text_view(), regions_[region]) != 0) return;
             if (v[0].text_view().empty()) return;
             if (!letters.empty() && !db::key_letters(v[0].text_view()).starts_with(letters)) return;
-            band.push_back({v[0].text_or_empty(), v[1].text_or_empty(), v[2].text_or_empty(), v[3].text_or_empty(),
-                            population_of(v[4])});
+            band.push_back(zone_row_of(v));
         });
         std::stable_sort(band.begin(), band.end(), [](const ZoneRow& a, const ZoneRow& b) {
             if (a.population != b.population) return a.population > b.population;
@@ -791,9 +799,7 @@ bool Atlas::populated_places(db::Database& database, const std::string& letters,
                              [this](const AtlasPlace& a, const AtlasPlace& b) { return name_order(a, b); });
         }
     }
-    if (places_.size() < limit) return false;
-    places_.resize(limit);
-    return true;
+    return cut_to(places_, limit);
 }
 
 void Atlas::unpopulated_places_of_country(db::Database& database, const std::string& letters, std::uint32_t country,
@@ -881,11 +887,6 @@ namespace {
 // Ends a read once it has given what was asked.
 struct ReadEnough {};
 
-// The zone row of a read of kZoneFields.
-ZoneRow zone_row_of(std::span<const db::Value> v) {
-    return {v[0].text_or_empty(), v[1].text_or_empty(), v[2].text_or_empty(), v[3].text_or_empty(), population_of(v[4])};
-}
-
 }  // namespace
 
 void Atlas::places_of_country_range(db::Database& database, const std::string& letters, std::uint32_t country,
@@ -949,9 +950,7 @@ bool Atlas::most_populous_of_country_by_index(db::Database& database, std::uint3
         if (a.population != b.population) return a.population > b.population;
         return name_order(a, b);
     });
-    if (places_.size() < limit) return false;
-    places_.resize(limit);
-    return true;
+    return cut_to(places_, limit);
 }
 
 void Atlas::places_of_region(db::Database& database, std::uint32_t country, std::uint32_t region) {
@@ -1029,9 +1028,7 @@ bool Atlas::most_populous_of_name(db::Database& database, const std::string& let
                              [this](const AtlasPlace& a, const AtlasPlace& b) { return name_order(a, b); });
         }
     }
-    if (places_.size() < limit) return false;
-    places_.resize(limit);
-    return true;
+    return cut_to(places_, limit);
 }
 
 }  // namespace velmorak
