@@ -159,6 +159,13 @@ std::string changed_since_shown(const std::string& table, const std::string& adv
 }
 
 bool EventStore::delete_entry_event() {
+    try {
+        if (location_.recordset_database) follow_file_before_write(*location_.recordset_database);
+    } catch (const RuntimeError& e) {
+        messages_.show("VELMORAK", "The event could not be deleted: " + e.description() + "\n\nNothing has been deleted.",
+                       MessageIcon::Exclamation, MessageButtons::Ok);
+        return false;
+    }
     // An event the active table does not hold (read from another file, a copy of it among
     // them, or another table, or moved or deleted since) is never deleted there: its
     // record may be another event by now. The user is told what happened instead.
@@ -202,6 +209,7 @@ bool EventStore::delete_entry_event() {
 std::optional<std::string> EventStore::delete_as_shown(
     const std::string& bookmark, const std::function<bool(const db::Recordset&, const db::Bookmark&)>& as_shown,
     const std::string& advice) {
+    if (location_.recordset_database) follow_file_before_write(*location_.recordset_database);
     if (const auto mark = db::Bookmark::from_text(bookmark)) {
         switch (recordset().delete_as_shown(*mark, as_shown)) {
         case db::DeleteOutcome::deleted: return std::nullopt;
@@ -295,6 +303,10 @@ bool EventStore::save_event() {
     std::vector<db::Value> before, after;  // the record before and after the edit
     try {
         rs = &recordset();
+        // The file at the table's name is the one written, as this program last left it:
+        // one put in its place or written over is opened afresh, and the save rule below
+        // holds there (a cached page of the file replaced is never written back).
+        if (location_.recordset_database) follow_file_before_write(*location_.recordset_database);
         if (!entry_.event_bookmark.empty()) {
             const std::string refused = bookmark_refusal(entry_.event_bookmark, true);
             if (!refused.empty()) {

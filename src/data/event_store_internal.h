@@ -5,6 +5,7 @@
 #include "platform/db/recordset.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,12 @@ inline constexpr int kDamagedEventsDatabase = 3043;
 // Opens an events database and checks it whole before anything is written to it: a
 // file whose inner pages are damaged still opens, and would show fewer events and take
 // new ones. A damaged one is closed again, left as it is, and raises 3043 naming it.
-std::shared_ptr<db::Database> open_checked(const std::string& file);
+// `last_seen`: what the data folder's record of checks knows of the file (a journal beside
+// it made for another file is moved aside: Database::open).
+std::shared_ptr<db::Database> open_checked(const std::string& file,
+                                           const std::optional<db::LastSeen>& last_seen = std::nullopt);
+// Checks an open events database whole: 3043 naming it when SQLite's check finds a fault.
+void check_whole(db::Database& database);
 
 // open_checked, leaving the check out when `data_folder`'s record of checks says the file
 // is as a check last found it sound; a clean check is recorded. The transfers call

@@ -73,31 +73,41 @@ bool same_name(std::string_view a, std::string_view b) {
     return upper_case(a) == upper_case(b);
 }
 
-std::shared_ptr<db::Database> open_checked(const std::string& file) {
-    auto database = db::Database::open(file);
+void check_whole(db::Database& database) {
     std::string check;
     try {
-        check = database->quick_check();
+        check = database.quick_check();
     } catch (const RuntimeError& error) {
         check = error.description();
     }
-    if (check == "ok") return database;
-    const std::string path = database->path();
-    database->close();
-    throw RuntimeError(kDamagedEventsDatabase,
-                       "The database file '" + path + "' is damaged: SQLite's check reports \"" + check + "\".");
+    if (check != "ok")
+        throw RuntimeError(kDamagedEventsDatabase, "The database file '" + database.path() +
+                                                       "' is damaged: SQLite's check reports \"" + check + "\".");
+}
+
+std::shared_ptr<db::Database> open_checked(const std::string& file, const std::optional<db::LastSeen>& last_seen) {
+    auto database = db::Database::open(file, last_seen);
+    try {
+        check_whole(*database);
+    } catch (const RuntimeError&) {
+        database->close();
+        throw;
+    }
+    return database;
 }
 
 // open_checked, with the check left out when the data folder's record says the file is
 // as a check last found it sound; a clean check is recorded.
 std::shared_ptr<db::Database> open_checked_when_changed(const std::string& file, const std::string& data_folder) {
     const std::string path = db::Database::resolve_path(file).value_or(file);
+    const FileChecks checks{data_folder};
+    const std::optional<db::LastSeen> last_seen = checks.last_seen(path);
     std::shared_ptr<db::Database> database;
-    FileChecks{data_folder}.check_when_changed(path, [&] {
-        database = open_checked(path);
+    checks.check_when_changed(path, [&] {
+        database = open_checked(path, last_seen);
         return true;
     });
-    return database ? database : db::Database::open(path);
+    return database ? database : db::Database::open(path, last_seen);
 }
 
 }  // namespace event_store_detail
@@ -177,9 +187,26 @@ bool EventStore::create_events_database(std::string& path, std::string_view name
     }
     path = app_folder_ + kFolderSeparator;
     location_.events_database = open_checked_when_changed(path + full, app_folder_);
+    tell_journal_set_aside(*location_.events_database);
     hooks_.set_chart_menus();
     options_.remember_events_database(path, full);
     return true;
+}
+
+void EventStore::tell_journal_set_aside(const db::Database& database) {
+    if (const auto& aside = database.journal_set_aside())
+        messages_.show("VELMORAK", db::journal_set_aside_text(database.path(), *aside), MessageIcon::Exclamation,
+                       MessageButtons::Ok);
+}
+
+void EventStore::follow_file_before_write(db::Database& database) {
+    const db::FileAtPath found = database.follow_file_at_path([&](db::Database& reopened) {
+        FileChecks{app_folder_}.check_when_changed(reopened.path(), [&] {
+            event_store_detail::check_whole(reopened);
+            return true;
+        });
+    });
+    if (found == db::FileAtPath::reopened) tell_journal_set_aside(database);
 }
 
 bool EventStore::create_events_table(std::string_view name) {
@@ -192,6 +219,7 @@ bool EventStore::create_events_table(std::string_view name) {
     std::string description;
     try {
         db::Database& db = database();
+        follow_file_before_write(db);
         db.create_table(event_table_definition(table));
         for (const auto& index : event_table_indexes()) db.create_index(table, index);
         db.open_table(table).reset();
@@ -241,6 +269,7 @@ void EventStore::open_events_database() {
     if (location_.db_path.empty() || location_.db_name.empty()) return;
     try {
         location_.events_database = open_checked_when_changed(location_.db_path + location_.db_name, app_folder_);
+        tell_journal_set_aside(*location_.events_database);
         hooks_.show_events_database_caption(database_caption(location_.db_name));
     } catch (const FatalError&) {
         throw;
@@ -321,6 +350,7 @@ void EventStore::open_events_database_at_start() {
             const std::string file = location_.db_path + location_.db_name;
             try {
                 location_.events_database = open_checked_when_changed(file, app_folder_);
+                tell_journal_set_aside(*location_.events_database);
             } catch (const RuntimeError& error) {
                 report_unusable_database(messages_, file,
                                          app_folder_ + kFolderSeparator + std::string(kDefaultEventsDatabase) +

@@ -253,6 +253,13 @@ void FileChecks::record_sound(const std::string& path, const Start& start) const
     write_and_keep(record_, std::move(entries));
 }
 
+std::optional<db::LastSeen> FileChecks::last_seen(const std::string& path) const {
+    const std::string key = record_key(path);
+    for (const Entry& e : read_record(record_))
+        if (e.key == key) return db::LastSeen{e.state.device, e.state.inode, e.state.change_counter};
+    return std::nullopt;
+}
+
 std::uint64_t FileChecks::records_parsed() { return record_parses.load(); }
 
 void FileChecks::check_when_changed(const std::string& path, const std::function<bool()>& check) const {

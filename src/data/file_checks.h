@@ -22,6 +22,8 @@
 // back with the times it had) keeps a file's times and size, so an unchanged file is not
 // checked again. Removing the record makes the next start check every file whole.
 
+#include "platform/db/journal_check.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -70,6 +72,11 @@ public:
     // Runs `check` (true when it found the file sound) unless the file is as a check last
     // found it sound, and records a sound outcome. What `check` throws passes on unrecorded.
     void check_when_changed(const std::string& path, const std::function<bool()>& check) const;
+
+    // What the record knows of the file at `path` as the program last found it sound: its
+    // device, inode and change counter; nullopt without a line for it. Tells a rollback
+    // journal made for another file (db::set_aside_journal_of_another_file).
+    std::optional<db::LastSeen> last_seen(const std::string& path) const;
 
     // How many times this process has parsed a record from its file.
     static std::uint64_t records_parsed();

@@ -1,5 +1,7 @@
 #include "data/place_editor.h"
 
+#include "data/record_writes.h"
+
 #include "common/entry_validation.h"
 #include "common/field_validators.h"
 #include "common/seconds_display.h"
@@ -267,15 +269,19 @@ void PlaceEditor::save_place() {
     std::string failure;
     std::string title = "VELMORAK";
     try {
+        // The file at place.mdb's name is the one written, and the place shown is written
+        // over only as the save rule allows (prepare_record_write).
         if (!m_.place_bookmark.empty()) {
             const std::optional<db::Bookmark> mark = db::Bookmark::from_text(m_.place_bookmark);
             if (!mark) throw RuntimeError(error_number::invalid_bookmark, "Not a valid bookmark.");
-            rs.go_to(*mark);
+            prepare_record_write(rs, &*mark);
             rs.edit();
             write_place_record(rs, m_.boxes);
             rs.update();
+            m_.place_bookmark = rs.last_modified().text();
             return;
         }
+        prepare_record_write(rs, nullptr);
         // Without an index the new record comes last.
         rs.set_index("");
         rs.add_new();

@@ -16,6 +16,42 @@ void drop_pending_edit(db::Recordset& recordset) {
 
 }  // namespace
 
+std::string record_not_there_text(db::BookmarkPlace place, const db::Bookmark& mark) {
+    const std::string table = "the table \"" + mark.table + "\"";
+    const std::string file = mark.file.path;
+    const std::string nothing = " Nothing was written.";
+    switch (place) {
+    case db::BookmarkPlace::record: break;
+    case db::BookmarkPlace::other_file:
+    case db::BookmarkPlace::replaced_file:
+        return "The record was read from " + table + " of the database file " + file +
+               ", and the file there now is another one, which does not hold it: another file has been put in the "
+               "place of that file since (a copy, or a file put back from a backup)." + nothing;
+    case db::BookmarkPlace::other_event:
+        return "The record it was read from in " + table + " of " + file +
+               " now holds another entry (another name): it has been written over since, or another file has been "
+               "put in the place of that file (a copy, or a file put back from a backup)." + nothing;
+    case db::BookmarkPlace::other_table:
+    case db::BookmarkPlace::deleted_table:
+        return "The record was read from " + table + " of " + file + ", which has been deleted since." + nothing;
+    case db::BookmarkPlace::record_gone:
+        return "The record has been deleted from " + table + " of " + file + " since it was read." + nothing;
+    }
+    return "Not a valid bookmark.";
+}
+
+void prepare_record_write(db::Recordset& recordset, const db::Bookmark* bookmark) {
+    recordset.follow_file_at_path();
+    if (!bookmark) return;
+    try {
+        recordset.go_to(*bookmark);
+    } catch (const RuntimeError& e) {
+        if (e.number() != error_number::invalid_bookmark) throw;
+        throw RuntimeError(error_number::invalid_bookmark,
+                           record_not_there_text(recordset.place_of(*bookmark), *bookmark));
+    }
+}
+
 std::vector<std::string> stored_name_list(Messages& messages, std::string_view routine, std::string_view code,
                                           std::string_view none,
                                           const std::function<std::vector<std::string>()>& read) {
@@ -44,11 +80,12 @@ bool save_record(db::Recordset& recordset, std::optional<db::Bookmark>& bookmark
                  const std::function<void(db::Recordset&)>& write, Messages& messages,
                  std::string_view duplicate_text) {
     try {
+        prepare_record_write(recordset, bookmark ? &*bookmark : nullptr);
         if (bookmark) {
-            recordset.go_to(*bookmark);
             recordset.edit();
             write(recordset);
             recordset.update();
+            bookmark = recordset.last_modified();
         } else {
             recordset.add_new();
             write(recordset);
@@ -65,7 +102,7 @@ bool save_record(db::Recordset& recordset, std::optional<db::Bookmark>& bookmark
 
 bool delete_record_at(db::Recordset& recordset, const db::Bookmark& bookmark, Messages& messages) {
     try {
-        recordset.go_to(bookmark);
+        prepare_record_write(recordset, &bookmark);
         recordset.delete_record();
         return true;
     } catch (const RuntimeError& e) {
@@ -76,6 +113,7 @@ bool delete_record_at(db::Recordset& recordset, const db::Bookmark& bookmark, Me
 
 bool store_option(db::Recordset& recordset, std::string_view field, const db::Value& value, Messages& messages) {
     try {
+        recordset.follow_file_at_path();
         store_option_field(recordset, field, value);
         return true;
     } catch (const RuntimeError& e) {
@@ -89,6 +127,7 @@ bool write_in_one_transaction(db::Database& database, std::initializer_list<db::
                               const std::function<void()>& write, Messages& messages,
                               std::string_view duplicate_text) {
     try {
+        database.follow_file_at_path();
         db::Transaction transaction(database);
         try {
             write();

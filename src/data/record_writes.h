@@ -34,10 +34,23 @@ void show_store_refusal(Messages& messages, const RuntimeError& error, std::stri
 // <item> will not be saved", a line feed, "To save it you must first change its name".
 std::string duplicate_name_text(std::string_view what, std::string_view item);
 
+// Before a record editor writes: the record set's file followed to the file at its name
+// (db::Recordset::follow_file_at_path: a file put in its place, or written over, is
+// opened afresh), and, for a bookmark, the record set moved to its record. The save rule
+// holds: in a file that may not be the one read (put back, rewritten under a new inode,
+// or without birth times to tell) the record must still have the primary key it was read
+// with. A record not there raises 3159 saying what was found (record_not_there_text).
+void prepare_record_write(db::Recordset& recordset, const db::Bookmark* bookmark);
+
+// What is said where a bookmark's record cannot be written over or deleted: what
+// Recordset::place_of found, naming the table and the file read.
+std::string record_not_there_text(db::BookmarkPlace place, const db::Bookmark& mark);
+
 // Stores a record editor's record: at `bookmark` (edit) when it holds one, else as a
 // new record whose bookmark is then kept in `bookmark`. `write` assigns the fields.
-// True when the record was stored; on a refusal nothing is stored, the bookmark is
-// unchanged and the refusal has been shown.
+// True when the record was stored (the bookmark then keeps what the record holds); on a
+// refusal nothing is stored, the bookmark is unchanged and the refusal has been shown.
+// The record is written as prepare_record_write allows.
 bool save_record(db::Recordset& recordset, std::optional<db::Bookmark>& bookmark,
                  const std::function<void(db::Recordset&)>& write, Messages& messages,
                  std::string_view duplicate_text);

@@ -4,11 +4,14 @@
 #include "platform/db/sqlite_support.h"
 
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+#include <sys/stat.h>
 
 namespace velmorak::db {
 
@@ -96,30 +99,51 @@ void drop_map(sqlite3* db) {
     sqlite3_exec(db, kMapFile, nullptr, nullptr, nullptr);
 }
 
-std::shared_ptr<Connection> connect(const std::string& path, int flags) {
-    auto conn = std::make_shared<Connection>();
-    conn->path = path;
+// Opens a handle on a file, set up as every connection of the layer is. A rollback
+// journal beside the file that was not made for it is moved aside first (journal_check.h).
+sqlite3* open_handle(Connection& conn, const std::string& path, int flags, const std::optional<LastSeen>& last_seen) {
+    conn.journal_set_aside = set_aside_journal_of_another_file(path, last_seen);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
-    conn->db = db;
     if (rc != SQLITE_OK) {
+        struct Closer {
+            sqlite3* db;
+            ~Closer() { sqlite3_close_v2(db); }
+        } closer{db};
         if ((rc & 0xFF) == SQLITE_CANTOPEN)
             fail(error_number::could_not_find_file, "Could not find file '" + path + "'.");
         raise_sqlite(db, rc, path);
     }
-    sqlite3_extended_result_codes(db, 1);
-    register_text_collation(db);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    // Index pages stay in memory between record-set operations (reads then cost no
-    // system calls beyond the file lock); memory mapping avoids copying pages.
-    sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, kMapFile, nullptr, nullptr, nullptr);
-    // Any file that is not an SQLite database fails here with SQLITE_NOTADB (3343), and
-    // one whose first pages are damaged with 3043; both name the file.
-    exec(db, "SELECT count(*) FROM sqlite_master");
+    try {
+        sqlite3_extended_result_codes(db, 1);
+        register_text_collation(db);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // Index pages stay in memory between record-set operations (reads then cost no
+        // system calls beyond the file lock); memory mapping avoids copying pages.
+        sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, kMapFile, nullptr, nullptr, nullptr);
+        // Any file that is not an SQLite database fails here with SQLITE_NOTADB (3343), and
+        // one whose first pages are damaged with 3043; both name the file.
+        exec(db, "SELECT count(*) FROM sqlite_master");
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+    // Each commit of the connection notes the file as it leaves it.
+    sqlite3_commit_hook(db, &note_commit, &conn);
+    return db;
+}
+
+std::shared_ptr<Connection> connect(const std::string& path, int flags,
+                                    const std::optional<LastSeen>& last_seen = std::nullopt) {
+    auto conn = std::make_shared<Connection>();
+    conn->path = path;
+    conn->open_flags = flags;
+    conn->db = open_handle(*conn, path, flags, last_seen);
     // Taken with the file open: a file put in its place later is another file.
     conn->identity = file_identity(path);
     conn->poll_external_changes();
+    conn->note_file_left();
     return conn;
 }
 
@@ -296,7 +320,7 @@ std::optional<std::string> Database::resolve_path(const std::string& path) {
     return current.string();
 }
 
-std::shared_ptr<Database> Database::open(const std::string& path) {
+std::shared_ptr<Database> Database::open(const std::string& path, const std::optional<LastSeen>& last_seen) {
     const auto resolved = resolve_path(path);
     std::error_code ec;
     if (!resolved || !fs::is_regular_file(*resolved, ec))
@@ -304,7 +328,7 @@ std::shared_ptr<Database> Database::open(const std::string& path) {
     if (!has_database_header(*resolved))
         fail(error_number::unrecognized_database_format, "Unrecognized database format '" + *resolved + "'.");
     auto impl = std::make_unique<Impl>();
-    impl->conn = connect(*resolved, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    impl->conn = connect(*resolved, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, last_seen);
     convert_earlier_form(*impl->conn);
     renew_keys_of_earlier_rule(*impl->conn);
     return std::shared_ptr<Database>(new Database(std::move(impl)));
@@ -339,6 +363,14 @@ bool Database::still_at_its_path() const {
     const FileIdentity now = file_identity(impl_->conn->path);
     const FileIdentity& opened = impl_->conn->identity;
     return now.inode != 0 && now.device == opened.device && now.inode == opened.inode;
+}
+
+const std::optional<JournalSetAside>& Database::journal_set_aside() const { return impl_->conn->journal_set_aside; }
+
+FileAtPath Database::follow_file_at_path(const std::function<void(Database&)>& check_reopened) {
+    return impl_->conn->follow_file_at_path([&] {
+        if (check_reopened) check_reopened(*this);
+    });
 }
 
 std::vector<std::string> Database::table_names() const {
@@ -571,10 +603,107 @@ void Database::close() {
     c.begin_read.reset();
     c.end_read.reset();
     c.closed = true;
+    forget_commit_of(&c);
     c.schema_cache.clear();
     sqlite3_close_v2(c.db);
     c.db = nullptr;
 }
+
+namespace detail {
+
+namespace {
+
+// The connection whose commit this thread has begun, noted once the statement that
+// committed returns (SQLite tells of a commit only before it is made).
+thread_local Connection* committing = nullptr;
+
+}  // namespace
+
+int note_commit(void* connection) {
+    committing = static_cast<Connection*>(connection);
+    return 0;
+}
+
+void note_finished_commit() {
+    Connection* c = committing;
+    committing = nullptr;
+    if (c && c->db && sqlite3_get_autocommit(c->db)) c->note_file_left();
+}
+
+void forget_commit_of(const Connection* c) {
+    if (committing == c) committing = nullptr;
+}
+
+void Connection::note_file_left() {
+    struct stat st {};
+    left.known = false;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if (static_cast<std::uint64_t>(st.st_dev) != identity.device ||
+        static_cast<std::uint64_t>(st.st_ino) != identity.inode)
+        return;  // the path leads to another file already: nothing of it is this connection's
+    left.known = true;
+    left.device = static_cast<std::uint64_t>(st.st_dev);
+    left.inode = static_cast<std::uint64_t>(st.st_ino);
+    left.size = static_cast<std::uint64_t>(st.st_size);
+    left.changed_ns = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    left.noted_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+}
+
+void Connection::reopen() {
+    // The new handle first: where it cannot be opened, the connection stays as it was.
+    sqlite3* fresh = open_handle(*this, path, open_flags, std::nullopt);
+    for (StatementOwner* o : owners) o->release_statements();
+    data_version_stmt.reset();
+    begin_read.reset();
+    end_read.reset();
+    in_read = false;
+    forget_commit_of(this);
+    sqlite3_close_v2(db);
+    db = fresh;
+    identity = file_identity(path);
+    last_data_version = -1;
+    schema_changed();
+    recheck_keys();
+    poll_external_changes();
+    convert_earlier_form(*this);
+    renew_keys_of_earlier_rule(*this);
+    note_file_left();
+}
+
+FileAtPath Connection::follow_file_at_path(const std::function<void()>& check_reopened) {
+    handle();
+    // Inside a transaction the file is locked and its pages are read afresh as needed.
+    if (transaction_depth > 0 || in_read || !sqlite3_get_autocommit(db)) return FileAtPath::as_left;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return FileAtPath::missing;
+    if (!S_ISREG(st.st_mode))
+        fail(error_number::could_not_find_file,
+             "The database file '" + path + "' is not a file any more (" +
+                 (S_ISDIR(st.st_mode) ? "a folder" : "something else that is no file") +
+                 " stands at its name); nothing was written to it.");
+    const std::int64_t changed_ns = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    const bool as_left = left.known && static_cast<std::uint64_t>(st.st_dev) == left.device &&
+                         static_cast<std::uint64_t>(st.st_ino) == left.inode &&
+                         static_cast<std::uint64_t>(st.st_size) == left.size && changed_ns == left.changed_ns;
+    // A state noted within a time stamp step of its change may hide a later write in the
+    // same step (a file system whose times step by a clock tick): the file is opened afresh,
+    // which costs a little and is always right, but nothing is said to have changed.
+    const bool settled = left.noted_ns - left.changed_ns >= kTimeStampStepNs;
+    if (as_left && settled) return FileAtPath::as_left;
+    reopen();
+    if (as_left) return FileAtPath::as_left;
+    try {
+        if (check_reopened) check_reopened();
+    } catch (...) {
+        left.known = false;  // checked again before the next write
+        throw;
+    }
+    return FileAtPath::reopened;
+}
+
+}  // namespace detail
 
 std::shared_ptr<Connection> detail::connection_of(Database& db) { return db.impl().conn; }
 

@@ -21,6 +21,7 @@
 
 #include "platform/db/sqlite_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -544,6 +545,8 @@ struct Recordset::Impl : StatementOwner {
     // in the file known by its identity; otherwise (go_to) only in a file that may not be
     // the one read.
     BookmarkPlace locate(const Bookmark& mark, bool take, bool strict) {
+        // The table as the file defines it now (the file may have been opened afresh).
+        if (table_generation != conn->schema_generation) follow_table();
         const FileRelation relation = relation_of(mark.file, conn->identity);
         if (relation == FileRelation::other) return BookmarkPlace::other_file;
         // The file as it was opened when the bookmark was taken: for certain, or as far
@@ -563,8 +566,9 @@ struct Recordset::Impl : StatementOwner {
         }
         const std::vector<Value> row = row_values(s);
         BookmarkPlace place = BookmarkPlace::record;
-        if (known_file && !strict) {
-            // An editor's bookmark stays valid across its own saves.
+        if (known_file && (!strict || mark.digest == 0)) {
+            // An editor's bookmark stays valid across its own saves; a list's leads to its
+            // row in the file it was read from.
         } else if (mark.key_digest != 0) {
             // The record is the one read while it keeps the primary key it was read with,
             // whether or not the file is provably the one read: the same event, however
@@ -929,6 +933,8 @@ bool Recordset::holds(const Bookmark& mark) const {
     return known_file && d.this_table(mark);
 }
 
+FileAtPath Recordset::follow_file_at_path() { return impl_->conn->follow_file_at_path({}); }
+
 BookmarkPlace Recordset::place_of(const Bookmark& mark) const {
     Impl& d = *impl_;
     ReadScope read(*d.conn);
@@ -1109,9 +1115,31 @@ void Recordset::read_records(std::string_view index_name, std::span<const std::s
     std::vector<Value> row(fields.size());
     Bookmark mark{d.table->name, 0, d.table->table_id, d.conn->identity};
     const int rowid_column = static_cast<int>(fields.size());
+    // Where the fields read hold the table's primary key, each bookmark keeps it, so that
+    // it leads to its event in a file that may be the one read (opened afresh at its name).
+    std::vector<std::size_t> key_places;
+    for (const auto& ix : info.indexes) {
+        if (!ix.def.primary) continue;
+        for (const int c : ix.columns) {
+            const auto at = std::find_if(fields.begin(), fields.end(), [&](const std::string& name) {
+                return info.field_position(name) == c;
+            });
+            if (at == fields.end()) {
+                key_places.clear();
+                break;
+            }
+            key_places.push_back(static_cast<std::size_t>(at - fields.begin()));
+        }
+        break;
+    }
     while (s.step()) {
         for (std::size_t i = 0; i < row.size(); ++i) row[i] = s.column_value(static_cast<int>(i), types[i]);
         mark.row = s.column_int(rowid_column);
+        if (!key_places.empty()) {
+            RecordDigest key;
+            for (const std::size_t place : key_places) key.add(row[place]);
+            mark.key_digest = key.value();
+        }
         visit(row, mark);
     }
 }

@@ -52,6 +52,7 @@
 // File names: backslashes separate folders too; a name is matched to an existing
 // file ignoring the case of every part of the path.
 
+#include "platform/db/journal_check.h"
 #include "platform/runtime_error.h"
 
 #include <cstdint>
@@ -206,14 +207,28 @@ struct Bookmark {
     static std::string record_text(std::string_view text);
 };
 
+// What the file at a database's path was found to be before a write
+// (Database::follow_file_at_path).
+enum class FileAtPath {
+    as_left,   // the file open, as this connection last left it
+    // Another file (a copy put at the name, or moved there), or the file open changed by
+    // another writer (a copy written over it among them): opened afresh at the name.
+    reopened,
+    missing,   // nothing at the name (moved or deleted): left open, and a write is refused
+};
+
 class Database {
 public:
     // Opens an existing database file for shared read/write. The name is matched to an
     // existing file ignoring letter case. A missing file raises 3024; a file that is not
     // a database (one that does not begin as an SQLite file does, however short) raises
     // 3343 and is left as it is. A file of an earlier form is converted first (an error
-    // naming the file if that fails; the file is then left as it was).
-    static std::shared_ptr<Database> open(const std::string& path);
+    // naming the file if that fails; the file is then left as it was). A rollback journal
+    // beside the file that was not made for it is moved aside first (journal_check.h;
+    // `last_seen`: what the program last knew of the file at this name), and
+    // journal_set_aside says so.
+    static std::shared_ptr<Database> open(const std::string& path,
+                                          const std::optional<LastSeen>& last_seen = std::nullopt);
     // Creates a new, empty database file (error 3204 when it exists).
     static std::shared_ptr<Database> create(const std::string& path);
     // The existing file a name refers to, matching letter case loosely; nullopt if none.
@@ -230,6 +245,22 @@ public:
     // file has been put in its place (a copy renamed over it, the file deleted and made
     // again), whose writes a connection to the file replaced would lose.
     bool still_at_its_path() const;
+    // Before a write: makes the connection write the file that is at its path now, as it
+    // last left it. The file open is as left when the path leads to it (device and inode)
+    // and its size and status-change time are as noted after this connection's open and
+    // its own last commit. Otherwise the file at the path is opened afresh, every cached
+    // page and prepared statement dropped (SQLite keeps its pages while the file's change
+    // counter is unchanged, and a copy written over the file may have the same counter), and
+    // `check_reopened` is run (an error it raises passes on, and the next call opens and
+    // checks the file again). Record sets follow (their bookmarks name the file read: a save
+    // through one goes ahead only as Recordset::place_of allows). A state noted within a time
+    // stamp step of its change proves nothing: the file is then opened afresh too, without
+    // the check (as_left). Inside a transaction: as_left. Something other than a file at the
+    // path raises 3024; a file that does not open raises its error; both leave the
+    // connection as it was.
+    FileAtPath follow_file_at_path(const std::function<void(Database&)>& check_reopened = {});
+    // The journal moved aside at the last opening of the file (this one or a reopening).
+    const std::optional<JournalSetAside>& journal_set_aside() const;
     std::vector<std::string> table_names() const;
     bool has_table(std::string_view name) const;
     std::optional<TableDef> table_def(std::string_view name) const;
@@ -386,6 +417,8 @@ public:
     // True when the bookmark was taken from this record set's table in this file (its
     // row may be gone): the file for certain, or with the identity it was read with.
     bool holds(const Bookmark& mark) const;
+    // Database::follow_file_at_path for the database of this record set, without a check.
+    FileAtPath follow_file_at_path();
     // Where the bookmark leads from here; moves nothing. Reads the record at its row: in
     // any file that may be the one read, a record that no longer has the primary key read
     // is another event (a bookmark without one, a list's, leads only in the file it was

@@ -203,6 +203,7 @@ void field_not_found(std::string_view file, std::string_view table, std::string_
 void exec(sqlite3* db, const std::string& sql) {
     char* error = nullptr;
     const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    note_finished_commit();
     if (error) sqlite3_free(error);
     if (rc != SQLITE_OK) raise_sqlite(db, sqlite3_extended_errcode(db), sql);
 }
@@ -267,6 +268,7 @@ Statement& Statement::bind_value(int i, const Value& v, FieldType type) {
 
 bool Statement::step() {
     const int rc = sqlite3_step(stmt_);
+    note_finished_commit();
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     const int extended = sqlite3_extended_errcode(db_);
@@ -406,6 +408,7 @@ void Atomic::commit() {
 }
 
 Connection::~Connection() {
+    forget_commit_of(this);
     begin_read.reset();
     end_read.reset();
     data_version_stmt.reset();

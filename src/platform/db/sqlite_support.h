@@ -4,11 +4,13 @@
 // read back from a file, the sort-key columns of text fields, and the mapping of
 // SQLite failures to error numbers.
 
+#include "platform/db/journal_check.h"
 #include "platform/db/recordset.h"
 
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -188,12 +190,30 @@ struct StatementOwner {
 void note_layer_write();
 std::uint64_t layer_write_count();
 
+// The file of a connection as the connection last left it: the file at its path, noted
+// after its open and after each commit of its own. `noted_ns` is when it was noted.
+struct LeftFile {
+    bool known = false;
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t changed_ns = 0;  // st_ctime
+    std::int64_t noted_ns = 0;
+};
+
+// A status-change time closer than this to when it was noted may be shared by a later
+// write in the same time stamp step (a clock tick; FAT's 2 s): such a state proves nothing.
+inline constexpr std::int64_t kTimeStampStepNs = 2'000'000'000;
+
 // One open SQLite connection, shared by a Database and its record sets so that a
 // record set never outlives the handle it uses.
 struct Connection {
     sqlite3* db = nullptr;
     std::string path;
+    int open_flags = 0;
     FileIdentity identity;  // the file as it was opened
+    LeftFile left;          // ... and as this connection last left it
+    // The rollback journal found beside the file at its last opening that was not made
+    // for it, and where it was moved (see journal_check.h).
+    std::optional<JournalSetAside> journal_set_aside;
     bool closed = false;
     // Bumped on every change this connection makes and whenever another connection
     // changed the file (PRAGMA data_version); record sets compare it to know when
@@ -215,6 +235,13 @@ struct Connection {
 
     ~Connection();
     sqlite3* handle() const;   // raises 3420 once closed
+    // Notes the file at the path as this connection leaves it (only while the path
+    // leads to the file open).
+    void note_file_left();
+    // Opens the file at the path afresh in place of the one open (see
+    // Database::follow_file_at_path): every cached page and prepared statement is dropped.
+    void reopen();
+    FileAtPath follow_file_at_path(const std::function<void()>& check_reopened);
     void changed() {
         ++generation;
         note_layer_write();
@@ -242,6 +269,13 @@ struct Connection {
     void add_owner(StatementOwner* o) { owners.push_back(o); }
     void remove_owner(StatementOwner* o) { std::erase(owners, o); }
 };
+
+// Commits and the file a connection leaves (database.cpp): the commit hook notes which
+// connection is committing; once the statement that committed returns, that connection
+// notes its file (Connection::note_file_left). Statement::step and exec call the second.
+int note_commit(void* connection);
+void note_finished_commit();
+void forget_commit_of(const Connection* c);
 
 class ReadScope {
 public:

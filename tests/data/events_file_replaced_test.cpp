@@ -1,0 +1,198 @@
+// An events file replaced under the running program: a copy written over the open file's
+// inode with the same change counter, a copy put at the name by rm and cp, or moved there.
+// The next ADD EVENT and SAVE EVENT write into the file at the name as it is (the copy's
+// own edit kept, nothing damaged), ORGANISE EVENTS copies an event its list shows, and a
+// save through a record that is another person's now is refused saying so. On the
+// temporary folder's file system and on ramfs (no birth times), in a mount namespace of
+// the test's own.
+
+#include "data/event_record.h"
+#include "data/event_store.h"
+#include "data/event_transfer.h"
+#include "events_fixture.h"
+#include "platform/runtime_error.h"
+#include "support/own_mounts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace velmorak {
+namespace {
+
+namespace fs = std::filesystem;
+using C = EntryControl;
+using test::EventWorld;
+using test::TempFolder;
+
+void type_new_event(EntryWindowModel& entry, const std::string& surname) {
+    entry.event_bookmark.clear();
+    const std::pair<C, const char*> boxes[] = {
+        {C::inp_event, "Birth"}, {C::inp_version, "1"},  {C::inp_surname, surname.c_str()}, {C::inp_firstname, "Ann"},
+        {C::inp_place, "Leeds"}, {C::inp_lat_deg, "53"}, {C::inp_lat_ns, "N"},  {C::inp_lat_min, "48"},
+        {C::inp_long_deg, "1"},  {C::inp_long_ew, "W"},  {C::inp_long_min, "33"}, {C::INP_DAY, "7"},
+        {C::INP_MONTH, "3"},     {C::INP_YEAR, "1985"},  {C::INP_GJ, "G"},      {C::inp_am_pm, "pm"},
+        {C::inp_hours, "3"},     {C::inp_mins, "5"},     {C::inp_secs, "9"},    {C::inp_time_zone, "GMT"},
+        {C::inp_lz, "Z"}};
+    for (const auto& [box, text] : boxes) entry.set_text(box, text);
+    entry.event_msecs = "0";
+    entry.epoch_exists = "N";
+}
+
+std::string file_bytes_now(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::uint32_t change_counter(const std::string& path) {
+    const std::string b = file_bytes_now(path);
+    return b.size() < 28 ? 0
+                         : static_cast<std::uint32_t>(static_cast<unsigned char>(b[24])) << 24 |
+                               static_cast<std::uint32_t>(static_cast<unsigned char>(b[25])) << 16 |
+                               static_cast<std::uint32_t>(static_cast<unsigned char>(b[26])) << 8 |
+                               static_cast<unsigned char>(b[27]);
+}
+
+enum class Replace { over_the_inode, removed_and_copied, moved };
+
+const char* replace_name(Replace how) {
+    switch (how) {
+    case Replace::over_the_inode: return "a copy written over the file's inode";
+    case Replace::removed_and_copied: return "the file removed and a copy put at its name";
+    case Replace::moved: return "a copy moved to the file's name";
+    }
+    return "";
+}
+
+// Each event of the table as "surname place comments", and what SQLite's check says.
+std::string events_and_check(const std::string& file) {
+    auto database = db::Database::open(file);
+    std::string out;
+    const std::vector<std::string> fields = {"F_Surname", "F_Place", "F_comments"};
+    database->open_table("Events")->read_all(kNameEventIndex, fields, [&](std::span<const db::Value> v) {
+        out += v[0].text_or_empty() + " " + v[1].text_or_empty() + " " + v[2].text_or_empty() + "; ";
+    });
+    out += "check " + database->quick_check();
+    database->close();
+    return out;
+}
+
+// The program saves Adams; a copy of the file parts from it; the program saves Adams's
+// place and the copy gets Baker, one commit each, so both have one change counter; the
+// copy is put in the file's place; then the program adds Clark, saves a comment of Adams
+// from panel 1, and ORGANISE EVENTS copies Adams, listed before, into another file.
+std::string replaced_under_the_program(const std::string& data_folder, Replace how) {
+    EventWorld world(data_folder);
+    world.store.open_events_database_at_start();
+    const std::string file = world.location.events_database->path();
+    EventTransfer transfer;
+    const TransferSide side{data_folder + kFolderSeparator, fs::path(file).filename().string(), "Events"};
+    const std::string other_file = data_folder + kFolderSeparator + "Other.zod.mdb";
+    test::make_events_database(other_file, {"Events"})->close();
+    const TransferSide other{data_folder + kFolderSeparator, "Other.zod.mdb", "Events"};
+
+    type_new_event(world.entry, "Adams");
+    if (!world.store.save_event()) return "Adams not saved: " + world.messages.last().text;
+    const std::string copy = data_folder + kFolderSeparator + "copy.mdb";
+    fs::copy_file(file, copy);
+    world.entry.set_text(C::inp_place, "York");
+    if (!world.store.save_event()) return "York not saved: " + world.messages.last().text;
+    world.entry.event_changed = false;
+    world.store.store_event_in_slot(1);
+    {
+        auto database = db::Database::open(copy);
+        test::add_event(*database, "Events", "Baker", "Bea");
+        database->close();
+    }
+    if (how == Replace::over_the_inode && change_counter(copy) != change_counter(file))
+        return "the copy's change counter is not the file's";
+    // ORGANISE EVENTS lists the file before the copy is put in its place.
+    const SideEvents lines = transfer.events(side);
+
+    switch (how) {
+    case Replace::over_the_inode: {
+        const std::string bytes = file_bytes_now(copy);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        break;
+    }
+    case Replace::removed_and_copied:
+        fs::remove(file);
+        fs::copy_file(copy, file);
+        break;
+    case Replace::moved:
+        fs::rename(copy, file);
+        break;
+    }
+
+    std::ostringstream out;
+    world.messages.clear();
+    type_new_event(world.entry, "Clark");
+    out << (world.store.save_event() ? "Clark added" : "Clark refused: " + world.messages.last().text);
+    world.store.show_slot_in_input_form(1);
+    world.entry.set_text(C::inp_comments, "met");
+    out << (world.store.save_event() ? ", Adams saved" : ", Adams refused: " + world.messages.last().text);
+    for (const TransferLine& line : lines.lines) {
+        const TransferResult copied = transfer.copy_event(side, line, other);
+        out << (copied.outcome == TransferOutcome::done ? ", Adams copied" : ", Adams not copied");
+    }
+    out << "; " << events_and_check(file) << "; other: " << test::surnames(other_file, "Events").size();
+    return out.str();
+}
+
+const char* const kExpected =
+    "Clark added, Adams saved, Adams copied; Adams York met; Baker London ; Clark Leeds ; check ok; other: 1";
+
+TEST(EventsFileReplaced, SavesGoIntoTheFileAtTheNameAsItIsAndKeepItsEdits) {
+    for (const Replace how : {Replace::over_the_inode, Replace::removed_and_copied, Replace::moved}) {
+        SCOPED_TRACE(replace_name(how));
+        TempFolder data;
+        EXPECT_EQ(replaced_under_the_program(data.str(), how), kExpected);
+    }
+}
+
+TEST(EventsFileReplaced, SavesGoIntoTheFileAtTheNameAsItIsWithoutBirthTimes) {
+    TempFolder data;
+    const auto told = test::with_own_mounts([&]() -> std::optional<std::string> {
+        if (::mount("ramfs", data.str().c_str(), "ramfs", 0, nullptr) != 0) return std::nullopt;
+        std::ostringstream failures;
+        int n = 0;
+        for (const Replace how : {Replace::over_the_inode, Replace::removed_and_copied, Replace::moved}) {
+            const std::string folder = data.str() + "/" + std::to_string(n++);
+            fs::create_directories(folder);
+            const std::string got = replaced_under_the_program(folder, how);
+            if (got != kExpected) failures << replace_name(how) << ": " << got << "\n";
+        }
+        return failures.str();
+    });
+    if (!told) GTEST_SKIP() << "this system refuses a mount namespace or ramfs, so no file system without birth times";
+    EXPECT_EQ(*told, "") << "on ramfs";
+}
+
+// A copy put in the file's place whose row of the event read is another person's by now:
+// the save is refused, saying so, and nothing is written into that person's record.
+TEST(EventsFileReplaced, ASaveIntoARowThatIsAnotherPersonsInTheCopyIsRefusedSayingSo) {
+    TempFolder data;
+    EventWorld world(data.str());
+    world.store.open_events_database_at_start();
+    const std::string file = world.location.events_database->path();
+    type_new_event(world.entry, "Adams");
+    ASSERT_TRUE(world.store.save_event());
+    const std::string copy = data.folder() + "copy.mdb";
+    fs::copy_file(file, copy);
+    test::make_first_event_another_person(copy);
+    fs::remove(file);
+    fs::copy_file(copy, file);
+    world.entry.set_text(C::inp_place, "York");
+    world.messages.clear();
+    EXPECT_FALSE(world.store.save_event());
+    ASSERT_EQ(world.messages.shown().size(), 1u);
+    EXPECT_NE(world.messages.last().text.find("now holds another event"), std::string::npos) << world.messages.last().text;
+    EXPECT_EQ(events_and_check(file), "Brown Leeds ; check ok");
+}
+
+}  // namespace
+}  // namespace velmorak
