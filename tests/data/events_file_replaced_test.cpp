@@ -11,7 +11,11 @@
 #include "data/event_transfer.h"
 #include "events_fixture.h"
 #include "platform/runtime_error.h"
+#include "support/child_text.h"
+#include "support/fault_vfs.h"
 #include "support/own_mounts.h"
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +196,71 @@ TEST(EventsFileReplaced, ASaveIntoARowThatIsAnotherPersonsInTheCopyIsRefusedSayi
     ASSERT_EQ(world.messages.shown().size(), 1u);
     EXPECT_NE(world.messages.last().text.find("now holds another event"), std::string::npos) << world.messages.last().text;
     EXPECT_EQ(events_and_check(file), "Brown Leeds ; check ok");
+}
+
+// A save killed part-way (the program killed at the second write of the events file)
+// leaves the file's journal; a backup put back at the name before the next start (moved
+// there) is opened as it is, the journal moved aside with its bytes and the user told. With
+// no backup put back, the journal rolls back into its own file as before.
+std::string start_after_a_killed_save(const std::string& data_folder, bool put_back) {
+    std::string file;
+    const std::string backup = data_folder + kFolderSeparator + "backup.mdb";
+    {
+        EventWorld world(data_folder);
+        world.store.open_events_database_at_start();
+        file = world.location.events_database->path();
+        for (const char* name : {"Adams", "Baker"}) {
+            type_new_event(world.entry, name);
+            if (!world.store.save_event()) return "not saved";
+        }
+        fs::copy_file(file, backup);
+        type_new_event(world.entry, "Clark");
+        if (!world.store.save_event()) return "Clark not saved";
+    }
+    const auto child = test::text_from_child([&] {
+        int writes = 0;
+        test::FaultVfs vfs([&](test::FileOp op, const std::string& path) {
+            if (op == test::FileOp::write && path == fs::canonical(file).string() && ++writes == 2)
+                ::kill(::getpid(), SIGKILL);
+            return SQLITE_OK;
+        });
+        EventWorld world(data_folder);
+        world.store.open_events_database_at_start();
+        for (const char* name : {"Dunn", "Evans", "Ford"}) {
+            type_new_event(world.entry, name);
+            world.store.save_event();
+        }
+        return std::string("not killed");
+    });
+    if (!child || !WIFSIGNALED(child->status)) return "the save was not killed";
+    if (!fs::exists(file + "-journal")) return "no journal left";
+    const std::string journal = file_bytes_now(file + "-journal");
+    if (put_back) fs::rename(backup, file);
+    EventWorld world(data_folder);
+    world.store.open_events_database_at_start();
+    std::ostringstream out;
+    for (const Message& m : world.messages.shown()) {
+        const auto at = m.text.find(", and the file is opened as it is");
+        const auto kept = m.text.find("Velmorak.zod.mdb-journal.not-of-this-file-");
+        out << (at != std::string::npos && kept != std::string::npos ? "told of the journal set aside; " : "told: " + m.text + "; ");
+        const auto end = m.text.find(", and the file", kept);
+        if (kept != std::string::npos && end != std::string::npos) {
+            const auto start = m.text.rfind(' ', kept) + 1;
+            if (file_bytes_now(m.text.substr(start, end - start)) != journal) out << "its bytes not kept; ";
+        }
+    }
+    out << events_and_check(file);
+    return out.str();
+}
+
+TEST(EventsFileReplaced, TheStartOpensABackupPutBackAfterAKilledSaveAsItIs) {
+    {
+        TempFolder data;
+        EXPECT_EQ(start_after_a_killed_save(data.str(), true),
+                  "told of the journal set aside; Adams Leeds ; Baker Leeds ; check ok");
+    }
+    TempFolder data;
+    EXPECT_EQ(start_after_a_killed_save(data.str(), false), "Adams Leeds ; Baker Leeds ; Clark Leeds ; check ok");
 }
 
 }  // namespace

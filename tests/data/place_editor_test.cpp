@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,67 @@ TEST_F(PlaceWindowFixture, ChangedPlaceIsSavedInItsRecordAndAFailedCheckSavesNot
     search("P07");
     editor.show_row(0);
     EXPECT_EQ(model.text(B::ll_long_deg), "0");
+}
+
+// The place window writes place.mdb as it is at its name: a copy put there (removed and
+// copied, as a restore does), in which another program added a place, takes the save of
+// the place shown and keeps that place; a copy in which the place shown is another place
+// by now refuses the save, saying so, and writes nothing.
+TEST_F(PlaceWindowFixture, ASaveGoesIntoTheFileAtTheNameAsItIsThere) {
+    namespace fs = std::filesystem;
+    const std::string file = database->path();
+    struct Case {
+        const char* what;
+        const char* copy_renames;  // the place the copy makes of P07, or none
+    };
+    for (const Case& c : {Case{"another place added in the copy", nullptr},
+                          Case{"the place shown is another place in the copy", "Q07"}}) {
+        SCOPED_TRACE(c.what);
+        search("P07");
+        editor.show_row(0);
+        const std::string copy = folder.file("copy.mdb");
+        fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+        {
+            auto other = db::Database::open(copy);
+            auto rs = other->open_table("places");
+            rs->add_new();
+            write_place_record(*rs, PlaceEntry{c.copy_renames ? "Wick" : "Wells", "R", "C", "51", "N", "12", "0", "2",
+                                               "W", "39", "0"});
+            rs->update();
+            if (c.copy_renames) {
+                rs->set_index("place");
+                rs->seek("=", {db::Value("P07")});
+                rs->edit();
+                rs->set("tpl_place", c.copy_renames);
+                rs->update();
+            }
+            rs.reset();
+            other->close();
+        }
+        fs::remove(file);
+        fs::copy_file(copy, file);
+        messages.clear();
+        model.set_text(B::ll_lat_deg, c.copy_renames ? "53" : "52");
+        editor.save_button();
+        auto now = db::Database::open(file);
+        auto rs = now->open_table("places");
+        rs->set_index("place");
+        if (!c.copy_renames) {
+            EXPECT_TRUE(messages.empty()) << messages.last().text;
+            rs->seek("=", {db::Value("P07")});
+            EXPECT_EQ(rs->get("tpl_lat_deg").as_text(), "52");
+            rs->seek("=", {db::Value("Wells")});
+            EXPECT_FALSE(rs->no_match());
+        } else {
+            ASSERT_FALSE(messages.empty());
+            EXPECT_NE(messages.last().text.find("now holds another entry"), std::string::npos) << messages.last().text;
+            rs->seek("=", {db::Value("Q07")});
+            EXPECT_EQ(rs->get("tpl_lat_deg").as_text(), "52");  // as the copy holds it
+        }
+        EXPECT_EQ(now->quick_check(), "ok");
+        rs.reset();
+        now->close();
+    }
 }
 
 TEST_F(PlaceWindowFixture, ATextLongerThanItsFieldIsRefusedByName) {
