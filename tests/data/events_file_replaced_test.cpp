@@ -12,10 +12,8 @@
 #include "events_fixture.h"
 #include "platform/runtime_error.h"
 #include "support/child_text.h"
-#include "support/fault_vfs.h"
 #include "support/own_mounts.h"
-
-#include <csignal>
+#include "support/replaced_files.h"
 
 #include <gtest/gtest.h>
 
@@ -45,15 +43,8 @@ void type_new_event(EntryWindowModel& entry, const std::string& surname) {
     entry.epoch_exists = "N";
 }
 
-std::string file_bytes_now(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 std::uint32_t change_counter(const std::string& path) {
-    const std::string b = file_bytes_now(path);
+    const std::string b = test::bytes_in_file(path);
     return b.size() < 28 ? 0
                          : static_cast<std::uint32_t>(static_cast<unsigned char>(b[24])) << 24 |
                                static_cast<std::uint32_t>(static_cast<unsigned char>(b[25])) << 16 |
@@ -61,16 +52,7 @@ std::uint32_t change_counter(const std::string& path) {
                                static_cast<unsigned char>(b[27]);
 }
 
-enum class Replace { over_the_inode, removed_and_copied, moved };
-
-const char* replace_name(Replace how) {
-    switch (how) {
-    case Replace::over_the_inode: return "a copy written over the file's inode";
-    case Replace::removed_and_copied: return "the file removed and a copy put at its name";
-    case Replace::moved: return "a copy moved to the file's name";
-    }
-    return "";
-}
+using test::PutInPlace;
 
 // Each event of the table as "surname place comments", and what SQLite's check says.
 std::string events_and_check(const std::string& file) {
@@ -89,7 +71,7 @@ std::string events_and_check(const std::string& file) {
 // place and the copy gets Baker, one commit each, so both have one change counter; the
 // copy is put in the file's place; then the program adds Clark, saves a comment of Adams
 // from panel 1, and ORGANISE EVENTS copies Adams, listed before, into another file.
-std::string replaced_under_the_program(const std::string& data_folder, Replace how) {
+std::string replaced_under_the_program(const std::string& data_folder, PutInPlace how) {
     EventWorld world(data_folder);
     world.store.open_events_database_at_start();
     const std::string file = world.location.events_database->path();
@@ -112,25 +94,12 @@ std::string replaced_under_the_program(const std::string& data_folder, Replace h
         test::add_event(*database, "Events", "Baker", "Bea");
         database->close();
     }
-    if (how == Replace::over_the_inode && change_counter(copy) != change_counter(file))
+    if (how == PutInPlace::over_the_inode && change_counter(copy) != change_counter(file))
         return "the copy's change counter is not the file's";
     // ORGANISE EVENTS lists the file before the copy is put in its place.
     const SideEvents lines = transfer.events(side);
 
-    switch (how) {
-    case Replace::over_the_inode: {
-        const std::string bytes = file_bytes_now(copy);
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-        break;
-    }
-    case Replace::removed_and_copied:
-        fs::remove(file);
-        fs::copy_file(copy, file);
-        break;
-    case Replace::moved:
-        fs::rename(copy, file);
-        break;
-    }
+    test::put_in_place(copy, file, how);
 
     std::ostringstream out;
     world.messages.clear();
@@ -151,8 +120,8 @@ const char* const kExpected =
     "Clark added, Adams saved, Adams copied; Adams York met; Baker London ; Clark Leeds ; check ok; other: 1";
 
 TEST(EventsFileReplaced, SavesGoIntoTheFileAtTheNameAsItIsAndKeepItsEdits) {
-    for (const Replace how : {Replace::over_the_inode, Replace::removed_and_copied, Replace::moved}) {
-        SCOPED_TRACE(replace_name(how));
+    for (const PutInPlace how : test::kEveryWayOfPuttingInPlace) {
+        SCOPED_TRACE(test::way_named(how));
         TempFolder data;
         EXPECT_EQ(replaced_under_the_program(data.str(), how), kExpected);
     }
@@ -164,11 +133,11 @@ TEST(EventsFileReplaced, SavesGoIntoTheFileAtTheNameAsItIsWithoutBirthTimes) {
         if (::mount("ramfs", data.str().c_str(), "ramfs", 0, nullptr) != 0) return std::nullopt;
         std::ostringstream failures;
         int n = 0;
-        for (const Replace how : {Replace::over_the_inode, Replace::removed_and_copied, Replace::moved}) {
+        for (const PutInPlace how : test::kEveryWayOfPuttingInPlace) {
             const std::string folder = data.str() + "/" + std::to_string(n++);
             fs::create_directories(folder);
             const std::string got = replaced_under_the_program(folder, how);
-            if (got != kExpected) failures << replace_name(how) << ": " << got << "\n";
+            if (got != kExpected) failures << test::way_named(how) << ": " << got << "\n";
         }
         return failures.str();
     });
@@ -218,12 +187,7 @@ std::string start_after_a_killed_save(const std::string& data_folder, bool put_b
         if (!world.store.save_event()) return "Clark not saved";
     }
     const auto child = test::text_from_child([&] {
-        int writes = 0;
-        test::FaultVfs vfs([&](test::FileOp op, const std::string& path) {
-            if (op == test::FileOp::write && path == fs::canonical(file).string() && ++writes == 2)
-                ::kill(::getpid(), SIGKILL);
-            return SQLITE_OK;
-        });
+        test::FaultVfs vfs(test::kill_at_write_of(file, 2));
         EventWorld world(data_folder);
         world.store.open_events_database_at_start();
         for (const char* name : {"Dunn", "Evans", "Ford"}) {
@@ -234,7 +198,7 @@ std::string start_after_a_killed_save(const std::string& data_folder, bool put_b
     });
     if (!child || !WIFSIGNALED(child->status)) return "the save was not killed";
     if (!fs::exists(file + "-journal")) return "no journal left";
-    const std::string journal = file_bytes_now(file + "-journal");
+    const std::string journal = test::bytes_in_file(file + "-journal");
     if (put_back) fs::rename(backup, file);
     EventWorld world(data_folder);
     world.store.open_events_database_at_start();
@@ -246,7 +210,7 @@ std::string start_after_a_killed_save(const std::string& data_folder, bool put_b
         const auto end = m.text.find(", and the file", kept);
         if (kept != std::string::npos && end != std::string::npos) {
             const auto start = m.text.rfind(' ', kept) + 1;
-            if (file_bytes_now(m.text.substr(start, end - start)) != journal) out << "its bytes not kept; ";
+            if (test::bytes_in_file(m.text.substr(start, end - start)) != journal) out << "its bytes not kept; ";
         }
     }
     out << events_and_check(file);

@@ -8,12 +8,12 @@
 #include "core/messages.h"
 #include "platform/db/recordset.h"
 
+#include "support/replaced_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 namespace velmorak {
 namespace {
@@ -76,51 +76,40 @@ std::string sets_in(const std::string& file) {
     return out;
 }
 
-std::string option_file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+// An editor's record set on "Alpha" of an option file, and its bookmark.
+struct AlphaEditor {
+    explicit AlphaEditor(const std::string& file) {
+        make_sets(file);
+        database = db::Database::open(file);
+        sets = database->open_table("sets");
+        sets->set_index("name");
+        sets->seek("=", {db::Value("Alpha")});
+        alpha = sets->bookmark();
+    }
+    bool save(int number) {
+        return save_record(*sets, alpha, [&](db::Recordset& rs) { rs.set("number", number); }, messages, "");
+    }
+    std::shared_ptr<db::Database> database;
+    std::unique_ptr<db::Recordset> sets;
+    std::optional<db::Bookmark> alpha;
+    RecordingMessages messages;
+};
 
 TEST(RecordWrites, AnEditorsSaveGoesIntoTheFileAtTheNameAsItIsThere) {
-    enum class How { over_the_inode, removed_and_copied, moved };
-    for (const How how : {How::over_the_inode, How::removed_and_copied, How::moved}) {
-        SCOPED_TRACE(static_cast<int>(how));
+    for (const test::PutInPlace how : test::kEveryWayOfPuttingInPlace) {
+        SCOPED_TRACE(test::way_named(how));
         OptionsFolder folder;
         const std::string file = (folder.path / "option.mdb").string();
         const std::string copy = (folder.path / "copy.mdb").string();
-        make_sets(file);
-        auto database = db::Database::open(file);
-        auto sets = database->open_table("sets");
-        sets->set_index("name");
-        sets->seek("=", {db::Value("Alpha")});
-        std::optional<db::Bookmark> alpha = sets->bookmark();
-        RecordingMessages messages;
-        const auto save_alpha = [&](int number) {
-            return save_record(*sets, alpha, [&](db::Recordset& rs) { rs.set("number", number); }, messages, "");
-        };
-        ASSERT_TRUE(save_alpha(2));
+        AlphaEditor editor(file);
+        ASSERT_TRUE(editor.save(2));
         fs::copy_file(file, copy);
         // One commit each since they parted: the editor's and another program's of Beta.
-        ASSERT_TRUE(save_alpha(3));
+        ASSERT_TRUE(editor.save(3));
         set_number_elsewhere(copy, "Beta", 9);
-        switch (how) {
-        case How::over_the_inode: {
-            const std::string bytes = option_file_bytes(copy);
-            std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-            break;
-        }
-        case How::removed_and_copied:
-            fs::remove(file);
-            fs::copy_file(copy, file);
-            break;
-        case How::moved:
-            fs::rename(copy, file);
-            break;
-        }
-        EXPECT_TRUE(save_alpha(4)) << messages.last().text;
-        EXPECT_TRUE(store_option(*sets, "number", db::Value(5), messages)) << messages.last().text;
+        test::put_in_place(copy, file, how);
+        EXPECT_TRUE(editor.save(4)) << editor.messages.last().text;
+        EXPECT_TRUE(store_option(*editor.sets, "number", db::Value(5), editor.messages)) << editor.messages.last().text;
         EXPECT_EQ(sets_in(file), "Alpha=5 Beta=9 ok");
     }
 }
@@ -129,21 +118,15 @@ TEST(RecordWrites, ARecordThatIsAnotherOnesInTheFileAtTheNameIsNotWrittenOver) {
     OptionsFolder folder;
     const std::string file = (folder.path / "option.mdb").string();
     const std::string copy = (folder.path / "copy.mdb").string();
-    make_sets(file);
-    auto database = db::Database::open(file);
-    auto sets = database->open_table("sets");
-    sets->set_index("name");
-    sets->seek("=", {db::Value("Alpha")});
-    std::optional<db::Bookmark> alpha = sets->bookmark();
+    AlphaEditor editor(file);
     fs::copy_file(file, copy);
     set_number_elsewhere(copy, "Alpha", 7, "Gamma");
-    fs::remove(file);
-    fs::copy_file(copy, file);
-    RecordingMessages messages;
-    EXPECT_FALSE(save_record(*sets, alpha, [](db::Recordset& rs) { rs.set("number", 4); }, messages, ""));
-    ASSERT_FALSE(messages.empty());
-    EXPECT_NE(messages.last().text.find("now holds another entry"), std::string::npos) << messages.last().text;
-    EXPECT_FALSE(delete_record_at(*sets, *alpha, messages));
+    test::put_in_place(copy, file, test::PutInPlace::removed_and_copied);
+    EXPECT_FALSE(editor.save(4));
+    ASSERT_FALSE(editor.messages.empty());
+    EXPECT_NE(editor.messages.last().text.find("now holds another entry"), std::string::npos)
+        << editor.messages.last().text;
+    EXPECT_FALSE(delete_record_at(*editor.sets, *editor.alpha, editor.messages));
     EXPECT_EQ(sets_in(file), "Beta=1 Gamma=7 ok");
 }
 

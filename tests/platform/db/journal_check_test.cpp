@@ -7,8 +7,8 @@
 
 #include "db_fixture.h"
 #include "support/child_text.h"
-#include "support/fault_vfs.h"
 #include "support/own_mounts.h"
+#include "support/replaced_files.h"
 
 #include <csignal>
 #include <filesystem>
@@ -21,11 +21,21 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempFolder;
 
-std::string journal_test_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+using test::bytes_in_file;
+using test::PutInPlace;
+
+void add_people(Database& db, const char* prefix, int count, int number);
+
+// A file of people "P00" .. "P39", numbered 1.
+void make_people_file(const std::string& file) {
+    auto db = Database::create(file);
+    TableDef def;
+    def.name = "People";
+    def.fields = {{"Name", FieldType::Text, 20}, {"Number", FieldType::Long}};
+    def.indexes = {{"Name", "Name", true, true}};
+    db->create_table(def);
+    add_people(*db, "P", 40, 1);
+    db->close();
 }
 
 // People "P00" .. with a number each, added in one transaction.
@@ -58,33 +68,14 @@ std::string people_of(const std::string& file) {
     return out;
 }
 
-enum class PutBack { none, over_the_inode, removed_and_copied, moved };
-
-const char* put_back_name(PutBack how) {
-    switch (how) {
-    case PutBack::none: return "no copy put back";
-    case PutBack::over_the_inode: return "the backup copied over the file's inode";
-    case PutBack::removed_and_copied: return "the file removed and the backup copied to its name";
-    case PutBack::moved: return "the backup moved to the file's name";
-    }
-    return "";
-}
+const char* put_back_name(std::optional<PutInPlace> how) { return how ? test::way_named(*how) : "no copy put back"; }
 
 // The outcome as a text: what the opening after the kill did with the journal and what
 // the file then holds, compared with the backup and with the file before the killed save.
-std::string killed_save_then(const fs::path& folder, PutBack how) {
+std::string killed_save_then(const fs::path& folder, std::optional<PutInPlace> how) {
     const std::string file = (folder / "people.mdb").string();
     const std::string backup = (folder / "backup.mdb").string();
-    {
-        auto db = Database::create(file);
-        TableDef def;
-        def.name = "People";
-        def.fields = {{"Name", FieldType::Text, 20}, {"Number", FieldType::Long}};
-        def.indexes = {{"Name", "Name", true, true}};
-        db->create_table(def);
-        add_people(*db, "P", 40, 1);
-        db->close();
-    }
+    make_people_file(file);
     fs::copy_file(file, backup);
     const std::string backed_up = people_of(backup);
     // The file goes on after its backup: more people, another number for some.
@@ -106,12 +97,7 @@ std::string killed_save_then(const fs::path& folder, PutBack how) {
     // A save killed part-way: the second write of the file itself, after the journal and
     // the file's first page were written.
     const auto child = test::text_from_child([&] {
-        int writes = 0;
-        test::FaultVfs vfs([&](test::FileOp op, const std::string& path) {
-            if (op == test::FileOp::write && path == fs::canonical(file).string() && ++writes == 2)
-                ::kill(::getpid(), SIGKILL);
-            return SQLITE_OK;
-        });
+        test::FaultVfs vfs(test::kill_at_write_of(file, 2));
         auto db = Database::open(file);
         Transaction t(*db);
         auto rs = db->open_table("People");
@@ -129,29 +115,15 @@ std::string killed_save_then(const fs::path& folder, PutBack how) {
     if (!child || !WIFSIGNALED(child->status)) return "the save was not killed";
     const std::string journal = file + "-journal";
     if (!fs::exists(journal)) return "no journal was left";
-    const std::string journal_bytes = journal_test_bytes(journal);
+    const std::string journal_bytes = bytes_in_file(journal);
 
-    switch (how) {
-    case PutBack::none: break;
-    case PutBack::over_the_inode: {
-        const std::string copy = journal_test_bytes(backup);
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << copy;
-        break;
-    }
-    case PutBack::removed_and_copied:
-        fs::remove(file);
-        fs::copy_file(backup, file);
-        break;
-    case PutBack::moved:
-        fs::rename(backup, file);
-        break;
-    }
+    if (how) test::put_in_place(backup, file, *how);
 
     std::ostringstream out;
     auto db = Database::open(file);
     if (const auto& aside = db->journal_set_aside()) {
         out << "journal set aside";
-        if (journal_test_bytes(aside->kept_as) != journal_bytes) out << " (its bytes changed)";
+        if (bytes_in_file(aside->kept_as) != journal_bytes) out << " (its bytes changed)";
         if (aside->kept_as.find("people.mdb-journal.not-of-this-file-") == std::string::npos)
             out << " as " << aside->kept_as;
     } else {
@@ -166,44 +138,35 @@ std::string killed_save_then(const fs::path& folder, PutBack how) {
     return out.str();
 }
 
-void run_cases(const fs::path& folder, const std::string& where) {
-    const std::pair<PutBack, const char*> cases[] = {
-        {PutBack::none, "journal rolled back, holds the file before the save"},
-        {PutBack::over_the_inode, "journal set aside, holds the backup"},
-        {PutBack::removed_and_copied, "journal set aside, holds the backup"},
-        {PutBack::moved, "journal set aside, holds the backup"},
+// Each way of putting the backup back, and none: what went wrong, "" when nothing did.
+std::string killed_save_failures(const fs::path& folder) {
+    const std::pair<std::optional<PutInPlace>, const char*> cases[] = {
+        {std::nullopt, "journal rolled back, holds the file before the save"},
+        {PutInPlace::over_the_inode, "journal set aside, holds the backup"},
+        {PutInPlace::removed_and_copied, "journal set aside, holds the backup"},
+        {PutInPlace::moved, "journal set aside, holds the backup"},
     };
+    std::ostringstream failures;
+    int n = 0;
     for (const auto& [how, expected] : cases) {
-        SCOPED_TRACE(std::string(put_back_name(how)) + ", " + where);
-        const fs::path case_folder = folder / std::to_string(static_cast<int>(how));
+        const fs::path case_folder = folder / std::to_string(n++);
         fs::create_directories(case_folder);
-        EXPECT_EQ(killed_save_then(case_folder, how), expected);
+        const std::string got = killed_save_then(case_folder, how);
+        if (got != expected) failures << put_back_name(how) << ": " << got << "\n";
     }
+    return failures.str();
 }
 
 TEST(JournalCheck, AJournalRollsBackOnlyIntoTheFileItWasMadeFor) {
     TempFolder folder;
-    run_cases(folder.path(), "on the temporary folder");
+    EXPECT_EQ(killed_save_failures(folder.path()), "") << "on the temporary folder";
 }
 
 TEST(JournalCheck, AJournalRollsBackOnlyIntoTheFileItWasMadeForWithoutBirthTimes) {
     TempFolder folder;
     const auto told = test::with_own_mounts([&]() -> std::optional<std::string> {
         if (::mount("ramfs", folder.path().c_str(), "ramfs", 0, nullptr) != 0) return std::nullopt;
-        std::ostringstream failures;
-        const std::pair<PutBack, const char*> cases[] = {
-            {PutBack::none, "journal rolled back, holds the file before the save"},
-            {PutBack::over_the_inode, "journal set aside, holds the backup"},
-            {PutBack::removed_and_copied, "journal set aside, holds the backup"},
-            {PutBack::moved, "journal set aside, holds the backup"},
-        };
-        for (const auto& [how, expected] : cases) {
-            const fs::path case_folder = folder.path() / std::to_string(static_cast<int>(how));
-            fs::create_directories(case_folder);
-            const std::string got = killed_save_then(case_folder, how);
-            if (got != expected) failures << put_back_name(how) << ": " << got << "\n";
-        }
-        return failures.str();
+        return killed_save_failures(folder.path());
     });
     if (!told) GTEST_SKIP() << "this system refuses a mount namespace or ramfs, so no file system without birth times";
     EXPECT_EQ(*told, "") << "on ramfs";
@@ -214,16 +177,7 @@ TEST(JournalCheck, AJournalRollsBackOnlyIntoTheFileItWasMadeForWithoutBirthTimes
 TEST(JournalCheck, ALiveJournalIsLeftToItsWriter) {
     TempFolder folder;
     const std::string file = folder.file("live.mdb");
-    {
-        auto db = Database::create(file);
-        TableDef def;
-        def.name = "People";
-        def.fields = {{"Name", FieldType::Text, 20}, {"Number", FieldType::Long}};
-        def.indexes = {{"Name", "Name", true, true}};
-        db->create_table(def);
-        add_people(*db, "P", 40, 1);
-        db->close();
-    }
+    make_people_file(file);
     auto writer = Database::open(file);
     writer->begin_transaction();
     auto rs = writer->open_table("People");
