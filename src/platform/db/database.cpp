@@ -693,7 +693,8 @@ FileAtPath Connection::follow_file_at_path(const std::function<void()>& check_re
     const bool settled = left.noted_ns - left.changed_ns >= kTimeStampStepNs;
     if (as_left && settled) return FileAtPath::as_left;
     reopen();
-    if (as_left) return FileAtPath::as_left;
+    // Nothing found changed, unless the opening moved a journal of another file aside.
+    if (as_left && !journal_set_aside) return FileAtPath::as_left;
     try {
         if (check_reopened) check_reopened();
     } catch (...) {

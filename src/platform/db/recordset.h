@@ -254,8 +254,9 @@ public:
     // `check_reopened` is run (an error it raises passes on, and the next call opens and
     // checks the file again). Record sets follow (their bookmarks name the file read: a save
     // through one goes ahead only as Recordset::place_of allows). A state noted within a time
-    // stamp step of its change proves nothing: the file is then opened afresh too, without
-    // the check (as_left). Inside a transaction: as_left. Something other than a file at the
+    // stamp step of its change (as one noted just after a commit) proves nothing: the file
+    // is then opened afresh too, without the check (as_left, unless that opening moved a
+    // journal aside). Inside a transaction: as_left. Something other than a file at the
     // path raises 3024; a file that does not open raises its error; both leave the
     // connection as it was.
     FileAtPath follow_file_at_path(const std::function<void(Database&)>& check_reopened = {});
