@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -480,6 +481,35 @@ TEST(BuiltPlaceDatabase, EveryPlaceKeepsTheClockOfItsNeighboursAndSplitRegionsKe
     };
     for (const auto& c : kept)
         EXPECT_EQ(delivered.zone(c.place.place, c.place.region, c.place.country), c.zone) << c.place.place;
+}
+
+// The places the boundaries give another zone, in the delivered place.mdb: each keeps the
+// clock of its boundary's zone by the system's zone database, where the source's differs.
+TEST(BuiltPlaceDatabase, PlacesKeepTheClockOfTheZoneBoundaryTheyLieIn) {
+    VELMORAK_NEED_TEST_DATA("place.mdb");
+    const DeliveredZones delivered;
+    const struct {
+        const char* place;
+        const char* region;
+        const char* country;
+        int year, month;
+        int noon_ut_hours;  // the Universal Time of local noon on the 15th
+    } cases[] = {
+        {"Juárez", "Chihuahua", "Mexico", 2023, 1, 19},                // Mountain time, not Ojinaga's Central
+        {"Ciudad Miguel Alemán", "Tamaulipas", "Mexico", 2023, 7, 17},  // US saving, as Matamoros
+        {"Hanoi", "Hanoi", "Vietnam", 1972, 7, 5},                      // Bangkok's clock, not Saigon's
+        {"Haiphong", "Haiphong", "Vietnam", 1972, 7, 5},
+        {"Ulaangom", "Uvs Province", "Mongolia", 2024, 1, 5},                     // Hovd's clock ...
+        {"Uliastay", "Dzabkhan", "Mongolia", 2024, 1, 4},               // ... and Ulaanbaatar's
+        {"Monção", "Viana do Castelo", "Portugal", 2024, 1, 12},        // still Portugal's
+    };
+    for (const auto& c : cases) {
+        const std::string kept = delivered.zone(c.place, c.region, c.country);
+        ASSERT_NE(kept, "(none)") << c.place;
+        EXPECT_EQ(noon_in_ut(kept, c.year, c.month), c.noon_ut_hours * 3600) << c.place << " keeps " << kept;
+    }
+    if (std::filesystem::exists("/usr/share/zoneinfo/America/Coyhaique"))  // not Santiago's 16:00
+        EXPECT_EQ(noon_in_ut(delivered.zone("Coyhaique", "Aysén", "Chile"), 2025, 7), 15 * 3600);
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include "builder.h"
 
 #include "common/zone_rules.h"
-#include "data/reference_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -120,13 +120,6 @@ TEST(ZoneBoundary, TakesTheBoundarysZoneOnlyWhereTheZoneListAndThePointsAroundAg
     }
 }
 
-// The Universal Time of noon on the 15th of a month in `zone`, by the system's zone database.
-int ut_of_noon(const std::string& zone, int year, int month) {
-    const ZoneReading reading = read_zone(zone, LocalClock{year, month, 15, 12, 0, 0, false});
-    EXPECT_EQ(reading.status, ZoneReadingStatus::ok) << zone;
-    return 12 * 3600 - reading.utc_offset_seconds;
-}
-
 // The boundaries settle the places they confirm or give a zone; the region's and the
 // neighbours' rules judge the others by the zones the boundaries gave: Monção, a border
 // town on Spain's zone the boundaries keep, takes Portugal's; a town at sea is judged by its
@@ -180,8 +173,8 @@ TEST(ZoneBoundary, SettlesThePlacesItSpeaksForAndLeavesTheOthersToTheNeighbours)
     EXPECT_EQ(now["Ho Chi Minh City"], "Asia/Ho_Chi_Minh");
     EXPECT_EQ(now["Monção"], "Europe/Lisbon");
     EXPECT_EQ(now["Ship"], "Asia/Bangkok");
-    // Hanoi's noon of 15 July 1972 is 5:00 UT (Bangkok's clock), not 4:00 (Saigon's).
-    EXPECT_EQ(ut_of_noon(now["Hanoi"], 1972, 7), 5 * 3600);
+    // Hanoi's clock in July 1972 is Bangkok's, UT + 7 h, not Saigon's UT + 8 h.
+    EXPECT_EQ(read_zone(now["Hanoi"], LocalClock{1972, 7, 15, 12, 0, 0, false}).utc_offset_seconds, 7 * 3600);
 
     ASSERT_EQ(corrected.size(), 6u);
     const auto by_boundary = std::count_if(corrected.begin(), corrected.end(), [](const auto& c) { return c.by_boundary; });
@@ -202,41 +195,6 @@ TEST(ZoneBoundary, SettlesThePlacesItSpeaksForAndLeavesTheOthersToTheNeighbours)
                         "Asia/Shanghai: the boundaries of several zones hold its point"),
               std::string::npos)
         << text;
-}
-
-// The places the boundaries give another zone, in the delivered place.mdb: each keeps the
-// clock of its boundary's zone by the system's zone database, where the source's differs.
-TEST(ZoneBoundary, DeliveredPlacesKeepTheClockOfTheBoundaryTheyLieIn) {
-    VELMORAK_NEED_TEST_DATA("place.mdb");
-    auto database = db::Database::open(testing::test_data_folder() + "/place.mdb");
-    auto zones = database->open_table("place_time_zones");
-    zones->set_index("place_region_country");
-    const auto zone = [&](const char* place, const char* region, const char* country) {
-        zones->seek(db::SeekOp::Equal, {db::Value(place), db::Value(region), db::Value(country)});
-        return zones->no_match() ? std::string("(none)") : zones->get("time_zone").as_text();
-    };
-    const struct {
-        const char* place;
-        const char* region;
-        const char* country;
-        int year, month;
-        int noon_ut_hours;  // the Universal Time of local noon on the 15th
-    } cases[] = {
-        {"Juárez", "Chihuahua", "Mexico", 2023, 1, 19},                // Mountain time, not Ojinaga's Central
-        {"Ciudad Miguel Alemán", "Tamaulipas", "Mexico", 2023, 7, 17},  // US saving, as Matamoros
-        {"Hanoi", "Hanoi", "Vietnam", 1972, 7, 5},                      // Bangkok's clock, not Saigon's
-        {"Haiphong", "Haiphong", "Vietnam", 1972, 7, 5},
-        {"Ulaangom", "Uvs Province", "Mongolia", 2024, 1, 5},                     // Hovd's clock ...
-        {"Uliastay", "Dzabkhan", "Mongolia", 2024, 1, 4},               // ... and Ulaanbaatar's
-        {"Monção", "Viana do Castelo", "Portugal", 2024, 1, 12},        // still Portugal's
-    };
-    for (const auto& c : cases) {
-        const std::string kept = zone(c.place, c.region, c.country);
-        ASSERT_NE(kept, "(none)") << c.place;
-        EXPECT_EQ(ut_of_noon(kept, c.year, c.month), c.noon_ut_hours * 3600) << c.place << " keeps " << kept;
-    }
-    if (system_holds("America/Coyhaique"))
-        EXPECT_EQ(ut_of_noon(zone("Coyhaique", "Aysén", "Chile"), 2025, 7), 15 * 3600);  // not Santiago's 16:00
 }
 
 }  // namespace
