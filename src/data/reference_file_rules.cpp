@@ -25,7 +25,8 @@ const std::vector<ReferenceFileRule> kReferenceFileRules = {
       {"aspects", {"Name", "angle_degs", "angle_mins"}, {}, {}},
       {"colour", {"Name"}, {}, {}}},
      "", 0},
-    {"place.mdb", 2, true,
+    // place.mdb 3: the zone of the boundary each place lies in, and its own region's name.
+    {"place.mdb", 3, true,
      {{"places", {"tpl_place", "tpl_region", "tpl_country"}, {}, {}},
       {"countries", {"country_code"}, {}, {}},
       {"time_changes", {"country_code", "time_zone", "time_change_date"}, {}, {}},

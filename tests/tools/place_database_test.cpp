@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -63,7 +64,8 @@ TEST(GeoNames, RegionsAreGeoNamesOwnFirstLevelNamesAndEmptyWhereTheCodeIsUnknown
     PlaceNames names;
     names.countries = {{"GB", "United Kingdom"}, {"DE", "Germany"}, {"FR", "France"}};
     read_region_names(folder.file("admin1.json"), names);
-    const auto places = read_geonames(folder.file("cities.txt"), names);
+    PlaceLog log;
+    const auto places = read_geonames(folder.file("cities.txt"), names, &log);
     ASSERT_EQ(places.size(), 3u);
     EXPECT_EQ(places[0].place, "London");
     EXPECT_EQ(places[0].region, "England");
@@ -74,6 +76,13 @@ TEST(GeoNames, RegionsAreGeoNamesOwnFirstLevelNamesAndEmptyWhereTheCodeIsUnknown
     EXPECT_EQ(places[1].country, "France");
     EXPECT_EQ(places[2].region, "");  // no name for "DE.99": left empty, never guessed
     EXPECT_EQ(places[2].country, "Germany");
+    // The set-up's log names the place whose code names no region.
+    ASSERT_EQ(log.unnamed.size(), 1u);
+    EXPECT_EQ(log.unnamed[0].place, "Berlin");
+    EXPECT_EQ(log.unnamed[0].code, "DE.99");
+    const std::string text = place_log_text(log);
+    EXPECT_NE(text.find("; 1 places of 1 region codes without a region name\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  Berlin, Germany: DE.99\n"), std::string::npos) << text;
 }
 
 // One line of cities1000.txt: id, name, coordinates, country, first-level code, zone.
@@ -127,8 +136,9 @@ TEST(GeoNames, AZoneOfAnotherRegionIsReplacedByTheRegionsZoneAndSaid) {
     PlaceNames names;
     names.countries = {{"CN", "China"}, {"US", "United States"}, {"ID", "Indonesia"}, {"PF", "French Polynesia"}};
     read_region_names(folder.file("admin1.json"), names);
-    std::vector<ZoneCorrection> corrected;
-    const auto places = read_geonames(folder.file("cities.txt"), names, &corrected);
+    PlaceLog log;
+    const auto places = read_geonames(folder.file("cities.txt"), names, &log);
+    const std::vector<ZoneCorrection>& corrected = log.corrected;
     ASSERT_EQ(places.size(), 21u);
     const auto zone_of = [&](const char* name) {
         for (const PlaceSeed& place : places)
@@ -164,6 +174,7 @@ TEST(GeoNames, AZoneNeitherTheCountryNorTheNeighboursKeepIsReplacedByTheNeighbou
                                                    << "PT\t+3843-00908\tEurope/Lisbon\tPortugal (mainland)\n"
                                                    << "ES\t+4024-00341\tEurope/Madrid\tSpain (mainland)\n"
                                                    << "CA,BS\t+4339-07923\tAmerica/Toronto\tEastern\n"
+                                                   << "CA\t+4953-09709\tAmerica/Winnipeg\tCentral\n"
                                                    << "CN\t+3114+12128\tAsia/Shanghai\tBeijing Time\n"
                                                    << "CN\t+4348+08735\tAsia/Urumqi\tXinjiang Time\n"
                                                    << "US\t+415100-0873900\tAmerica/Chicago\tCentral\n"
@@ -208,6 +219,11 @@ TEST(GeoNames, AZoneNeitherTheCountryNorTheNeighboursKeepIsReplacedByTheNeighbou
         seed("Hughes", "South Dakota", "United States", "US", "America/Chicago", 44.50, -100.20),
         seed("Blunt", "South Dakota", "United States", "US", "America/Chicago", 44.51, -99.99),
         seed("Fort Pierre", "South Dakota", "United States", "US", "America/Denver", 44.35, -100.37),
+        seed("Kapuskasing", "Ontario", "Canada", "CA", "America/Winnipeg", 49.41, -82.43),
+        seed("Moonbeam", "Ontario", "Canada", "CA", "America/Toronto", 49.34, -82.15),
+        seed("Smooth Rock Falls", "Ontario", "Canada", "CA", "America/Toronto", 49.28, -81.62),
+        seed("Hearst", "Ontario", "Canada", "CA", "America/Toronto", 49.69, -83.67),
+        seed("Cochrane", "Ontario", "Canada", "CA", "America/Toronto", 49.06, -81.02),
     };
     const std::vector<ZoneCorrection> corrected = correct_zones(places, list);
     std::map<std::string, std::string> now;
@@ -221,12 +237,17 @@ TEST(GeoNames, AZoneNeitherTheCountryNorTheNeighboursKeepIsReplacedByTheNeighbou
     EXPECT_EQ(now["Salvaterra de Miño"], "Europe/Madrid");
     EXPECT_EQ(now["Ürümqi"], "Asia/Urumqi");
     EXPECT_EQ(now["Fort Pierre"], "America/Denver");
+    // Kapuskasing has one neighbour within 50 km, too few to judge it by (three more lie
+    // 60 to 110 km away).
+    EXPECT_EQ(now["Kapuskasing"], "America/Winnipeg");
     ASSERT_EQ(corrected.size(), 4u);
 
     // The set-up's log names each place, its zones and why, and counts them.
-    const std::string text = zone_corrections_text(corrected);
+    const std::string text = place_log_text({corrected, {}, {}});
     EXPECT_EQ(text.substr(0, text.find('\n')),
-              "place.mdb: 4 places given the zone of their region or neighbours instead of the source's");
+              "place.mdb: 4 places given another zone than the source's (0 by the zone boundary they lie in, 4 by "
+              "their region or neighbours); 0 boundary zones refused; 0 places of 0 region codes without a region "
+              "name");
     for (const char* line : {"  Lévis, Quebec, Canada (1000 people): America/Blanc-Sablon -> America/Toronto: none of",
                              "  Shazhou, Gansu, China (1000 people): Asia/Urumqi -> Asia/Shanghai: one of 2 places",
                              "  Monção, Viana do Castelo, Portugal (1000 people): Europe/Madrid -> Europe/Lisbon: the "
@@ -336,6 +357,10 @@ TEST(BuiltPlaceDatabase, NamesTheRegionsOfWellKnownCitiesRight) {
         {"Sapporo", "Japan", "Hokkaido"},       {"Munich", "Germany", "Bavaria"},
         {"New York City", "United States", "New York"}, {"Sydney", "Australia", "New South Wales"},
         {"Toronto", "Canada", "Ontario"},       {"São Paulo", "Brazil", "São Paulo"},
+        // Codes the region table renumbered after the place list was made: each place has its own region's name.
+        {"Hanoi", "Vietnam", "Hanoi"},          {"Ho Chi Minh City", "Vietnam", "Ho Chi Minh"},
+        {"Haiphong", "Vietnam", "Haiphong"},    {"Da Nang", "Vietnam", "Da Nang"},
+        {"Oslo", "Norway", "Oslo"},             {"Riga", "Latvia", "Riga"},
     };
     for (const auto& c : cities) {
         // The most populous place of that name in that country carries the region.
@@ -456,6 +481,35 @@ TEST(BuiltPlaceDatabase, EveryPlaceKeepsTheClockOfItsNeighboursAndSplitRegionsKe
     };
     for (const auto& c : kept)
         EXPECT_EQ(delivered.zone(c.place.place, c.place.region, c.place.country), c.zone) << c.place.place;
+}
+
+// The places the boundaries give another zone, in the delivered place.mdb: each keeps the
+// clock of its boundary's zone by the system's zone database, where the source's differs.
+TEST(BuiltPlaceDatabase, PlacesKeepTheClockOfTheZoneBoundaryTheyLieIn) {
+    VELMORAK_NEED_TEST_DATA("place.mdb");
+    const DeliveredZones delivered;
+    const struct {
+        const char* place;
+        const char* region;
+        const char* country;
+        int year, month;
+        int noon_ut_hours;  // the Universal Time of local noon on the 15th
+    } cases[] = {
+        {"Juárez", "Chihuahua", "Mexico", 2023, 1, 19},                // Mountain time, not Ojinaga's Central
+        {"Ciudad Miguel Alemán", "Tamaulipas", "Mexico", 2023, 7, 17},  // US saving, as Matamoros
+        {"Hanoi", "Hanoi", "Vietnam", 1972, 7, 5},                      // Bangkok's clock, not Saigon's
+        {"Haiphong", "Haiphong", "Vietnam", 1972, 7, 5},
+        {"Ulaangom", "Uvs Province", "Mongolia", 2024, 1, 5},                     // Hovd's clock ...
+        {"Uliastay", "Dzabkhan", "Mongolia", 2024, 1, 4},               // ... and Ulaanbaatar's
+        {"Monção", "Viana do Castelo", "Portugal", 2024, 1, 12},        // still Portugal's
+    };
+    for (const auto& c : cases) {
+        const std::string kept = delivered.zone(c.place, c.region, c.country);
+        ASSERT_NE(kept, "(none)") << c.place;
+        EXPECT_EQ(noon_in_ut(kept, c.year, c.month), c.noon_ut_hours * 3600) << c.place << " keeps " << kept;
+    }
+    if (std::filesystem::exists("/usr/share/zoneinfo/America/Coyhaique"))  // not Santiago's 16:00
+        EXPECT_EQ(noon_in_ut(delivered.zone("Coyhaique", "Aysén", "Chile"), 2025, 7), 15 * 3600);
 }
 
 }  // namespace

@@ -199,6 +199,7 @@ struct ZoneCorrection {
     std::string given_zone, zone;
     long long population = 0;
     std::string why;
+    bool by_boundary = false;  // the zone boundary the place lies in gave it (else its region or neighbours)
 };
 
 // The system's zone list (zone1970.tab and zone.tab of the zone database's folder): the
@@ -211,6 +212,58 @@ struct ZoneList {
 // Throws std::runtime_error when either file cannot be read.
 ZoneList read_zone_list(const std::string& zoneinfo_folder);
 
+// What the published zone boundaries (the npm package geo-tz's product of every zone) give
+// at a place: the zones whose boundary holds its point, and those of each of eight points
+// 5 km around it (the ocean's "Etc/GMT+5" and the like outside every boundary).
+struct BoundaryZones {
+    std::vector<std::string> at;
+    std::vector<std::vector<std::string>> around;
+};
+// The look-up of every place by its GeoNames id.
+using BoundaryLookup = std::map<long long, BoundaryZones>;
+// Reads the output of zone_boundaries.js (one line a place: id, then the zones at the point
+// and at the eight points around, each a comma-separated list); throws when the file cannot
+// be read.
+BoundaryLookup read_boundary_zones(const std::string& path);
+
+// The system's zone database (/usr/share/zoneinfo) as the zone rules ask it: whether it
+// holds a zone, and whether two names are one zone (one a link to the other).
+class SystemZones {
+public:
+    bool knows(const std::string& zone);
+    bool same(const std::string& a, const std::string& b);
+
+private:
+    const std::string& contents(const std::string& zone);
+    std::map<std::string, std::string> files_;
+};
+
+// How the zone boundaries judge a place's zone.
+enum class BoundaryVerdict {
+    outside,    // no zone's boundary holds the point (at sea): the boundaries say nothing
+    confirmed,  // the place's zone is one of the zones at its point
+    border,     // the place's zone is found within 5 km only: a border town, kept
+    taken,      // the boundary's zone replaces the place's
+    refused,    // the boundary's zone is not taken: the place keeps its zone (`why` says why)
+};
+struct BoundaryJudgement {
+    BoundaryVerdict verdict = BoundaryVerdict::outside;
+    std::string zone;  // the boundary's zone (taken or refused)
+    std::string why;
+};
+// The boundary rule of one place:
+// - its zone is kept where it is one of the zones found at its point or 5 km around it
+//   (a border town whose point falls a little across the line);
+// - the boundary's zone is taken where it is the only zone at the point, the system's zone
+//   database holds it, the zone list names it for the place's country, and it is the zone
+//   of more than half of the points around that lie in zones of the country (a point
+//   beyond, across the country's border or at sea, says nothing of the place's clock);
+// - otherwise the place keeps its zone (points in a neighbour's country or water, disputed
+//   areas, a zone the system cannot read).
+// Zones that are one (a link and its zone) count as the same.
+BoundaryJudgement judge_by_boundary(const PlaceSeed& place, const BoundaryZones& found, const ZoneList& list,
+                                    SystemZones& system);
+
 // Gives each place whose zone contradicts its first-level region the region's zone, and
 // says which. A zone contradicts the region when the region has a zone (more than half of
 // its places keep it), the place's zone keeps another standard time today, and that zone's
@@ -222,8 +275,11 @@ ZoneList read_zone_list(const std::string& zoneinfo_folder);
 // are left as they are.
 std::vector<ZoneCorrection> correct_region_zones(std::vector<PlaceSeed>& places);
 
-// The region's rule above, and then the neighbours' rules for the places it left, all
-// judged by the zones as the source gave them:
+// First the zone boundaries, where `boundaries` is given: each place looked up there is
+// judged by judge_by_boundary (places not looked up count as outside every boundary).
+// Then the region's rule above and the neighbours' rules, for the places the boundaries
+// did not settle (outside every boundary, border towns kept, boundary zones refused), judged
+// by the zones after the boundaries:
 // - a zone the zone list gives only to other countries (Spain's to Monção, Portugal; Japan's
 //   to the Kuril Islands) becomes the zone most of the place's five nearest places of its
 //   country keep, of those the list gives the country;
@@ -235,22 +291,37 @@ std::vector<ZoneCorrection> correct_region_zones(std::vector<PlaceSeed>& places)
 //   the country around each place of the patch keep too (Xinjiang's zone around Dunhuang).
 // A zone's own place (the zone list's coordinates) is never corrected by its neighbours,
 // nor are places of the regions whose clocks differ where their coordinates cannot tell
-// (the United States, by county; the West Bank, settlement by settlement). A correction is
-// made only where the two zones' clocks differ on some date from 1850 to 2037.
-std::vector<ZoneCorrection> correct_zones(std::vector<PlaceSeed>& places, const ZoneList& list);
+// (the United States, by county; the West Bank, settlement by settlement). A neighbours'
+// correction is made only where the two zones' clocks differ on some date from 1850 to 2037.
+// The boundary zones refused are put in `refused` when it is given (`zone` the boundary's).
+std::vector<ZoneCorrection> correct_zones(std::vector<PlaceSeed>& places, const ZoneList& list,
+                                          const BoundaryLookup* boundaries = nullptr,
+                                          std::vector<ZoneCorrection>* refused = nullptr);
 
-// The list of corrections as the set-up logs it: a line counting them, then one a place
+// A place whose first-level code names no region in the region table.
+struct UnnamedRegion {
+    std::string place, country, code;  // code: "VN.44"
+};
+
+// What the set-up logs of the place list: the places given another zone, the boundary zones
+// refused, and the places whose region code names no region.
+struct PlaceLog {
+    std::vector<ZoneCorrection> corrected;
+    std::vector<ZoneCorrection> refused;
+    std::vector<UnnamedRegion> unnamed;
+};
+
+// The log as the set-up writes it: a line counting each list, then a line a place
 // ("  Lévis, Quebec, Canada (126396 people): America/Blanc-Sablon -> America/Toronto: why").
-std::string zone_corrections_text(const std::vector<ZoneCorrection>& corrected);
+std::string place_log_text(const PlaceLog& log);
 
 // Reads cities1000.txt (GeoNames) with the names of countries and regions. A place
-// whose first-level code has no name in `names` gets an empty region; a zone that
-// contradicts the place's region, or with `list` also its neighbours, is corrected
-// (correct_region_zones, correct_zones), and the places corrected are put in `corrected`
-// when it is given.
-std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const PlaceNames& names,
-                                     std::vector<ZoneCorrection>* corrected = nullptr,
-                                     const ZoneList* list = nullptr);
+// whose first-level code has no name in `names` gets an empty region (and is put in the
+// log's `unnamed`); its zone is judged by correct_region_zones, or with `list` by
+// correct_zones (with `boundaries` when given), and what was changed or refused is put in
+// `log` when it is given.
+std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const PlaceNames& names, PlaceLog* log = nullptr,
+                                     const ZoneList* list = nullptr, const BoundaryLookup* boundaries = nullptr);
 
 // The version of the place database's layout and contents written into the file
 // (table place_database_format). Raised whenever an existing place.mdb must be built

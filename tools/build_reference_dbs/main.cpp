@@ -4,8 +4,10 @@
 //   build_reference_dbs stars      --table data/bright_stars.tsv --names sefstars.txt
 //                                  [--lines data/constellation_lines.tsv] [--log FILE] --out DATA/stars.mdb
 //   build_reference_dbs place      --cities cities1000.txt --iso /usr/share/iso-codes/json
-//                                  --admin1 admin1.json [--zones /usr/share/zoneinfo] [--log FILE]
+//                                  --admin1 admin1.json [--zones /usr/share/zoneinfo]
+//                                  [--boundaries BOUNDARIES.tsv] [--log FILE]
 //                                  --out DATA/place.mdb [--keep OLD/place.mdb]
+//                                  (BOUNDARIES.tsv: the output of zone_boundaries.js)
 //   build_reference_dbs place-current --db DATA/place.mdb   (exit 0 when the file needs no rebuild,
 //                                  1 when it is of an earlier layout, 2 when damaged or foreign)
 //   build_reference_dbs upgrade    --data DATA --shipped FOLDER   (brings DATA's files up to FOLDER's)
@@ -79,7 +81,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: build_reference_dbs option --fields FILE --out FILE\n"
                  "       build_reference_dbs stars --table FILE --names FILE [--lines FILE] [--log FILE] --out FILE\n"
-                 "       build_reference_dbs place --cities FILE --iso FOLDER --admin1 FILE [--zones FOLDER] [--log FILE]\n"
+                 "       build_reference_dbs place --cities FILE --iso FOLDER --admin1 FILE [--zones FOLDER]\n"
+                 "                                 [--boundaries FILE] [--log FILE]\n"
                  "                                 --out FILE [--keep FILE]\n"
                  "       build_reference_dbs place-current --db FILE\n"
                  "       build_reference_dbs upgrade --data FOLDER --shipped FOLDER\n"
@@ -121,11 +124,16 @@ int main(int argc, char** argv) {
             // The zone list the neighbours' rules read: the system's zone database's.
             const auto zones = o.find("zones");
             const ZoneList list = read_zone_list(zones == o.end() ? "/usr/share/zoneinfo" : zones->second);
-            std::vector<ZoneCorrection> corrected;
-            std::vector<PlaceSeed> places = read_geonames(need(o, "cities"), names, &corrected, &list);
-            // Every place given another zone, with why: here, and whole in the log.
-            const std::string text = zone_corrections_text(corrected);
-            std::printf("build_reference_dbs %s", text.c_str());
+            // The zone boundaries each place lies in, where they were looked up.
+            std::optional<BoundaryLookup> boundaries;
+            if (auto path = o.find("boundaries"); path != o.end()) boundaries = read_boundary_zones(path->second);
+            PlaceLog place_log;
+            std::vector<PlaceSeed> places =
+                read_geonames(need(o, "cities"), names, &place_log, &list, boundaries ? &*boundaries : nullptr);
+            // Every place given another zone, with why, and every boundary zone refused and
+            // region code without a name: counted here, and whole in the log.
+            const std::string text = place_log_text(place_log);
+            std::printf("build_reference_dbs %s", text.substr(0, text.find('\n') + 1).c_str());
             if (auto path = o.find("log"); path != o.end()) {
                 std::FILE* log = std::fopen(path->second.c_str(), "w");
                 if (!log) throw std::runtime_error("cannot write " + path->second);

@@ -121,8 +121,8 @@ void read_region_names(const std::string& admin1_json_path, PlaceNames& names) {
     }
 }
 
-std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const PlaceNames& names,
-                                     std::vector<ZoneCorrection>* corrected, const ZoneList* list) {
+std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const PlaceNames& names, PlaceLog* log,
+                                     const ZoneList* list, const BoundaryLookup* boundaries) {
     std::ifstream in(cities_path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + cities_path);
     std::vector<PlaceSeed> places;
@@ -149,15 +149,23 @@ std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const Place
             place.country = first_characters(it->second, kCountryWidth);
         }
         if (!p[10].empty()) {
-            if (auto it = names.regions.find(country_code + "." + std::string(p[10])); it != names.regions.end()) {
+            const std::string code = country_code + "." + std::string(p[10]);
+            if (auto it = names.regions.find(code); it != names.regions.end()) {
                 place.region = first_characters(it->second, kRegionWidth);
+            } else if (log) {
+                log->unnamed.push_back({place.place, place.country.empty() ? country_code : place.country, code});
             }
         }
         place.time_zone = first_characters(std::string(p[17]), 40);
         places.push_back(std::move(place));
     }
-    std::vector<ZoneCorrection> corrections = list ? correct_zones(places, *list) : correct_region_zones(places);
-    if (corrected) *corrected = std::move(corrections);
+    std::vector<ZoneCorrection> refused;
+    std::vector<ZoneCorrection> corrections =
+        list ? correct_zones(places, *list, boundaries, &refused) : correct_region_zones(places);
+    if (log) {
+        log->corrected = std::move(corrections);
+        log->refused = std::move(refused);
+    }
     return places;
 }
 

@@ -1,7 +1,8 @@
 // The place builder's judgement of the zone each place keeps: the source gives every place
-// an IANA zone, and a few carry another region's or a neighbour's. A place is judged by its
-// first-level region and by its neighbours, always by the zones as the source gave them, and
-// a region whose clocks really differ keeps the zones its places have.
+// an IANA zone, and some carry another region's or a neighbour's. A place is judged first by
+// the published zone boundary it lies in, and where the boundaries do not settle it, by its
+// first-level region and by its neighbours; a region whose clocks really differ keeps the
+// zones its places have.
 
 #include "builder.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -427,21 +429,141 @@ private:
     std::map<std::pair<std::string, std::string>, std::size_t> zone_places_;  // country, zone
 };
 
-std::vector<ZoneCorrection> apply_findings(std::vector<PlaceSeed>& places, const std::map<std::size_t, Finding>& found) {
-    std::vector<ZoneCorrection> corrected;
-    for (const auto& [i, finding] : found) {
-        PlaceSeed& place = places[i];
-        corrected.push_back(
-            {place.place, place.region, place.country, place.time_zone, finding.zone, place.population, finding.why});
-        place.time_zone = finding.zone;
-    }
-    std::sort(corrected.begin(), corrected.end(), [](const ZoneCorrection& a, const ZoneCorrection& b) {
+ZoneCorrection correction_of(const PlaceSeed& place, const Finding& finding, bool by_boundary) {
+    return {place.place, place.region,     place.country, place.time_zone, finding.zone,
+            place.population, finding.why, by_boundary};
+}
+
+void sort_by_place(std::vector<ZoneCorrection>& list) {
+    std::sort(list.begin(), list.end(), [](const ZoneCorrection& a, const ZoneCorrection& b) {
         return std::tie(a.country, a.region, a.place) < std::tie(b.country, b.region, b.place);
     });
-    return corrected;
+}
+
+// Gives each place found its finding's zone; appends what changed to `corrected`.
+void apply_findings(std::vector<PlaceSeed>& places, const std::map<std::size_t, Finding>& found, bool by_boundary,
+                    std::vector<ZoneCorrection>& corrected) {
+    for (const auto& [i, finding] : found) {
+        corrected.push_back(correction_of(places[i], finding, by_boundary));
+        places[i].time_zone = finding.zone;
+    }
+}
+
+// ---- The zone boundaries ------------------------------------------------------------------
+
+// The ocean's zones ("Etc/GMT+5") the boundaries give outside every zone's boundary.
+bool at_sea(const std::string& zone) { return zone.rfind("Etc/", 0) == 0; }
+
+std::string joined(const std::set<std::string>& zones) {
+    std::string text;
+    for (const std::string& zone : zones) text += (text.empty() ? "" : ", ") + zone;
+    return text;
+}
+
+std::vector<std::string> split_commas(std::string_view text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        if (comma > start) parts.emplace_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return parts;
 }
 
 }  // namespace
+
+BoundaryLookup read_boundary_zones(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    BoundaryLookup lookup;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::istringstream each(line);
+        for (std::string field; std::getline(each, field, '\t');) fields.push_back(field);
+        if (fields.size() < 2) continue;
+        long long id = 0;
+        try {
+            id = std::stoll(fields[0]);
+        } catch (const std::exception&) {
+            continue;
+        }
+        BoundaryZones& zones = lookup[id];
+        zones.at = split_commas(fields[1]);
+        for (std::size_t k = 2; k < fields.size(); ++k) zones.around.push_back(split_commas(fields[k]));
+    }
+    return lookup;
+}
+
+const std::string& SystemZones::contents(const std::string& zone) {
+    auto it = files_.find(zone);
+    if (it != files_.end()) return it->second;
+    std::string bytes;
+    if (!zone.empty() && zone.find("..") == std::string::npos && zone.front() != '/') {
+        std::ifstream in("/usr/share/zoneinfo/" + zone, std::ios::binary);
+        if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (bytes.rfind("TZif", 0) != 0) bytes.clear();
+    }
+    return files_.emplace(zone, std::move(bytes)).first->second;
+}
+
+bool SystemZones::knows(const std::string& zone) {
+    return !contents(zone).empty() &&
+           read_zone(zone, LocalClock{2000, 1, 1, 12, 0, 0, false}).status != ZoneReadingStatus::unknown_zone;
+}
+
+bool SystemZones::same(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    const std::string& bytes = contents(a);
+    return !bytes.empty() && bytes == contents(b);
+}
+
+BoundaryJudgement judge_by_boundary(const PlaceSeed& place, const BoundaryZones& found, const ZoneList& list,
+                                    SystemZones& system) {
+    std::set<std::string> at;
+    for (const std::string& zone : found.at)
+        if (!at_sea(zone)) at.insert(zone);
+    if (at.empty() || place.time_zone.empty()) return {};
+    const auto holds = [&](const std::vector<std::string>& zones) {
+        return std::any_of(zones.begin(), zones.end(),
+                           [&](const std::string& zone) { return system.same(zone, place.time_zone); });
+    };
+    if (holds(found.at)) return {BoundaryVerdict::confirmed, place.time_zone, ""};
+    if (std::any_of(found.around.begin(), found.around.end(), holds))
+        return {BoundaryVerdict::border, place.time_zone, "its zone's boundary lies within 5 km"};
+    const std::string& zone = *at.begin();
+    if (at.size() > 1)
+        return {BoundaryVerdict::refused, joined(at), "the boundaries of several zones hold its point (" + joined(at) + ")"};
+    const std::string country = place.country.empty() ? place.country_code : place.country;
+    if (!system.knows(zone)) return {BoundaryVerdict::refused, zone, "the system's zone database lacks " + zone};
+    const auto given = [&](const std::string& each) {
+        const auto it = list.countries.find(each);
+        return it != list.countries.end() && it->second.contains(place.country_code);
+    };
+    if (!given(zone)) return {BoundaryVerdict::refused, zone, "the zone list does not give " + zone + " to " + country};
+    // The points around that lie in the country's zones: beyond them lie another country
+    // or the sea, which say nothing of the place's clock. Most of them must keep the zone.
+    std::size_t own = 0, keeping = 0;
+    std::set<std::string> others;
+    for (const std::vector<std::string>& point : found.around) {
+        if (std::none_of(point.begin(), point.end(), given)) continue;
+        ++own;
+        if (std::find(point.begin(), point.end(), zone) != point.end())
+            ++keeping;
+        else
+            for (const std::string& each : point)
+                if (given(each)) others.insert(each);
+    }
+    if (2 * keeping <= own)
+        return {BoundaryVerdict::refused, zone,
+                own == 0 ? "no point 5 km around it lies in a zone of " + country
+                         : std::to_string(own - keeping) + " of the " + std::to_string(own) + " points 5 km around it in " +
+                               country + "'s zones lie in " + joined(others)};
+    return {BoundaryVerdict::taken, zone,
+            "it lies in " + zone + "'s boundary, as do " + std::to_string(keeping) + " of the " + std::to_string(own) +
+                " points 5 km around it in " + country + "'s zones, and the zone list gives " + zone + " to " + country};
+}
 
 ZoneList read_zone_list(const std::string& folder) {
     ZoneList list;
@@ -471,22 +593,66 @@ ZoneList read_zone_list(const std::string& folder) {
 }
 
 std::vector<ZoneCorrection> correct_region_zones(std::vector<PlaceSeed>& places) {
-    return apply_findings(places, ZoneJudge(places, nullptr).by_regions());
+    std::vector<ZoneCorrection> corrected;
+    apply_findings(places, ZoneJudge(places, nullptr).by_regions(), false, corrected);
+    sort_by_place(corrected);
+    return corrected;
 }
 
-std::vector<ZoneCorrection> correct_zones(std::vector<PlaceSeed>& places, const ZoneList& list) {
+std::vector<ZoneCorrection> correct_zones(std::vector<PlaceSeed>& places, const ZoneList& list,
+                                          const BoundaryLookup* boundaries, std::vector<ZoneCorrection>* refused) {
+    // The boundaries first: a place they confirm or give a zone is settled.
+    std::vector<bool> settled(places.size(), false);
+    std::map<std::size_t, Finding> by_boundary;
+    if (boundaries) {
+        SystemZones system;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const auto it = boundaries->find(places[i].geonames_id);
+            if (places[i].geonames_id == 0 || it == boundaries->end()) continue;
+            BoundaryJudgement judged = judge_by_boundary(places[i], it->second, list, system);
+            if (judged.verdict == BoundaryVerdict::confirmed) settled[i] = true;
+            if (judged.verdict == BoundaryVerdict::taken) {
+                settled[i] = true;
+                by_boundary[i] = {judged.zone, judged.why};
+            }
+            if (judged.verdict == BoundaryVerdict::refused && refused)
+                refused->push_back(correction_of(places[i], {judged.zone, judged.why}, true));
+        }
+    }
+    std::vector<ZoneCorrection> corrected;
+    apply_findings(places, by_boundary, true, corrected);
+    // The region's and the neighbours' rules for the others, by the zones the boundaries gave.
     ZoneJudge judge(places, &list);
     std::map<std::size_t, Finding> found = judge.by_regions();
     found.merge(judge.by_neighbours(found));
-    return apply_findings(places, found);
+    std::erase_if(found, [&](const auto& finding) { return settled[finding.first]; });
+    apply_findings(places, found, false, corrected);
+    sort_by_place(corrected);
+    if (refused) sort_by_place(*refused);
+    return corrected;
 }
 
-std::string zone_corrections_text(const std::vector<ZoneCorrection>& corrected) {
-    std::string text = "place.mdb: " + std::to_string(corrected.size()) +
-                       " places given the zone of their region or neighbours instead of the source's\n";
-    for (const ZoneCorrection& c : corrected)
-        text += "  " + c.place + ", " + c.region + ", " + c.country + " (" + std::to_string(c.population) +
-                " people): " + c.given_zone + " -> " + c.zone + ": " + c.why + "\n";
+std::string place_log_text(const PlaceLog& log) {
+    const auto by_boundary = static_cast<std::size_t>(std::count_if(
+        log.corrected.begin(), log.corrected.end(), [](const ZoneCorrection& c) { return c.by_boundary; }));
+    std::set<std::string> codes;
+    for (const UnnamedRegion& each : log.unnamed) codes.insert(each.code);
+    std::string text = "place.mdb: " + std::to_string(log.corrected.size()) +
+                       " places given another zone than the source's (" + std::to_string(by_boundary) +
+                       " by the zone boundary they lie in, " + std::to_string(log.corrected.size() - by_boundary) +
+                       " by their region or neighbours); " + std::to_string(log.refused.size()) +
+                       " boundary zones refused; " + std::to_string(log.unnamed.size()) + " places of " +
+                       std::to_string(codes.size()) + " region codes without a region name\n";
+    const auto place_text = [](const ZoneCorrection& c) {
+        return "  " + c.place + ", " + c.region + ", " + c.country + " (" + std::to_string(c.population) + " people): ";
+    };
+    text += "Places given another zone:\n";
+    for (const ZoneCorrection& c : log.corrected)
+        text += place_text(c) + c.given_zone + " -> " + c.zone + ": " + c.why + "\n";
+    text += "Boundary zones refused (the place keeps its zone):\n";
+    for (const ZoneCorrection& c : log.refused) text += place_text(c) + c.given_zone + ", not " + c.zone + ": " + c.why + "\n";
+    text += "Places whose region code names no region:\n";
+    for (const UnnamedRegion& each : log.unnamed) text += "  " + each.place + ", " + each.country + ": " + each.code + "\n";
     return text;
 }
 
