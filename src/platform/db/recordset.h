@@ -230,6 +230,10 @@ public:
     // file has been put in its place (a copy renamed over it, the file deleted and made
     // again), whose writes a connection to the file replaced would lose.
     bool still_at_its_path() const;
+    // Reads the file through SQLite's page cache (bounded) rather than through a map of
+    // the file, from now on: for a large file read a little at a time over a long run
+    // (the places), whose pages read through the map would stay resident.
+    void read_without_map();
     std::vector<std::string> table_names() const;
     bool has_table(std::string_view name) const;
     std::optional<TableDef> table_def(std::string_view name) const;

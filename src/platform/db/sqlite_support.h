@@ -195,6 +195,7 @@ struct Connection {
     std::string path;
     FileIdentity identity;  // the file as it was opened
     bool closed = false;
+    bool mapped = true;  // the file is read through a map (see Database::read_without_map)
     // Bumped on every change this connection makes and whenever another connection
     // changed the file (PRAGMA data_version); record sets compare it to know when
     // their current row must be read again.
