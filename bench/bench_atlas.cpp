@@ -67,7 +67,7 @@ fs::path atlas_folder() {
 // new process,
 // atlas_open_with_city (the first opening with "London" handed over). The Time is the
 // first letter's wall time. Each opening also says how far it raised the process's peak
-// memory (atlas_open_peak_rise_mb ...).
+// memory (atlas_open_peak_rise_mb ...) and the peak after it (atlas_open_peak_mb ...).
 void BM_AtlasKeys(benchmark::State& state) {
     if (!velmorak::bench::have_data_files({"option.mdb", "place.mdb", "outer3.mdb", "asteroid.mdb", "stars.mdb"}))
         return state.SkipWithError("no prepared data folder in VELMORAK_DATA");
@@ -89,7 +89,8 @@ void BM_AtlasKeys(benchmark::State& state) {
         state.SetIterationTime(run.report["first_letter_wall_ms"] / 1e3);
         for (const ChildRun* each : {&run, &with_city})
             for (const auto& [name, value] : each->report)
-                if (name.ends_with("_cpu_ms") || (name.starts_with("atlas_open") && name.ends_with("_peak_rise_mb")))
+                if (name.ends_with("_cpu_ms") ||
+                    (name.starts_with("atlas_open") && (name.ends_with("_peak_rise_mb") || name.ends_with("_peak_mb"))))
                     state.counters[name] = value;
     }
 }
@@ -122,7 +123,7 @@ void BM_AtlasKeyInstructions(benchmark::State& state) {
                      "--callgrind-out-file=" + (dumps / "dump").string(),
                      velmorak::bench::program_beside("velmorak_atlas_keys_probe").string()},
                     folder, folder / "atlas_keys_callgrind.log", environment,
-                    city ? "atlas_open_with_city_step" : "atlas_open_after_save_step");
+                    city ? "atlas_open_with_city_step" : "atlas_open_after_save_step", 30 * 60 * 1000);
                 for (const auto& [name, step] : run.report) {
                     if (!name.ends_with("_step")) continue;
                     const fs::path dump = dumps / ("dump." + std::to_string(2 * static_cast<int>(step) + 2));

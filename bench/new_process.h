@@ -55,11 +55,12 @@ inline std::filesystem::path program_beside(const std::string& name) {
 // Starts `program` with `arguments` in `folder` (its output to `log`), with the
 // variables `environment` set and the report file named in VELMORAK_PROBE_REPORT, waits
 // for it and reads its report. Raises when it does not end within two minutes, ends
-// otherwise than with 0, or reports no line `required`.
+// otherwise than with 0, or reports no line `required`. A child run under a tool that
+// slows it (callgrind) is given `timeout_ms` instead.
 inline ChildRun run_child(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& folder, const std::filesystem::path& log,
                           const std::vector<std::pair<std::string, std::string>>& environment,
-                          const std::string& required) {
+                          const std::string& required, int timeout_ms = kChildTimeoutMs) {
     const std::filesystem::path report =
         std::filesystem::temp_directory_path() / ("velmorak_probe_" + std::to_string(::getpid()) + ".txt");
     std::filesystem::remove(report);
@@ -88,7 +89,7 @@ inline ChildRun run_child(const std::filesystem::path& program, const std::vecto
     bool ended = true;
     if (handle >= 0) {
         pollfd ready{handle, POLLIN, 0};
-        ended = ::poll(&ready, 1, kChildTimeoutMs) == 1;
+        ended = ::poll(&ready, 1, timeout_ms) == 1;
         ::close(handle);
     }
     if (!ended) ::kill(child, SIGKILL);
@@ -106,7 +107,8 @@ inline ChildRun run_child(const std::filesystem::path& program, const std::vecto
     std::filesystem::remove(report);
     if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !run.report.count(required)) {
         throw std::runtime_error(program.filename().string() + " in " + folder.string() + " did not end as it should" +
-                                 (ended ? "" : " within two minutes") + " (its output: " + log.string() + ")");
+                                 (ended ? "" : " within " + std::to_string(timeout_ms / 1000) + " s") +
+                                 " (its output: " + log.string() + ")");
     }
     return run;
 }

@@ -6,9 +6,9 @@
 // from the key to the moment the window has done everything it does with it (the
 // search, the chosen place's zone, the list, the repaint), how far the step raised the
 // process's peak memory, and the step's place in the walk, and writes them to the file
-// named by VELMORAK_PROBE_REPORT ("name_cpu_ms", "name_wall_ms", "name_peak_rise_mb" and
-// "name_step" lines), then ends the process. The first key is the first the process ever
-// handles. After the table it takes a place (Houston) for the event, saves the event with
+// named by VELMORAK_PROBE_REPORT ("name_cpu_ms", "name_wall_ms", "name_peak_rise_mb", the
+// process's peak after it "name_peak_mb", and "name_step" lines), then ends the process.
+// The first key is the first the process ever handles. After the table it takes a place (Houston) for the event, saves the event with
 // ADD EVENT, empties the place box and opens the atlas again (atlas_open_after_save). With
 // VELMORAK_PROBE_CITY set, the event has that place before the first opening, which is
 // then the only step (atlas_open_with_city).
@@ -104,7 +104,7 @@ double peak_mb() {
 
 // What one step cost: CPU and wall time in ms, and how far it raised the process's peak memory.
 struct StepCost {
-    double cpu_ms = 0, wall_ms = 0, peak_rise_mb = 0;
+    double cpu_ms = 0, wall_ms = 0, peak_rise_mb = 0, peak_mb = 0;
 };
 
 // One step: `act` and everything it leaves queued.
@@ -115,16 +115,18 @@ struct StepCost {
     const double wall = clock_seconds(CLOCK_MONOTONIC);
     act();
     settle();
+    const double peak_after = peak_mb();
     return {1e3 * (clock_seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu), 1e3 * (clock_seconds(CLOCK_MONOTONIC) - wall),
-            peak_mb() - peak};
+            peak_after - peak, peak_after};
 }
 
 // The step's lines of the report: its costs, and its place in the walk (0 the first).
 void note(std::vector<std::pair<std::string, double>>& report, const std::string& name, const StepCost& cost) {
-    const auto index = static_cast<double>(report.size() / 4);
+    const auto index = static_cast<double>(report.size() / 5);
     report.emplace_back(name + "_cpu_ms", cost.cpu_ms);
     report.emplace_back(name + "_wall_ms", cost.wall_ms);
     report.emplace_back(name + "_peak_rise_mb", cost.peak_rise_mb);
+    report.emplace_back(name + "_peak_mb", cost.peak_mb);
     report.emplace_back(name + "_step", index);
 }
 

@@ -11,7 +11,9 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <sstream>
@@ -58,14 +60,6 @@ struct SourceLine {
     seconds standard{0};
     std::optional<date::local_seconds> until;  // nothing: in force from then on
     UntilClock until_clock = UntilClock::wall;
-};
-
-// The source's zones, each with its lines (from its "Z" line to the line before the next
-// entry; nothing when one of them is a line this reader does not understand), and the
-// aliases of the zones ("L" lines).
-struct ZoneSource {
-    std::map<std::string, std::optional<std::vector<SourceLine>>, std::less<>> zones;
-    std::map<std::string, std::string, std::less<>> links;  // alias -> zone
 };
 
 std::vector<std::string_view> blank_separated(std::string_view line) {
@@ -202,58 +196,74 @@ bool read_source_line(std::span<const std::string_view> fields, SourceLine& line
     return true;
 }
 
-// The zone source, read and parsed once, when a zone is first split by it: each line is
-// split into its fields once, and every zone's lines read then.
-const ZoneSource& zone_source() {
-    static const ZoneSource source = [] {
-        ZoneSource read;
+// The zone source's text, read once, when a zone is first split by it.
+std::string_view zone_source_text() {
+    static const std::string text = [] {
         std::ifstream in(std::filesystem::path(kZoneFolder) / "tzdata.zi", std::ios::binary);
         std::ostringstream whole;
         whole << in.rdbuf();
-        const std::string all = std::move(whole).str();
-        const std::string_view text = all;
-        // The zone whose lines are being read; none between zones.
-        std::optional<std::vector<SourceLine>>* zone = nullptr;
-        for (std::size_t at = 0; at < text.size();) {
-            const std::size_t end = std::min(text.find('\n', at), text.size());
-            const std::string_view line = text.substr(at, end - at);
-            at = end + 1;
-            // A zone's lines end at the next rule, alias or zone.
-            if (line.size() > 1 && line[1] == ' ' && (line[0] == 'Z' || line[0] == 'R' || line[0] == 'L')) {
-                zone = nullptr;
-                // "Z name ..." and "L zone alias": the two fields after the letter.
-                const auto second_blank = line.find(' ', 2);
-                const std::string_view first = line.substr(2, second_blank - 2);
-                const std::string_view second =
-                    second_blank == std::string_view::npos ? std::string_view{} : line.substr(second_blank + 1);
-                if (line[0] == 'Z' && !second.empty()) {
-                    zone = &read.zones[std::string(first)];
-                    zone->emplace();
-                }
-                if (line[0] == 'L' && !second.empty()) read.links[std::string(second)] = std::string(first);
-            }
-            // A zone already refused takes no more lines.
-            if (!zone || !*zone) continue;
-            const std::vector<std::string_view> fields = blank_separated(line);
-            if (fields.empty() || fields[0].starts_with('#')) continue;
-            SourceLine parsed;
-            if (read_source_line(std::span<const std::string_view>(fields).subspan((*zone)->empty() ? 2 : 0), parsed))
-                (*zone)->push_back(parsed);
-            else
-                zone->reset();
-        }
-        return read;
+        return std::move(whole).str();
     }();
-    return source;
+    return text;
+}
+
+// Where `needle` first stands in `text` from `from` on (npos when nowhere).
+std::size_t find_in(std::string_view text, std::string_view needle, std::size_t from = 0) {
+    if (from > text.size()) return std::string_view::npos;
+    const auto found = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
+                                   std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+    return found == text.end() ? std::string_view::npos : static_cast<std::size_t>(found - text.begin());
+}
+
+// The zone an alias names ("L zone alias"), or the name itself.
+std::string_view zone_of_alias(std::string_view text, std::string_view name) {
+    const std::string end = std::string(" ") + std::string(name) + "\n";
+    for (std::size_t at = find_in(text, end); at != std::string_view::npos; at = find_in(text, end, at + 1)) {
+        const std::size_t line = text.rfind('\n', at) + 1;  // 0 at the text's start
+        if (text.substr(line, 2) != "L ") continue;
+        return text.substr(line + 2, at - line - 2);
+    }
+    return name;
+}
+
+// One zone's lines, from its "Z" line to the line before the next entry; nothing when the
+// source lacks the zone or has a line of it this reader does not understand.
+std::optional<std::vector<SourceLine>> read_zone_lines(std::string_view text, std::string_view name) {
+    std::size_t at = find_in(text, std::string("\nZ ") + std::string(name) + " ");
+    if (at == std::string_view::npos) return std::nullopt;
+    std::vector<SourceLine> lines;
+    bool first = true;  // the "Z" line, whose first two fields are the letter and the name
+    for (++at; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        // A zone's lines end at the next rule, alias or zone.
+        if (!first && line.size() > 1 && line[1] == ' ' && (line[0] == 'Z' || line[0] == 'R' || line[0] == 'L'))
+            break;
+        const std::vector<std::string_view> fields = blank_separated(line);
+        if (fields.empty() || fields[0].starts_with('#')) continue;
+        SourceLine parsed;
+        if (!read_source_line(std::span<const std::string_view>(fields).subspan(first ? 2 : 0), parsed))
+            return std::nullopt;
+        first = false;
+        lines.push_back(parsed);
+    }
+    return lines;
 }
 
 // The lines of a zone in the source, after following an alias to its zone; nothing when
-// the source lacks the zone or has a line this reader does not understand.
+// the source lacks the zone or has a line this reader does not understand. Each zone is
+// parsed the first time it is asked for, and only it.
 const std::vector<SourceLine>* source_lines(std::string_view name) {
-    const ZoneSource& source = zone_source();
-    if (const auto link = source.links.find(name); link != source.links.end()) name = link->second;
-    const auto found = source.zones.find(name);
-    if (found == source.zones.end() || !found->second || found->second->empty()) return nullptr;
+    static std::mutex guard;
+    static std::map<std::string, std::optional<std::vector<SourceLine>>, std::less<>> parsed;
+    const std::lock_guard<std::mutex> lock(guard);
+    auto found = parsed.find(name);
+    if (found == parsed.end()) {
+        const std::string_view text = zone_source_text();
+        found = parsed.emplace(std::string(name), read_zone_lines(text, zone_of_alias(text, name))).first;
+    }
+    if (!found->second || found->second->empty()) return nullptr;
     return &*found->second;
 }
 
@@ -386,6 +396,13 @@ seconds standard_offset_by_neighbours(const date::time_zone& zone, const date::s
 
 seconds standard_offset(std::string_view name, const date::time_zone& zone, const date::sys_info& info,
                         bool use_source) {
+    // A period marked as standard time is its own standard time unless it lies between
+    // two periods of saving behind it (the season of a negative saving): by the source as
+    // without it, so the source is read only for a period that may need splitting.
+    if (!has_saving(info) && !behind_on_both_sides(zone, info, [](const date::sys_info&) {
+            return std::optional<seconds>{};
+        }))
+        return info.offset;
     if (use_source)
         if (const auto standard = standard_offset_by_source(name, zone, info)) return *standard;
     return standard_offset_by_neighbours(zone, info);

@@ -304,7 +304,7 @@ std::string backup_folder_name(const LocalDateTime& now) {
 }
 
 BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime& now, const BackupCopy& copy,
-                                const BackupSync& sync, const std::vector<std::string>& files) {
+                                const BackupSync& sync, const std::vector<std::string>& files, bool check_copies) {
     const BackupSync to_disk = sync ? sync : BackupSync(sync_to_disk);
     BackupResult result;
     std::error_code ec;
@@ -360,6 +360,7 @@ BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime
             return give_up(name, failure_text(e));
         }
         // Copied whole either way; one that is no sound database is named.
+        if (!check_copies) continue;
         if (const std::string fault = db::Database::check_file((partial / name).string()); !fault.empty())
             result.damaged.push_back(name + ": " + fault);
     }

@@ -58,10 +58,11 @@ using BackupSync = std::function<void(const std::filesystem::path& file_or_folde
 
 // Backs up the data folder's database files (only those named in `files` when it is
 // not empty). A folder of the dated name that exists already gets " 2" (" 3", ...)
-// after its name.
+// after its name. Each copy is checked as a database (`damaged`) unless `check_copies` is
+// false (a caller that checked the files already and does not ask for `damaged`).
 BackupResult back_up_data_files(const std::filesystem::path& data_folder, const LocalDateTime& now,
                                 const BackupCopy& copy = {}, const BackupSync& sync = {},
-                                const std::vector<std::string>& files = {});
+                                const std::vector<std::string>& files = {}, bool check_copies = true);
 
 // The closing message of a backup, and whether it warns (a failure, or a damaged file).
 struct BackupReport {

@@ -6,6 +6,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 // The steps of an upgrade of one file and of a whole data folder: which files are due,
 // which are unfit, the backup copies first, then each file merged or replaced. The rules
 // are in reference_file_rules.cpp, the merge in reference_upgrade_merge.cpp, the copies in
@@ -263,7 +267,9 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
         std::vector<std::string> copying = copy_fit ? to_back_up : std::vector<std::string>{};
         copying.insert(copying.end(), as_it_is_to_copy.begin(), as_it_is_to_copy.end());
         progress.step(copying.front(), "backing up");
-        BackupResult backup = back_up_data_files(data_folder, now, {}, {}, copying);
+        // The files were checked already (their fitness), and what the check of each copy
+        // would name is not asked for.
+        BackupResult backup = back_up_data_files(data_folder, now, {}, {}, copying, false);
         const auto note_earlier_backups = [&result](const BackupResult& b) {
             result.removed_unfinished.insert(result.removed_unfinished.end(), b.removed.begin(), b.removed.end());
             result.finished_earlier.insert(result.finished_earlier.end(), b.finished.begin(), b.finished.end());
@@ -281,7 +287,7 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
             const bool as_it_is_failed = std::find(as_it_is_to_copy.begin(), as_it_is_to_copy.end(),
                                                    backup.failed_file) != as_it_is_to_copy.end();
             if (copy_fit && as_it_is_failed) {
-                backup = back_up_data_files(data_folder, now, {}, {}, to_back_up);
+                backup = back_up_data_files(data_folder, now, {}, {}, to_back_up, false);
                 note_earlier_backups(backup);
             }
         }
@@ -339,7 +345,13 @@ FileUpgrade upgrade_reference_file(const fs::path& file, const fs::path& shipped
 
 FolderUpgrade upgrade_data_folder(const fs::path& data_folder, const fs::path& shipped_folder, const LocalDateTime& now,
                                   bool copy_missing, const UpgradeProgressReport& progress) {
-    return upgrade::upgrade_folder(data_folder, shipped_folder, now, copy_missing, progress);
+    FolderUpgrade result = upgrade::upgrade_folder(data_folder, shipped_folder, now, copy_missing, progress);
+    // What the merge read is freed: the heap it took goes back to the system rather than
+    // staying with the program for the rest of its run.
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    return result;
 }
 
 }  // namespace velmorak

@@ -62,6 +62,9 @@ struct FileUpgrade {
     long rows_added = 0;
     long rows_updated = 0;
     long rows_kept = 0;     // rows keeping a value of the user's where the new version differs
+    // Delivered rows the new version no longer delivers (a place under a region's former
+    // name) that the user left as delivered: removed.
+    long rows_removed = 0;
     long fields_added = 0;
     // Delivered rows the file lacked where the rows its version delivered are not known
     // (the user may have deleted them): named, as they were added.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <set>
 
 namespace velmorak {
@@ -123,6 +124,72 @@ std::string row_key(const std::vector<Cell>& cells) {
     return key;
 }
 
+// key_hash(row_key(...)) of key values as SQLite hands them to a function, without
+// building the key: the same bytes fed to the same hash.
+std::int64_t key_hash_of(int count, sqlite3_value** values) {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto feed = [&hash](unsigned char c) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    };
+    const auto feed_part = [&](char kind, const void* data, int size, bool lowered) {
+        char digits[12];
+        int n = 0;
+        for (unsigned length = static_cast<unsigned>(size) + 1; length || n == 0; length /= 10)
+            digits[n++] = static_cast<char>('0' + length % 10);
+        while (n) feed(static_cast<unsigned char>(digits[--n]));
+        feed(':');
+        feed(static_cast<unsigned char>(kind));
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (int i = 0; i < size; ++i)
+            feed(lowered ? static_cast<unsigned char>(lower_char(static_cast<char>(bytes[i]))) : bytes[i]);
+    };
+    for (int k = 0; k < count; ++k) {
+        sqlite3_value* v = values[k];
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_TEXT: {
+            const unsigned char* text = sqlite3_value_text(v);
+            feed_part('t', text, sqlite3_value_bytes(v), true);
+            break;
+        }
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: {
+            const std::string text = number_text(sqlite3_value_double(v));
+            feed_part('n', text.data(), static_cast<int>(text.size()), false);
+            break;
+        }
+        case SQLITE_BLOB: {
+            const void* blob = sqlite3_value_blob(v);
+            feed_part('b', blob, sqlite3_value_bytes(v), false);
+            break;
+        }
+        default:
+            feed('0');
+            feed(':');
+        }
+    }
+    return static_cast<std::int64_t>(hash);
+}
+
+// The SQL function velmorak_wanted_key(key fields ...): the key's hash (as the delivered
+// values store it) when the set of hashes the function was made with holds it, Null
+// otherwise; so a pass over a table hands over only the rows of the keys sought.
+void wanted_key(sqlite3_context* context, int count, sqlite3_value** values) {
+    const auto* wanted = static_cast<const std::set<std::int64_t>*>(sqlite3_user_data(context));
+    const std::int64_t k = key_hash_of(count, values);
+    if (wanted->count(k))
+        sqlite3_result_int64(context, k);
+    else
+        sqlite3_result_null(context);
+}
+
+void make_wanted_key_function(sqlite3* db, const std::set<std::int64_t>& wanted) {
+    if (sqlite3_create_function_v2(db, "velmorak_wanted_key", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                   const_cast<std::set<std::int64_t>*>(&wanted), wanted_key, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK)
+        fail(db, "velmorak_wanted_key");
+}
+
 // The fields whose values the merge compares: every field but the layer's own columns
 // and those the program writes itself.
 std::vector<std::string> merged_fields(const std::vector<Column>& columns, const UpgradeTableRule* rule) {
@@ -173,15 +240,38 @@ struct ShippedValues {
     std::vector<std::string> fields;
     std::map<std::int64_t, std::vector<std::uint32_t>> rows;
 
-    bool has_row(const std::string& key) const { return rows.count(key_hash(key)) != 0; }
-    std::optional<std::uint32_t> hash(const std::string& key, std::string_view field) const {
-        auto row = rows.find(key_hash(key));
+    bool has_row(std::int64_t key) const { return rows.count(key) != 0; }
+    std::optional<std::uint32_t> hash(std::int64_t key, std::string_view field) const {
+        auto row = rows.find(key);
         if (row == rows.end()) return std::nullopt;
         for (std::size_t i = 0; i < fields.size() && i < row->second.size(); ++i)
             if (iequals(fields[i], field)) return row->second[i];
         return std::nullopt;
     }
 };
+
+std::vector<std::uint32_t> hashes_of(const char* bytes, std::size_t size) {
+    std::vector<std::uint32_t> hashes(size / 4);
+    for (std::size_t i = 0; i < hashes.size(); ++i)
+        for (int b = 0; b < 4; ++b)
+            hashes[i] |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i * 4 + b])) << (8 * b);
+    return hashes;
+}
+
+// A table's name as the delivered values of a file store it, and its fields; none when
+// the file holds no delivered values of the table.
+struct DeliveredTable {
+    std::string name;
+    std::string fields;
+};
+std::optional<DeliveredTable> delivered_table(sqlite3* db, std::string_view schema, std::string_view table) {
+    if (!has_table(db, schema, kShippedFieldsTable) || !has_table(db, schema, kShippedTable)) return std::nullopt;
+    Statement s(db, "SELECT table_name, fields FROM " + std::string(schema) + "." + kShippedFieldsTable +
+                        " WHERE table_name = ? COLLATE NOCASE");
+    s.bind(1, table);
+    if (!s.step()) return std::nullopt;
+    return DeliveredTable{s.column_text(0), s.column_text(1)};
+}
 
 ShippedValues read_shipped_values(sqlite3* db, std::string_view schema, std::string_view table) {
     ShippedValues values;
@@ -196,14 +286,9 @@ ShippedValues read_shipped_values(sqlite3* db, std::string_view schema, std::str
     Statement s(db, "SELECT row_key, hashes FROM " + std::string(schema) + "." + kShippedTable +
                         " WHERE table_name = ? COLLATE NOCASE");
     s.bind(1, table);
-    while (s.step()) {
-        const std::string bytes = s.column_bytes(1);
-        std::vector<std::uint32_t> hashes(bytes.size() / 4);
-        for (std::size_t i = 0; i < hashes.size(); ++i)
-            for (int b = 0; b < 4; ++b)
-                hashes[i] |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i * 4 + b])) << (8 * b);
-        values.rows.emplace(s.column_int(0), std::move(hashes));
-    }
+    while (s.step())
+        values.rows.emplace(s.column_int(0), hashes_of(static_cast<const char*>(sqlite3_column_blob(s.get(), 1)),
+                                                       static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 1))));
     return values;
 }
 
@@ -214,6 +299,21 @@ struct TableCounts {
     long added = 0, updated = 0, kept = 0, fields_added = 0;
     std::vector<std::string> added_back;  // named, up to kRowsNamed
     long added_back_count = 0;
+    // The table's delivered values were brought up to the new version's row by row.
+    bool delivered_values_written = false;
+};
+
+// The rows of delivered keys the new version no longer delivers: those the user left as
+// delivered, by their key's hash, and the keys of those the user changed. Tables of the
+// same key fields (a place and its zone row) name one place: its rows go only when the
+// user changed none of them.
+struct DroppedRows {
+    struct Row {
+        std::string table;
+        std::int64_t row_id;
+    };
+    std::map<std::string, std::multimap<std::int64_t, Row>> left;  // key fields -> key hash -> row
+    std::map<std::string, std::set<std::int64_t>> changed;        // key fields -> key hashes
 };
 
 // A row as the user knows it: its key fields' values, "Ulm, Baden-Wurttemberg, Germany".
@@ -293,96 +393,36 @@ void add_delivered_indexes(sqlite3* db) {
     }
 }
 
-// `rows_known`: for a file without delivered values, whether the rows its version
-// delivered are those of the shipped file's delivered values.
-TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTableRule* rule, bool rows_known,
-                        ProgressTracker& progress) {
-    TableCounts counts;
-    const std::vector<Column> shipped_columns = columns_of(db, "shipped", table);
-    const std::vector<Column> user_columns = columns_of(db, "main", table);
-    auto user_has = [&](const std::string& name) {
-        return std::any_of(user_columns.begin(), user_columns.end(),
-                           [&](const Column& c) { return iequals(c.name, name); });
-    };
-    // New fields first, so every row can take their values.
-    std::set<std::string> new_fields;
-    for (const Column& c : shipped_columns) {
-        if (user_has(c.name)) continue;
-        exec(db, "ALTER TABLE main." + q(table) + " ADD COLUMN " + q(c.name) + " " + c.type);
-        new_fields.insert(lower(c.name));
-        ++counts.fields_added;
-    }
-    const std::vector<std::string> fields = merged_fields(shipped_columns, rule);
-    const std::vector<std::string> key = key_fields(rule);
-    const ShippedValues base = read_shipped_values(db, "main", table);
-    const bool tracked = !base.fields.empty();
-    // The rows the file's version delivered, for a file without delivered values.
-    ShippedValues earlier;
-    if (!tracked && rows_known) earlier = read_shipped_values(db, "shipped", table);
-    const bool earlier_known = !earlier.fields.empty();
-
-    // The user's rows by key.
-    struct UserRow {
-        std::int64_t row_id = 0;
-        std::vector<Cell> cells;
-    };
-    std::map<std::string, UserRow> user_rows;
-    {
-        std::vector<std::string> present;
-        for (const std::string& f : fields)
-            present.push_back(new_fields.count(lower(f)) ? std::string("NULL") : q(f));
-        std::string select = "SELECT " + q(kRowColumn) + ", " + column_list(key);
-        for (const std::string& p : present) select += ", " + p;
-        Statement s(db, select + " FROM main." + q(table));
-        while (s.step()) {
-            std::vector<Cell> key_cells;
-            for (std::size_t k = 0; k < key.size(); ++k) key_cells.push_back(read_cell(s, static_cast<int>(k + 1)));
-            UserRow row{s.column_int(0), {}};
-            for (std::size_t f = 0; f < fields.size(); ++f)
-                row.cells.push_back(read_cell(s, static_cast<int>(1 + key.size() + f)));
-            user_rows.emplace(row_key(key_cells), std::move(row));
-        }
-    }
-
-    // The shipped rows: every stored column but the row id, to insert them as they are.
-    std::vector<std::string> stored;
-    for (const Column& c : shipped_columns)
-        if (!iequals(c.name, kRowColumn)) stored.push_back(c.name);
+// How one table is merged: its fields, key, what the user's file holds of it and what the
+// new version delivers.
+struct TableMerge {
+    sqlite3* db;
+    const std::string& table;
+    const UpgradeTableRule* rule;
+    std::vector<std::string> fields, key, stored;
     std::vector<std::size_t> key_at, field_at;
-    for (const std::string& k : key) {
-        const auto it = std::find_if(stored.begin(), stored.end(), [&](const std::string& n) { return iequals(n, k); });
-        key_at.push_back(static_cast<std::size_t>(it - stored.begin()));
-    }
-    for (const std::string& f : fields)
-        field_at.push_back(static_cast<std::size_t>(
-            std::find_if(stored.begin(), stored.end(), [&](const std::string& n) { return iequals(n, f); }) -
-            stored.begin()));
-    const bool key_by_row_id = key.size() == 1 && key[0] == kRowColumn;
+    std::set<std::string> new_fields;
+    bool key_by_row_id = false;
+    ShippedValues base;  // the user's file's delivered values (those of the rows compared)
+    bool tracked = false;
+    ShippedValues earlier;
+    bool earlier_known = false;
+    TableCounts counts;
+    std::unique_ptr<Statement> insert;
 
-    std::string placeholders;
-    for (std::size_t i = 0; i < stored.size(); ++i) placeholders += i ? ", ?" : "?";
-    Statement insert(db, "INSERT OR IGNORE INTO main." + q(table) + " (" + column_list(stored) + ") VALUES (" +
-                             placeholders + ")");
-    Statement rows(db, "SELECT " + q(kRowColumn) + ", " + column_list(stored) + " FROM shipped." + q(table));
-    while (rows.step()) {
-        progress.rows(1);
-        std::vector<Cell> cells;
-        for (std::size_t i = 0; i < stored.size(); ++i) cells.push_back(read_cell(rows, static_cast<int>(i + 1)));
-        std::vector<Cell> key_cells;
-        if (key_by_row_id)
-            key_cells.push_back(read_cell(rows, 0));
-        else
-            for (std::size_t k : key_at) key_cells.push_back(k < cells.size() ? cells[k] : Cell{});
-        const std::string k = row_key(key_cells);
-        auto user = user_rows.find(k);
-        if (user == user_rows.end()) {
+    // The new version's row `cells` (its stored columns) of key `key_cells`, against the
+    // user's row of that key (`user_row_id` and its `user_cells`, none when the file
+    // lacks it).
+    void merge_row(const std::vector<Cell>& cells, const std::vector<Cell>& key_cells, std::int64_t k,
+                   std::optional<std::int64_t> user_row_id, const std::vector<Cell>& user_cells) {
+        if (!user_row_id) {
             // A delivered row the user deleted stays deleted. One that the user's file holds
             // under another spelling of its key is refused by the unique index and left out.
-            if (tracked && base.has_row(k)) continue;
-            if (earlier_known && earlier.has_row(k)) continue;
-            insert.reset();
-            for (std::size_t i = 0; i < cells.size(); ++i) bind_cell(insert, static_cast<int>(i + 1), cells[i]);
-            insert.run();
+            if (tracked && base.has_row(k)) return;
+            if (earlier_known && earlier.has_row(k)) return;
+            insert->reset();
+            for (std::size_t i = 0; i < cells.size(); ++i) bind_cell(*insert, static_cast<int>(i + 1), cells[i]);
+            insert->run();
             const int added = sqlite3_changes(db);
             counts.added += added;
             if (added && !tracked && !earlier_known) {
@@ -391,12 +431,12 @@ TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTabl
                     counts.added_back.push_back(row_name(table, key_cells, key_by_row_id));
                 ++counts.added_back_count;
             }
-            continue;
+            return;
         }
         std::vector<std::pair<std::string, const Cell*>> changes;
         bool kept = false;
         for (std::size_t f = 0; f < fields.size(); ++f) {
-            const Cell& now = user->second.cells[f];
+            const Cell& now = user_cells[f];
             const Cell& next = cells[field_at[f]];
             if (normal_form(now) == normal_form(next)) {
                 // "Not given" either way; a Null of a field the version fills becomes its 0.
@@ -420,16 +460,297 @@ TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTabl
                 kept = true;
         }
         if (kept) ++counts.kept;
-        if (changes.empty()) continue;
+        if (changes.empty()) return;
         std::string sql = "UPDATE main." + q(table) + " SET ";
         for (std::size_t i = 0; i < changes.size(); ++i) sql += (i ? ", " : "") + q(changes[i].first) + " = ?";
         Statement update(db, sql + " WHERE " + q(kRowColumn) + " = ?");
         for (std::size_t i = 0; i < changes.size(); ++i) bind_cell(update, static_cast<int>(i + 1), *changes[i].second);
-        update.bind(static_cast<int>(changes.size() + 1), user->second.row_id);
+        update.bind(static_cast<int>(changes.size() + 1), *user_row_id);
         update.run();
         ++counts.updated;
     }
-    return counts;
+
+    // The cells of a new version's row as read by `select_shipped`, and its key's cells.
+    void read_shipped(const Statement& rows, std::vector<Cell>& cells, std::vector<Cell>& key_cells) const {
+        cells.clear();
+        key_cells.clear();
+        for (std::size_t i = 0; i < stored.size(); ++i) cells.push_back(read_cell(rows, static_cast<int>(i + 1)));
+        if (key_by_row_id)
+            key_cells.push_back(read_cell(rows, 0));
+        else
+            for (std::size_t k : key_at) key_cells.push_back(k < cells.size() ? cells[k] : Cell{});
+    }
+    std::string select_shipped() const {
+        return "SELECT " + q(kRowColumn) + ", " + column_list(stored) + " FROM shipped." + q(table);
+    }
+    std::string select_user_fields() const { return "SELECT " + column_list(fields) + " FROM main." + q(table); }
+
+    // Every row of the new version against the user's row of its key: for a file without
+    // delivered values, or one whose delivered values do not compare with the new ones.
+    void merge_every_row(ProgressTracker& progress) {
+        struct UserRow {
+            std::int64_t row_id = 0;
+            std::vector<Cell> cells;
+        };
+        std::map<std::string, UserRow> user_rows;
+        {
+            std::vector<std::string> present;
+            for (const std::string& f : fields)
+                present.push_back(new_fields.count(lower(f)) ? std::string("NULL") : q(f));
+            std::string select = "SELECT " + q(kRowColumn) + ", " + column_list(key);
+            for (const std::string& p : present) select += ", " + p;
+            Statement s(db, select + " FROM main." + q(table));
+            while (s.step()) {
+                std::vector<Cell> key_cells;
+                for (std::size_t k = 0; k < key.size(); ++k) key_cells.push_back(read_cell(s, static_cast<int>(k + 1)));
+                UserRow row{s.column_int(0), {}};
+                for (std::size_t f = 0; f < fields.size(); ++f)
+                    row.cells.push_back(read_cell(s, static_cast<int>(1 + key.size() + f)));
+                user_rows.emplace(row_key(key_cells), std::move(row));
+            }
+        }
+        Statement rows(db, select_shipped());
+        std::vector<Cell> cells, key_cells;
+        while (rows.step()) {
+            progress.rows(1);
+            read_shipped(rows, cells, key_cells);
+            const std::string k = row_key(key_cells);
+            const auto user = user_rows.find(k);
+            if (user == user_rows.end())
+                merge_row(cells, key_cells, key_hash(k), std::nullopt, {});
+            else
+                merge_row(cells, key_cells, key_hash(k), user->second.row_id, user->second.cells);
+        }
+    }
+
+    // The rows whose delivered values changed between the two versions, for a file whose
+    // delivered values compare with the new ones: elsewhere each field either still holds
+    // its delivered value, which the new version keeps, or the user's, which is kept. The
+    // two lists of delivered values, each in the order of its key hashes, are walked side
+    // by side; only the rows of the keys that differ are read, and the delivered values
+    // of the file are brought up to the new ones there alone. Delivered rows the new
+    // version no longer has are noted in `dropped`.
+    void merge_changed_rows(const DeliveredTable& mine, const DeliveredTable& theirs, ProgressTracker& progress,
+                            DroppedRows& dropped) {
+        std::set<std::int64_t> changed, gone;
+        {
+            Statement a(db, std::string("SELECT row_key, hashes FROM main.") + kShippedTable +
+                                " WHERE table_name = ? ORDER BY row_key");
+            Statement b(db, std::string("SELECT row_key, hashes FROM shipped.") + kShippedTable +
+                                " WHERE table_name = ? ORDER BY row_key");
+            a.bind(1, std::string_view(mine.name));
+            b.bind(1, std::string_view(theirs.name));
+            bool more_a = a.step(), more_b = b.step();
+            const auto blob = [](const Statement& s) {
+                return std::string_view(static_cast<const char*>(sqlite3_column_blob(s.get(), 1)),
+                                        static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 1)));
+            };
+            const auto keep_base = [&](std::int64_t k) {
+                const std::string_view bytes = blob(a);
+                base.rows.emplace(k, hashes_of(bytes.data(), bytes.size()));
+            };
+            long walked = 0;
+            while (more_a || more_b) {
+                const std::int64_t ka = more_a ? a.column_int(0) : 0, kb = more_b ? b.column_int(0) : 0;
+                if (more_a && (!more_b || ka < kb)) {
+                    gone.insert(ka);
+                    keep_base(ka);
+                    more_a = a.step();
+                    continue;
+                }
+                if (++walked % 500 == 0) progress.rows(500);
+                if (more_a && ka == kb) {
+                    if (blob(a) != blob(b)) {
+                        changed.insert(kb);
+                        keep_base(ka);
+                    }
+                    more_a = a.step();
+                } else {
+                    changed.insert(kb);
+                }
+                more_b = b.step();
+            }
+            progress.rows(walked % 500);
+        }
+        counts.delivered_values_written = true;
+        if (changed.empty() && gone.empty()) return;
+
+        // The user's rows of those keys (the first of a key, as the whole merge takes it).
+        std::set<std::int64_t> sought = changed;
+        sought.insert(gone.begin(), gone.end());
+        std::map<std::int64_t, std::int64_t> user_of;
+        make_wanted_key_function(db, sought);
+        {
+            const std::string hash = "velmorak_wanted_key(" + column_list(key) + ")";
+            Statement s(db, "SELECT " + q(kRowColumn) + ", " + hash + " FROM main." + q(table) + " WHERE " + hash +
+                                " IS NOT NULL ORDER BY rowid");
+            while (s.step()) user_of.emplace(s.column_int(1), s.column_int(0));
+        }
+        Statement user_row(db, select_user_fields() + " WHERE " + q(kRowColumn) + " = ?");
+        const auto read_user = [&](std::int64_t row_id, std::vector<Cell>& cells) {
+            user_row.reset();
+            user_row.bind(1, row_id);
+            cells.clear();
+            if (!user_row.step()) return false;
+            for (std::size_t f = 0; f < fields.size(); ++f) cells.push_back(read_cell(user_row, static_cast<int>(f)));
+            user_row.step();
+            return true;
+        };
+
+        // The new version's rows of the changed keys.
+        std::vector<std::int64_t> shipped_rows;
+        make_wanted_key_function(db, changed);
+        {
+            std::string keys;
+            for (std::size_t k : key_at) keys += (keys.empty() ? "" : ", ") + q(stored[k]);
+            if (key_by_row_id) keys = q(kRowColumn);
+            Statement s(db, "SELECT rowid FROM shipped." + q(table) + " WHERE velmorak_wanted_key(" + keys +
+                                ") IS NOT NULL");
+            while (s.step()) shipped_rows.push_back(s.column_int(0));
+        }
+        Statement row(db, select_shipped() + " WHERE rowid = ?");
+        std::vector<Cell> cells, key_cells, user_cells;
+        for (const std::int64_t r : shipped_rows) {
+            row.reset();
+            row.bind(1, r);
+            if (!row.step()) continue;
+            read_shipped(row, cells, key_cells);
+            const std::int64_t k = key_hash(row_key(key_cells));
+            row.step();
+            const auto user = user_of.find(k);
+            if (user != user_of.end() && read_user(user->second, user_cells))
+                merge_row(cells, key_cells, k, user->second, user_cells);
+            else
+                merge_row(cells, key_cells, k, std::nullopt, {});
+        }
+
+        // The rows the new version no longer delivers: left as delivered, or changed.
+        std::string key_fields_named;
+        for (const std::string& k : key) key_fields_named += lower(k) + '\t';
+        for (const std::int64_t k : gone) {
+            const auto user = user_of.find(k);
+            if (user == user_of.end() || !read_user(user->second, user_cells)) continue;
+            bool as_delivered = true;
+            for (std::size_t f = 0; f < fields.size() && as_delivered; ++f) {
+                const auto delivered = base.hash(k, fields[f]);
+                as_delivered = delivered && *delivered == value_hash(user_cells[f]);
+            }
+            if (as_delivered)
+                dropped.left[key_fields_named].emplace(k, DroppedRows::Row{table, user->second});
+            else
+                dropped.changed[key_fields_named].insert(k);
+        }
+
+        // The file's delivered values of these rows become the new version's.
+        Statement remove(db, std::string("DELETE FROM main.") + kShippedTable + " WHERE table_name = ? AND row_key = ?");
+        Statement add(db, std::string("INSERT INTO main.") + kShippedTable + " SELECT * FROM shipped." + kShippedTable +
+                              " WHERE table_name = ? AND row_key = ?");
+        for (const std::set<std::int64_t>* keys : {&gone, &changed})
+            for (const std::int64_t k : *keys) {
+                remove.reset();
+                remove.bind(1, std::string_view(mine.name)).bind(2, k).run();
+            }
+        for (const std::int64_t k : changed) {
+            add.reset();
+            add.bind(1, std::string_view(theirs.name)).bind(2, k).run();
+        }
+    }
+};
+
+// `rows_known`: for a file without delivered values, whether the rows its version
+// delivered are those of the shipped file's delivered values.
+TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTableRule* rule, bool rows_known,
+                        ProgressTracker& progress, DroppedRows& dropped) {
+    TableMerge m{db, table, rule, {}, {}, {}, {}, {}, {}, false, {}, false, {}, false, {}, {}};
+    const std::vector<Column> shipped_columns = columns_of(db, "shipped", table);
+    const std::vector<Column> user_columns = columns_of(db, "main", table);
+    auto user_has = [&](const std::string& name) {
+        return std::any_of(user_columns.begin(), user_columns.end(),
+                           [&](const Column& c) { return iequals(c.name, name); });
+    };
+    // New fields first, so every row can take their values.
+    for (const Column& c : shipped_columns) {
+        if (user_has(c.name)) continue;
+        exec(db, "ALTER TABLE main." + q(table) + " ADD COLUMN " + q(c.name) + " " + c.type);
+        m.new_fields.insert(lower(c.name));
+        ++m.counts.fields_added;
+    }
+    m.fields = merged_fields(shipped_columns, rule);
+    m.key = key_fields(rule);
+
+    // The shipped rows: every stored column but the row id, to insert them as they are.
+    for (const Column& c : shipped_columns)
+        if (!iequals(c.name, kRowColumn)) m.stored.push_back(c.name);
+    for (const std::string& k : m.key) {
+        const auto it = std::find_if(m.stored.begin(), m.stored.end(), [&](const std::string& n) { return iequals(n, k); });
+        m.key_at.push_back(static_cast<std::size_t>(it - m.stored.begin()));
+    }
+    for (const std::string& f : m.fields)
+        m.field_at.push_back(static_cast<std::size_t>(
+            std::find_if(m.stored.begin(), m.stored.end(), [&](const std::string& n) { return iequals(n, f); }) -
+            m.stored.begin()));
+    m.key_by_row_id = m.key.size() == 1 && m.key[0] == kRowColumn;
+    std::string placeholders;
+    for (std::size_t i = 0; i < m.stored.size(); ++i) placeholders += i ? ", ?" : "?";
+    m.insert = std::make_unique<Statement>(db, "INSERT OR IGNORE INTO main." + q(table) + " (" + column_list(m.stored) +
+                                                   ") VALUES (" + placeholders + ")");
+
+    // Only the rows whose delivered values changed, where the two files' delivered values
+    // are of the same fields and no field is new or filled by this version.
+    const std::optional<DeliveredTable> mine = delivered_table(db, "main", table);
+    const std::optional<DeliveredTable> theirs = delivered_table(db, "shipped", table);
+    const std::string fields_named = join_tabs(m.fields);
+    if (mine && theirs && m.new_fields.empty() && !(rule && !rule->filled.empty()) && iequals(mine->fields, fields_named) &&
+        iequals(theirs->fields, fields_named)) {
+        m.tracked = true;
+        m.base.fields = split_tabs(mine->fields);
+        m.merge_changed_rows(*mine, *theirs, progress, dropped);
+        return std::move(m.counts);
+    }
+
+    m.base = read_shipped_values(db, "main", table);
+    m.tracked = !m.base.fields.empty();
+    // The rows the file's version delivered, for a file without delivered values.
+    if (!m.tracked && rows_known) m.earlier = read_shipped_values(db, "shipped", table);
+    m.earlier_known = !m.earlier.fields.empty();
+    m.merge_every_row(progress);
+    return std::move(m.counts);
+}
+
+// The rows of `dropped` whose place the user changed in none of its tables go.
+long remove_dropped_rows(sqlite3* db, const DroppedRows& dropped) {
+    long removed = 0;
+    for (const auto& [key_fields_named, rows] : dropped.left) {
+        const auto changed = dropped.changed.find(key_fields_named);
+        for (const auto& [k, row] : rows) {
+            if (changed != dropped.changed.end() && changed->second.count(k)) continue;
+            Statement remove(db, "DELETE FROM main." + q(row.table) + " WHERE " + q(kRowColumn) + " = ?");
+            remove.bind(1, row.row_id).run();
+            removed += sqlite3_changes(db);
+        }
+    }
+    return removed;
+}
+
+// The delivered values of the tables not in `written` (lower-case names) become the new
+// version's: the file's are removed and the new version's copied.
+void replace_other_delivered_values(sqlite3* db, const std::set<std::string>& written) {
+    for (const char* schema : {"main", "shipped"}) {
+        std::vector<std::string> names;
+        {
+            Statement s(db, std::string("SELECT table_name FROM ") + schema + "." + kShippedFieldsTable);
+            while (s.step()) names.push_back(s.column_text(0));
+        }
+        const bool mine = schema == std::string("main");
+        Statement change(db, mine ? std::string("DELETE FROM main.") + kShippedTable + " WHERE table_name = ?"
+                                  : std::string("INSERT INTO main.") + kShippedTable + " SELECT * FROM shipped." +
+                                        kShippedTable + " WHERE table_name = ?");
+        for (const std::string& name : names) {
+            if (written.count(lower(name))) continue;
+            change.reset();
+            change.bind(1, std::string_view(name)).run();
+        }
+    }
 }
 
 // Writes the delivered hashes of every table of the file the connection's `schema` names.
@@ -538,6 +859,9 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
                 if (count.step()) rows_total += static_cast<long>(count.column_int(0));
             }
             progress.step(rule.file, "merging", rows_total);
+            DroppedRows dropped;
+            // The tables whose delivered values were brought up to the new version row by row.
+            std::set<std::string> delivered_written;
             for (const std::string& table : tables) {
                 if (!has_table(db, "main", table)) {
                     copy_table(db, table);
@@ -548,7 +872,8 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
                     }
                     continue;
                 }
-                TableCounts counts = merge_table(db, table, table_rule(rule, table), rows_known, progress);
+                TableCounts counts = merge_table(db, table, table_rule(rule, table), rows_known, progress, dropped);
+                if (counts.delivered_values_written) delivered_written.insert(lower(table));
                 result.rows_added += counts.added;
                 result.rows_updated += counts.updated;
                 result.rows_kept += counts.kept;
@@ -557,9 +882,14 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
                 for (std::string& name : counts.added_back)
                     if (result.rows_added_back.size() < kRowsNamed) result.rows_added_back.push_back(std::move(name));
             }
+            result.rows_removed = remove_dropped_rows(db, dropped);
             add_delivered_indexes(db);
-            // The new delivered values are what the next upgrade compares with.
+            // The new delivered values are what the next upgrade compares with: those of
+            // the tables brought up row by row are, the rest are taken whole.
+            if (!delivered_written.empty())
+                replace_other_delivered_values(db, delivered_written);
             for (const char* t : kShippedTables) {
+                if (t == std::string(kShippedTable) && !delivered_written.empty()) continue;
                 exec(db, std::string("DROP TABLE IF EXISTS main.") + t);
                 if (!has_table(db, "shipped", t)) continue;
                 Statement sql(db, "SELECT sql FROM shipped.sqlite_master WHERE name = ?");
@@ -584,7 +914,7 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
         result.failure = plain_failure(error);
         {
             result.action = FileUpgrade::Action::Failed;
-            result.rows_added = result.rows_updated = result.rows_kept = result.fields_added = 0;
+            result.rows_added = result.rows_updated = result.rows_kept = result.fields_added = result.rows_removed = 0;
             result.rows_added_back.clear();
             result.rows_added_back_count = 0;
         }

@@ -1124,6 +1124,64 @@ TEST_F(PlaceUpgrade, TakesTheNeighboursZoneWhereTheUserLeftTheDeliveredOne) {
     EXPECT_EQ(zone("Tui"), "Europe/Madrid");
 }
 
+// A version that files places under their region's own name (a region table nearer the
+// place list's time): a place the user left as delivered moves to the new name, with its
+// new zone, and nothing of it stays under the old name; a place whose zone the user set
+// keeps the user's rows under the old name beside the delivered ones; the user's own
+// place and a place the version did not change stay as they were.
+TEST_F(PlaceUpgrade, MovesAPlaceTheUserLeftToItsRegionsNewNameAndKeepsTheUsersOwn) {
+    std::vector<PlaceSeed> places = {
+        {"Hanoi", "Quang Tri", "Vietnam", "Asia/Ho_Chi_Minh", 21.02, 105.84, 8053663, 1, {}, "VN"},
+        {"Haiphong", "", "Vietnam", "Asia/Ho_Chi_Minh", 20.86, 106.68, 2028514, 2, {}, "VN"},
+        {"Hue", "Thua Thien-Hue", "Vietnam", "Asia/Ho_Chi_Minh", 16.46, 107.60, 652572, 3, {}, "VN"},
+    };
+    deliver_to_user(places, "Haiphong", "Asia/Tokyo");
+    {
+        auto database = db::Database::open(data + "/place.mdb");
+        auto mine = database->open_table("places");
+        mine->add_new();
+        mine->set("tpl_place", "Velmorak Hollow");
+        mine->set("tpl_region", "Quang Tri");
+        mine->set("tpl_country", "Vietnam");
+        mine->update();
+        database->close();
+    }
+    places[0].region = "Hanoi";
+    places[1].region = "Haiphong";
+    for (int k : {0, 1}) places[static_cast<std::size_t>(k)].time_zone = "Asia/Bangkok";
+    deliver(places);
+
+    const FileUpgrade upgraded = upgrade();
+    EXPECT_EQ(upgraded.action, FileUpgrade::Action::Upgraded) << upgraded.summary();
+    const std::string file = data + "/place.mdb";
+    const auto rows = [&](const std::string& table, const std::string& where) {
+        return value(file, "SELECT count(*) FROM " + table + " WHERE " + where);
+    };
+    for (const char* table : {"places", "place_time_zones"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(rows(table, "tpl_place = 'Hanoi'"), "1");
+        EXPECT_EQ(rows(table, "tpl_place = 'Hanoi' AND tpl_region = 'Hanoi'"), "1");
+        EXPECT_EQ(rows(table, "tpl_place = 'Haiphong' AND tpl_region = ''"), "1");
+        EXPECT_EQ(rows(table, "tpl_place = 'Haiphong' AND tpl_region = 'Haiphong'"), "1");
+        EXPECT_EQ(rows(table, "tpl_place = 'Hue' AND tpl_region = 'Thua Thien-Hue'"), "1");
+    }
+    EXPECT_EQ(rows("places", "tpl_place = 'Velmorak Hollow' AND tpl_region = 'Quang Tri'"), "1");
+    EXPECT_EQ(value(file, "SELECT time_zone FROM place_time_zones WHERE tpl_place = 'Hanoi'"), "Asia/Bangkok");
+    EXPECT_EQ(value(file, "SELECT time_zone FROM place_time_zones WHERE tpl_place = 'Haiphong' AND tpl_region = ''"),
+              "Asia/Tokyo");
+    EXPECT_EQ(upgraded.rows_removed, 2) << upgraded.summary();
+    // The file's delivered values are the new version's: a second upgrade has nothing to do,
+    // and the atlas's sort keys of the rows moved are right.
+    EXPECT_FALSE(upgrade_data_folder(data, shipped, kNow, false).anything_to_say());
+    EXPECT_EQ(value(file, "PRAGMA quick_check"), "ok");
+    auto database = db::Database::open(file);
+    auto found = database->open_table("place_time_zones");
+    found->set_index("place_region_country");
+    found->seek("=", {"hanoi", "hanoi", "vietnam"});
+    EXPECT_FALSE(found->no_match());
+    database->close();
+}
+
 // A place.mdb delivered before the zone table had its population index gains it at the
 // upgrade, with the user's own zone kept, so the atlas reads the most populous places
 // from it; a second upgrade has nothing to do.

@@ -357,6 +357,12 @@ const std::string& Database::path() const { return impl_->conn->path; }
 
 const FileIdentity& Database::identity() const { return impl_->conn->identity; }
 
+void Database::read_without_map() {
+    Connection& c = *impl_->conn;
+    exec(c.handle(), "PRAGMA mmap_size = 0");
+    c.mapped = false;
+}
+
 bool Database::still_at_its_path() const {
     // The open file's inode cannot be handed to another file while it is open, so device
     // and inode tell it, with no birth time needed.
@@ -545,8 +551,11 @@ std::string Database::quick_check() {
     // leave the process with the map.
     struct MapDrop {
         sqlite3* h;
-        ~MapDrop() { drop_map(h); }
-    } drop{h};
+        bool mapped;
+        ~MapDrop() {
+            if (mapped) drop_map(h);
+        }
+    } drop{h, impl_->conn->mapped};
     Statement s(h, "PRAGMA quick_check(1)");
     return s.step() ? s.column_text(0) : std::string("ok");
 }

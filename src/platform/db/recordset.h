@@ -262,6 +262,10 @@ public:
     FileAtPath follow_file_at_path(const std::function<void(Database&)>& check_reopened = {});
     // The journal moved aside at the last opening of the file (this one or a reopening).
     const std::optional<JournalSetAside>& journal_set_aside() const;
+    // Reads the file through SQLite's page cache (bounded) rather than through a map of
+    // the file, from now on: for a large file read a little at a time over a long run
+    // (the places), whose pages read through the map would stay resident.
+    void read_without_map();
     std::vector<std::string> table_names() const;
     bool has_table(std::string_view name) const;
     std::optional<TableDef> table_def(std::string_view name) const;

@@ -215,6 +215,7 @@ struct Connection {
     // for it, and where it was moved (see journal_check.h).
     std::optional<JournalSetAside> journal_set_aside;
     bool closed = false;
+    bool mapped = true;  // the file is read through a map (see Database::read_without_map)
     // Bumped on every change this connection makes and whenever another connection
     // changed the file (PRAGMA data_version); record sets compare it to know when
     // their current row must be read again.
