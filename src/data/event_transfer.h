@@ -59,8 +59,9 @@ enum class TransferOutcome {
     duplicate,             // one event: the destination holds one of that name
     source_database,       // the source's database did not open
     source_table,          // ... its table did not open
-    source_event,          // the chosen event is gone from the source
-    source_changed,        // its record no longer holds what its line shows: nothing is copied,
+    source_event,          // the chosen event is gone from the source (or, for a line without a
+                           // bookmark, no event of its name is there)
+    source_changed,        // its record holds another event than its line names: nothing is copied,
                            // moved or deleted
     destination_database,  // the destination's database did not open
     destination_table,     // ... its table did not open (e.g. deleted meanwhile)

@@ -107,8 +107,8 @@ private:
     // Tells what stopped a transfer of one event; true when it was done.
     bool told_one(const TransferResult& result, const TransferLine& line);
     // Tells that the chosen event of `side` was not copied, moved or deleted (`verb`, and
-    // `done` its past participle) as its record no longer holds what its line shows, and
-    // lists the side afresh; false when the record was as shown.
+    // `done` its past participle) as its record holds another event than its line names,
+    // and lists the side afresh; false when the record held the event.
     bool told_changed(const TransferResult& result, Side side, const char* verb, const char* done);
     // DELETE ALL where the list shows another file's table (another file chosen on the
     // side, no table clicked): tells that none was deleted and what the side names now,

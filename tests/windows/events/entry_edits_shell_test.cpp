@@ -303,6 +303,13 @@ void rename_by_another_program(const std::string& file, const std::string& table
     ADD_FAILURE() << surname << " not in " << table;
 }
 
+// An empty event table "Archive" in the events database `file`.
+void add_archive_table(const std::string& file) {
+    auto database = db::Database::open(file);
+    database->create_table(event_table_definition("Archive"));
+    for (const auto& index : event_table_indexes()) database->create_index("Archive", index);
+}
+
 // The lines of a list as the user sees them.
 std::vector<std::string> lines_of(QListWidget* list) {
     std::vector<std::string> lines;
@@ -426,11 +433,7 @@ TEST(EntryEdits, OneEventButtonsAfterAnotherFileIsChosenTakeTheEventOfThatNameTh
         SCOPED_TRACE(b.button);
         RunningWithPanelEvent r;
         const std::string file = r.program.events.events_database->path();
-        {
-            auto database = db::Database::open(file);
-            database->create_table(event_table_definition("Archive"));
-            for (const auto& index : event_table_indexes()) database->create_index("Archive", index);
-        }
+        add_archive_table(file);
         const std::string copy = (fs::path(file).parent_path() / "Copy.zod.mdb").string();
         fs::copy_file(file, copy);
         EventTransferWindow& window = organise_active_table(r);
@@ -466,11 +469,7 @@ TEST(EntryEdits, MoveOrCopyEventTakesOnlyTheEventItsLineShows) {
         SCOPED_TRACE(b.button);
         RunningWithPanelEvent r;
         const std::string file = r.program.events.events_database->path();
-        {
-            auto database = db::Database::open(file);
-            database->create_table(event_table_definition("Archive"));
-            for (const auto& index : event_table_indexes()) database->create_index("Archive", index);
-        }
+        add_archive_table(file);
         EventTransferWindow& window = organise_active_table(r);
         choose_side_table(window, Side::right, file, "Archive");
         ASSERT_EQ(window.events(Side::left)->count(), 1);
