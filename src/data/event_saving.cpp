@@ -154,8 +154,8 @@ std::string EventStore::delete_refusal(const std::string& bookmark) const {
 
 std::string changed_since_shown(const std::string& table, const std::string& advice, const std::string& not_done) {
     return "This event has been changed in the event table " + upper_case(table) +
-           " since it was shown (in another window, or by another program): the record no longer holds what was "
-           "shown.\n\n" + not_done + " " + advice;
+           " since it was shown (in another window, or by another program): the record now holds another surname, "
+           "first name, event or version than was shown.\n\n" + not_done + " " + advice;
 }
 
 bool EventStore::delete_entry_event() {
@@ -183,14 +183,17 @@ bool EventStore::delete_entry_event() {
     const auto mark = db::Bookmark::from_text(entry_.event_bookmark);
     if (answer != MessageAnswer::Yes || !mark) return false;
     // Checked again after the answer, in the unit that deletes: the record is deleted only
-    // while it holds what was read into the window (what the user was shown), however
-    // long the question stood open and whatever another window or program did meanwhile.
+    // while it holds the event read into the window (the surname, first name, event and
+    // version the user was shown), however long the question stood open and whatever
+    // another window or program did meanwhile. As for a save, the same event with its
+    // place or comment saved since is the event shown; a record of another event is not.
     std::optional<std::string> told;
     try {
         told = delete_as_shown(
             entry_.event_bookmark,
             [&](const db::Recordset&, const db::Bookmark& now) {
-                return mark->digest == 0 || now.digest == mark->digest;
+                if (mark->key_digest != 0) return now.key_digest == mark->key_digest;
+                return mark->digest == 0 || now.digest == mark->digest;  // a table without a primary key
             },
             std::string("To delete it as it is now, find it in ") + kEventSearchWindow + " and look at it first.");
     } catch (const FatalError&) {

@@ -81,8 +81,8 @@ public:
 };
 
 // What a delete (or a copy or move: `not_done` says what was not done) says of an event
-// whose record in `table` has changed since the user was shown it, with `advice` on how
-// to see it as it is now.
+// whose record in `table` holds another event (another surname, first name, event or
+// version) than the user was shown, with `advice` on how to see it as it is now.
 std::string changed_since_shown(const std::string& table, const std::string& advice,
                                 const std::string& not_done = "Nothing has been deleted.");
 
@@ -194,7 +194,7 @@ public:
 
     // Deletes the active table's record that a bookmark text leads to, in one unit with
     // the check `as_shown` (asked with the record set on the record and the record's
-    // bookmark as it is now) that it still holds what the user was shown. No text when it
+    // bookmark as it is now) that it still holds the event the user was shown. No text when it
     // was deleted; otherwise what the user is told: for a record changed meanwhile,
     // changed_since_shown with `advice`; for one not there (or a text that is no
     // bookmark), delete_refusal, which is empty where it finds nothing to say. Errors of
@@ -204,8 +204,9 @@ public:
         const std::string& advice);
     // The entry window's DELETE EVENT: an event whose record the active table does not
     // hold is refused and told (bookmark_refusal); otherwise, after a Yes, the record at
-    // event_bookmark is deleted in one unit with the check that it still holds what was
-    // read into the window; a record changed or gone meanwhile is kept and told. True when
+    // event_bookmark is deleted in one unit with the check that it still holds the event
+    // read into the window (its primary key, as a save checks); a record that holds
+    // another event or is gone meanwhile is kept and told. True when
     // the record was deleted.
     bool delete_entry_event();
 

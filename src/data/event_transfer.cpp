@@ -61,6 +61,17 @@ std::string line_of(const db::Recordset& record) {
     return line_text([&](std::size_t i) { return record.get(listed_fields()[i]).text_or_empty(); });
 }
 
+// The record a line of a list leads to in `table`: its own, or for a line without a
+// bookmark the first event whose line is the same text; nullopt when there is none.
+std::optional<db::Bookmark> record_of(db::Recordset& table, const TransferLine& line) {
+    if (!line.by_name()) return line.bookmark;
+    std::optional<db::Bookmark> found;
+    table.read_all("", listed_fields(), [&](std::span<const db::Value> v, const db::Bookmark& mark) {
+        if (!found && line_text([&](std::size_t i) { return v[i].text_or_empty(); }) == line.text) found = mark;
+    });
+    return found;
+}
+
 // Thrown by a whole-table run's progress to end the reading when the user cancels.
 struct Cancelled {};
 
@@ -264,15 +275,18 @@ TransferResult EventTransfer::transfer(const TransferSide& from, const TransferL
         } else {
             one.emplace(*destination.database);
         }
+        std::optional<db::Bookmark> chosen;
         if (event) {
+            chosen = record_of(*reading, *event);
+            if (!chosen) return outcome(TransferOutcome::source_event);
             try {
-                reading->go_to(event->bookmark);
+                reading->go_to(*chosen);
             } catch (const RuntimeError& e) {
                 if (e.number() != error_number::invalid_bookmark) throw;
                 return outcome(TransferOutcome::source_event);
             }
-            // The event its line shows, or another by now: a record changed since the
-            // list was read is neither copied nor deleted.
+            // The event its line names, or another by now: a record that holds another
+            // event since the list was read is neither copied nor deleted.
             if (line_of(*reading) != event->text) return outcome(TransferOutcome::source_changed);
         }
         const auto transfer_one = [&](std::span<const db::Value> values, const db::Bookmark& mark) {
@@ -290,7 +304,7 @@ TransferResult EventTransfer::transfer(const TransferSide& from, const TransferL
         if (event) {
             std::vector<db::Value> values;
             for (const std::string& name : carried_fields()) values.push_back(reading->get(name));
-            transfer_one(values, event->bookmark);
+            transfer_one(values, *chosen);
         } else {
             const long total = reading->record_count();
             long done = 0;
@@ -340,53 +354,58 @@ TransferResult EventTransfer::move_all(const TransferSide& from, const TransferS
 TransferResult EventTransfer::delete_event(const TransferSide& side, const TransferLine& line) {
     auto opened = open(side, true);
     if (opened.outcome != TransferOutcome::done) return refused(opened.outcome, opened.failure);
-    const TransferResult done{TransferOutcome::done, 1, 0, {}, {line.bookmark.text()}, {}, false};
-    db::DeleteOutcome deleted = db::DeleteOutcome::not_there;
+    std::optional<db::Bookmark> mark;
     try {
-        // The record is deleted only while it is the event its line shows: one changed by
-        // another window or program since the list was read stays.
-        deleted = opened.table->delete_as_shown(
-            line.bookmark, [&](const db::Recordset& record, const db::Bookmark&) { return line_of(record) == line.text; });
+        mark = record_of(*opened.table, line);
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& e) {
-        return read_back(e.description(), done, opened.database->path(), side.db_table, {line.bookmark}, {}, {}, {});
+        return failed(e.description());
+    }
+    if (!mark) return outcome(TransferOutcome::source_event);
+    const TransferResult done{TransferOutcome::done, 1, 0, {}, {mark->text()}, {}, false};
+    db::DeleteOutcome deleted = db::DeleteOutcome::not_there;
+    try {
+        // The record is deleted only while it holds the event its line names: one that
+        // holds another event by now (written over by another window or program) stays.
+        deleted = opened.table->delete_as_shown(
+            *mark, [&](const db::Recordset& record, const db::Bookmark&) { return line_of(record) == line.text; });
+    } catch (const FatalError&) {
+        throw;
+    } catch (const RuntimeError& e) {
+        return read_back(e.description(), done, opened.database->path(), side.db_table, {*mark}, {}, {}, {});
     }
     if (deleted == db::DeleteOutcome::not_there) return outcome(TransferOutcome::source_event);
     if (deleted == db::DeleteOutcome::changed) return outcome(TransferOutcome::source_changed);
     return done;
 }
 
-TransferResult EventTransfer::delete_all(const TransferSide& side, std::span<const TransferLine> shown) {
+TransferResult EventTransfer::delete_all(const TransferSide& side) {
     auto opened = open(side, true);
     if (opened.outcome != TransferOutcome::done) return refused(opened.outcome, opened.failure);
+    // Every event of the table, read and deleted in one unit that takes the file's write
+    // lock first: an event another program adds or renames meanwhile waits for the end,
+    // and the table is empty when it ends (or, on a failure, as it was).
     std::vector<db::Bookmark> marks;
-    marks.reserve(shown.size());
-    for (const TransferLine& line : shown) marks.push_back(line.bookmark);
-    // The events the list showed, each while its record still holds what its line shows,
-    // checked and deleted in one unit: what another program added or changed since the
-    // list was read stays, and nothing is written in between.
-    TransferResult result;
-    std::vector<db::Bookmark> removed;
+    const auto all_deleted = [&] {
+        TransferResult done;
+        done.transferred = static_cast<long>(marks.size());
+        for (const db::Bookmark& mark : marks) done.deleted.push_back(mark.text());
+        return done;
+    };
     try {
-        opened.table->delete_as_shown(marks, [&](const db::Recordset& record, std::size_t i) {
-            if (line_of(record) != shown[i].text) return false;
-            removed.push_back(marks[i]);
-            result.deleted.push_back(marks[i].text());
-            ++result.transferred;
-            return true;
-        });
+        db::TwoFileTransaction unit(*opened.database, opened.database->path());
+        unit.hold(side.db_table);
+        opened.table->read_all("", listed_fields(),
+                               [&](std::span<const db::Value>, const db::Bookmark& mark) { marks.push_back(mark); });
+        for (const db::Bookmark& mark : marks) unit.delete_record(mark);
+        unit.commit();
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& e) {
-        return read_back(e.description(), result, opened.database->path(), side.db_table, removed, {}, {}, {});
+        return read_back(e.description(), all_deleted(), opened.database->path(), side.db_table, marks, {}, {}, {});
     }
-    try {
-        result.kept_back = opened.table->record_count();
-    } catch (const RuntimeError&) {
-        // The deletion is made; the list, read afresh, shows what stayed.
-    }
-    return result;
+    return all_deleted();
 }
 
 TransferResult EventTransfer::delete_table(const TransferSide& side, const std::string& table) {

@@ -15,8 +15,11 @@
 // counts as done, with the events it moved or deleted (so the program remembers where
 // the moved ones went). An event whose surname, first name, event and version the
 // destination holds already stays where it is and is counted; the destination keeps its
-// own. An event chosen from a list, and a list deleted whole, are taken only as the list
-// shows them: a record changed since it was read stays where it is.
+// own. An event chosen from a list is taken only while its record holds the event its
+// line names (surname, first name, event and version), as a save checks: the same event
+// with other fields saved since goes, a record that holds another event stays. A line
+// read from another file than the side's names an event that is looked up by its name in
+// the side's table. Deleting all deletes every event the table holds, in one unit.
 //
 // Each file is checked whole when a transfer first opens it, as the start-up checks the
 // events database: one that fails the check is refused, named, before anything is written
@@ -56,8 +59,9 @@ enum class TransferOutcome {
     duplicate,             // one event: the destination holds one of that name
     source_database,       // the source's database did not open
     source_table,          // ... its table did not open
-    source_event,          // the chosen event is gone from the source
-    source_changed,        // its record no longer holds what its line shows: nothing is copied,
+    source_event,          // the chosen event is gone from the source (or, for a line without a
+                           // bookmark, no event of its name is there)
+    source_changed,        // its record holds another event than its line names: nothing is copied,
                            // moved or deleted
     destination_database,  // the destination's database did not open
     destination_table,     // ... its table did not open (e.g. deleted meanwhile)
@@ -69,8 +73,7 @@ enum class TransferOutcome {
 struct TransferResult {
     TransferOutcome outcome = TransferOutcome::done;
     long transferred = 0;  // events copied, moved or deleted
-    // Events left in the source: the destination holds their names; after a deletion of
-    // every event listed, those the table holds still (added or changed since it was read).
+    // Events left in the source: the destination holds their names.
     long kept_back = 0;
     std::string failure;   // the database's description of a failure
     std::vector<std::string> deleted;  // the bookmarks of the events deleted from the source
@@ -82,10 +85,13 @@ struct TransferResult {
     bool outcome_unknown = false;
 };
 
-// One line of a side's list: "surname, first name, event, version" and its record.
+// One line of a side's list: "surname, first name, event, version" and its record. A
+// line without a bookmark (one of a list read from another file than the side names)
+// leads to the event of its name in the side's table.
 struct TransferLine {
     std::string text;
     db::Bookmark bookmark;
+    bool by_name() const { return bookmark.table.empty(); }
 };
 
 struct SideEvents {
@@ -104,19 +110,21 @@ public:
     SideEvents events(const TransferSide& side);
 
     // Copy or move the event of a line of the source's list, only while its record still
-    // holds what the line shows (source_changed otherwise): checked in the transaction that
-    // copies it, which for a move holds the source's write lock until the event is deleted.
+    // holds the event the line names (source_changed otherwise; source_event where the
+    // record, or for a line without a bookmark an event of its name, is not there): checked
+    // in the transaction that copies it, which for a move holds the source's write lock
+    // until the event is deleted.
     TransferResult copy_event(const TransferSide& from, const TransferLine& event, const TransferSide& to);
     TransferResult move_event(const TransferSide& from, const TransferLine& event, const TransferSide& to);
     // Deletes the event of a line of the side's list, only while its record still holds
-    // what the line shows: checked in the unit that deletes it.
+    // the event the line names: checked in the unit that deletes it.
     TransferResult delete_event(const TransferSide& side, const TransferLine& line);
 
     TransferResult copy_all(const TransferSide& from, const TransferSide& to, const TransferProgress& progress = {});
     TransferResult move_all(const TransferSide& from, const TransferSide& to, const TransferProgress& progress = {});
-    // Deletes the events of the side's list `shown`, each only while its record holds what
-    // its line shows, in one unit; kept_back counts the events the table holds afterwards.
-    TransferResult delete_all(const TransferSide& side, std::span<const TransferLine> shown);
+    // Deletes every event of the side's table, read and deleted in one unit that holds
+    // the file's write lock from before the reading: the table is empty afterwards.
+    TransferResult delete_all(const TransferSide& side);
     // Deletes `table` of the side's database with all its events.
     TransferResult delete_table(const TransferSide& side, const std::string& table);
 

@@ -106,7 +106,7 @@ struct TransferFaults : ::testing::Test {
         switch (op) {
         case Operation::move_all: result = transfer.move_all(a, b); break;
         case Operation::copy_all: result = transfer.copy_all(a, b); break;
-        case Operation::delete_all: result = transfer.delete_all(a, transfer.events(a).lines); break;
+        case Operation::delete_all: result = transfer.delete_all(a); break;
         case Operation::move_event:
         case Operation::delete_event: {
             const TransferLine line = transfer.events(a).lines.at(3);
@@ -396,7 +396,7 @@ TEST_F(TransferFaults, ATransferIntoOrFromADamagedFileWritesNothingAndNamesTheDa
         case Kind::move_all: result = transfer.move_all(from, to); break;
         case Kind::copy_all: result = transfer.copy_all(from, to); break;
         case Kind::move_event: result = transfer.move_event(from, one, to); break;
-        case Kind::delete_all: result = transfer.delete_all(b, std::vector<TransferLine>{}); break;
+        case Kind::delete_all: result = transfer.delete_all(b); break;
         }
         transfer.close();
         EXPECT_EQ(result.outcome, TransferOutcome::failed);

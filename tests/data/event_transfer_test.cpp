@@ -137,21 +137,27 @@ TEST_F(Transfers, AFilePutInThePlaceOfOneReadIsTheOneWrittenTo) {
     EXPECT_EQ(surnames(b_file(), "Events"), (std::vector<std::string>{"Jones", "Young", "Brown"}));
 }
 
-// Another program changes the events after the list was read: Brown's first name
-// changed, Evans deleted, Zed added. A copy, move or delete of Brown's line leaves both
-// tables as they are; DELETE ALL deletes the listed events that are as listed and keeps
-// Brown and Zed, counting them.
-TEST_F(Transfers, OnlyEventsAsTheirLinesShowThemAreCopiedMovedOrDeleted) {
-    const std::vector<TransferLine> listed = transfer.events(a).lines;
+// Another program changes the events after the list was read: Brown's first name (the
+// record holds another event now), Adams's place and comment (the same event), Evans
+// deleted, Zed added. A copy, move or delete of Brown's line leaves both tables as they
+// are; Adams's line is the event it names, and is deleted. DELETE ALL deletes every event
+// the table holds, those added or renamed since the list was read among them.
+TEST_F(Transfers, AnEventIsTakenWhileItsRecordHoldsTheEventItsLineNamesAndDeleteAllTakesEvery) {
     const TransferLine brown = line_of(a, "Brown");
+    const TransferLine adams = line_of(a, "Adams");
     {
         auto database = db::Database::open(a_file());
         auto rs = database->open_table("Events");
         for (rs->move_first(); !rs->eof(); rs->move_next()) {
             const std::string surname = rs->get("F_Surname").as_text();
-            if (surname == "Brown") {
+            if (surname == "Brown" || surname == "Adams") {
                 rs->edit();
-                rs->set("F_Firstname", "Changed");
+                if (surname == "Brown") {
+                    rs->set("F_Firstname", "Changed");
+                } else {
+                    rs->set("F_Place", "Paris");
+                    rs->set("F_comments", "moved to Paris");
+                }
                 rs->update();
             } else if (surname == "Evans") {
                 rs->delete_record();
@@ -164,14 +170,45 @@ TEST_F(Transfers, OnlyEventsAsTheirLinesShowThemAreCopiedMovedOrDeleted) {
     EXPECT_EQ(transfer.move_event(a, brown, b).outcome, TransferOutcome::source_changed);
     EXPECT_EQ(transfer.delete_event(a, brown).outcome, TransferOutcome::source_changed);
     EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(transfer.delete_event(a, adams).outcome, TransferOutcome::done);
+    EXPECT_EQ(surnames(a_file(), "Events"), (std::vector<std::string>{"Smith", "Brown", "Jones", "Zed"}));
 
-    const TransferResult deleted = transfer.delete_all(a, listed);
+    const TransferResult deleted = transfer.delete_all(a);
     EXPECT_EQ(deleted.outcome, TransferOutcome::done);
-    EXPECT_EQ(deleted.transferred, 3) << "Adams, Jones and Smith";
-    EXPECT_EQ(deleted.deleted.size(), 3u);
-    EXPECT_EQ(deleted.kept_back, 2) << "Brown and Zed";
-    EXPECT_EQ(surnames(a_file(), "Events"), (std::vector<std::string>{"Brown", "Zed"}));
+    EXPECT_EQ(deleted.transferred, 4);
+    EXPECT_EQ(deleted.deleted.size(), 4u);
+    EXPECT_EQ(deleted.kept_back, 0);
+    EXPECT_TRUE(surnames(a_file(), "Events").empty());
     EXPECT_EQ(contents(b_file(), "Events"), before.b);
+    EXPECT_EQ(transfer.delete_all(a).transferred, 0) << "an empty table: nothing to delete, no failure";
+    EXPECT_EQ(transfer.delete_all({folder.folder(), "A.zod.mdb", "Nothing"}).outcome, TransferOutcome::source_table);
+}
+
+// A line without a bookmark (one of a list read from another file than the side names)
+// leads to the event of its name in the side's table: Jones of A's list is B's Jones.
+// Where the side's table holds no event of that name, or the side no such table, nothing
+// is taken.
+TEST_F(Transfers, ALineWithoutItsRecordTakesTheEventOfItsNameInTheSidesTable) {
+    const TransferLine jones{line_of(a, "Jones").text, {}};
+    const TransferLine smith{line_of(a, "Smith").text, {}};
+    ASSERT_TRUE(jones.by_name());
+    {
+        auto database = db::Database::open(b_file());
+        auto rs = database->open_table("Events");
+        rs->edit();  // B's Jones, told apart from A's by its place
+        rs->set("F_Place", "Bristol");
+        rs->update();
+    }
+    EXPECT_EQ(transfer.copy_event(b, smith, a2).outcome, TransferOutcome::source_event);
+    EXPECT_EQ(transfer.delete_event(b, smith).outcome, TransferOutcome::source_event);
+    EXPECT_EQ(transfer.move_event({folder.folder(), "B.zod.mdb", "Nothing"}, jones, a2).outcome,
+              TransferOutcome::source_table);
+    EXPECT_EQ(transfer.copy_event(b, jones, a2).outcome, TransferOutcome::done);
+    EXPECT_EQ(transfer.move_event(b, jones, a2).outcome, TransferOutcome::duplicate);
+    EXPECT_NE(contents(a_file(), "Second").at(0).find("|Bristol|"), std::string::npos) << "B's Jones";
+    EXPECT_EQ(transfer.delete_event(b, jones).outcome, TransferOutcome::done);
+    EXPECT_EQ(surnames(b_file(), "Events"), (std::vector<std::string>{"Young"}));
+    EXPECT_EQ(surnames(a_file(), "Events").size(), 5u) << "A's Jones stays";
 }
 
 TEST_F(Transfers, WholeTablesTransferAllButTheDuplicatesInOneGo) {
@@ -183,7 +220,7 @@ TEST_F(Transfers, WholeTablesTransferAllButTheDuplicatesInOneGo) {
     EXPECT_EQ(surnames(a_file(), "Events").size(), 5u);
 
     // Back into an emptied table: every event moves.
-    EXPECT_EQ(transfer.delete_all(a, transfer.events(a).lines).transferred, 5);
+    EXPECT_EQ(transfer.delete_all(a).transferred, 5);
     EXPECT_TRUE(surnames(a_file(), "Events").empty());
     EXPECT_EQ(transfer.move_all(a, b).transferred, 0) << "an empty source moves nothing";
     const TransferResult moved = transfer.move_all(b, a);

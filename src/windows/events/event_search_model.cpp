@@ -7,6 +7,7 @@ namespace velmorak {
 
 void EventSearchModel::empty_list() {
     lines_.clear();
+    keys_.clear();
     chosen_ = -1;
 }
 
@@ -19,6 +20,7 @@ void EventSearchModel::choose_index(const std::string& index, bool tell) {
         location_.events_index = index;
         EventList list = read_event_list(events, index);
         lines_ = std::move(list.lines);
+        keys_ = std::move(list.keys);
         location_.event_bookmarks = std::move(list.bookmarks);
     } catch (const FatalError&) {
         throw;
@@ -63,13 +65,15 @@ bool EventSearchModel::delete_event() {
                        MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
         return false;
     const std::string mark = location_.event_bookmarks.at(static_cast<std::size_t>(chosen_));
-    const std::string shown = lines_.at(static_cast<std::size_t>(chosen_));
-    // The record is deleted only while it holds what its line shows, checked in the unit
-    // that deletes it: an event changed, deleted or replaced since the list was read stays.
+    const std::string shown = keys_.at(static_cast<std::size_t>(chosen_));
+    // The record is deleted only while it holds the event its line shows (its surname,
+    // first name, event and version), checked in the unit that deletes it, as a save is:
+    // one whose place or comment was saved since is the same event and goes; a record
+    // that holds another event by now, or is gone, stays.
     std::optional<std::string> told;
     try {
         told = store_.delete_as_shown(
-            mark, [&](const db::Recordset& record, const db::Bookmark&) { return event_list_line(record) == shown; },
+            mark, [&](const db::Recordset& record, const db::Bookmark&) { return event_key(record) == shown; },
             "The list now shows the table as it is: choose the event again to delete it.");
     } catch (const FatalError&) {
         throw;

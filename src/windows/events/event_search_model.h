@@ -60,6 +60,7 @@ private:
     ChartSlots& slots_;
     Messages& messages_;
     std::vector<std::string> lines_;
+    std::vector<std::string> keys_;  // the event of each line, as read (event_key)
     int chosen_ = -1;
 };
 

@@ -57,20 +57,22 @@ void EventTransferModel::choose_event(Side side, int line) {
     v.chosen_event = line >= 0 && line < static_cast<int>(v.events.size()) ? line : -1;
 }
 
-void EventTransferModel::fill_events(Side side) {
+TransferOutcome EventTransferModel::fill_events(Side side) {
     SideView& v = views_[index(side)];
     v.events.clear();
     v.chosen_event = -1;
     const TransferSide& s = sides_[index(side)];
     v.listed = s;
-    if (s.db_table.empty()) return;
+    if (s.db_table.empty()) return TransferOutcome::source_table;
     try {
         SideEvents listed = transfer_.events(s);
         if (listed.outcome == TransferOutcome::source_database) tell(kProgramTitle, "Error opening database");
         else if (listed.outcome == TransferOutcome::source_table) tell(kProgramTitle, "Error opening table");
         v.events = std::move(listed.lines);
+        return listed.outcome;
     } catch (const RuntimeError&) {
         tell("TABLE CORRUPT", "The selected table is corrupt");
+        return TransferOutcome::failed;
     }
 }
 
@@ -90,29 +92,23 @@ bool EventTransferModel::check_tables(bool left, bool right) {
     return true;
 }
 
-bool EventTransferModel::list_is_sides(Side side, const char* nothing, const char* done,
-                                      const std::function<std::string(std::size_t)>& then) {
-    const TransferSide listed = views_[index(side)].listed;
-    const TransferSide& now = sides_[index(side)];
-    if (!listed.chosen() || same_table(listed, now)) return true;
-    // The file by its name, or by its folder too where both sides' files have one name.
-    const bool one_name = same_name(listed.db_name, now.db_name);
-    const auto table_of = [&](const TransferSide& s) {
-        return "the table " + s.db_table + " of " + (one_name ? s.file() : s.db_name);
-    };
-    fill_events(side);
-    tell(kProgramTitle, "The list showed the events of " + table_of(listed) + ", so " + nothing + " has been " + done +
-                            ". It now shows " + table_of(now) + then(views_[index(side)].events.size()));
+bool EventTransferModel::lists_sides_table(Side side) const {
+    const TransferSide& listed = views_[index(side)].listed;
+    return !listed.chosen() || same_table(listed, sides_[index(side)]);
+}
+
+bool EventTransferModel::event_chosen(Side side, const char* verb) {
+    if (views_[index(side)].chosen_event >= 0) return true;
+    tell("NO EVENT SELECTED", std::string("You must first select an event to ") + verb);
     return false;
 }
 
-bool EventTransferModel::event_chosen(Side side, const char* verb, const char* done) {
-    if (views_[index(side)].chosen_event < 0) {
-        tell("NO EVENT SELECTED", std::string("You must first select an event to ") + verb);
-        return false;
-    }
-    return list_is_sides(side, "nothing", done,
-                         [verb](std::size_t) { return std::string(": choose the event again to ") + verb + " it."; });
+TransferLine EventTransferModel::chosen_line(Side side) const {
+    const SideView& v = views_[index(side)];
+    const TransferLine& line = v.events[static_cast<std::size_t>(v.chosen_event)];
+    // A line of another file's table names its event: the side's table is searched for it.
+    if (!lists_sides_table(side)) return TransferLine{line.text, {}};
+    return line;
 }
 
 namespace {
@@ -122,11 +118,6 @@ std::string events_text(std::size_t count) {
     return count == 1 ? std::string("1 event") : std::to_string(count) + " events";
 }
 
-// What to do after a DELETE ALL refused or cut short, with the number of events now listed.
-std::string press_delete_all_again(std::size_t listed) {
-    if (listed == 0) return ", which holds no events.";
-    return " (" + events_text(listed) + "): press DELETE ALL again to delete " + (listed == 1 ? "it." : "them.");
-}
 
 // Said when the files, read back after an error, show the change made.
 std::string made_despite_text(const TransferResult& result, const std::string& what) {
@@ -181,8 +172,8 @@ bool EventTransferModel::told_changed(const TransferResult& result, Side side, c
 
 void EventTransferModel::copy_event(Side to) {
     const Side from = other_side(to);
-    if (!check_tables(true, true) || !event_chosen(from, "copy", "copied")) return;
-    const TransferLine line = views_[index(from)].events[static_cast<std::size_t>(views_[index(from)].chosen_event)];
+    if (!check_tables(true, true) || !event_chosen(from, "copy")) return;
+    const TransferLine line = chosen_line(from);
     const TransferResult result = transfer_.copy_event(sides_[index(from)], line, sides_[index(to)]);
     if (told_changed(result, from, "copy", "copied") || !told_one(result, line)) return;
     fill_events(Side::left);
@@ -191,8 +182,8 @@ void EventTransferModel::copy_event(Side to) {
 
 void EventTransferModel::move_event(Side to) {
     const Side from = other_side(to);
-    if (!check_tables(true, true) || !event_chosen(from, "move", "moved")) return;
-    const TransferLine line = views_[index(from)].events[static_cast<std::size_t>(views_[index(from)].chosen_event)];
+    if (!check_tables(true, true) || !event_chosen(from, "move")) return;
+    const TransferLine line = chosen_line(from);
     const TransferResult result = transfer_.move_event(sides_[index(from)], line, sides_[index(to)]);
     note_moved(result, to);
     if (told_changed(result, from, "move", "moved")) return;
@@ -202,12 +193,11 @@ void EventTransferModel::move_event(Side to) {
 }
 
 void EventTransferModel::delete_event(Side side) {
-    if (!check_tables(side == Side::left, side == Side::right) || !event_chosen(side, "delete", "deleted"))
-        return;
+    if (!check_tables(side == Side::left, side == Side::right) || !event_chosen(side, "delete")) return;
     if (messages_.show("DELETE SELECTED EVENT ?", "Are you sure you want to delete the selected Event",
                        MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
-    const TransferLine line = views_[index(side)].events[static_cast<std::size_t>(views_[index(side)].chosen_event)];
+    const TransferLine line = chosen_line(side);
     const TransferResult result = transfer_.delete_event(sides_[index(side)], line);
     if (told_changed(result, side, "delete", "deleted")) return;
     if (result.outcome == TransferOutcome::failed) {
@@ -281,17 +271,47 @@ void EventTransferModel::note_moved(const TransferResult& result, Side to) {
     for (const std::string& mark : result.deleted) moved_.emplace_back(mark, where);
 }
 
+bool EventTransferModel::delete_all_refused(Side side) {
+    if (lists_sides_table(side)) return false;
+    const TransferSide listed = views_[index(side)].listed;
+    const TransferSide& now = sides_[index(side)];
+    // The file by its name, or by its folder too where both files have one name.
+    const bool one_name = same_name(listed.db_name, now.db_name);
+    const std::string now_file = one_name ? now.file() : now.db_name;
+    const std::string refused = "The list showed the events of the table " + listed.db_table + " of " +
+                                (one_name ? listed.file() : listed.db_name) + ", so none has been deleted. ";
+    const TransferOutcome read = fill_events(side);
+    const std::size_t count = views_[index(side)].events.size();
+    switch (read) {
+    case TransferOutcome::done:
+        tell(kProgramTitle, refused + "It now shows the table " + now.db_table + " of " + now_file +
+                                (count == 0 ? std::string(", which holds no events.")
+                                            : " (" + events_text(count) + "): press DELETE ALL again to delete " +
+                                                  (count == 1 ? "it." : "them.")));
+        break;
+    case TransferOutcome::source_table:
+        tell(kProgramTitle, refused + now_file + " has no table " + now.db_table + ": choose one of its tables.");
+        break;
+    case TransferOutcome::source_database:
+        tell(kProgramTitle, refused + now_file + " could not be opened.");
+        break;
+    default:
+        tell(kProgramTitle, refused + "The table " + now.db_table + " of " + now_file + " could not be read.");
+        break;
+    }
+    return true;
+}
+
 void EventTransferModel::delete_all(Side side) {
-    if (!check_tables(side == Side::left, side == Side::right)) return;
-    if (!list_is_sides(side, "none", "deleted", press_delete_all_again)) return;
+    if (!check_tables(side == Side::left, side == Side::right) || delete_all_refused(side)) return;
     if (messages_.show(kProgramTitle,
                        std::string("Are you sure you want to delete all the events in the ") + side_word(side) +
                            " hand table?",
                        MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
-    // Only the events the list shows go, each as it shows it.
-    const std::vector<TransferLine>& shown = views_[index(side)].events;
-    const TransferResult result = transfer_.delete_all(sides_[index(side)], shown);
+    // Every event the table holds goes, whether or not the list shows it (a later opening
+    // lists nothing until a table is chosen).
+    const TransferResult result = transfer_.delete_all(sides_[index(side)]);
     switch (result.outcome) {
     case TransferOutcome::source_database: tell(kProgramTitle, "Error opening database"); return;
     case TransferOutcome::source_table: tell(kProgramTitle, "Error opening table"); return;
@@ -303,16 +323,7 @@ void EventTransferModel::delete_all(Side side) {
                                                    : "Error deleting event\n" + result.failure + "\nNo event was deleted.");
         break;
     }
-    const bool nothing_shown = shown.empty();
     fill_events(side);
-    if (result.outcome != TransferOutcome::done || result.kept_back == 0) return;
-    const auto kept = static_cast<std::size_t>(result.kept_back);
-    if (nothing_shown)  // a later opening, its lists empty until a table is chosen
-        tell(kProgramTitle, "The list showed no events, so none has been deleted. It now shows what the table holds" +
-                                press_delete_all_again(kept));
-    else
-        tell(kProgramTitle, events_text(kept) + " added or changed since the list was shown " +
-                                (kept == 1 ? "has" : "have") + " been kept.");
 }
 
 void EventTransferModel::delete_table(Side side) {

@@ -17,7 +17,6 @@
 #include "windows/shell/tool_commands.h"
 
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,7 +60,9 @@ public:
     void choose_event(Side side, int line);
 
     // The one-event buttons. `to` is the side that receives the event (the arrow of
-    // the caption); a double click on an event copies it to the other side.
+    // the caption); a double click on an event copies it to the other side. Where another
+    // file has been chosen on the source side since its list was read, the event of the
+    // chosen line's name is taken from that file.
     void copy_event(Side to);
     void move_event(Side to);
     // Deletes the chosen event of `side`, after a Yes.
@@ -70,6 +71,9 @@ public:
     // The whole-table buttons; `progress` is told after each event and may cancel.
     void copy_all(Side to, const TransferProgress& progress = {});
     void move_all(Side to, const TransferProgress& progress = {});
+    // Deletes every event of the side's table after a Yes, also on a later opening whose
+    // list is empty; refused, with the side's table listed, where the list shows the
+    // events of another file chosen since.
     void delete_all(Side side);
     // Deletes the table chosen in the side's table list, after a Yes; never a table of
     // the database that was active when the window was opened.
@@ -87,23 +91,29 @@ private:
     static std::size_t index(Side s) { return static_cast<std::size_t>(s); }
     // Both sides (or one) have a table, and not the same one; tells why not.
     bool check_tables(bool left, bool right);
-    // An event of the side's list is chosen, and the list is of the side's table (see
-    // list_is_sides); else tells why nothing was `done` (`verb`'s past participle).
-    bool event_chosen(Side side, const char* verb, const char* done);
-    void fill_events(Side side);
+    // An event of the side's list is chosen; else tells so, with the `verb` of the button.
+    bool event_chosen(Side side, const char* verb);
+    // The chosen line of the side's list; one of a list read from another table than the
+    // side names now (another file chosen, no table clicked) without its bookmark, so
+    // that the event of its name is looked up in the side's table.
+    TransferLine chosen_line(Side side) const;
+    // True when the events list of `side` was read from the table the side names (or from
+    // none, as on a later opening).
+    bool lists_sides_table(Side side) const;
+    // Lists the side's table afresh, telling what kept it from being read: done,
+    // source_database, source_table (also for a side without a table) or failed.
+    TransferOutcome fill_events(Side side);
     void fill_tables(Side side);
     // Tells what stopped a transfer of one event; true when it was done.
     bool told_one(const TransferResult& result, const TransferLine& line);
     // Tells that the chosen event of `side` was not copied, moved or deleted (`verb`, and
-    // `done` its past participle) as its record no longer holds what its line shows, and
-    // lists the side afresh; false when the record was as shown.
+    // `done` its past participle) as its record holds another event than its line names,
+    // and lists the side afresh; false when the record held the event.
     bool told_changed(const TransferResult& result, Side side, const char* verb, const char* done);
-    // True when the events list of `side` was read from the table the side names. Else
-    // tells that nothing was `done` (how the events are said: "nothing" or "none") as the
-    // list showed another table, lists the side's table, and returns false; `then` says
-    // what to do next, with the number of events now listed.
-    bool list_is_sides(Side side, const char* nothing, const char* done,
-                       const std::function<std::string(std::size_t)>& then);
+    // DELETE ALL where the list shows another file's table (another file chosen on the
+    // side, no table clicked): tells that none was deleted and what the side names now,
+    // lists it, and returns true. False where the list is of the side's table.
+    bool delete_all_refused(Side side);
     void tell_all(const TransferResult& result, const char* run);
     void tell(const std::string& title, const std::string& text);
 

@@ -209,11 +209,11 @@ TEST(EntryEdits, PanelTwosVariantSavedAfterPanelOneIsSavedOnEveryFileSystem) {
 
 // The three deletes through a bookmark or a list row: the event window's DELETE EVENT,
 // the event search's and ORGANISE EVENTS'. While "Are you sure?" stands open another
-// program changes what the user was shown of the event (its place, or in ORGANISE EVENTS,
-// whose list shows names only, its first name): Yes deletes nothing and says so. Shown again (the
-// event search for the event window, as its message advises; the lists as read afresh),
-// the event is deleted.
-TEST(EntryEdits, ADeleteTakesOnlyTheEventTheUserWasShown) {
+// program changes the event. Its place and comment changed, it is the same event, and Yes
+// deletes it. Its first name changed, the record holds another event than the user was
+// shown: Yes deletes nothing and says so; shown again (the event search for the event
+// window, as its message advises; the lists as read afresh), the event is deleted.
+TEST(EntryEdits, ADeleteTakesTheEventTheUserWasShownAndRefusesOnlyAnotherEvent) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     const auto search_and_delete = [](RunningWithPanelEvent& r) {
         EventSearchWindow& search = r.shell.event_search_window();
@@ -227,13 +227,15 @@ TEST(EntryEdits, ADeleteTakesOnlyTheEventTheUserWasShown) {
         QTest::mouseClick(window.button("delete_event_left"), Qt::LeftButton);
         settle();
     };
+    const char* const changed_since = "This event has been changed in the event table EVENTS since it was shown";
     const struct {
         const char* what;
         const char* question;
-        const char* field;  // a field the user is shown, which another program changes
+        const char* refusal;  // what a Yes says of a record that holds another event
         std::function<void(RunningWithPanelEvent&)> open, delete_it, show_again;
     } paths[] = {
-        {"the event window's DELETE EVENT", "DELETE ACTIVE EVENT ?", "F_Place",
+        {"the event window's DELETE EVENT", "DELETE ACTIVE EVENT ?",
+         "now holds another event (another surname, first name, event or version)",
          [](RunningWithPanelEvent& r) { r.edit_panel(1); },
          [](RunningWithPanelEvent& r) { r.click(r.shell.entry_window(), "delete_event"); },
          [&](RunningWithPanelEvent& r) {
@@ -243,38 +245,47 @@ TEST(EntryEdits, ADeleteTakesOnlyTheEventTheUserWasShown) {
              QTest::mouseClick(search.button("search_edit"), Qt::LeftButton);
              settle();
          }},
-        {"the event search's DELETE EVENT", "DELETE SELECTED EVENT ?", "F_Place",
+        {"the event search's DELETE EVENT", "DELETE SELECTED EVENT ?", changed_since,
          [](RunningWithPanelEvent& r) { r.press_on_panel(1, Qt::Key_F); }, search_and_delete, {}},
-        // Its list shows the surname, first name, event and version.
-        {"ORGANISE EVENTS' DELETE EVENT", "DELETE SELECTED EVENT ?", "F_Firstname",
+        {"ORGANISE EVENTS' DELETE EVENT", "DELETE SELECTED EVENT ?", changed_since,
          [](RunningWithPanelEvent& r) { organise_active_table(r); }, organise_and_delete, {}},
     };
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> fields;  // changed by another program
+        bool same_event;
+    } changes[] = {{"its place and comment", {{"F_Place", "Paris"}, {"F_comments", "moved"}}, true},
+                   {"its first name", {{"F_Firstname", "Paris"}}, false}};
     for (const auto& path : paths) {
-        SCOPED_TRACE(path.what);
-        RunningWithPanelEvent r;
-        const std::string file = r.program.events.events_database->path();
-        path.open(r);
-        r.messages.while_open(path.question, [&] {
-            auto rs = db::Database::open(file)->open_table("Events");
-            rs->edit();
-            rs->set(path.field, "Paris");
-            rs->update();
-        });
-        path.delete_it(r);
-        ASSERT_FALSE(r.messages.empty());
-        EXPECT_EQ(r.messages.shown().front().title, path.question);
-        const std::string told = r.messages.last().text;
-        EXPECT_NE(told.find("This event has been changed in the event table EVENTS since it was shown"),
-                  std::string::npos)
-            << told;
-        EXPECT_NE(told.find("Nothing has been deleted."), std::string::npos) << told;
-        EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", path.field), "Paris") << "kept";
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(path.what) + ", " + change.what + " changed");
+            RunningWithPanelEvent r;
+            const std::string file = r.program.events.events_database->path();
+            path.open(r);
+            r.messages.while_open(path.question, [&] {
+                auto rs = db::Database::open(file)->open_table("Events");
+                rs->edit();
+                for (const auto& [field, value] : change.fields) rs->set(field, value);
+                rs->update();
+            });
+            path.delete_it(r);
+            ASSERT_FALSE(r.messages.empty());
+            EXPECT_EQ(r.messages.shown().front().title, path.question);
+            if (change.same_event) {
+                EXPECT_EQ(r.messages.shown().size(), 1u) << all_told(r.messages);
+                EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", "F_Surname"), "(none)") << "deleted";
+                continue;
+            }
+            const std::string told = r.messages.last().text;
+            EXPECT_NE(told.find(path.refusal), std::string::npos) << told;
+            EXPECT_NE(told.find("Nothing has been deleted."), std::string::npos) << told;
+            EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", "F_Firstname"), "Paris") << "kept";
 
-        r.messages.clear();
-        if (path.show_again) path.show_again(r);
-        path.delete_it(r);
-        EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", "F_Surname"), "(none)")
-            << (r.messages.empty() ? std::string() : r.messages.last().text);
+            r.messages.clear();
+            if (path.show_again) path.show_again(r);
+            path.delete_it(r);
+            EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", "F_Surname"), "(none)") << all_told(r.messages);
+        }
     }
 }
 
@@ -292,6 +303,13 @@ void rename_by_another_program(const std::string& file, const std::string& table
     ADD_FAILURE() << surname << " not in " << table;
 }
 
+// An empty event table "Archive" in the events database `file`.
+void add_archive_table(const std::string& file) {
+    auto database = db::Database::open(file);
+    database->create_table(event_table_definition("Archive"));
+    for (const auto& index : event_table_indexes()) database->create_index("Archive", index);
+}
+
 // The lines of a list as the user sees them.
 std::vector<std::string> lines_of(QListWidget* list) {
     std::vector<std::string> lines;
@@ -299,11 +317,12 @@ std::vector<std::string> lines_of(QListWidget* list) {
     return lines;
 }
 
-// ORGANISE EVENTS' DELETE ALL deletes the events its list showed, as it showed them. While
-// "Are you sure?" stands open another program adds an event and changes the first name of
-// a listed one: Yes deletes the others, keeps those two and says so, and the list shows
-// them. Asked again, DELETE ALL deletes them.
-TEST(EntryEdits, DeleteAllTakesOnlyTheEventsTheListShowed) {
+// ORGANISE EVENTS' DELETE ALL deletes every event of the table. While "Are you sure?"
+// stands open another program adds an event and changes the first name of a listed one:
+// Yes deletes them too, and the list is empty. EXIT and ORGANISE EVENTS again: the lists
+// are empty until a table is clicked, and DELETE ALL, Yes, deletes every event of the
+// table the side remembers.
+TEST(EntryEdits, DeleteAllDeletesEveryEventOfTheTableAlsoAtALaterOpening) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningWithPanelEvent r;
     const std::string file = r.program.events.events_database->path();
@@ -322,53 +341,118 @@ TEST(EntryEdits, DeleteAllTakesOnlyTheEventsTheListShowed) {
     r.messages.answer_next(MessageAnswer::Yes);
     QTest::mouseClick(window.button("delete_all_left"), Qt::LeftButton);
     settle();
-    ASSERT_FALSE(r.messages.empty());
-    EXPECT_EQ(r.messages.shown().front().text, "Are you sure you want to delete all the events in the left hand table?");
-    EXPECT_EQ(r.messages.last().text, "2 events added or changed since the list was shown have been kept.")
-        << all_told(r.messages);
-    const std::vector<std::string> kept = {"Carter, Paris, Birth, 1", "Dawson, Di, Birth, 1"};
-    EXPECT_EQ(lines_of(window.events(Side::left)), kept);
-    auto left = test::surnames(file, "Events");
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"Carter", "Dawson"}));
+    ASSERT_EQ(r.messages.shown().size(), 1u) << all_told(r.messages);
+    EXPECT_EQ(r.messages.last().text, "Are you sure you want to delete all the events in the left hand table?");
+    EXPECT_TRUE(test::surnames(file, "Events").empty());
+    EXPECT_EQ(window.events(Side::left)->count(), 0);
 
+    QTest::mouseClick(window.button("exit"), Qt::LeftButton);
+    settle();
+    {
+        auto database = db::Database::open(file);
+        test::add_event(*database, "Events", "Evans", "Eve");
+        test::add_event(*database, "Events", "Fuller", "Fay");
+    }
+    QTest::mouseClick(r.main_button("organize"), Qt::LeftButton);
+    ASSERT_TRUE(window.isVisible());
+    ASSERT_EQ(window.tables(Side::left)->count(), 0);
+    ASSERT_EQ(window.events(Side::left)->count(), 0);
     r.messages.clear();
     r.messages.answer_next(MessageAnswer::Yes);
     QTest::mouseClick(window.button("delete_all_left"), Qt::LeftButton);
     settle();
-    EXPECT_EQ(r.messages.shown().size(), 1u) << all_told(r.messages);
+    ASSERT_EQ(r.messages.shown().size(), 1u) << all_told(r.messages);
+    EXPECT_EQ(r.messages.last().text, "Are you sure you want to delete all the events in the left hand table?");
     EXPECT_TRUE(test::surnames(file, "Events").empty());
     EXPECT_EQ(window.events(Side::left)->count(), 0);
 }
 
-// Another file chosen on the left of ORGANISE EVENTS, a copy of the active one, with no
-// table clicked: the list still shows the active table's events, and DELETE ALL, Yes,
-// deletes none of the copy's nor of the active file, says so and lists the copy's table.
-TEST(EntryEdits, DeleteAllAfterAnotherFileIsChosenTakesNothingTheListDidNotShow) {
+// Another file chosen on the left of ORGANISE EVENTS with no table clicked: the list still
+// shows the active table's events, and DELETE ALL, Yes, deletes none of the active file's
+// nor of the file chosen, and says so truly: of a copy of the active file, that the list
+// now shows its table; of a file without the table, that it has none.
+TEST(EntryEdits, DeleteAllAfterAnotherFileIsChosenTakesNothingAndSaysWhatTheSideNamesNow) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    RunningWithPanelEvent r;
-    const std::string file = r.program.events.events_database->path();
-    test::add_event(*db::Database::open(file), "Events", "Baker", "Bea");
-    const std::string copy = (fs::path(file).parent_path() / "Copy.zod.mdb").string();
-    fs::copy_file(file, copy);
-    EventTransferWindow& window = organise_active_table(r);
-    ASSERT_EQ(window.events(Side::left)->count(), 2);
-    Q_EMIT window.chooser(Side::left).file_chosen("Copy.zod.mdb");
-    settle();
-    ASSERT_EQ(window.events(Side::left)->count(), 2) << "the list stays until a table is clicked";
-    r.messages.clear();
-    r.messages.answer_next(MessageAnswer::Yes);
-    QTest::mouseClick(window.button("delete_all_left"), Qt::LeftButton);
-    settle();
-    ASSERT_FALSE(r.messages.empty());
-    EXPECT_EQ(r.messages.last().text,
-              "The list showed the events of the table Events of " + fs::path(file).filename().string() +
-                  ", so none has been deleted. It now shows the table Events of Copy.zod.mdb (2 events): press "
-                  "DELETE ALL again to delete them.")
-        << all_told(r.messages);
-    EXPECT_EQ(test::surnames(copy, "Events").size(), 2u);
-    EXPECT_EQ(test::surnames(file, "Events").size(), 2u);
-    EXPECT_EQ(window.events(Side::left)->count(), 2);
+    const struct {
+        const char* file;
+        bool copy;  // else a file with only the table Friends
+        const char* told;
+        int listed;
+    } cases[] = {{"Copy.zod.mdb", true,
+                  ", so none has been deleted. It now shows the table Events of Copy.zod.mdb (2 events): press DELETE "
+                  "ALL again to delete them.",
+                  2},
+                 {"Friends of Velmorak.zod.mdb", false,
+                  ", so none has been deleted. Friends of Velmorak.zod.mdb has no table Events: choose one of its "
+                  "tables.",
+                  0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        RunningWithPanelEvent r;
+        const std::string file = r.program.events.events_database->path();
+        test::add_event(*db::Database::open(file), "Events", "Baker", "Bea");
+        const std::string other = (fs::path(file).parent_path() / c.file).string();
+        if (c.copy) {
+            fs::copy_file(file, other);
+        } else {
+            test::make_events_database(other, {"Friends"}).reset();
+        }
+        EventTransferWindow& window = organise_active_table(r);
+        ASSERT_EQ(window.events(Side::left)->count(), 2);
+        Q_EMIT window.chooser(Side::left).file_chosen(c.file);
+        settle();
+        ASSERT_EQ(window.events(Side::left)->count(), 2) << "the list stays until a table is clicked";
+        r.messages.clear();
+        r.messages.answer_next(MessageAnswer::Yes);
+        QTest::mouseClick(window.button("delete_all_left"), Qt::LeftButton);
+        settle();
+        ASSERT_FALSE(r.messages.empty());
+        EXPECT_EQ(r.messages.last().text, "The list showed the events of the table Events of " +
+                                              fs::path(file).filename().string() + c.told)
+            << all_told(r.messages);
+        if (c.copy) {
+            EXPECT_EQ(test::surnames(other, "Events").size(), 2u);
+        }
+        EXPECT_EQ(test::surnames(file, "Events").size(), 2u);
+        EXPECT_EQ(window.events(Side::left)->count(), c.listed);
+    }
+}
+
+// Another file chosen on the left of ORGANISE EVENTS, a copy of the active one, with no
+// table clicked: the list still shows the active table's events, and a click on Walker's
+// line and << DELETE EVENT (Yes), MOVE EVENT >> or COPY EVENT >> acts on the copy's Walker,
+// as it would once the copy's table is clicked; the active file keeps its own, and the
+// left list shows the copy's table.
+TEST(EntryEdits, OneEventButtonsAfterAnotherFileIsChosenTakeTheEventOfThatNameThere) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    const struct {
+        const char* button;
+        std::size_t in_copy, in_archive;  // Walkers afterwards
+    } buttons[] = {{"delete_event_left", 0, 0}, {"move_event_right", 0, 1}, {"copy_event_right", 1, 1}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.button);
+        RunningWithPanelEvent r;
+        const std::string file = r.program.events.events_database->path();
+        add_archive_table(file);
+        const std::string copy = (fs::path(file).parent_path() / "Copy.zod.mdb").string();
+        fs::copy_file(file, copy);
+        EventTransferWindow& window = organise_active_table(r);
+        choose_side_table(window, Side::right, file, "Archive");
+        Q_EMIT window.chooser(Side::left).file_chosen("Copy.zod.mdb");
+        settle();
+        ASSERT_EQ(window.events(Side::left)->count(), 1);
+        r.messages.clear();
+        r.messages.answer_next(MessageAnswer::Yes);
+        click_line(window.events(Side::left), 0);
+        QTest::mouseClick(window.button(b.button), Qt::LeftButton);
+        settle();
+        for (const Message& m : r.messages.shown())
+            EXPECT_EQ(m.title, "DELETE SELECTED EVENT ?") << all_told(r.messages);
+        EXPECT_EQ(test::surnames(copy, "Events").size(), b.in_copy);
+        EXPECT_EQ(test::surnames(file, "Archive").size(), b.in_archive);
+        EXPECT_EQ(test::surnames(file, "Events").size(), 1u) << "the active file's own stays";
+        EXPECT_EQ(window.events(Side::left)->count(), static_cast<int>(b.in_copy)) << "the copy's table listed";
+    }
 }
 
 // MOVE EVENT and COPY EVENT take the event the chosen line shows. Another program changes
@@ -385,11 +469,7 @@ TEST(EntryEdits, MoveOrCopyEventTakesOnlyTheEventItsLineShows) {
         SCOPED_TRACE(b.button);
         RunningWithPanelEvent r;
         const std::string file = r.program.events.events_database->path();
-        {
-            auto database = db::Database::open(file);
-            database->create_table(event_table_definition("Archive"));
-            for (const auto& index : event_table_indexes()) database->create_index("Archive", index);
-        }
+        add_archive_table(file);
         EventTransferWindow& window = organise_active_table(r);
         choose_side_table(window, Side::right, file, "Archive");
         ASSERT_EQ(window.events(Side::left)->count(), 1);

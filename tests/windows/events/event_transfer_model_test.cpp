@@ -178,49 +178,34 @@ TEST_F(TransferWindow, WholeTablesTellWhatStayedBehindOrThatNothingChanged) {
     EXPECT_TRUE(lines(Side::left).empty());
 }
 
-// A later opening keeps the sides but lists nothing until a table is chosen: DELETE ALL
-// deletes none of the events it did not show, and shows them.
-TEST_F(TransferWindow, DeleteAllOfALaterOpeningDeletesNothingItDidNotShow) {
+// A later opening keeps the sides but lists nothing until a table is chosen: DELETE ALL,
+// after its question, deletes every event of the remembered table, one another program
+// added since among them.
+TEST_F(TransferWindow, DeleteAllOfALaterOpeningDeletesTheRememberedTable) {
     choose(Side::left, "A.zod.mdb", "Events");
     model.open();
-    model.delete_all(Side::left);
-    EXPECT_EQ(last(), "The list showed no events, so none has been deleted. It now shows what the table holds (3 "
-                      "events): press DELETE ALL again to delete them.");
-    EXPECT_EQ(lines(Side::left), (std::vector<std::string>{"Brown", "Jones", "Smith"}));
+    add_event(*db::Database::open(folder.folder() + "A.zod.mdb"), "Events", "Zed", "X");
     w.messages.clear();
     model.delete_all(Side::left);
-    EXPECT_EQ(w.messages.shown().size(), 1u) << "the question only";
+    ASSERT_EQ(w.messages.shown().size(), 1u) << last();
+    EXPECT_EQ(last(), "Are you sure you want to delete all the events in the left hand table?");
+    EXPECT_TRUE(test::surnames(folder.folder() + "A.zod.mdb", "Events").empty());
     EXPECT_TRUE(lines(Side::left).empty());
 }
 
 // Another file chosen on a side keeps the list of the table read before until a table is
-// chosen. What the list shows is not in that file: a delete or a transfer of its events
-// there takes nothing (not even identical events of a copy of the first file), says
-// which table the list showed, and shows the table the side now names.
-TEST_F(TransferWindow, AListOfAnotherFileIsNotTakenForTheFileChosenSince) {
-    const std::vector<std::string> copy = {"Brown", "Jones", "Smith"};
+// chosen. A one-event button takes the event of the chosen line's name from the file
+// chosen since (C, a copy of A), as it would after a click on the table: A keeps its
+// events. A name that file lacks, or a table it lacks, is told, and nothing changes.
+TEST_F(TransferWindow, OneEventOfAListOfAnotherFileIsTakenByItsNameFromTheFileChosenSince) {
     const struct {
         const char* name;
         std::function<void()> act;
-        const char* told;
-        std::size_t copy_after, right_after;  // events of C and B once done as the list shows them
+        std::size_t copy_after, right_after;  // events of C and B once done
     } cases[] = {
-        {"DELETE ALL", [&] { model.delete_all(Side::left); },
-         "The list showed the events of the table Events of A.zod.mdb, so none has been deleted. It now shows "
-         "the table Events of %C% (3 events): press DELETE ALL again to delete them.",
-         0, 2},
-        {"DELETE EVENT", [&] { model.delete_event(Side::left); },
-         "The list showed the events of the table Events of A.zod.mdb, so nothing has been deleted. It now shows "
-         "the table Events of %C%: choose the event again to delete it.",
-         2, 2},
-        {"MOVE EVENT", [&] { model.move_event(Side::right); },
-         "The list showed the events of the table Events of A.zod.mdb, so nothing has been moved. It now shows "
-         "the table Events of %C%: choose the event again to move it.",
-         2, 3},
-        {"COPY EVENT", [&] { model.copy_event(Side::right); },
-         "The list showed the events of the table Events of A.zod.mdb, so nothing has been copied. It now shows "
-         "the table Events of %C%: choose the event again to copy it.",
-         3, 3},
+        {"DELETE EVENT", [&] { model.delete_event(Side::left); }, 2, 2},
+        {"MOVE EVENT", [&] { model.move_event(Side::right); }, 2, 3},
+        {"COPY EVENT", [&] { model.copy_event(Side::right); }, 3, 3},
     };
     const auto events = [&](const std::string& file) {
         return test::surnames(folder.folder() + file, "Events").size();
@@ -228,38 +213,96 @@ TEST_F(TransferWindow, AListOfAnotherFileIsNotTakenForTheFileChosenSince) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // C: a copy of A; B: two events.
-        const std::string copy_file = "C" + std::to_string(++n) + ".zod.mdb";
-        const std::string right_file = "B" + std::to_string(n) + ".zod.mdb";
-        std::filesystem::copy_file(folder.folder() + "A.zod.mdb", folder.folder() + copy_file);
+        // C: a copy of A; D: a copy of A without Smith; E: a file without the table Events;
+        // B: two events.
+        const std::string id = std::to_string(++n);
+        const std::string copy_file = "C" + id + ".zod.mdb", lacking = "D" + id + ".zod.mdb",
+                          tableless = "E" + id + ".zod.mdb", right_file = "B" + id + ".zod.mdb";
+        for (const std::string& f : {copy_file, lacking})
+            std::filesystem::copy_file(folder.folder() + "A.zod.mdb", folder.folder() + f);
+        {
+            auto d = db::Database::open(folder.folder() + lacking)->open_table("Events");
+            for (d->move_first(); !d->eof(); d->move_next())
+                if (d->get("F_Surname").as_text() == "Smith") d->delete_record();
+        }
+        make_events_database(folder.folder() + tableless, {"Other"}).reset();
         auto b = make_events_database(folder.folder() + right_file, {"Events"});
         for (const char* s : {"Jones", "Young"}) add_event(*b, "Events", s, "X");
         b.reset();
-
         choose(Side::right, right_file.c_str(), "Events");
+
+        for (const auto& [file, told] : {std::pair{lacking, "Error opening source event"},
+                                         std::pair{tableless, "Error opening source table"}}) {
+            choose(Side::left, "A.zod.mdb", "Events");
+            choose_event(Side::left, "Smith");
+            model.choose_database(Side::left, folder.str(), file);
+            w.messages.clear();
+            c.act();
+            EXPECT_EQ(last(), told) << file;
+            EXPECT_EQ(events("A.zod.mdb"), 3u);
+            EXPECT_EQ(events(right_file), 2u);
+        }
+        EXPECT_EQ(events(lacking), 2u);
+
         choose(Side::left, "A.zod.mdb", "Events");
         choose_event(Side::left, "Smith");
         model.choose_database(Side::left, folder.str(), copy_file);
-        ASSERT_EQ(lines(Side::left), copy) << "the list stays until a table is chosen";
+        ASSERT_EQ(lines(Side::left), (std::vector<std::string>{"Brown", "Jones", "Smith"}))
+            << "the list stays until a table is chosen";
         w.messages.clear();
         c.act();
-        std::string told = c.told;
-        told.replace(told.find("%C%"), 3, copy_file);
-        EXPECT_EQ(last(), told);
+        for (const auto& m : w.messages.shown())
+            EXPECT_EQ(m.title, "DELETE SELECTED EVENT ?") << m.text;
         EXPECT_EQ(events("A.zod.mdb"), 3u);
-        EXPECT_EQ(events(copy_file), 3u);
-        EXPECT_EQ(events(right_file), 2u);
-        EXPECT_EQ(lines(Side::left), copy) << "the copy's events";
-        EXPECT_EQ(model.view(Side::left).chosen_event, -1);
-
-        // Chosen again from the list of the file the side names, the event goes.
-        w.messages.clear();
-        choose_event(Side::left, "Smith");
-        c.act();
-        EXPECT_EQ(events("A.zod.mdb"), 3u);
-        EXPECT_EQ(events(copy_file), c.copy_after) << last();
-        EXPECT_EQ(events(right_file), c.right_after) << last();
+        EXPECT_EQ(events(copy_file), c.copy_after);
+        EXPECT_EQ(events(right_file), c.right_after);
+        EXPECT_EQ(lines(Side::left).size(), c.copy_after) << "the side's table of the file chosen, listed";
     }
+}
+
+// DELETE ALL where the list shows the events of another file's table (another file chosen,
+// no table clicked) deletes none, says which table the list showed and what the side
+// names now, and lists it: a copy of the file (C) keeps its events, and a file without
+// the side's table is said to lack it.
+TEST_F(TransferWindow, DeleteAllOfAListOfAnotherFileTakesNothingAndSaysWhatTheSideNamesNow) {
+    std::filesystem::copy_file(folder.folder() + "A.zod.mdb", folder.folder() + "C.zod.mdb");
+    make_events_database(folder.folder() + "Friends of Velmorak.zod.mdb", {"Friends"}).reset();
+    const struct {
+        const char* file;
+        std::vector<std::string> told;
+        std::size_t listed;
+    } cases[] = {
+        {"C.zod.mdb",
+         {"The list showed the events of the table Events of A.zod.mdb, so none has been deleted. It now shows the "
+          "table Events of C.zod.mdb (3 events): press DELETE ALL again to delete them."},
+         3},
+        {"Friends of Velmorak.zod.mdb",
+         {"Error opening table",
+          "The list showed the events of the table Events of A.zod.mdb, so none has been deleted. Friends of "
+          "Velmorak.zod.mdb has no table Events: choose one of its tables."},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        choose(Side::left, "A.zod.mdb", "Events");
+        model.choose_database(Side::left, folder.str(), c.file);
+        w.messages.clear();
+        model.delete_all(Side::left);
+        std::vector<std::string> told;
+        for (const auto& m : w.messages.shown()) told.push_back(m.text);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(test::surnames(folder.folder() + "A.zod.mdb", "Events").size(), 3u);
+        EXPECT_EQ(test::surnames(folder.folder() + "C.zod.mdb", "Events").size(), 3u);
+        EXPECT_EQ(lines(Side::left).size(), c.listed);
+    }
+    // Pressed again, the list being of the side's table: the question, and C is emptied.
+    w.messages.clear();
+    model.choose_database(Side::left, folder.str(), "C.zod.mdb");
+    model.choose_table(Side::left, 0);
+    model.delete_all(Side::left);
+    EXPECT_EQ(last(), "Are you sure you want to delete all the events in the left hand table?");
+    EXPECT_TRUE(test::surnames(folder.folder() + "C.zod.mdb", "Events").empty());
+    EXPECT_EQ(test::surnames(folder.folder() + "A.zod.mdb", "Events").size(), 3u);
 }
 
 TEST_F(TransferWindow, ATableGoesOnlyAfterAYesAndNeverFromTheActiveDatabase) {
