@@ -70,7 +70,9 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
         }
     } done{progress};
     result.removed_working_files = remove_leftovers(data_folder);
-    const std::optional<BackupRecord> earlier = read_backup_record(data_folder);
+    const BackupRecordFile record_file = read_backup_record_file(data_folder);
+    const std::optional<BackupRecord>& earlier = record_file.record;
+    result.backup_record_of_another_form = record_file.of_another_form;
     struct Pending {
         const ReferenceFileRule* rule;
         fs::path file, shipped;
@@ -108,6 +110,13 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
                     upgrade.failure = copy_into_place(shipped, file);
                     upgrade.action = FileUpgrade::Action::Copied;
                 }
+                result.files.push_back(upgrade);
+                continue;
+            }
+            if (const std::string why = why_unreadable(file); !why.empty()) {
+                // Neither damaged nor due as far as anyone can tell: it cannot be read.
+                upgrade.action = FileUpgrade::Action::Failed;
+                upgrade.failure = "it cannot be read: " + why;
                 result.files.push_back(upgrade);
                 continue;
             }
@@ -258,17 +267,17 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
         if (!made.empty() && made == result.earlier_backup_folder) result.earlier_backup_folder.clear();
     }
     const bool copy_fit = !to_back_up.empty() && made.empty();
+    const auto note_earlier_backups = [&result](const BackupResult& b) {
+        result.removed_unfinished.insert(result.removed_unfinished.end(), b.removed.begin(), b.removed.end());
+        result.finished_earlier.insert(result.finished_earlier.end(), b.finished.begin(), b.finished.end());
+        result.unmarked_unfinished.insert(result.unmarked_unfinished.end(), b.unmarked.begin(), b.unmarked.end());
+    };
     std::string failure;
     if (copy_fit || !as_it_is_to_copy.empty()) {
         std::vector<std::string> copying = copy_fit ? to_back_up : std::vector<std::string>{};
         copying.insert(copying.end(), as_it_is_to_copy.begin(), as_it_is_to_copy.end());
         progress.step(copying.front(), "backing up");
         BackupResult backup = back_up_data_files(data_folder, now, {}, {}, copying);
-        const auto note_earlier_backups = [&result](const BackupResult& b) {
-            result.removed_unfinished.insert(result.removed_unfinished.end(), b.removed.begin(), b.removed.end());
-            result.finished_earlier.insert(result.finished_earlier.end(), b.finished.begin(), b.finished.end());
-            result.unmarked_unfinished.insert(result.unmarked_unfinished.end(), b.unmarked.begin(), b.unmarked.end());
-        };
         note_earlier_backups(backup);
         const auto failure_of = [](const BackupResult& b) {
             return (b.failed_file.empty() ? std::string() : b.failed_file + ": ") + b.failure;
@@ -291,6 +300,13 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
             else
                 failure = "no backup copy could be made: " + failure_of(backup);
         }
+    } else if (!made.empty() || !as_it_is.empty()) {
+        // The copies of a folder made earlier serve: what a backup killed part-way left
+        // (the mark of a folder that had just taken its dated name, say) is cleared and
+        // named as a new backup would.
+        BackupResult cleared;
+        clear_earlier_backups(data_folder, cleared);
+        note_earlier_backups(cleared);
     }
     if (failure.empty() && !to_back_up.empty() && !earlier_serves) {
         result.backup_folder = made;
