@@ -33,6 +33,8 @@ constexpr std::string_view kUnfinishedMarkText =
     "\"(unfinished)\" was left by a backup that was stopped part-way; the next backup removes it. Under the dated "
     "name the folder is complete; the next backup removes only this file.\n";
 
+}  // namespace
+
 // Whether a folder name is of the form the backup gives its folders: "backup", the six
 // numbers each after one blank and two blanks before the hour, and " N" for a second
 // folder of the same second.
@@ -40,8 +42,6 @@ bool is_backup_folder_name(std::string_view name) {
     static const std::regex form("backup [0-9]+ [0-9]+ [0-9]+  [0-9]+ [0-9]+ [0-9]+( [0-9]+)?");
     return std::regex_match(name.begin(), name.end(), form);
 }
-
-}  // namespace
 
 bool same_file_content(const fs::path& a, const fs::path& b) {
     std::error_code ec;
@@ -179,6 +179,8 @@ bool holds_data_file_copies_only(const fs::path& folder) {
     return !ec && copies > 0;
 }
 
+}  // namespace
+
 // Clears what earlier backups, killed part-way, left in the data folder, and notes it in
 // `result`: an unfinished folder (not a link) of the name form the backup gives them,
 // holding the mark the backup wrote into it, is removed; the mark left in a folder of the
@@ -213,8 +215,6 @@ void clear_earlier_backups(const fs::path& data_folder, BackupResult& result) {
     }
     std::sort(result.unmarked.begin(), result.unmarked.end());
 }
-
-}  // namespace
 
 std::optional<std::string> read_file_start(const fs::path& path, std::size_t count) { return read_up_to(path, count); }
 

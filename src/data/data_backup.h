@@ -51,6 +51,15 @@ struct BackupResult {
     std::vector<std::string> unmarked;
 };
 
+// Whether a folder name is of the form the backup gives its folders ("backup 2024 3 5  14 7 9",
+// " 2" after it for a second folder of the same second).
+bool is_backup_folder_name(std::string_view name);
+
+// Clears what earlier backups, killed part-way, left in the data folder, and notes it in
+// `result` (removed, leftovers, finished, unmarked): done by every backup before it copies,
+// and by an upgrade that takes the copies of a backup folder made earlier instead.
+void clear_earlier_backups(const std::filesystem::path& data_folder, BackupResult& result);
+
 // Copies one file; raises std::exception (e.g. filesystem_error) on a failure.
 using BackupCopy = std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)>;
 // Writes a file or folder to the disk (fsync); raises std::system_error on a failure.

@@ -117,7 +117,9 @@ public:
     // Opens db_table of the active database; on failure empties db_table.
     void open_events_table();
     // Start-up: the remembered database and table, or the default ones. A remembered
-    // database that is damaged is named, left as it is, and the default one opened; a
+    // database that is damaged, locked by another program or no file is named, left as it
+    // is, and the default one opened (none when that is the file, or is locked or no file
+    // too: the start goes on without an events database); a
     // remembered table that has vanished is said before the table "Events" takes its
     // place.
     void open_events_database_at_start();
@@ -228,6 +230,9 @@ private:
     void show_location_captions();
     bool refuse_unless_plain(std::string_view name);
     void open_default_location();
+    // The start goes on with no events database open: the default one is locked by
+    // another program, or something other than a file stands at its name (told before).
+    void go_on_without_events_database();
     // Tells that the remembered table of the start-up cannot be opened, before the
     // default table takes its place.
     void tell_table_replaced();

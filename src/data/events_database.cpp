@@ -2,11 +2,14 @@
 
 #include "data/event_record.h"
 #include "data/event_store.h"
+#include "data/data_backup.h"
 #include "data/event_store_internal.h"
 #include "data/file_checks.h"
 
 #include "core/legacy_numeric.h"
 #include "core/messages.h"
+#include "platform/db/lock_holder.h"
+#include "platform/db/sqlite_support.h"
 #include "platform/runtime_error.h"
 
 #include <filesystem>
@@ -61,6 +64,47 @@ void report_unusable_database(Messages& messages, const std::string& file, const
     messages.show("VELMORAK", text, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
+// The number of a failure of the start's opening that is neither damage nor a file missing:
+// something other than a file stands at the database's name.
+constexpr int kNotAFile = error_number::could_not_find_file;
+
+// What keeps the start from opening an events database that is there, and is no damage:
+// something other than a file at its name (never opened: a named pipe would hold the start
+// for ever), or a lock another program holds on it. The words of the message, "" for
+// anything else.
+std::string why_not_opened(const std::string& file, const RuntimeError& error) {
+    const std::string path = db::Database::resolve_path(file).value_or(file);
+    if (error.number() == db::detail::record_locked)
+        return "it is locked by " + db::locking_program_text(path) +
+               ", which is writing to it: VELMORAK cannot read it while the other program holds it";
+    if (error.number() != kNotAFile) return {};
+    const std::string other = what_stands_instead_of_a_file(path);
+    return other.empty() ? std::string() : "where it goes stands " + other + ", not a file";
+}
+
+// Tells that the start cannot open an events database for `why` (see why_not_opened),
+// leaves it as it is, and says what the start does instead: opens the default database,
+// or, when that is the file, goes on without one.
+void report_not_opened(Messages& messages, const std::string& file, bool is_default, const std::string& why) {
+    const std::string path = db::Database::resolve_path(file).value_or(file);
+    std::string text = "The events database " + path + " cannot be opened: " + why + ".\n\nIt is left as it is.";
+    text += is_default ? " VELMORAK starts without an events database: make the file free (" +
+                             std::string(why.starts_with("it is locked") ? "end the other program"
+                                                                          : "move what stands there out of the data "
+                                                                            "folder, or rename it") +
+                             "), then start VELMORAK again."
+                       : " The default events database " + std::string(kDefaultEventsDatabase) +
+                             std::string(kEventsFileEnding) + " of the data folder is opened instead.";
+    messages.show("VELMORAK", text, MessageIcon::Exclamation, MessageButtons::Ok);
+}
+
+// Whether two names lead to one file.
+bool lead_to_one_file(const std::string& a, const std::string& b) {
+    const auto x = db::Database::resolve_path(a), y = db::Database::resolve_path(b);
+    std::error_code ec;
+    return x && y && std::filesystem::equivalent(*x, *y, ec);
+}
+
 [[noreturn]] void invalid_bookmark() {
     throw RuntimeError(error_number::invalid_bookmark, "Not a valid bookmark.");
 }
@@ -100,6 +144,9 @@ std::shared_ptr<db::Database> open_checked(const std::string& file, const std::o
 // as a check last found it sound; a clean check is recorded.
 std::shared_ptr<db::Database> open_checked_when_changed(const std::string& file, const std::string& data_folder) {
     const std::string path = db::Database::resolve_path(file).value_or(file);
+    // What is not a file is never opened nor checked: named by the caller.
+    if (const std::string other = what_stands_instead_of_a_file(path); !other.empty())
+        throw RuntimeError(error_number::could_not_find_file, "Could not find file '" + path + "'.");
     const FileChecks checks{data_folder};
     const std::optional<db::LastSeen> last_seen = checks.last_seen(path);
     std::shared_ptr<db::Database> database;
@@ -318,6 +365,16 @@ void EventStore::open_default_location() {
     show_location_captions();
 }
 
+void EventStore::go_on_without_events_database() {
+    location_.events_recordset.reset();
+    location_.recordset_database.reset();
+    location_.events_database.reset();
+    location_.db_name.clear();
+    location_.db_table.clear();
+    hooks_.show_events_database_caption("");
+    hooks_.show_events_table_caption("");
+}
+
 void EventStore::tell_table_replaced() {
     std::string why;
     try {
@@ -336,6 +393,10 @@ void EventStore::tell_table_replaced() {
 void EventStore::open_events_database_at_start() {
     const auto remembered_path = options_.db_path();
     location_.db_path = remembered_path ? *remembered_path : app_folder_ + kFolderSeparator;
+    const std::string default_file =
+        app_folder_ + kFolderSeparator + std::string(kDefaultEventsDatabase) + std::string(kEventsFileEnding);
+    // The remembered file the start could not open for a lock or for what stands there.
+    std::string told_not_opened;
 
     bool remembered_table_open = false;
     try {
@@ -352,10 +413,13 @@ void EventStore::open_events_database_at_start() {
                 location_.events_database = open_checked_when_changed(file, app_folder_);
                 tell_journal_set_aside(*location_.events_database);
             } catch (const RuntimeError& error) {
-                report_unusable_database(messages_, file,
-                                         app_folder_ + kFolderSeparator + std::string(kDefaultEventsDatabase) +
-                                             std::string(kEventsFileEnding),
-                                         error);
+                const std::string why = why_not_opened(file, error);
+                if (why.empty()) {
+                    report_unusable_database(messages_, file, default_file, error);
+                } else {
+                    report_not_opened(messages_, file, lead_to_one_file(file, default_file), why);
+                    told_not_opened = file;
+                }
                 throw;
             }
         }
@@ -382,8 +446,21 @@ void EventStore::open_events_database_at_start() {
         throw;
     } catch (const std::exception&) {
         if (!remembered_table_open) {
-            // The remembered database cannot be used: the default one in the data folder.
-            open_default_location();
+            // The remembered database cannot be used: the default one in the data folder,
+            // unless it is that file, or another program holds it, or it is no file: the
+            // start then goes on without one.
+            const bool told = !told_not_opened.empty() && lead_to_one_file(told_not_opened, default_file);
+            std::string why;
+            if (!told) {
+                try {
+                    open_default_location();
+                } catch (const RuntimeError& error) {
+                    why = why_not_opened(default_file, error);
+                    if (why.empty()) throw;
+                    report_not_opened(messages_, default_file, true, why);
+                }
+            }
+            if (told || !why.empty()) go_on_without_events_database();
         } else {
             // The remembered table cannot be opened: said, then the table "Events" of
             // this database (made, empty, when it is not there).

@@ -207,7 +207,7 @@ std::string require_reference_file(Messages& messages, std::string_view data_fol
     // A link that leads nowhere is found by its name; anything but a file is in the way.
     const std::string other = what_stands_instead_of_a_file(found.value_or(path));
     if (!other.empty())
-        end_with(messages, kMissingDatabaseTitle, in_the_way_text(file_name, data_folder, other));
+        end_with(messages, kDatabaseNotAFileTitle, in_the_way_text(file_name, data_folder, other));
     if (!found) end_with(messages, kMissingDatabaseTitle, missing_database_text(file_name, data_folder));
     return path;
 }
@@ -260,12 +260,22 @@ void upgrade_reference_databases(Messages& messages, const std::filesystem::path
     if (!upgrade.anything_to_say()) return;
     long done = 0, failed = 0, damaged = 0;
     for (const FileUpgrade& file : upgrade.files) {
-        if (file.damaged_only())
+        // A damaged delivered file replaced by the delivered one was damage, not an upgrade.
+        if (file.damaged_only() || (file.action == FileUpgrade::Action::Replaced && !file.damage.empty()))
             ++damaged;
         else if (file.failed())
             ++failed;
         else if (file.action != FileUpgrade::Action::Current)
             ++done;
+    }
+    if (done + failed + damaged == 0) {
+        // No file changed: only what an earlier upgrade or backup left was cleared or found.
+        messages.show(std::string(kReferenceFolderTitle),
+                      "Every data file of this folder is up to date.\n\n" + upgrade.summary(),
+                      upgrade.backup_record_of_another_form || !upgrade.unmarked_unfinished.empty()
+                          ? MessageIcon::Exclamation
+                          : MessageIcon::Information);
+        return;
     }
     if (failed == 0 && damaged > 0) {
         // It needed no upgrade: said as damaged, not as a failed upgrade.

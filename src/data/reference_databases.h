@@ -66,8 +66,12 @@ void upgrade_reference_databases(Messages& messages, const std::filesystem::path
 inline constexpr std::string_view kReferenceUpgradeTitle = "VELMORAK - DATA FILES UPGRADED";
 inline constexpr std::string_view kReferenceNotUpgradedTitle = "VELMORAK - DATA FILES NOT UPGRADED";
 inline constexpr std::string_view kReferencePartlyUpgradedTitle = "VELMORAK - SOME DATA FILES NOT UPGRADED";
-// A damaged file that was not due an upgrade, and no file that failed one.
+// A damaged file that was not due an upgrade or was replaced by the delivered one, and no
+// file that failed an upgrade.
 inline constexpr std::string_view kReferenceDamagedTitle = "VELMORAK - DAMAGED DATA FILES";
+// Every file current: only what an upgrade or backup stopped part-way left was cleared or
+// found, or a file of the backup record's name is not the record.
+inline constexpr std::string_view kReferenceFolderTitle = "VELMORAK - DATA FOLDER";
 
 // The data folder file path of a reference database.
 std::string data_file_path(std::string_view data_folder, std::string_view file_name);
@@ -114,6 +118,8 @@ std::string require_reference_file(Messages& messages, std::string_view data_fol
 std::string missing_database_text(std::string_view file_name, std::string_view data_folder);
 std::string in_the_way_text(std::string_view file_name, std::string_view data_folder, std::string_view what);
 inline constexpr std::string_view kMissingDatabaseTitle = "VELMORAK - DATABASE MISSING";
+// Something other than a file stands at the database's name.
+inline constexpr std::string_view kDatabaseNotAFileTitle = "VELMORAK - DATABASE CANNOT BE OPENED";
 
 // What the start-up found of a damaged reference database: what is wrong, and for a file
 // users edit the backup folder holding a copy of it as it is (or why none could be made),

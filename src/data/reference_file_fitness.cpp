@@ -42,6 +42,18 @@ long format_of(sqlite3* db, std::string_view format_table) {
 
 }  // namespace
 
+// Why a file cannot be read, in the system's words ("permission denied"); "" when it can.
+std::string why_unreadable(const fs::path& file) {
+    const int fd = open_file_for_reading(file);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    std::string why = std::error_code(errno, std::generic_category()).message();
+    if (!why.empty()) why.front() = lower_char(why.front());
+    return why;
+}
+
 // Why a file is no whole database by its size alone: empty, every byte zero, shorter than
 // its header, or shorter than the pages its header counts (SQLite would take an empty file
 // for an empty database, and so one of another kind). "" otherwise, also for a file that
@@ -53,7 +65,10 @@ std::string size_fault(const fs::path& file) {
     if (size == 0) return "it is empty";
     // The header, read as the file's own start (none when it cannot be read); the rest of
     // the file is read only when every byte of the header is zero.
-    const std::string start = read_file_start(file, 100).value_or("");
+    // A file that cannot be read is said so, never taken for one cut short.
+    const std::optional<std::string> read = read_file_start(file, 100);
+    if (!read) return "it cannot be read (" + why_unreadable(file) + ")";
+    const std::string& start = *read;
     if (std::all_of(start.begin(), start.end(), [](char c) { return c == 0; }) && holds_nothing(file))
         return "every byte of it is zero";
     std::array<unsigned char, 100> header{};

@@ -74,7 +74,9 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
         }
     } done{progress};
     result.removed_working_files = remove_leftovers(data_folder);
-    const std::optional<BackupRecord> earlier = read_backup_record(data_folder);
+    const BackupRecordFile record_file = read_backup_record_file(data_folder);
+    const std::optional<BackupRecord>& earlier = record_file.record;
+    result.backup_record_of_another_form = record_file.of_another_form;
     struct Pending {
         const ReferenceFileRule* rule;
         fs::path file, shipped;
@@ -112,6 +114,13 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
                     upgrade.failure = copy_into_place(shipped, file);
                     upgrade.action = FileUpgrade::Action::Copied;
                 }
+                result.files.push_back(upgrade);
+                continue;
+            }
+            if (const std::string why = why_unreadable(file); !why.empty()) {
+                // Neither damaged nor due as far as anyone can tell: it cannot be read.
+                upgrade.action = FileUpgrade::Action::Failed;
+                upgrade.failure = "it cannot be read: " + why;
                 result.files.push_back(upgrade);
                 continue;
             }
@@ -262,6 +271,11 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
         if (!made.empty() && made == result.earlier_backup_folder) result.earlier_backup_folder.clear();
     }
     const bool copy_fit = !to_back_up.empty() && made.empty();
+    const auto note_earlier_backups = [&result](const BackupResult& b) {
+        result.removed_unfinished.insert(result.removed_unfinished.end(), b.removed.begin(), b.removed.end());
+        result.finished_earlier.insert(result.finished_earlier.end(), b.finished.begin(), b.finished.end());
+        result.unmarked_unfinished.insert(result.unmarked_unfinished.end(), b.unmarked.begin(), b.unmarked.end());
+    };
     std::string failure;
     if (copy_fit || !as_it_is_to_copy.empty()) {
         std::vector<std::string> copying = copy_fit ? to_back_up : std::vector<std::string>{};
@@ -270,11 +284,6 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
         // The files were checked already (their fitness), and what the check of each copy
         // would name is not asked for.
         BackupResult backup = back_up_data_files(data_folder, now, {}, {}, copying, false);
-        const auto note_earlier_backups = [&result](const BackupResult& b) {
-            result.removed_unfinished.insert(result.removed_unfinished.end(), b.removed.begin(), b.removed.end());
-            result.finished_earlier.insert(result.finished_earlier.end(), b.finished.begin(), b.finished.end());
-            result.unmarked_unfinished.insert(result.unmarked_unfinished.end(), b.unmarked.begin(), b.unmarked.end());
-        };
         note_earlier_backups(backup);
         const auto failure_of = [](const BackupResult& b) {
             return (b.failed_file.empty() ? std::string() : b.failed_file + ": ") + b.failure;
@@ -297,6 +306,13 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
             else
                 failure = "no backup copy could be made: " + failure_of(backup);
         }
+    } else if (!made.empty() || !as_it_is.empty()) {
+        // The copies of a folder made earlier serve: what a backup killed part-way left
+        // (the mark of a folder that had just taken its dated name, say) is cleared and
+        // named as a new backup would.
+        BackupResult cleared;
+        clear_earlier_backups(data_folder, cleared);
+        note_earlier_backups(cleared);
     }
     if (failure.empty() && !to_back_up.empty() && !earlier_serves) {
         result.backup_folder = made;

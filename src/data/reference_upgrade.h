@@ -113,6 +113,10 @@ struct FolderUpgrade {
     std::vector<std::string> unmarked_unfinished;
     // The working files of an earlier upgrade that ended part-way, removed.
     std::vector<std::string> removed_working_files;
+    // A file of the backup record's name that is not of the record's form (a user's text,
+    // other bytes): never taken for the record nor removed, it is named; while it stands
+    // there no record can be written, so no file users edit is upgraded.
+    bool backup_record_of_another_form = false;
 
     // True when a file was copied, replaced, upgraded, or could not be.
     bool anything_to_say() const;

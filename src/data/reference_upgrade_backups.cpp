@@ -174,30 +174,69 @@ std::string file_stamp(const fs::path& file) {
     return std::to_string(size) + " " + std::to_string(time.time_since_epoch().count());
 }
 
-std::optional<BackupRecord> read_backup_record(const fs::path& data_folder) {
-    // Read only from a file: what else stands at its name counts as no record.
-    const std::optional<std::string> text = read_whole_file(data_folder / kBackupRecord);
-    if (!text) return std::nullopt;
+namespace {
+
+// The stamp of a file as file_stamp writes it: its size and time of change, or "" where
+// they could not be read.
+bool of_a_stamps_form(std::string_view stamp) {
+    if (stamp.empty()) return true;
+    const std::size_t blank = stamp.find(' ');
+    if (blank == std::string_view::npos) return false;
+    const auto digits = [](std::string_view text, bool sign) {
+        if (sign && !text.empty() && text.front() == '-') text.remove_prefix(1);
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return digits(stamp.substr(0, blank), false) && digits(stamp.substr(blank + 1), true);
+}
+
+// The record as write_backup_record writes it, read from its text; nullopt for a text of
+// any other form (a user's file of that name, random bytes, a record cut short): the
+// backup folder's name on the first line, then one line per file copied, its name, a tab
+// and its stamp, each line ended.
+std::optional<BackupRecord> parse_backup_record(const std::string& text) {
+    if (text.empty() || text.back() != '\n') return std::nullopt;
     BackupRecord record;
-    std::istringstream in(*text);
+    std::istringstream in(text);
     std::string line;
-    bool first = true;
-    while (std::getline(in, line)) {
-        while (!line.empty() && line.back() == '\r') line.pop_back();
+    for (bool first = true; std::getline(in, line); first = false) {
         if (first) {
+            if (!is_backup_folder_name(line)) return std::nullopt;
             record.folder = line;
-            first = false;
             continue;
         }
         const std::size_t tab = line.find('\t');
-        if (tab != std::string::npos) record.files[line.substr(0, tab)] = line.substr(tab + 1);
+        if (tab == 0 || tab == std::string::npos || line.find('\t', tab + 1) != std::string::npos ||
+            !of_a_stamps_form(std::string_view(line).substr(tab + 1)))
+            return std::nullopt;
+        record.files[line.substr(0, tab)] = line.substr(tab + 1);
     }
     if (record.folder.empty()) return std::nullopt;
     return record;
 }
 
+}  // namespace
+
+BackupRecordFile read_backup_record_file(const fs::path& data_folder) {
+    // Read only from a file: what else stands at its name counts as no record, and is
+    // named by the start (tell_what_stands_in_place_of_own_files).
+    BackupRecordFile found;
+    const std::optional<std::string> text = read_whole_file(data_folder / kBackupRecord);
+    if (!text) return found;
+    found.record = parse_backup_record(*text);
+    found.of_another_form = !found.record.has_value();
+    return found;
+}
+
+std::optional<BackupRecord> read_backup_record(const fs::path& data_folder) {
+    return read_backup_record_file(data_folder).record;
+}
+
 void write_backup_record(const fs::path& data_folder, const BackupRecord& record) {
     const fs::path path = data_folder / kBackupRecord;
+    // A file of that name holding anything but a record of the upgrade's is the user's:
+    // never written over.
+    if (read_backup_record_file(data_folder).of_another_form)
+        throw std::runtime_error(std::string(kBackupRecordOfAnotherForm));
     std::string text = record.folder + "\n";
     for (const auto& [name, stamp] : record.files) text += name + "\t" + stamp + "\n";
     replace_file_whole(path, working_name(path, "copying"), text);
@@ -206,7 +245,8 @@ void write_backup_record(const fs::path& data_folder, const BackupRecord& record
 void remove_backup_record(const fs::path& data_folder) {
     std::error_code ec;
     const fs::path record = data_folder / kBackupRecord;
-    if (!fs::is_regular_file(fs::symlink_status(record, ec))) return;  // none, or not the program's
+    // Only the record as the upgrade writes it: a file of another form there is the user's.
+    if (!read_backup_record(data_folder)) return;
     if (fs::remove(record, ec)) {
         try {
             sync_to_disk(data_folder);

@@ -162,6 +162,9 @@ struct ProgressTracker {
 
 // ---- The file's fitness (reference_file_fitness.cpp) ------------------------------------
 
+// Why a file cannot be read, in the system's words ("permission denied"); "" when it can.
+std::string why_unreadable(const std::filesystem::path& file);
+
 // Why a file is no whole database by its size alone: empty, shorter than its header, or
 // shorter than the pages its header counts. "" otherwise.
 std::string size_fault(const std::filesystem::path& file);
@@ -218,6 +221,16 @@ struct BackupRecord {
     std::map<std::string, std::string> files;  // name -> its size and time of change when copied
 };
 std::string file_stamp(const std::filesystem::path& file);
+// What stands at the record's name: the record (of the form write_backup_record writes, and
+// nothing else), or a file of another form, which is the user's: never taken for the
+// record, written over or removed, and named.
+struct BackupRecordFile {
+    std::optional<BackupRecord> record;
+    bool of_another_form = false;
+};
+inline constexpr std::string_view kBackupRecordOfAnotherForm =
+    "a file that is not VELMORAK's record stands at its name, \"upgrade backup.txt\"";
+BackupRecordFile read_backup_record_file(const std::filesystem::path& data_folder);
 std::optional<BackupRecord> read_backup_record(const std::filesystem::path& data_folder);
 void write_backup_record(const std::filesystem::path& data_folder, const BackupRecord& record);
 void remove_backup_record(const std::filesystem::path& data_folder);

@@ -6,8 +6,13 @@
 #include "runtime_error_fixture.h"
 #include "core/legacy_numeric.h"
 #include "platform/runtime_error.h"
+#include "support/other_process.h"
+#include "support/time_limit.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -185,6 +190,107 @@ TEST(EventsStartUp, ADamagedRememberedDatabaseIsNamedAndLeftAsItIs) {
     }
 }
 
+
+// Another program holding an events database locked (a write lock on the whole file, as a
+// program writing it holds) keeps the start from reading it, never from starting: the
+// start names the file and the program, leaves the file as it is, and goes on with the
+// default database, or without one when the default is the file locked.
+TEST(EventsStartUp, AnEventsDatabaseLockedByAnotherProgramIsNamedAndTheStartGoesOn) {
+    TempFolder data;
+    TempFolder elsewhere;
+    const std::string mine = elsewhere.folder() + "Mine.zod.mdb";
+    test::make_events_database(mine, {"Events"})->close();
+    const std::string default_file = data.folder() + "Velmorak.zod.mdb";
+    test::make_events_database(default_file, {"Events"})->close();
+    const auto held_by_another_program = [](const std::string& file) {
+        return std::make_unique<test::OtherProcess>([file] {
+            const int fd = ::open(file.c_str(), O_RDWR);
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            if (fd < 0 || ::fcntl(fd, F_SETLK, &whole) != 0) throw std::runtime_error("no lock");
+        });
+    };
+    const auto program_of = [](pid_t pid) {
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        return name;
+    };
+    for (const bool remembered_is_default : {false, true}) {
+        SCOPED_TRACE(remembered_is_default ? "the default database locked" : "a remembered database locked");
+        const std::string locked = remembered_is_default ? default_file : mine;
+        const std::string bytes = bytes_of(locked);
+        const auto other = held_by_another_program(locked);
+        EventWorld world(data.str());
+        world.options.path = remembered_is_default ? data.folder() : elsewhere.folder();
+        world.options.name = remembered_is_default ? "Velmorak.zod.mdb" : "Mine.zod.mdb";
+        world.options.table = "Events";
+        EXPECT_EQ(error_of([&] { world.store.open_events_database_at_start(); }), 0);
+        ASSERT_EQ(world.messages.shown().size(), 1u);
+        const std::string said = world.messages.last().text;
+        EXPECT_NE(said.find("The events database " + locked + " cannot be opened: it is locked by another program (" +
+                            program_of(other->pid()) + ", process " + std::to_string(other->pid()) + ")"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
+        if (remembered_is_default) {
+            EXPECT_NE(said.find("VELMORAK starts without an events database"), std::string::npos) << said;
+            EXPECT_FALSE(world.location.events_database);
+            EXPECT_EQ(world.hooks.ac_db, "");
+        } else {
+            EXPECT_NE(said.find("is opened instead"), std::string::npos) << said;
+            EXPECT_EQ(world.location.db_name, "VELMORAK.ZOD.MDB");
+            ASSERT_TRUE(world.location.events_recordset);
+        }
+        other->kill();
+        EXPECT_EQ(bytes_of(locked), bytes) << "left as it is";
+    }
+}
+
+// A folder, a named pipe or a link to a folder where an events database goes is never
+// opened (a named pipe would hold the start for ever) and is left as it is: the start
+// names what stands there and goes on with the default database, or without one when it
+// stands at the default database's name.
+TEST(EventsStartUp, WhatStandsWhereAnEventsDatabaseGoesIsNamedAndTheStartGoesOn) {
+    const std::vector<std::pair<const char*, std::function<void(const std::string&, const std::string&)>>> things = {
+        {"a folder", [](const std::string& path, const std::string&) { fs::create_directory(path); }},
+        {"a named pipe", [](const std::string& path, const std::string&) { ::mkfifo(path.c_str(), 0644); }},
+        {"a folder",  // a link to one
+         [](const std::string& path, const std::string& beside) {
+             fs::create_directory(beside + "linked folder");
+             fs::create_symlink(beside + "linked folder", path);
+         }}};
+    for (const bool at_the_default : {true, false}) {
+        for (const auto& [what, make] : things) {
+            SCOPED_TRACE(std::string(what) + (at_the_default ? " at the default's name" : " at a remembered name"));
+            TempFolder data;
+            TempFolder elsewhere;
+            const std::string path = (at_the_default ? data.folder() + "Velmorak.zod.mdb" : elsewhere.folder() + "Mine.zod.mdb");
+            make(path, elsewhere.folder());
+            const auto start = [&] {
+                EventWorld world(data.str());
+                world.options.path = at_the_default ? data.folder() : elsewhere.folder();
+                world.options.name = at_the_default ? "VELMORAK.ZOD.MDB" : "Mine.zod.mdb";
+                world.options.table = "Events";
+                const int error = error_of([&] { world.store.open_events_database_at_start(); });
+                return std::make_pair(error, world.messages.shown());
+            };
+            ASSERT_TRUE(test::done_within(std::chrono::seconds(20), [&] { start(); })) << "waited on what stands there";
+            const auto [error, shown] = start();
+            EXPECT_EQ(error, 0);
+            ASSERT_EQ(shown.size(), 1u);
+            const std::string said = shown.front().text;
+            EXPECT_NE(said.find("cannot be opened: where it goes stands " + std::string(what) + ", not a file"),
+                      std::string::npos)
+                << said;
+            EXPECT_EQ(said.find("Could not find file"), std::string::npos) << said;
+            EXPECT_EQ(said.find(at_the_default ? "is opened instead" : "starts without"), std::string::npos) << said;
+            EXPECT_NE(fs::symlink_status(path).type(), fs::file_type::regular) << "left";
+            EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << "left";
+        }
+    }
+}
 
 // Byte-flipped copies of an events database of 300 events (seeded): each either opens
 // with every event there, or is said to be damaged, left byte for byte as it was, and

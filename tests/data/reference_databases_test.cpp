@@ -253,7 +253,7 @@ TEST(OpenReferenceDatabases, SomethingOtherThanAFileWhereADatabaseGoesIsNamedAnd
             const RecordingMessages messages = opened();
             ASSERT_EQ(messages.shown().size(), 1u);
             const Message& m = messages.last();
-            EXPECT_EQ(m.title, kMissingDatabaseTitle);
+            EXPECT_EQ(m.title, kDatabaseNotAFileTitle);
             EXPECT_NE(m.text.find(std::string("stands ") + what + ", not a file"), std::string::npos) << m.text;
             EXPECT_NE(m.text.find("VELMORAK leaves it as it is"), std::string::npos) << m.text;
             EXPECT_EQ(m.text.find("Could not find file"), std::string::npos) << m.text;

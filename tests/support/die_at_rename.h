@@ -1,8 +1,8 @@
 #pragma once
 // A kill at an exact point no sync reaches: a forked child that calls die_at_first_rename
-// is ended by the system (SIGSYS) as it asks to rename a file or folder, before the
-// rename is made, as a kill between the steps before the rename and the rename would end
-// it. Made with a seccomp filter, which needs no privileges once the process gives up
+// (die_at_first_removal) is ended by the system (SIGSYS) as it asks to rename (remove) a
+// file or folder, before the call is made, as a kill between the steps before it and the
+// call would end it. Made with a seccomp filter, which needs no privileges once the process gives up
 // gaining any.
 
 #include <cstddef>
@@ -15,9 +15,10 @@
 
 namespace velmorak::test {
 
-// False where the system or the machine's architecture offers no such filter (the test
-// then skips); the process is ended at its next rename otherwise.
-inline bool die_at_first_rename() {
+// Ends the process (SIGSYS) at its next call of one of `calls` (system call numbers; -1
+// for one the architecture lacks), before the call is made. False where the system or the
+// machine's architecture offers no such filter (the test then skips).
+inline bool die_at_first_call_of(long call, long other = -1, long third = -1) {
 #if defined(__x86_64__)
     constexpr unsigned kArchitecture = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
@@ -25,24 +26,39 @@ inline bool die_at_first_rename() {
 #else
     return false;
 #endif
-#ifndef __NR_rename
-    constexpr long kRename = -1;  // renameat and renameat2 only
-#else
-    constexpr long kRename = __NR_rename;
-#endif
     sock_filter filter[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArchitecture, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(kRename), 3, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat, 2, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), 3, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(other), 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(third), 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
     };
     sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// The process is ended at its next rename of a file or folder.
+inline bool die_at_first_rename() {
+#ifndef __NR_rename
+    constexpr long kRename = -1;  // renameat and renameat2 only
+#else
+    constexpr long kRename = __NR_rename;
+#endif
+    return die_at_first_call_of(kRename, __NR_renameat, __NR_renameat2);
+}
+
+// The process is ended at its next removal of a file or folder.
+inline bool die_at_first_removal() {
+#ifndef __NR_unlink
+    constexpr long kUnlink = -1, kRmdir = -1;  // unlinkat only
+#else
+    constexpr long kUnlink = __NR_unlink, kRmdir = __NR_rmdir;
+#endif
+    return die_at_first_call_of(kUnlink, kRmdir, __NR_unlinkat);
 }
 
 }  // namespace velmorak::test

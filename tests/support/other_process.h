@@ -48,6 +48,9 @@ public:
     OtherProcess(const OtherProcess&) = delete;
     OtherProcess& operator=(const OtherProcess&) = delete;
 
+    // Its process id (-1 once it has ended).
+    pid_t pid() const { return pid_; }
+
     // Ends it as a crash would: nothing of its own runs.
     void kill() {
         if (pid_ <= 0) return;

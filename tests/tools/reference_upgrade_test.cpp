@@ -7,11 +7,13 @@
 #include "data/reference_fixtures.h"
 #include "data/reference_upgrade.h"
 #include "data/data_backup.h"
+#include "support/child_text.h"
 #include "support/die_at_rename.h"
 #include "support/fault_vfs.h"
 #include "support/file_size_limit.h"
 #include "support/small_disk.h"
 #include "support/time_limit.h"
+#include "support/without_file_privileges.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -1003,7 +1005,7 @@ TEST_F(DataFolderUpgrade, WhatStandsWhereAFileGoesIsNeverOpenedAndIsNamed) {
     const RecordingMessages told = start();
     ASSERT_EQ(told.shown().size(), 2u) << told.shown().front().text;
     for (const auto& [shown, what] : {std::pair{told.shown()[0], "a folder"}, std::pair{told.shown()[1], "a named pipe"}}) {
-        EXPECT_EQ(shown.title, kMissingDatabaseTitle);
+        EXPECT_EQ(shown.title, kDatabaseNotAFileTitle);
         EXPECT_NE(shown.text.find(std::string("stands ") + what + ", not a file"), std::string::npos) << shown.text;
         EXPECT_EQ(shown.text.find("not upgraded"), std::string::npos) << shown.text;
     }
@@ -1021,6 +1023,157 @@ TEST_F(DataFolderUpgrade, TwoDamagedFilesAreToldAsSome) {
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.last().title, kReferenceDamagedTitle);
     EXPECT_TRUE(messages.last().text.starts_with("Some data files of this folder are damaged:")) << messages.last().text;
+}
+
+// A file of the backup record's name is the upgrade's record only where it has the
+// record's form: a user's text, other bytes or a list of another form is never taken for
+// it, written over or removed; it is named, and the files users edit wait for their
+// upgrade (no record of their copies can be kept). Once it is moved aside they are upgraded.
+TEST_F(DataFolderUpgrade, AFileOfTheRecordsNameOfAnotherFormIsNamedAndLeftAsItIs) {
+    edit_as_the_user();
+    const std::vector<std::pair<const char*, std::string>> others = {
+        {"a user's text", "My notes on the upgrade\nto read again\n"},
+        {"other bytes", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+        {"a list of another form", "backup of my charts\nstars.mdb\t1234 5678\n"},
+        {"a record's first line alone, not ended", "backup 2026 12 14  6 30 5"}};
+    const std::string record = data + "/upgrade backup.txt";
+    const std::string stars_before = bytes_of(data + "/stars.mdb");
+    for (const auto& [what, bytes] : others) {
+        SCOPED_TRACE(what);
+        std::ofstream(record, std::ios::binary | std::ios::trunc) << bytes;
+        RecordingMessages messages;
+        upgrade_reference_databases(messages, data, shipped);
+        EXPECT_EQ(bytes_of(record), bytes) << "left as it is";
+        ASSERT_EQ(messages.shown().size(), 1u);
+        const std::string said = messages.last().text;
+        EXPECT_NE(said.find("\"upgrade backup.txt\" in the data folder is not the record VELMORAK keeps of an "
+                            "upgrade's backup; it is left as it is."),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("stars.mdb: not upgraded ("), std::string::npos) << said;
+        EXPECT_EQ(said.find("stopped part-way"), std::string::npos) << said;
+        EXPECT_TRUE(bytes_of(data + "/stars.mdb") == stars_before);
+    }
+    fs::remove(record);
+    RecordingMessages messages;
+    upgrade_reference_databases(messages, data, shipped);
+    EXPECT_EQ(messages.last().title, kReferenceUpgradeTitle) << messages.last().text;
+    EXPECT_FALSE(fs::exists(record)) << "the record goes once the upgrade has ended";
+    // With every file current, the file is named under a title that says nothing was upgraded.
+    std::ofstream(record) << "My notes\n";
+    upgrade_reference_databases(messages, data, shipped);
+    EXPECT_EQ(messages.last().title, kReferenceFolderTitle) << messages.last().text;
+    EXPECT_EQ(bytes_of(record), "My notes\n");
+}
+
+// Links named as the upgrade's working files, leading to database files, are the user's:
+// neither they nor the files they lead to are removed, and they are not named as removed.
+TEST_F(DataFolderUpgrade, ALinkNamedAsAWorkingFileIsLeftWithTheFileItLeadsTo) {
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string mine = folder.file("mine.mdb");
+    fs::copy_file(shipped + "/stars.mdb", mine);
+    std::ofstream(folder.file("journal")) << kJournal;
+    const std::vector<std::pair<std::string, std::string>> links = {
+        {"place.mdb.upgrading", data + "/place.mdb"},
+        {"stars.mdb.upgrading-" + std::to_string(ended), mine},
+        {"stars.mdb.upgrading-" + std::to_string(ended) + "-journal", folder.file("journal")},
+        {"upgrade backup.txt.copying-" + std::to_string(ended), folder.file("journal")}};
+    for (const auto& [name, to] : links) fs::create_symlink(to, data + "/" + name);
+    const std::string place = bytes_of(data + "/place.mdb"), copy = bytes_of(mine);
+    const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
+    for (const auto& [name, to] : links) {
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(data + "/" + name))) << name;
+        EXPECT_EQ(upgrade.summary().find(name), std::string::npos) << upgrade.summary();
+    }
+    EXPECT_TRUE(bytes_of(mine) == copy);
+    EXPECT_EQ(bytes_of(folder.file("journal")), kJournal);
+    EXPECT_TRUE(upgrade.removed_working_files.empty());
+    EXPECT_NE(bytes_of(data + "/place.mdb"), "") << place.size();
+}
+
+// The title says what happened: a damaged delivered file replaced is damage, and a start
+// that only cleared what a stopped upgrade left upgraded nothing.
+TEST_F(DataFolderUpgrade, ADamagedDeliveredFileOrWorkingFilesClearedAreNeverToldAsAnUpgrade) {
+    sql(shipped + "/outer3.mdb", "CREATE TABLE planets (day_number REAL, x REAL);"
+                                 "INSERT INTO planets VALUES (625000.5, 1.5), (625100.5, 1.6);"
+                                 "PRAGMA user_version = 1;");
+    upgrade_data_folder(data, shipped, kNow, false);
+    std::ofstream(data + "/outer3.mdb", std::ios::trunc) << "planets\n";
+    RecordingMessages messages;
+    upgrade_reference_databases(messages, data, shipped);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.last().title, kReferenceDamagedTitle);
+    EXPECT_TRUE(messages.last().text.starts_with("A data file of this folder is damaged:")) << messages.last().text;
+    EXPECT_NE(messages.last().text.find("replaced by the delivered file"), std::string::npos) << messages.last().text;
+    EXPECT_EQ(messages.last().text.find("brought up"), std::string::npos) << messages.last().text;
+
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    std::ofstream(data + "/stars.mdb.upgrading-" + std::to_string(ended), std::ios::binary) << kPartOfACopy;
+    upgrade_reference_databases(messages, data, shipped);
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.last().title, kReferenceFolderTitle);
+    EXPECT_EQ(messages.last().text.find("brought up"), std::string::npos) << messages.last().text;
+    EXPECT_NE(messages.last().text.find("Every data file of this folder is up to date."), std::string::npos);
+    EXPECT_NE(messages.last().text.find("\"stars.mdb.upgrading-" + std::to_string(ended) + "\""), std::string::npos)
+        << messages.last().text;
+}
+
+// A start killed once its backup folder has taken its dated name, before the mark of a
+// backup under way is removed from it: the next start takes that folder's copies, removes
+// the mark and says so.
+TEST_F(DataFolderUpgrade, AStartKilledAsItsBackupEndsLeavesNoMarkAfterTheNextStart) {
+    edit_as_the_user();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (!test::die_at_first_removal()) ::_exit(3);
+        upgrade_data_folder(data, shipped, kNow, false);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) GTEST_SKIP() << "this system offers no system-call filter";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << "killed at the mark's removal";
+    const std::string dated = data + "/backup 2026 12 14  6 30 5";
+    ASSERT_TRUE(fs::exists(dated + "/.velmorak backup under way"));
+
+    RecordingMessages messages;
+    upgrade_reference_databases(messages, data, shipped);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    const std::string said = messages.last().text;
+    EXPECT_FALSE(fs::exists(dated + "/.velmorak backup under way")) << said;
+    EXPECT_NE(said.find("The backup folder \"backup 2026 12 14  6 30 5\" of an earlier backup that was stopped as it "
+                        "ended holds every copy; it is kept."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(backup_folders(data), 1u);
+    EXPECT_EQ(star("star_name", "hd_number = 87901"), "Cor Leonis");
+}
+
+// A data file the program may not read is said to be unreadable, and why, never to be
+// cut short or damaged; it is left as it is.
+TEST_F(DataFolderUpgrade, AFileThatCannotBeReadIsSaidSoAndWhy) {
+    const std::string place = data + "/place.mdb";
+    const std::string before = bytes_of(place);
+    ::chmod(place.c_str(), 0);
+    const std::optional<test::ChildText> child = test::text_from_child([&] {
+        if (!test::give_up_file_privileges()) return std::string("no privileges given up");
+        const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
+        return upgrade.summary() + "\n" + check_reference_file(place, *reference_file_rule("place.mdb")).why;
+    });
+    ::chmod(place.c_str(), 0644);
+    ASSERT_TRUE(child);
+    if (child->text == "no privileges given up") GTEST_SKIP() << "this system lets no process give up its privileges";
+    EXPECT_NE(child->text.find("place.mdb: not upgraded (it cannot be read: permission denied); the file is as it was"),
+              std::string::npos)
+        << child->text;
+    EXPECT_NE(child->text.find("\nit cannot be read (permission denied)"), std::string::npos) << child->text;
+    EXPECT_EQ(child->text.find("cut short"), std::string::npos) << child->text;
+    EXPECT_EQ(child->text.find("damaged"), std::string::npos) << child->text;
+    EXPECT_TRUE(bytes_of(place) == before);
 }
 
 TEST_F(DataFolderUpgrade, TellsItsProgressFromTheFirstStepToItsEnd) {
