@@ -14,6 +14,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 
 namespace velmorak {
 
@@ -98,11 +100,13 @@ void report_not_opened(Messages& messages, const std::string& file, bool is_defa
     messages.show("VELMORAK", text, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
-// Whether two names lead to one file.
+// Whether two names lead to one file (by device and inode: the standard library's test
+// refuses a named pipe, and would call the default database's pipe another file).
 bool lead_to_one_file(const std::string& a, const std::string& b) {
     const auto x = db::Database::resolve_path(a), y = db::Database::resolve_path(b);
-    std::error_code ec;
-    return x && y && std::filesystem::equivalent(*x, *y, ec);
+    struct stat sx {}, sy {};
+    return x && y && ::stat(x->c_str(), &sx) == 0 && ::stat(y->c_str(), &sy) == 0 && sx.st_dev == sy.st_dev &&
+           sx.st_ino == sy.st_ino;
 }
 
 [[noreturn]] void invalid_bookmark() {

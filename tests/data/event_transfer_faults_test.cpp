@@ -159,43 +159,6 @@ TEST_F(TransferFaults, ADiskThatFillsAsATransferWritesIsSaidToBeFull) {
     }
 }
 
-// A disk with no room met at any write of a move, on either file or its journal, as a
-// file system that finds no room only when it writes the data out (or a file-size limit)
-// reports it: SQLite's input/output error, the system's error saying there is no room.
-// Each is told as a full disk, naming the file it was met on, never as an input/output
-// error; the files are as before or as after, as told.
-TEST_F(TransferFaults, AFullDiskMetAtAnyWriteOfAMoveIsToldAsAFullDisk) {
-    const Contents done = after(Operation::move_all);
-    make_files();
-    const Contents before = contents();
-    int failing = 0;
-    for (int n = 1;; ++n) {
-        make_files();
-        int seen = 0;
-        TransferResult result;
-        {
-            FaultVfs vfs([&](FileOp o, const std::string& path) {
-                if (o != FileOp::write || path.find("velmorak_events_faults_") == std::string::npos) return SQLITE_OK;
-                if (++seen != n) return SQLITE_OK;
-                errno = EFBIG;
-                return SQLITE_IOERR_WRITE;
-            });
-            result = run(Operation::move_all);
-        }
-        if (seen < n) break;
-        SCOPED_TRACE("write " + std::to_string(n) + " finds no room");
-        db::remove_stale_super_journals(folder.str());
-        const Contents now = contents();
-        EXPECT_TRUE(now == before || now == done);
-        if (result.outcome == TransferOutcome::done) continue;
-        ++failing;
-        EXPECT_NE(result.failure.find("The disk is full"), std::string::npos) << result.failure;
-        EXPECT_EQ(result.failure.find("input/output"), std::string::npos) << result.failure;
-    }
-    EXPECT_GT(failing, 0);
-    std::cout << "writes of a move failed for want of room: " << failing << "\n";
-}
-
 TEST_F(TransferFaults, AnIoErrorOrFullDiskAnywhereInTheCommitIsToldAsTheFilesShowIt) {
     FaultCounts counts;
     for (const auto& [op, name] : kOperations) {

@@ -279,7 +279,7 @@ TEST(EventsStartUp, WhatStandsWhereAnEventsDatabaseGoesIsNamedAndTheStartGoesOn)
             ASSERT_TRUE(test::done_within(std::chrono::seconds(20), [&] { start(); })) << "waited on what stands there";
             const auto [error, shown] = start();
             EXPECT_EQ(error, 0);
-            ASSERT_EQ(shown.size(), 1u);
+            ASSERT_EQ(shown.size(), 1u) << shown.front().text << "\n" << shown.back().text;
             const std::string said = shown.front().text;
             EXPECT_NE(said.find("cannot be opened: where it goes stands " + std::string(what) + ", not a file"),
                       std::string::npos)

@@ -3,12 +3,10 @@
 #include "platform/db/two_file_transaction.h"
 
 #include "platform/db/data_folder_lock.h"
-#include "platform/db/disk_full.h"
 #include "platform/db/sqlite_support.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -66,8 +64,6 @@ public:
     CommitWatch& operator=(const CommitWatch&) = delete;
 
     bool failed() const { return failed_; }
-    // The system's error of the first call that failed (0 for none, or none known).
-    int system_error() const { return system_error_; }
 
 private:
     struct Wrapped {
@@ -75,17 +71,10 @@ private:
         const sqlite3_io_methods* original = nullptr;
         sqlite3_file* file = nullptr;
         bool* failed = nullptr;
-        int* system_error = nullptr;
     };
     static const Wrapped& of(sqlite3_file* file) { return *reinterpret_cast<const Wrapped*>(file->pMethods); }
     static int noted(const Wrapped& w, int rc) {
-        // The errno the failed call left, taken before anything else runs: a disk with no
-        // room met on this file is told as a full disk, whatever SQLite's code says.
-        const int system_error = errno;
-        if (rc != SQLITE_OK) {
-            if (!*w.failed) *w.system_error = system_error;
-            *w.failed = true;
-        }
+        if (rc != SQLITE_OK) *w.failed = true;
         return rc;
     }
 
@@ -95,7 +84,6 @@ private:
         w.original = file->pMethods;
         w.file = file;
         w.failed = &failed_;
-        w.system_error = &system_error_;
         w.methods.xWrite = [](sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
             const Wrapped& w = of(f);
             return noted(w, w.original->xWrite(f, data, amount, offset));
@@ -119,7 +107,6 @@ private:
     std::array<Wrapped, 2> wrapped_{};
     std::size_t count_ = 0;
     bool failed_ = false;
-    int system_error_ = 0;
 };
 
 }  // namespace
@@ -291,13 +278,8 @@ void TwoFileTransaction::commit() {
         d.database.commit_transaction();
     } catch (const RuntimeError& e) {
         const bool other_failed = watch && watch->failed();
-        const bool other_full = other_failed && is_no_room(watch->system_error());
         watch.reset();
-        // An I/O error or a full disk met writing or syncing the other file or its journal:
-        // the other file's own error says whether its disk had no room, which SQLite's
-        // error of the connection does not (it keeps the main file's).
-        if (e.number() == disk_or_io_error && other_full)
-            throw RuntimeError(disk_or_io_error, "The disk is full: nothing was written to '" + d.other_path + "'.");
+        // An I/O error or a full disk met writing or syncing the other file or its journal.
         if (e.number() == disk_or_io_error && other_failed) d.raise_naming_other(e);
         // A lock that stopped the commit: the files take their commit locks in turn,
         // own file first, so the other file is the one locked when it keeps readers out.
