@@ -353,7 +353,7 @@ TEST(BuiltPlaceDatabase, NamesTheRegionsOfWellKnownCitiesRight) {
     } cities[] = {
         {"Paris", "France", "Île-de-France"},  {"Tokyo", "Japan", "Tokyo"},
         {"Lyon", "France", "Auvergne-Rhône-Alpes"}, {"Bangkok", "Thailand", "Bangkok"},
-        {"Osaka", "Japan", "Osaka"},            {"Nagoya", "Japan", "Aichi"},
+        {"Osaka", "Japan", "Ōsaka"},            {"Nagoya", "Japan", "Aichi"},
         {"Sapporo", "Japan", "Hokkaido"},       {"Munich", "Germany", "Bavaria"},
         {"New York City", "United States", "New York"}, {"Sydney", "Australia", "New South Wales"},
         {"Toronto", "Canada", "Ontario"},       {"São Paulo", "Brazil", "São Paulo"},
@@ -435,8 +435,6 @@ TEST(BuiltPlaceDatabase, EveryPlaceKeepsTheClockOfItsNeighboursAndSplitRegionsKe
     } corrected[] = {
         {{"Lévis", "Quebec", "Canada"}, {"Québec", "Quebec", "Canada"}},
         {{"Monção", "Viana do Castelo", "Portugal"}, {"Viana do Castelo", "Viana do Castelo", "Portugal"}},
-        {{"Otrada", "Sakhalin Oblast", "Russian Federation"}, {"Yuzhno-Sakhalinsk", "Sakhalin Oblast", "Russian Federation"}},
-        {{"Kuril’sk", "Sakhalin Oblast", "Russian Federation"}, {"Yuzhno-Sakhalinsk", "Sakhalin Oblast", "Russian Federation"}},
         {{"Shazhou", "Gansu", "China"}, {"Lanzhou", "Gansu", "China"}},
         {{"Dangchengwan", "Gansu", "China"}, {"Lanzhou", "Gansu", "China"}},
         {{"Hongliuwan", "Gansu", "China"}, {"Lanzhou", "Gansu", "China"}},
@@ -502,6 +500,8 @@ TEST(BuiltPlaceDatabase, PlacesKeepTheClockOfTheZoneBoundaryTheyLieIn) {
         {"Ulaangom", "Uvs Province", "Mongolia", 2024, 1, 5},                     // Hovd's clock ...
         {"Uliastay", "Dzabkhan", "Mongolia", 2024, 1, 4},               // ... and Ulaanbaatar's
         {"Monção", "Viana do Castelo", "Portugal", 2024, 1, 12},        // still Portugal's
+        {"Otrada", "Sakhalin Oblast", "Russian Federation", 2000, 1, 1},  // Magadan's, not Tokyo's
+        {"Kuril’sk", "Sakhalin Oblast", "Russian Federation", 2000, 1, 1},
     };
     for (const auto& c : cases) {
         const std::string kept = delivered.zone(c.place, c.region, c.country);
