@@ -73,7 +73,7 @@ void BM_MoveAllAcrossTwoFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveAllAcrossTwoFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_DeleteAllOf10000ListedEvents(benchmark::State& state) {
+void BM_DeleteAllOf10000Events(benchmark::State& state) {
     const fs::path file = bench_folder() / "Delete.zod.mdb";
     const TransferSide side{bench_folder().string() + "/", "Delete.zod.mdb", "Events"};
     long deleted = 0;
@@ -81,15 +81,14 @@ void BM_DeleteAllOf10000ListedEvents(benchmark::State& state) {
         state.PauseTiming();
         make_table(file, 10000);
         EventTransfer transfer;
-        const std::vector<TransferLine> shown = transfer.events(side).lines;
         state.ResumeTiming();
-        deleted = transfer.delete_all(side, shown).transferred;
+        deleted = transfer.delete_all(side).transferred;
         transfer.close();
     }
-    if (deleted != 10000) state.SkipWithError("not every listed event deleted");
-    state.SetLabel("delete all of 10,000 listed events");
+    if (deleted != 10000) state.SkipWithError("not every event deleted");
+    state.SetLabel("delete all of a table of 10,000 events");
 }
-BENCHMARK(BM_DeleteAllOf10000ListedEvents)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DeleteAllOf10000Events)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SearchListOf20000Events(benchmark::State& state) {
     const fs::path file = bench_folder() / "Search.zod.mdb";

@@ -272,7 +272,10 @@ TEST(EntryEdits, ADeleteTakesTheEventTheUserWasShownAndRefusesOnlyAnotherEvent) 
             ASSERT_FALSE(r.messages.empty());
             EXPECT_EQ(r.messages.shown().front().title, path.question);
             if (change.same_event) {
-                EXPECT_EQ(r.messages.shown().size(), 1u) << all_told(r.messages);
+                // Nothing told but the question (and, the event search's list read afresh,
+                // that the table is empty now).
+                for (std::size_t i = 1; i < r.messages.shown().size(); ++i)
+                    EXPECT_EQ(r.messages.shown()[i].title, "TABLE EMPTY") << all_told(r.messages);
                 EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", "F_Surname"), "(none)") << "deleted";
                 continue;
             }
