@@ -48,8 +48,10 @@ bool check_characters(std::string_view text, bool decimal_point, Messages* messa
 }
 
 // The hours of a saving text that passed the character check with a fraction; nullopt
-// when it holds no digit ("-", ".") or a number too large for any value.
+// when it holds no digit (".", "-.") or a number too large for any value. A lone minus
+// sign is none, as in every number box.
 std::optional<double> saving_hours(std::string_view text) {
+    if (text == "-") return 0.0;
     if (std::none_of(text.begin(), text.end(), digit)) return std::nullopt;
     try {
         return val(text);

@@ -42,8 +42,8 @@ inline constexpr FieldRule longitude_degrees{FieldRule::Kind::number, true, 0, 1
 // 14 hours ahead of Greenwich, and in the years of local mean time a place kept the
 // date of the far side of the line from it (Alaska the Asian date until 1867, its far
 // end Metlakatla 228 25 E; the Philippines the American one until 1844, its far end
-// Balabac, Palawan, 242 57 W). The degrees and minutes together are held to the same
-// range (meridian_within_range).
+// Balabac, Palawan, 242 57 W). The event check holds the degrees and minutes together to
+// the same range (meridian_within_range).
 inline constexpr FieldRule meridian_degrees{FieldRule::Kind::number, true, 0, 245, 0, 0, "Valid Range 0 to 245"};
 inline constexpr FieldRule minutes{FieldRule::Kind::number, true, 0, 59, 0, 0, "Range 0 to 59"};
 inline constexpr FieldRule month{FieldRule::Kind::number, true, 1, 12, 0, 0, "Invalid month - Valid Range 1 to 12"};
@@ -93,18 +93,19 @@ bool check_month_field(std::string_view text, bool blank_allowed, Messages& mess
 // The years: any whole number, negative included.
 bool check_not_blank_field(std::string_view text, bool blank_allowed, Messages& messages);
 
-// A standard meridian as a whole: degrees + minutes / 60 up to the degrees' range, so
-// 245 00 is taken and 245 01 is not. A box its own rule refuses counts as 0 here (it
-// has its own message), as does an empty one.
+// A standard meridian as a whole, for the event check: degrees + minutes / 60 up to the
+// degrees' range, so 245 00 is taken and 245 01 is not. Each meridian box checks only its
+// own range as it is left. A box its own rule refuses counts as 0 here (it has its own
+// message), as does an empty one.
 inline constexpr std::string_view kMeridianTotalMessage = "MERIDIAN - Cannot exceed 245 degrees";
 bool meridian_within_range(std::string_view degrees, std::string_view minutes);
 
 // Daylight saving: hours, with a fraction where clocks went forward by part of an hour
 // (".5", "0.5", "1.5", as the atlas writes half an hour): digits with at most one
 // decimal point and at most a leading minus sign. Any saving of none or more is taken
-// ("-0" is none); more than two hours (the most the zone database has put clocks
-// forward for summer: double summer time in Britain and on the Continent in the 1940s,
-// Moscow 1918-21, Troll in Antarctica) is unusual and only warned about.
+// ("-0" and a lone "-" are none); more than two hours (the most the zone database has
+// put clocks forward for summer: double summer time in Britain and on the Continent in
+// the 1940s, Moscow 1918-21, Troll in Antarctica) is unusual and only warned about.
 inline constexpr double kUsualLargestSaving = 2.0;
 inline constexpr std::string_view kSavingWarning = "WARNING - Daylight Saving time normally 1 or 2 hours";
 inline constexpr std::string_view kSavingNegativeMessage = "DAYLIGHT SAVING TIME - Must be positive";
@@ -115,7 +116,7 @@ bool saving_readable(std::string_view text);
 // The box check of the daylight saving: the blank rule, then the numeric check's
 // messages (a decimal point allowed) for a text that is no number, the negative
 // message for a saving below none; a saving beyond two hours tells the warning and is
-// taken (false).
+// taken (false). A lone minus sign is none, as in every number box.
 bool check_daylight_saving_field(std::string_view text, bool blank_allowed, Messages& messages);
 
 // The same tests without a word to the user, for whole-window checks: true when a

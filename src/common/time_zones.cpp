@@ -1,6 +1,7 @@
 #include "common/time_zones.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/legacy_numeric.h"
 
@@ -41,10 +42,24 @@ const std::array<TimeZoneEntry, 32> time_zone_table = {{
     {"NAT", "NAD", "NAW", 11.0f, "165", "0", "W", "NAT +11   +165", "Nome, Alaska Time"},
 }};
 
+namespace {
+
+// Names of a zone that are not the program's own but that stored events hold: birth-data
+// collections call Baghdad's war time "GGW", and events imported by other programs keep
+// their name.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 1> kOtherZoneNames = {{
+    {"GGW", "BGW"},
+}};
+
+}  // namespace
+
 void trigraph_meridian(std::string_view trigraph, std::string& meridian_degrees,
                        std::string& side, std::string& meridian_minutes, std::string& saving,
                        bool& error) {
     error = false;
+    for (const auto& [other, own] : kOtherZoneNames) {
+        if (trigraph == other) trigraph = own;
+    }
     for (const TimeZoneEntry& zone : time_zone_table) {
         const bool standard = trigraph == zone.standard;
         if (standard || trigraph == zone.daylight || trigraph == zone.war_time) {

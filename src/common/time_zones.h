@@ -28,6 +28,8 @@ extern const std::array<TimeZoneEntry, 32> time_zone_table;
 
 // Any of the 96 names to the meridian and saving texts stored in an event. On a match
 // sets the four texts and error False; otherwise error True and the texts untouched.
+// "GGW", the name birth-data collections give Baghdad's war time, is taken as "BGW", so
+// that events stored with it are used as they are; the zone lists do not offer it.
 void trigraph_meridian(std::string_view trigraph, std::string& meridian_degrees,
                        std::string& side, std::string& meridian_minutes, std::string& saving,
                        bool& error);

@@ -245,7 +245,7 @@ void apply_entry_writes(EntryWindowModel& model, const std::vector<EntryWrite>& 
                         const EntryRuleOptions& options, Messages& messages) {
     for (const EntryWrite& write : writes) {
         model.set_text(write.control, write.text);
-        if (write.control == C::inp_time_zone) time_zone_changed(model, options, messages);
+        if (write.control == C::inp_time_zone) time_zone_written(model, options, messages);
     }
 }
 

@@ -48,9 +48,21 @@ FieldRuleOutcome letter_rule(EntryWindowModel& model, C field, Messages& message
     return refused_if(error);
 }
 
-FieldRuleOutcome zone_rule(EntryWindowModel& model, Messages& messages) {
-    const std::string zone = trim_blanks(model.text(C::inp_time_zone));
-    if (zone.empty()) return {};
+// The zone box's text as a zone: without the blanks around it.
+std::string zone_of(std::string_view text) { return trim_blanks(text); }
+
+// The zone rule: a blank zone or one of the zone table passes, anything else is refused.
+// The meridian and saving are filled from the table only for a zone other than the one
+// they belong to (`meridian_zone`), or always (`fill`): a zone left as it was keeps the
+// event's own, which for an event of an imported zone may differ from the table's
+// (old New Zealand war time with two hours of saving).
+FieldRuleOutcome zone_rule(EntryWindowModel& model, Messages& messages, bool fill) {
+    const std::string& text = model.text(C::inp_time_zone);
+    const std::string zone = zone_of(text);
+    if (zone.empty()) {
+        model.meridian_zone = text;
+        return {};
+    }
     std::string degrees, side, minutes, saving;
     bool error = false;
     trigraph_meridian(zone, degrees, side, minutes, saving, error);
@@ -58,10 +70,13 @@ FieldRuleOutcome zone_rule(EntryWindowModel& model, Messages& messages) {
         tell(messages, "INVALID TIME ZONE", "Only a BLANK or a standard TRIGRAPH allowed");
         return refused_if(true);
     }
-    model.set_text(C::inp_med_deg, degrees);
-    model.set_text(C::inp_med_ew, side);
-    model.set_text(C::inp_med_min, minutes);
-    model.set_text(C::inp_dst, saving);
+    if (fill || !model.meridian_zone || zone_of(*model.meridian_zone) != zone) {
+        model.set_text(C::inp_med_deg, degrees);
+        model.set_text(C::inp_med_ew, side);
+        model.set_text(C::inp_med_min, minutes);
+        model.set_text(C::inp_dst, saving);
+    }
+    model.meridian_zone = text;
     return {};
 }
 
@@ -114,15 +129,6 @@ FieldRuleOutcome calendar_rule(EntryWindowModel& model, Messages& messages) {
 // warned about and kept.
 FieldRuleOutcome daylight_saving_rule(EntryWindowModel& model, Messages& messages) {
     return refused_if(check_daylight_saving_field(model.text(C::inp_dst), true, messages));
-}
-
-// A meridian box: its own rule, then the degrees and minutes together, whichever of the
-// two is left.
-FieldRuleOutcome meridian_rule(EntryWindowModel& model, C field, const FieldRule& rule, Messages& messages) {
-    if (check_field(rule, model.text(field), true, messages)) return refused_if(true);
-    if (meridian_within_range(model.text(C::inp_med_deg), model.text(C::inp_med_min))) return {};
-    tell(messages, kProgramTitle, kMeridianTotalMessage);
-    return refused_if(true);
 }
 
 // Puts a year's default into its box and remembers the text it replaced. A box that
@@ -201,13 +207,13 @@ FieldRuleOutcome leave_entry_field(EntryWindowModel& model, EntryControl field,
         case C::inp_long_deg:
             return refused_if(check_longitude_degrees_field(text, true, messages));
         case C::inp_med_deg:
-            return meridian_rule(model, field, field_rule::meridian_degrees, messages);
-        case C::inp_med_min:
-            return meridian_rule(model, field, field_rule::minutes, messages);
+            // Each meridian box by its own range; the event check holds the two together.
+            return refused_if(check_field(field_rule::meridian_degrees, text, true, messages));
         case C::inp_lat_min:
         case C::inp_lat_sec:
         case C::inp_long_min:
         case C::inp_long_sec:
+        case C::inp_med_min:
         case C::inp_mins:
         case C::inp_secs:
             return refused_if(check_minutes_field(text, true, messages));
@@ -221,7 +227,7 @@ FieldRuleOutcome leave_entry_field(EntryWindowModel& model, EntryControl field,
         case C::inp_am_pm:
             return am_pm_rule(model, messages);
         case C::inp_time_zone:
-            return zone_rule(model, messages);
+            return zone_rule(model, messages, false);
         case C::inp_lz:
             return time_mode_rule(model, messages);
         case C::INP_GJ:
@@ -235,9 +241,9 @@ FieldRuleOutcome leave_entry_field(EntryWindowModel& model, EntryControl field,
     }
 }
 
-FieldRuleOutcome time_zone_changed(EntryWindowModel& model, const EntryRuleOptions& options,
+FieldRuleOutcome time_zone_written(EntryWindowModel& model, const EntryRuleOptions& options,
                                    Messages& messages) {
-    if (options.pc_atlas && model.text(C::inp_lz) == "Z") return zone_rule(model, messages);
+    if (options.pc_atlas && model.text(C::inp_lz) == "Z") return zone_rule(model, messages, true);
     return {};
 }
 

@@ -40,14 +40,18 @@ struct FieldRuleOutcome {
 };
 
 // The rule of a box the focus leaves. Boxes without a rule give an empty outcome.
-// Refusals are told through messages; texts are never cleared.
+// Refusals are told through messages; texts are never cleared. Leaving the zone combo
+// fills the meridian and saving from the zone table only when its zone differs from the
+// one they belong to (EntryWindowModel::meridian_zone).
 FieldRuleOutcome leave_entry_field(EntryWindowModel& model, EntryControl field,
                                    const EntryRuleOptions& options, Messages& messages);
 
-// The change rule of the zone combo beyond marking the event changed: with the atlas
-// in use and the time mode exactly "Z", the zone rule runs at once so that a zone
-// written by the atlas look-up fills the meridian boxes.
-FieldRuleOutcome time_zone_changed(EntryWindowModel& model, const EntryRuleOptions& options,
+// The zone rule of a zone the program wrote into the zone combo: with the atlas in use
+// and the time mode exactly "Z" it runs at once, so that a zone written by the atlas
+// look-up fills the meridian boxes. What the user types into the combo is checked when
+// the combo is left, with the atlas in use or not, so that a zone can be typed letter by
+// letter.
+FieldRuleOutcome time_zone_written(EntryWindowModel& model, const EntryRuleOptions& options,
                                    Messages& messages);
 
 // True for the boxes whose whole text is selected when they get the focus.

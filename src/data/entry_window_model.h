@@ -66,6 +66,11 @@ struct EntryWindowModel {
         std::optional<std::string> time_mode;  // inp_lz before its "L"
     };
     YearDefaults year_defaults;
+    // The zone text the meridian and saving boxes belong to: the zone as the event was
+    // put into the window, or as the zone rule last took it. A zone left in the box as
+    // it was keeps the event's own meridian and saving; another zone fills them from the
+    // zone table. Unset: not known, every zone fills them.
+    std::optional<std::string> meridian_zone;
     // On while the results of the aspect-figure search are browsed.
     bool aspect_pattern_mode = false;
     bool shown = false;           // the window is on show

@@ -223,8 +223,8 @@ TEST(ValidateEventEntry, EachFaultGivesItsLine) {
          {kSavingNegative}},
         {"M with saving 1,5", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "0"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "1,5"; },
          {kSavingUnreadable}},
-        {"M with saving -", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "0"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "-"; },
-         {kSavingUnreadable}},
+        // A lone minus sign is none, as in every number box.
+        {"M with saving -", [](auto& b) { b.inp_lz = "M"; b.inp_med_deg = "0"; b.inp_med_ew = "W"; b.inp_med_min = "0"; b.inp_dst = "-"; }, {}},
         {"Z with a stored saving of .5", [](auto& b) { b.inp_dst = ".5"; }, {}},
         {"Z with a stored saving of 3", [](auto& b) { b.inp_dst = "3"; }, {}},
         {"Z with a stored saving of -1", [](auto& b) { b.inp_dst = "-1"; }, {kSavingNegative}},
@@ -479,11 +479,11 @@ TEST(ValidateEventEntry, RefusesEveryTextTheBoxCheckRefusesAndNothingElseInANeut
     }
 }
 
-// The meridian boxes, as they are left, and the event check take the same meridians on
+// The meridian's degrees box, as it is left, and the event check take the same degrees on
 // both sides: the box does not know the side when it is left, so one range serves west
-// and east, degrees and minutes together. It reaches the far ends of local mean time
-// across the date line (Balabac, Palawan, in the Philippines' American-date years,
-// Metlakatla in Alaska's Asian-date years).
+// and east; the event check holds the degrees and minutes together to it as well. It
+// reaches the far ends of local mean time across the date line (Balabac, Palawan, in the
+// Philippines' American-date years, Metlakatla in Alaska's Asian-date years).
 TEST(ValidateEventEntry, TheMeridianBoxAndTheCheckTakeTheSameMeridiansWestAndEast) {
     using field_rule::meridian_degrees;
     std::vector<std::string> texts = test::generated_texts(23, 2000);
@@ -499,9 +499,9 @@ TEST(ValidateEventEntry, TheMeridianBoxAndTheCheckTakeTheSameMeridiansWestAndEas
                 b.inp_med_min = minutes;
                 b.inp_dst = "0";
                 std::string msecs;
-                const bool box_refuses =
+                const bool refused =
                     !field_accepts(meridian_degrees, text) || !meridian_within_range(text, minutes);
-                ASSERT_EQ(validate_event_entry(b, msecs).empty(), !box_refuses)
+                ASSERT_EQ(validate_event_entry(b, msecs).empty(), !refused)
                     << '"' << text << "\" " << side << " " << minutes;
             }
         }

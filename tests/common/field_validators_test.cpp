@@ -207,7 +207,9 @@ TEST(DaylightSavingField, TakesAnySavingOfNoneOrMoreWarnsBeyondTwoHoursAndRefuse
         {"1e3", false, {kIllegal}}, {"1..5", false, {kIllegal}}, {"1,5", false, {kIllegal}},
         {" 1", false, {kIllegal}},  {"a", false, {kIllegal}},   {"+1", false, {kIllegal}},
         {"1-", false, {kMinus}},    {"a-", false, {kIllegal, kMinus}},
-        {"-", false, {kIllegal}},   {".", false, {kIllegal}},   {"-.", false, {kIllegal}},
+        // A lone minus sign passes the numeric check and reads as none, as in every number
+        // box; a point without a digit is no number.
+        {"-", true, {}},            {".", false, {kIllegal}},   {"-.", false, {kIllegal}},
     };
     for (const Case& c : cases) {
         RecordingMessages messages;

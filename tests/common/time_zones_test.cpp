@@ -26,6 +26,9 @@ TEST(TrigraphMeridian, GivesMeridianAndSavingOfEveryKindOfName) {
         {"11W", "165", "E", "0", "1"},  {"Z11", "165", "E", "0", "0"},
         {"HSD", "157", "W", "30", "1"}, {"NST", "97", "E", "30", "0"},
         {"OZT", "172", "E", "30", "0"}, {"NAW", "165", "W", "0", "1"},
+        // Baghdad's war time by the program's name and by the one events imported from a
+        // birth-data collection by other programs hold.
+        {"BGW", "45", "E", "0", "1"},   {"GGW", "45", "E", "0", "1"},
     };
     for (const MeridianCase& c : cases) {
         std::string deg = "x", side = "x", min = "x", saving = "x";
@@ -40,7 +43,7 @@ TEST(TrigraphMeridian, GivesMeridianAndSavingOfEveryKindOfName) {
 }
 
 TEST(TrigraphMeridian, UnknownNameSetsErrorAndLeavesOutputs) {
-    for (const char* name : {"ASD", "EST ", "est", "", "ES", "ESTX", "XDT"}) {
+    for (const char* name : {"ASD", "EST ", "est", "", "ES", "ESTX", "XDT", "ggw", "GGT", "GGD"}) {
         std::string deg = "d", side = "s", min = "m", saving = "v";
         bool error = false;
         trigraph_meridian(name, deg, side, min, saving, error);

@@ -32,7 +32,6 @@ void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
 
 const std::string kSavingWarning = "WARNING - Daylight Saving time normally 1 or 2 hours";
 const std::string kSavingNegative = "DAYLIGHT SAVING TIME - Must be positive";
-const std::string kMeridianTotal = "MERIDIAN - Cannot exceed 245 degrees";
 
 const LmzLayout kLocal{false, false, false};
 const LmzLayout kZone{true, false, false};
@@ -106,16 +105,16 @@ std::vector<LeaveCase> leave_cases() {
          {{C::inp_dst, "-1"}}},
         {"saving with a comma refused", C::inp_dst, {{C::inp_dst, "1,5"}}, false, false,
          {"Illegal character - Re-enter number"}, true},
-        // The meridian's degrees and minutes together reach 245 degrees, whichever box
-        // is left last.
-        {"meridian 245 00 left by its minutes", C::inp_med_min, {{C::inp_med_deg, "245"}, {C::inp_med_min, "0"}}},
-        {"meridian 245 01 left by its minutes", C::inp_med_min, {{C::inp_med_deg, "245"}, {C::inp_med_min, "1"}},
-         false, false, {kMeridianTotal}, true},
-        {"meridian 245 59 left by its degrees", C::inp_med_deg, {{C::inp_med_deg, "245"}, {C::inp_med_min, "59"}},
-         false, false, {kMeridianTotal}, true},
-        {"meridian 244 59 left by its minutes", C::inp_med_min, {{C::inp_med_deg, "244"}, {C::inp_med_min, "59"}}},
-        {"meridian minutes 60 tell their own range only", C::inp_med_min,
+        // A lone minus sign passes the numeric check and is none, as in every number box.
+        {"saving - passes as none", C::inp_dst, {{C::inp_dst, "-"}}, false, false, {}, false, {}, {{C::inp_dst, "-"}}},
+        {"saving . refused", C::inp_dst, {{C::inp_dst, "."}}, false, false, {"Illegal character - Re-enter number"}, true},
+        // Each meridian box checks its own range only: 245 30 passes both boxes (the event
+        // check refuses the total).
+        {"meridian 245 30 left by its minutes", C::inp_med_min, {{C::inp_med_deg, "245"}, {C::inp_med_min, "30"}}},
+        {"meridian 245 59 left by its degrees", C::inp_med_deg, {{C::inp_med_deg, "245"}, {C::inp_med_min, "59"}}},
+        {"meridian minutes 60", C::inp_med_min,
          {{C::inp_med_deg, "245"}, {C::inp_med_min, "60"}}, false, false, {"Range 0 to 59"}, true},
+        {"meridian minutes -", C::inp_med_min, {{C::inp_med_min, "-"}}},
         // Zones: exact trigraphs, trimmed.
         {"EST trimmed", C::inp_time_zone, {{C::inp_time_zone, "  EST "}}, false, false, {}, false, {},
          {{C::inp_med_deg, "75"}, {C::inp_med_ew, "W"}, {C::inp_med_min, "0"}, {C::inp_dst, "0"}}},
@@ -216,7 +215,9 @@ TEST(LeaveRule, WrittenBackLettersMarkTheEventChanged) {
     EXPECT_FALSE(model.event_changed);
 }
 
-TEST(ZoneChange, FillsTheMeridianOnlyWithTheAtlasInZoneMode) {
+// A zone the program writes (the atlas look-up) fills the meridian at once, also when
+// the zone was there already.
+TEST(ZoneWritten, FillsTheMeridianOnlyWithTheAtlasInZoneMode) {
     struct Case { bool atlas; const char* mode; const char* expected_meridian; };
     for (const Case& c : {Case{true, "Z", "120"}, Case{false, "Z", "0"}, Case{true, "M", "0"},
                           Case{true, "z", "0"}}) {
@@ -224,12 +225,68 @@ TEST(ZoneChange, FillsTheMeridianOnlyWithTheAtlasInZoneMode) {
         model.set_text(C::inp_lz, c.mode);
         model.set_text(C::inp_med_deg, "0");
         model.set_text(C::inp_time_zone, "PST");
+        model.meridian_zone = "PST";
         RecordingMessages messages;
         EntryRuleOptions options;
         options.pc_atlas = c.atlas;
-        time_zone_changed(model, options, messages);
+        time_zone_written(model, options, messages);
         EXPECT_EQ(model.text(C::inp_med_deg), c.expected_meridian) << c.atlas << c.mode;
         EXPECT_TRUE(messages.empty());
+    }
+}
+
+// Leaving the zone box fills the meridian and saving from the zone table only for a zone
+// other than the one they belong to: an event's own (old New Zealand war time imported
+// with two hours of saving, Baghdad's war time stored as "GGW") stays as it is when its
+// zone is left as it was.
+TEST(ZoneRule, FillsTheMeridianAndSavingOnlyForAnotherZoneThanTheirs) {
+    struct Shown {
+        const char* zone;
+        const char* degrees;
+        const char* minutes;
+        const char* saving;
+    };
+    const Shown imported{"OZW", "172", "30", "2"};
+    const Shown baghdad_war_time{"GGW", "45", "0", "1"};
+    const Shown central_european{"CET", "15", "0", "0"};
+    struct Case {
+        const char* name;
+        Shown shown;                               // the event shown, all east
+        std::optional<std::string> meridian_zone;  // the zone its meridian and saving belong to
+        std::vector<const char*> left;             // zones left in the box, one after another
+        const char* degrees;
+        const char* saving;
+        std::size_t messages;
+    };
+    const Case cases[] = {
+        {"left as it was", imported, "OZW", {"OZW"}, "172", "2", 0},
+        {"left as it was with blanks around it", imported, "OZW", {" OZW  "}, "172", "2", 0},
+        {"another zone", imported, "OZW", {"OZT"}, "172", "0", 0},
+        {"the event's zone typed again after another", imported, "OZW", {"OZT", "OZW"}, "172", "1", 0},
+        {"the event's zone after a refused one", imported, "OZW", {"XYZ", "OZW"}, "172", "2", 1},
+        {"a zone whose meridian is not known", imported, std::nullopt, {"OZW"}, "172", "1", 0},
+        {"a blank zone, then the event's", imported, "OZW", {"", "OZW"}, "172", "1", 0},
+        {"GGW left as it was", baghdad_war_time, "GGW", {"GGW"}, "45", "1", 0},
+        {"GGW typed over another zone", central_european, "CET", {"GGW"}, "45", "1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryWindowModel model;
+        model.set_text(C::inp_lz, "Z");
+        model.set_text(C::inp_time_zone, c.shown.zone);
+        model.set_text(C::inp_med_deg, c.shown.degrees);
+        model.set_text(C::inp_med_ew, "E");
+        model.set_text(C::inp_med_min, c.shown.minutes);
+        model.set_text(C::inp_dst, c.shown.saving);
+        model.meridian_zone = c.meridian_zone;
+        RecordingMessages messages;
+        for (const char* zone : c.left) {
+            model.type_text(C::inp_time_zone, zone);
+            leave_entry_field(model, C::inp_time_zone, {}, messages);
+        }
+        EXPECT_EQ(model.text(C::inp_med_deg), c.degrees);
+        EXPECT_EQ(model.text(C::inp_dst), c.saving);
+        EXPECT_EQ(messages.shown().size(), c.messages);
     }
 }
 

@@ -512,16 +512,24 @@ EntryRuleOptions EventEntryWindow::rule_options() const {
 
 void EventEntryWindow::box_text_changed(C control, const QString& text) {
     if (syncing_) return;
+    // Typed text only marks the event changed: the zone typed is checked as its box is
+    // left, letter by letter it would be no zone yet.
     model_.type_text(control, text.toStdString());
     if (control == C::inp_lat_sec || control == C::inp_long_sec) show_seconds_boxes();
-    if (control == C::inp_time_zone) {
-        const FieldRuleOutcome outcome = time_zone_changed(model_, rule_options(), program_.messages);
-        refresh_boxes();
-        if (outcome.return_focus) focus_box(C::inp_time_zone);
-    }
+}
+
+void EventEntryWindow::zone_written() {
+    const FieldRuleOutcome outcome = time_zone_written(model_, rule_options(), program_.messages);
+    refresh_boxes();
+    if (outcome.return_focus) focus_box(C::inp_time_zone);
 }
 
 void EventEntryWindow::refresh_boxes() {
+    // A zone the program puts into the box (an event shown, a new one begun) comes with
+    // the meridian and saving of its event.
+    if (const auto* zone = qobject_cast<QComboBox*>(box(C::inp_time_zone));
+        zone && zone->currentText().toStdString() != model_.text(C::inp_time_zone))
+        model_.meridian_zone = model_.text(C::inp_time_zone);
     syncing_ = true;
     for (std::size_t i = 0; i < kEntryControlCount; ++i) {
         if (boxes_[i]) set_box_text(boxes_[i], QString::fromStdString(model_.texts[i]));
@@ -826,13 +834,9 @@ void EventEntryWindow::receive_place(const PlaceHandOver& place, EntryControl fo
 
 void EventEntryWindow::receive_writes(const std::vector<EntryWrite>& writes, EntryControl focus) {
     for (const EntryWrite& write : writes) {
-        const QString text = QString::fromStdString(write.text);
-        // A zone written again still fills its meridian, as a changed one does.
-        if (write.control == C::inp_time_zone && model_.text(write.control) == write.text) {
-            box_text_changed(write.control, text);
-        } else {
-            set_box_text(box(write.control), text);
-        }
+        set_box_text(box(write.control), QString::fromStdString(write.text));
+        // The zone written fills its meridian at once, also when it was there already.
+        if (write.control == C::inp_time_zone) zone_written();
     }
     apply_layout(switch_lmz_fields(model_.text(C::inp_lz)));
     focus_box(focus);

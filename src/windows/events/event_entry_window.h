@@ -138,6 +138,8 @@ private:
     void apply_layout(const LmzLayout& layout);
     void apply_outcome(EntryControl field, const FieldRuleOutcome& outcome);
     void box_text_changed(EntryControl control, const QString& text);
+    // The zone rule of a zone a look-up wrote into the zone box.
+    void zone_written();
     void set_tab_order(bool day_first);
     void step_event(bool forward);
     EntryRuleOptions rule_options() const;

@@ -191,6 +191,69 @@ TEST_F(AtlasInTheProgram, TheArrowKeysChooseAPlaceOfTheListAndEnterTakesIt) {
     EXPECT_EQ(box_text(entry(), C::inp_place).toStdString(), second);
 }
 
+// With the atlas in use a zone written by the look-up fills the meridian and saving at
+// once, and a zone the user types is taken letter by letter and checked as its box is
+// left, as with the atlas not in use.
+TEST_F(AtlasInTheProgram, AZoneWrittenByTheAtlasFillsTheMeridianAtOnceAndOneTypedIsCheckedAsItsBoxIsLeft) {
+    look_up_paris();
+    ASSERT_TRUE(atlas().isVisible());
+    atlas().button("update")->click();
+    settle();
+    EXPECT_EQ(box_text(entry(), C::inp_lz), "Z");
+    EXPECT_EQ(box_text(entry(), C::inp_time_zone), "CED");  // central European summer time
+    EXPECT_EQ(box_text(entry(), C::inp_med_deg), "15");
+    EXPECT_EQ(box_text(entry(), C::inp_med_ew), "E");
+    EXPECT_EQ(box_text(entry(), C::inp_dst), "1");
+    EXPECT_TRUE(running->messages.empty()) << running->messages.last().text;
+
+    const struct {
+        const char* typed;
+        const char* told;  // as the box is left; nullptr: taken, the meridian filled
+        const char* degrees;
+        const char* side;
+        const char* saving;
+    } cases[] = {
+        {"EST", nullptr, "75", "W", "0"},
+        {"ES", "Only a BLANK or a standard TRIGRAPH allowed", "15", "E", "1"},
+        {"GGW", nullptr, "45", "E", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        running->shell.new_event();
+        settle();
+        QApplication::setActiveWindow(&entry());
+        set_box(entry(), C::inp_med_deg, "15");
+        set_box(entry(), C::inp_med_ew, "E");
+        set_box(entry(), C::inp_dst, "1");
+        running->messages.clear();
+        QLineEdit* zone = qobject_cast<QComboBox*>(entry().box(C::inp_time_zone))->lineEdit();
+        zone->setFocus(Qt::MouseFocusReason);
+        settle();
+        zone->selectAll();
+        for (const char* letter = c.typed; *letter != '\0'; ++letter) {
+            QTest::keyClicks(zone, QString(QChar(*letter)));
+            settle();
+            EXPECT_TRUE(running->messages.empty()) << "after " << *letter << ": " << running->messages.last().text;
+            EXPECT_EQ(QApplication::focusWidget(), zone);
+        }
+        EXPECT_EQ(box_text(entry(), C::inp_time_zone).toStdString(), c.typed);
+        QTest::keyClick(zone, Qt::Key_Tab);
+        settle();
+        if (c.told != nullptr) {
+            ASSERT_EQ(running->messages.shown().size(), 1u);
+            EXPECT_EQ(running->messages.last().title, "INVALID TIME ZONE");
+            EXPECT_EQ(running->messages.last().text, c.told);
+            EXPECT_EQ(QApplication::focusWidget(), zone);
+        } else {
+            EXPECT_TRUE(running->messages.empty()) << running->messages.last().text;
+            EXPECT_NE(QApplication::focusWidget(), zone);
+        }
+        EXPECT_EQ(box_text(entry(), C::inp_med_deg).toStdString(), c.degrees);
+        EXPECT_EQ(box_text(entry(), C::inp_med_ew).toStdString(), c.side);
+        EXPECT_EQ(box_text(entry(), C::inp_dst).toStdString(), c.saving);
+    }
+}
+
 TEST_F(AtlasInTheProgram, ADayOfZeroKeepsTheAtlasClosed) {
     set_box(entry(), C::inp_place, "Ulm");
     set_box(entry(), C::INP_DAY, "0");

@@ -71,7 +71,7 @@ void store_a_variant_on_panel_two(RunningWithPanelEvent& r) {
 
 // The starting states of the entry window, made by keys with panel 1 holding the stored
 // event (Ann Walker's birth); each can be made again in the same running program.
-enum class Start { declined_variant, save_refused, saved_by_ctrl_s, edits_kept_nowhere };
+enum class Start { declined_variant, save_refused, saved_by_ctrl_s, ctrl_s_over_variant, edits_kept_nowhere };
 
 // What a start needs once: for a refused save, the record deleted (ORGANISE EVENTS,
 // DELETE ALL, EXIT).
@@ -95,6 +95,10 @@ void arrange(RunningWithPanelEvent& r, Start start) {
         r.press_on_panel(1, Qt::Key_N);
         r.press_on_panel(1, Qt::Key_S);
         break;
+    case Start::ctrl_s_over_variant:  // Ctrl+S copies panel 1's event over panel 2's in the window
+        store_a_variant_on_panel_two(r);
+        r.press_on_panel(1, Qt::Key_S);
+        break;
     case Start::edits_kept_nowhere: {
         EventEntryWindow& entry = r.edit_panel(1);
         QTest::keyClicks(entry.box(C::inp_comments), "unsaved words");
@@ -107,7 +111,9 @@ void arrange(RunningWithPanelEvent& r, Start start) {
 // Ctrl+E, Ctrl+S and New ask "save it?" only about edits of the entry window that exist
 // nowhere else, and name the event; a variant kept on a panel, a save just refused or
 // made, leave nothing to ask about, and the record stays as it was. Ctrl+E always opens
-// the window on the panel's event (after a refused save too).
+// the window on the panel's event (after a refused save too). The event search, which
+// asks about any edit the window marks as changed, asks only about the edits typed: the
+// copying of a panel's event by Ctrl+S is no edit of the user's.
 TEST(EntryEdits, OnlyEditsKeptNowhereElseAreAskedAboutByCtrlECtrlSAndNew) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     const struct {
@@ -117,11 +123,12 @@ TEST(EntryEdits, OnlyEditsKeptNowhereElseAreAskedAboutByCtrlECtrlSAndNew) {
     } starts[] = {{"a declined variant on panel 2", Start::declined_variant, false},
                   {"a save just refused", Start::save_refused, false},
                   {"a successful Ctrl+S", Start::saved_by_ctrl_s, false},
+                  {"a Ctrl+S over a variant in the window", Start::ctrl_s_over_variant, false},
                   {"edits typed and kept nowhere", Start::edits_kept_nowhere, true}};
     const struct {
         const char* name;
-        Qt::Key key;
-    } commands[] = {{"Ctrl+E", Qt::Key_E}, {"Ctrl+S", Qt::Key_S}, {"Ctrl+N", Qt::Key_N}};
+        Qt::Key key;  // Ctrl+F: the event search, its first line and EDIT
+    } commands[] = {{"Ctrl+E", Qt::Key_E}, {"Ctrl+S", Qt::Key_S}, {"Ctrl+N", Qt::Key_N}, {"Ctrl+F, EDIT", Qt::Key_F}};
     for (const auto& start : starts) {
         RunningWithPanelEvent r;
         const std::string file = r.program.events.events_database->path();
@@ -133,8 +140,17 @@ TEST(EntryEdits, OnlyEditsKeptNowhereElseAreAskedAboutByCtrlECtrlSAndNew) {
             r.messages.clear();
             r.messages.answer_next(MessageAnswer::No);
             r.press_on_panel(1, command.key);
+            if (command.key == Qt::Key_F) {
+                EventSearchWindow& search = r.shell.event_search_window();
+                if (search.search_list()->count() > 0) {  // none when the record is gone
+                    click_line(search.search_list(), 0);
+                    QTest::mouseClick(search.button("search_edit"), Qt::LeftButton);
+                    settle();
+                }
+                search.hide();
+            }
             EXPECT_EQ(questions_asked(r.messages), start.asked ? 1 : 0) << all_told(r.messages);
-            if (start.asked) {
+            if (start.asked && command.key != Qt::Key_F) {
                 EXPECT_NE(all_told(r.messages).find("Ann Walker, Birth: its changes are in the event window only"),
                           std::string::npos)
                     << all_told(r.messages);

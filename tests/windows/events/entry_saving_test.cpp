@@ -255,5 +255,94 @@ TEST_F(SavingTypedInTheProgram, AStoredSavingBeyondTwoHoursIsShownStoredAndChart
     }
 }
 
+// Events as an import of birth records into another program stores them, with the zone
+// names and savings of the birth-data collection: old New Zealand war time with two hours
+// of saving, Baghdad's war time as "GGW". Each is read again by the record buttons without
+// a word, the user tabs through its zone box by keys, SAVE EVENT stores it as it was, and
+// it is charted at its clock less its own meridian and saving.
+TEST_F(SavingTypedInTheProgram, AnImportedZoneTabbedThroughKeepsItsMeridianAndSavingAndIsChartedByThem) {
+    test::ErrorListAnswerer answerer;
+    db::Recordset& events = *running->program.events.events_recordset;
+    const struct {
+        const char* place;
+        const char* day;
+        const char* month;
+        const char* year;
+        const char* zone;
+        const char* degrees;
+        const char* minutes;
+        const char* saving;
+        double universal_time;  // Julian day
+    } cases[] = {
+        // 15 January 1943, 12:00 in Auckland: 22:30 on the 14th.
+        {"Auckland", "15", "1", "1943", "OZW", "172", "30", "2", julian_day(14, 1, 1943, "G", 22.5 / 24.0)},
+        // 1 July 1943, 12:00 in Baghdad: 08:00.
+        {"Baghdad", "1", "7", "1943", "GGW", "45", "0", "1", julian_day(1, 7, 1943, "G", 8.0 / 24.0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.place) + " " + c.zone);
+        const std::string surname = std::string("Imported") + c.zone;
+        running->shell.new_event();
+        settle();
+        for (const auto& [box, text] :
+             {std::pair{C::inp_surname, surname.c_str()}, {C::inp_place, c.place}, {C::INP_DAY, c.day},
+              {C::INP_MONTH, c.month}, {C::INP_YEAR, c.year}, {C::inp_hours, "12"}, {C::inp_mins, "0"},
+              {C::inp_secs, "0"}, {C::inp_time_zone, "GMT"}, {C::inp_lat_deg, "30"}, {C::inp_lat_ns, "N"},
+              {C::inp_lat_min, "0"}, {C::inp_lat_sec, "0"}, {C::inp_long_deg, "45"}, {C::inp_long_ew, "E"},
+              {C::inp_long_min, "0"}, {C::inp_long_sec, "0"}})
+            test::set_box(entry(), box, text);
+        click("add_event");
+        ASSERT_TRUE(answerer.listed.empty()) << answerer.listed.front();
+        // The zone as the other program's import wrote it.
+        events.go_to(events.last_modified());
+        ASSERT_EQ(events.get("F_surname").as_text(), surname);
+        events.edit();
+        for (const auto& [field, value] : {std::pair{"F_time_zone", c.zone}, {"F_lz", "Z"}, {"F_med_deg", c.degrees},
+                                           {"F_med_ew", "E"}, {"F_med_min", c.minutes}, {"F_dst", c.saving}})
+            events.set(field, db::Value(value));
+        events.update();
+
+        running->shell.new_event();
+        settle();
+        QApplication::setActiveWindow(&entry());
+        running->messages.clear();
+        click("previous_event");
+        for (int k = 0; k < 8 && test::box_text(entry(), C::inp_surname).toStdString() != surname; ++k)
+            click("next_event");
+        ASSERT_EQ(test::box_text(entry(), C::inp_surname).toStdString(), surname);
+        EXPECT_TRUE(running->messages.empty()) << running->messages.last().text;
+        EXPECT_EQ(test::box_text(entry(), C::inp_time_zone).toStdString(), c.zone);
+        EXPECT_FALSE(entry().box(C::inp_dst)->isVisible()) << "zone time hides the saving";
+
+        // From the time mode by Tab into the zone box, and on by Tab.
+        entry().box(C::inp_lz)->setFocus(Qt::MouseFocusReason);
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), qobject_cast<QComboBox*>(entry().box(C::inp_time_zone))->lineEdit());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        EXPECT_TRUE(running->messages.empty()) << running->messages.last().text;
+        EXPECT_EQ(QApplication::focusWidget(), entry().box(C::inp_lat_deg));
+        EXPECT_EQ(test::box_text(entry(), C::inp_dst).toStdString(), c.saving);
+        EXPECT_FALSE(running->program.entry_window.event_changed) << "nothing was changed";
+
+        click("save_event");
+        EXPECT_TRUE(answerer.listed.empty()) << answerer.listed.front();
+        EXPECT_TRUE(running->messages.empty()) << running->messages.last().text;
+        events.go_to(events.last_modified());
+        ASSERT_EQ(events.get("F_surname").as_text(), surname);
+        for (const auto& [field, value] : {std::pair{"F_time_zone", c.zone}, {"F_lz", "Z"}, {"F_med_deg", c.degrees},
+                                           {"F_med_ew", "E"}, {"F_med_min", c.minutes}, {"F_dst", c.saving}})
+            EXPECT_EQ(events.get(field).as_text(), value) << field;
+
+        click("store1");
+        ASSERT_TRUE(answerer.listed.empty()) << answerer.listed.front();
+        EXPECT_EQ(running->program.chart_slots.at(slot_column::F_dst, 1), c.saving);
+        EXPECT_NEAR(chart_universal_time(1), c.universal_time, 1e-9)
+            << "off by " << (chart_universal_time(1) - c.universal_time) * 24.0 << " hours";
+    }
+}
+
 }  // namespace
 }  // namespace velmorak

@@ -276,12 +276,12 @@ TEST(EventEntryWindow, RefusedDateOrTimeIsToldAndNothingIsSaved) {
     }
 }
 
-// The S.T. Meridian box, as it is left, refuses what saving the event refuses, west and
-// east alike, and its message names the range: degrees and minutes together up to 245
-// degrees. The far-end meridians the atlas writes for local mean time across the date
-// line (Balabac in the Philippines' American-date years, Metlakatla in Alaska's
-// Asian-date ones) pass both.
-TEST(EventEntryWindow, TheMeridianBoxRefusesWhatTheSaveRefusesWestAndEastAndNamesTheRange) {
+// The S.T. Meridian's degrees box, as it is left, refuses degrees beyond its range, west
+// and east alike, and its message names the range; each meridian box checks its own range
+// only, and saving the event refuses degrees and minutes together beyond 245 degrees. The
+// far-end meridians the atlas writes for local mean time across the date line (Balabac in
+// the Philippines' American-date years, Metlakatla in Alaska's Asian-date ones) pass both.
+TEST(EventEntryWindow, EachMeridianBoxChecksItsOwnRangeAndTheSaveTheTotalWestAndEast) {
     const std::string degrees_range = "Valid Range 0 to 245";
     const std::string total = "MERIDIAN - Cannot exceed 245 degrees";
     const std::string degrees_line = "DEGREES OF S.T. MERIDIAN - Invalid entry - Must be a number between 0 and 245";
@@ -295,7 +295,8 @@ TEST(EventEntryWindow, TheMeridianBoxRefusesWhatTheSaveRefusesWestAndEastAndName
         {"250", "w", "0", degrees_range, degrees_line}, {"250", "e", "0", degrees_range, degrees_line},
         {"200", "w", "0", "", ""},                      {"242", "w", "57", "", ""},
         {"228", "e", "25", "", ""},                     {"245", "w", "0", "", ""},
-        {"245", "w", "1", total, total},                {"245", "e", "59", total, total},
+        {"245", "w", "1", "", total},                   {"245", "e", "59", "", total},
+        {"245", "w", "30", "", total},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.degrees) + " " + c.side + " " + c.minutes);
@@ -343,6 +344,7 @@ TEST(EventEntryWindow, ASavingBeyondTwoHoursIsWarnedAboutAndKeptANegativeOneRefu
         {"3", {"WARNING - Daylight Saving time normally 1 or 2 hours"}, false},
         {"12", {"WARNING - Daylight Saving time normally 1 or 2 hours"}, false},
         {"1.5", {}, false},
+        {"-", {}, false},  // a lone minus sign is none, as in every number box
         {"-1", {"DAYLIGHT SAVING TIME - Must be positive"}, true},
         {"x", {"Illegal character - Re-enter number"}, true},
     };
