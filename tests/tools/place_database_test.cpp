@@ -463,7 +463,7 @@ TEST(BuiltPlaceDatabase, EveryPlaceKeepsTheClockOfItsNeighboursAndSplitRegionsKe
     } kept[] = {
         {{"El Paso", "Texas", "United States"}, "America/Denver"},
         {{"Verkhoyansk", "Sakha", "Russian Federation"}, "Asia/Vladivostok"},
-        {{"Zyryanka", "Sakha", "Russian Federation"}, "Asia/Magadan"},
+        {{"Zyryanka", "Sakha", "Russian Federation"}, "Asia/Srednekolymsk"},  // the upper Kolyma keeps +11 since 2014
         {{"Valle de Banderas", "Nayarit", "Mexico"}, "America/Bahia_Banderas"},
         {{"Reynosa", "Tamaulipas", "Mexico"}, "America/Matamoros"},
         {{"Piedras Negras", "Coahuila", "Mexico"}, "America/Matamoros"},  // the border strip keeps US saving
@@ -472,7 +472,7 @@ TEST(BuiltPlaceDatabase, EveryPlaceKeepsTheClockOfItsNeighboursAndSplitRegionsKe
         {{"Saint-Augustin", "Quebec", "Canada"}, "America/Blanc-Sablon"},  // the Lower North Shore
         {{"Broken Hill", "New South Wales", "Australia"}, "Australia/Broken_Hill"},
         {{"Fernando de Noronha (Distrito Estadual)", "Pernambuco", "Brazil"}, "America/Noronha"},
-        {{"Hanga Roa", "Valparaiso", "Chile"}, "Pacific/Easter"},
+        {{"Hanga Roa", "Valparaíso", "Chile"}, "Pacific/Easter"},
         {{"Waitangi", "Chatham Islands", "New Zealand"}, "Pacific/Chatham"},
         {{"Büsingen", "Baden-Wurttemberg", "Germany"}, "Europe/Busingen"},
         {{"Ceuta", "Ceuta", "Spain"}, "Africa/Ceuta"},

@@ -663,6 +663,14 @@ void Connection::note_file_left() {
 void Connection::reopen() {
     // The new handle first: where it cannot be opened, the connection stays as it was.
     sqlite3* fresh = open_handle(*this, path, open_flags, std::nullopt);
+    // The new handle is set up as the old one was: read without a map where the old one
+    // was, and refusing every write where the old one did (PRAGMA query_only).
+    if (!mapped) sqlite3_exec(fresh, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+    if (sqlite3_stmt* q = nullptr; sqlite3_prepare_v2(db, "PRAGMA query_only", -1, &q, nullptr) == SQLITE_OK) {
+        const bool query_only = sqlite3_step(q) == SQLITE_ROW && sqlite3_column_int(q, 0) != 0;
+        sqlite3_finalize(q);
+        if (query_only) sqlite3_exec(fresh, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+    }
     for (StatementOwner* o : owners) o->release_statements();
     data_version_stmt.reset();
     begin_read.reset();
