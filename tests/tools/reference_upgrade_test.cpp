@@ -853,6 +853,45 @@ TEST_F(DataFolderUpgrade, AWriteAnotherProgramLeftUnfinishedIsRolledBackBeforeTh
     EXPECT_EQ(content_version(data + "/stars.mdb"), 1);
 }
 
+// A backup of place.mdb put back after a write killed part-way, with the write's journal
+// still beside it: the journal's pages are of a later state of the file, so the upgrade's
+// own opening moves the journal aside with its bytes, opens the backup as it is (never a
+// mix of the two), and its report says so.
+TEST_F(DataFolderUpgrade, AJournalLeftForAnotherStateOfTheFileIsSetAsideAndTold) {
+    const std::string place = data + "/place.mdb";
+    const std::string backup = folder.file("place backup.mdb");
+    fs::copy_file(place, backup);
+    edit_as_the_user();  // the file goes on after its backup
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(place.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN; UPDATE places SET tpl_place = 'Lost';", nullptr, nullptr, nullptr);
+        ::kill(::getpid(), SIGKILL);
+    }
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(fs::exists(place + "-journal"));
+    const std::string journal = bytes_of(place + "-journal");
+    fs::remove(place);
+    fs::copy_file(backup, place);
+
+    const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
+    const std::string said = upgrade.summary();
+    EXPECT_NE(said.find("place.mdb-journal, which a write that did not finish left, but not for this file"),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(fs::exists(place + "-journal"));
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(data))
+        if (entry.path().filename().string().starts_with("place.mdb-journal.not-of-this-file-"))
+            kept += bytes_of(entry.path().string()) == journal;
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(value(place, "PRAGMA quick_check"), "ok");
+    EXPECT_EQ(value(place, "SELECT count(*) FROM places WHERE tpl_place = 'Lost'"), "0");
+    EXPECT_EQ(value(place, "SELECT count(*) FROM places WHERE tpl_place = 'Hintertupfing'"), "0") << "the backup's rows";
+    EXPECT_EQ(value(place, "SELECT count(*) FROM places WHERE tpl_place = 'Ulm'"), "1");
+}
+
 // What a killed upgrade leaves under its working names: part of a database copy, the
 // journal of SQLite's work on it (its header's magic still zero), a record of its backup.
 const std::string kPartOfACopy = std::string("SQLite format 3\0", 16) + "and part of the pages";
