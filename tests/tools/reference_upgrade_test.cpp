@@ -10,6 +10,7 @@
 #include "support/child_text.h"
 #include "support/die_at_rename.h"
 #include "support/fault_vfs.h"
+#include "support/replaced_files.h"
 #include "support/file_size_limit.h"
 #include "support/small_disk.h"
 #include "support/time_limit.h"
@@ -864,9 +865,12 @@ TEST_F(DataFolderUpgrade, AJournalLeftForAnotherStateOfTheFileIsSetAsideAndTold)
     edit_as_the_user();  // the file goes on after its backup
     const pid_t child = ::fork();
     if (child == 0) {
+        // A save killed part-way: at its second write of the file, after the journal and
+        // the file's first page were written.
+        test::FaultVfs vfs(test::kill_at_write_of(place, 2));
         sqlite3* db = nullptr;
         sqlite3_open(place.c_str(), &db);
-        sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN; UPDATE places SET tpl_place = 'Lost';", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "UPDATE places SET tpl_place = 'Lost';", nullptr, nullptr, nullptr);
         ::kill(::getpid(), SIGKILL);
     }
     ::waitpid(child, nullptr, 0);
@@ -885,7 +889,7 @@ TEST_F(DataFolderUpgrade, AJournalLeftForAnotherStateOfTheFileIsSetAsideAndTold)
     for (const auto& entry : fs::directory_iterator(data))
         if (entry.path().filename().string().starts_with("place.mdb-journal.not-of-this-file-"))
             kept += bytes_of(entry.path().string()) == journal;
-    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(kept, 1) << said;
     EXPECT_EQ(value(place, "PRAGMA quick_check"), "ok");
     EXPECT_EQ(value(place, "SELECT count(*) FROM places WHERE tpl_place = 'Lost'"), "0");
     EXPECT_EQ(value(place, "SELECT count(*) FROM places WHERE tpl_place = 'Hintertupfing'"), "0") << "the backup's rows";
