@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace velmorak {
@@ -128,20 +129,28 @@ TEST(EventsFileReplaced, SavesGoIntoTheFileAtTheNameAsItIsAndKeepItsEdits) {
     }
 }
 
-TEST(EventsFileReplaced, SavesGoIntoTheFileAtTheNameAsItIsWithoutBirthTimes) {
+// Runs `outcome` in a folder on ramfs (no birth times) for each way of putting a file in
+// place: the ways whose outcome is not `expected`, with it; nullopt where the system gives
+// no mount namespace or ramfs.
+std::optional<std::string> failures_on_ramfs(const std::function<std::string(const std::string&, PutInPlace)>& outcome,
+                                             const std::string& expected) {
     TempFolder data;
-    const auto told = test::with_own_mounts([&]() -> std::optional<std::string> {
+    return test::with_own_mounts([&]() -> std::optional<std::string> {
         if (::mount("ramfs", data.str().c_str(), "ramfs", 0, nullptr) != 0) return std::nullopt;
         std::ostringstream failures;
         int n = 0;
         for (const PutInPlace how : test::kEveryWayOfPuttingInPlace) {
             const std::string folder = data.str() + "/" + std::to_string(n++);
             fs::create_directories(folder);
-            const std::string got = replaced_under_the_program(folder, how);
-            if (got != kExpected) failures << test::way_named(how) << ": " << got << "\n";
+            const std::string got = outcome(folder, how);
+            if (got != expected) failures << test::way_named(how) << ": " << got << "\n";
         }
         return failures.str();
     });
+}
+
+TEST(EventsFileReplaced, SavesGoIntoTheFileAtTheNameAsItIsWithoutBirthTimes) {
+    const auto told = failures_on_ramfs(replaced_under_the_program, kExpected);
     if (!told) GTEST_SKIP() << "this system refuses a mount namespace or ramfs, so no file system without birth times";
     EXPECT_EQ(*told, "") << "on ramfs";
 }
@@ -205,20 +214,7 @@ TEST(EventsFileReplaced, TransfersGoIntoTheFileAtTheNameAsItIsAndKeepItsEdits) {
         TempFolder data;
         EXPECT_EQ(transfers_into_a_replaced_file(data.str(), how), kTransfersExpected);
     }
-    TempFolder data;
-    const auto told = test::with_own_mounts([&]() -> std::optional<std::string> {
-        if (::mount("ramfs", data.str().c_str(), "ramfs", 0, nullptr) != 0) return std::nullopt;
-        std::ostringstream failures;
-        int n = 0;
-        for (const PutInPlace how : test::kEveryWayOfPuttingInPlace) {
-            const std::string folder = data.str() + "/" + std::to_string(n++);
-            fs::create_directories(folder);
-            const std::string got = transfers_into_a_replaced_file(folder, how);
-            if (got != kTransfersExpected) failures << test::way_named(how) << ": " << got << "\n";
-        }
-        return failures.str();
-    });
-    if (told) {
+    if (const auto told = failures_on_ramfs(transfers_into_a_replaced_file, kTransfersExpected)) {
         EXPECT_EQ(*told, "") << "on ramfs";
     }
 }
