@@ -32,6 +32,11 @@ inline constexpr int kDamagedEventsDatabase = 3043;
 // it made for another file is moved aside: Database::open).
 std::shared_ptr<db::Database> open_checked(const std::string& file,
                                            const std::optional<db::LastSeen>& last_seen = std::nullopt);
+// Why a lock another program holds keeps an events database from being read, as the
+// messages say it: "it is locked by another program (sqlite3, process 4242), which is
+// writing to it: ..." (the program where the system tells).
+std::string locked_by_another_program(const std::string& path);
+
 // Checks an open events database whole: 3043 naming it when SQLite's check finds a fault.
 void check_whole(db::Database& database);
 

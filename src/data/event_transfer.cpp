@@ -3,6 +3,7 @@
 #include "data/event_record.h"
 #include "data/event_store_internal.h"
 #include "data/event_tables.h"
+#include "platform/db/sqlite_support.h"
 #include "platform/db/two_file_transaction.h"
 #include "platform/runtime_error.h"
 
@@ -174,13 +175,36 @@ struct EventTransfer::Opened {
     std::unique_ptr<db::Recordset> table;
 };
 
-std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side, std::string* damage) {
+std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side, std::string* why) {
     const auto found = db::Database::resolve_path(side.file());
     if (!found) return nullptr;
     auto& database = databases_[*found];
-    // A file put in the place of the one opened is opened in its turn: what goes to this
-    // name goes into the file the user sees there.
-    if (database && !database->still_at_its_path()) database.reset();
+    // What kept the file from being used, where the user can be told: damage, or a lock
+    // another program holds.
+    const auto refuse = [&](const RuntimeError& e) -> std::shared_ptr<db::Database> {
+        databases_.erase(*found);
+        if (why && e.number() == event_store_detail::kDamagedEventsDatabase) *why = e.description();
+        if (why && e.number() == db::detail::record_locked)
+            *why = "The events database " + *found +
+                   " cannot be opened: " + event_store_detail::locked_by_another_program(*found) + ".";
+        return nullptr;
+    };
+    // Before anything is read or written through it (and so before a transaction begins):
+    // the connection works on the file at the name as it is. A file put in the place of
+    // the one opened, or a copy written over it (whose change counter may equal the one
+    // the connection read, so SQLite would keep its cached pages), is opened afresh and
+    // checked whole.
+    if (database) {
+        try {
+            if (database->follow_file_at_path([](db::Database& reopened) { event_store_detail::check_whole(reopened); }) ==
+                db::FileAtPath::missing)
+                database.reset();
+        } catch (const FatalError&) {
+            throw;
+        } catch (const RuntimeError& e) {
+            return refuse(e);
+        }
+    }
     if (!database) {
         // A move killed part-way may have left its super-journal in the folder.
         db::remove_stale_super_journals(std::filesystem::path(*found).parent_path());
@@ -189,9 +213,7 @@ std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side, 
             // written into, or moved out of, a damaged file.
             database = event_store_detail::open_checked(*found);
         } catch (const RuntimeError& e) {
-            databases_.erase(*found);
-            if (damage && e.number() == event_store_detail::kDamagedEventsDatabase) *damage = e.description();
-            return nullptr;
+            return refuse(e);
         }
         if (on_open) on_open(*database, side);
     }
@@ -215,8 +237,8 @@ EventTransfer::Opened EventTransfer::open(const TransferSide& side, bool source)
     return opened;
 }
 
-std::optional<std::vector<std::string>> EventTransfer::tables(const TransferSide& side) {
-    auto db = database(side);
+std::optional<std::vector<std::string>> EventTransfer::tables(const TransferSide& side, std::string* why) {
+    auto db = database(side, why);
     if (!db) return std::nullopt;
     return event_table_names(*db);
 }
@@ -226,6 +248,7 @@ SideEvents EventTransfer::events(const TransferSide& side) {
     auto opened = open(side, true);
     // A damaged file lists nothing, as one that does not open.
     result.outcome = opened.outcome == TransferOutcome::failed ? TransferOutcome::source_database : opened.outcome;
+    result.failure = opened.failure;
     if (result.outcome != TransferOutcome::done) return result;
     const auto& fields = listed_fields();
     const auto add_line = [&](std::span<const db::Value> v, const db::Bookmark& mark) {

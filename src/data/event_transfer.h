@@ -23,7 +23,7 @@
 //
 // Each file is checked whole when a transfer first opens it, as the start-up checks the
 // events database: one that fails the check is refused, named, before anything is written
-// to either file.
+// to either file. A file another program holds locked is named with that program.
 //
 // A copy carries fields 1 to 53 as they are, a field without a value as the text that
 // stands for it when an event is loaded (so the copy reads the same in either table),
@@ -96,6 +96,9 @@ struct TransferLine {
 
 struct SideEvents {
     TransferOutcome outcome = TransferOutcome::done;  // done, source_database or source_table
+    // Why the database did not open where that is known (a file that failed its check, or a
+    // lock another program holds on it), naming the file.
+    std::string failure;
     std::vector<TransferLine> lines;                  // in the order of surname, first name, event, version
 };
 
@@ -104,8 +107,9 @@ using TransferProgress = std::function<bool(long done, long total)>;
 
 class EventTransfer {
 public:
-    // The event tables of a side's database; nullopt when it does not open.
-    std::optional<std::vector<std::string>> tables(const TransferSide& side);
+    // The event tables of a side's database; nullopt when it does not open (`why`, where
+    // given, gets the reason where it is known, naming the file).
+    std::optional<std::vector<std::string>> tables(const TransferSide& side, std::string* why = nullptr);
     // The events of a side's table.
     SideEvents events(const TransferSide& side);
 
@@ -137,8 +141,9 @@ public:
 private:
     struct Opened;
     // The side's database, opened and checked on first use; nullptr when it does not
-    // open, or fails its check (then `damage` gets the failure naming the file).
-    std::shared_ptr<db::Database> database(const TransferSide& side, std::string* damage = nullptr);
+    // open, or fails its check, or another program holds it locked (then `why` gets the
+    // failure naming the file, and the program holding it).
+    std::shared_ptr<db::Database> database(const TransferSide& side, std::string* why = nullptr);
     Opened open(const TransferSide& side, bool source);
     // One event (`event`) or every event of the source's table.
     TransferResult transfer(const TransferSide& from, const TransferLine* event, const TransferSide& to,

@@ -19,6 +19,7 @@
 
 namespace velmorak {
 
+using event_store_detail::locked_by_another_program;
 using event_store_detail::kDamagedEventsDatabase;
 using event_store_detail::open_checked;
 using event_store_detail::open_checked_when_changed;
@@ -76,9 +77,7 @@ constexpr int kNotAFile = error_number::could_not_find_file;
 // anything else.
 std::string why_not_opened(const std::string& file, const RuntimeError& error) {
     const std::string path = db::Database::resolve_path(file).value_or(file);
-    if (error.number() == db::detail::record_locked)
-        return "it is locked by " + db::locking_program_text(path) +
-               ", which is writing to it: VELMORAK cannot read it while the other program holds it";
+    if (error.number() == db::detail::record_locked) return locked_by_another_program(path);
     if (error.number() != kNotAFile) return {};
     const std::string other = what_stands_instead_of_a_file(path);
     return other.empty() ? std::string() : "where it goes stands " + other + ", not a file";
@@ -131,6 +130,11 @@ void check_whole(db::Database& database) {
     if (check != "ok")
         throw RuntimeError(kDamagedEventsDatabase, "The database file '" + database.path() +
                                                        "' is damaged: SQLite's check reports \"" + check + "\".");
+}
+
+std::string locked_by_another_program(const std::string& path) {
+    return "it is locked by " + db::locking_program_text(path) +
+           ", which is writing to it: VELMORAK cannot read it while the other program holds it";
 }
 
 std::shared_ptr<db::Database> open_checked(const std::string& file, const std::optional<db::LastSeen>& last_seen) {

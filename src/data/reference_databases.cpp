@@ -272,7 +272,8 @@ void upgrade_reference_databases(Messages& messages, const std::filesystem::path
         // No file changed: only what an earlier upgrade or backup left was cleared or found.
         messages.show(std::string(kReferenceFolderTitle),
                       "Every data file of this folder is up to date.\n\n" + upgrade.summary(),
-                      upgrade.backup_record_of_another_form || !upgrade.unmarked_unfinished.empty()
+                      upgrade.backup_record_of_another_form || !upgrade.unmarked_unfinished.empty() ||
+                              !upgrade.journals_set_aside.empty()
                           ? MessageIcon::Exclamation
                           : MessageIcon::Information);
         return;

@@ -129,6 +129,8 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
                 try {
                     // Opened for writing, so that an unfinished write's journal is rolled back.
                     Connection connection(file);
+                    if (const auto& aside = connection.journal_set_aside())
+                        result.journals_set_aside.push_back(db::journal_set_aside_text(file.string(), *aside));
                     upgrade.from_version = read_version(connection.get(), "main");
                     // The table definitions are read with the first statement naming a table,
                     // also of a file whose version alone says whether it is due.

@@ -117,6 +117,9 @@ struct FolderUpgrade {
     // other bytes): never taken for the record nor removed, it is named; while it stands
     // there no record can be written, so no file users edit is upgraded.
     bool backup_record_of_another_form = false;
+    // A rollback journal beside a data file that was not made for it, moved aside before
+    // the file was opened: what the user is told of each (db::journal_set_aside_text).
+    std::vector<std::string> journals_set_aside;
 
     // True when a file was copied, replaced, upgraded, or could not be.
     bool anything_to_say() const;

@@ -8,6 +8,7 @@
 // reference_upgrade.cpp.
 
 #include "data/reference_upgrade.h"
+#include "platform/db/journal_check.h"
 
 #include <sqlite3.h>
 
@@ -110,6 +111,9 @@ private:
 };
 
 // A connection of the upgrade's own, which knows the layer's text collation.
+// A connection of the upgrade's own. A rollback journal beside the file that was not made
+// for it (a backup put back after a killed save) is moved aside before SQLite sees it, as
+// the program's own openings do, so its pages never go into the file.
 class Connection {
 public:
     explicit Connection(const std::filesystem::path& path, int flags = SQLITE_OPEN_READWRITE);
@@ -117,9 +121,12 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     sqlite3* get() const { return db_; }
+    // The journal moved aside as the file was opened.
+    const std::optional<db::JournalSetAside>& journal_set_aside() const { return journal_set_aside_; }
 
 private:
     sqlite3* db_ = nullptr;
+    std::optional<db::JournalSetAside> journal_set_aside_;
 };
 
 bool has_table(sqlite3* db, std::string_view schema, std::string_view table);

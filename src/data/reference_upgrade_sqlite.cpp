@@ -50,6 +50,7 @@ void exec(sqlite3* db, const std::string& sql) {
 }
 
 Connection::Connection(const std::filesystem::path& path, int flags) {
+    journal_set_aside_ = db::set_aside_journal_of_another_file(path.string());
     const int rc = sqlite3_open_v2(path.string().c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const bool full = db::disk_found_full(db_, errno);

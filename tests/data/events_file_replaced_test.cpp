@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace velmorak {
@@ -127,22 +129,94 @@ TEST(EventsFileReplaced, SavesGoIntoTheFileAtTheNameAsItIsAndKeepItsEdits) {
     }
 }
 
-TEST(EventsFileReplaced, SavesGoIntoTheFileAtTheNameAsItIsWithoutBirthTimes) {
+// Runs `outcome` in a folder on ramfs (no birth times) for each way of putting a file in
+// place: the ways whose outcome is not `expected`, with it; nullopt where the system gives
+// no mount namespace or ramfs.
+std::optional<std::string> failures_on_ramfs(const std::function<std::string(const std::string&, PutInPlace)>& outcome,
+                                             const std::string& expected) {
     TempFolder data;
-    const auto told = test::with_own_mounts([&]() -> std::optional<std::string> {
+    return test::with_own_mounts([&]() -> std::optional<std::string> {
         if (::mount("ramfs", data.str().c_str(), "ramfs", 0, nullptr) != 0) return std::nullopt;
         std::ostringstream failures;
         int n = 0;
         for (const PutInPlace how : test::kEveryWayOfPuttingInPlace) {
             const std::string folder = data.str() + "/" + std::to_string(n++);
             fs::create_directories(folder);
-            const std::string got = replaced_under_the_program(folder, how);
-            if (got != kExpected) failures << test::way_named(how) << ": " << got << "\n";
+            const std::string got = outcome(folder, how);
+            if (got != expected) failures << test::way_named(how) << ": " << got << "\n";
         }
         return failures.str();
     });
+}
+
+TEST(EventsFileReplaced, SavesGoIntoTheFileAtTheNameAsItIsWithoutBirthTimes) {
+    const auto told = failures_on_ramfs(replaced_under_the_program, kExpected);
     if (!told) GTEST_SKIP() << "this system refuses a mount namespace or ramfs, so no file system without birth times";
     EXPECT_EQ(*told, "") << "on ramfs";
+}
+
+// ORGANISE EVENTS copies Adams into Other.zod.mdb; a copy of Other parts from it; the
+// transfer copies Brown there and the copy gets Baker, one commit each, so both have one
+// change counter; the copy is put in Other's place; then the transfer copies Clark there,
+// on the connection it kept open, and moves Dunn there (the two-file transaction).
+std::string transfers_into_a_replaced_file(const std::string& data_folder, PutInPlace how) {
+    const std::string from_file = data_folder + kFolderSeparator + "From.zod.mdb";
+    const std::string other_file = data_folder + kFolderSeparator + "Other.zod.mdb";
+    {
+        auto from = test::make_events_database(from_file, {"Events"});
+        for (const char* name : {"Adams", "Brown", "Clark", "Dunn"}) test::add_event(*from, "Events", name, "X");
+        from->close();
+    }
+    test::make_events_database(other_file, {"Events"})->close();
+    const TransferSide from{data_folder + kFolderSeparator, "From.zod.mdb", "Events"};
+    const TransferSide other{data_folder + kFolderSeparator, "Other.zod.mdb", "Events"};
+    EventTransfer transfer;
+    const auto line = [&](const std::string& surname) {
+        for (const TransferLine& l : transfer.events(from).lines)
+            if (l.text.starts_with(surname + ",")) return l;
+        return TransferLine{};
+    };
+    std::ostringstream out;
+    const auto tell = [&](const char* what, const TransferResult& r) {
+        out << what << (r.outcome == TransferOutcome::done ? " done" : " not done: " + r.failure) << ", ";
+    };
+    tell("Adams", transfer.copy_event(from, line("Adams"), other));
+    const std::string copy = data_folder + kFolderSeparator + "copy.mdb";
+    fs::copy_file(other_file, copy);
+    tell("Brown", transfer.copy_event(from, line("Brown"), other));
+    {
+        auto database = db::Database::open(copy);
+        test::add_event(*database, "Events", "Baker", "Bea");
+        database->close();
+    }
+    if (how == PutInPlace::over_the_inode && change_counter(copy) != change_counter(other_file))
+        return "the copy's change counter is not the file's";
+    test::put_in_place(copy, other_file, how);
+    tell("Clark", transfer.copy_event(from, line("Clark"), other));
+    tell("Dunn", transfer.move_event(from, line("Dunn"), other));
+    transfer.close();
+    std::vector<std::string> names = test::surnames(other_file, "Events");
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) out << name << " ";
+    auto database = db::Database::open(other_file);
+    out << "check " << database->quick_check();
+    database->close();
+    return out.str();
+}
+
+const char* const kTransfersExpected = "Adams done, Brown done, Clark done, Dunn done, Adams Baker Clark Dunn check ok";
+
+// The transfers' connections write the file at the name as it is, however it was put
+// there: the copy's own edit is kept and nothing is damaged (on ramfs too: no birth times).
+TEST(EventsFileReplaced, TransfersGoIntoTheFileAtTheNameAsItIsAndKeepItsEdits) {
+    for (const PutInPlace how : test::kEveryWayOfPuttingInPlace) {
+        SCOPED_TRACE(test::way_named(how));
+        TempFolder data;
+        EXPECT_EQ(transfers_into_a_replaced_file(data.str(), how), kTransfersExpected);
+    }
+    if (const auto told = failures_on_ramfs(transfers_into_a_replaced_file, kTransfersExpected)) {
+        EXPECT_EQ(*told, "") << "on ramfs";
+    }
 }
 
 // A copy put in the file's place whose row of the event read is another person's by now:

@@ -10,6 +10,7 @@
 #include "support/child_text.h"
 #include "support/die_at_rename.h"
 #include "support/fault_vfs.h"
+#include "support/replaced_files.h"
 #include "support/file_size_limit.h"
 #include "support/small_disk.h"
 #include "support/time_limit.h"
@@ -851,6 +852,48 @@ TEST_F(DataFolderUpgrade, AWriteAnotherProgramLeftUnfinishedIsRolledBackBeforeTh
     EXPECT_EQ(star("star_name", "hd_number = 87901"), "Cor Leonis");
     EXPECT_EQ(star("count(*)", "star_name = 'Lost'"), "0");
     EXPECT_EQ(content_version(data + "/stars.mdb"), 1);
+}
+
+// A backup of place.mdb put back after a write killed part-way, with the write's journal
+// still beside it: the journal's pages are of a later state of the file, so the upgrade's
+// own opening moves the journal aside with its bytes, opens the backup as it is (never a
+// mix of the two), and its report says so.
+TEST_F(DataFolderUpgrade, AJournalLeftForAnotherStateOfTheFileIsSetAsideAndTold) {
+    const std::string place = data + "/place.mdb";
+    const std::string backup = folder.file("place backup.mdb");
+    fs::copy_file(place, backup);
+    edit_as_the_user();  // the file goes on after its backup
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // A save killed part-way: at its second write of the file, after the journal and
+        // the file's first page were written.
+        test::FaultVfs vfs(test::kill_at_write_of(place, 2));
+        sqlite3* db = nullptr;
+        sqlite3_open(place.c_str(), &db);
+        sqlite3_exec(db, "UPDATE places SET tpl_place = 'Lost';", nullptr, nullptr, nullptr);
+        ::kill(::getpid(), SIGKILL);
+    }
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(fs::exists(place + "-journal"));
+    const std::string journal = bytes_of(place + "-journal");
+    fs::remove(place);
+    fs::copy_file(backup, place);
+
+    const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
+    const std::string said = upgrade.summary();
+    EXPECT_NE(said.find("place.mdb-journal, which a write that did not finish left, but not for this file"),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(fs::exists(place + "-journal"));
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(data))
+        if (entry.path().filename().string().starts_with("place.mdb-journal.not-of-this-file-"))
+            kept += bytes_of(entry.path().string()) == journal;
+    EXPECT_EQ(kept, 1) << said;
+    EXPECT_EQ(value(place, "PRAGMA quick_check"), "ok");
+    EXPECT_EQ(value(place, "SELECT count(*) FROM places WHERE tpl_place = 'Lost'"), "0");
+    EXPECT_EQ(value(place, "SELECT count(*) FROM places WHERE tpl_place = 'Hintertupfing'"), "0") << "the backup's rows";
+    EXPECT_EQ(value(place, "SELECT count(*) FROM places WHERE tpl_place = 'Ulm'"), "1");
 }
 
 // What a killed upgrade leaves under its working names: part of a database copy, the

@@ -13,6 +13,12 @@ constexpr const char* kProgramTitle = "VELMORAK";
 
 const char* side_word(Side side) { return side == Side::left ? "left" : "right"; }
 
+// A side's database that did not open for a known reason (`why`, naming the file): the
+// side is left empty.
+std::string not_opened_side_text(const std::string& why, Side side) {
+    return why + "\n\nIt is left as it is, and the " + side_word(side) + " side shows nothing of it.";
+}
+
 }  // namespace
 
 void EventTransferModel::tell(const std::string& title, const std::string& text) {
@@ -36,9 +42,21 @@ void EventTransferModel::choose_database(Side side, const std::string& folder, c
 
 void EventTransferModel::fill_tables(Side side) {
     SideView& v = views_[index(side)];
-    const auto tables = transfer_.tables(sides_[index(side)]);
+    std::string why;
+    const auto tables = transfer_.tables(sides_[index(side)], &why);
     if (!tables) {
-        tell(kProgramTitle, "Error opening database");
+        if (why.empty()) {
+            tell(kProgramTitle, "Error opening database");
+            return;
+        }
+        // A file another program holds locked, or a damaged one: named, and the side shows
+        // nothing of it.
+        tell(kProgramTitle, not_opened_side_text(why, side));
+        v.tables.clear();
+        v.chosen_table = -1;
+        v.events.clear();
+        v.chosen_event = -1;
+        sides_[index(side)].db_table.clear();
         return;
     }
     v.tables = *tables;
@@ -66,7 +84,9 @@ TransferOutcome EventTransferModel::fill_events(Side side) {
     if (s.db_table.empty()) return TransferOutcome::source_table;
     try {
         SideEvents listed = transfer_.events(s);
-        if (listed.outcome == TransferOutcome::source_database) tell(kProgramTitle, "Error opening database");
+        if (listed.outcome == TransferOutcome::source_database)
+            tell(kProgramTitle, listed.failure.empty() ? std::string("Error opening database")
+                                                       : not_opened_side_text(listed.failure, side));
         else if (listed.outcome == TransferOutcome::source_table) tell(kProgramTitle, "Error opening table");
         v.events = std::move(listed.lines);
         return listed.outcome;

@@ -5,10 +5,14 @@
 
 #include "data/events_fixture.h"
 #include "support/fault_vfs.h"
+#include "support/other_process.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace velmorak {
@@ -57,6 +61,36 @@ struct TransferWindow : ::testing::Test {
     SavedEventsLocation saved;
     EventTransferModel model{sides, w.store, w.location, w.entry, w.slots, saved, w.messages};
 };
+
+// A database another program holds locked (a write lock on the whole file, as a program
+// writing it holds) is named with the program, the side is left empty, and the window goes
+// on: the same file lists its tables once the other program lets go.
+TEST_F(TransferWindow, ADatabaseLockedByAnotherProgramIsNamedWithTheProgramAndTheSideLeftEmpty) {
+    choose(Side::right, "A.zod.mdb", "Other");
+    const std::string locked = folder.folder() + "B.zod.mdb";
+    test::OtherProcess other([locked] {
+        const int fd = ::open(locked.c_str(), O_RDWR);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_SETLK, &whole) != 0) throw std::runtime_error("no lock");
+    });
+    std::ifstream comm("/proc/" + std::to_string(other.pid()) + "/comm");
+    std::string program;
+    std::getline(comm, program);
+    model.choose_database(Side::right, folder.str(), "B.zod.mdb");
+    EXPECT_NE(last().find("The events database " + locked + " cannot be opened: it is locked by another program (" +
+                          program + ", process " + std::to_string(other.pid()) + ")"),
+              std::string::npos)
+        << last();
+    EXPECT_EQ(last().find("Error opening database"), std::string::npos) << last();
+    EXPECT_TRUE(model.view(Side::right).tables.empty());
+    EXPECT_TRUE(model.view(Side::right).events.empty());
+
+    other.kill();
+    model.choose_database(Side::right, folder.str(), "B.zod.mdb");
+    EXPECT_EQ(model.view(Side::right).tables, (std::vector<std::string>{"Events"}));
+}
 
 TEST_F(TransferWindow, EachSideWalksFromAFileToItsTablesAndEvents) {
     model.choose_database(Side::left, folder.str(), "A.zod.mdb");
