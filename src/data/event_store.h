@@ -31,6 +31,10 @@ inline constexpr char kFolderSeparator = '/';
 inline constexpr std::string_view kEventsFileEnding = ".zod.mdb";
 inline constexpr std::string_view kDefaultEventsDatabase = "Velmorak";
 inline constexpr std::string_view kDefaultEventsTable = "Events";
+// What a command that needs the events database says when none is open.
+inline constexpr const char* kNoEventsDatabaseText =
+    "No events database is open: the events database could not be opened when VELMORAK started. "
+    "Choose one with SELECT on the main window (OPEN AND CREATE EVENT DATABASES AND TABLES).";
 
 // Where an event moved out of its table by ORGANISE EVENTS went: a panel may still hold
 // the bookmark of its record, which is gone, and a save or a delete of it then says where
@@ -123,6 +127,10 @@ public:
     // remembered table that has vanished is said before the table "Events" takes its
     // place.
     void open_events_database_at_start();
+    // Whether an events database is open; where none is (the start went on without one),
+    // says so in one message and how to choose one. Every command that reads or writes
+    // events asks this first.
+    bool events_database_open();
 
     // --- Saving ---
 

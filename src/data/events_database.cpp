@@ -373,6 +373,12 @@ void EventStore::open_default_location() {
     show_location_captions();
 }
 
+bool EventStore::events_database_open() {
+    if (location_.events_database && location_.events_recordset) return true;
+    messages_.show("NO EVENTS DATABASE", kNoEventsDatabaseText, MessageIcon::Exclamation, MessageButtons::Ok);
+    return false;
+}
+
 void EventStore::go_on_without_events_database() {
     location_.events_recordset.reset();
     location_.recordset_database.reset();

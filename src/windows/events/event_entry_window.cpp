@@ -404,7 +404,10 @@ void EventEntryWindow::build() {
         button->setObjectName(b.name);
         button->setToolTip(b.tip);
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, b.command);
+        // Every record button works on the active table: without an events database it says so.
+        connect(button, &QPushButton::clicked, this, [this, command = b.command] {
+            if (store_->events_database_open()) (this->*command)();
+        });
         // One column of buttons keeps the window narrow enough for a small screen.
         dg->addWidget(button, static_cast<int>(i), 0);
         if (i == 0) delete_event_ = button;

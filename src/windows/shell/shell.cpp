@@ -491,6 +491,7 @@ bool Shell::settle_entry_edits() {
 
 void Shell::new_event() {
     guarded([&] {
+        if (!store().events_database_open()) return;
         // Edits of the entry window kept nowhere else are saved or let go by the user first.
         if (!settle_entry_edits()) return;
         store().clear_input_form();
@@ -500,6 +501,7 @@ void Shell::new_event() {
 }
 
 void Shell::search_for_event() {
+    if (!store().events_database_open()) return;
     guarded([&] { set_chart_menus(); });
     event_search_window().open();
 }
@@ -510,6 +512,7 @@ void Shell::open_command_window(std::string_view command) {
 
 void Shell::edit_active_event() {
     guarded([&] {
+        if (!store().events_database_open()) return;
         if (!settle_entry_edits()) return;
         store().show_slot_in_input_form(program_.chart_slots.active_slot);
         program_.entry_window.focus_first_field = true;
@@ -521,6 +524,7 @@ void Shell::edit_active_event() {
 
 void Shell::save_active_event() {
     guarded([&] {
+        if (!store().events_database_open()) return;
         if (!settle_entry_edits()) return;
         const std::int16_t active = program_.chart_slots.active_slot;
         store().show_slot_in_input_form(active);
@@ -555,6 +559,7 @@ bool Shell::tool_window_available(ToolWindowId window) const {
 void Shell::run_tool_command(const ToolCommand& command) {
     if (!tool_window_available(command.window)) return;
     guarded([&] {
+        if (needs_events_database(command) && !store().events_database_open()) return;
         Program& p = program_;
         const ToolWindowOpener& opener = tool_windows_.at(command.window);
         ToolCommandSteps steps;

@@ -1,5 +1,7 @@
 #include "windows/shell/tool_commands.h"
 
+#include <algorithm>
+
 namespace velmorak {
 
 namespace {
@@ -125,6 +127,11 @@ const ToolCommand* find_tool_command(std::string_view name) {
     for (const ToolCommand& c : kCommands)
         if (c.name == name) return &c;
     return nullptr;
+}
+
+bool needs_events_database(const ToolCommand& command) {
+    if (command.window == W::events_database || command.window == W::analysis_database) return false;
+    return std::find(command.steps.begin(), command.steps.end(), S::save_events_location) != command.steps.end();
 }
 
 void run_tool_command(const ToolCommand& command, ToolCommandState& state, std::int16_t& colour_set_mode,

@@ -104,6 +104,10 @@ struct ToolCommand {
 // the buttons in the order the main window shows them.
 std::span<const ToolCommand> tool_commands();
 const ToolCommand* find_tool_command(std::string_view name);
+// Whether the command's window works on the active events database (it saves the active
+// location to come back to). SELECT, which chooses one, and the analysis database, which
+// reads only the folder, open without one.
+bool needs_events_database(const ToolCommand& command);
 
 // Where the active events table was when a database tool opened; the tool puts it
 // back when it is left.
