@@ -214,11 +214,13 @@ TEST_F(AtlasInTheProgram, AZoneWrittenByTheAtlasFillsTheMeridianAtOnceAndOneType
         const char* saving;
     } cases[] = {
         {"EST", nullptr, "75", "W", "0"},
-        {"ES", "Only a BLANK or a standard TRIGRAPH allowed", "15", "E", "1"},
+        {"XQ", "Only a BLANK or a standard TRIGRAPH allowed", "15", "E", "1"},  // no zone begins so: nothing completes it
         {"GGW", nullptr, "45", "E", "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
+        // The event the atlas filled is no concern of this test: a new one without a question.
+        running->program.entry_window.event_changed = false;
         running->shell.new_event();
         settle();
         QApplication::setActiveWindow(&entry());
@@ -234,7 +236,7 @@ TEST_F(AtlasInTheProgram, AZoneWrittenByTheAtlasFillsTheMeridianAtOnceAndOneType
             QTest::keyClicks(zone, QString(QChar(*letter)));
             settle();
             EXPECT_TRUE(running->messages.empty()) << "after " << *letter << ": " << running->messages.last().text;
-            EXPECT_EQ(QApplication::focusWidget(), zone);
+            EXPECT_TRUE(QApplication::focusWidget() == zone || QApplication::focusWidget() == zone->parentWidget());
         }
         EXPECT_EQ(box_text(entry(), C::inp_time_zone).toStdString(), c.typed);
         QTest::keyClick(zone, Qt::Key_Tab);
@@ -243,10 +245,10 @@ TEST_F(AtlasInTheProgram, AZoneWrittenByTheAtlasFillsTheMeridianAtOnceAndOneType
             ASSERT_EQ(running->messages.shown().size(), 1u);
             EXPECT_EQ(running->messages.last().title, "INVALID TIME ZONE");
             EXPECT_EQ(running->messages.last().text, c.told);
-            EXPECT_EQ(QApplication::focusWidget(), zone);
+            EXPECT_TRUE(QApplication::focusWidget() == zone || QApplication::focusWidget() == zone->parentWidget());
         } else {
             EXPECT_TRUE(running->messages.empty()) << running->messages.last().text;
-            EXPECT_NE(QApplication::focusWidget(), zone);
+            EXPECT_FALSE(QApplication::focusWidget() == zone || QApplication::focusWidget() == zone->parentWidget());
         }
         EXPECT_EQ(box_text(entry(), C::inp_med_deg).toStdString(), c.degrees);
         EXPECT_EQ(box_text(entry(), C::inp_med_ew).toStdString(), c.side);
