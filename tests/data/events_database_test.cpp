@@ -202,15 +202,7 @@ TEST(EventsStartUp, AnEventsDatabaseLockedByAnotherProgramIsNamedAndTheStartGoes
     test::make_events_database(mine, {"Events"})->close();
     const std::string default_file = data.folder() + "Velmorak.zod.mdb";
     test::make_events_database(default_file, {"Events"})->close();
-    const auto held_by_another_program = [](const std::string& file) {
-        return std::make_unique<test::OtherProcess>([file] {
-            const int fd = ::open(file.c_str(), O_RDWR);
-            struct flock whole {};
-            whole.l_type = F_WRLCK;
-            whole.l_whence = SEEK_SET;
-            if (fd < 0 || ::fcntl(fd, F_SETLK, &whole) != 0) throw std::runtime_error("no lock");
-        });
-    };
+    const auto held_by_another_program = test::lock_held_by_another_program;
     const auto program_of = [](pid_t pid) {
         std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
         std::string name;

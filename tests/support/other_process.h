@@ -5,6 +5,9 @@
 // (kill), as a user's kill or a crash would end it.
 
 #include <csignal>
+#include <fcntl.h>
+#include <memory>
+#include <string>
 #include <functional>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -74,5 +77,16 @@ private:
     pid_t pid_ = -1;
     int stop_ = -1;
 };
+
+// A second process holding a write lock on the whole of `file`, as a program writing it does.
+inline std::unique_ptr<OtherProcess> lock_held_by_another_program(const std::string& file) {
+    return std::make_unique<OtherProcess>([file] {
+        const int fd = ::open(file.c_str(), O_RDWR);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_SETLK, &whole) != 0) throw std::runtime_error("no lock");
+    });
+}
 
 }  // namespace velmorak::test

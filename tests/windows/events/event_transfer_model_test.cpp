@@ -68,13 +68,8 @@ struct TransferWindow : ::testing::Test {
 TEST_F(TransferWindow, ADatabaseLockedByAnotherProgramIsNamedWithTheProgramAndTheSideLeftEmpty) {
     choose(Side::right, "A.zod.mdb", "Other");
     const std::string locked = folder.folder() + "B.zod.mdb";
-    test::OtherProcess other([locked] {
-        const int fd = ::open(locked.c_str(), O_RDWR);
-        struct flock whole {};
-        whole.l_type = F_WRLCK;
-        whole.l_whence = SEEK_SET;
-        if (fd < 0 || ::fcntl(fd, F_SETLK, &whole) != 0) throw std::runtime_error("no lock");
-    });
+    const auto held = test::lock_held_by_another_program(locked);
+    test::OtherProcess& other = *held;
     std::ifstream comm("/proc/" + std::to_string(other.pid()) + "/comm");
     std::string program;
     std::getline(comm, program);

@@ -24,16 +24,7 @@ using test::kNoTestData;
 using test::set_box;
 using test::settle;
 
-// A forked child holding a write lock on the whole of `file`, as a program writing it does.
-std::unique_ptr<test::OtherProcess> lock_held_by_another_program(const std::string& file) {
-    return std::make_unique<test::OtherProcess>([file] {
-        const int fd = ::open(file.c_str(), O_RDWR);
-        struct flock whole {};
-        whole.l_type = F_WRLCK;
-        whole.l_whence = SEEK_SET;
-        if (fd < 0 || ::fcntl(fd, F_SETLK, &whole) != 0) throw std::runtime_error("no lock");
-    });
-}
+using test::lock_held_by_another_program;
 
 struct StartedWithoutEventsDatabase : test::ShellInDataFolder {
     StartedWithoutEventsDatabase() : ShellInDataFolder("velmorak_no_events_db_") {
