@@ -448,8 +448,12 @@ TEST(EphemerisRun, AnythingButALeftoverFileAtTheWorkingNameIsNamedAsInTheWayAndK
         }
         ASSERT_TRUE(fs::exists(working));
         EXPECT_EQ(fs::status(working).type(), before);
-        if (std::string(c.name) == "FOLDER") EXPECT_TRUE(fs::is_directory(working / "mine"));
-        if (std::string(c.name) == "NOTES") EXPECT_EQ(fs::file_size(working), 8u);
+        if (std::string(c.name) == "FOLDER") {
+            EXPECT_TRUE(fs::is_directory(working / "mine"));
+        }
+        if (std::string(c.name) == "NOTES") {
+            EXPECT_EQ(fs::file_size(working), 8u);
+        }
         if (std::string(c.name) == "LINK") {
             EXPECT_TRUE(fs::is_symlink(working));
             EXPECT_TRUE(fs::is_regular_file(working.string() + ".target"));

@@ -508,8 +508,9 @@ TEST(BuiltPlaceDatabase, PlacesKeepTheClockOfTheZoneBoundaryTheyLieIn) {
         ASSERT_NE(kept, "(none)") << c.place;
         EXPECT_EQ(noon_in_ut(kept, c.year, c.month), c.noon_ut_hours * 3600) << c.place << " keeps " << kept;
     }
-    if (std::filesystem::exists("/usr/share/zoneinfo/America/Coyhaique"))  // not Santiago's 16:00
+    if (std::filesystem::exists("/usr/share/zoneinfo/America/Coyhaique")) {  // not Santiago's 16:00
         EXPECT_EQ(noon_in_ut(delivered.zone("Coyhaique", "Aysén", "Chile"), 2025, 7), 15 * 3600);
+    }
 }
 
 }  // namespace

@@ -116,7 +116,9 @@ TEST(ZoneBoundary, TakesTheBoundarysZoneOnlyWhereTheZoneListAndThePointsAroundAg
         EXPECT_EQ(judged.verdict, c.verdict) << c.place.place << ": " << judged.why;
         const std::string kept = judged.verdict == V::taken ? judged.zone : c.place.time_zone;
         EXPECT_EQ(kept, c.zone) << c.place.place;
-        if (judged.verdict == V::refused) EXPECT_FALSE(judged.why.empty()) << c.place.place;
+        if (judged.verdict == V::refused) {
+            EXPECT_FALSE(judged.why.empty()) << c.place.place;
+        }
     }
 }
 

@@ -165,7 +165,7 @@ struct PlaceSeed {
     // Set for a place kept from an earlier file whose coordinates the user entered or
     // changed: written as they stand instead of the texts made from latitude/longitude.
     std::optional<CoordinateTexts> entered_coordinates;
-    std::string country_code;  // ISO 3166-1 ("PT"); "" when not known
+    std::string country_code{};  // ISO 3166-1 ("PT"); "" when not known
 };
 
 // Degrees, minutes and seconds of an angle, rounded to the second.

@@ -81,7 +81,9 @@ TEST(NoEventsDatabase, EveryEventCommandSaysNoEventsDatabaseIsOpenAndChoosingOne
                                     {Qt::Key_F, "Ctrl+F"}}) {
         const auto said = r.said_by([&, key = key] { r.press(key); }, what);
         EXPECT_LE(said.size(), 1u) << what;
-        if (!said.empty()) EXPECT_EQ(said.front(), kNoEventsDatabaseText) << what;
+        if (!said.empty()) {
+            EXPECT_EQ(said.front(), kNoEventsDatabaseText) << what;
+        }
     }
     // The same commands as the program runs them.
     for (const auto& [command, what] :
