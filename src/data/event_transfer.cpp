@@ -84,6 +84,12 @@ TransferResult failed(const std::string& failure) {
 
 // A side that could not be used: not opened, no such table, or a file that failed its
 // check (named in the failure).
+// An events database another program holds locked, named with the program.
+std::string locked_database_text(const std::string& file) {
+    return "The events database " + file + " cannot be opened: " + event_store_detail::locked_by_another_program(file) +
+           ".";
+}
+
 TransferResult refused(TransferOutcome o, const std::string& failure) {
     return o == TransferOutcome::failed ? failed(failure) : outcome(o);
 }
@@ -184,9 +190,7 @@ std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side, 
     const auto refuse = [&](const RuntimeError& e) -> std::shared_ptr<db::Database> {
         databases_.erase(*found);
         if (why && e.number() == event_store_detail::kDamagedEventsDatabase) *why = e.description();
-        if (why && e.number() == db::detail::record_locked)
-            *why = "The events database " + *found +
-                   " cannot be opened: " + event_store_detail::locked_by_another_program(*found) + ".";
+        if (why && e.number() == db::detail::record_locked) *why = locked_database_text(*found);
         return nullptr;
     };
     // Before anything is read or written through it (and so before a transaction begins):
@@ -231,8 +235,13 @@ EventTransfer::Opened EventTransfer::open(const TransferSide& side, bool source)
     }
     try {
         opened.table = opened.database->open_table(side.db_table);
-    } catch (const RuntimeError&) {
+    } catch (const RuntimeError& e) {
         opened.outcome = source ? TransferOutcome::source_table : TransferOutcome::destination_table;
+        // A file another program has locked since it was opened is no missing table.
+        if (e.number() == db::detail::record_locked) {
+            opened.outcome = TransferOutcome::failed;
+            opened.failure = locked_database_text(db::Database::resolve_path(side.file()).value_or(side.file()));
+        }
     }
     return opened;
 }
@@ -257,6 +266,12 @@ SideEvents EventTransfer::events(const TransferSide& side) {
     try {
         opened.table->read_all(kNameEventIndex, fields, add_line);
     } catch (const RuntimeError& e) {
+        if (e.number() == db::detail::record_locked) {
+            result.lines.clear();
+            result.outcome = TransferOutcome::source_database;
+            result.failure = locked_database_text(db::Database::resolve_path(side.file()).value_or(side.file()));
+            return result;
+        }
         if (e.number() != error_number::object_not_found) throw;
         result.lines.clear();
         opened.table->read_all("", fields, add_line);  // a table without its name index

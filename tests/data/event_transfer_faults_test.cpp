@@ -165,24 +165,31 @@ TEST_F(TransferFaults, AnIoErrorOrFullDiskAnywhereInTheCommitIsToldAsTheFilesSho
         const Contents done = after(op);
         make_files();
         const Contents before = contents();
+        // A write the system refuses for want of room is met on whichever file it falls:
+        // either file, either rollback journal, the super-journal.
         for (const auto& [kind, code] : {std::pair{FileOp::sync, SQLITE_IOERR_FSYNC},
                                          std::pair{FileOp::remove, SQLITE_IOERR_DIR_FSYNC},
-                                         std::pair{FileOp::write, SQLITE_FULL}, std::pair{FileOp::write, SQLITE_IOERR_WRITE}}) {
+                                         std::pair{FileOp::write, SQLITE_FULL}, std::pair{FileOp::write, SQLITE_IOERR_WRITE},
+                                         std::pair{FileOp::write, FaultVfs::no_room}}) {
             for (int n = 1;; ++n) {
                 make_files();
                 int seen = 0;
+                std::string failed_file;
                 TransferResult result;
                 {
                     FaultVfs vfs([&, kind = kind, code = code](FileOp o, const std::string& path) {
                         if (o != kind || path.find("velmorak_events_faults_") == std::string::npos) return SQLITE_OK;
-                        return ++seen == n ? code : SQLITE_OK;
+                        if (++seen != n) return SQLITE_OK;
+                        failed_file = fs::path(path).filename().string();
+                        return code;
                     });
                     result = run(op);
                 }
                 if (seen < n) break;  // every operation of this kind was failed once
                 ++counts.tried;
                 SCOPED_TRACE(std::string(name) + ": operation " + std::to_string(n) + " of kind " +
-                             std::to_string(static_cast<int>(kind)) + " fails with " + std::to_string(code));
+                             std::to_string(static_cast<int>(kind)) + " fails with " + std::to_string(code) + " on " +
+                             failed_file);
                 db::remove_stale_super_journals(folder.str());
                 const Contents now = contents();
                 const bool whole = now == before || now == done;
@@ -195,8 +202,9 @@ TEST_F(TransferFaults, AnIoErrorOrFullDiskAnywhereInTheCommitIsToldAsTheFilesSho
                 if (result.outcome == TransferOutcome::done && (op == Operation::move_all || op == Operation::delete_all)) {
                     EXPECT_EQ(result.deleted.size(), 30u) << "every event gone is named, so its panels can say where it went";
                 }
-                if (code == SQLITE_FULL && result.outcome == TransferOutcome::failed) {
+                if ((code == SQLITE_FULL || code == FaultVfs::no_room) && result.outcome == TransferOutcome::failed) {
                     EXPECT_NE(result.failure.find("The disk is full"), std::string::npos) << result.failure;
+                    EXPECT_EQ(result.failure.find("input/output"), std::string::npos) << result.failure;
                 }
             }
         }

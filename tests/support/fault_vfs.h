@@ -1,14 +1,18 @@
 #pragma once
 // A fault shim under SQLite: a file-system layer (VFS) that passes every call on to the
 // real one and lets a test see each write, sync and delete as it happens, and fail it
-// (an I/O error, a full disk) or end the process there (a kill at a sync point).
+// (an I/O error, a full disk, a write the system itself refuses for want of room) or end
+// the process there (a kill at a sync point).
 // Installed as the default VFS for the life of the object, so the record-set layer
 // uses it without knowing.
+
+#include "platform/db/disk_full.h"
 
 #include <sqlite3.h>
 
 #include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -24,10 +28,19 @@ inline bool is_sync_point(FileOp op) { return op == FileOp::sync || op == FileOp
 class FaultVfs {
 public:
     // Told of every operation with the file's path; returns SQLITE_OK to let it
-    // happen, or the error code the call reports instead (nothing is done then).
+    // happen, or the error code the call reports instead (nothing is done then), or, for
+    // a write, `no_room`.
     using Decide = std::function<int(FileOp op, const std::string& path)>;
 
+    // The write is made, and the system refuses it as it refuses a file that may grow no
+    // further (EFBIG: the file may not reach past the write's offset for its while). The
+    // layer below sees what a full disk gives it: the system's error kept on that file,
+    // and SQLite's input/output error.
+    static constexpr int no_room = -1;
+
     explicit FaultVfs(Decide decide = {}) : decide_(std::move(decide)) {
+        // Over the program's own shim, which must never be left over this one.
+        db::watch_for_full_disk();
         real_ = sqlite3_vfs_find(nullptr);
         vfs_ = *real_;
         vfs_.zName = "velmorak_fault";
@@ -101,8 +114,10 @@ private:
             return real->pMethods->xRead(real, buffer, amount, offset);
         };
         f->methods.xWrite = [](sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
-            if (const int rc = decide(FileOp::write, reinterpret_cast<File*>(file)->path)) return rc;
+            const int rc = decide(FileOp::write, reinterpret_cast<File*>(file)->path);
             sqlite3_file* real = real_of(file);
+            if (rc == no_room) return write_refused_for_room(real, buffer, amount, offset);
+            if (rc != SQLITE_OK) return rc;
             return real->pMethods->xWrite(real, buffer, amount, offset);
         };
         f->methods.xTruncate = [](sqlite3_file* file, sqlite3_int64 size) {
@@ -153,6 +168,21 @@ private:
         f->methods.xFetch = nullptr;
         f->methods.xUnfetch = nullptr;
         file->pMethods = &f->methods;
+        return rc;
+    }
+    // The write made with the process's file-size limit at its offset (the signal a write
+    // past the limit sends ignored), both put back after.
+    static int write_refused_for_room(sqlite3_file* real, const void* buffer, int amount, sqlite3_int64 offset) {
+        rlimit before{};
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        struct sigaction ignore {}, signal_before{};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &signal_before);
+        const rlimit at_offset{static_cast<rlim_t>(offset), before.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &at_offset);
+        const int rc = real->pMethods->xWrite(real, buffer, amount, offset);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::sigaction(SIGXFSZ, &signal_before, nullptr);
         return rc;
     }
     static int remove(sqlite3_vfs* vfs, const char* name, int sync_dir) {

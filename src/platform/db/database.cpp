@@ -1,6 +1,7 @@
 // Database files: open/create, table definitions kept in the file, indexes, transactions.
 
 #include "platform/db/change_count.h"
+#include "platform/db/disk_full.h"
 #include "platform/db/sqlite_support.h"
 
 #include <atomic>
@@ -103,6 +104,7 @@ void drop_map(sqlite3* db) {
 // journal beside the file that was not made for it is moved aside first (journal_check.h).
 sqlite3* open_handle(Connection& conn, const std::string& path, int flags, const std::optional<LastSeen>& last_seen) {
     conn.journal_set_aside = set_aside_journal_of_another_file(path, last_seen);
+    watch_for_full_disk();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -1,13 +1,107 @@
 #include "platform/db/disk_full.h"
 
 #include <cerrno>
+#include <cstring>
+#include <mutex>
 
 namespace velmorak::db {
 
+namespace {
+
+// The no-room error of the last write, sync or truncation the system refused this thread
+// since the note was last forgotten or taken (0 for none).
+thread_local int refused_for_room = 0;
+
+// A file of the shim: SQLite's file, and the real file system's after it in the same memory.
+struct WatchedFile {
+    sqlite3_file base;
+    sqlite3_file* real;
+    sqlite3_io_methods methods;  // the forwarding methods, of the real file's version
+};
+
+sqlite3_file* real_of(sqlite3_file* file) { return reinterpret_cast<WatchedFile*>(file)->real; }
+
+// Notes the system's error of a call the real file refused (errno as the call returns).
+int noted(int rc) {
+    if (rc != SQLITE_OK && is_no_room(errno)) refused_for_room = errno;
+    return rc;
+}
+
+const sqlite3_io_methods kForwarding = {
+    3,
+    [](sqlite3_file* f) {
+        sqlite3_file* real = real_of(f);
+        const int rc = real->pMethods->xClose(real);
+        f->pMethods = nullptr;
+        return rc;
+    },
+    [](sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
+        return real_of(f)->pMethods->xRead(real_of(f), buffer, amount, offset);
+    },
+    [](sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+        return noted(real_of(f)->pMethods->xWrite(real_of(f), buffer, amount, offset));
+    },
+    [](sqlite3_file* f, sqlite3_int64 size) { return noted(real_of(f)->pMethods->xTruncate(real_of(f), size)); },
+    [](sqlite3_file* f, int flags) { return noted(real_of(f)->pMethods->xSync(real_of(f), flags)); },
+    [](sqlite3_file* f, sqlite3_int64* size) { return real_of(f)->pMethods->xFileSize(real_of(f), size); },
+    [](sqlite3_file* f, int lock) { return real_of(f)->pMethods->xLock(real_of(f), lock); },
+    [](sqlite3_file* f, int lock) { return real_of(f)->pMethods->xUnlock(real_of(f), lock); },
+    [](sqlite3_file* f, int* out) { return real_of(f)->pMethods->xCheckReservedLock(real_of(f), out); },
+    [](sqlite3_file* f, int op, void* arg) { return real_of(f)->pMethods->xFileControl(real_of(f), op, arg); },
+    [](sqlite3_file* f) { return real_of(f)->pMethods->xSectorSize(real_of(f)); },
+    [](sqlite3_file* f) { return real_of(f)->pMethods->xDeviceCharacteristics(real_of(f)); },
+    [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+        return real_of(f)->pMethods->xShmMap(real_of(f), region, size, extend, out);
+    },
+    [](sqlite3_file* f, int offset, int n, int flags) { return real_of(f)->pMethods->xShmLock(real_of(f), offset, n, flags); },
+    [](sqlite3_file* f) { real_of(f)->pMethods->xShmBarrier(real_of(f)); },
+    [](sqlite3_file* f, int remove) { return real_of(f)->pMethods->xShmUnmap(real_of(f), remove); },
+    [](sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
+        return real_of(f)->pMethods->xFetch(real_of(f), offset, amount, out);
+    },
+    [](sqlite3_file* f, sqlite3_int64 offset, void* page) { return real_of(f)->pMethods->xUnfetch(real_of(f), offset, page); },
+};
+
+sqlite3_vfs* base_vfs = nullptr;  // the file system the shim passes every call on to
+sqlite3_vfs shim_vfs{};
+
+int open_watched(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out_flags) {
+    auto* watched = reinterpret_cast<WatchedFile*>(file);
+    std::memset(watched, 0, sizeof(WatchedFile));
+    watched->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + sizeof(WatchedFile));
+    const int rc = base_vfs->xOpen(base_vfs, name, watched->real, flags, out_flags);
+    if (!watched->real->pMethods) return rc;  // nothing open: nothing to close
+    // Only the methods the real file has: SQLite asks the version before it uses a later one.
+    watched->methods = kForwarding;
+    watched->methods.iVersion = watched->real->pMethods->iVersion;
+    file->pMethods = &watched->methods;
+    return rc;
+}
+
+}  // namespace
+
 bool is_no_room(int system_error) { return system_error == ENOSPC || system_error == EDQUOT || system_error == EFBIG; }
 
+void watch_for_full_disk() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        base_vfs = sqlite3_vfs_find(nullptr);
+        if (!base_vfs) return;
+        shim_vfs = *base_vfs;
+        shim_vfs.pNext = nullptr;
+        shim_vfs.zName = "velmorak_watched";
+        shim_vfs.szOsFile = static_cast<int>(sizeof(WatchedFile)) + base_vfs->szOsFile;
+        shim_vfs.xOpen = &open_watched;
+        sqlite3_vfs_register(&shim_vfs, 1);
+    });
+}
+
+void forget_refused_writes() { refused_for_room = 0; }
+
 bool disk_found_full(sqlite3* db, int last_errno) {
-    if (is_no_room(last_errno)) return true;
+    const int refused = refused_for_room;
+    refused_for_room = 0;
+    if (is_no_room(refused) || is_no_room(last_errno)) return true;
     if (db == nullptr) return false;
     if (is_no_room(sqlite3_system_errno(db))) return true;
     // Each database file of the connection keeps the error of its last failed call.

@@ -5,6 +5,12 @@
 // or a file system that finds no room only as the data is synced (delayed allocation) is
 // reported as an input/output error. Such an error is a full disk when the system's error
 // of the failed call says so.
+//
+// SQLite keeps that error on the file that met it; the error of a journal, or of the
+// super-journal of a commit over two files, is gone with the journal when the commit
+// fails. So the layer puts a thin shim under SQLite (the default file system, once per
+// process) that notes, per thread, a write, sync or truncation of any file the system
+// refused for want of room.
 
 #include <sqlite3.h>
 
@@ -13,9 +19,20 @@ namespace velmorak::db {
 // Whether a system error is a disk (or a file) with no room left.
 bool is_no_room(int system_error);
 
-// Whether the failure SQLite just reported on `db` was a disk with no room: by the system's
-// error SQLite kept, the one each file of the connection last met, or `last_errno` (the
-// errno the failed call left, taken before anything else ran).
+// Puts the shim under every connection opened from here on; later calls do nothing. The
+// layer calls it before it opens a database; a test's own shim calls it first, so its
+// faults pass through this one.
+void watch_for_full_disk();
+
+// Forgets the thread's note of a refused write: the layer calls it as each statement
+// starts, so a note left by an error nobody asked about is not taken for the next one's.
+void forget_refused_writes();
+
+// Whether the failure SQLite just reported on `db` was a disk with no room: by a write,
+// sync or truncation of any file the shim saw refused for want of room on this thread
+// (the note is taken), the system's error SQLite kept, the one each database file of the
+// connection last met, or `last_errno` (the errno the failed call left, taken before
+// anything else ran).
 bool disk_found_full(sqlite3* db, int last_errno);
 
 }  // namespace velmorak::db

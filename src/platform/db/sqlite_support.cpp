@@ -202,6 +202,7 @@ void field_not_found(std::string_view file, std::string_view table, std::string_
 
 void exec(sqlite3* db, const std::string& sql) {
     char* error = nullptr;
+    forget_refused_writes();
     const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
     note_finished_commit();
     if (error) sqlite3_free(error);
@@ -267,6 +268,7 @@ Statement& Statement::bind_value(int i, const Value& v, FieldType type) {
 }
 
 bool Statement::step() {
+    forget_refused_writes();
     const int rc = sqlite3_step(stmt_);
     note_finished_commit();
     if (rc == SQLITE_ROW) return true;

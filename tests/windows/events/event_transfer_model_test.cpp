@@ -85,6 +85,16 @@ TEST_F(TransferWindow, ADatabaseLockedByAnotherProgramIsNamedWithTheProgramAndTh
     other.kill();
     model.choose_database(Side::right, folder.str(), "B.zod.mdb");
     EXPECT_EQ(model.view(Side::right).tables, (std::vector<std::string>{"Events"}));
+
+    // Locked again once its tables are listed: the table chosen then names the lock too.
+    const auto again = test::lock_held_by_another_program(locked);
+    model.choose_table(Side::right, 0);
+    EXPECT_NE(last().find("The events database " + locked + " cannot be opened: it is locked by another program ("),
+              std::string::npos)
+        << last();
+    EXPECT_NE(last().find("process " + std::to_string(again->pid()) + ")"), std::string::npos) << last();
+    EXPECT_EQ(last().find("Error opening"), std::string::npos) << last();
+    EXPECT_TRUE(model.view(Side::right).events.empty());
 }
 
 TEST_F(TransferWindow, EachSideWalksFromAFileToItsTablesAndEvents) {
