@@ -116,16 +116,20 @@ private:
 
 // A cell of the list of places drawn as the style draws it, with its text laid out once:
 // the style lays each text out three times over (for the text's place, for its elision,
-// and to draw it), half the cost of showing a new list.
+// and to draw it), half the cost of showing a new list. Only with the Fusion style, whose
+// cells' text is Qt's common style's; another style (a platform's own may colour a chosen
+// row's text otherwise) draws its cells itself.
 class PlaceCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        if (style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+            return QStyledItemDelegate::paint(painter, option, index);
         QStyleOptionViewItem cell = option;
         initStyleOption(&cell, index);
-        const QWidget* widget = cell.widget;
-        const QStyle* style = widget ? widget->style() : QApplication::style();
         const QString text = cell.text;
         // The background, the selection and the focus, as the style draws them.
         cell.text.clear();
