@@ -20,8 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -111,6 +114,65 @@ private:
     std::uint64_t generation_ = 0;
 };
 
+// A cell of the list of places drawn as the style draws it, with its text laid out once:
+// the style lays each text out three times over (for the text's place, for its elision,
+// and to draw it), half the cost of showing a new list. Only with the Fusion style, whose
+// cells' text is Qt's common style's; another style (a platform's own may colour a chosen
+// row's text otherwise) draws its cells itself.
+class PlaceCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        if (style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+            return QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QString text = cell.text;
+        // The background, the selection and the focus, as the style draws them.
+        cell.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        if (text.isEmpty()) return;
+        // The text where and in the colour the style puts it: a line as wide as the cell's
+        // room for text less the style's margins, elided when longer, and set at the top of
+        // its room aligned as the cell asks.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect room =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).adjusted(margin, 0, -margin, 0);
+        QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(cell.state & QStyle::State_Active)) group = QPalette::Inactive;
+        QTextOption line_option;
+        line_option.setWrapMode(QTextOption::ManualWrap);
+        line_option.setTextDirection(cell.direction);
+        line_option.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+        QTextLayout layout(text, cell.font);
+        layout.setTextOption(line_option);
+        const auto lay_out = [&] {
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(room.width());
+            line.setPosition(QPointF(0, 0));
+            layout.endLayout();
+            return line;
+        };
+        QTextLine line = lay_out();
+        if (line.naturalTextWidth() > room.width()) {
+            layout.setText(QFontMetrics(cell.font).elidedText(text, cell.textElideMode, room.width()));
+            line = lay_out();
+        }
+        const QSize size(static_cast<int>(line.naturalTextWidth()), static_cast<int>(line.height()));
+        const QRect placed = QStyle::alignedRect(cell.direction, cell.displayAlignment, size, room);
+        painter->save();
+        painter->setClipRect(cell.rect);
+        painter->setPen(cell.palette.color(
+            group, (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+        layout.draw(painter, QPointF(room.x(), placed.top()));
+        painter->restore();
+    }
+};
+
 // ---- The atlas control ----
 
 AtlasControlWidget::AtlasControlWidget(AtlasLookup& lookup, bool with_clock, QWidget* parent)
@@ -138,6 +200,7 @@ AtlasControlWidget::AtlasControlWidget(AtlasLookup& lookup, bool with_clock, QWi
     places_->setObjectName("places");
     places_model_ = new AtlasPlacesModel(lookup_.atlas(), places_);
     places_->setModel(places_model_);
+    places_->setItemDelegate(new PlaceCellDelegate(places_));
     places_->setRootIsDecorated(false);
     places_->setItemsExpandable(false);
     places_->setUniformRowHeights(true);
@@ -389,6 +452,12 @@ AtlasWindowBase::AtlasWindowBase(Program& program, const char* object_name, cons
     : QWidget(parent, Qt::Window), program_(program) {
     setObjectName(object_name);
     setWindowTitle(caption);
+}
+
+AtlasWindowBase::~AtlasWindowBase() {
+    // The control and its list read the atlas and the look-up until they are gone (a list
+    // laid out again as the window closes asks for its rows): they go first.
+    delete control_;
 }
 
 bool AtlasWindowBase::ensure_atlas() {

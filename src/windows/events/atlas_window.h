@@ -106,6 +106,7 @@ class AtlasWindowBase : public QWidget {
     Q_OBJECT
 public:
     AtlasWindowBase(Program& program, const char* object_name, const char* caption, QWidget* parent);
+    ~AtlasWindowBase() override;
 
     // Makes the atlas when needed; false (after a message) when the place database is
     // not open.

@@ -14,6 +14,20 @@ namespace {
 
 constexpr const char* kShownProperty = "velmorak_window_shown";
 
+// The scrolling area of scrolling_content. It takes the focus as any scroll area does (a
+// click on a button that takes none leaves the box the user was in, so the box's rule runs),
+// but, drawing no frame, it shows no focus: a widget's own handling of the focus coming and
+// going repaints all of it, here the whole window's content, box by box (20 M instructions
+// as the event window's place button opens the atlas), for the same pixels.
+class ContentScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
+};
+
 }  // namespace
 
 QRect fitted_window_geometry(QRect wanted, QSize minimum, QRect available, QMargins frame) {
@@ -46,7 +60,7 @@ void WindowSizes::resized(QWidget& window) {
 }
 
 QScrollArea* scrolling_content(QWidget* content, QWidget* parent) {
-    auto* area = new QScrollArea(parent);
+    auto* area = new ContentScrollArea(parent);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setAutoFillBackground(false);

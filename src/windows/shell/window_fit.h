@@ -41,7 +41,8 @@ private:
 };
 
 // A frameless scrolling area over `content` that lets the window's background show
-// through; the window lays it out where the content would have gone.
+// through; the window lays it out where the content would have gone. The focus passing
+// into or out of the area repaints nothing: it shows no focus.
 QScrollArea* scrolling_content(QWidget* content, QWidget* parent);
 
 }  // namespace velmorak

@@ -21,7 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QImage>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTreeView>
 
@@ -145,6 +147,28 @@ TEST_F(AtlasInTheProgram, AStateNarrowsTheCitiesAndHelpTextsToggle) {
     settle();
     EXPECT_FALSE(atlas().isVisible());
     EXPECT_EQ(box_text(entry(), C::inp_place), "Paris");  // nothing copied
+}
+
+// The list draws each cell's text laid out once; it looks as the style's own drawing of the
+// cells does, to the pixel: the chosen row, numbers to the right, a text longer than its
+// column elided.
+TEST_F(AtlasInTheProgram, TheListOfPlacesLooksAsTheStyleDrawsItsCells) {
+    look_up_paris();
+    AtlasControlWidget& control = *atlas().control();
+    control.state_list()->setCurrentText("United States");
+    settle();
+    ASSERT_GT(rows_listed(control), 1);  // the Paris of Texas, of Tennessee ...
+    QTreeView& list = *control.place_list();
+    list.setColumnWidth(0, 30);  // "Paris" elided
+    ASSERT_TRUE(list.currentIndex().isValid());
+    settle();
+    const QImage ours = list.viewport()->grab().toImage();
+    QAbstractItemDelegate* own = list.itemDelegate();
+    QStyledItemDelegate styles(&list);
+    list.setItemDelegate(&styles);
+    const QImage style_drawn = list.viewport()->grab().toImage();
+    list.setItemDelegate(own);
+    EXPECT_EQ(ours, style_drawn);
 }
 
 TEST_F(AtlasInTheProgram, EnterInTheCityBoxAndAltUUpdateTheEventByKeys) {

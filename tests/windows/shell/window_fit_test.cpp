@@ -12,8 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace velmorak {
 namespace {
@@ -109,6 +114,57 @@ TEST(WindowsOnASmallScreen, AWindowShownAgainKeepsTheSizeItWasGiven) {
     EXPECT_EQ(second.size(), QSize(333, 222));
     r.shell.entry_window().hide();
     r.shell.main_window().hide();
+}
+
+// Counts the paints a widget gets.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// As the event window's place button: a click on a button that takes no focus leaves the
+// box the user was in (the scrolling area takes the focus, so the box's rule runs), and
+// repaints the button and that box only, not every box of the window's content.
+TEST(ScrollingContent, AClickOnAButtonThatTakesNoFocusLeavesTheBoxAndRepaintsNoOtherBox) {
+    test::test_application();
+    QWidget window;
+    auto* content = new QWidget;
+    auto* content_layout = new QVBoxLayout(content);
+    auto* left = new QLineEdit("12");
+    auto* other = new QLineEdit("Houston");
+    auto* button = new QToolButton;
+    button->setText("...");
+    content_layout->addWidget(left);
+    content_layout->addWidget(other);
+    content_layout->addWidget(button);
+    auto* window_layout = new QVBoxLayout(&window);
+    QScrollArea* area = scrolling_content(content, &window);
+    window_layout->addWidget(area);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    left->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_TRUE(left->hasFocus());
+
+    PaintCount other_paints;
+    other->installEventFilter(&other_paints);
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(left->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), area);
+    EXPECT_EQ(other_paints.paints, 0);
+    // The focus going back into a box leaves the area: again no other box repaints.
+    QTest::mouseClick(left, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(left->hasFocus());
+    EXPECT_EQ(other_paints.paints, 0);
 }
 
 }  // namespace
