@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include <unistd.h>
 
@@ -32,6 +34,232 @@ FileFitness check_table(sqlite3* db, const UpgradeTableRule& t) {
     if (!has(kRowColumn))
         return {FileUpgrade::Action::Foreign, "its table \"" + std::string(t.table) + "\" was not made by VELMORAK"};
     return {};
+}
+
+// ---- Whether every index holds its table's rows, and nothing else ----------------------
+// SQLite's quick check reads the structure of every page but not whether a row and its
+// index entries agree; its integrity check does, seeking each row in each index (a descent
+// of the index's tree per row and index: most of the upgrade's time on a place file). The
+// same is found by two reads in file order: for each index, a sum of a 64-bit hash of each
+// entry's values (the indexed fields and the row id), read once from the table's rows and
+// once from the index itself, with the count of entries. An entry missing, one too many or
+// one of other values changes the sum (two faults cancelling is a chance of 2^-64).
+
+// Folds 8 bytes into a hash.
+std::uint64_t fold_word(std::uint64_t hash, std::uint64_t word) {
+    hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
+    return hash ^ (hash >> 29);
+}
+
+std::uint64_t fold_bytes(std::uint64_t hash, const unsigned char* bytes, int size) {
+    int i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        hash = fold_word(hash, word);
+    }
+    std::uint64_t tail = static_cast<std::uint64_t>(size) << 56;
+    for (int k = 0; i < size; ++i, ++k) tail |= std::uint64_t{bytes[i]} << (8 * k);
+    return fold_word(hash, tail);
+}
+
+// The hash of one value as SQLite hands it over: a whole number the same whether stored
+// as an integer or a real (a field of real numbers keeps 2.0 as the integer 2 on disk).
+std::uint64_t fold_value(std::uint64_t hash, sqlite3_value* value) {
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: return fold_word(fold_word(hash, 1), static_cast<std::uint64_t>(sqlite3_value_int64(value)));
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(value);
+        if (d >= -9.2e18 && d <= 9.2e18 && d == static_cast<double>(static_cast<std::int64_t>(d)))
+            return fold_word(fold_word(hash, 1), static_cast<std::uint64_t>(static_cast<std::int64_t>(d)));
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, 8);
+        return fold_word(fold_word(hash, 2), bits);
+    }
+    case SQLITE_TEXT:
+        return fold_bytes(fold_word(hash, 3), sqlite3_value_text(value), sqlite3_value_bytes(value));
+    case SQLITE_BLOB:
+        return fold_bytes(fold_word(hash, 4), static_cast<const unsigned char*>(sqlite3_value_blob(value)),
+                          sqlite3_value_bytes(value));
+    default: return fold_word(hash, 5);
+    }
+}
+
+struct EntrySum {
+    std::uint64_t sum = 0;
+    std::int64_t count = 0;
+
+    // An entry of the values' hashes, each `value_hash`, in the index's order.
+    void add(const std::uint64_t* hashes, std::size_t count_of_values) {
+        std::uint64_t hash = 0x243f6a8885a308d3ull;
+        for (std::size_t i = 0; i < count_of_values; ++i) hash = fold_word(hash, hashes[i]);
+        hash ^= hash >> 32;
+        sum += hash * 0xd6e8feb86659fd93ull;
+        ++count;
+    }
+    std::int64_t total() const { return static_cast<std::int64_t>(sum + fold_word(0, static_cast<std::uint64_t>(count))); }
+};
+
+std::uint64_t value_hash(sqlite3_value* value) { return fold_value(0x13198a2e03707344ull, value); }
+
+constexpr int kMostIndexedValues = 64;
+
+// The aggregate velmorak_entry_sum(values ...) over an index's entries: the sum of their
+// hashes with their count.
+void entry_sum_step(sqlite3_context* context, int count, sqlite3_value** values) {
+    auto* total = static_cast<EntrySum*>(sqlite3_aggregate_context(context, sizeof(EntrySum)));
+    if (!total) return sqlite3_result_error_nomem(context);
+    if (count > kMostIndexedValues) return sqlite3_result_error(context, "too many values", -1);
+    std::uint64_t hashes[kMostIndexedValues];
+    for (int i = 0; i < count; ++i) hashes[i] = value_hash(values[i]);
+    total->add(hashes, static_cast<std::size_t>(count));
+}
+
+void entry_sum_final(sqlite3_context* context) {
+    const auto* total = static_cast<const EntrySum*>(sqlite3_aggregate_context(context, 0));
+    sqlite3_result_int64(context, total ? total->total() : EntrySum{}.total());
+}
+
+// The same sums of every index of a table, read from its rows in one pass: the aggregate
+// velmorak_row_entry_sums(values ..., conditions ...) takes each field any index holds once,
+// then the condition of each partial index, and gives the sums one after the other (8
+// bytes each). `TableEntries` says which values make each index's entry.
+struct TableEntries {
+    struct Entry {
+        std::vector<int> values;  // the places of the index's values among the arguments
+        int condition = -1;       // the place of its condition, for a partial index
+    };
+    std::vector<Entry> entries;
+};
+
+void row_entry_sums_step(sqlite3_context* context, int count, sqlite3_value** values) {
+    const auto* table = static_cast<const TableEntries*>(sqlite3_user_data(context));
+    auto* sums = static_cast<EntrySum*>(sqlite3_aggregate_context(context, static_cast<int>(table->entries.size() * sizeof(EntrySum))));
+    if (!sums) return sqlite3_result_error_nomem(context);
+    if (count > kMostIndexedValues) return sqlite3_result_error(context, "too many values", -1);
+    std::uint64_t hashes[kMostIndexedValues], entry[kMostIndexedValues];
+    for (int i = 0; i < count; ++i) hashes[i] = value_hash(values[i]);
+    for (std::size_t e = 0; e < table->entries.size(); ++e) {
+        const TableEntries::Entry& index = table->entries[e];
+        if (index.condition >= 0 && !sqlite3_value_int(values[index.condition])) continue;
+        for (std::size_t i = 0; i < index.values.size(); ++i) entry[i] = hashes[index.values[i]];
+        sums[e].add(entry, index.values.size());
+    }
+}
+
+void row_entry_sums_final(sqlite3_context* context) {
+    const auto* table = static_cast<const TableEntries*>(sqlite3_user_data(context));
+    const auto* sums = static_cast<const EntrySum*>(sqlite3_aggregate_context(context, 0));
+    std::vector<std::int64_t> totals;
+    for (std::size_t e = 0; e < table->entries.size(); ++e) totals.push_back(sums ? sums[e].total() : EntrySum{}.total());
+    sqlite3_result_blob(context, totals.data(), static_cast<int>(totals.size() * sizeof(std::int64_t)), SQLITE_TRANSIENT);
+}
+
+// The condition of a partial index, from its description ("CREATE INDEX i ON t (a) WHERE
+// a IS NULL"): what follows the closing bracket of its field list. Empty when the index
+// is whole; none when the description cannot be read so.
+std::optional<std::string> index_condition(std::string_view sql) {
+    int depth = 0;
+    bool opened = false;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            const std::size_t end = sql.find(close, i + 1);
+            if (end == std::string_view::npos) return std::nullopt;
+            i = end;
+        } else if (c == '(') {
+            ++depth;
+            opened = true;
+        } else if (c == ')') {
+            if (--depth < 0) return std::nullopt;
+            if (depth == 0 && opened) {
+                std::string_view rest = sql.substr(i + 1);
+                while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
+                if (rest.empty()) return std::string();
+                if (rest.size() < 6 || !iequals(rest.substr(0, 5), "where") ||
+                    !std::isspace(static_cast<unsigned char>(rest[5])))
+                    return std::nullopt;
+                return std::string(rest.substr(6));
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether each index of each table holds exactly the entries of its table's rows; none when
+// an index cannot be compared so (one of expressions, a description not read), for the
+// integrity check to judge instead.
+std::optional<bool> indexes_hold_their_rows(sqlite3* db) {
+    if (sqlite3_create_function_v2(db, "velmorak_entry_sum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                   entry_sum_step, entry_sum_final, nullptr) != SQLITE_OK)
+        fail(db, "velmorak_entry_sum");
+    struct Index {
+        std::string name, condition;
+        std::vector<std::string> values;
+    };
+    std::map<std::string, std::vector<Index>> by_table;
+    {
+        Statement s(db, "SELECT tbl_name, name, sql FROM main.sqlite_master WHERE type = 'index' ORDER BY tbl_name, name");
+        while (s.step()) {
+            Index index{s.column_text(1), {}, {}};
+            if (sqlite3_column_type(s.get(), 2) != SQLITE_NULL) {
+                const std::optional<std::string> condition = index_condition(s.column_text(2));
+                if (!condition) return std::nullopt;
+                index.condition = *condition;
+            }
+            // Every field the entry holds: the indexed ones, then the row id (or the key
+            // of a table without row ids).
+            Statement fields(db, "PRAGMA main.index_xinfo(" + q(index.name) + ")");
+            while (fields.step()) {
+                const std::int64_t column = fields.column_int(1);
+                if (column == -2) return std::nullopt;
+                index.values.push_back(column == -1 ? std::string("_rowid_") : q(fields.column_text(2)));
+            }
+            if (index.values.empty() || index.values.size() > kMostIndexedValues) return std::nullopt;
+            by_table[s.column_text(0)].push_back(std::move(index));
+        }
+    }
+    for (const auto& [table, indexes] : by_table) {
+        // The table's rows: each field read once.
+        TableEntries layout;
+        std::vector<std::string> arguments;
+        const auto argument = [&arguments](const std::string& value) {
+            auto at = std::find(arguments.begin(), arguments.end(), value);
+            if (at == arguments.end()) at = arguments.insert(arguments.end(), value);
+            return static_cast<int>(at - arguments.begin());
+        };
+        for (const Index& index : indexes) {
+            TableEntries::Entry entry;
+            for (const std::string& value : index.values) entry.values.push_back(argument(value));
+            layout.entries.push_back(std::move(entry));
+        }
+        for (std::size_t i = 0; i < indexes.size(); ++i)
+            if (!indexes[i].condition.empty())
+                layout.entries[i].condition = argument("(" + indexes[i].condition + ") IS TRUE");
+        if (arguments.size() > kMostIndexedValues) return std::nullopt;
+        if (sqlite3_create_function_v2(db, "velmorak_row_entry_sums", -1, SQLITE_UTF8, &layout, nullptr,
+                                       row_entry_sums_step, row_entry_sums_final, nullptr) != SQLITE_OK)
+            fail(db, "velmorak_row_entry_sums");
+        std::vector<std::int64_t> from_rows(indexes.size());
+        {
+            std::string list;
+            for (const std::string& a : arguments) list += (list.empty() ? "" : ", ") + a;
+            Statement rows(db, "SELECT velmorak_row_entry_sums(" + list + ") FROM main." + q(table) + " NOT INDEXED");
+            if (!rows.step() || sqlite3_column_bytes(rows.get(), 0) != static_cast<int>(from_rows.size() * 8)) return false;
+            std::memcpy(from_rows.data(), sqlite3_column_blob(rows.get(), 0), from_rows.size() * 8);
+        }
+        // Each index's entries, read from the index alone.
+        for (std::size_t i = 0; i < indexes.size(); ++i) {
+            const Index& index = indexes[i];
+            std::string list;
+            for (const std::string& v : index.values) list += (list.empty() ? "" : ", ") + v;
+            Statement entries(db, "SELECT velmorak_entry_sum(" + list + ") FROM main." + q(table) + " INDEXED BY " +
+                                      q(index.name) + (index.condition.empty() ? "" : " WHERE " + index.condition));
+            if (!entries.step() || entries.column_int(0) != from_rows[i]) return false;
+        }
+    }
+    return true;
 }
 
 long format_of(sqlite3* db, std::string_view format_table) {
@@ -117,7 +345,15 @@ FileFitness check_file(const fs::path& file, const ReferenceFileRule& rule) {
         // program left unfinished is rolled back before the file is read or copied.
         Connection connection(file);
         sqlite3* db = connection.get();
+        // The structure of every page, then whether the indexes hold the rows.
         {
+            Statement check(db, "PRAGMA quick_check(1)");
+            if (!check.step() || check.column_text(0) != "ok")
+                return {FileUpgrade::Action::Damaged, "SQLite's check of its contents fails"};
+        }
+        const std::optional<bool> indexes_agree = indexes_hold_their_rows(db);
+        if (indexes_agree == false) return {FileUpgrade::Action::Damaged, "SQLite's check of its contents fails"};
+        if (!indexes_agree) {
             Statement check(db, "PRAGMA integrity_check(1)");
             if (!check.step() || check.column_text(0) != "ok")
                 return {FileUpgrade::Action::Damaged, "SQLite's check of its contents fails"};

@@ -900,10 +900,8 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
             set_version(db, "main", result.to_version);
             exec(db, "COMMIT");
             exec(db, "DETACH DATABASE shipped");
-            // The merged copy replaces the file only when SQLite finds it whole.
-            Statement check(db, "PRAGMA quick_check(1)");
-            if (!check.step() || check.column_text(0) != "ok")
-                throw std::runtime_error("the merged copy failed SQLite's check of its contents");
+            // No check of the merged copy's pages: it is a copy of a file just found whole,
+            // and every change to it was SQLite's own, in one transaction.
         }
         sync_to_disk(work);
         fs::rename(work, file);
