@@ -1430,6 +1430,8 @@ TEST_F(PlaceUpgrade, MovesAPlaceTheUserLeftToItsRegionsNewNameAndKeepsTheUsersOw
     EXPECT_EQ(value(file, "SELECT time_zone FROM place_time_zones WHERE tpl_place = 'Haiphong' AND tpl_region = ''"),
               "Asia/Tokyo");
     EXPECT_EQ(upgraded.rows_removed, 2) << upgraded.summary();
+    // Said beside the rows updated and added.
+    EXPECT_NE(upgraded.summary().find(" added, 2 rows removed"), std::string::npos) << upgraded.summary();
     // The file's delivered values are the new version's: a second upgrade has nothing to do,
     // and the atlas's sort keys of the rows moved are right.
     EXPECT_FALSE(upgrade_data_folder(data, shipped, kNow, false).anything_to_say());
