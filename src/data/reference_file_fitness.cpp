@@ -63,13 +63,14 @@ std::uint64_t fold_bytes(std::uint64_t hash, const unsigned char* bytes, int siz
     return fold_word(hash, tail);
 }
 
-// The hash of one value as SQLite hands it over: a whole number the same whether stored
-// as an integer or a real (a field of real numbers keeps 2.0 as the integer 2 on disk).
-std::uint64_t fold_value(std::uint64_t hash, sqlite3_value* value) {
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER: return fold_word(fold_word(hash, 1), static_cast<std::uint64_t>(sqlite3_value_int64(value)));
+// The hash of one value: a whole number the same whether stored as an integer or a real
+// (a field of real numbers keeps 2.0 as the integer 2 on disk).
+std::uint64_t value_hash(const StoredValue& value) {
+    const std::uint64_t hash = 0x13198a2e03707344ull;
+    switch (value.type) {
+    case SQLITE_INTEGER: return fold_word(fold_word(hash, 1), static_cast<std::uint64_t>(value.integer));
     case SQLITE_FLOAT: {
-        const double d = sqlite3_value_double(value);
+        const double d = value.real;
         if (d >= -9.2e18 && d <= 9.2e18 && d == static_cast<double>(static_cast<std::int64_t>(d)))
             return fold_word(fold_word(hash, 1), static_cast<std::uint64_t>(static_cast<std::int64_t>(d)));
         std::uint64_t bits;
@@ -77,10 +78,9 @@ std::uint64_t fold_value(std::uint64_t hash, sqlite3_value* value) {
         return fold_word(fold_word(hash, 2), bits);
     }
     case SQLITE_TEXT:
-        return fold_bytes(fold_word(hash, 3), sqlite3_value_text(value), sqlite3_value_bytes(value));
     case SQLITE_BLOB:
-        return fold_bytes(fold_word(hash, 4), static_cast<const unsigned char*>(sqlite3_value_blob(value)),
-                          sqlite3_value_bytes(value));
+        return fold_bytes(fold_word(hash, value.type == SQLITE_TEXT ? 3 : 4),
+                          reinterpret_cast<const unsigned char*>(value.bytes.data()), static_cast<int>(value.bytes.size()));
     default: return fold_word(hash, 5);
     }
 }
@@ -100,8 +100,6 @@ struct EntrySum {
     std::int64_t total() const { return static_cast<std::int64_t>(sum + fold_word(0, static_cast<std::uint64_t>(count))); }
 };
 
-std::uint64_t value_hash(sqlite3_value* value) { return fold_value(0x13198a2e03707344ull, value); }
-
 constexpr int kMostIndexedValues = 64;
 
 // The aggregate velmorak_entry_sum(values ...) over an index's entries: the sum of their
@@ -111,7 +109,7 @@ void entry_sum_step(sqlite3_context* context, int count, sqlite3_value** values)
     if (!total) return sqlite3_result_error_nomem(context);
     if (count > kMostIndexedValues) return sqlite3_result_error(context, "too many values", -1);
     std::uint64_t hashes[kMostIndexedValues];
-    for (int i = 0; i < count; ++i) hashes[i] = value_hash(values[i]);
+    for (int i = 0; i < count; ++i) hashes[i] = value_hash(stored_value(values[i]));
     total->add(hashes, static_cast<std::size_t>(count));
 }
 
@@ -138,7 +136,7 @@ void row_entry_sums_step(sqlite3_context* context, int count, sqlite3_value** va
     if (!sums) return sqlite3_result_error_nomem(context);
     if (count > kMostIndexedValues) return sqlite3_result_error(context, "too many values", -1);
     std::uint64_t hashes[kMostIndexedValues], entry[kMostIndexedValues];
-    for (int i = 0; i < count; ++i) hashes[i] = value_hash(values[i]);
+    for (int i = 0; i < count; ++i) hashes[i] = value_hash(stored_value(values[i]));
     for (std::size_t e = 0; e < table->entries.size(); ++e) {
         const TableEntries::Entry& index = table->entries[e];
         if (index.condition >= 0 && !sqlite3_value_int(values[index.condition])) continue;
@@ -187,77 +185,219 @@ std::optional<std::string> index_condition(std::string_view sql) {
     return std::nullopt;
 }
 
-// Whether each index of each table holds exactly the entries of its table's rows; none when
-// an index cannot be compared so (one of expressions, a description not read), for the
-// integrity check to judge instead.
-std::optional<bool> indexes_hold_their_rows(sqlite3* db) {
+// An index as the comparison reads it: its name, its condition (a partial index's), the
+// fields its entries hold (SQL names; the row id last) with their places among the
+// table's fields (-1: the row id), and its root page.
+struct IndexOfTable {
+    std::string name, condition;
+    std::vector<std::string> values;
+    std::vector<int> columns;
+    std::uint32_t root = 0;
+};
+struct TableOfIndexes {
+    std::uint32_t root = 0;
+    std::vector<IndexOfTable> indexes;
+};
+
+// The tables with indexes and their indexes; none when an index cannot be compared (one of
+// expressions, a description not read).
+std::optional<std::map<std::string, TableOfIndexes>> tables_with_indexes(sqlite3* db) {
+    std::map<std::string, TableOfIndexes> by_table;
+    Statement s(db,
+                "SELECT i.tbl_name, i.name, i.sql, i.rootpage, t.rootpage FROM main.sqlite_master AS i"
+                " JOIN main.sqlite_master AS t ON t.type = 'table' AND t.name = i.tbl_name"
+                " WHERE i.type = 'index' ORDER BY i.tbl_name, i.name");
+    while (s.step()) {
+        IndexOfTable index{s.column_text(1), {}, {}, {}, static_cast<std::uint32_t>(s.column_int(3))};
+        if (sqlite3_column_type(s.get(), 2) != SQLITE_NULL) {
+            const std::optional<std::string> condition = index_condition(s.column_text(2));
+            if (!condition) return std::nullopt;
+            index.condition = *condition;
+        }
+        // Every field the entry holds: the indexed ones, then the row id (or the key of a
+        // table without row ids).
+        Statement fields(db, "PRAGMA main.index_xinfo(" + q(index.name) + ")");
+        while (fields.step()) {
+            const std::int64_t column = fields.column_int(1);
+            if (column == -2) return std::nullopt;
+            index.values.push_back(column == -1 ? std::string("_rowid_") : q(fields.column_text(2)));
+            index.columns.push_back(static_cast<int>(column));
+        }
+        if (index.values.empty() || index.values.size() > kMostIndexedValues) return std::nullopt;
+        TableOfIndexes& table = by_table[s.column_text(0)];
+        table.root = static_cast<std::uint32_t>(s.column_int(4));
+        table.indexes.push_back(std::move(index));
+    }
+    return by_table;
+}
+
+// The sums of the entries of `indexes` from the table's rows, read by SQLite in one pass.
+std::optional<std::vector<std::int64_t>> sums_from_rows(sqlite3* db, const std::string& table,
+                                                        const std::vector<const IndexOfTable*>& indexes) {
+    TableEntries layout;
+    std::vector<std::string> arguments;
+    const auto argument = [&arguments](const std::string& value) {
+        auto at = std::find(arguments.begin(), arguments.end(), value);
+        if (at == arguments.end()) at = arguments.insert(arguments.end(), value);
+        return static_cast<int>(at - arguments.begin());
+    };
+    for (const IndexOfTable* index : indexes) {
+        TableEntries::Entry entry;
+        for (const std::string& value : index->values) entry.values.push_back(argument(value));
+        layout.entries.push_back(std::move(entry));
+    }
+    for (std::size_t i = 0; i < indexes.size(); ++i)
+        if (!indexes[i]->condition.empty()) layout.entries[i].condition = argument("(" + indexes[i]->condition + ") IS TRUE");
+    if (arguments.size() > kMostIndexedValues) return std::nullopt;
+    if (sqlite3_create_function_v2(db, "velmorak_row_entry_sums", -1, SQLITE_UTF8, &layout, nullptr, row_entry_sums_step,
+                                   row_entry_sums_final, nullptr) != SQLITE_OK)
+        fail(db, "velmorak_row_entry_sums");
+    std::vector<std::int64_t> sums(indexes.size());
+    std::string list, some_condition;
+    for (const std::string& a : arguments) list += (list.empty() ? "" : ", ") + a;
+    // Only the rows a partial index takes reach the function, where every index is partial.
+    for (const IndexOfTable* index : indexes) {
+        if (index->condition.empty()) {
+            some_condition.clear();
+            break;
+        }
+        some_condition += (some_condition.empty() ? " WHERE (" : ") OR (") + index->condition;
+    }
+    if (!some_condition.empty()) some_condition += ")";
+    Statement rows(db, "SELECT velmorak_row_entry_sums(" + list + ") FROM main." + q(table) + " NOT INDEXED" + some_condition);
+    if (!rows.step() || sqlite3_column_bytes(rows.get(), 0) != static_cast<int>(sums.size() * 8)) return std::nullopt;
+    std::memcpy(sums.data(), sqlite3_column_blob(rows.get(), 0), sums.size() * 8);
+    return sums;
+}
+
+void make_entry_sum_function(sqlite3* db) {
     if (sqlite3_create_function_v2(db, "velmorak_entry_sum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                                    entry_sum_step, entry_sum_final, nullptr) != SQLITE_OK)
         fail(db, "velmorak_entry_sum");
-    struct Index {
-        std::string name, condition;
-        std::vector<std::string> values;
-    };
-    std::map<std::string, std::vector<Index>> by_table;
-    {
-        Statement s(db, "SELECT tbl_name, name, sql FROM main.sqlite_master WHERE type = 'index' ORDER BY tbl_name, name");
-        while (s.step()) {
-            Index index{s.column_text(1), {}, {}};
-            if (sqlite3_column_type(s.get(), 2) != SQLITE_NULL) {
-                const std::optional<std::string> condition = index_condition(s.column_text(2));
-                if (!condition) return std::nullopt;
-                index.condition = *condition;
-            }
-            // Every field the entry holds: the indexed ones, then the row id (or the key
-            // of a table without row ids).
-            Statement fields(db, "PRAGMA main.index_xinfo(" + q(index.name) + ")");
-            while (fields.step()) {
-                const std::int64_t column = fields.column_int(1);
-                if (column == -2) return std::nullopt;
-                index.values.push_back(column == -1 ? std::string("_rowid_") : q(fields.column_text(2)));
-            }
-            if (index.values.empty() || index.values.size() > kMostIndexedValues) return std::nullopt;
-            by_table[s.column_text(0)].push_back(std::move(index));
-        }
-    }
-    for (const auto& [table, indexes] : by_table) {
-        // The table's rows: each field read once.
-        TableEntries layout;
-        std::vector<std::string> arguments;
-        const auto argument = [&arguments](const std::string& value) {
-            auto at = std::find(arguments.begin(), arguments.end(), value);
-            if (at == arguments.end()) at = arguments.insert(arguments.end(), value);
-            return static_cast<int>(at - arguments.begin());
-        };
-        for (const Index& index : indexes) {
-            TableEntries::Entry entry;
-            for (const std::string& value : index.values) entry.values.push_back(argument(value));
-            layout.entries.push_back(std::move(entry));
-        }
-        for (std::size_t i = 0; i < indexes.size(); ++i)
-            if (!indexes[i].condition.empty())
-                layout.entries[i].condition = argument("(" + indexes[i].condition + ") IS TRUE");
-        if (arguments.size() > kMostIndexedValues) return std::nullopt;
-        if (sqlite3_create_function_v2(db, "velmorak_row_entry_sums", -1, SQLITE_UTF8, &layout, nullptr,
-                                       row_entry_sums_step, row_entry_sums_final, nullptr) != SQLITE_OK)
-            fail(db, "velmorak_row_entry_sums");
-        std::vector<std::int64_t> from_rows(indexes.size());
-        {
-            std::string list;
-            for (const std::string& a : arguments) list += (list.empty() ? "" : ", ") + a;
-            Statement rows(db, "SELECT velmorak_row_entry_sums(" + list + ") FROM main." + q(table) + " NOT INDEXED");
-            if (!rows.step() || sqlite3_column_bytes(rows.get(), 0) != static_cast<int>(from_rows.size() * 8)) return false;
-            std::memcpy(from_rows.data(), sqlite3_column_blob(rows.get(), 0), from_rows.size() * 8);
-        }
+}
+
+// Whether each index of each table holds exactly the entries of its table's rows, read by
+// SQLite; none when an index cannot be compared so, for the integrity check to judge.
+std::optional<bool> indexes_hold_their_rows(sqlite3* db) {
+    make_entry_sum_function(db);
+    const auto tables = tables_with_indexes(db);
+    if (!tables) return std::nullopt;
+    for (const auto& [table, of_table] : *tables) {
+        std::vector<const IndexOfTable*> all;
+        for (const IndexOfTable& index : of_table.indexes) all.push_back(&index);
+        const std::optional<std::vector<std::int64_t>> from_rows = sums_from_rows(db, table, all);
+        if (!from_rows) return false;
         // Each index's entries, read from the index alone.
-        for (std::size_t i = 0; i < indexes.size(); ++i) {
-            const Index& index = indexes[i];
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const IndexOfTable& index = *all[i];
             std::string list;
             for (const std::string& v : index.values) list += (list.empty() ? "" : ", ") + v;
             Statement entries(db, "SELECT velmorak_entry_sum(" + list + ") FROM main." + q(table) + " INDEXED BY " +
                                       q(index.name) + (index.condition.empty() ? "" : " WHERE " + index.condition));
-            if (!entries.step() || entries.column_int(0) != from_rows[i]) return false;
+            if (!entries.step() || entries.column_int(0) != (*from_rows)[i]) return false;
         }
+    }
+    return true;
+}
+
+// The same comparison with the rows and entries read from the file's pages (the rows of a
+// partial index's table by SQLite, which judges its condition): true only when every
+// index agrees. Anything else (a file or table the page reader does not read, a
+// difference found) is left to SQLite's reading above, which then decides.
+bool indexes_agree_on_pages(sqlite3* db, const fs::path& file) {
+    PageFile pages(file);
+    if (!pages.ok()) return false;
+    const auto tables = tables_with_indexes(db);
+    if (!tables) return false;
+    std::vector<StoredValue> values;
+    for (const auto& [table, of_table] : *tables) {
+        // The table's fields: which is the row id's other name, which have a value of their
+        // own for rows stored before the field was added.
+        int row_id_field = -1, keys = 0;
+        std::vector<bool> has_default;
+        {
+            Statement fields(db, "PRAGMA main.table_info(" + q(table) + ")");
+            while (fields.step()) {
+                has_default.push_back(sqlite3_column_type(fields.get(), 4) != SQLITE_NULL);
+                if (fields.column_int(5) == 0) continue;
+                ++keys;
+                if (iequals(fields.column_text(2), "INTEGER")) row_id_field = static_cast<int>(fields.column_int(0));
+            }
+        }
+        if (keys != 1) row_id_field = -1;
+        std::vector<const IndexOfTable*> whole, partial;
+        for (const IndexOfTable& index : of_table.indexes) {
+            // A table with row ids: each entry ends with the row id.
+            if (index.columns.back() != -1) return false;
+            (index.condition.empty() ? whole : partial).push_back(&index);
+        }
+        // The fields the whole indexes hold, each hashed once a row (the row id last).
+        std::vector<int> fields;
+        for (const IndexOfTable* index : whole)
+            for (const int field : index->columns)
+                if (std::find(fields.begin(), fields.end(), field) == fields.end()) fields.push_back(field);
+        if (fields.size() > kMostIndexedValues) return false;
+        std::vector<std::vector<std::size_t>> hash_at;
+        for (const IndexOfTable* index : whole) {
+            hash_at.emplace_back();
+            for (const int field : index->columns)
+                hash_at.back().push_back(static_cast<std::size_t>(std::find(fields.begin(), fields.end(), field) - fields.begin()));
+        }
+        std::vector<EntrySum> from_rows(whole.size());
+        bool readable = true;
+        std::uint64_t hashes[kMostIndexedValues], field_hashes[kMostIndexedValues];
+        const bool read = pages.each_entry(of_table.root, false, [&](std::int64_t row_id, std::string_view record) {
+            if (!readable || !decode_record(record, values)) {
+                readable = false;
+                return;
+            }
+            for (std::size_t f = 0; f < fields.size(); ++f) {
+                const int field = fields[f];
+                StoredValue v;
+                if (field == -1 || field == row_id_field) {
+                    // The row id's other name is stored as Null.
+                    if (field >= 0 && static_cast<std::size_t>(field) < values.size() &&
+                        values[static_cast<std::size_t>(field)].type != SQLITE_NULL)
+                        readable = false;
+                    v.type = SQLITE_INTEGER;
+                    v.integer = row_id;
+                } else if (static_cast<std::size_t>(field) < values.size()) {
+                    v = values[static_cast<std::size_t>(field)];
+                } else if (static_cast<std::size_t>(field) >= has_default.size() ||
+                           has_default[static_cast<std::size_t>(field)]) {
+                    readable = false;
+                }
+                field_hashes[f] = value_hash(v);
+            }
+            for (std::size_t i = 0; i < whole.size(); ++i) {
+                const std::vector<std::size_t>& at = hash_at[i];
+                for (std::size_t c = 0; c < at.size(); ++c) hashes[c] = field_hashes[at[c]];
+                from_rows[i].add(hashes, at.size());
+            }
+        });
+        if (!read || !readable) return false;
+        std::optional<std::vector<std::int64_t>> partial_from_rows;
+        if (!partial.empty()) {
+            partial_from_rows = sums_from_rows(db, table, partial);
+            if (!partial_from_rows) return false;
+        }
+        const auto entries_agree = [&](const IndexOfTable& index, std::int64_t expected) {
+            EntrySum sum;
+            bool whole_entries = true;
+            const bool read_index = pages.each_entry(index.root, true, [&](std::int64_t, std::string_view record) {
+                if (!whole_entries || !decode_record(record, values) || values.size() != index.columns.size()) {
+                    whole_entries = false;
+                    return;
+                }
+                for (std::size_t c = 0; c < values.size(); ++c) hashes[c] = value_hash(values[c]);
+                sum.add(hashes, values.size());
+            });
+            return read_index && whole_entries && sum.total() == expected;
+        };
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            if (!entries_agree(*whole[i], from_rows[i].total())) return false;
+        for (std::size_t i = 0; i < partial.size(); ++i)
+            if (!entries_agree(*partial[i], (*partial_from_rows)[i])) return false;
     }
     return true;
 }
@@ -351,7 +491,8 @@ FileFitness check_file(const fs::path& file, const ReferenceFileRule& rule) {
             if (!check.step() || check.column_text(0) != "ok")
                 return {FileUpgrade::Action::Damaged, "SQLite's check of its contents fails"};
         }
-        const std::optional<bool> indexes_agree = indexes_hold_their_rows(db);
+        const std::optional<bool> indexes_agree =
+            indexes_agree_on_pages(db, file) ? std::optional<bool>(true) : indexes_hold_their_rows(db);
         if (indexes_agree == false) return {FileUpgrade::Action::Damaged, "SQLite's check of its contents fails"};
         if (!indexes_agree) {
             Statement check(db, "PRAGMA integrity_check(1)");

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -141,6 +142,52 @@ std::vector<Column> columns_of(sqlite3* db, std::string_view schema, std::string
 
 void set_version(sqlite3* db, std::string_view schema, long version);
 long read_version(sqlite3* db, std::string_view schema);
+
+// ---- A file's tables and indexes read from its pages (reference_upgrade_pages.cpp) ------
+
+// One stored value: its kind as SQLite names it (SQLITE_NULL, SQLITE_INTEGER, ...) and the
+// number or the bytes of text or a blob.
+struct StoredValue {
+    int type = SQLITE_NULL;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string_view bytes;
+};
+// A value SQLite hands to a function, as a StoredValue (its bytes SQLite's while the call lasts).
+StoredValue stored_value(sqlite3_value* value);
+// The values of a record as the file stores it; false when it is not one.
+bool decode_record(std::string_view record, std::vector<StoredValue>& values);
+
+// Reads the entries of a b-tree of a database file (not in write-ahead mode, in UTF-8)
+// from its pages. Only for a file no one writes while it is read: SQLite's own connection
+// to it may be open, between its transactions.
+class PageFile {
+public:
+    explicit PageFile(const std::filesystem::path& file);
+    ~PageFile();
+    PageFile(const PageFile&) = delete;
+    PageFile& operator=(const PageFile&) = delete;
+    // Whether the file is one the reader reads.
+    bool ok() const { return ok_; }
+    // A table's rows (their row id and record) or an index's entries (their record; row
+    // id 0), in the tree's order. The record is valid during the call.
+    using EntryVisitor = std::function<void(std::int64_t row_id, std::string_view record)>;
+    // Every entry of the tree whose root page is `root`; false where the pages are not as
+    // the file format has them (the entries visited by then are not all).
+    bool each_entry(std::uint32_t root, bool index, const EntryVisitor& visit);
+
+private:
+    bool read_page(std::uint32_t number, unsigned char* into);
+    bool walk(std::uint32_t number, int depth, bool index, const EntryVisitor& visit);
+
+    int fd_ = -1;
+    bool ok_ = false;
+    std::uint32_t page_size_ = 0, usable_ = 0, pages_ = 0;
+    std::uint64_t pages_read_ = 0;
+    std::vector<std::vector<unsigned char>> levels_;  // a page buffer for each depth of the tree
+    std::vector<unsigned char> overflow_page_;
+    std::string payload_;
+};
 
 // ---- The rules (reference_file_rules.cpp) -----------------------------------------------
 
