@@ -311,20 +311,7 @@ bool indexes_agree_on_pages(sqlite3* db, const fs::path& file) {
     if (!tables) return false;
     std::vector<StoredValue> values;
     for (const auto& [table, of_table] : *tables) {
-        // The table's fields: which is the row id's other name, which have a value of their
-        // own for rows stored before the field was added.
-        int row_id_field = -1, keys = 0;
-        std::vector<bool> has_default;
-        {
-            Statement fields(db, "PRAGMA main.table_info(" + q(table) + ")");
-            while (fields.step()) {
-                has_default.push_back(sqlite3_column_type(fields.get(), 4) != SQLITE_NULL);
-                if (fields.column_int(5) == 0) continue;
-                ++keys;
-                if (iequals(fields.column_text(2), "INTEGER")) row_id_field = static_cast<int>(fields.column_int(0));
-            }
-        }
-        if (keys != 1) row_id_field = -1;
+        const StoredFields stored = stored_fields(db, "main", table);
         std::vector<const IndexOfTable*> whole, partial;
         for (const IndexOfTable& index : of_table.indexes) {
             // A table with row ids: each entry ends with the row id.
@@ -343,30 +330,19 @@ bool indexes_agree_on_pages(sqlite3* db, const fs::path& file) {
             for (const int field : index->columns)
                 hash_at.back().push_back(static_cast<std::size_t>(std::find(fields.begin(), fields.end(), field) - fields.begin()));
         }
+        const std::size_t fields_read =
+            fields.empty() ? 0 : static_cast<std::size_t>(std::max(0, *std::max_element(fields.begin(), fields.end()))) + 1;
         std::vector<EntrySum> from_rows(whole.size());
         bool readable = true;
         std::uint64_t hashes[kMostIndexedValues], field_hashes[kMostIndexedValues];
         const bool read = pages.each_entry(of_table.root, false, [&](std::int64_t row_id, std::string_view record) {
-            if (!readable || !decode_record(record, values)) {
+            if (!readable || !decode_record(record, values, fields_read)) {
                 readable = false;
                 return;
             }
             for (std::size_t f = 0; f < fields.size(); ++f) {
-                const int field = fields[f];
                 StoredValue v;
-                if (field == -1 || field == row_id_field) {
-                    // The row id's other name is stored as Null.
-                    if (field >= 0 && static_cast<std::size_t>(field) < values.size() &&
-                        values[static_cast<std::size_t>(field)].type != SQLITE_NULL)
-                        readable = false;
-                    v.type = SQLITE_INTEGER;
-                    v.integer = row_id;
-                } else if (static_cast<std::size_t>(field) < values.size()) {
-                    v = values[static_cast<std::size_t>(field)];
-                } else if (static_cast<std::size_t>(field) >= has_default.size() ||
-                           has_default[static_cast<std::size_t>(field)]) {
-                    readable = false;
-                }
+                if (!stored_field(stored, values, fields[f], row_id, v)) readable = false;
                 field_hashes[f] = value_hash(v);
             }
             for (std::size_t i = 0; i < whole.size(); ++i) {

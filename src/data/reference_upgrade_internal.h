@@ -155,8 +155,9 @@ struct StoredValue {
 };
 // A value SQLite hands to a function, as a StoredValue (its bytes SQLite's while the call lasts).
 StoredValue stored_value(sqlite3_value* value);
-// The values of a record as the file stores it; false when it is not one.
-bool decode_record(std::string_view record, std::vector<StoredValue>& values);
+// The values of a record as the file stores it, the first `most` of them; false when it
+// is not one.
+bool decode_record(std::string_view record, std::vector<StoredValue>& values, std::size_t most = SIZE_MAX);
 
 // Reads the entries of a b-tree of a database file (not in write-ahead mode, in UTF-8)
 // from its pages. Only for a file no one writes while it is read: SQLite's own connection
@@ -172,9 +173,18 @@ public:
     // A table's rows (their row id and record) or an index's entries (their record; row
     // id 0), in the tree's order. The record is valid during the call.
     using EntryVisitor = std::function<void(std::int64_t row_id, std::string_view record)>;
-    // Every entry of the tree whose root page is `root`; false where the pages are not as
-    // the file format has them (the entries visited by then are not all).
-    bool each_entry(std::uint32_t root, bool index, const EntryVisitor& visit);
+    // Where an index's entry lies against the entries sought, from the part of its record
+    // on its page: -1 before them, 1 after them, 0 among them or not known.
+    using EntryOrder = std::function<int(std::string_view record_start)>;
+    // Every entry of the tree whose root page is `root` (of an index, only those `order`
+    // does not place before or after the entries sought, and perhaps some others); false
+    // where the pages are not as the file format has them (the entries visited by then are
+    // not all).
+    bool each_entry(std::uint32_t root, bool index, const EntryVisitor& visit, const EntryOrder* order = nullptr);
+
+    // The root page of the table or index of a name (as SQLite matches names, ignoring
+    // case); none when the file's table of definitions names none or cannot be read.
+    std::optional<std::uint32_t> root_of(std::string_view name);
 
 private:
     bool read_page(std::uint32_t number, unsigned char* into);
@@ -184,10 +194,25 @@ private:
     bool ok_ = false;
     std::uint32_t page_size_ = 0, usable_ = 0, pages_ = 0;
     std::uint64_t pages_read_ = 0;
+    const EntryOrder* order_ = nullptr;
     std::vector<std::vector<unsigned char>> levels_;  // a page buffer for each depth of the tree
     std::vector<unsigned char> overflow_page_;
     std::string payload_;
 };
+
+// A table's fields as its rows store them: the one that is the row id's other name (stored
+// as Null; -1 where none is) and which have a default value (what a row stored before the
+// field was added holds, where its record ends before it).
+struct StoredFields {
+    int row_id_field = -1;
+    std::vector<bool> has_default;
+};
+StoredFields stored_fields(sqlite3* db, std::string_view schema, std::string_view table);
+// Field `field` (-1: the row id) of a row stored as `values`; false where the record does
+// not hold it as SQLite would read it (a field of a default value the row lacks, a row id
+// field not stored as Null).
+bool stored_field(const StoredFields& fields, const std::vector<StoredValue>& values, int field, std::int64_t row_id,
+                  StoredValue& value);
 
 // ---- The rules (reference_file_rules.cpp) -----------------------------------------------
 

@@ -88,10 +88,13 @@ bool PageFile::read_page(std::uint32_t number, unsigned char* into) {
     return true;
 }
 
-bool PageFile::each_entry(std::uint32_t root, bool index, const EntryVisitor& visit) {
+bool PageFile::each_entry(std::uint32_t root, bool index, const EntryVisitor& visit, const EntryOrder* order) {
     if (!ok_) return false;
     pages_read_ = 0;
-    return walk(root, 0, index, visit);
+    order_ = index ? order : nullptr;
+    const bool read = walk(root, 0, index, visit);
+    order_ = nullptr;
+    return read;
 }
 
 bool PageFile::walk(std::uint32_t number, int depth, bool index, const EntryVisitor& visit) {
@@ -106,14 +109,23 @@ bool PageFile::walk(std::uint32_t number, int depth, bool index, const EntryVisi
     const std::uint32_t pointers = start + (leaf ? 8 : 12);
     if (pointers + 2 * cells > usable_) return false;
     const unsigned char* end = page + usable_;
+    // Where the previous key of this page lies against the entries sought (0: among them,
+    // or not known).
+    int previous = 0;
     for (std::uint32_t i = 0; i < cells; ++i) {
         std::uint32_t at = be16(page + pointers + 2 * i);
         if (at < pointers + 2 * cells || at >= usable_) return false;
+        std::uint32_t child = 0;
         if (!leaf) {
-            // The child's pages are read into the next level's buffer: this one stays.
-            if (at + 4 > usable_ || !walk(be32(page + at), depth + 1, index, visit)) return false;
+            if (at + 4 > usable_) return false;
+            child = be32(page + at);
             at += 4;
-            if (!index) continue;  // an interior cell of a table holds only a key
+            if (!index) {
+                // An interior cell of a table holds only a key. The child's pages are read
+                // into the next level's buffer: this one stays.
+                if (!walk(child, depth + 1, index, visit)) return false;
+                continue;
+            }
         }
         int n = 0;
         const std::uint64_t payload = read_varint(page + at, end, n);
@@ -135,6 +147,13 @@ bool PageFile::walk(std::uint32_t number, int depth, bool index, const EntryVisi
         }
         if (at + local > usable_) return false;
         std::string_view record(reinterpret_cast<const char*>(page + at), static_cast<std::size_t>(local));
+        // Where this entry lies against those sought: a child holds the keys between the
+        // key before it and its own.
+        const int here = order_ ? (*order_)(record) : 0;
+        if (!leaf && here != -1 && previous != 1 && !walk(child, depth + 1, index, visit)) return false;
+        if (here == 1) return true;  // all that follows lies after the entries sought
+        previous = here;
+        if (here == -1) continue;
         if (local < payload) {
             if (at + local + 4 > usable_) return false;
             payload_.assign(record);
@@ -153,7 +172,20 @@ bool PageFile::walk(std::uint32_t number, int depth, bool index, const EntryVisi
     return walk(be32(page + start + 8), depth + 1, index, visit);
 }
 
-bool decode_record(std::string_view record, std::vector<StoredValue>& values) {
+std::optional<std::uint32_t> PageFile::root_of(std::string_view name) {
+    std::optional<std::uint32_t> root;
+    std::vector<StoredValue> values;
+    // The table of definitions: type, name, table name, root page, SQL.
+    const bool read = each_entry(1, false, [&](std::int64_t, std::string_view record) {
+        if (root || !decode_record(record, values, 4) || values.size() < 4) return;
+        if (values[1].type == SQLITE_TEXT && values[3].type == SQLITE_INTEGER && iequals(values[1].bytes, name) &&
+            values[3].integer > 0 && values[3].integer <= static_cast<std::int64_t>(pages_))
+            root = static_cast<std::uint32_t>(values[3].integer);
+    });
+    return read ? root : std::nullopt;
+}
+
+bool decode_record(std::string_view record, std::vector<StoredValue>& values, std::size_t most) {
     values.clear();
     const auto* p = reinterpret_cast<const unsigned char*>(record.data());
     const unsigned char* end = p + record.size();
@@ -163,43 +195,78 @@ bool decode_record(std::string_view record, std::vector<StoredValue>& values) {
     const unsigned char* type_at = p + n;
     const unsigned char* header_end = p + header;
     const unsigned char* body = header_end;
-    while (type_at < header_end) {
-        const std::uint64_t type = read_varint(type_at, header_end, n);
-        if (!n) return false;
-        type_at += n;
-        StoredValue v;
+    while (type_at < header_end && values.size() < most) {
+        std::uint64_t type = *type_at;
+        if (type < 0x80) {
+            ++type_at;
+        } else {
+            type = read_varint(type_at, header_end, n);
+            if (!n) return false;
+            type_at += n;
+        }
+        StoredValue& v = values.emplace_back();
         std::uint64_t size = 0;
         if (type >= 12) {
             size = (type - 12) / 2;
+            if (size > static_cast<std::uint64_t>(end - body)) return false;
             v.type = type % 2 ? SQLITE_TEXT : SQLITE_BLOB;
-        } else if (type == 7) {
-            size = 8;
-            v.type = SQLITE_FLOAT;
-        } else if (type >= 1 && type <= 6) {
-            static constexpr int kSizes[] = {0, 1, 2, 3, 4, 6, 8};
-            size = static_cast<std::uint64_t>(kSizes[type]);
-            v.type = SQLITE_INTEGER;
+            v.bytes = std::string_view(reinterpret_cast<const char*>(body), static_cast<std::size_t>(size));
+        } else if (type == 0) {
+            continue;
         } else if (type == 8 || type == 9) {
             v.type = SQLITE_INTEGER;
             v.integer = static_cast<std::int64_t>(type - 8);
-        } else if (type != 0) {
+        } else if (type <= 7) {
+            static constexpr int kSizes[] = {0, 1, 2, 3, 4, 6, 8, 8};
+            size = static_cast<std::uint64_t>(kSizes[type]);
+            if (size > static_cast<std::uint64_t>(end - body)) return false;
+            std::uint64_t bits = type != 7 && body[0] & 0x80 ? ~std::uint64_t{0} : 0;
+            for (std::uint64_t i = 0; i < size; ++i) bits = bits << 8 | body[i];
+            if (type == 7) {
+                v.type = SQLITE_FLOAT;
+                std::memcpy(&v.real, &bits, 8);
+            } else {
+                v.type = SQLITE_INTEGER;
+                v.integer = static_cast<std::int64_t>(bits);
+            }
+        } else {
             return false;
         }
-        if (size > static_cast<std::uint64_t>(end - body)) return false;
-        if (v.type == SQLITE_TEXT || v.type == SQLITE_BLOB) {
-            v.bytes = std::string_view(reinterpret_cast<const char*>(body), static_cast<std::size_t>(size));
-        } else if (size) {
-            std::uint64_t bits = body[0] & 0x80 && v.type == SQLITE_INTEGER ? ~std::uint64_t{0} : 0;
-            for (std::uint64_t i = 0; i < size; ++i) bits = bits << 8 | body[i];
-            if (v.type == SQLITE_FLOAT)
-                std::memcpy(&v.real, &bits, 8);
-            else
-                v.integer = static_cast<std::int64_t>(bits);
-        }
         body += size;
-        values.push_back(v);
     }
     return true;
+}
+
+StoredFields stored_fields(sqlite3* db, std::string_view schema, std::string_view table) {
+    StoredFields stored;
+    int keys = 0, integer_key = -1;
+    Statement fields(db, "PRAGMA " + std::string(schema) + ".table_info(" + q(table) + ")");
+    while (fields.step()) {
+        stored.has_default.push_back(sqlite3_column_type(fields.get(), 4) != SQLITE_NULL);
+        if (fields.column_int(5) == 0) continue;
+        ++keys;
+        if (iequals(fields.column_text(2), "INTEGER")) integer_key = static_cast<int>(fields.column_int(0));
+    }
+    // A single key field of the type INTEGER is the row id's other name.
+    if (keys == 1) stored.row_id_field = integer_key;
+    return stored;
+}
+
+bool stored_field(const StoredFields& fields, const std::vector<StoredValue>& values, int field, std::int64_t row_id,
+                  StoredValue& value) {
+    value = StoredValue{};
+    const auto at = static_cast<std::size_t>(field);
+    if (field == -1 || field == fields.row_id_field) {
+        value.type = SQLITE_INTEGER;
+        value.integer = row_id;
+        return field == -1 || at >= values.size() || values[at].type == SQLITE_NULL;
+    }
+    if (at < values.size()) {
+        value = values[at];
+        return true;
+    }
+    // Stored before the field was added: Null, unless the field has a value of its own.
+    return at < fields.has_default.size() && !fields.has_default[at];
 }
 
 StoredValue stored_value(sqlite3_value* value) {
