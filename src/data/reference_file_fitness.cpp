@@ -300,6 +300,59 @@ std::optional<bool> indexes_hold_their_rows(sqlite3* db) {
     return true;
 }
 
+// A partial index's condition of the form the layer writes ("a" IS NULL AND "b" IS NOT
+// NULL): the fields tested, by their places among `columns`, and whether each must hold a
+// value; none for a condition of any other form.
+struct NullTest {
+    int field = 0;
+    bool has_value = false;
+};
+std::optional<std::vector<NullTest>> null_tests_of(std::string_view condition, const std::vector<Column>& columns) {
+    std::vector<NullTest> tests;
+    std::size_t at = 0;
+    const auto skip_space = [&] {
+        while (at < condition.size() && std::isspace(static_cast<unsigned char>(condition[at]))) ++at;
+    };
+    const auto word = [&](std::string_view expected) {
+        skip_space();
+        const std::size_t start = at;
+        while (at < condition.size() && (std::isalnum(static_cast<unsigned char>(condition[at])) || condition[at] == '_')) ++at;
+        return iequals(condition.substr(start, at - start), expected);
+    };
+    for (;;) {
+        skip_space();
+        std::string name;
+        if (at < condition.size() && condition[at] == '"') {
+            for (++at;; ++at) {
+                if (at >= condition.size()) return std::nullopt;
+                if (condition[at] != '"') {
+                    name += condition[at];
+                } else if (at + 1 < condition.size() && condition[at + 1] == '"') {
+                    name += '"';
+                    ++at;
+                } else {
+                    ++at;
+                    break;
+                }
+            }
+        } else {
+            const std::size_t start = at;
+            while (at < condition.size() && (std::isalnum(static_cast<unsigned char>(condition[at])) || condition[at] == '_')) ++at;
+            name = std::string(condition.substr(start, at - start));
+        }
+        const auto column = std::find_if(columns.begin(), columns.end(), [&](const Column& c) { return iequals(c.name, name); });
+        if (name.empty() || column == columns.end() || !word("IS")) return std::nullopt;
+        const std::size_t before_not = at;
+        NullTest test{static_cast<int>(column - columns.begin()), word("NOT")};
+        if (!test.has_value) at = before_not;
+        if (!word("NULL")) return std::nullopt;
+        tests.push_back(test);
+        skip_space();
+        if (at == condition.size()) return tests;
+        if (!word("AND")) return std::nullopt;
+    }
+}
+
 // The same comparison with the rows and entries read from the file's pages (the rows of a
 // partial index's table by SQLite, which judges its condition): true only when every
 // index agrees. Anything else (a file or table the page reader does not read, a
@@ -312,13 +365,23 @@ bool indexes_agree_on_pages(sqlite3* db, const fs::path& file) {
     std::vector<StoredValue> values;
     for (const auto& [table, of_table] : *tables) {
         const StoredFields stored = stored_fields(db, "main", table);
+        // The indexes read on the pages: whole ones, and partial ones of a condition the
+        // reader judges (fields tested for Null); SQLite judges any other condition.
+        const std::vector<Column> columns = columns_of(db, "main", table);
         std::vector<const IndexOfTable*> whole, partial;
+        std::vector<std::vector<NullTest>> tests;
         for (const IndexOfTable& index : of_table.indexes) {
             // A table with row ids: each entry ends with the row id.
             if (index.columns.back() != -1) return false;
-            (index.condition.empty() ? whole : partial).push_back(&index);
+            std::optional<std::vector<NullTest>> null_tests;
+            if (!index.condition.empty() && !(null_tests = null_tests_of(index.condition, columns))) {
+                partial.push_back(&index);
+                continue;
+            }
+            whole.push_back(&index);
+            tests.push_back(null_tests ? *null_tests : std::vector<NullTest>{});
         }
-        // The fields the whole indexes hold, each hashed once a row (the row id last).
+        // The fields the indexes read here hold, each hashed once a row (the row id last).
         std::vector<int> fields;
         for (const IndexOfTable* index : whole)
             for (const int field : index->columns)
@@ -330,8 +393,11 @@ bool indexes_agree_on_pages(sqlite3* db, const fs::path& file) {
             for (const int field : index->columns)
                 hash_at.back().push_back(static_cast<std::size_t>(std::find(fields.begin(), fields.end(), field) - fields.begin()));
         }
-        const std::size_t fields_read =
-            fields.empty() ? 0 : static_cast<std::size_t>(std::max(0, *std::max_element(fields.begin(), fields.end()))) + 1;
+        int last_field = 0;
+        for (const int field : fields) last_field = std::max(last_field, field);
+        for (const std::vector<NullTest>& t : tests)
+            for (const NullTest& test : t) last_field = std::max(last_field, test.field);
+        const std::size_t fields_read = static_cast<std::size_t>(last_field) + 1;
         std::vector<EntrySum> from_rows(whole.size());
         bool readable = true;
         std::uint64_t hashes[kMostIndexedValues], field_hashes[kMostIndexedValues];
@@ -346,6 +412,13 @@ bool indexes_agree_on_pages(sqlite3* db, const fs::path& file) {
                 field_hashes[f] = value_hash(v);
             }
             for (std::size_t i = 0; i < whole.size(); ++i) {
+                bool taken = true;
+                for (const NullTest& test : tests[i]) {
+                    StoredValue v;
+                    if (!stored_field(stored, values, test.field, row_id, v)) readable = false;
+                    taken = taken && (v.type == SQLITE_NULL) != test.has_value;
+                }
+                if (!taken) continue;
                 const std::vector<std::size_t>& at = hash_at[i];
                 for (std::size_t c = 0; c < at.size(); ++c) hashes[c] = field_hashes[at[c]];
                 from_rows[i].add(hashes, at.size());

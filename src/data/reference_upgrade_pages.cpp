@@ -149,7 +149,8 @@ bool PageFile::walk(std::uint32_t number, int depth, bool index, const EntryVisi
         std::string_view record(reinterpret_cast<const char*>(page + at), static_cast<std::size_t>(local));
         // Where this entry lies against those sought: a child holds the keys between the
         // key before it and its own.
-        const int here = order_ ? (*order_)(record) : 0;
+        // (Read of the keys of interior pages only: a leaf's entries are all visited.)
+        const int here = order_ && !leaf ? (*order_)(record) : 0;
         if (!leaf && here != -1 && previous != 1 && !walk(child, depth + 1, index, visit)) return false;
         if (here == 1) return true;  // all that follows lies after the entries sought
         previous = here;
