@@ -1,7 +1,8 @@
 #pragma once
 // What the files of the reference databases' upgrade share among themselves, not for
 // other callers (they include data/reference_upgrade.h): SQLite as any client uses it
-// (reference_upgrade_sqlite.cpp), the progress report, the file's fitness
+// (reference_upgrade_sqlite.cpp), a file's tables read from its pages
+// (reference_upgrade_pages.cpp), the progress report, the file's fitness
 // (reference_file_fitness.cpp), the merge of one file (reference_upgrade_merge.cpp), the
 // backup copies and working files (reference_upgrade_backups.cpp) and the words a failure
 // is said in (reference_upgrade_messages.cpp). The steps of a whole upgrade are in
