@@ -463,6 +463,7 @@ std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> rows_of_keys_o
     const StoredFields fields = stored_fields(db, schema, table);
     const std::size_t fields_read = static_cast<std::size_t>(*std::max_element(key_at.begin(), key_at.end())) + 1;
     std::vector<StoredValue> values, key_values(key.size());
+    const std::vector<std::int64_t> sorted(wanted.begin(), wanted.end());  // searched at each row
     std::vector<std::pair<std::int64_t, std::int64_t>> found;
     bool whole = true;
     const bool read = pages->each_entry(*root, false, [&](std::int64_t row_id, std::string_view record) {
@@ -472,7 +473,7 @@ std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> rows_of_keys_o
             whole = stored_field(fields, values, key_at[k], row_id, key_values[k]);
         if (!whole) return;
         const std::int64_t k = key_hash_of(key_values.data(), static_cast<int>(key_values.size()));
-        if (wanted.count(k)) found.emplace_back(k, row_id);
+        if (std::binary_search(sorted.begin(), sorted.end(), k)) found.emplace_back(k, row_id);
     });
     if (!read || !whole) return std::nullopt;
     return found;
@@ -498,6 +499,7 @@ struct TableMerge {
     // as the copy holds them until the merge writes them) and of the new version's file.
     PageFile* user_pages = nullptr;
     PageFile* shipped_pages = nullptr;
+    std::map<std::string, Statement> updates;  // by the statement's fields
 
     // The new version's row `cells` (its stored columns) of key `key_cells`, against the
     // user's row of that key (`user_row_id` and its `user_cells`, none when the file
@@ -552,7 +554,11 @@ struct TableMerge {
         if (changes.empty()) return;
         std::string sql = "UPDATE main." + q(table) + " SET ";
         for (std::size_t i = 0; i < changes.size(); ++i) sql += (i ? ", " : "") + q(changes[i].first) + " = ?";
-        Statement update(db, sql + " WHERE " + q(kRowColumn) + " = ?");
+        // Made once for each set of fields changed.
+        auto made = updates.find(sql);
+        if (made == updates.end()) made = updates.try_emplace(sql, db, sql + " WHERE " + q(kRowColumn) + " = ?").first;
+        Statement& update = made->second;
+        update.reset();
         for (std::size_t i = 0; i < changes.size(); ++i) bind_cell(update, static_cast<int>(i + 1), *changes[i].second);
         update.bind(static_cast<int>(changes.size() + 1), *user_row_id);
         update.run();
@@ -805,12 +811,19 @@ TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTabl
 // The rows of `dropped` whose place the user changed in none of its tables go.
 long remove_dropped_rows(sqlite3* db, const DroppedRows& dropped) {
     long removed = 0;
+    // One statement a table, made once.
+    std::map<std::string, Statement> removals;
     for (const auto& [key_fields_named, rows] : dropped.left) {
         const auto changed = dropped.changed.find(key_fields_named);
         for (const auto& [k, row] : rows) {
             if (changed != dropped.changed.end() && changed->second.count(k)) continue;
-            Statement remove(db, "DELETE FROM main." + q(row.table) + " WHERE " + q(kRowColumn) + " = ?");
-            remove.bind(1, row.row_id).run();
+            auto remove = removals.find(row.table);
+            if (remove == removals.end())
+                remove = removals
+                             .try_emplace(row.table, db, "DELETE FROM main." + q(row.table) + " WHERE " + q(kRowColumn) + " = ?")
+                             .first;
+            remove->second.reset();
+            remove->second.bind(1, row.row_id).run();
             removed += sqlite3_changes(db);
         }
     }
