@@ -45,43 +45,24 @@ FileFitness check_table(sqlite3* db, const UpgradeTableRule& t) {
 // once from the index itself, with the count of entries. An entry missing, one too many or
 // one of other values changes the sum (two faults cancelling is a chance of 2^-64).
 
-// Folds 8 bytes into a hash.
-std::uint64_t fold_word(std::uint64_t hash, std::uint64_t word) {
-    hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
-    return hash ^ (hash >> 29);
-}
-
-std::uint64_t fold_bytes(std::uint64_t hash, const unsigned char* bytes, int size) {
-    int i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        hash = fold_word(hash, word);
-    }
-    std::uint64_t tail = static_cast<std::uint64_t>(size) << 56;
-    for (int k = 0; i < size; ++i, ++k) tail |= std::uint64_t{bytes[i]} << (8 * k);
-    return fold_word(hash, tail);
-}
-
 // The hash of one value: a whole number the same whether stored as an integer or a real
 // (a field of real numbers keeps 2.0 as the integer 2 on disk).
 std::uint64_t value_hash(const StoredValue& value) {
     const std::uint64_t hash = 0x13198a2e03707344ull;
     switch (value.type) {
-    case SQLITE_INTEGER: return fold_word(fold_word(hash, 1), static_cast<std::uint64_t>(value.integer));
+    case SQLITE_INTEGER: return hash_word(hash_word(hash, 1), static_cast<std::uint64_t>(value.integer));
     case SQLITE_FLOAT: {
         const double d = value.real;
         if (d >= -9.2e18 && d <= 9.2e18 && d == static_cast<double>(static_cast<std::int64_t>(d)))
-            return fold_word(fold_word(hash, 1), static_cast<std::uint64_t>(static_cast<std::int64_t>(d)));
+            return hash_word(hash_word(hash, 1), static_cast<std::uint64_t>(static_cast<std::int64_t>(d)));
         std::uint64_t bits;
         std::memcpy(&bits, &d, 8);
-        return fold_word(fold_word(hash, 2), bits);
+        return hash_word(hash_word(hash, 2), bits);
     }
     case SQLITE_TEXT:
     case SQLITE_BLOB:
-        return fold_bytes(fold_word(hash, value.type == SQLITE_TEXT ? 3 : 4),
-                          reinterpret_cast<const unsigned char*>(value.bytes.data()), static_cast<int>(value.bytes.size()));
-    default: return fold_word(hash, 5);
+        return hash_bytes(hash_word(hash, value.type == SQLITE_TEXT ? 3 : 4), value.bytes);
+    default: return hash_word(hash, 5);
     }
 }
 
@@ -92,12 +73,12 @@ struct EntrySum {
     // An entry of the values' hashes, each `value_hash`, in the index's order.
     void add(const std::uint64_t* hashes, std::size_t count_of_values) {
         std::uint64_t hash = 0x243f6a8885a308d3ull;
-        for (std::size_t i = 0; i < count_of_values; ++i) hash = fold_word(hash, hashes[i]);
+        for (std::size_t i = 0; i < count_of_values; ++i) hash = hash_word(hash, hashes[i]);
         hash ^= hash >> 32;
         sum += hash * 0xd6e8feb86659fd93ull;
         ++count;
     }
-    std::int64_t total() const { return static_cast<std::int64_t>(sum + fold_word(0, static_cast<std::uint64_t>(count))); }
+    std::int64_t total() const { return static_cast<std::int64_t>(sum + hash_word(0, static_cast<std::uint64_t>(count))); }
 };
 
 constexpr int kMostIndexedValues = 64;

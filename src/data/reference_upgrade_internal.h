@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -154,6 +155,24 @@ struct StoredValue {
     double real = 0;
     std::string_view bytes;
 };
+// A 64-bit hash: 8 bytes folded in, then any number of bytes (8 at a time).
+inline std::uint64_t hash_word(std::uint64_t hash, std::uint64_t word) {
+    hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
+    return hash ^ (hash >> 29);
+}
+inline std::uint64_t hash_bytes(std::uint64_t hash, std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        hash = hash_word(hash, word);
+    }
+    std::uint64_t tail = static_cast<std::uint64_t>(size) << 56;
+    for (int k = 0; i < size; ++i, ++k) tail |= std::uint64_t{p[i]} << (8 * k);
+    return hash_word(hash, tail);
+}
 // A value SQLite hands to a function, as a StoredValue (its bytes SQLite's while the call lasts).
 StoredValue stored_value(sqlite3_value* value);
 // The values of a record as the file stores it, the first `most` of them; false when it

@@ -385,30 +385,18 @@ void add_delivered_indexes(sqlite3* db) {
     }
 }
 
-// The delivered values of one table of a file, in the order of their keys: each key's
-// hash and the bytes of its fields' hashes.
-struct DeliveredRows {
-    std::vector<std::int64_t> keys;
-    std::vector<std::pair<std::size_t, std::size_t>> hashes;  // where in `bytes`, how many
-    std::string bytes;
-
-    void add(std::int64_t key, std::string_view row_hashes) {
-        keys.push_back(key);
-        hashes.emplace_back(bytes.size(), row_hashes.size());
-        bytes.append(row_hashes);
-    }
-    std::string_view hashes_of_row(std::size_t i) const {
-        return std::string_view(bytes).substr(hashes[i].first, hashes[i].second);
-    }
-};
-
-// Read from the file's pages, or by SQLite where the page reader does not read them.
-DeliveredRows read_delivered_rows(sqlite3* db, std::string_view schema, PageFile* pages, const std::string& table) {
-    DeliveredRows rows;
+// Each of the delivered values of one table of a file in the order of their keys (the
+// key's hash and the bytes of its fields' hashes), read from the file's pages, or by
+// SQLite where the page reader does not read them: `restart` is told before SQLite reads
+// them again from the first.
+using DeliveredRow = std::function<void(std::int64_t key, std::string_view hashes)>;
+void each_delivered_row(sqlite3* db, std::string_view schema, PageFile* pages, const std::string& table,
+                        const DeliveredRow& row, const std::function<void()>& restart) {
     if (pages && pages->ok()) {
         if (const std::optional<std::uint32_t> root = pages->root_of(kShippedTable)) {
             std::vector<StoredValue> values;
-            bool whole = true;
+            bool whole = true, any = false;
+            std::int64_t last = 0;
             // Its entries in the order of the tables' names: only the table's are read.
             const PageFile::EntryOrder order = [&table, &values](std::string_view start) {
                 if (!decode_record(start, values, 1) || values.size() != 1 || values[0].type != SQLITE_TEXT) return 0;
@@ -423,24 +411,24 @@ DeliveredRows read_delivered_rows(sqlite3* db, std::string_view schema, PageFile
                     return;
                 }
                 if (values[0].bytes != table) return;
-                if (values[1].type != SQLITE_INTEGER || values[2].type != SQLITE_BLOB ||
-                    (!rows.keys.empty() && rows.keys.back() >= values[1].integer)) {
+                if (values[1].type != SQLITE_INTEGER || values[2].type != SQLITE_BLOB || (any && last >= values[1].integer)) {
                     whole = false;
                     return;
                 }
-                rows.add(values[1].integer, values[2].bytes);
+                any = true;
+                last = values[1].integer;
+                row(last, values[2].bytes);
             }, &order);
-            if (read && whole) return rows;
+            if (read && whole) return;
         }
-        rows = DeliveredRows{};
+        restart();
     }
     Statement s(db, "SELECT row_key, hashes FROM " + std::string(schema) + "." + kShippedTable +
                         " WHERE table_name = ? ORDER BY row_key");
     s.bind(1, std::string_view(table));
     while (s.step())
-        rows.add(s.column_int(0), std::string_view(static_cast<const char*>(sqlite3_column_blob(s.get(), 1)),
-                                                   static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 1))));
-    return rows;
+        row(s.column_int(0), std::string_view(static_cast<const char*>(sqlite3_column_blob(s.get(), 1)),
+                                              static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 1))));
 }
 
 // The rows of a table whose keys' hashes `wanted` holds, read from the file's pages: each
@@ -629,35 +617,56 @@ struct TableMerge {
                             DroppedRows& dropped) {
         std::set<std::int64_t> changed, gone;
         {
-            const DeliveredRows a = read_delivered_rows(db, "main", user_pages, mine.name);
-            const DeliveredRows b = read_delivered_rows(db, "shipped", shipped_pages, theirs.name);
-            const auto keep_base = [&](std::size_t i) {
-                const std::string_view bytes = a.hashes_of_row(i);
-                base.rows.emplace(a.keys[i], hashes_of(bytes.data(), bytes.size()));
-            };
-            long walked = 0;
-            std::size_t i = 0, j = 0;
-            while (i < a.keys.size() || j < b.keys.size()) {
-                const bool more_a = i < a.keys.size(), more_b = j < b.keys.size();
-                const std::int64_t ka = more_a ? a.keys[i] : 0, kb = more_b ? b.keys[j] : 0;
-                if (more_a && (!more_b || ka < kb)) {
-                    gone.insert(ka);
-                    keep_base(i++);
-                    continue;
-                }
-                if (++walked % 500 == 0) progress.rows(500);
-                if (more_a && ka == kb) {
-                    if (a.hashes_of_row(i) != b.hashes_of_row(j)) {
-                        changed.insert(kb);
-                        keep_base(i);
-                    }
-                    ++i;
-                } else {
-                    changed.insert(kb);
+            // The new version's list held as each key's hash and a 64-bit hash of its
+            // fields' hashes; the file's list read past it, only the hashes of the keys that
+            // differ kept.
+            std::vector<std::int64_t> keys;
+            std::vector<std::uint64_t> row_hashes;
+            each_delivered_row(db, "shipped", shipped_pages, theirs.name,
+                               [&](std::int64_t k, std::string_view hashes) {
+                                   keys.push_back(k);
+                                   row_hashes.push_back(hash_bytes(0, hashes));
+                               },
+                               [&] {
+                                   keys.clear();
+                                   row_hashes.clear();
+                               });
+            long walked = 0, told = 0;
+            std::size_t j = 0;
+            const auto next_of_theirs = [&] {
+                if (++walked > told && walked % 500 == 0) {
+                    progress.rows(500);
+                    told = walked;
                 }
                 ++j;
-            }
-            progress.rows(walked % 500);
+            };
+            const auto keep_base = [&](std::int64_t k, std::string_view hashes) {
+                base.rows.emplace(k, hashes_of(hashes.data(), hashes.size()));
+            };
+            each_delivered_row(db, "main", user_pages, mine.name,
+                               [&](std::int64_t k, std::string_view hashes) {
+                                   // Keys new in this version come before it.
+                                   for (; j < keys.size() && keys[j] < k; next_of_theirs()) changed.insert(keys[j]);
+                                   if (j < keys.size() && keys[j] == k) {
+                                       if (hash_bytes(0, hashes) != row_hashes[j]) {
+                                           changed.insert(k);
+                                           keep_base(k, hashes);
+                                       }
+                                       next_of_theirs();
+                                   } else {
+                                       gone.insert(k);
+                                       keep_base(k, hashes);
+                                   }
+                               },
+                               [&] {
+                                   j = 0;
+                                   walked = 0;
+                                   changed.clear();
+                                   gone.clear();
+                                   base.rows.clear();
+                               });
+            for (; j < keys.size(); next_of_theirs()) changed.insert(keys[j]);
+            if (walked > told) progress.rows(walked - told);
         }
         counts.delivered_values_written = true;
         if (changed.empty() && gone.empty()) return;
