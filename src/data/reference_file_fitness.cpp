@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include <unistd.h>
 
@@ -32,6 +34,402 @@ FileFitness check_table(sqlite3* db, const UpgradeTableRule& t) {
     if (!has(kRowColumn))
         return {FileUpgrade::Action::Foreign, "its table \"" + std::string(t.table) + "\" was not made by VELMORAK"};
     return {};
+}
+
+// ---- Whether every index holds its table's rows, and nothing else ----------------------
+// SQLite's quick check reads the structure of every page but not whether a row and its
+// index entries agree; its integrity check does, seeking each row in each index (a descent
+// of the index's tree per row and index: most of the upgrade's time on a place file). The
+// same is found by two reads in file order: for each index, a sum of a 64-bit hash of each
+// entry's values (the indexed fields and the row id), read once from the table's rows and
+// once from the index itself, with the count of entries. An entry missing, one too many or
+// one of other values changes the sum (two faults cancelling is a chance of 2^-64).
+
+// The hash of one value: a whole number the same whether stored as an integer or a real
+// (a field of real numbers keeps 2.0 as the integer 2 on disk).
+std::uint64_t value_hash(const StoredValue& value) {
+    const std::uint64_t hash = 0x13198a2e03707344ull;
+    switch (value.type) {
+    case SQLITE_INTEGER: return hash_word(hash_word(hash, 1), static_cast<std::uint64_t>(value.integer));
+    case SQLITE_FLOAT: {
+        const double d = value.real;
+        if (d >= -9.2e18 && d <= 9.2e18 && d == static_cast<double>(static_cast<std::int64_t>(d)))
+            return hash_word(hash_word(hash, 1), static_cast<std::uint64_t>(static_cast<std::int64_t>(d)));
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, 8);
+        return hash_word(hash_word(hash, 2), bits);
+    }
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        return hash_bytes(hash_word(hash, value.type == SQLITE_TEXT ? 3 : 4), value.bytes);
+    default: return hash_word(hash, 5);
+    }
+}
+
+struct EntrySum {
+    std::uint64_t sum = 0;
+    std::int64_t count = 0;
+
+    // An entry of the values' hashes, each `value_hash`, in the index's order.
+    void add(const std::uint64_t* hashes, std::size_t count_of_values) {
+        std::uint64_t hash = 0x243f6a8885a308d3ull;
+        for (std::size_t i = 0; i < count_of_values; ++i) hash = hash_word(hash, hashes[i]);
+        hash ^= hash >> 32;
+        sum += hash * 0xd6e8feb86659fd93ull;
+        ++count;
+    }
+    std::int64_t total() const { return static_cast<std::int64_t>(sum + hash_word(0, static_cast<std::uint64_t>(count))); }
+};
+
+constexpr int kMostIndexedValues = 64;
+
+// The aggregate velmorak_entry_sum(values ...) over an index's entries: the sum of their
+// hashes with their count.
+void entry_sum_step(sqlite3_context* context, int count, sqlite3_value** values) {
+    auto* total = static_cast<EntrySum*>(sqlite3_aggregate_context(context, sizeof(EntrySum)));
+    if (!total) return sqlite3_result_error_nomem(context);
+    if (count > kMostIndexedValues) return sqlite3_result_error(context, "too many values", -1);
+    std::uint64_t hashes[kMostIndexedValues];
+    for (int i = 0; i < count; ++i) hashes[i] = value_hash(stored_value(values[i]));
+    total->add(hashes, static_cast<std::size_t>(count));
+}
+
+void entry_sum_final(sqlite3_context* context) {
+    const auto* total = static_cast<const EntrySum*>(sqlite3_aggregate_context(context, 0));
+    sqlite3_result_int64(context, total ? total->total() : EntrySum{}.total());
+}
+
+// The same sums of every index of a table, read from its rows in one pass: the aggregate
+// velmorak_row_entry_sums(values ..., conditions ...) takes each field any index holds once,
+// then the condition of each partial index, and gives the sums one after the other (8
+// bytes each). `TableEntries` says which values make each index's entry.
+struct TableEntries {
+    struct Entry {
+        std::vector<int> values;  // the places of the index's values among the arguments
+        int condition = -1;       // the place of its condition, for a partial index
+    };
+    std::vector<Entry> entries;
+};
+
+void row_entry_sums_step(sqlite3_context* context, int count, sqlite3_value** values) {
+    const auto* table = static_cast<const TableEntries*>(sqlite3_user_data(context));
+    auto* sums = static_cast<EntrySum*>(sqlite3_aggregate_context(context, static_cast<int>(table->entries.size() * sizeof(EntrySum))));
+    if (!sums) return sqlite3_result_error_nomem(context);
+    if (count > kMostIndexedValues) return sqlite3_result_error(context, "too many values", -1);
+    std::uint64_t hashes[kMostIndexedValues], entry[kMostIndexedValues];
+    for (int i = 0; i < count; ++i) hashes[i] = value_hash(stored_value(values[i]));
+    for (std::size_t e = 0; e < table->entries.size(); ++e) {
+        const TableEntries::Entry& index = table->entries[e];
+        if (index.condition >= 0 && !sqlite3_value_int(values[index.condition])) continue;
+        for (std::size_t i = 0; i < index.values.size(); ++i) entry[i] = hashes[index.values[i]];
+        sums[e].add(entry, index.values.size());
+    }
+}
+
+void row_entry_sums_final(sqlite3_context* context) {
+    const auto* table = static_cast<const TableEntries*>(sqlite3_user_data(context));
+    const auto* sums = static_cast<const EntrySum*>(sqlite3_aggregate_context(context, 0));
+    std::vector<std::int64_t> totals;
+    for (std::size_t e = 0; e < table->entries.size(); ++e) totals.push_back(sums ? sums[e].total() : EntrySum{}.total());
+    sqlite3_result_blob(context, totals.data(), static_cast<int>(totals.size() * sizeof(std::int64_t)), SQLITE_TRANSIENT);
+}
+
+// The condition of a partial index, from its description ("CREATE INDEX i ON t (a) WHERE
+// a IS NULL"): what follows the closing bracket of its field list. Empty when the index
+// is whole; none when the description cannot be read so.
+std::optional<std::string> index_condition(std::string_view sql) {
+    int depth = 0;
+    bool opened = false;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            const std::size_t end = sql.find(close, i + 1);
+            if (end == std::string_view::npos) return std::nullopt;
+            i = end;
+        } else if (c == '(') {
+            ++depth;
+            opened = true;
+        } else if (c == ')') {
+            if (--depth < 0) return std::nullopt;
+            if (depth == 0 && opened) {
+                std::string_view rest = sql.substr(i + 1);
+                while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
+                if (rest.empty()) return std::string();
+                if (rest.size() < 6 || !iequals(rest.substr(0, 5), "where") ||
+                    !std::isspace(static_cast<unsigned char>(rest[5])))
+                    return std::nullopt;
+                return std::string(rest.substr(6));
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// An index as the comparison reads it: its name, its condition (a partial index's), the
+// fields its entries hold (SQL names; the row id last) with their places among the
+// table's fields (-1: the row id), and its root page.
+struct IndexOfTable {
+    std::string name, condition;
+    std::vector<std::string> values;
+    std::vector<int> columns;
+    std::uint32_t root = 0;
+};
+struct TableOfIndexes {
+    std::uint32_t root = 0;
+    std::vector<IndexOfTable> indexes;
+};
+
+// The tables with indexes and their indexes; none when an index cannot be compared (one of
+// expressions, a description not read).
+std::optional<std::map<std::string, TableOfIndexes>> tables_with_indexes(sqlite3* db) {
+    std::map<std::string, TableOfIndexes> by_table;
+    Statement s(db,
+                "SELECT i.tbl_name, i.name, i.sql, i.rootpage, t.rootpage FROM main.sqlite_master AS i"
+                " JOIN main.sqlite_master AS t ON t.type = 'table' AND t.name = i.tbl_name"
+                " WHERE i.type = 'index' ORDER BY i.tbl_name, i.name");
+    while (s.step()) {
+        IndexOfTable index{s.column_text(1), {}, {}, {}, static_cast<std::uint32_t>(s.column_int(3))};
+        if (sqlite3_column_type(s.get(), 2) != SQLITE_NULL) {
+            const std::optional<std::string> condition = index_condition(s.column_text(2));
+            if (!condition) return std::nullopt;
+            index.condition = *condition;
+        }
+        // Every field the entry holds: the indexed ones, then the row id (or the key of a
+        // table without row ids).
+        Statement fields(db, "PRAGMA main.index_xinfo(" + q(index.name) + ")");
+        while (fields.step()) {
+            const std::int64_t column = fields.column_int(1);
+            if (column == -2) return std::nullopt;
+            index.values.push_back(column == -1 ? std::string("_rowid_") : q(fields.column_text(2)));
+            index.columns.push_back(static_cast<int>(column));
+        }
+        if (index.values.empty() || index.values.size() > kMostIndexedValues) return std::nullopt;
+        TableOfIndexes& table = by_table[s.column_text(0)];
+        table.root = static_cast<std::uint32_t>(s.column_int(4));
+        table.indexes.push_back(std::move(index));
+    }
+    return by_table;
+}
+
+// The sums of the entries of `indexes` from the table's rows, read by SQLite in one pass.
+std::optional<std::vector<std::int64_t>> sums_from_rows(sqlite3* db, const std::string& table,
+                                                        const std::vector<const IndexOfTable*>& indexes) {
+    TableEntries layout;
+    std::vector<std::string> arguments;
+    const auto argument = [&arguments](const std::string& value) {
+        auto at = std::find(arguments.begin(), arguments.end(), value);
+        if (at == arguments.end()) at = arguments.insert(arguments.end(), value);
+        return static_cast<int>(at - arguments.begin());
+    };
+    for (const IndexOfTable* index : indexes) {
+        TableEntries::Entry entry;
+        for (const std::string& value : index->values) entry.values.push_back(argument(value));
+        layout.entries.push_back(std::move(entry));
+    }
+    for (std::size_t i = 0; i < indexes.size(); ++i)
+        if (!indexes[i]->condition.empty()) layout.entries[i].condition = argument("(" + indexes[i]->condition + ") IS TRUE");
+    if (arguments.size() > kMostIndexedValues) return std::nullopt;
+    if (sqlite3_create_function_v2(db, "velmorak_row_entry_sums", -1, SQLITE_UTF8, &layout, nullptr, row_entry_sums_step,
+                                   row_entry_sums_final, nullptr) != SQLITE_OK)
+        fail(db, "velmorak_row_entry_sums");
+    std::vector<std::int64_t> sums(indexes.size());
+    std::string list, some_condition;
+    for (const std::string& a : arguments) list += (list.empty() ? "" : ", ") + a;
+    // Only the rows a partial index takes reach the function, where every index is partial.
+    for (const IndexOfTable* index : indexes) {
+        if (index->condition.empty()) {
+            some_condition.clear();
+            break;
+        }
+        some_condition += (some_condition.empty() ? " WHERE (" : ") OR (") + index->condition;
+    }
+    if (!some_condition.empty()) some_condition += ")";
+    Statement rows(db, "SELECT velmorak_row_entry_sums(" + list + ") FROM main." + q(table) + " NOT INDEXED" + some_condition);
+    if (!rows.step() || sqlite3_column_bytes(rows.get(), 0) != static_cast<int>(sums.size() * 8)) return std::nullopt;
+    std::memcpy(sums.data(), sqlite3_column_blob(rows.get(), 0), sums.size() * 8);
+    return sums;
+}
+
+void make_entry_sum_function(sqlite3* db) {
+    if (sqlite3_create_function_v2(db, "velmorak_entry_sum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                   entry_sum_step, entry_sum_final, nullptr) != SQLITE_OK)
+        fail(db, "velmorak_entry_sum");
+}
+
+// Whether each index of each table holds exactly the entries of its table's rows, read by
+// SQLite; none when an index cannot be compared so, for the integrity check to judge.
+std::optional<bool> indexes_hold_their_rows(sqlite3* db) {
+    make_entry_sum_function(db);
+    const auto tables = tables_with_indexes(db);
+    if (!tables) return std::nullopt;
+    for (const auto& [table, of_table] : *tables) {
+        std::vector<const IndexOfTable*> all;
+        for (const IndexOfTable& index : of_table.indexes) all.push_back(&index);
+        const std::optional<std::vector<std::int64_t>> from_rows = sums_from_rows(db, table, all);
+        if (!from_rows) return false;
+        // Each index's entries, read from the index alone.
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const IndexOfTable& index = *all[i];
+            std::string list;
+            for (const std::string& v : index.values) list += (list.empty() ? "" : ", ") + v;
+            Statement entries(db, "SELECT velmorak_entry_sum(" + list + ") FROM main." + q(table) + " INDEXED BY " +
+                                      q(index.name) + (index.condition.empty() ? "" : " WHERE " + index.condition));
+            if (!entries.step() || entries.column_int(0) != (*from_rows)[i]) return false;
+        }
+    }
+    return true;
+}
+
+// A partial index's condition of the form the layer writes ("a" IS NULL AND "b" IS NOT
+// NULL): the fields tested, by their places among `columns`, and whether each must hold a
+// value; none for a condition of any other form.
+struct NullTest {
+    int field = 0;
+    bool has_value = false;
+};
+std::optional<std::vector<NullTest>> null_tests_of(std::string_view condition, const std::vector<Column>& columns) {
+    std::vector<NullTest> tests;
+    std::size_t at = 0;
+    const auto skip_space = [&] {
+        while (at < condition.size() && std::isspace(static_cast<unsigned char>(condition[at]))) ++at;
+    };
+    const auto word = [&](std::string_view expected) {
+        skip_space();
+        const std::size_t start = at;
+        while (at < condition.size() && (std::isalnum(static_cast<unsigned char>(condition[at])) || condition[at] == '_')) ++at;
+        return iequals(condition.substr(start, at - start), expected);
+    };
+    for (;;) {
+        skip_space();
+        std::string name;
+        if (at < condition.size() && condition[at] == '"') {
+            for (++at;; ++at) {
+                if (at >= condition.size()) return std::nullopt;
+                if (condition[at] != '"') {
+                    name += condition[at];
+                } else if (at + 1 < condition.size() && condition[at + 1] == '"') {
+                    name += '"';
+                    ++at;
+                } else {
+                    ++at;
+                    break;
+                }
+            }
+        } else {
+            const std::size_t start = at;
+            while (at < condition.size() && (std::isalnum(static_cast<unsigned char>(condition[at])) || condition[at] == '_')) ++at;
+            name = std::string(condition.substr(start, at - start));
+        }
+        const auto column = std::find_if(columns.begin(), columns.end(), [&](const Column& c) { return iequals(c.name, name); });
+        if (name.empty() || column == columns.end() || !word("IS")) return std::nullopt;
+        const std::size_t before_not = at;
+        NullTest test{static_cast<int>(column - columns.begin()), word("NOT")};
+        if (!test.has_value) at = before_not;
+        if (!word("NULL")) return std::nullopt;
+        tests.push_back(test);
+        skip_space();
+        if (at == condition.size()) return tests;
+        if (!word("AND")) return std::nullopt;
+    }
+}
+
+// The same comparison with the rows and entries read from the file's pages (the rows of a
+// partial index's table by SQLite, which judges its condition): true only when every
+// index agrees. Anything else (a file or table the page reader does not read, a
+// difference found) is left to SQLite's reading above, which then decides.
+bool indexes_agree_on_pages(sqlite3* db, const fs::path& file) {
+    PageFile pages(file);
+    if (!pages.ok()) return false;
+    const auto tables = tables_with_indexes(db);
+    if (!tables) return false;
+    std::vector<StoredValue> values;
+    for (const auto& [table, of_table] : *tables) {
+        const StoredFields stored = stored_fields(db, "main", table);
+        // The indexes read on the pages: whole ones, and partial ones of a condition the
+        // reader judges (fields tested for Null); SQLite judges any other condition.
+        const std::vector<Column> columns = columns_of(db, "main", table);
+        std::vector<const IndexOfTable*> whole, partial;
+        std::vector<std::vector<NullTest>> tests;
+        for (const IndexOfTable& index : of_table.indexes) {
+            // A table with row ids: each entry ends with the row id.
+            if (index.columns.back() != -1) return false;
+            std::optional<std::vector<NullTest>> null_tests;
+            if (!index.condition.empty() && !(null_tests = null_tests_of(index.condition, columns))) {
+                partial.push_back(&index);
+                continue;
+            }
+            whole.push_back(&index);
+            tests.push_back(null_tests ? *null_tests : std::vector<NullTest>{});
+        }
+        // The fields the indexes read here hold, each hashed once a row (the row id last).
+        std::vector<int> fields;
+        for (const IndexOfTable* index : whole)
+            for (const int field : index->columns)
+                if (std::find(fields.begin(), fields.end(), field) == fields.end()) fields.push_back(field);
+        if (fields.size() > kMostIndexedValues) return false;
+        std::vector<std::vector<std::size_t>> hash_at;
+        for (const IndexOfTable* index : whole) {
+            hash_at.emplace_back();
+            for (const int field : index->columns)
+                hash_at.back().push_back(static_cast<std::size_t>(std::find(fields.begin(), fields.end(), field) - fields.begin()));
+        }
+        int last_field = 0;
+        for (const int field : fields) last_field = std::max(last_field, field);
+        for (const std::vector<NullTest>& t : tests)
+            for (const NullTest& test : t) last_field = std::max(last_field, test.field);
+        const std::size_t fields_read = static_cast<std::size_t>(last_field) + 1;
+        std::vector<EntrySum> from_rows(whole.size());
+        bool readable = true;
+        std::uint64_t hashes[kMostIndexedValues], field_hashes[kMostIndexedValues];
+        const bool read = pages.each_entry(of_table.root, false, [&](std::int64_t row_id, std::string_view record) {
+            if (!readable || !decode_record(record, values, fields_read)) {
+                readable = false;
+                return;
+            }
+            for (std::size_t f = 0; f < fields.size(); ++f) {
+                StoredValue v;
+                if (!stored_field(stored, values, fields[f], row_id, v)) readable = false;
+                field_hashes[f] = value_hash(v);
+            }
+            for (std::size_t i = 0; i < whole.size(); ++i) {
+                bool taken = true;
+                for (const NullTest& test : tests[i]) {
+                    StoredValue v;
+                    if (!stored_field(stored, values, test.field, row_id, v)) readable = false;
+                    taken = taken && (v.type == SQLITE_NULL) != test.has_value;
+                }
+                if (!taken) continue;
+                const std::vector<std::size_t>& at = hash_at[i];
+                for (std::size_t c = 0; c < at.size(); ++c) hashes[c] = field_hashes[at[c]];
+                from_rows[i].add(hashes, at.size());
+            }
+        });
+        if (!read || !readable) return false;
+        std::optional<std::vector<std::int64_t>> partial_from_rows;
+        if (!partial.empty()) {
+            partial_from_rows = sums_from_rows(db, table, partial);
+            if (!partial_from_rows) return false;
+        }
+        const auto entries_agree = [&](const IndexOfTable& index, std::int64_t expected) {
+            EntrySum sum;
+            bool whole_entries = true;
+            const bool read_index = pages.each_entry(index.root, true, [&](std::int64_t, std::string_view record) {
+                if (!whole_entries || !decode_record(record, values) || values.size() != index.columns.size()) {
+                    whole_entries = false;
+                    return;
+                }
+                for (std::size_t c = 0; c < values.size(); ++c) hashes[c] = value_hash(values[c]);
+                sum.add(hashes, values.size());
+            });
+            return read_index && whole_entries && sum.total() == expected;
+        };
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            if (!entries_agree(*whole[i], from_rows[i].total())) return false;
+        for (std::size_t i = 0; i < partial.size(); ++i)
+            if (!entries_agree(*partial[i], (*partial_from_rows)[i])) return false;
+    }
+    return true;
 }
 
 long format_of(sqlite3* db, std::string_view format_table) {
@@ -117,7 +515,16 @@ FileFitness check_file(const fs::path& file, const ReferenceFileRule& rule) {
         // program left unfinished is rolled back before the file is read or copied.
         Connection connection(file);
         sqlite3* db = connection.get();
+        // The structure of every page, then whether the indexes hold the rows.
         {
+            Statement check(db, "PRAGMA quick_check(1)");
+            if (!check.step() || check.column_text(0) != "ok")
+                return {FileUpgrade::Action::Damaged, "SQLite's check of its contents fails"};
+        }
+        const std::optional<bool> indexes_agree =
+            indexes_agree_on_pages(db, file) ? std::optional<bool>(true) : indexes_hold_their_rows(db);
+        if (indexes_agree == false) return {FileUpgrade::Action::Damaged, "SQLite's check of its contents fails"};
+        if (!indexes_agree) {
             Statement check(db, "PRAGMA integrity_check(1)");
             if (!check.step() || check.column_text(0) != "ok")
                 return {FileUpgrade::Action::Damaged, "SQLite's check of its contents fails"};

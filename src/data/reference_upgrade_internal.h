@@ -1,7 +1,8 @@
 #pragma once
 // What the files of the reference databases' upgrade share among themselves, not for
 // other callers (they include data/reference_upgrade.h): SQLite as any client uses it
-// (reference_upgrade_sqlite.cpp), the progress report, the file's fitness
+// (reference_upgrade_sqlite.cpp), a file's tables read from its pages
+// (reference_upgrade_pages.cpp), the progress report, the file's fitness
 // (reference_file_fitness.cpp), the merge of one file (reference_upgrade_merge.cpp), the
 // backup copies and working files (reference_upgrade_backups.cpp) and the words a failure
 // is said in (reference_upgrade_messages.cpp). The steps of a whole upgrade are in
@@ -13,7 +14,9 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -141,6 +144,95 @@ std::vector<Column> columns_of(sqlite3* db, std::string_view schema, std::string
 
 void set_version(sqlite3* db, std::string_view schema, long version);
 long read_version(sqlite3* db, std::string_view schema);
+
+// ---- A file's tables and indexes read from its pages (reference_upgrade_pages.cpp) ------
+
+// One stored value: its kind as SQLite names it (SQLITE_NULL, SQLITE_INTEGER, ...) and the
+// number or the bytes of text or a blob.
+struct StoredValue {
+    int type = SQLITE_NULL;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string_view bytes;
+};
+// A 64-bit hash: 8 bytes folded in, then any number of bytes (8 at a time).
+inline std::uint64_t hash_word(std::uint64_t hash, std::uint64_t word) {
+    hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
+    return hash ^ (hash >> 29);
+}
+inline std::uint64_t hash_bytes(std::uint64_t hash, std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        hash = hash_word(hash, word);
+    }
+    std::uint64_t tail = static_cast<std::uint64_t>(size) << 56;
+    for (int k = 0; i < size; ++i, ++k) tail |= std::uint64_t{p[i]} << (8 * k);
+    return hash_word(hash, tail);
+}
+// A value SQLite hands to a function, as a StoredValue (its bytes SQLite's while the call lasts).
+StoredValue stored_value(sqlite3_value* value);
+// The values of a record as the file stores it, the first `most` of them; false when it
+// is not one.
+bool decode_record(std::string_view record, std::vector<StoredValue>& values, std::size_t most = SIZE_MAX);
+
+// Reads the entries of a b-tree of a database file (not in write-ahead mode, in UTF-8)
+// from its pages. Only for a file no one writes while it is read: SQLite's own connection
+// to it may be open, between its transactions.
+class PageFile {
+public:
+    explicit PageFile(const std::filesystem::path& file);
+    ~PageFile();
+    PageFile(const PageFile&) = delete;
+    PageFile& operator=(const PageFile&) = delete;
+    // Whether the file is one the reader reads.
+    bool ok() const { return ok_; }
+    // A table's rows (their row id and record) or an index's entries (their record; row
+    // id 0), in the tree's order. The record is valid during the call.
+    using EntryVisitor = std::function<void(std::int64_t row_id, std::string_view record)>;
+    // Where an index's entry lies against the entries sought, from the part of its record
+    // on its page: -1 before them, 1 after them, 0 among them or not known.
+    using EntryOrder = std::function<int(std::string_view record_start)>;
+    // Every entry of the tree whose root page is `root` (of an index, only those `order`
+    // does not place before or after the entries sought, and perhaps some others); false
+    // where the pages are not as the file format has them (the entries visited by then are
+    // not all).
+    bool each_entry(std::uint32_t root, bool index, const EntryVisitor& visit, const EntryOrder* order = nullptr);
+
+    // The root page of the table or index of a name (as SQLite matches names, ignoring
+    // case); none when the file's table of definitions names none or cannot be read.
+    std::optional<std::uint32_t> root_of(std::string_view name);
+
+private:
+    bool read_page(std::uint32_t number, unsigned char* into);
+    bool walk(std::uint32_t number, int depth, bool index, const EntryVisitor& visit);
+
+    int fd_ = -1;
+    bool ok_ = false;
+    std::uint32_t page_size_ = 0, usable_ = 0, pages_ = 0;
+    std::uint64_t pages_read_ = 0;
+    const EntryOrder* order_ = nullptr;
+    std::vector<std::vector<unsigned char>> levels_;  // a page buffer for each depth of the tree
+    std::vector<unsigned char> overflow_page_;
+    std::string payload_;
+};
+
+// A table's fields as its rows store them: the one that is the row id's other name (stored
+// as Null; -1 where none is) and which have a default value (what a row stored before the
+// field was added holds, where its record ends before it).
+struct StoredFields {
+    int row_id_field = -1;
+    std::vector<bool> has_default;
+};
+StoredFields stored_fields(sqlite3* db, std::string_view schema, std::string_view table);
+// Field `field` (-1: the row id) of a row stored as `values`; false where the record does
+// not hold it as SQLite would read it (a field of a default value the row lacks, a row id
+// field not stored as Null).
+bool stored_field(const StoredFields& fields, const std::vector<StoredValue>& values, int field, std::int64_t row_id,
+                  StoredValue& value);
 
 // ---- The rules (reference_file_rules.cpp) -----------------------------------------------
 

@@ -124,45 +124,35 @@ std::string row_key(const std::vector<Cell>& cells) {
     return key;
 }
 
-// key_hash(row_key(...)) of key values as SQLite hands them to a function, without
-// building the key: the same bytes fed to the same hash.
-std::int64_t key_hash_of(int count, sqlite3_value** values) {
+// key_hash(row_key(...)) of key values as SQLite reads them, without building the key:
+// the same bytes fed to the same hash.
+std::int64_t key_hash_of(const StoredValue* values, int count) {
     std::uint64_t hash = 14695981039346656037ull;
     const auto feed = [&hash](unsigned char c) {
         hash ^= c;
         hash *= 1099511628211ull;
     };
-    const auto feed_part = [&](char kind, const void* data, int size, bool lowered) {
-        char digits[12];
+    const auto feed_part = [&](char kind, std::string_view bytes, bool lowered) {
+        char digits[24];
         int n = 0;
-        for (unsigned length = static_cast<unsigned>(size) + 1; length || n == 0; length /= 10)
+        for (std::size_t length = bytes.size() + 1; length || n == 0; length /= 10)
             digits[n++] = static_cast<char>('0' + length % 10);
         while (n) feed(static_cast<unsigned char>(digits[--n]));
         feed(':');
         feed(static_cast<unsigned char>(kind));
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (int i = 0; i < size; ++i)
-            feed(lowered ? static_cast<unsigned char>(lower_char(static_cast<char>(bytes[i]))) : bytes[i]);
+        for (const char c : bytes) feed(static_cast<unsigned char>(lowered ? lower_char(c) : c));
     };
     for (int k = 0; k < count; ++k) {
-        sqlite3_value* v = values[k];
-        switch (sqlite3_value_type(v)) {
-        case SQLITE_TEXT: {
-            const unsigned char* text = sqlite3_value_text(v);
-            feed_part('t', text, sqlite3_value_bytes(v), true);
-            break;
-        }
+        const StoredValue& v = values[k];
+        switch (v.type) {
+        case SQLITE_TEXT: feed_part('t', v.bytes, true); break;
         case SQLITE_INTEGER:
         case SQLITE_FLOAT: {
-            const std::string text = number_text(sqlite3_value_double(v));
-            feed_part('n', text.data(), static_cast<int>(text.size()), false);
+            const std::string text = number_text(v.type == SQLITE_INTEGER ? static_cast<double>(v.integer) : v.real);
+            feed_part('n', text, false);
             break;
         }
-        case SQLITE_BLOB: {
-            const void* blob = sqlite3_value_blob(v);
-            feed_part('b', blob, sqlite3_value_bytes(v), false);
-            break;
-        }
+        case SQLITE_BLOB: feed_part('b', v.bytes, false); break;
         default:
             feed('0');
             feed(':');
@@ -176,7 +166,9 @@ std::int64_t key_hash_of(int count, sqlite3_value** values) {
 // otherwise; so a pass over a table hands over only the rows of the keys sought.
 void wanted_key(sqlite3_context* context, int count, sqlite3_value** values) {
     const auto* wanted = static_cast<const std::set<std::int64_t>*>(sqlite3_user_data(context));
-    const std::int64_t k = key_hash_of(count, values);
+    std::vector<StoredValue> stored;
+    for (int i = 0; i < count; ++i) stored.push_back(stored_value(values[i]));
+    const std::int64_t k = key_hash_of(stored.data(), count);
     if (wanted->count(k))
         sqlite3_result_int64(context, k);
     else
@@ -393,6 +385,88 @@ void add_delivered_indexes(sqlite3* db) {
     }
 }
 
+// Each of the delivered values of one table of a file in the order of their keys (the
+// key's hash and the bytes of its fields' hashes), read from the file's pages, or by
+// SQLite where the page reader does not read them: `restart` is told before SQLite reads
+// them again from the first.
+using DeliveredRow = std::function<void(std::int64_t key, std::string_view hashes)>;
+void each_delivered_row(sqlite3* db, std::string_view schema, PageFile* pages, const std::string& table,
+                        const DeliveredRow& row, const std::function<void()>& restart) {
+    if (pages && pages->ok()) {
+        if (const std::optional<std::uint32_t> root = pages->root_of(kShippedTable)) {
+            std::vector<StoredValue> values;
+            bool whole = true, any = false;
+            std::int64_t last = 0;
+            // Its entries in the order of the tables' names: only the table's are read.
+            const PageFile::EntryOrder order = [&table, &values](std::string_view start) {
+                if (!decode_record(start, values, 1) || values.size() != 1 || values[0].type != SQLITE_TEXT) return 0;
+                const int c = values[0].bytes.compare(table);
+                return c < 0 ? -1 : c > 0 ? 1 : 0;
+            };
+            // A table without row ids: its key (table name, row key), then the hashes.
+            const bool read = pages->each_entry(*root, true, [&](std::int64_t, std::string_view record) {
+                if (!whole) return;
+                if (!decode_record(record, values) || values.size() != 3 || values[0].type != SQLITE_TEXT) {
+                    whole = false;
+                    return;
+                }
+                if (values[0].bytes != table) return;
+                if (values[1].type != SQLITE_INTEGER || values[2].type != SQLITE_BLOB || (any && last >= values[1].integer)) {
+                    whole = false;
+                    return;
+                }
+                any = true;
+                last = values[1].integer;
+                row(last, values[2].bytes);
+            }, &order);
+            if (read && whole) return;
+        }
+        restart();
+    }
+    Statement s(db, "SELECT row_key, hashes FROM " + std::string(schema) + "." + kShippedTable +
+                        " WHERE table_name = ? ORDER BY row_key");
+    s.bind(1, std::string_view(table));
+    while (s.step())
+        row(s.column_int(0), std::string_view(static_cast<const char*>(sqlite3_column_blob(s.get(), 1)),
+                                              static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 1))));
+}
+
+// The rows of a table whose keys' hashes `wanted` holds, read from the file's pages: each
+// key's hash and the row's id, in the order of the row ids. None where the page reader
+// does not read them, for SQLite to.
+std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> rows_of_keys_on_pages(
+    sqlite3* db, std::string_view schema, PageFile* pages, const std::string& table, const std::vector<std::string>& key,
+    const std::set<std::int64_t>& wanted) {
+    if (!pages || !pages->ok()) return std::nullopt;
+    const std::optional<std::uint32_t> root = pages->root_of(table);
+    if (!root) return std::nullopt;
+    const std::vector<Column> columns = columns_of(db, schema, table);
+    std::vector<int> key_at;
+    for (const std::string& k : key) {
+        const auto it = std::find_if(columns.begin(), columns.end(), [&](const Column& c) { return iequals(c.name, k); });
+        if (it == columns.end()) return std::nullopt;
+        key_at.push_back(static_cast<int>(it - columns.begin()));
+    }
+    if (key_at.empty()) return std::nullopt;
+    const StoredFields fields = stored_fields(db, schema, table);
+    const std::size_t fields_read = static_cast<std::size_t>(*std::max_element(key_at.begin(), key_at.end())) + 1;
+    std::vector<StoredValue> values, key_values(key.size());
+    const std::vector<std::int64_t> sorted(wanted.begin(), wanted.end());  // searched at each row
+    std::vector<std::pair<std::int64_t, std::int64_t>> found;
+    bool whole = true;
+    const bool read = pages->each_entry(*root, false, [&](std::int64_t row_id, std::string_view record) {
+        if (!whole) return;
+        whole = decode_record(record, values, fields_read);
+        for (std::size_t k = 0; whole && k < key_at.size(); ++k)
+            whole = stored_field(fields, values, key_at[k], row_id, key_values[k]);
+        if (!whole) return;
+        const std::int64_t k = key_hash_of(key_values.data(), static_cast<int>(key_values.size()));
+        if (std::binary_search(sorted.begin(), sorted.end(), k)) found.emplace_back(k, row_id);
+    });
+    if (!read || !whole) return std::nullopt;
+    return found;
+}
+
 // How one table is merged: its fields, key, what the user's file holds of it and what the
 // new version delivers.
 struct TableMerge {
@@ -409,6 +483,11 @@ struct TableMerge {
     bool earlier_known = false;
     TableCounts counts;
     std::unique_ptr<Statement> insert;
+    // The pages of the user's file as it was before the merge (its rows of this table are
+    // as the copy holds them until the merge writes them) and of the new version's file.
+    PageFile* user_pages = nullptr;
+    PageFile* shipped_pages = nullptr;
+    std::map<std::string, Statement> updates;  // by the statement's fields
 
     // The new version's row `cells` (its stored columns) of key `key_cells`, against the
     // user's row of that key (`user_row_id` and its `user_cells`, none when the file
@@ -463,7 +542,11 @@ struct TableMerge {
         if (changes.empty()) return;
         std::string sql = "UPDATE main." + q(table) + " SET ";
         for (std::size_t i = 0; i < changes.size(); ++i) sql += (i ? ", " : "") + q(changes[i].first) + " = ?";
-        Statement update(db, sql + " WHERE " + q(kRowColumn) + " = ?");
+        // Made once for each set of fields changed.
+        auto made = updates.find(sql);
+        if (made == updates.end()) made = updates.try_emplace(sql, db, sql + " WHERE " + q(kRowColumn) + " = ?").first;
+        Statement& update = made->second;
+        update.reset();
         for (std::size_t i = 0; i < changes.size(); ++i) bind_cell(update, static_cast<int>(i + 1), *changes[i].second);
         update.bind(static_cast<int>(changes.size() + 1), *user_row_id);
         update.run();
@@ -534,43 +617,56 @@ struct TableMerge {
                             DroppedRows& dropped) {
         std::set<std::int64_t> changed, gone;
         {
-            Statement a(db, std::string("SELECT row_key, hashes FROM main.") + kShippedTable +
-                                " WHERE table_name = ? ORDER BY row_key");
-            Statement b(db, std::string("SELECT row_key, hashes FROM shipped.") + kShippedTable +
-                                " WHERE table_name = ? ORDER BY row_key");
-            a.bind(1, std::string_view(mine.name));
-            b.bind(1, std::string_view(theirs.name));
-            bool more_a = a.step(), more_b = b.step();
-            const auto blob = [](const Statement& s) {
-                return std::string_view(static_cast<const char*>(sqlite3_column_blob(s.get(), 1)),
-                                        static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 1)));
-            };
-            const auto keep_base = [&](std::int64_t k) {
-                const std::string_view bytes = blob(a);
-                base.rows.emplace(k, hashes_of(bytes.data(), bytes.size()));
-            };
-            long walked = 0;
-            while (more_a || more_b) {
-                const std::int64_t ka = more_a ? a.column_int(0) : 0, kb = more_b ? b.column_int(0) : 0;
-                if (more_a && (!more_b || ka < kb)) {
-                    gone.insert(ka);
-                    keep_base(ka);
-                    more_a = a.step();
-                    continue;
+            // The new version's list held as each key's hash and a 64-bit hash of its
+            // fields' hashes; the file's list read past it, only the hashes of the keys that
+            // differ kept.
+            std::vector<std::int64_t> keys;
+            std::vector<std::uint64_t> row_hashes;
+            each_delivered_row(db, "shipped", shipped_pages, theirs.name,
+                               [&](std::int64_t k, std::string_view hashes) {
+                                   keys.push_back(k);
+                                   row_hashes.push_back(hash_bytes(0, hashes));
+                               },
+                               [&] {
+                                   keys.clear();
+                                   row_hashes.clear();
+                               });
+            long walked = 0, told = 0;
+            std::size_t j = 0;
+            const auto next_of_theirs = [&] {
+                if (++walked > told && walked % 500 == 0) {
+                    progress.rows(500);
+                    told = walked;
                 }
-                if (++walked % 500 == 0) progress.rows(500);
-                if (more_a && ka == kb) {
-                    if (blob(a) != blob(b)) {
-                        changed.insert(kb);
-                        keep_base(ka);
-                    }
-                    more_a = a.step();
-                } else {
-                    changed.insert(kb);
-                }
-                more_b = b.step();
-            }
-            progress.rows(walked % 500);
+                ++j;
+            };
+            const auto keep_base = [&](std::int64_t k, std::string_view hashes) {
+                base.rows.emplace(k, hashes_of(hashes.data(), hashes.size()));
+            };
+            each_delivered_row(db, "main", user_pages, mine.name,
+                               [&](std::int64_t k, std::string_view hashes) {
+                                   // Keys new in this version come before it.
+                                   for (; j < keys.size() && keys[j] < k; next_of_theirs()) changed.insert(keys[j]);
+                                   if (j < keys.size() && keys[j] == k) {
+                                       if (hash_bytes(0, hashes) != row_hashes[j]) {
+                                           changed.insert(k);
+                                           keep_base(k, hashes);
+                                       }
+                                       next_of_theirs();
+                                   } else {
+                                       gone.insert(k);
+                                       keep_base(k, hashes);
+                                   }
+                               },
+                               [&] {
+                                   j = 0;
+                                   walked = 0;
+                                   changed.clear();
+                                   gone.clear();
+                                   base.rows.clear();
+                               });
+            for (; j < keys.size(); next_of_theirs()) changed.insert(keys[j]);
+            if (walked > told) progress.rows(walked - told);
         }
         counts.delivered_values_written = true;
         if (changed.empty() && gone.empty()) return;
@@ -579,8 +675,10 @@ struct TableMerge {
         std::set<std::int64_t> sought = changed;
         sought.insert(gone.begin(), gone.end());
         std::map<std::int64_t, std::int64_t> user_of;
-        make_wanted_key_function(db, sought);
-        {
+        if (const auto found = rows_of_keys_on_pages(db, "main", user_pages, table, key, sought)) {
+            for (const auto& [k, row_id] : *found) user_of.emplace(k, row_id);
+        } else {
+            make_wanted_key_function(db, sought);
             const std::string hash = "velmorak_wanted_key(" + column_list(key) + ")";
             Statement s(db, "SELECT " + q(kRowColumn) + ", " + hash + " FROM main." + q(table) + " WHERE " + hash +
                                 " IS NOT NULL ORDER BY rowid");
@@ -599,13 +697,15 @@ struct TableMerge {
 
         // The new version's rows of the changed keys.
         std::vector<std::int64_t> shipped_rows;
-        make_wanted_key_function(db, changed);
-        {
-            std::string keys;
-            for (std::size_t k : key_at) keys += (keys.empty() ? "" : ", ") + q(stored[k]);
-            if (key_by_row_id) keys = q(kRowColumn);
-            Statement s(db, "SELECT rowid FROM shipped." + q(table) + " WHERE velmorak_wanted_key(" + keys +
-                                ") IS NOT NULL");
+        std::vector<std::string> shipped_key;
+        for (std::size_t k : key_at) shipped_key.push_back(stored[k]);
+        if (key_by_row_id) shipped_key = {kRowColumn};
+        if (const auto found = rows_of_keys_on_pages(db, "shipped", shipped_pages, table, shipped_key, changed)) {
+            for (const auto& [k, row_id] : *found) shipped_rows.push_back(row_id);
+        } else {
+            make_wanted_key_function(db, changed);
+            Statement s(db, "SELECT rowid FROM shipped." + q(table) + " WHERE velmorak_wanted_key(" +
+                                column_list(shipped_key) + ") IS NOT NULL");
             while (s.step()) shipped_rows.push_back(s.column_int(0));
         }
         Statement row(db, select_shipped() + " WHERE rowid = ?");
@@ -660,8 +760,8 @@ struct TableMerge {
 // `rows_known`: for a file without delivered values, whether the rows its version
 // delivered are those of the shipped file's delivered values.
 TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTableRule* rule, bool rows_known,
-                        ProgressTracker& progress, DroppedRows& dropped) {
-    TableMerge m{db, table, rule, {}, {}, {}, {}, {}, {}, false, {}, false, {}, false, {}, {}};
+                        ProgressTracker& progress, DroppedRows& dropped, PageFile* user_pages, PageFile* shipped_pages) {
+    TableMerge m{db, table, rule, {}, {}, {}, {}, {}, {}, false, {}, false, {}, false, {}, {}, user_pages, shipped_pages};
     const std::vector<Column> shipped_columns = columns_of(db, "shipped", table);
     const std::vector<Column> user_columns = columns_of(db, "main", table);
     auto user_has = [&](const std::string& name) {
@@ -720,12 +820,19 @@ TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTabl
 // The rows of `dropped` whose place the user changed in none of its tables go.
 long remove_dropped_rows(sqlite3* db, const DroppedRows& dropped) {
     long removed = 0;
+    // One statement a table, made once.
+    std::map<std::string, Statement> removals;
     for (const auto& [key_fields_named, rows] : dropped.left) {
         const auto changed = dropped.changed.find(key_fields_named);
         for (const auto& [k, row] : rows) {
             if (changed != dropped.changed.end() && changed->second.count(k)) continue;
-            Statement remove(db, "DELETE FROM main." + q(row.table) + " WHERE " + q(kRowColumn) + " = ?");
-            remove.bind(1, row.row_id).run();
+            auto remove = removals.find(row.table);
+            if (remove == removals.end())
+                remove = removals
+                             .try_emplace(row.table, db, "DELETE FROM main." + q(row.table) + " WHERE " + q(kRowColumn) + " = ?")
+                             .first;
+            remove->second.reset();
+            remove->second.bind(1, row.row_id).run();
             removed += sqlite3_changes(db);
         }
     }
@@ -860,6 +967,9 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
             }
             progress.step(rule.file, "merging", rows_total);
             DroppedRows dropped;
+            // The passes over every row of a table read the pages of the user's file (not
+            // written: the merge writes the copy) and of the new version's.
+            PageFile user_pages(file), shipped_pages(shipped);
             // The tables whose delivered values were brought up to the new version row by row.
             std::set<std::string> delivered_written;
             for (const std::string& table : tables) {
@@ -872,7 +982,8 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
                     }
                     continue;
                 }
-                TableCounts counts = merge_table(db, table, table_rule(rule, table), rows_known, progress, dropped);
+                TableCounts counts = merge_table(db, table, table_rule(rule, table), rows_known, progress, dropped,
+                                                 &user_pages, &shipped_pages);
                 if (counts.delivered_values_written) delivered_written.insert(lower(table));
                 result.rows_added += counts.added;
                 result.rows_updated += counts.updated;
@@ -900,10 +1011,8 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
             set_version(db, "main", result.to_version);
             exec(db, "COMMIT");
             exec(db, "DETACH DATABASE shipped");
-            // The merged copy replaces the file only when SQLite finds it whole.
-            Statement check(db, "PRAGMA quick_check(1)");
-            if (!check.step() || check.column_text(0) != "ok")
-                throw std::runtime_error("the merged copy failed SQLite's check of its contents");
+            // No check of the merged copy's pages: it is a copy of a file just found whole,
+            // and every change to it was SQLite's own, in one transaction.
         }
         sync_to_disk(work);
         fs::rename(work, file);

@@ -87,11 +87,12 @@ std::string FileUpgrade::summary() const {
     case Action::Upgraded: break;
     }
     std::string text = file + ": upgraded" + versions + ": ";
-    if (rows_updated + rows_added + fields_added == 0) text += "no values changed";
+    if (rows_updated + rows_added + rows_removed + fields_added == 0) text += "no values changed";
     if (rows_updated) text += rows(rows_updated) + " updated";
     if (rows_added) text += std::string(rows_updated ? ", " : "") + rows(rows_added) + " added";
+    if (rows_removed) text += std::string(rows_updated + rows_added ? ", " : "") + rows(rows_removed) + " removed";
     if (fields_added)
-        text += std::string(rows_updated + rows_added ? ", " : "") + std::to_string(fields_added) +
+        text += std::string(rows_updated + rows_added + rows_removed ? ", " : "") + std::to_string(fields_added) +
                 (fields_added == 1 ? " new field" : " new fields");
     if (rows_kept) text += "; " + rows(rows_kept) + (rows_kept == 1 ? " keeps" : " keep") + " values you changed";
     if (rows_added_back_count) {

@@ -51,7 +51,9 @@ void exec(sqlite3* db, const std::string& sql) {
 
 Connection::Connection(const std::filesystem::path& path, int flags) {
     journal_set_aside_ = db::set_aside_journal_of_another_file(path.string());
-    const int rc = sqlite3_open_v2(path.string().c_str(), &db_, flags, nullptr);
+    // A connection of the upgrade lives in one call on one thread: SQLite need not lock
+    // it at each call (a lock taken and given back at every row and field read).
+    const int rc = sqlite3_open_v2(path.string().c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const bool full = db::disk_found_full(db_, errno);
         const std::string text = db_ ? sqlite3_errmsg(db_) : "out of memory";

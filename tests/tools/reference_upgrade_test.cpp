@@ -404,6 +404,70 @@ TEST_F(DataFolderUpgrade, APlaceFileOfTheEarlierLayoutIsLeftForTheSetUpWithoutAC
     EXPECT_FALSE(fs::exists(upgrade.backup_folder / "place.mdb"));
 }
 
+// Runs `change` while SQLite does not know the index `index` (its description taken out of
+// the file's schema and put back after), as a write past the index or damage of its pages
+// leaves a file: the index's entries and the table's rows no longer agree, and SQLite's
+// quick check of the pages does not see it.
+void change_past_index(const std::string& path, const std::string& index, const std::string& change) {
+    const std::string where = " FROM sqlite_master WHERE type = 'index' AND name = '" + index + "'";
+    const std::string row = value(path, "SELECT quote(tbl_name) || ', ' || rootpage || ', ' || quote(sql)" + where);
+    ASSERT_FALSE(row.empty()) << index;
+    sql(path, "PRAGMA writable_schema = ON; DELETE" + where + ";");
+    sql(path, change);
+    sql(path, "PRAGMA writable_schema = ON; INSERT INTO sqlite_master VALUES ('index', '" + index + "', " + row + ");");
+}
+
+// A file whose rows and index entries disagree is damaged, in every kind of file users
+// edit and every kind of index (unique, partial, descending, of real numbers): an entry
+// missing, one too many, or one of other values. The same change made through the index
+// leaves a fit file.
+TEST_F(DataFolderUpgrade, AFileWhoseIndexDisagreesWithItsRowsIsDamaged) {
+    build_option_database(read_option_fields(kSource + "/tools/option_fields.tsv"), data + "/option.mdb");
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* index;  // the index's description
+        const char* change;
+    };
+    const std::vector<Case> cases = {
+        {"a place's region changed past the unique index of its key", "place.mdb",
+         "tbl_name = 'places' AND sql LIKE 'CREATE UNIQUE%'",
+         "UPDATE places SET velmorak_key_tpl_region = X'01' WHERE tpl_place = 'Ulm';"},
+        {"a zone row deleted past the population index", "place.mdb",
+         "tbl_name = 'place_time_zones' AND sql LIKE '%(\"population\" DESC)%'",
+         "DELETE FROM place_time_zones WHERE tpl_place = 'Paris';"},
+        {"a place added past the partial index of unkeyed names", "place.mdb",
+         "tbl_name = 'places' AND name LIKE 'velmorak_unkeyed%' AND sql LIKE '%(\"velmorak_key_tpl_place\")%'",
+         "INSERT INTO places (tpl_place, tpl_region, tpl_country) VALUES ('Ulmet', 'Rhineland', 'Germany');"},
+        {"a star's magnitude changed past an index of magnitudes", "stars.mdb",
+         "tbl_name = 'stars' AND sql LIKE '%, \"magnitude\" ASC%'",
+         "UPDATE stars SET magnitude = magnitude + 0.5 WHERE rowid = (SELECT min(rowid) FROM stars);"},
+        {"a zodiac renamed past its unique index", "option.mdb", "tbl_name = 'zodiac' AND sql LIKE 'CREATE UNIQUE%'",
+         "UPDATE zodiac SET velmorak_key_Name = X'7a7a' WHERE rowid = (SELECT min(rowid) FROM zodiac);"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = data + "/" + c.file;
+        const ReferenceFileRule& rule = *reference_file_rule(c.file);
+        const std::string index = value(path, std::string("SELECT name FROM sqlite_master WHERE type = 'index' AND ") + c.index);
+        ASSERT_FALSE(index.empty());
+        const std::string sound = folder.file(std::string("sound-") + c.file);
+        fs::copy_file(path, sound, fs::copy_options::overwrite_existing);
+        sql(sound, c.change);
+        EXPECT_EQ(check_reference_file(sound, rule).action, FileUpgrade::Action::Current)
+            << check_reference_file(sound, rule).why;
+
+        const std::string damaged = folder.file(std::string("damaged-") + c.file);
+        fs::copy_file(path, damaged, fs::copy_options::overwrite_existing);
+        change_past_index(damaged, index, c.change);
+        ASSERT_EQ(value(damaged, "PRAGMA quick_check"), "ok");
+        ASSERT_NE(value(damaged, "PRAGMA integrity_check"), "ok");
+        const FileFitness fitness = check_reference_file(damaged, rule);
+        EXPECT_EQ(fitness.action, FileUpgrade::Action::Damaged);
+        EXPECT_EQ(fitness.why, "SQLite's check of its contents fails");
+    }
+}
+
 std::vector<std::string> folder_names(const std::string& path) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
@@ -1366,6 +1430,8 @@ TEST_F(PlaceUpgrade, MovesAPlaceTheUserLeftToItsRegionsNewNameAndKeepsTheUsersOw
     EXPECT_EQ(value(file, "SELECT time_zone FROM place_time_zones WHERE tpl_place = 'Haiphong' AND tpl_region = ''"),
               "Asia/Tokyo");
     EXPECT_EQ(upgraded.rows_removed, 2) << upgraded.summary();
+    // Said beside the rows updated and added.
+    EXPECT_NE(upgraded.summary().find(" added, 2 rows removed"), std::string::npos) << upgraded.summary();
     // The file's delivered values are the new version's: a second upgrade has nothing to do,
     // and the atlas's sort keys of the rows moved are right.
     EXPECT_FALSE(upgrade_data_folder(data, shipped, kNow, false).anything_to_say());

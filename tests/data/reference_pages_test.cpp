@@ -1,0 +1,172 @@
+// The upgrade's reader of a database file's pages reads each table's rows and each index's
+// entries as SQLite does: every kind of value, rows longer than a page, rows stored before
+// a field was added, trees of several levels, and the entries of one table of a table
+// without row ids found by their first field.
+#include "data/reference_upgrade_internal.h"
+#include "data/reference_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace velmorak::upgrade {
+namespace {
+
+std::string text_of(const StoredValue& v) {
+    char number[40];
+    switch (v.type) {
+    case SQLITE_INTEGER: return "i" + std::to_string(v.integer);
+    case SQLITE_FLOAT: std::snprintf(number, sizeof number, "f%.17g", v.real); return number;
+    case SQLITE_TEXT: return "t" + std::string(v.bytes);
+    case SQLITE_BLOB: return "b" + std::string(v.bytes);
+    default: return "null";
+    }
+}
+
+// Each row of a query as SQLite reads it, its values as text_of writes them.
+std::vector<std::string> rows_read_by_sqlite(sqlite3* db, const std::string& query) {
+    std::vector<std::string> rows;
+    Statement s(db, query);
+    while (s.step()) {
+        std::string row;
+        for (int c = 0; c < sqlite3_column_count(s.get()); ++c)
+            row += text_of(stored_value(sqlite3_column_value(s.get(), c))) + "|";
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::uint32_t root_page(sqlite3* db, const std::string& name) {
+    Statement s(db, "SELECT rootpage FROM sqlite_master WHERE name = ?");
+    s.bind(1, std::string_view(name));
+    return s.step() ? static_cast<std::uint32_t>(s.column_int(0)) : 0;
+}
+
+class PageReading : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Connection connection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        sqlite3* db = connection.get();
+        exec(db, "PRAGMA page_size = 1024");
+        exec(db, "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, amount REAL, count INTEGER, data BLOB)");
+        exec(db, "BEGIN");
+        // Numbers of every stored width, both signs; texts and blobs longer than a page.
+        Statement add(db, "INSERT INTO t (name, amount, count, data) VALUES (?, ?, ?, ?)");
+        const std::int64_t counts[] = {0, 1, -1, 127, -128, 300, -40000, 8388607, -2147483648LL, 140737488355327LL,
+                                       -9223372036854775807LL - 1};
+        for (int i = 0; i < 3000; ++i) {
+            add.reset();
+            const std::string name = "place " + std::to_string(i * 7919 % 3001) + std::string(i % 97 == 0 ? 3000 : 0, 'x');
+            add.bind(1, std::string_view(name));
+            if (i % 5 == 0)
+                add.bind_null(2);
+            else
+                add.bind(2, i % 3 ? i * 0.25 - 100 : static_cast<double>(i));  // whole numbers are stored as integers
+            add.bind(3, counts[i % 11]);
+            if (i % 13 == 0)
+                add.bind_blob(4, std::string(i % 2 ? 5000 : 3, static_cast<char>(i % 256)));
+            else
+                add.bind_null(4);
+            add.run();
+        }
+        exec(db, "COMMIT");
+        exec(db, "ALTER TABLE t ADD COLUMN added TEXT");
+        exec(db, "UPDATE t SET added = 'later' WHERE id % 2 = 0");
+        exec(db, "CREATE INDEX t_name ON t (name, count DESC)");
+        exec(db, "CREATE TABLE kept (tab TEXT NOT NULL, k INTEGER NOT NULL, v BLOB, PRIMARY KEY (tab, k)) WITHOUT ROWID");
+        exec(db, "INSERT INTO kept SELECT CASE id % 3 WHEN 0 THEN 'alpha' WHEN 1 THEN 'beta' ELSE 'gamma' END, id * 7, "
+                 "zeroblob(id % 50) FROM t");
+    }
+
+    testing::TempFolder folder;
+    std::string path = folder.file("pages.db");
+};
+
+TEST_F(PageReading, ReadsEveryRowAndIndexEntryAsSQLiteDoes) {
+    Connection connection(path);
+    sqlite3* db = connection.get();
+    PageFile pages(path);
+    ASSERT_TRUE(pages.ok());
+    EXPECT_EQ(pages.root_of("T"), root_page(db, "t"));
+    EXPECT_EQ(pages.root_of("t_name"), root_page(db, "t_name"));
+    EXPECT_FALSE(pages.root_of("missing"));
+
+    const StoredFields fields = stored_fields(db, "main", "t");
+    EXPECT_EQ(fields.row_id_field, 0);
+    std::vector<std::string> rows;
+    std::vector<StoredValue> values;
+    ASSERT_TRUE(pages.each_entry(*pages.root_of("t"), false, [&](std::int64_t row_id, std::string_view record) {
+        ASSERT_TRUE(decode_record(record, values));
+        std::string row;
+        for (int f = 0; f < 6; ++f) {
+            StoredValue v;
+            ASSERT_TRUE(stored_field(fields, values, f, row_id, v));
+            // A field of real numbers reads a whole number stored as an integer as a real.
+            if (f == 2 && v.type == SQLITE_INTEGER) v = {SQLITE_FLOAT, 0, static_cast<double>(v.integer), {}};
+            row += text_of(v) + "|";
+        }
+        rows.push_back(row);
+    }));
+    EXPECT_EQ(rows.size(), 3000u);
+    EXPECT_TRUE(rows == rows_read_by_sqlite(db, "SELECT id, name, amount, count, data, added FROM t ORDER BY id"));
+
+    std::vector<std::string> entries;
+    ASSERT_TRUE(pages.each_entry(*pages.root_of("t_name"), true, [&](std::int64_t, std::string_view record) {
+        ASSERT_TRUE(decode_record(record, values));
+        std::string entry;
+        for (const StoredValue& v : values) entry += text_of(v) + "|";
+        entries.push_back(entry);
+    }));
+    EXPECT_TRUE(entries == rows_read_by_sqlite(db, "SELECT name, count, id FROM t INDEXED BY t_name"));
+
+    // The first fields alone.
+    ASSERT_TRUE(decode_record(std::string_view("\x03\x11\x01" "ab\x05", 6), values, 1));
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(text_of(values[0]), "tab");
+}
+
+TEST_F(PageReading, FindsTheEntriesOfOneFirstFieldOfATableWithoutRowIds) {
+    Connection connection(path);
+    sqlite3* db = connection.get();
+    PageFile pages(path);
+    for (const std::string tab : {"alpha", "beta", "gamma", "delta"}) {
+        SCOPED_TRACE(tab);
+        std::vector<StoredValue> values;
+        const PageFile::EntryOrder order = [&](std::string_view start) {
+            if (!decode_record(start, values, 1) || values.empty() || values[0].type != SQLITE_TEXT) return 0;
+            const int c = values[0].bytes.compare(tab);
+            return c < 0 ? -1 : c > 0 ? 1 : 0;
+        };
+        std::vector<std::string> entries;
+        ASSERT_TRUE(pages.each_entry(*pages.root_of("kept"), true, [&](std::int64_t, std::string_view record) {
+            ASSERT_TRUE(decode_record(record, values));
+            if (values[0].bytes != tab) return;
+            std::string entry;
+            for (const StoredValue& v : values) entry += text_of(v) + "|";
+            entries.push_back(entry);
+        }, &order));
+        EXPECT_TRUE(entries == rows_read_by_sqlite(db, "SELECT tab, k, v FROM kept WHERE tab = '" + tab + "' ORDER BY k"));
+        EXPECT_EQ(entries.empty(), tab == "delta");
+    }
+}
+
+TEST_F(PageReading, ReadsNothingItDoesNotKnow) {
+    // A file in write-ahead mode may hold its latest pages in its log; a file of another
+    // kind is not read at all.
+    {
+        Connection connection(path);
+        exec(connection.get(), "PRAGMA journal_mode = WAL");
+    }
+    EXPECT_FALSE(PageFile(path).ok());
+    const std::string other = folder.file("other.txt");
+    std::FILE* f = std::fopen(other.c_str(), "w");
+    std::fputs("Name,Degrees\n", f);
+    std::fclose(f);
+    EXPECT_FALSE(PageFile(other).ok());
+    EXPECT_FALSE(PageFile(folder.file("missing.db")).ok());
+}
+
+}  // namespace
+}  // namespace velmorak::upgrade
