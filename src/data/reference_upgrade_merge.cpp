@@ -761,7 +761,7 @@ struct TableMerge {
 // delivered are those of the shipped file's delivered values.
 TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTableRule* rule, bool rows_known,
                         ProgressTracker& progress, DroppedRows& dropped, PageFile* user_pages, PageFile* shipped_pages) {
-    TableMerge m{db, table, rule, {}, {}, {}, {}, {}, {}, false, {}, false, {}, false, {}, {}, user_pages, shipped_pages};
+    TableMerge m{db, table, rule, {}, {}, {}, {}, {}, {}, false, {}, false, {}, false, {}, {}, user_pages, shipped_pages, {}};
     const std::vector<Column> shipped_columns = columns_of(db, "shipped", table);
     const std::vector<Column> user_columns = columns_of(db, "main", table);
     auto user_has = [&](const std::string& name) {
