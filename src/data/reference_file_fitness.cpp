@@ -257,6 +257,8 @@ void make_entry_sum_function(sqlite3* db) {
         fail(db, "velmorak_entry_sum");
 }
 
+}  // namespace
+
 // Whether each index of each table holds exactly the entries of its table's rows, read by
 // SQLite; none when an index cannot be compared so, for the integrity check to judge.
 std::optional<bool> indexes_hold_their_rows(sqlite3* db) {
@@ -280,6 +282,8 @@ std::optional<bool> indexes_hold_their_rows(sqlite3* db) {
     }
     return true;
 }
+
+namespace {
 
 // A partial index's condition of the form the layer writes ("a" IS NULL AND "b" IS NOT
 // NULL): the fields tested, by their places among `columns`, and whether each must hold a
@@ -334,6 +338,8 @@ std::optional<std::vector<NullTest>> null_tests_of(std::string_view condition, c
     }
 }
 
+}  // namespace
+
 // The same comparison with the rows and entries read from the file's pages (the rows of a
 // partial index's table by SQLite, which judges its condition): true only when every
 // index agrees. Anything else (a file or table the page reader does not read, a
@@ -343,7 +349,6 @@ bool indexes_agree_on_pages(sqlite3* db, const fs::path& file) {
     if (!pages.ok()) return false;
     const auto tables = tables_with_indexes(db);
     if (!tables) return false;
-    std::vector<StoredValue> values;
     for (const auto& [table, of_table] : *tables) {
         const StoredFields stored = stored_fields(db, "main", table);
         // The indexes read on the pages: whole ones, and partial ones of a condition the
@@ -379,25 +384,62 @@ bool indexes_agree_on_pages(sqlite3* db, const fs::path& file) {
         for (const std::vector<NullTest>& t : tests)
             for (const NullTest& test : t) last_field = std::max(last_field, test.field);
         const std::size_t fields_read = static_cast<std::size_t>(last_field) + 1;
+        // Each row's fields are read in place: only those hashed or tested are read, each
+        // hashed once (where among `fields` a record's field goes: slot_of), the others
+        // passed over by their lengths. A field past the 64th is left to SQLite.
+        if (last_field >= 64) return false;
+        std::uint64_t wanted = 0;
+        std::array<int, 64> slot_of;
+        slot_of.fill(-1);
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            if (fields[f] >= 0) {
+                wanted |= std::uint64_t{1} << fields[f];
+                slot_of[static_cast<std::size_t>(fields[f])] = static_cast<int>(f);
+            }
+        for (const std::vector<NullTest>& t : tests)
+            for (const NullTest& test : t) wanted |= std::uint64_t{1} << test.field;
+        const std::uint64_t null_hash = value_hash(StoredValue{});
         std::vector<EntrySum> from_rows(whole.size());
         bool readable = true;
         std::uint64_t hashes[kMostIndexedValues], field_hashes[kMostIndexedValues];
         const bool read = pages.each_entry(of_table.root, false, [&](std::int64_t row_id, std::string_view record) {
-            if (!readable || !decode_record(record, values, fields_read)) {
-                readable = false;
-                return;
-            }
+            if (!readable) return;
+            std::size_t count = 0;
+            std::uint64_t nulls = 0;  // the fields read that hold Null
+            readable = each_field(record, fields_read, wanted, count, [&](std::size_t field, const StoredValue& v) {
+                if (v.type == SQLITE_NULL) nulls |= std::uint64_t{1} << field;
+                if (slot_of[field] >= 0) field_hashes[slot_of[field]] = value_hash(v);
+            });
+            if (!readable) return;
+            // As stored_field reads them: the row id (where a field is its other name, that
+            // field stored as Null), and a field the record ends before (Null, where the
+            // field has no default value).
+            const auto is_row_id = [&](int field) { return field == -1 || field == stored.row_id_field; };
+            const auto past_end = [&](int field) {
+                if (static_cast<std::size_t>(field) < count) return false;
+                const auto at = static_cast<std::size_t>(field);
+                if (at < stored.has_default.size() && stored.has_default[at]) readable = false;
+                return true;
+            };
             for (std::size_t f = 0; f < fields.size(); ++f) {
-                StoredValue v;
-                if (!stored_field(stored, values, fields[f], row_id, v)) readable = false;
-                field_hashes[f] = value_hash(v);
+                const int field = fields[f];
+                if (is_row_id(field)) {
+                    if (field != -1 && static_cast<std::size_t>(field) < count && !(nulls >> field & 1)) readable = false;
+                    field_hashes[f] = value_hash(StoredValue{SQLITE_INTEGER, row_id, 0, {}});
+                } else if (past_end(field)) {
+                    field_hashes[f] = null_hash;
+                }
             }
             for (std::size_t i = 0; i < whole.size(); ++i) {
                 bool taken = true;
                 for (const NullTest& test : tests[i]) {
-                    StoredValue v;
-                    if (!stored_field(stored, values, test.field, row_id, v)) readable = false;
-                    taken = taken && (v.type == SQLITE_NULL) != test.has_value;
+                    bool is_null = false;
+                    if (is_row_id(test.field)) {
+                        if (static_cast<std::size_t>(test.field) < count && !(nulls >> test.field & 1)) readable = false;
+                    } else {
+                        is_null = past_end(test.field) || (nulls >> test.field & 1);
+                    }
+                    taken = taken && is_null != test.has_value;
                 }
                 if (!taken) continue;
                 const std::vector<std::size_t>& at = hash_at[i];
@@ -414,13 +456,18 @@ bool indexes_agree_on_pages(sqlite3* db, const fs::path& file) {
         const auto entries_agree = [&](const IndexOfTable& index, std::int64_t expected) {
             EntrySum sum;
             bool whole_entries = true;
+            const std::size_t values = index.columns.size();
+            if (values > static_cast<std::size_t>(kMostIndexedValues)) return false;
             const bool read_index = pages.each_entry(index.root, true, [&](std::int64_t, std::string_view record) {
-                if (!whole_entries || !decode_record(record, values) || values.size() != index.columns.size()) {
-                    whole_entries = false;
-                    return;
-                }
-                for (std::size_t c = 0; c < values.size(); ++c) hashes[c] = value_hash(values[c]);
-                sum.add(hashes, values.size());
+                if (!whole_entries) return;
+                // Each value hashed in place; one more than the index holds is not read.
+                std::size_t count = 0;
+                whole_entries = each_field(record, values + 1, ~std::uint64_t{0}, count,
+                                           [&](std::size_t c, const StoredValue& v) {
+                                               if (c < values) hashes[c] = value_hash(v);
+                                           }) &&
+                                count == values;
+                if (whole_entries) sum.add(hashes, values);
             });
             return read_index && whole_entries && sum.total() == expected;
         };
@@ -431,6 +478,8 @@ bool indexes_agree_on_pages(sqlite3* db, const fs::path& file) {
     }
     return true;
 }
+
+namespace {
 
 long format_of(sqlite3* db, std::string_view format_table) {
     if (!has_table(db, "main", format_table)) return 0;

@@ -37,7 +37,7 @@ inline constexpr const char* kRowColumn = "velmorak_row_id";
 inline constexpr const char* kTablesMeta = "velmorak_tables";
 inline constexpr const char* kIndexesMeta = "velmorak_indexes";
 
-inline char lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string lower(std::string_view text);
 bool iequals(std::string_view a, std::string_view b);
 bool is_layer_name(std::string_view name);
@@ -155,6 +155,10 @@ struct StoredValue {
     double real = 0;
     std::string_view bytes;
 };
+// The hash of a row's key as the delivered values store it (FNV-1a, 64 bits, of the key
+// row_key writes: text lower-cased as lower_char does, numbers as "%.17g"), of key values
+// as the file stores them.
+std::int64_t key_hash_of(const StoredValue* values, int count);
 // A 64-bit hash: 8 bytes folded in, then any number of bytes (8 at a time).
 inline std::uint64_t hash_word(std::uint64_t hash, std::uint64_t word) {
     hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
@@ -175,9 +179,96 @@ inline std::uint64_t hash_bytes(std::uint64_t hash, std::string_view bytes) {
 }
 // A value SQLite hands to a function, as a StoredValue (its bytes SQLite's while the call lasts).
 StoredValue stored_value(sqlite3_value* value);
+// SQLite's variable-length integer at `p`, no further than `end`; its length in `size`
+// (0 when it runs past `end`).
+inline std::uint64_t read_varint(const unsigned char* p, const unsigned char* end, int& size) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (p + i >= end) {
+            size = 0;
+            return 0;
+        }
+        if (i == 8) {
+            size = 9;
+            return value << 8 | p[i];
+        }
+        value = value << 7 | (p[i] & 0x7f);
+        if (!(p[i] & 0x80)) {
+            size = i + 1;
+            return value;
+        }
+    }
+    size = 0;
+    return 0;
+}
+
+// The first `most` fields of a record as the file stores it, read in place: `visit(field,
+// value)` for each field `wanted` marks (a bit for each of the first 64; the later ones
+// always), the others passed over by their lengths without reading their values. The
+// count of fields read in `count`; false when it is not a record (the fields visited by
+// then are not all).
+template <typename Visit>
+inline bool each_field(std::string_view record, std::size_t most, std::uint64_t wanted, std::size_t& count, Visit&& visit) {
+    count = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(record.data());
+    const unsigned char* end = p + record.size();
+    int n = 0;
+    const std::uint64_t header = read_varint(p, end, n);
+    if (!n || header > record.size() || header < static_cast<std::uint64_t>(n)) return false;
+    const unsigned char* type_at = p + n;
+    const unsigned char* header_end = p + header;
+    const unsigned char* body = header_end;
+    // The bytes a value of each serial type below 12 takes (10 and 11 are not used).
+    static constexpr unsigned char kSizes[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
+    while (type_at < header_end && count < most) {
+        std::uint64_t type = *type_at;
+        if (type < 0x80) {
+            ++type_at;
+        } else {
+            type = read_varint(type_at, header_end, n);
+            if (!n) return false;
+            type_at += n;
+        }
+        std::uint64_t size;
+        if (type >= 12)
+            size = (type - 12) / 2;
+        else if (type < 10)
+            size = kSizes[type];
+        else
+            return false;
+        if (size > static_cast<std::uint64_t>(end - body)) return false;
+        if (count >= 64 || wanted >> count & 1) {
+            StoredValue v;
+            if (type >= 12) {
+                v.type = type % 2 ? SQLITE_TEXT : SQLITE_BLOB;
+                v.bytes = std::string_view(reinterpret_cast<const char*>(body), static_cast<std::size_t>(size));
+            } else if (type == 8 || type == 9) {
+                v.type = SQLITE_INTEGER;
+                v.integer = static_cast<std::int64_t>(type - 8);
+            } else if (type != 0) {
+                std::uint64_t bits = type != 7 && body[0] & 0x80 ? ~std::uint64_t{0} : 0;
+                for (std::uint64_t i = 0; i < size; ++i) bits = bits << 8 | body[i];
+                if (type == 7) {
+                    v.type = SQLITE_FLOAT;
+                    std::memcpy(&v.real, &bits, 8);
+                } else {
+                    v.type = SQLITE_INTEGER;
+                    v.integer = static_cast<std::int64_t>(bits);
+                }
+            }
+            visit(count, v);
+        }
+        body += size;
+        ++count;
+    }
+    return true;
+}
+
 // The values of a record as the file stores it, the first `most` of them; false when it
-// is not one.
-bool decode_record(std::string_view record, std::vector<StoredValue>& values, std::size_t most = SIZE_MAX);
+// is not one. Only the fields `wanted` marks (a bit for each of the first 64; the later
+// ones always) get their values: the others are passed over by their lengths and read Null.
+bool decode_record(std::string_view record, std::vector<StoredValue>& values, std::size_t most = SIZE_MAX,
+                   std::uint64_t wanted = ~std::uint64_t{0});
 
 // Reads the entries of a b-tree of a database file (not in write-ahead mode, in UTF-8)
 // from its pages. Only for a file no one writes while it is read: SQLite's own connection
@@ -219,6 +310,13 @@ private:
     std::vector<unsigned char> overflow_page_;
     std::string payload_;
 };
+
+// Whether each index of each table of a file holds exactly its table's rows, by a sum of a
+// hash of each entry read from the table's rows and from the index (reference_file_fitness.cpp):
+// read from the file's pages, true only when every index agrees (false also where the
+// reader does not read them); read by SQLite, none where an index cannot be compared so.
+bool indexes_agree_on_pages(sqlite3* db, const std::filesystem::path& file);
+std::optional<bool> indexes_hold_their_rows(sqlite3* db);
 
 // A table's fields as its rows store them: the one that is the row id's other name (stored
 // as Null; -1 where none is) and which have a default value (what a row stored before the

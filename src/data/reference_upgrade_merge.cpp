@@ -3,6 +3,7 @@
 #include "data/data_backup.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -122,43 +123,6 @@ std::string row_key(const std::vector<Cell>& cells) {
         key += std::to_string(part.size()) + ":" + part;
     }
     return key;
-}
-
-// key_hash(row_key(...)) of key values as SQLite reads them, without building the key:
-// the same bytes fed to the same hash.
-std::int64_t key_hash_of(const StoredValue* values, int count) {
-    std::uint64_t hash = 14695981039346656037ull;
-    const auto feed = [&hash](unsigned char c) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    };
-    const auto feed_part = [&](char kind, std::string_view bytes, bool lowered) {
-        char digits[24];
-        int n = 0;
-        for (std::size_t length = bytes.size() + 1; length || n == 0; length /= 10)
-            digits[n++] = static_cast<char>('0' + length % 10);
-        while (n) feed(static_cast<unsigned char>(digits[--n]));
-        feed(':');
-        feed(static_cast<unsigned char>(kind));
-        for (const char c : bytes) feed(static_cast<unsigned char>(lowered ? lower_char(c) : c));
-    };
-    for (int k = 0; k < count; ++k) {
-        const StoredValue& v = values[k];
-        switch (v.type) {
-        case SQLITE_TEXT: feed_part('t', v.bytes, true); break;
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT: {
-            const std::string text = number_text(v.type == SQLITE_INTEGER ? static_cast<double>(v.integer) : v.real);
-            feed_part('n', text, false);
-            break;
-        }
-        case SQLITE_BLOB: feed_part('b', v.bytes, false); break;
-        default:
-            feed('0');
-            feed(':');
-        }
-    }
-    return static_cast<std::int64_t>(hash);
 }
 
 // The SQL function velmorak_wanted_key(key fields ...): the key's hash (as the delivered
@@ -912,6 +876,53 @@ std::optional<std::int64_t> delivered_fingerprint(sqlite3* db, std::string_view 
 }
 
 }  // namespace
+
+// Each byte as `lower_char` gives it: letters A to Z lower-cased, every other byte as it is.
+constexpr std::array<unsigned char, 256> kLowerBytes = [] {
+    std::array<unsigned char, 256> bytes{};
+    for (int c = 0; c < 256; ++c) bytes[static_cast<std::size_t>(c)] = static_cast<unsigned char>(lower_char(static_cast<char>(c)));
+    return bytes;
+}();
+
+std::int64_t key_hash_of(const StoredValue* values, int count) {
+    std::uint64_t hash = 14695981039346656037ull;
+    constexpr std::uint64_t kPrime = 1099511628211ull;
+    // A part as row_key writes it: its length with the kind's letter, a colon, the
+    // letter, then its bytes.
+    const auto feed_head = [&](char kind, std::size_t size) {
+        char digits[24];
+        int n = 0;
+        for (std::size_t length = size + 1; length || n == 0; length /= 10) digits[n++] = static_cast<char>('0' + length % 10);
+        while (n) hash = (hash ^ static_cast<unsigned char>(digits[--n])) * kPrime;
+        hash = (hash ^ ':') * kPrime;
+        hash = (hash ^ static_cast<unsigned char>(kind)) * kPrime;
+    };
+    for (int k = 0; k < count; ++k) {
+        const StoredValue& v = values[k];
+        switch (v.type) {
+        case SQLITE_TEXT: {
+            feed_head('t', v.bytes.size());
+            for (const char c : v.bytes) hash = (hash ^ kLowerBytes[static_cast<unsigned char>(c)]) * kPrime;
+            break;
+        }
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: {
+            const std::string text = number_text(v.type == SQLITE_INTEGER ? static_cast<double>(v.integer) : v.real);
+            feed_head('n', text.size());
+            for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * kPrime;
+            break;
+        }
+        case SQLITE_BLOB:
+            feed_head('b', v.bytes.size());
+            for (const char c : v.bytes) hash = (hash ^ static_cast<unsigned char>(c)) * kPrime;
+            break;
+        default:
+            hash = (hash ^ '0') * kPrime;
+            hash = (hash ^ ':') * kPrime;
+        }
+    }
+    return static_cast<std::int64_t>(hash);
+}
 
 // A file is upgraded when the delivered one is of a later version, or, for a file users
 // edit, of the same version with other delivered contents.

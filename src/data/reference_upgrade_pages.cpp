@@ -23,29 +23,6 @@ std::uint32_t be32(const unsigned char* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
-// SQLite's variable-length integer at `p`, no further than `end`; its length in `size`
-// (0 when it runs past `end`).
-std::uint64_t read_varint(const unsigned char* p, const unsigned char* end, int& size) {
-    std::uint64_t value = 0;
-    for (int i = 0; i < 9; ++i) {
-        if (p + i >= end) {
-            size = 0;
-            return 0;
-        }
-        if (i == 8) {
-            size = 9;
-            return value << 8 | p[i];
-        }
-        value = value << 7 | (p[i] & 0x7f);
-        if (!(p[i] & 0x80)) {
-            size = i + 1;
-            return value;
-        }
-    }
-    size = 0;
-    return 0;
-}
-
 constexpr int kDeepestTree = 40;
 
 }  // namespace
@@ -186,56 +163,20 @@ std::optional<std::uint32_t> PageFile::root_of(std::string_view name) {
     return read ? root : std::nullopt;
 }
 
-bool decode_record(std::string_view record, std::vector<StoredValue>& values, std::size_t most) {
-    values.clear();
-    const auto* p = reinterpret_cast<const unsigned char*>(record.data());
-    const unsigned char* end = p + record.size();
-    int n = 0;
-    const std::uint64_t header = read_varint(p, end, n);
-    if (!n || header > record.size() || header < static_cast<std::uint64_t>(n)) return false;
-    const unsigned char* type_at = p + n;
-    const unsigned char* header_end = p + header;
-    const unsigned char* body = header_end;
-    while (type_at < header_end && values.size() < most) {
-        std::uint64_t type = *type_at;
-        if (type < 0x80) {
-            ++type_at;
-        } else {
-            type = read_varint(type_at, header_end, n);
-            if (!n) return false;
-            type_at += n;
-        }
-        StoredValue& v = values.emplace_back();
-        std::uint64_t size = 0;
-        if (type >= 12) {
-            size = (type - 12) / 2;
-            if (size > static_cast<std::uint64_t>(end - body)) return false;
-            v.type = type % 2 ? SQLITE_TEXT : SQLITE_BLOB;
-            v.bytes = std::string_view(reinterpret_cast<const char*>(body), static_cast<std::size_t>(size));
-        } else if (type == 0) {
-            continue;
-        } else if (type == 8 || type == 9) {
-            v.type = SQLITE_INTEGER;
-            v.integer = static_cast<std::int64_t>(type - 8);
-        } else if (type <= 7) {
-            static constexpr int kSizes[] = {0, 1, 2, 3, 4, 6, 8, 8};
-            size = static_cast<std::uint64_t>(kSizes[type]);
-            if (size > static_cast<std::uint64_t>(end - body)) return false;
-            std::uint64_t bits = type != 7 && body[0] & 0x80 ? ~std::uint64_t{0} : 0;
-            for (std::uint64_t i = 0; i < size; ++i) bits = bits << 8 | body[i];
-            if (type == 7) {
-                v.type = SQLITE_FLOAT;
-                std::memcpy(&v.real, &bits, 8);
-            } else {
-                v.type = SQLITE_INTEGER;
-                v.integer = static_cast<std::int64_t>(bits);
-            }
-        } else {
-            return false;
-        }
-        body += size;
-    }
-    return true;
+bool decode_record(std::string_view record, std::vector<StoredValue>& values, std::size_t most, std::uint64_t wanted) {
+    // The vector keeps its length from one record to the next: a table's records mostly
+    // hold the same number of fields, so it is seldom grown again. A field not wanted
+    // reads Null.
+    std::size_t count = 0, filled = 0;
+    const bool read = each_field(record, most, wanted, count, [&](std::size_t field, const StoredValue& value) {
+        if (values.size() <= field) values.resize(field + 1);
+        for (; filled < field; ++filled) values[filled].type = SQLITE_NULL;
+        values[field] = value;
+        filled = field + 1;
+    });
+    values.resize(count);
+    for (; filled < count; ++filled) values[filled].type = SQLITE_NULL;
+    return read;
 }
 
 StoredFields stored_fields(sqlite3* db, std::string_view schema, std::string_view table) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,20 @@ TEST_F(PageReading, ReadsEveryRowAndIndexEntryAsSQLiteDoes) {
     EXPECT_EQ(rows.size(), 3000u);
     EXPECT_TRUE(rows == rows_read_by_sqlite(db, "SELECT id, name, amount, count, data, added FROM t ORDER BY id"));
 
+    // Only some fields read: those passed over read Null, the others as before.
+    std::vector<StoredValue> some;
+    std::size_t row = 0;
+    ASSERT_TRUE(pages.each_entry(*pages.root_of("t"), false, [&](std::int64_t, std::string_view record) {
+        ASSERT_TRUE(decode_record(record, values));
+        for (const std::uint64_t wanted : {0b101010u, 0b010100u, 0b100000u}) {
+            ASSERT_TRUE(decode_record(record, some, SIZE_MAX, wanted));
+            ASSERT_EQ(some.size(), values.size());
+            for (std::size_t f = 0; f < values.size(); ++f)
+                EXPECT_EQ(text_of(some[f]), wanted >> f & 1 ? text_of(values[f]) : "null") << row << " " << f;
+        }
+        ++row;
+    }));
+
     std::vector<std::string> entries;
     ASSERT_TRUE(pages.each_entry(*pages.root_of("t_name"), true, [&](std::int64_t, std::string_view record) {
         ASSERT_TRUE(decode_record(record, values));
@@ -149,6 +164,101 @@ TEST_F(PageReading, FindsTheEntriesOfOneFirstFieldOfATableWithoutRowIds) {
         }, &order));
         EXPECT_TRUE(entries == rows_read_by_sqlite(db, "SELECT tab, k, v FROM kept WHERE tab = '" + tab + "' ORDER BY k"));
         EXPECT_EQ(entries.empty(), tab == "delta");
+    }
+}
+
+// The key hash as the delivered values have stored it: FNV-1a of the key written part by
+// part ("<length>:t<text lower-cased>", "<length>:n<%.17g>", "<length>:b<bytes>", "0:").
+std::int64_t key_hash_as_stored(const std::vector<StoredValue>& values) {
+    std::string key;
+    for (const StoredValue& v : values) {
+        std::string part;
+        char number[32];
+        switch (v.type) {
+        case SQLITE_TEXT: part = "t" + lower(v.bytes); break;
+        case SQLITE_INTEGER: std::snprintf(number, sizeof number, "%.17g", static_cast<double>(v.integer)); part = std::string("n") + number; break;
+        case SQLITE_FLOAT: std::snprintf(number, sizeof number, "%.17g", v.real); part = std::string("n") + number; break;
+        case SQLITE_BLOB: part = "b" + std::string(v.bytes); break;
+        default: break;
+        }
+        key += std::to_string(part.size()) + ":" + part;
+    }
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : key) hash = (hash ^ c) * 1099511628211ull;
+    return static_cast<std::int64_t>(hash);
+}
+
+TEST(KeyHash, IsTheHashOfTheKeyAsStoredWithItsLettersLowerCasedAsBefore) {
+    const StoredValue null_value{};
+    const std::string long_name(300, 'Q');
+    const auto text = [](std::string_view t) { return StoredValue{SQLITE_TEXT, 0, 0, t}; };
+    const std::vector<std::vector<StoredValue>> keys = {
+        {text("Paris"), text("Île-de-France"), text("France")},
+        {text("PARIS"), text("ÎLE-DE-FRANCE"), text("FRANCE")},
+        {text("Zürich"), text("ZÜRICH"), text("São Tomé")},
+        {text("Москва"), text("МОСКВА"), text("Россия")},
+        {text("Thành phố Hồ Chí Minh"), text("HÀ NỘI"), text("Việt Nam")},
+        {text("aBcDeFgHiJkLmNoPqRsTuVwXyZ@[`{"), text(""), null_value},
+        {text(long_name), StoredValue{SQLITE_BLOB, 0, 0, std::string_view("\x00Ab\xff", 4)}},
+        {StoredValue{SQLITE_INTEGER, 42, 0, {}}, StoredValue{SQLITE_FLOAT, 0, -0.125, {}}, StoredValue{SQLITE_INTEGER, -7, 0, {}}},
+        {},
+    };
+    for (const std::vector<StoredValue>& key : keys) {
+        SCOPED_TRACE(key.empty() ? std::string("no field") : std::string(key[0].bytes));
+        EXPECT_EQ(key_hash_of(key.data(), static_cast<int>(key.size())), key_hash_as_stored(key));
+    }
+    // Only the letters A to Z are taken for their lower-case ones, as the stored keys have it.
+    const auto hash_of = [&](std::string_view t) {
+        const StoredValue v = text(t);
+        return key_hash_of(&v, 1);
+    };
+    EXPECT_EQ(hash_of("PARIS"), hash_of("paris"));
+    EXPECT_NE(hash_of("ÎLE"), hash_of("île"));
+    EXPECT_NE(hash_of("МОСКВА"), hash_of("москва"));
+}
+
+// The sums of the index entries read from the pages agree with SQLite's reading of the
+// same rows and entries in every kind of index (of several fields, descending, with the
+// row id's other name, of a field added later, partial on Null tests the reader judges or
+// on a condition SQLite judges), and find an index entry changed past its table.
+TEST_F(PageReading, SumsEachIndexFromItsRowsAndItsEntriesAsSQLiteReadsThem) {
+    {
+        Connection connection(path);
+        sqlite3* db = connection.get();
+        exec(db, "CREATE INDEX t_id_data ON t (data, id)");
+        exec(db, "CREATE INDEX t_added ON t (added, amount DESC) WHERE added IS NULL AND name IS NOT NULL");
+        exec(db, "CREATE INDEX t_counted ON t (count) WHERE count > 5");
+        exec(db, "CREATE INDEX t_amount ON t (amount, added)");
+    }
+    for (const char* index : {"t_name", "t_id_data", "t_added", "t_counted", "t_amount"}) {
+        SCOPED_TRACE(index);
+        const std::string damaged = folder.file(std::string("damaged-") + index + ".db");
+        std::filesystem::copy_file(path, damaged, std::filesystem::copy_options::overwrite_existing);
+        const std::string where = " FROM sqlite_master WHERE type = 'index' AND name = '" + std::string(index) + "'";
+        std::string definition;
+        {
+            Connection connection(damaged);
+            sqlite3* db = connection.get();
+            EXPECT_TRUE(indexes_agree_on_pages(db, damaged));
+            EXPECT_EQ(indexes_hold_their_rows(db), std::optional<bool>(true));
+            Statement row(db, "SELECT quote(tbl_name) || ', ' || rootpage || ', ' || quote(sql)" + where);
+            ASSERT_TRUE(row.step());
+            definition = row.column_text(0);
+        }
+        // One row changed past the index: its entry keeps the row's former values.
+        for (const std::string& step :
+             {"PRAGMA writable_schema = ON; DELETE" + where,
+              std::string("UPDATE t SET name = name || 'z', added = NULL, amount = 3.5, count = 99, data = x'01' "
+                          "WHERE id = 77"),
+              "PRAGMA writable_schema = ON; INSERT INTO sqlite_master VALUES ('index', '" + std::string(index) + "', " +
+                  definition + ")"}) {
+            Connection connection(damaged);
+            exec(connection.get(), step);
+        }
+        Connection connection(damaged);
+        sqlite3* db = connection.get();
+        EXPECT_FALSE(indexes_agree_on_pages(db, damaged));
+        EXPECT_EQ(indexes_hold_their_rows(db), std::optional<bool>(false));
     }
 }
 
