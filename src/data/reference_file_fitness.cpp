@@ -47,7 +47,7 @@ FileFitness check_table(sqlite3* db, const UpgradeTableRule& t) {
 
 // The hash of one value: a whole number the same whether stored as an integer or a real
 // (a field of real numbers keeps 2.0 as the integer 2 on disk).
-std::uint64_t value_hash(const StoredValue& value) {
+[[gnu::always_inline]] inline std::uint64_t value_hash(const StoredValue& value) {
     const std::uint64_t hash = 0x13198a2e03707344ull;
     switch (value.type) {
     case SQLITE_INTEGER: return hash_word(hash_word(hash, 1), static_cast<std::uint64_t>(value.integer));

@@ -359,6 +359,7 @@ void each_delivered_row(sqlite3* db, std::string_view schema, PageFile* pages, c
     if (pages && pages->ok()) {
         if (const std::optional<std::uint32_t> root = pages->root_of(kShippedTable)) {
             std::vector<StoredValue> values;
+            std::array<StoredValue, 4> fields;
             bool whole = true, any = false;
             std::int64_t last = 0;
             // Its entries in the order of the tables' names: only the table's are read.
@@ -370,10 +371,15 @@ void each_delivered_row(sqlite3* db, std::string_view schema, PageFile* pages, c
             // A table without row ids: its key (table name, row key), then the hashes.
             const bool read = pages->each_entry(*root, true, [&](std::int64_t, std::string_view record) {
                 if (!whole) return;
-                if (!decode_record(record, values) || values.size() != 3 || values[0].type != SQLITE_TEXT) {
+                // Read in place; a fourth field is not read.
+                std::size_t count = 0;
+                if (!each_field(record, 4, ~std::uint64_t{0}, count,
+                                [&](std::size_t field, const StoredValue& v) { fields[field] = v; }) ||
+                    count != 3 || fields[0].type != SQLITE_TEXT) {
                     whole = false;
                     return;
                 }
+                const std::array<StoredValue, 4>& values = fields;
                 if (values[0].bytes != table) return;
                 if (values[1].type != SQLITE_INTEGER || values[2].type != SQLITE_BLOB || (any && last >= values[1].integer)) {
                     whole = false;
@@ -413,16 +419,36 @@ std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> rows_of_keys_o
     }
     if (key_at.empty()) return std::nullopt;
     const StoredFields fields = stored_fields(db, schema, table);
-    const std::size_t fields_read = static_cast<std::size_t>(*std::max_element(key_at.begin(), key_at.end())) + 1;
-    std::vector<StoredValue> values, key_values(key.size());
+    const int last_key = *std::max_element(key_at.begin(), key_at.end());
+    if (last_key >= 64) return std::nullopt;
+    const std::size_t fields_read = static_cast<std::size_t>(last_key) + 1;
+    // Only the key fields are read, in place; the others are passed over by their lengths.
+    std::uint64_t wanted_fields = 0;
+    for (const int at : key_at) wanted_fields |= std::uint64_t{1} << at;
+    std::array<StoredValue, 64> values;
+    std::vector<StoredValue> key_values(key.size());
     const std::vector<std::int64_t> sorted(wanted.begin(), wanted.end());  // searched at each row
     std::vector<std::pair<std::int64_t, std::int64_t>> found;
     bool whole = true;
     const bool read = pages->each_entry(*root, false, [&](std::int64_t row_id, std::string_view record) {
         if (!whole) return;
-        whole = decode_record(record, values, fields_read);
-        for (std::size_t k = 0; whole && k < key_at.size(); ++k)
-            whole = stored_field(fields, values, key_at[k], row_id, key_values[k]);
+        std::size_t count = 0;
+        whole = each_field(record, fields_read, wanted_fields, count,
+                           [&](std::size_t field, const StoredValue& v) { values[field] = v; });
+        // As stored_field reads them: the row id's other name stored as Null, a field the
+        // record ends before Null where it has no default value.
+        for (std::size_t k = 0; whole && k < key_at.size(); ++k) {
+            const auto at = static_cast<std::size_t>(key_at[k]);
+            if (key_at[k] == fields.row_id_field) {
+                whole = at >= count || values[at].type == SQLITE_NULL;
+                key_values[k] = StoredValue{SQLITE_INTEGER, row_id, 0, {}};
+            } else if (at < count) {
+                key_values[k] = values[at];
+            } else {
+                whole = !(at < fields.has_default.size() && fields.has_default[at]);
+                key_values[k] = StoredValue{};
+            }
+        }
         if (!whole) return;
         const std::int64_t k = key_hash_of(key_values.data(), static_cast<int>(key_values.size()));
         if (std::binary_search(sorted.begin(), sorted.end(), k)) found.emplace_back(k, row_id);
