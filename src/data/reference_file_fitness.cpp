@@ -399,9 +399,26 @@ bool indexes_agree_on_pages(sqlite3* db, const fs::path& file) {
         for (const std::vector<NullTest>& t : tests)
             for (const NullTest& test : t) wanted |= std::uint64_t{1} << test.field;
         const std::uint64_t null_hash = value_hash(StoredValue{});
+        // As stored_field reads them: the row id's other name (stored as Null) reads the
+        // row id, a field the record ends before reads Null (the record cannot be read so
+        // where the field has a default value). In bits of the fields wanted:
+        const std::uint64_t row_id_bit =
+            stored.row_id_field >= 0 && stored.row_id_field < 64 ? std::uint64_t{1} << stored.row_id_field & wanted : 0;
+        std::uint64_t with_default = 0;
+        for (std::size_t at = 0; at < stored.has_default.size() && at < 64; ++at)
+            if (stored.has_default[at]) with_default |= std::uint64_t{1} << at;
+        with_default &= wanted & ~row_id_bit;
+        // Each index's Null tests as the fields that must be Null and those that must not.
+        std::vector<std::uint64_t> must_be_null(whole.size()), must_hold(whole.size());
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            for (const NullTest& test : tests[i]) (test.has_value ? must_hold : must_be_null)[i] |= std::uint64_t{1} << test.field;
+        // The places in `fields` that read the row id.
+        std::vector<std::size_t> row_id_slots;
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            if (fields[f] == -1 || fields[f] == stored.row_id_field) row_id_slots.push_back(f);
         std::vector<EntrySum> from_rows(whole.size());
         bool readable = true;
-        std::uint64_t hashes[kMostIndexedValues], field_hashes[kMostIndexedValues];
+        std::uint64_t field_hashes[kMostIndexedValues];
         const bool read = pages.each_entry(of_table.root, false, [&](std::int64_t row_id, std::string_view record) {
             if (!readable) return;
             std::size_t count = 0;
@@ -410,39 +427,24 @@ bool indexes_agree_on_pages(sqlite3* db, const fs::path& file) {
                 if (v.type == SQLITE_NULL) nulls |= std::uint64_t{1} << field;
                 if (slot_of[field] >= 0) field_hashes[slot_of[field]] = value_hash(v);
             });
-            if (!readable) return;
-            // As stored_field reads them: the row id (where a field is its other name, that
-            // field stored as Null), and a field the record ends before (Null, where the
-            // field has no default value).
-            const auto is_row_id = [&](int field) { return field == -1 || field == stored.row_id_field; };
-            const auto past_end = [&](int field) {
-                if (static_cast<std::size_t>(field) < count) return false;
-                const auto at = static_cast<std::size_t>(field);
-                if (at < stored.has_default.size() && stored.has_default[at]) readable = false;
-                return true;
-            };
-            for (std::size_t f = 0; f < fields.size(); ++f) {
-                const int field = fields[f];
-                if (is_row_id(field)) {
-                    if (field != -1 && static_cast<std::size_t>(field) < count && !(nulls >> field & 1)) readable = false;
-                    field_hashes[f] = value_hash(StoredValue{SQLITE_INTEGER, row_id, 0, {}});
-                } else if (past_end(field)) {
-                    field_hashes[f] = null_hash;
-                }
+            const std::uint64_t read_bits = count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+            const std::uint64_t past_end = wanted & ~read_bits & ~row_id_bit;
+            if (!readable || (past_end & with_default) || (row_id_bit & read_bits & ~nulls)) {
+                readable = false;
+                return;
             }
+            if (past_end)
+                for (std::size_t f = 0; f < fields.size(); ++f)
+                    if (fields[f] >= 0 && (past_end >> fields[f] & 1)) field_hashes[f] = null_hash;
+            if (!row_id_slots.empty()) {
+                const std::uint64_t row_id_hash = value_hash(StoredValue{SQLITE_INTEGER, row_id, 0, {}});
+                for (const std::size_t f : row_id_slots) field_hashes[f] = row_id_hash;
+            }
+            const std::uint64_t null_now = (nulls | past_end) & ~row_id_bit;
             for (std::size_t i = 0; i < whole.size(); ++i) {
-                bool taken = true;
-                for (const NullTest& test : tests[i]) {
-                    bool is_null = false;
-                    if (is_row_id(test.field)) {
-                        if (static_cast<std::size_t>(test.field) < count && !(nulls >> test.field & 1)) readable = false;
-                    } else {
-                        is_null = past_end(test.field) || (nulls >> test.field & 1);
-                    }
-                    taken = taken && is_null != test.has_value;
-                }
-                if (!taken) continue;
+                if ((null_now & must_be_null[i]) != must_be_null[i] || (null_now & must_hold[i])) continue;
                 const std::vector<std::size_t>& at = hash_at[i];
+                std::uint64_t hashes[kMostIndexedValues];
                 for (std::size_t c = 0; c < at.size(); ++c) hashes[c] = field_hashes[at[c]];
                 from_rows[i].add(hashes, at.size());
             }
@@ -458,6 +460,7 @@ bool indexes_agree_on_pages(sqlite3* db, const fs::path& file) {
             bool whole_entries = true;
             const std::size_t values = index.columns.size();
             if (values > static_cast<std::size_t>(kMostIndexedValues)) return false;
+            std::uint64_t hashes[kMostIndexedValues];
             const bool read_index = pages.each_entry(index.root, true, [&](std::int64_t, std::string_view record) {
                 if (!whole_entries) return;
                 // Each value hashed in place; one more than the index holds is not read.
