@@ -428,6 +428,9 @@ std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> rows_of_keys_o
     std::array<StoredValue, 64> values;
     std::vector<StoredValue> key_values(key.size());
     const std::vector<std::int64_t> sorted(wanted.begin(), wanted.end());  // searched at each row
+    // A bit for each hash's low 16 bits: most keys not sought are passed over by it alone.
+    std::vector<std::uint64_t> maybe(1024);
+    for (const std::int64_t k : sorted) maybe[static_cast<std::uint64_t>(k) >> 6 & 1023] |= std::uint64_t{1} << (k & 63);
     std::vector<std::pair<std::int64_t, std::int64_t>> found;
     bool whole = true;
     const bool read = pages->each_entry(*root, false, [&](std::int64_t row_id, std::string_view record) {
@@ -451,7 +454,9 @@ std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> rows_of_keys_o
         }
         if (!whole) return;
         const std::int64_t k = key_hash_of(key_values.data(), static_cast<int>(key_values.size()));
-        if (std::binary_search(sorted.begin(), sorted.end(), k)) found.emplace_back(k, row_id);
+        if ((maybe[static_cast<std::uint64_t>(k) >> 6 & 1023] >> (k & 63) & 1) &&
+            std::binary_search(sorted.begin(), sorted.end(), k))
+            found.emplace_back(k, row_id);
     });
     if (!read || !whole) return std::nullopt;
     return found;
@@ -928,7 +933,15 @@ std::int64_t key_hash_of(const StoredValue* values, int count) {
         switch (v.type) {
         case SQLITE_TEXT: {
             feed_head('t', v.bytes.size());
-            for (const char c : v.bytes) hash = (hash ^ kLowerBytes[static_cast<unsigned char>(c)]) * kPrime;
+            const auto* p = reinterpret_cast<const unsigned char*>(v.bytes.data());
+            const unsigned char* end = p + v.bytes.size();
+            for (; end - p >= 4; p += 4) {
+                hash = (hash ^ kLowerBytes[p[0]]) * kPrime;
+                hash = (hash ^ kLowerBytes[p[1]]) * kPrime;
+                hash = (hash ^ kLowerBytes[p[2]]) * kPrime;
+                hash = (hash ^ kLowerBytes[p[3]]) * kPrime;
+            }
+            for (; p < end; ++p) hash = (hash ^ kLowerBytes[*p]) * kPrime;
             break;
         }
         case SQLITE_INTEGER:
