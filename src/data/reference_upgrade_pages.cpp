@@ -106,7 +106,9 @@ bool PageFile::walk(std::uint32_t number, int depth, bool index, const EntryVisi
         }
         int n = 0;
         const std::uint64_t payload = read_varint(page + at, end, n);
-        if (!n) return false;
+        // A damaged length larger than the whole file would have the chain of overflow
+        // pages gathered into memory until the page count stops it.
+        if (!n || payload > static_cast<std::uint64_t>(pages_) * usable_) return false;
         at += static_cast<std::uint32_t>(n);
         std::int64_t row_id = 0;
         if (!index) {
