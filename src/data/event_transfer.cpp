@@ -82,14 +82,19 @@ TransferResult failed(const std::string& failure) {
     return TransferResult{TransferOutcome::failed, 0, 0, failure, {}, {}, false};
 }
 
-// A side that could not be used: not opened, no such table, or a file that failed its
-// check (named in the failure).
 // An events database another program holds locked, named with the program.
 std::string locked_database_text(const std::string& file) {
     return "The events database " + file + " cannot be opened: " + event_store_detail::locked_by_another_program(file) +
            ".";
 }
 
+// The same of a side's file, by the name it was opened under.
+std::string locked_side_text(const TransferSide& side) {
+    return locked_database_text(db::Database::resolve_path(side.file()).value_or(side.file()));
+}
+
+// A side that could not be used: not opened, no such table, or a file that failed its
+// check (named in the failure).
 TransferResult refused(TransferOutcome o, const std::string& failure) {
     return o == TransferOutcome::failed ? failed(failure) : outcome(o);
 }
@@ -240,7 +245,7 @@ EventTransfer::Opened EventTransfer::open(const TransferSide& side, bool source)
         // A file another program has locked since it was opened is no missing table.
         if (e.number() == db::detail::record_locked) {
             opened.outcome = TransferOutcome::failed;
-            opened.failure = locked_database_text(db::Database::resolve_path(side.file()).value_or(side.file()));
+            opened.failure = locked_side_text(side);
         }
     }
     return opened;
@@ -269,7 +274,7 @@ SideEvents EventTransfer::events(const TransferSide& side) {
         if (e.number() == db::detail::record_locked) {
             result.lines.clear();
             result.outcome = TransferOutcome::source_database;
-            result.failure = locked_database_text(db::Database::resolve_path(side.file()).value_or(side.file()));
+            result.failure = locked_side_text(side);
             return result;
         }
         if (e.number() != error_number::object_not_found) throw;

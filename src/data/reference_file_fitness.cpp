@@ -458,8 +458,7 @@ bool indexes_agree_on_pages(sqlite3* db, const fs::path& file) {
         const auto entries_agree = [&](const IndexOfTable& index, std::int64_t expected) {
             EntrySum sum;
             bool whole_entries = true;
-            const std::size_t values = index.columns.size();
-            if (values > static_cast<std::size_t>(kMostIndexedValues)) return false;
+            const std::size_t values = index.columns.size();  // at most kMostIndexedValues
             std::uint64_t hashes[kMostIndexedValues];
             const bool read_index = pages.each_entry(index.root, true, [&](std::int64_t, std::string_view record) {
                 if (!whole_entries) return;
@@ -567,20 +566,19 @@ FileFitness check_file(const fs::path& file, const ReferenceFileRule& rule) {
         // program left unfinished is rolled back before the file is read or copied.
         Connection connection(file);
         sqlite3* db = connection.get();
-        // The structure of every page, then whether the indexes hold the rows.
-        {
-            Statement check(db, "PRAGMA quick_check(1)");
-            if (!check.step() || check.column_text(0) != "ok")
-                return {FileUpgrade::Action::Damaged, "SQLite's check of its contents fails"};
-        }
-        const std::optional<bool> indexes_agree =
-            indexes_agree_on_pages(db, file) ? std::optional<bool>(true) : indexes_hold_their_rows(db);
-        if (indexes_agree == false) return {FileUpgrade::Action::Damaged, "SQLite's check of its contents fails"};
-        if (!indexes_agree) {
-            Statement check(db, "PRAGMA integrity_check(1)");
-            if (!check.step() || check.column_text(0) != "ok")
-                return {FileUpgrade::Action::Damaged, "SQLite's check of its contents fails"};
-        }
+        // The structure of every page, then whether the indexes hold the rows (SQLite's
+        // integrity check judges the indexes the sums cannot read).
+        const auto sqlite_finds_whole = [db](const char* check) {
+            Statement s(db, check);
+            return s.step() && s.column_text(0) == "ok";
+        };
+        const auto indexes_agree = [&]() -> bool {
+            if (indexes_agree_on_pages(db, file)) return true;
+            const std::optional<bool> agree = indexes_hold_their_rows(db);
+            return agree ? *agree : sqlite_finds_whole("PRAGMA integrity_check(1)");
+        };
+        if (!sqlite_finds_whole("PRAGMA quick_check(1)") || !indexes_agree())
+            return {FileUpgrade::Action::Damaged, "SQLite's check of its contents fails"};
         if (rule.tables.empty()) return {};
         // The file's main table first: a file without it is of another kind, whatever its layout.
         if (FileFitness main = check_table(db, rule.tables.front()); main.action != FileUpgrade::Action::Current) return main;

@@ -379,15 +379,14 @@ void each_delivered_row(sqlite3* db, std::string_view schema, PageFile* pages, c
                     whole = false;
                     return;
                 }
-                const std::array<StoredValue, 4>& values = fields;
-                if (values[0].bytes != table) return;
-                if (values[1].type != SQLITE_INTEGER || values[2].type != SQLITE_BLOB || (any && last >= values[1].integer)) {
+                if (fields[0].bytes != table) return;
+                if (fields[1].type != SQLITE_INTEGER || fields[2].type != SQLITE_BLOB || (any && last >= fields[1].integer)) {
                     whole = false;
                     return;
                 }
                 any = true;
-                last = values[1].integer;
-                row(last, values[2].bytes);
+                last = fields[1].integer;
+                row(last, fields[2].bytes);
             }, &order);
             if (read && whole) return;
         }
@@ -462,6 +461,15 @@ std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> rows_of_keys_o
     return found;
 }
 
+// The statement of `sql` on `db`, made the first time it is asked for and kept in `made`;
+// reset for its next run.
+Statement& made_once(std::map<std::string, Statement>& made, sqlite3* db, const std::string& sql) {
+    auto at = made.find(sql);
+    if (at == made.end()) at = made.try_emplace(sql, db, sql).first;
+    at->second.reset();
+    return at->second;
+}
+
 // How one table is merged: its fields, key, what the user's file holds of it and what the
 // new version delivers.
 struct TableMerge {
@@ -482,7 +490,7 @@ struct TableMerge {
     // as the copy holds them until the merge writes them) and of the new version's file.
     PageFile* user_pages = nullptr;
     PageFile* shipped_pages = nullptr;
-    std::map<std::string, Statement> updates;  // by the statement's fields
+    std::map<std::string, Statement> updates;  // by their SQL (the fields they set)
 
     // The new version's row `cells` (its stored columns) of key `key_cells`, against the
     // user's row of that key (`user_row_id` and its `user_cells`, none when the file
@@ -538,10 +546,7 @@ struct TableMerge {
         std::string sql = "UPDATE main." + q(table) + " SET ";
         for (std::size_t i = 0; i < changes.size(); ++i) sql += (i ? ", " : "") + q(changes[i].first) + " = ?";
         // Made once for each set of fields changed.
-        auto made = updates.find(sql);
-        if (made == updates.end()) made = updates.try_emplace(sql, db, sql + " WHERE " + q(kRowColumn) + " = ?").first;
-        Statement& update = made->second;
-        update.reset();
+        Statement& update = made_once(updates, db, sql + " WHERE " + q(kRowColumn) + " = ?");
         for (std::size_t i = 0; i < changes.size(); ++i) bind_cell(update, static_cast<int>(i + 1), *changes[i].second);
         update.bind(static_cast<int>(changes.size() + 1), *user_row_id);
         update.run();
@@ -821,13 +826,9 @@ long remove_dropped_rows(sqlite3* db, const DroppedRows& dropped) {
         const auto changed = dropped.changed.find(key_fields_named);
         for (const auto& [k, row] : rows) {
             if (changed != dropped.changed.end() && changed->second.count(k)) continue;
-            auto remove = removals.find(row.table);
-            if (remove == removals.end())
-                remove = removals
-                             .try_emplace(row.table, db, "DELETE FROM main." + q(row.table) + " WHERE " + q(kRowColumn) + " = ?")
-                             .first;
-            remove->second.reset();
-            remove->second.bind(1, row.row_id).run();
+            made_once(removals, db, "DELETE FROM main." + q(row.table) + " WHERE " + q(kRowColumn) + " = ?")
+                .bind(1, row.row_id)
+                .run();
             removed += sqlite3_changes(db);
         }
     }
