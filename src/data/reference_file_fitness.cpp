@@ -74,11 +74,22 @@ struct EntrySum {
     void add(const std::uint64_t* hashes, std::size_t count_of_values) {
         std::uint64_t hash = 0x243f6a8885a308d3ull;
         for (std::size_t i = 0; i < count_of_values; ++i) hash = hash_word(hash, hashes[i]);
+        add_hash(hash);
+    }
+    // The same of the hashes at the places `at` names among `hashes`.
+    void add_at(const std::uint64_t* hashes, const std::size_t* at, std::size_t count_of_values) {
+        std::uint64_t hash = 0x243f6a8885a308d3ull;
+        for (std::size_t i = 0; i < count_of_values; ++i) hash = hash_word(hash, hashes[at[i]]);
+        add_hash(hash);
+    }
+    std::int64_t total() const { return static_cast<std::int64_t>(sum + hash_word(0, static_cast<std::uint64_t>(count))); }
+
+private:
+    void add_hash(std::uint64_t hash) {
         hash ^= hash >> 32;
         sum += hash * 0xd6e8feb86659fd93ull;
         ++count;
     }
-    std::int64_t total() const { return static_cast<std::int64_t>(sum + hash_word(0, static_cast<std::uint64_t>(count))); }
 };
 
 constexpr int kMostIndexedValues = 64;
@@ -344,8 +355,7 @@ std::optional<std::vector<NullTest>> null_tests_of(std::string_view condition, c
 // partial index's table by SQLite, which judges its condition): true only when every
 // index agrees. Anything else (a file or table the page reader does not read, a
 // difference found) is left to SQLite's reading above, which then decides.
-bool indexes_agree_on_pages(sqlite3* db, const fs::path& file) {
-    PageFile pages(file);
+bool indexes_agree_on_pages(sqlite3* db, PageFile& pages) {
     if (!pages.ok()) return false;
     const auto tables = tables_with_indexes(db);
     if (!tables) return false;
@@ -443,10 +453,7 @@ bool indexes_agree_on_pages(sqlite3* db, const fs::path& file) {
             const std::uint64_t null_now = (nulls | past_end) & ~row_id_bit;
             for (std::size_t i = 0; i < whole.size(); ++i) {
                 if ((null_now & must_be_null[i]) != must_be_null[i] || (null_now & must_hold[i])) continue;
-                const std::vector<std::size_t>& at = hash_at[i];
-                std::uint64_t hashes[kMostIndexedValues];
-                for (std::size_t c = 0; c < at.size(); ++c) hashes[c] = field_hashes[at[c]];
-                from_rows[i].add(hashes, at.size());
+                from_rows[i].add_at(field_hashes, hash_at[i].data(), hash_at[i].size());
             }
         });
         if (!read || !readable) return false;
@@ -479,6 +486,116 @@ bool indexes_agree_on_pages(sqlite3* db, const fs::path& file) {
             if (!entries_agree(*partial[i], (*partial_from_rows)[i])) return false;
     }
     return true;
+}
+
+namespace {
+
+// A tree of the file as its table of definitions names it, with what the check of its
+// rows needs: whether it is an index's tree (an index, a table without row ids), and the
+// places in its records of the fields that must hold a value, each with whether the field
+// has a value of its own for a record that ends before it.
+struct TreeOfFile {
+    std::uint32_t root = 0;
+    bool index = false;
+    std::vector<std::pair<int, bool>> must_hold;
+};
+
+// The trees of the file and the fields their rows must fill; none where a table has what
+// the check on the pages does not judge: conditions (CHECK), fields made by expressions,
+// a strict table's types, a table of another kind.
+std::optional<std::vector<TreeOfFile>> trees_of_file(sqlite3* db) {
+    std::map<std::string, std::pair<bool, bool>> kinds;  // table -> without row ids, strict
+    {
+        Statement list(db, "PRAGMA main.table_list");
+        while (list.step()) {
+            const std::string type = list.column_text(2);
+            if (type == "view") continue;
+            if (type != "table") return std::nullopt;
+            kinds[lower(list.column_text(1))] = {list.column_int(4) != 0, list.column_int(5) != 0};
+        }
+    }
+    std::vector<TreeOfFile> trees{{1, false, {}}};  // the table of definitions itself
+    Statement objects(db, "SELECT type, name, rootpage, sql FROM main.sqlite_master WHERE rootpage > 0");
+    while (objects.step()) {
+        TreeOfFile tree{static_cast<std::uint32_t>(objects.column_int(2)), objects.column_text(0) == "index", {}};
+        if (objects.column_text(0) == "table") {
+            const std::string name = objects.column_text(1);
+            const auto kind = kinds.find(lower(name));
+            if (kind == kinds.end() || kind->second.second || lower(objects.column_text(3)).find("check") != std::string::npos)
+                return std::nullopt;
+            tree.index = kind->second.first;
+            // The fields in their places in a record: in the table's order, or, without
+            // row ids, the key's fields first in the key's order.
+            struct Field {
+                int order;
+                bool must_hold, has_default;
+            };
+            std::vector<Field> fields;
+            const StoredFields stored = stored_fields(db, "main", name);
+            Statement info(db, "PRAGMA main.table_xinfo(" + q(name) + ")");
+            while (info.step()) {
+                if (info.column_int(6) != 0) return std::nullopt;  // a field of an expression
+                const int cid = static_cast<int>(info.column_int(0));
+                const int key = static_cast<int>(info.column_int(5));
+                const bool has_default = sqlite3_column_type(info.get(), 4) != SQLITE_NULL && !iequals(info.column_text(4), "NULL");
+                bool must_hold = info.column_int(3) != 0 || (tree.index && key > 0);
+                // The row id's other name is stored as Null.
+                if (!tree.index && cid == stored.row_id_field) must_hold = false;
+                fields.push_back({tree.index && key > 0 ? key - 1000000 : cid, must_hold, has_default});
+            }
+            std::stable_sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) { return a.order < b.order; });
+            for (std::size_t at = 0; at < fields.size(); ++at)
+                if (fields[at].must_hold) tree.must_hold.emplace_back(static_cast<int>(at), fields[at].has_default);
+        }
+        trees.push_back(std::move(tree));
+    }
+    return trees;
+}
+
+}  // namespace
+
+PagesVerdict check_on_pages(sqlite3* db, const fs::path& file) {
+    PagesVerdict verdict;
+    // SQLite reads the definitions first: a journal left by an unfinished write is rolled
+    // back before a page is read here.
+    const std::optional<std::vector<TreeOfFile>> trees = trees_of_file(db);
+    PageFile pages(file);
+    const bool checking = trees && pages.start_checking();
+    verdict.indexes_agree = indexes_agree_on_pages(db, pages);
+    if (!checking || !verdict.indexes_agree) return verdict;
+    std::vector<std::uint32_t> roots;
+    for (const TreeOfFile& tree : *trees) {
+        // Two trees of one root: SQLite's check names the second use of its pages.
+        if (std::find(roots.begin(), roots.end(), tree.root) != roots.end()) return verdict;
+        roots.push_back(tree.root);
+        std::uint64_t wanted = 0;
+        std::size_t most = 0;
+        for (const auto& [at, has_default] : tree.must_hold) {
+            if (at >= 64) return verdict;
+            wanted |= std::uint64_t{1} << at;
+            most = static_cast<std::size_t>(at) + 1;
+        }
+        // A tree the sums read was checked then; its rows are read again (unchecked) only
+        // for fields that must hold a value.
+        const bool read_before = pages.tree_checked(tree.root);
+        if (read_before && !wanted) continue;
+        bool filled = true;
+        pages.set_checking(!read_before);
+        const bool read = pages.each_entry(tree.root, tree.index, [&](std::int64_t, std::string_view record) {
+            if (!filled || !wanted) return;
+            std::size_t count = 0;
+            filled = each_field(record, most, wanted, count, [&](std::size_t, const StoredValue& v) {
+                if (v.type == SQLITE_NULL) filled = false;
+            }) && filled;
+            // A record that ends before a field reads the field's own value, or Null.
+            for (const auto& [at, has_default] : tree.must_hold)
+                if (static_cast<std::size_t>(at) >= count && !has_default) filled = false;
+        });
+        pages.set_checking(true);
+        if (!read || !filled) return verdict;
+    }
+    verdict.pages_whole = pages.every_page_used();
+    return verdict;
 }
 
 namespace {
@@ -566,18 +683,21 @@ FileFitness check_file(const fs::path& file, const ReferenceFileRule& rule) {
         // program left unfinished is rolled back before the file is read or copied.
         Connection connection(file);
         sqlite3* db = connection.get();
-        // The structure of every page, then whether the indexes hold the rows (SQLite's
-        // integrity check judges the indexes the sums cannot read).
+        // The structure of every page and whether the indexes hold the rows, read on the
+        // pages; what that finds at fault or does not read, SQLite judges: its quick check
+        // the pages, the same sums read by SQLite the indexes (its integrity check those
+        // the sums cannot read).
         const auto sqlite_finds_whole = [db](const char* check) {
             Statement s(db, check);
             return s.step() && s.column_text(0) == "ok";
         };
+        const PagesVerdict on_pages = check_on_pages(db, file);
         const auto indexes_agree = [&]() -> bool {
-            if (indexes_agree_on_pages(db, file)) return true;
+            if (on_pages.indexes_agree) return true;
             const std::optional<bool> agree = indexes_hold_their_rows(db);
             return agree ? *agree : sqlite_finds_whole("PRAGMA integrity_check(1)");
         };
-        if (!sqlite_finds_whole("PRAGMA quick_check(1)") || !indexes_agree())
+        if ((!on_pages.pages_whole && !sqlite_finds_whole("PRAGMA quick_check(1)")) || !indexes_agree())
             return {FileUpgrade::Action::Damaged, "SQLite's check of its contents fails"};
         if (rule.tables.empty()) return {};
         // The file's main table first: a file without it is of another kind, whatever its layout.

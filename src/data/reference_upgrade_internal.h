@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -164,7 +165,7 @@ inline std::uint64_t hash_word(std::uint64_t hash, std::uint64_t word) {
     hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
     return hash ^ (hash >> 29);
 }
-inline std::uint64_t hash_bytes(std::uint64_t hash, std::string_view bytes) {
+[[gnu::always_inline]] inline std::uint64_t hash_bytes(std::uint64_t hash, std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     std::size_t i = 0;
@@ -173,15 +174,35 @@ inline std::uint64_t hash_bytes(std::uint64_t hash, std::string_view bytes) {
         std::memcpy(&word, p + i, 8);
         hash = hash_word(hash, word);
     }
-    std::uint64_t tail = static_cast<std::uint64_t>(size) << 56;
-    for (int k = 0; i < size; ++i, ++k) tail |= std::uint64_t{p[i]} << (8 * k);
-    return hash_word(hash, tail);
+    // The last bytes (fewer than 8) as a little-endian word, read by loads that stay within
+    // the bytes: the last 8 where there are as many, else two of 4 bytes, else three bytes.
+    std::uint64_t tail = 0;
+    if (const std::size_t rest = size - i; rest != 0) {
+        if (size >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + size - 8, 8);
+            tail = word >> (8 * (8 - rest));
+        } else if (rest >= 4) {
+            std::uint32_t low, high;
+            std::memcpy(&low, p, 4);
+            std::memcpy(&high, p + rest - 4, 4);
+            tail = std::uint64_t{low} | std::uint64_t{high} << (8 * (rest - 4));
+        } else {
+            tail = std::uint64_t{p[0]} | std::uint64_t{p[rest / 2]} << (8 * (rest / 2)) |
+                   std::uint64_t{p[rest - 1]} << (8 * (rest - 1));
+        }
+    }
+    return hash_word(hash, tail | static_cast<std::uint64_t>(size) << 56);
 }
 // A value SQLite hands to a function, as a StoredValue (its bytes SQLite's while the call lasts).
 StoredValue stored_value(sqlite3_value* value);
 // SQLite's variable-length integer at `p`, no further than `end`; its length in `size`
 // (0 when it runs past `end`).
-inline std::uint64_t read_varint(const unsigned char* p, const unsigned char* end, int& size) {
+[[gnu::always_inline]] inline std::uint64_t read_varint(const unsigned char* p, const unsigned char* end, int& size) {
+    if (p < end && *p < 0x80) {
+        size = 1;
+        return *p;
+    }
     std::uint64_t value = 0;
     for (int i = 0; i < 9; ++i) {
         if (p + i >= end) {
@@ -270,6 +291,17 @@ inline bool each_field(std::string_view record, std::size_t most, std::uint64_t 
 bool decode_record(std::string_view record, std::vector<StoredValue>& values, std::size_t most = SIZE_MAX,
                    std::uint64_t wanted = ~std::uint64_t{0});
 
+// Numbers of a page as the file format writes them (most significant byte first).
+namespace page_bytes {
+inline std::uint32_t be16(const unsigned char* p) { return std::uint32_t{p[0]} << 8 | p[1]; }
+inline std::uint32_t be32(const unsigned char* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+}  // namespace page_bytes
+
+// The deepest tree the page reader reads (SQLite's own trees stay far shallower).
+inline constexpr int kDeepestPageTree = 40;
+
 // Reads the entries of a b-tree of a database file (not in write-ahead mode, in UTF-8)
 // from its pages. Only for a file no one writes while it is read: SQLite's own connection
 // to it may be open, between its transactions.
@@ -291,15 +323,63 @@ public:
     // does not place before or after the entries sought, and perhaps some others); false
     // where the pages are not as the file format has them (the entries visited by then are
     // not all).
-    bool each_entry(std::uint32_t root, bool index, const EntryVisitor& visit, const EntryOrder* order = nullptr);
+    // `visit(row_id, record)` is any callable of that form (called directly, not through
+    // a std::function: the passes call it for every entry of a file).
+    template <typename Visit>
+    bool each_entry(std::uint32_t root, bool index, Visit&& visit, const EntryOrder* order = nullptr) {
+        if (!ok_) return false;
+        begin_walk(index, order);
+        return end_walk(root, walk(root, 0, index, visit));
+    }
 
     // The root page of the table or index of a name (as SQLite matches names, ignoring
     // case); none when the file's table of definitions names none or cannot be read.
     std::optional<std::uint32_t> root_of(std::string_view name);
 
+    // The check of every page, as SQLite's quick check reads them. From `start_checking`
+    // on, each tree `each_entry` walks is checked as it is read: each page it uses (its
+    // tree pages and overflow pages) used by nothing else, its cells on their page without
+    // overlap, its free blocks in order and its fragment count as its header says, a
+    // table's row ids in order, every leaf at one depth, each overflow chain of its length.
+    // A fault ends the walk with `false`. `every_page_used` then reads the list of free
+    // pages and says whether every page of the file is used once, by a tree checked or the
+    // list. False from `start_checking` for a file the check does not read (one of
+    // pointer-map pages, or reaching the page of the lock byte).
+    bool start_checking();
+    // Whether a tree was walked and checked since `start_checking`.
+    bool tree_checked(std::uint32_t root) const;
+    // Walks that read without checking (a tree read again), while `false`.
+    void set_checking(bool on) { checking_ = on && check_pages_ > 0; }
+    bool every_page_used();
+
 private:
     bool read_page(std::uint32_t number, unsigned char* into);
-    bool walk(std::uint32_t number, int depth, bool index, const EntryVisitor& visit);
+    void begin_walk(bool index, const EntryOrder* order);
+    bool end_walk(std::uint32_t root, bool read);
+    template <typename Visit>
+    bool walk(std::uint32_t number, int depth, bool index, Visit& visit);
+    bool note_page(std::uint32_t number);
+    // How much of an entry's payload of `payload` bytes lies on its page, the rest on a
+    // chain of overflow pages.
+    std::uint64_t local_part(std::uint64_t payload, bool index) const {
+        const std::uint64_t most = index ? (usable_ - 12) * 64 / 255 - 23 : usable_ - 35;
+        if (payload <= most) return payload;
+        const std::uint64_t least = (usable_ - 12) * 32 / 255 - 23;
+        const std::uint64_t k = least + (payload - least) % (usable_ - 4);
+        return k <= most ? k : least;
+    }
+    bool head_sound(const unsigned char* page, std::uint32_t start, bool leaf, std::uint32_t& top) const;
+    bool interior_cells(const unsigned char* page, std::uint32_t start, bool index);
+    bool cells_tile(const unsigned char* page, std::uint32_t start, std::uint32_t top);
+    // A table's keys read in the tree's order: each row's larger than any before it, each
+    // interior cell's no smaller than the rows before it and smaller than those after it.
+    bool key_in_order(std::int64_t key, bool interior) {
+        if (have_key_ && (key < last_key_ || (key == last_key_ && !(interior && !key_was_interior_)))) return false;
+        have_key_ = true;
+        key_was_interior_ = interior;
+        last_key_ = key;
+        return true;
+    }
 
     int fd_ = -1;
     bool ok_ = false;
@@ -309,13 +389,135 @@ private:
     std::vector<std::vector<unsigned char>> levels_;  // a page buffer for each depth of the tree
     std::vector<unsigned char> overflow_page_;
     std::string payload_;
+    // The check (start_checking): the pages the header counts, those used so far (a bit
+    // each), the trees walked, the cells and free blocks of the page being checked (and
+    // for each byte of it, the length of the extent starting there), the depth of the
+    // tree's leaves and the last key of a table read (an interior cell's or a row's).
+    bool checking_ = false;
+    std::uint32_t check_pages_ = 0, free_first_ = 0, free_count_ = 0;
+    std::vector<std::uint64_t> used_;
+    std::vector<std::uint32_t> cell_at_, cell_size_, free_at_, extent_at_;
+    std::vector<std::uint32_t> trees_checked_;
+    int leaf_depth_ = -1;
+    bool have_key_ = false, key_was_interior_ = false;
+    std::int64_t last_key_ = 0;
 };
+
+// The entries of the tree under page `number` (at `depth` below the root), in order.
+template <typename Visit>
+bool PageFile::walk(std::uint32_t number, int depth, bool index, Visit& visit) {
+    using page_bytes::be16;
+    using page_bytes::be32;
+    if (depth > kDeepestPageTree) return false;
+    unsigned char* page = levels_[static_cast<std::size_t>(depth)].data();
+    if (!read_page(number, page)) return false;
+    const std::uint32_t start = number == 1 ? 100 : 0;
+    const unsigned char kind = page[start];
+    const bool leaf = kind == (index ? 0x0a : 0x0d);
+    if (!leaf && kind != (index ? 0x02 : 0x05)) return false;
+    const std::uint32_t cells = be16(page + start + 3);
+    const std::uint32_t pointers = start + (leaf ? 8 : 12);
+    if (pointers + 2 * cells > usable_) return false;
+    // The check reads an interior page's cells before its children are read; a leaf's as
+    // its entries are read.
+    std::uint32_t top = 0;
+    if (checking_) {
+        if (!note_page(number) || !head_sound(page, start, leaf, top)) return false;
+        if (!leaf && (!interior_cells(page, start, index) || !cells_tile(page, start, top))) return false;
+        if (leaf && leaf_depth_ >= 0 && leaf_depth_ != depth) return false;
+        if (leaf) leaf_depth_ = depth;
+    }
+    const unsigned char* end = page + usable_;
+    // Where the previous key of this page lies against the entries sought (0: among them,
+    // or not known).
+    int previous = 0;
+    for (std::uint32_t i = 0; i < cells; ++i) {
+        const std::uint32_t cell_start = be16(page + pointers + 2 * i);
+        std::uint32_t at = cell_start;
+        if (at < pointers + 2 * cells || at >= usable_) return false;
+        std::uint32_t child = 0;
+        if (!leaf) {
+            if (at + 4 > usable_) return false;
+            child = be32(page + at);
+            at += 4;
+            if (!index) {
+                // An interior cell of a table holds only a key. The child's pages are read
+                // into the next level's buffer: this one stays.
+                if (!walk(child, depth + 1, index, visit)) return false;
+                if (checking_) {
+                    int n = 0;
+                    const auto key = static_cast<std::int64_t>(read_varint(page + at, end, n));
+                    if (!n || !key_in_order(key, true)) return false;
+                }
+                continue;
+            }
+        }
+        int n = 0;
+        const std::uint64_t payload = read_varint(page + at, end, n);
+        // A damaged length larger than the whole file would have the chain of overflow
+        // pages gathered into memory until the page count stops it.
+        if (!n || payload > static_cast<std::uint64_t>(pages_) * usable_) return false;
+        at += static_cast<std::uint32_t>(n);
+        std::int64_t row_id = 0;
+        if (!index) {
+            row_id = static_cast<std::int64_t>(read_varint(page + at, end, n));
+            if (!n || (checking_ && !key_in_order(row_id, false))) return false;
+            at += static_cast<std::uint32_t>(n);
+        }
+        // How much of the payload lies on the page, the rest on a chain of overflow pages.
+        const std::uint64_t local = local_part(payload, index);
+        if (at + local > usable_) return false;
+        if (checking_ && leaf) {
+            const std::uint64_t size = std::max<std::uint64_t>(4, at - cell_start + local + (local < payload ? 4 : 0));
+            if (cell_start + size > usable_) return false;
+            cell_at_[i] = cell_start;
+            cell_size_[i] = static_cast<std::uint32_t>(size);
+        }
+        std::string_view record(reinterpret_cast<const char*>(page + at), static_cast<std::size_t>(local));
+        // Where this entry lies against those sought: a child holds the keys between the
+        // key before it and its own.
+        // (Read of the keys of interior pages only: a leaf's entries are all visited.)
+        const int here = order_ && !leaf ? (*order_)(record) : 0;
+        if (!leaf && here != -1 && previous != 1 && !walk(child, depth + 1, index, visit)) return false;
+        if (here == 1) return true;  // all that follows lies after the entries sought
+        previous = here;
+        if (here == -1) continue;
+        if (local < payload) {
+            if (at + local + 4 > usable_) return false;
+            payload_.assign(record);
+            std::uint32_t next = be32(page + at + local);
+            while (payload_.size() < payload) {
+                if ((checking_ && !note_page(next)) || !read_page(next, overflow_page_.data())) return false;
+                next = be32(overflow_page_.data());
+                const std::size_t take = std::min<std::size_t>(usable_ - 4, payload - payload_.size());
+                payload_.append(reinterpret_cast<const char*>(overflow_page_.data()) + 4, take);
+            }
+            // The chain ends with the payload.
+            if (checking_ && next != 0) return false;
+            record = payload_;
+        }
+        visit(row_id, record);
+    }
+    if (leaf) return !checking_ || cells_tile(page, start, top);
+    return walk(be32(page + start + 8), depth + 1, index, visit);
+}
 
 // Whether each index of each table of a file holds exactly its table's rows, by a sum of a
 // hash of each entry read from the table's rows and from the index (reference_file_fitness.cpp):
 // read from the file's pages, true only when every index agrees (false also where the
 // reader does not read them); read by SQLite, none where an index cannot be compared so.
-bool indexes_agree_on_pages(sqlite3* db, const std::filesystem::path& file);
+bool indexes_agree_on_pages(sqlite3* db, PageFile& pages);
+// The check of a file on its pages (reference_file_fitness.cpp): whether each index holds
+// exactly its table's rows, read as above, and whether the file's pages are whole as
+// SQLite's quick check judges them (every page as `PageFile`'s check has it, and no Null
+// in a field that must hold one). False where a fault is found or the reader does not read
+// what it would have to (another encoding, a table with conditions of its own, fields made
+// by expressions): SQLite's checks then judge.
+struct PagesVerdict {
+    bool indexes_agree = false;
+    bool pages_whole = false;
+};
+PagesVerdict check_on_pages(sqlite3* db, const std::filesystem::path& file);
 std::optional<bool> indexes_hold_their_rows(sqlite3* db);
 
 // A table's fields as its rows store them: the one that is the row id's other name (stored

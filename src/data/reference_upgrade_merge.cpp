@@ -916,16 +916,35 @@ constexpr std::array<unsigned char, 256> kLowerBytes = [] {
     return bytes;
 }();
 
+// The decimal digits of the numbers below 1000, last digit first, with their count.
+struct SmallNumberDigits {
+    char last_first[3];
+    int count;
+};
+constexpr std::array<SmallNumberDigits, 1000> kSmallNumberDigits = [] {
+    std::array<SmallNumberDigits, 1000> all{};
+    for (int number = 0; number < 1000; ++number) {
+        SmallNumberDigits& d = all[static_cast<std::size_t>(number)];
+        for (int rest = number; rest || d.count == 0; rest /= 10) d.last_first[d.count++] = static_cast<char>('0' + rest % 10);
+    }
+    return all;
+}();
+
 std::int64_t key_hash_of(const StoredValue* values, int count) {
     std::uint64_t hash = 14695981039346656037ull;
     constexpr std::uint64_t kPrime = 1099511628211ull;
     // A part as row_key writes it: its length with the kind's letter, a colon, the
     // letter, then its bytes.
     const auto feed_head = [&](char kind, std::size_t size) {
-        char digits[24];
-        int n = 0;
-        for (std::size_t length = size + 1; length || n == 0; length /= 10) digits[n++] = static_cast<char>('0' + length % 10);
-        while (n) hash = (hash ^ static_cast<unsigned char>(digits[--n])) * kPrime;
+        if (size + 1 < kSmallNumberDigits.size()) {
+            const SmallNumberDigits& d = kSmallNumberDigits[size + 1];
+            for (int n = d.count; n;) hash = (hash ^ static_cast<unsigned char>(d.last_first[--n])) * kPrime;
+        } else {
+            char digits[24];
+            int n = 0;
+            for (std::size_t length = size + 1; length; length /= 10) digits[n++] = static_cast<char>('0' + length % 10);
+            while (n) hash = (hash ^ static_cast<unsigned char>(digits[--n])) * kPrime;
+        }
         hash = (hash ^ ':') * kPrime;
         hash = (hash ^ static_cast<unsigned char>(kind)) * kPrime;
     };

@@ -1,5 +1,6 @@
 #include "data/reference_upgrade_internal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -12,18 +13,15 @@
 // a thousand instructions on each entry, this reader a tenth of that. It reads only what
 // it knows whole: another text encoding, a file in write-ahead mode, a page of another
 // kind, a pointer out of the file or a loop end the read with `false`, and the caller asks
-// SQLite instead.
+// SQLite instead. It also checks the pages as it reads them, as SQLite's quick check
+// would (start_checking), for the fitness check.
 
 namespace velmorak::upgrade {
 
 namespace {
 
-std::uint32_t be16(const unsigned char* p) { return std::uint32_t{p[0]} << 8 | p[1]; }
-std::uint32_t be32(const unsigned char* p) {
-    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-
-constexpr int kDeepestTree = 40;
+using page_bytes::be16;
+using page_bytes::be32;
 
 }  // namespace
 
@@ -43,7 +41,7 @@ PageFile::PageFile(const std::filesystem::path& file) {
     const off_t size = ::lseek(fd_, 0, SEEK_END);
     if (size <= 0) return;
     pages_ = static_cast<std::uint32_t>(static_cast<std::uint64_t>(size) / page_size_);
-    levels_.resize(kDeepestTree + 1, std::vector<unsigned char>(page_size_));
+    levels_.resize(kDeepestPageTree + 1, std::vector<unsigned char>(page_size_));
     overflow_page_.resize(page_size_);
     ok_ = true;
 }
@@ -65,91 +63,158 @@ bool PageFile::read_page(std::uint32_t number, unsigned char* into) {
     return true;
 }
 
-bool PageFile::each_entry(std::uint32_t root, bool index, const EntryVisitor& visit, const EntryOrder* order) {
-    if (!ok_) return false;
+void PageFile::begin_walk(bool index, const EntryOrder* order) {
     pages_read_ = 0;
-    order_ = index ? order : nullptr;
-    const bool read = walk(root, 0, index, visit);
+    // A checked walk reads every entry.
+    order_ = index && !checking_ ? order : nullptr;
+    leaf_depth_ = -1;
+    have_key_ = false;
+}
+
+bool PageFile::end_walk(std::uint32_t root, bool read) {
     order_ = nullptr;
+    if (read && checking_) trees_checked_.push_back(root);
     return read;
 }
 
-bool PageFile::walk(std::uint32_t number, int depth, bool index, const EntryVisitor& visit) {
-    if (depth > kDeepestTree) return false;
-    unsigned char* page = levels_[static_cast<std::size_t>(depth)].data();
-    if (!read_page(number, page)) return false;
-    const std::uint32_t start = number == 1 ? 100 : 0;
-    const unsigned char kind = page[start];
-    const bool leaf = kind == (index ? 0x0a : 0x0d);
-    if (!leaf && kind != (index ? 0x02 : 0x05)) return false;
+bool PageFile::start_checking() {
+    checking_ = false;
+    check_pages_ = 0;
+    unsigned char header[100];
+    if (!ok_ || ::pread(fd_, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) return false;
+    // A file of pointer-map pages (auto-vacuum) keeps pages the check would not account for.
+    if (be32(header + 52) != 0) return false;
+    // The pages SQLite reads: as many as the header counts where it was written with the
+    // change counter, else as many as the file holds.
+    std::uint32_t count = be32(header + 28);
+    if (count == 0 || be32(header + 24) != be32(header + 92)) count = pages_;
+    if (count == 0 || count > pages_) return false;
+    // The page holding the lock byte at 1 GiB is used by nothing: such a file is left to SQLite.
+    if (static_cast<std::uint64_t>(count) * page_size_ > 0x40000000ull) return false;
+    check_pages_ = count;
+    free_first_ = be32(header + 32);
+    free_count_ = be32(header + 36);
+    used_.assign(count / 64 + 1, 0);
+    extent_at_.assign(page_size_ + 1, 0);
+    cell_at_.assign((page_size_ - 8) / 6 + 1, 0);
+    cell_size_.assign(cell_at_.size(), 0);
+    trees_checked_.clear();
+    checking_ = true;
+    return true;
+}
+
+bool PageFile::tree_checked(std::uint32_t root) const {
+    return std::find(trees_checked_.begin(), trees_checked_.end(), root) != trees_checked_.end();
+}
+
+bool PageFile::note_page(std::uint32_t number) {
+    if (number == 0 || number > check_pages_) return false;
+    std::uint64_t& word = used_[number / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (number % 64);
+    if (word & bit) return false;  // a second use
+    word |= bit;
+    return true;
+}
+
+// A tree page's header as SQLite's check reads it: no more cells than a page holds, the
+// cell area after the cell pointers and within the page. Its start in `top`.
+bool PageFile::head_sound(const unsigned char* page, std::uint32_t start, bool leaf, std::uint32_t& top) const {
     const std::uint32_t cells = be16(page + start + 3);
-    const std::uint32_t pointers = start + (leaf ? 8 : 12);
-    if (pointers + 2 * cells > usable_) return false;
+    if (cells > (page_size_ - 8) / 6) return false;
+    top = be16(page + start + 5);
+    if (top == 0) top = 65536;
+    return top >= start + (leaf ? 8 : 12) + 2 * cells && top <= usable_;
+}
+
+// The place and length of each cell of an interior page, in cell_at_ and cell_size_.
+bool PageFile::interior_cells(const unsigned char* page, std::uint32_t start, bool index) {
+    const std::uint32_t cells = be16(page + start + 3);
     const unsigned char* end = page + usable_;
-    // Where the previous key of this page lies against the entries sought (0: among them,
-    // or not known).
-    int previous = 0;
     for (std::uint32_t i = 0; i < cells; ++i) {
-        std::uint32_t at = be16(page + pointers + 2 * i);
-        if (at < pointers + 2 * cells || at >= usable_) return false;
-        std::uint32_t child = 0;
-        if (!leaf) {
-            if (at + 4 > usable_) return false;
-            child = be32(page + at);
-            at += 4;
-            if (!index) {
-                // An interior cell of a table holds only a key. The child's pages are read
-                // into the next level's buffer: this one stays.
-                if (!walk(child, depth + 1, index, visit)) return false;
-                continue;
-            }
-        }
+        const std::uint32_t at = be16(page + start + 12 + 2 * i);
+        if (at > usable_ - 4) return false;
+        // A child's page, then a table's key or an index's entry.
         int n = 0;
-        const std::uint64_t payload = read_varint(page + at, end, n);
-        // A damaged length larger than the whole file would have the chain of overflow
-        // pages gathered into memory until the page count stops it.
-        if (!n || payload > static_cast<std::uint64_t>(pages_) * usable_) return false;
-        at += static_cast<std::uint32_t>(n);
-        std::int64_t row_id = 0;
-        if (!index) {
-            row_id = static_cast<std::int64_t>(read_varint(page + at, end, n));
-            if (!n) return false;
-            at += static_cast<std::uint32_t>(n);
+        const std::uint64_t payload = read_varint(page + at + 4, end, n);
+        if (!n) return false;
+        std::uint64_t size = 4 + static_cast<std::uint64_t>(n);
+        if (index) {
+            const std::uint64_t local = local_part(payload, true);
+            size += local + (local < payload ? 4 : 0);
         }
-        // How much of the payload lies on the page, the rest on a chain of overflow pages.
-        const std::uint64_t most = index ? (usable_ - 12) * 64 / 255 - 23 : usable_ - 35;
-        std::uint64_t local = payload;
-        if (payload > most) {
-            const std::uint64_t least = (usable_ - 12) * 32 / 255 - 23;
-            const std::uint64_t k = least + (payload - least) % (usable_ - 4);
-            local = k <= most ? k : least;
-        }
-        if (at + local > usable_) return false;
-        std::string_view record(reinterpret_cast<const char*>(page + at), static_cast<std::size_t>(local));
-        // Where this entry lies against those sought: a child holds the keys between the
-        // key before it and its own.
-        // (Read of the keys of interior pages only: a leaf's entries are all visited.)
-        const int here = order_ && !leaf ? (*order_)(record) : 0;
-        if (!leaf && here != -1 && previous != 1 && !walk(child, depth + 1, index, visit)) return false;
-        if (here == 1) return true;  // all that follows lies after the entries sought
-        previous = here;
-        if (here == -1) continue;
-        if (local < payload) {
-            if (at + local + 4 > usable_) return false;
-            payload_.assign(record);
-            std::uint32_t next = be32(page + at + local);
-            while (payload_.size() < payload) {
-                if (!read_page(next, overflow_page_.data())) return false;
-                next = be32(overflow_page_.data());
-                const std::size_t take = std::min<std::size_t>(usable_ - 4, payload - payload_.size());
-                payload_.append(reinterpret_cast<const char*>(overflow_page_.data()) + 4, take);
-            }
-            record = payload_;
-        }
-        visit(row_id, record);
+        if (at + size > usable_) return false;
+        cell_at_[i] = at;
+        cell_size_[i] = static_cast<std::uint32_t>(size);
     }
-    if (leaf) return true;
-    return walk(be32(page + start + 8), depth + 1, index, visit);
+    return true;
+}
+
+// Whether the cells (cell_at_, cell_size_) and the free blocks of a page cover its cell
+// area from `top` without overlap, the bytes between them as many as the header's
+// fragment count: each extent's start is marked with its length, and the area is read
+// from `top` extent by extent; a start marked twice, or one inside another extent (never
+// reached), is a byte used twice.
+bool PageFile::cells_tile(const unsigned char* page, std::uint32_t start, std::uint32_t top) {
+    const std::uint32_t cells = be16(page + start + 3);
+    // The free blocks: in the cell area, in order of their place, at least 4 bytes apart.
+    free_at_.clear();
+    for (std::uint32_t at = be16(page + start + 1); at != 0;) {
+        if (at < top || at > usable_ - 4) return false;
+        const std::uint32_t next = be16(page + at), size = be16(page + at + 2);
+        if (size < 4 || at + size > usable_ || (next != 0 && next <= at + size + 3) || free_at_.size() >= cells + 1)
+            return false;
+        free_at_.push_back(at);
+        at = next;
+    }
+    bool sound = true;
+    std::uint32_t marked = 0, free_marked = 0;
+    for (; sound && marked < cells; ++marked) {
+        std::uint32_t& mark = extent_at_[cell_at_[marked]];
+        sound = mark == 0;
+        mark = cell_size_[marked];
+    }
+    for (; sound && free_marked < free_at_.size(); ++free_marked) {
+        std::uint32_t& mark = extent_at_[free_at_[free_marked]];
+        sound = mark == 0;
+        mark = be16(page + free_at_[free_marked] + 2);
+    }
+    if (sound) {
+        std::uint32_t at = top, reached = 0, gaps = 0;
+        while (at < usable_ && gaps <= 255) {
+            if (const std::uint32_t size = extent_at_[at]) {
+                at += size;
+                ++reached;
+            } else {
+                ++at;
+                ++gaps;
+            }
+        }
+        sound = at == usable_ && reached == cells + free_at_.size() && gaps == page[start + 7];
+    }
+    // The marks are cleared for the next page (a start marked twice was marked by the first).
+    for (std::uint32_t i = 0; i < marked; ++i) extent_at_[cell_at_[i]] = 0;
+    for (std::uint32_t i = 0; i < free_marked; ++i) extent_at_[free_at_[i]] = 0;
+    return sound;
+}
+
+bool PageFile::every_page_used() {
+    if (!checking_) return false;
+    // The list of free pages: trunk pages, each naming the next and its leaf pages.
+    std::uint64_t counted = 0;
+    for (std::uint32_t trunk = free_first_; trunk != 0;) {
+        unsigned char* page = overflow_page_.data();
+        if (!note_page(trunk) || !read_page(trunk, page)) return false;
+        const std::uint32_t leaves = be32(page + 4);
+        if (leaves > usable_ / 4 - 2) return false;
+        for (std::uint32_t i = 0; i < leaves; ++i)
+            if (!note_page(be32(page + 8 + 4 * i))) return false;
+        counted += 1 + leaves;
+        trunk = be32(page);
+    }
+    if (counted != free_count_) return false;
+    for (std::uint32_t number = 1; number <= check_pages_; ++number)
+        if (!(used_[number / 64] >> (number % 64) & 1)) return false;
+    return true;
 }
 
 std::optional<std::uint32_t> PageFile::root_of(std::string_view name) {

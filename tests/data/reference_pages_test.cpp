@@ -190,7 +190,7 @@ std::int64_t key_hash_as_stored(const std::vector<StoredValue>& values) {
 
 TEST(KeyHash, IsTheHashOfTheKeyAsStoredWithItsLettersLowerCasedAsBefore) {
     const StoredValue null_value{};
-    const std::string long_name(300, 'Q');
+    const std::string long_name(300, 'Q'), longer_name(1200, 'r');
     const auto text = [](std::string_view t) { return StoredValue{SQLITE_TEXT, 0, 0, t}; };
     const std::vector<std::vector<StoredValue>> keys = {
         {text("Paris"), text("Île-de-France"), text("France")},
@@ -200,6 +200,7 @@ TEST(KeyHash, IsTheHashOfTheKeyAsStoredWithItsLettersLowerCasedAsBefore) {
         {text("Thành phố Hồ Chí Minh"), text("HÀ NỘI"), text("Việt Nam")},
         {text("aBcDeFgHiJkLmNoPqRsTuVwXyZ@[`{"), text(""), null_value},
         {text(long_name), StoredValue{SQLITE_BLOB, 0, 0, std::string_view("\x00Ab\xff", 4)}},
+        {text(longer_name), text("Ab")},
         {StoredValue{SQLITE_INTEGER, 42, 0, {}}, StoredValue{SQLITE_FLOAT, 0, -0.125, {}}, StoredValue{SQLITE_INTEGER, -7, 0, {}}},
         {},
     };
@@ -215,6 +216,30 @@ TEST(KeyHash, IsTheHashOfTheKeyAsStoredWithItsLettersLowerCasedAsBefore) {
     EXPECT_EQ(hash_of("PARIS"), hash_of("paris"));
     EXPECT_NE(hash_of("ÎLE"), hash_of("île"));
     EXPECT_NE(hash_of("МОСКВА"), hash_of("москва"));
+}
+
+// The hash of a run of bytes reads its last bytes (fewer than 8) by wider loads within
+// the run: it is the hash of those bytes taken one by one, at every length and alignment.
+TEST(ByteHash, IsTheHashOfTheBytesTakenOneByOneAtEveryLength) {
+    const auto one_by_one = [](std::uint64_t hash, std::string_view bytes) {
+        std::size_t i = 0;
+        for (; i + 8 <= bytes.size(); i += 8) {
+            std::uint64_t word = 0;
+            for (int k = 0; k < 8; ++k) word |= std::uint64_t{static_cast<unsigned char>(bytes[i + k])} << (8 * k);
+            hash = hash_word(hash, word);
+        }
+        std::uint64_t tail = static_cast<std::uint64_t>(bytes.size()) << 56;
+        for (int k = 0; i < bytes.size(); ++i, ++k) tail |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * k);
+        return hash_word(hash, tail);
+    };
+    std::string run;
+    for (int i = 0; i < 64; ++i) run += static_cast<char>(i * 37 + 200);
+    for (std::size_t start = 0; start < 8; ++start)
+        for (std::size_t size = 0; start + size <= run.size(); ++size) {
+            const std::string_view bytes(run.data() + start, size);
+            ASSERT_EQ(hash_bytes(7, bytes), one_by_one(7, bytes)) << "start " << start << ", size " << size;
+        }
+    EXPECT_NE(hash_bytes(0, std::string_view("ab", 2)), hash_bytes(0, std::string_view("ab\0", 3)));
 }
 
 // The sums of the index entries read from the pages agree with SQLite's reading of the
@@ -239,7 +264,9 @@ TEST_F(PageReading, SumsEachIndexFromItsRowsAndItsEntriesAsSQLiteReadsThem) {
         {
             Connection connection(damaged);
             sqlite3* db = connection.get();
-            EXPECT_TRUE(indexes_agree_on_pages(db, damaged));
+            const PagesVerdict sound = check_on_pages(db, damaged);
+            EXPECT_TRUE(sound.indexes_agree);
+            EXPECT_TRUE(sound.pages_whole);
             EXPECT_EQ(indexes_hold_their_rows(db), std::optional<bool>(true));
             Statement row(db, "SELECT quote(tbl_name) || ', ' || rootpage || ', ' || quote(sql)" + where);
             ASSERT_TRUE(row.step());
@@ -257,7 +284,7 @@ TEST_F(PageReading, SumsEachIndexFromItsRowsAndItsEntriesAsSQLiteReadsThem) {
         }
         Connection connection(damaged);
         sqlite3* db = connection.get();
-        EXPECT_FALSE(indexes_agree_on_pages(db, damaged));
+        EXPECT_FALSE(check_on_pages(db, damaged).indexes_agree);
         EXPECT_EQ(indexes_hold_their_rows(db), std::optional<bool>(false));
     }
 }
