@@ -21,9 +21,19 @@ std::string quick_check(const std::string& path) {
     return s.step() ? s.column_text(0) : std::string();
 }
 
-PagesVerdict verdict_of(const std::string& path) {
-    Connection connection(path);
-    return check_on_pages(connection.get(), path);
+// What SQLite's quick check and the check on the pages find of the file at `path` (its
+// indexes always agreeing with their rows here), and that the upgrade's fitness check
+// takes a file SQLite finds whole for sound, and any other for damaged.
+void expect_checks(const std::string& path, bool sqlite_finds_whole, bool pages_whole) {
+    EXPECT_EQ(quick_check(path) == "ok", sqlite_finds_whole);
+    {
+        Connection connection(path);
+        const PagesVerdict verdict = check_on_pages(connection.get(), path);
+        EXPECT_TRUE(verdict.indexes_agree);
+        EXPECT_EQ(verdict.pages_whole, pages_whole);
+    }
+    const FileFitness fitness = check_file(path, ReferenceFileRule{});
+    EXPECT_EQ(fitness.action, sqlite_finds_whole ? FileUpgrade::Action::Current : FileUpgrade::Action::Damaged) << fitness.why;
 }
 
 // A file as a user's comes to be: a table with an index (read by the index sums), a table
@@ -109,20 +119,8 @@ TEST(PageCheck, FindsASoundFileWholeAtEveryPageSize) {
         testing::TempFolder folder;
         const std::string path = folder.file("sound.db");
         make_file(path, page_size);
-        ASSERT_EQ(quick_check(path), "ok");
-        const PagesVerdict verdict = verdict_of(path);
-        EXPECT_TRUE(verdict.indexes_agree);
-        EXPECT_TRUE(verdict.pages_whole);
+        expect_checks(path, true, true);
     }
-}
-
-TEST(PageCheck, LeavesAFileOfPointerMapPagesToSQLite) {
-    testing::TempFolder folder;
-    const std::string path = folder.file("auto-vacuum.db");
-    make_file(path, 1024, true);
-    ASSERT_EQ(quick_check(path), "ok");
-    EXPECT_FALSE(verdict_of(path).pages_whole);
-    EXPECT_TRUE(verdict_of(path).indexes_agree);
 }
 
 // Each damage, made in a tree the index sums do not read (or in what no tree holds), is
@@ -230,25 +228,31 @@ TEST(PageCheck, FindsEachDamageSQLitesQuickCheckFinds) {
         const std::string path = folder.file("damaged.db");
         std::filesystem::copy_file(sound, path, std::filesystem::copy_options::overwrite_existing);
         damage.make(path);
-        EXPECT_NE(quick_check(path), "ok");
-        const PagesVerdict verdict = verdict_of(path);
-        EXPECT_TRUE(verdict.indexes_agree);
-        EXPECT_FALSE(verdict.pages_whole);
+        expect_checks(path, false, false);
     }
 }
 
-// A condition on a table (CHECK) is SQLite's to judge: such a file is left to its check.
-TEST(PageCheck, LeavesATableWithConditionsToSQLite) {
-    testing::TempFolder folder;
-    const std::string path = folder.file("checked.db");
-    make_file(path, 1024);
-    {
-        Connection connection(path);
-        exec(connection.get(), "CREATE TABLE rated (stars INTEGER CHECK (stars BETWEEN 1 AND 5))");
-        exec(connection.get(), "INSERT INTO rated VALUES (3)");
+// A file of pointer-map pages (auto-vacuum) and a table with conditions (CHECK) are SQLite's
+// to judge: such a sound file is left to its check, its indexes still summed.
+TEST(PageCheck, LeavesWhatItDoesNotReadToSQLite) {
+    struct Kind {
+        const char* what;
+        bool auto_vacuum;
+        const char* more;
+    };
+    for (const Kind& kind : {Kind{"pointer-map pages", true, ""},
+                             Kind{"a table with conditions", false,
+                                  "CREATE TABLE rated (stars INTEGER CHECK (stars BETWEEN 1 AND 5)); INSERT INTO rated VALUES (3)"}}) {
+        SCOPED_TRACE(kind.what);
+        testing::TempFolder folder;
+        const std::string path = folder.file("left.db");
+        make_file(path, 1024, kind.auto_vacuum);
+        if (*kind.more) {
+            Connection connection(path);
+            exec(connection.get(), kind.more);
+        }
+        expect_checks(path, true, false);
     }
-    EXPECT_FALSE(verdict_of(path).pages_whole);
-    EXPECT_EQ(quick_check(path), "ok");
 }
 
 }  // namespace
