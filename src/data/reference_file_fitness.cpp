@@ -527,7 +527,7 @@ std::optional<std::vector<TreeOfFile>> trees_of_file(sqlite3* db) {
             // The fields in their places in a record: in the table's order, or, without
             // row ids, the key's fields first in the key's order.
             struct Field {
-                int order;
+                std::pair<bool, int> order;  // (not of the key, place in the key or the table)
                 bool must_hold, has_default;
             };
             std::vector<Field> fields;
@@ -541,7 +541,8 @@ std::optional<std::vector<TreeOfFile>> trees_of_file(sqlite3* db) {
                 bool must_hold = info.column_int(3) != 0 || (tree.index && key > 0);
                 // The row id's other name is stored as Null.
                 if (!tree.index && cid == stored.row_id_field) must_hold = false;
-                fields.push_back({tree.index && key > 0 ? key - 1000000 : cid, must_hold, has_default});
+                const bool key_first = tree.index && key > 0;
+                fields.push_back({{!key_first, key_first ? key : cid}, must_hold, has_default});
             }
             std::stable_sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) { return a.order < b.order; });
             for (std::size_t at = 0; at < fields.size(); ++at)

@@ -313,9 +313,6 @@ public:
     PageFile& operator=(const PageFile&) = delete;
     // Whether the file is one the reader reads.
     bool ok() const { return ok_; }
-    // A table's rows (their row id and record) or an index's entries (their record; row
-    // id 0), in the tree's order. The record is valid during the call.
-    using EntryVisitor = std::function<void(std::int64_t row_id, std::string_view record)>;
     // Where an index's entry lies against the entries sought, from the part of its record
     // on its page: -1 before them, 1 after them, 0 among them or not known.
     using EntryOrder = std::function<int(std::string_view record_start)>;
@@ -323,8 +320,10 @@ public:
     // does not place before or after the entries sought, and perhaps some others); false
     // where the pages are not as the file format has them (the entries visited by then are
     // not all).
-    // `visit(row_id, record)` is any callable of that form (called directly, not through
-    // a std::function: the passes call it for every entry of a file).
+    // `visit(row_id, record)` is called for a table's rows (their row id and record) or an
+    // index's entries (their record; row id 0), in the tree's order, the record valid
+    // during the call: any callable of that form, called directly (not through a
+    // std::function: the passes call it for every entry of a file).
     template <typename Visit>
     bool each_entry(std::uint32_t root, bool index, Visit&& visit, const EntryOrder* order = nullptr) {
         if (!ok_) return false;
