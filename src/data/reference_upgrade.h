@@ -184,8 +184,10 @@ std::string last_sound_copy_text(const std::string& backup_folder);
 inline constexpr const char* kUpgradeDone = "done";
 struct UpgradeProgress {
     std::string file;
-    // "checking", "backing up", "merging", "replacing", and kUpgradeDone once at the end
-    // of an upgrade that reported any step.
+    // "checking", "backing up" (`file` names every file copied: "option.mdb and
+    // place.mdb"), "merging", "saving" (the merged copy written to the disk and put in the
+    // file's place), "replacing", and kUpgradeDone once at the end of an upgrade that
+    // reported any step.
     std::string step;
     long rows_done = 0;
     long rows_total = 0;
