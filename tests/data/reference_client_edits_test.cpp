@@ -253,7 +253,7 @@ TEST_F(ClientEditedFiles, AFileOfUtf16TextIsLeftAsItWasWithAMessageNamingTheEnco
         const FileUpgrade upgraded = upgrade(data, user.file);
         EXPECT_EQ(upgraded.action, FileUpgrade::Action::Failed) << upgraded.summary();
         EXPECT_NE(upgraded.summary().find("UTF-16le"), std::string::npos) << upgraded.summary();
-        EXPECT_EQ(bytes_of(file), before);
+        EXPECT_TRUE(bytes_of(file) == before) << "the file was changed";
         for (const auto& [query, expected] : user.kept) EXPECT_EQ(value(file, query), expected) << query;
     }
 }
@@ -289,7 +289,7 @@ TEST_F(ClientEditedFiles, AFileWhoseIndexEntriesAreOutOfOrderIsRefusedAsDamaged)
     EXPECT_EQ(check_reference_file(file, *reference_file_rule("place.mdb")).action, FileUpgrade::Action::Damaged);
     const FileUpgrade upgraded = upgrade(data, "place.mdb");
     EXPECT_EQ(upgraded.action, FileUpgrade::Action::Damaged) << upgraded.summary();
-    EXPECT_EQ(bytes_of(file), before);
+    EXPECT_TRUE(bytes_of(file) == before) << "the file was changed";
 }
 
 // Where the new version files places under a renamed region, the user's deletion and
