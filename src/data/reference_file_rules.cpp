@@ -30,7 +30,7 @@ const std::vector<ReferenceFileRule> kReferenceFileRules = {
      {{"places", {"tpl_place", "tpl_region", "tpl_country"}, {}, {}},
       {"countries", {"country_code"}, {}, {}},
       {"time_changes", {"country_code", "time_zone", "time_change_date"}, {}, {}},
-      {"place_time_zones", {"tpl_place", "tpl_region", "tpl_country"}, {}, {}}},
+      {"place_time_zones", {"tpl_place", "tpl_region", "tpl_country"}, {}, {}, "geonames_id"}},
      "place_database_format", 2},
     {"outer3.mdb", 1, false, {}, "", 0},
     {"asteroid.mdb", 1, false, {}, "", 0},
