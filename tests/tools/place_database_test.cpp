@@ -637,6 +637,13 @@ TEST(BuiltPlaceDatabase, PlacesKeepTheClockOfTheZoneBoundaryTheyLieIn) {
         {"Monção", "Viana do Castelo", "Portugal", 2024, 1, 12},        // still Portugal's
         {"Otrada", "Sakhalin Oblast", "Russian Federation", 2000, 1, 1},  // Magadan's, not Tokyo's
         {"Kuril’sk", "Sakhalin Oblast", "Russian Federation", 2000, 1, 1},
+        // Border towns by their own point and region.
+        {"Nhamundá", "Amazonas", "Brazil", 2024, 1, 16},  // Manaus's clock, not Santarém's
+        {"Araguaiana", "Mato Grosso", "Brazil", 2024, 1, 16},
+        {"Ejido Doctor Alberto Oviedo Mota (El Indiviso)", "Baja California", "Mexico", 2024, 1, 20},
+        {"Danaupanggang", "South Kalimantan", "Indonesia", 2024, 1, 4},
+        // Western Sahara's clock, an hour behind Morocco's in 1975.
+        {"Smara", "Laâyoune-Sakia El Hamra", "Morocco", 1975, 1, 13},
     };
     for (const auto& c : cases) {
         const std::string kept = delivered.zone(c.place, c.region, c.country);

@@ -164,11 +164,11 @@ TEST(ZoneBoundary, TakesTheBoundarysZoneOnlyWhereTheZoneListAndThePointsAroundAg
 }
 
 // The boundaries settle the places they confirm or give a zone; the region's and the
-// neighbours' rules judge the others by the zones the boundaries gave: Monção, a border
-// town on Spain's zone whose point and region keep Portugal's, takes Portugal's; a town at sea is judged by its
-// neighbours; Hanoi's neighbours, on Bangkok's clock once the boundaries gave it, do not
-// turn a place the boundaries confirmed; and a border town whose point lies in the zone its
-// region keeps once the boundaries gave theirs takes it.
+// neighbours' rules judge the others by the zones the boundaries gave: a town at sea is
+// judged by its neighbours; Hanoi's neighbours, on Bangkok's clock once the boundaries gave
+// it, do not turn a place the boundaries confirmed; and a border town whose point lies in the
+// zone its region keeps once the boundaries gave theirs takes it (Monção, on Spain's zone, takes
+// Portugal's; Ba Vì, in Hanoi, Bangkok's).
 TEST(ZoneBoundary, SettlesThePlacesItSpeaksForAndLeavesTheOthersToTheNeighbours) {
     const ZoneList list = read_zone_list("/usr/share/zoneinfo");
     const auto seed = [](const char* name, const char* region, const char* country, const char* code,
