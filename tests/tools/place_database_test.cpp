@@ -46,8 +46,10 @@ TEST(UniquePlaces, KeepsTheMostPopulousOfPlacesTheIndexWouldTakeForOne) {
 }
 
 // Records of one name and region, judged by where the newer list holds that name and region:
-// a record it no longer holds within 25 km gives way to a twin it holds within 5 km, which
-// takes the larger population; without a confirmed twin a record is kept.
+// a record it no longer holds within 25 km, and holds no place of any name within 2 km of,
+// gives way to a twin it holds within 5 km, which takes the larger population; without a
+// confirmed twin, or where the newer list holds its point under another name or region
+// (renamed or re-filed, not removed), a record is kept.
 TEST(NewerList, DropsARecordItNoLongerHoldsForTheTwinItConfirmsAndKeepsTheOthers) {
     const auto record = [](const char* name, const char* region, const char* code, const char* region_code,
                            double latitude, double longitude, long long population, long long id) {
@@ -63,7 +65,7 @@ TEST(NewerList, DropsARecordItNoLongerHoldsForTheTwinItConfirmsAndKeepsTheOthers
         // The confirmed twin is the more populous already: it keeps its own.
         record("Fendou", "Heilongjiang", "CN", "08", 45.21235, 130.90254, 164844, 2036920),
         record("Fendou", "Heilongjiang", "CN", "08", 46.64142, 124.86283, 226298, 2035225),
-        // A Vernon of another region lies near the far record: it confirms nothing.
+        // A Vernon of another region lies 10 km from the far record: it confirms nothing.
         record("Vernon", "British Columbia", "CA", "02", 50.0261, -126.36157, 48073, 6173865),
         record("Vernon", "British Columbia", "CA", "02", 50.26729, -119.27337, 47274, 6173864),
         // The newer list holds a place of the name 12 km from the second record: not dropped.
@@ -78,17 +80,30 @@ TEST(NewerList, DropsARecordItNoLongerHoldsForTheTwinItConfirmsAndKeepsTheOthers
         record("Heshan", "Hunan", "CN", "11", 27.0, 113.0, 2000, 31),
         // A lone record the newer list no longer holds: kept.
         record("Oldplace", "Hunan", "CN", "11", 27.5, 112.5, 1500, 40),
+        // Renamed: the newer list names the city's point after a district 1.3 km away and
+        // holds the name only at the far record. The city is kept, with its own population.
+        record("Yiyang", "Hunan", "CN", "11", 28.58917, 112.32833, 202608, 1808316),
+        record("Yiyang", "Hunan", "CN", "11", 26.38893, 112.37925, 1200, 1815618),
+        // Re-filed: the newer list holds the district's name 1.6 km from its point, under
+        // another region. Kept, as the twin its region's name confirms 27 km away.
+        record("Izmaylovo", "Moscow Oblast", "RU", "47", 55.78677, 37.80165, 104000, 554787),
+        record("Izmaylovo", "Moscow Oblast", "RU", "47", 55.56428, 37.64254, 900, 6417422),
     };
     const std::vector<NewerPlace> newer = {
         {"Zhongshan", "CN", "30", 22.52306, 113.37912},
         {"Zhongshan", "CN", "30", 22.54663, 113.91774},
         {"Zhongshan", "CN", "16", 24.52913, 111.29704},
+        {"Beitan", "CN", "30", 21.34692, 110.5723},  // 3 km from the far record: it stays dropped
         {"Fendou", "CN", "08", 46.64, 124.87},
         {"VERNON", "CA", "02", 50.26729, -119.27337},  // the name without regard to case
-        {"Vernon", "CA", "01", 50.03, -126.36},
+        {"Vernon", "CA", "01", 50.1161, -126.36157},
         {"Newhaven", "GB", "ENG", 50.79, 0.06},
         {"Newhaven", "GB", "ENG", 51.10, 0.30},
         {"Ashford", "GB", "ENG", 51.25, 0.87},
+        {"Damatou", "CN", "11", 28.60087, 112.32833},
+        {"Yiyang", "CN", "11", 26.389, 112.379},
+        {"Izmaylovo", "RU", "48", 55.80117, 37.80165},
+        {"Izmaylovo", "RU", "47", 55.5643, 37.6425},
     };
     const RecordReview review = drop_records_newer_list_dropped(places, newer);
     std::map<long long, long long> kept;  // id -> population
@@ -96,6 +111,7 @@ TEST(NewerList, DropsARecordItNoLongerHoldsForTheTwinItConfirmsAndKeepsTheOthers
     const std::map<long long, long long> expected = {
         {6986104, 3121275}, {2035225, 226298}, {6173864, 48073}, {10, 12000}, {11, 500},
         {20, 74000},        {21, 27000},       {30, 3000},       {31, 2000},  {40, 1500},
+        {1808316, 202608},  {1815618, 1200},   {554787, 104000}, {6417422, 900},
     };
     EXPECT_EQ(kept, expected);
 
@@ -115,10 +131,28 @@ TEST(NewerList, DropsARecordItNoLongerHoldsForTheTwinItConfirmsAndKeepsTheOthers
     for (const PlaceSeed& place : review.unconfirmed) unconfirmed.insert(place.geonames_id);
     EXPECT_EQ(unconfirmed, (std::set<long long>{21, 30, 31}));
     EXPECT_EQ(review.lone, 1u);
+    // The records kept for the place the newer list holds at their point, by region.
+    ASSERT_EQ(review.held.size(), 2u);
+    EXPECT_EQ(review.held[0].record.geonames_id, 1808316);
+    EXPECT_EQ(review.held[0].held, "Damatou");
+    EXPECT_NEAR(review.held[0].km, 1.3, 0.05);
+    EXPECT_EQ(review.held[1].record.geonames_id, 554787);
+    EXPECT_EQ(review.held[1].held, "Izmaylovo");
+    // Of the records kept, the atlas's one place per name and region is the more populous:
+    // the city and the Moscow district, not the far records.
+    std::set<long long> atlas;
+    for (const PlaceSeed& place : unique_places(places)) atlas.insert(place.geonames_id);
+    EXPECT_TRUE(atlas.contains(1808316) && atlas.contains(554787));
+    EXPECT_FALSE(atlas.contains(1815618) || atlas.contains(6417422));
 
     // The log names each record dropped with its twin and their points.
     const std::string text = place_log_text({{}, {}, {}, review});
-    EXPECT_NE(text.find("; 3 records the newer list dropped; 4 records the newer list does not confirm, kept\n"),
+    EXPECT_NE(text.find("; 3 records the newer list dropped; 4 records the newer list does not confirm, kept; 2 "
+                        "records the newer list holds under another name or region, kept\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n  Yiyang, Hunan, (country) (GeoNames 1808316 at 28.58917, 112.32833, 202608 people): the "
+                        "newer list holds Damatou at its point (1.3 km)\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\n  Zhongshan, Guangdong, (country) (GeoNames 1915223 at 21.31992, 110.57230, 3121275 people) "
@@ -330,7 +364,8 @@ TEST(GeoNames, AZoneNeitherTheCountryNorTheNeighboursKeepIsReplacedByTheNeighbou
     EXPECT_EQ(text.substr(0, text.find('\n')),
               "place.mdb: 4 places given another zone than the source's (0 by the zone boundary they lie in, 4 by "
               "their region or neighbours); 0 boundary zones refused; 0 places of 0 region codes without a region "
-              "name; 0 records the newer list dropped; 0 records the newer list does not confirm, kept");
+              "name; 0 records the newer list dropped; 0 records the newer list does not confirm, kept; 0 records the "
+              "newer list holds under another name or region, kept");
     for (const char* line : {"  Lévis, Quebec, Canada (1000 people): America/Blanc-Sablon -> America/Toronto: none of",
                              "  Shazhou, Gansu, China (1000 people): Asia/Urumqi -> Asia/Shanghai: one of 2 places",
                              "  Monção, Viana do Castelo, Portugal (1000 people): Europe/Madrid -> Europe/Lisbon: the "
@@ -573,7 +608,8 @@ TEST(BuiltPlaceDatabase, EveryPlaceKeepsTheClockOfItsNeighboursAndSplitRegionsKe
 
 // The delivered file holds each place where GeoNames' newer list holds it: of the place
 // list's records of one name and region, the one the newer list confirms, with the larger
-// population.
+// population; and a record the newer list renamed or re-filed (it holds a place of another
+// name or region at its point) stays where it is.
 TEST(BuiltPlaceDatabase, HoldsEachPlaceWhereTheNewerListConfirmsIt) {
     VELMORAK_NEED_TEST_DATA("place.mdb");
     auto database = db::Database::open(testing::test_data_folder() + "/place.mdb");
@@ -590,6 +626,12 @@ TEST(BuiltPlaceDatabase, HoldsEachPlaceWhereTheNewerListConfirmsIt) {
         {"Zhongshan", "Guangdong", "China", 22.52306, 113.37912, 3000000},  // not 320 km west-south-west
         {"Vernon", "British Columbia", "Canada", 50.26729, -119.27337, 47000},
         {"Fendou", "Heilongjiang", "China", 46.64142, 124.86283, 226000},
+        // The prefecture city, 28°35′ N 112°20′ E, which the newer list names "Damatou".
+        {"Yiyang", "Hunan", "China", 28.58917, 112.32833, 202000},
+        // The Moscow district, re-filed under Moscow in the newer list.
+        {"Izmaylovo", "Moscow Oblast", "Russian Federation", 55.78677, 37.80165, 104000},
+        // The town the newer list spells "Hvardiyske".
+        {"Hvardiiske", "Crimea", "Ukraine", 45.11692, 34.02188, 12000},
     };
     const auto degrees = [&](const char* deg, const char* sign, const char* min, const char* sec, char negative) {
         const double value = std::stod(places->get(deg).as_text()) + std::stod(places->get(min).as_text()) / 60.0 +
@@ -642,6 +684,11 @@ TEST(BuiltPlaceDatabase, PlacesKeepTheClockOfTheZoneBoundaryTheyLieIn) {
         {"Araguaiana", "Mato Grosso", "Brazil", 2024, 1, 16},
         {"Ejido Doctor Alberto Oviedo Mota (El Indiviso)", "Baja California", "Mexico", 2024, 1, 20},
         {"Danaupanggang", "South Kalimantan", "Indonesia", 2024, 1, 4},
+        // Bahía de Banderas's clock, an hour ahead of Mazatlán's since 2010: their own points
+        // lie in its boundary and break the points' 4:4 tie with Mexico City's.
+        {"San Juan de Abajo", "Nayarit", "Mexico", 2015, 1, 18},
+        {"San Juan de Abajo", "Nayarit", "Mexico", 2015, 7, 17},
+        {"Las Jarretaderas", "Nayarit", "Mexico", 2024, 1, 18},
         // Western Sahara's clock, an hour behind Morocco's in 1975.
         {"Smara", "Laâyoune-Sakia El Hamra", "Morocco", 1975, 1, 13},
     };

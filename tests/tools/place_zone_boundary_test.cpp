@@ -80,13 +80,20 @@ TEST(ZoneBoundary, TakesTheBoundarysZoneOnlyWhereTheZoneListAndThePointsAroundAg
                {"America/Bahia_Banderas", "America/Bahia_Banderas", "America/Mexico_City", "America/Mexico_City",
                 "America/Mexico_City", "America/Bahia_Banderas", "America/Bahia_Banderas", "America/Bahia_Banderas"}),
          V::taken, "America/Bahia_Banderas"},
-        // ... and where only half do, the place keeps its zone: Mexico City's clock is not
-        // Bahía de Banderas's, which kept Mountain time until 2010.
+        // ... and where half do and half lie in one other zone, the place's own point breaks
+        // the tie: a 4:4 tie of clocks too, for Mexico City's clock is not Bahía de
+        // Banderas's, which kept Mountain time until 2010.
         {place_in("Las Jarretaderas", "Mexico", "MX", "America/Mazatlan"),
          found("America/Bahia_Banderas",
                {"America/Bahia_Banderas", "America/Bahia_Banderas", "America/Mexico_City", "America/Mexico_City",
                 "America/Mexico_City", "America/Mexico_City", "America/Bahia_Banderas", "America/Bahia_Banderas"}),
-         V::refused, "America/Mazatlan"},
+         V::taken, "America/Bahia_Banderas"},
+        // A tie against two other clocks is no tie of two zones: the place keeps its zone.
+        {place_in("Three Clocks", "Mexico", "MX", "America/Monterrey"),
+         found("America/Bahia_Banderas",
+               {"America/Bahia_Banderas", "America/Bahia_Banderas", "America/Mexico_City", "America/Mexico_City",
+                "America/Mazatlan", "America/Mazatlan", "America/Bahia_Banderas", "America/Bahia_Banderas"}),
+         V::refused, "America/Monterrey"},
         // A 4:4 tie of names is 8:0 of clocks: Atikokan's zone and Panama's, both given to
         // Canada, have kept one clock since 1970 (and differ before).
         {place_in("Atikokan", "Canada", "CA", "America/Toronto"),
@@ -161,6 +168,14 @@ TEST(ZoneBoundary, TakesTheBoundarysZoneOnlyWhereTheZoneListAndThePointsAroundAg
     EXPECT_NE(smara.why.find("gives Africa/El_Aaiun to EH, a territory the place list files under Morocco"),
               std::string::npos)
         << smara.why;
+    // A tie broken by the place's own point is said so.
+    const auto& tied = *std::find_if(std::begin(cases), std::end(cases),
+                                     [](const auto& c) { return c.place.place == "Las Jarretaderas"; });
+    const BoundaryJudgement tie = judge_by_boundary(tied.place, tied.zones, list, system);
+    EXPECT_NE(tie.why.find("as do 4 of the 8 points 5 km around it in Mexico's zones; the other 4 lie in "
+                           "America/Mexico_City, and its own point breaks the tie"),
+              std::string::npos)
+        << tie.why;
 }
 
 // The boundaries settle the places they confirm or give a zone; the region's and the
@@ -236,7 +251,8 @@ TEST(ZoneBoundary, SettlesThePlacesItSpeaksForAndLeavesTheOthersToTheNeighbours)
     EXPECT_EQ(text.substr(0, text.find('\n')),
               "place.mdb: 7 places given another zone than the source's (6 by the zone boundary they lie in, 1 by "
               "their region or neighbours); 1 boundary zones refused; 0 places of 0 region codes without a region "
-              "name; 0 records the newer list dropped; 0 records the newer list does not confirm, kept");
+              "name; 0 records the newer list dropped; 0 records the newer list does not confirm, kept; 0 records the "
+              "newer list holds under another name or region, kept");
     EXPECT_NE(text.find("\n  Hanoi, Hanoi, Vietnam (1000 people): Asia/Ho_Chi_Minh -> Asia/Bangkok: it lies in "
                         "Asia/Bangkok's boundary"),
               std::string::npos)

@@ -274,7 +274,8 @@ struct BoundaryJudgement {
 //   the place list files under that country: Western Sahara under Morocco), and it is the
 //   zone of more than half of the points around that lie in zones of the country (a point
 //   beyond, across the country's border or at sea, says nothing of the place's clock); in
-//   that vote, zones that have kept one clock from 1970 to today count as one;
+//   that vote, zones that have kept one clock from 1970 to today count as one, and where the
+//   points tie between the zone and one other clock, the place's own point breaks the tie;
 // - otherwise the place keeps its zone (points in a neighbour's country or water, disputed
 //   areas, a zone the system cannot read).
 // Zones that are one (a link and its zone) count as the same.
@@ -341,25 +342,39 @@ struct DroppedRecord {
     PlaceSeed twin;  // as it stands afterwards, with the larger population
     double km = 0;   // from the dropped record to its twin
 };
-// What the review of the records found: the records dropped, and those the newer list holds
-// no place of their name and region near, kept for want of a confirmed twin (`unconfirmed`:
-// records with twins, listed; `lone`: records without a twin, counted).
+// A record the newer list still holds a place at, under another name or region: GeoNames
+// renamed or re-filed it rather than removed it.
+struct HeldRecord {
+    PlaceSeed record;
+    std::string held;  // the name of the newer list's place nearest the record
+    double km = 0;     // from the record to it
+};
+// What the review of the records found: the records dropped; those the newer list holds no
+// place of their name and region near, kept for want of a confirmed twin (`unconfirmed`:
+// records with twins, listed; `lone`: records without a twin, counted); and those kept
+// because the newer list holds a place of another name or region at their point (`held`).
 struct RecordReview {
     std::vector<DroppedRecord> dropped;
     std::vector<PlaceSeed> unconfirmed;
     std::size_t lone = 0;
+    std::vector<HeldRecord> held{};
 };
-// How near a place of the newer list must lie to confirm a record, and how far from every
-// place of its name and region in the newer list a record is that the newer list dropped.
+// How near a place of the newer list must lie to confirm a record, how far from every place
+// of its name and region in the newer list a record is that the newer list dropped, and how
+// near a place of any name must lie for the record's point to be still held.
 inline constexpr double kConfirmedWithinKm = 5;
 inline constexpr double kDroppedBeyondKm = 25;
+inline constexpr double kHeldWithinKm = 2;
 // Where the place list holds several records of one name, region and country (the atlas
 // keeps one): a record that no place of its name and region in the newer list lies within
 // kDroppedBeyondKm of, while another record of the group has one within kConfirmedWithinKm,
-// is dropped, and the confirmed record (the most populous, where several are) takes the
-// larger population of the two. Name and region are compared as the newer list files them:
-// the name without regard to the case of A to Z, the country and first-level codes as they
-// stand.
+// and that no place of the newer list of any name lies within kHeldWithinKm of (GeoNames
+// removed it, and did not rename or re-file it), is dropped, and the confirmed record (the
+// most populous, where several are) takes the larger population of the two. A record the
+// newer list holds a place at is kept (`held`), and the atlas's one place per name, region
+// and country is the more populous as everywhere. Name and region are compared as the newer
+// list files them: the name without regard to the case of A to Z, the country and
+// first-level codes as they stand.
 RecordReview drop_records_newer_list_dropped(std::vector<PlaceSeed>& places, const std::vector<NewerPlace>& newer);
 
 // What the set-up logs of the place list: the places given another zone, the boundary zones

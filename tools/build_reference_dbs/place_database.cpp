@@ -164,6 +164,18 @@ RecordReview drop_records_newer_list_dropped(std::vector<PlaceSeed>& places, con
                                                                each->longitude));
         return nearest;
     };
+    // The newer list's place of any name nearest the record, and how far it lies; asked only
+    // of the records that would be dropped, a few dozen of the list.
+    const auto nearest_of_any_name = [&](const PlaceSeed& record) {
+        std::pair<const NewerPlace*, double> nearest{nullptr, std::numeric_limits<double>::infinity()};
+        for (const NewerPlace& each : newer) {
+            // A degree of latitude is 111 km: places farther north or south cannot be nearer.
+            if (std::abs(each.latitude - record.latitude) * 111.0 > nearest.second) continue;
+            const double km = kilometres_between(record.latitude, record.longitude, each.latitude, each.longitude);
+            if (km < nearest.second) nearest = {&each, km};
+        }
+        return nearest;
+    };
     std::unordered_map<std::string, std::vector<std::size_t>> groups;
     for (std::size_t i = 0; i < places.size(); ++i) groups[place_key(places[i])].push_back(i);
     RecordReview review;
@@ -184,6 +196,8 @@ RecordReview drop_records_newer_list_dropped(std::vector<PlaceSeed>& places, con
                 ++review.lone;
             } else if (!twin) {
                 review.unconfirmed.push_back(record);
+            } else if (const auto at = nearest_of_any_name(record); at.second <= kHeldWithinKm) {
+                review.held.push_back({record, at.first->name, at.second});
             } else {
                 PlaceSeed& confirmed = places[*twin];
                 confirmed.population = std::max(confirmed.population, record.population);
@@ -202,6 +216,8 @@ RecordReview drop_records_newer_list_dropped(std::vector<PlaceSeed>& places, con
     std::sort(review.dropped.begin(), review.dropped.end(),
               [&](const DroppedRecord& a, const DroppedRecord& b) { return by_place(a.dropped, b.dropped); });
     std::sort(review.unconfirmed.begin(), review.unconfirmed.end(), by_place);
+    std::sort(review.held.begin(), review.held.end(),
+              [&](const HeldRecord& a, const HeldRecord& b) { return by_place(a.record, b.record); });
     std::size_t next = 0;
     for (std::size_t i = 0; i < places.size(); ++i)
         if (!dropped[i]) {

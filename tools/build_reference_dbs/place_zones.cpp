@@ -626,7 +626,13 @@ BoundaryJudgement judge_by_boundary(const PlaceSeed& place, const BoundaryZones&
             for (const std::string& each : point)
                 if (given(each)) others.insert(each);
     }
-    if (2 * keeping <= own)
+    // A tie between the zone and one other (or others of one clock): the place's own point
+    // lies in the zone, and the points that disagree lie across a border 5 km away.
+    const bool tie = own > 0 && 2 * keeping == own && !others.empty() &&
+                     std::all_of(others.begin(), others.end(), [&](const std::string& each) {
+                         return system.same_clock_since_1970(each, *others.begin());
+                     });
+    if (2 * keeping <= own && !tie)
         return {BoundaryVerdict::refused, zone,
                 own == 0 ? "no point 5 km around it lies in a zone of " + country
                          : std::to_string(own - keeping) + " of the " + std::to_string(own) + " points 5 km around it in " +
@@ -634,6 +640,9 @@ BoundaryJudgement judge_by_boundary(const PlaceSeed& place, const BoundaryZones&
     std::string why = "it lies in " + zone + "'s boundary, as do " + std::to_string(keeping) + " of the " +
                       std::to_string(own) + " points 5 km around it in " + country + "'s zones";
     if (!alike.empty()) why += " (counting " + joined(alike) + ", on its clock since 1970)";
+    if (tie)
+        why += "; the other " + std::to_string(own - keeping) + " lie in " + joined(others) +
+               ", and its own point breaks the tie";
     why += ", and the zone list gives " + zone + " to ";
     if (owner == place.country_code)
         why += country;
@@ -752,7 +761,8 @@ std::string place_log_text(const PlaceLog& log) {
                        std::to_string(codes.size()) + " region codes without a region name; " +
                        std::to_string(log.records.dropped.size()) + " records the newer list dropped; " +
                        std::to_string(log.records.unconfirmed.size() + log.records.lone) +
-                       " records the newer list does not confirm, kept\n";
+                       " records the newer list does not confirm, kept; " + std::to_string(log.records.held.size()) +
+                       " records the newer list holds under another name or region, kept\n";
     const auto place_text = [](const ZoneCorrection& c) {
         return "  " + c.place + ", " + c.region + ", " + c.country + " (" + std::to_string(c.population) + " people): ";
     };
@@ -776,6 +786,13 @@ std::string place_log_text(const PlaceLog& log) {
     text += "Records the newer list does not confirm, kept: no twin of theirs is confirmed (" +
             std::to_string(log.records.lone) + " more have no twin):\n";
     for (const PlaceSeed& each : log.records.unconfirmed) text += "  " + record_text(each) + "\n";
+    text += "Records the newer list holds under another name or region, kept:\n";
+    char km[32];
+    for (const HeldRecord& each : log.records.held) {
+        std::snprintf(km, sizeof km, "%.1f km", each.km);
+        text += "  " + record_text(each.record) + ": the newer list holds " + each.held + " at its point (" + km +
+                ")\n";
+    }
     return text;
 }
 
