@@ -25,9 +25,10 @@ const std::vector<ReferenceFileRule> kReferenceFileRules = {
       {"aspects", {"Name", "angle_degs", "angle_mins"}, {}, {}},
       {"colour", {"Name"}, {}, {}}},
      "", 0},
-    // place.mdb 4: zones of one clock counted as one, border towns by their point and region,
-    // Western Sahara's zone, and the records GeoNames' newer list dropped (3: the zone of the
-    // boundary each place lies in, and its own region's name).
+    // place.mdb 4: zones of one clock counted as one, a tie of the points around a place
+    // broken by its own point, border towns by their point and region, Western Sahara's zone,
+    // and the records GeoNames' newer list removed (3: the zone of the boundary each place
+    // lies in, and its own region's name).
     {"place.mdb", 4, true,
      {{"places", {"tpl_place", "tpl_region", "tpl_country"}, {}, {}},
       {"countries", {"country_code"}, {}, {}},
