@@ -481,6 +481,12 @@ void Shell::similar_clicked(int n, bool on) {
 
 bool Shell::settle_entry_edits() {
     bool ok = true;
+    // A box of the entry window still holding the focus is left first, so that what is
+    // asked about, and saved, is the event as its rules make it.
+    if (entry_ && entry_->isVisible() && !entry_->leave_focused_box()) {
+        entry_->show_window();
+        return false;
+    }
     store().settle_entry_edits(ok);
     // An edit that could not be saved (the check's faults listed, or the table's refusal
     // told with what to do instead) is shown in the entry window, where it can be put
