@@ -210,7 +210,16 @@ void Shell::start() {
                                         p.colour_set},
                                        p.messages, p.data_folder, option_steps);
     };
-    steps.open_events_database_at_start = [this] { store().open_events_database_at_start(); };
+    steps.open_events_database_at_start = [this] {
+        // The events database may be held by another program for a while before the start
+        // gives up on it: the busy pointer shows that the program waits.
+        set_busy(true);
+        struct Idle {
+            Shell& shell;
+            ~Idle() { shell.set_busy(false); }
+        } idle{*this};
+        store().open_events_database_at_start();
+    };
     steps.open_time_change = [&] { velmorak::open_time_change(p.reference_databases, p.messages, p.data_folder); };
     steps.load_colour_sets = [this] { velmorak::load_colour_sets(canvas_); };
     steps.open_outer3_database = [&] {
