@@ -50,25 +50,8 @@ ShellRun shell(const std::string& file, const std::string& script, const std::st
 
 bool shell_installed() { return std::system("sqlite3 -version > /dev/null 2>&1") == 0; }
 
-// The first column of the first row of a query, as text ("NULL" for Null, "" for none).
-std::string value(const std::string& path, const std::string& query) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    std::string result;
-    if (sqlite3_prepare_v2(db, query.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
-        const auto* text = sqlite3_column_text(stmt, 0);
-        result = text ? reinterpret_cast<const char*>(text) : "NULL";
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return result;
-}
-
-std::string bytes_of(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::value;
+using testing::bytes_of;
 
 long rule_version(const char* file) { return reference_file_rule(file)->version; }
 
