@@ -198,7 +198,21 @@ void EventStore::go_to_bookmark(const std::string& bookmark) {
     db::Recordset& rs = recordset();
     const auto mark = db::Bookmark::from_text(bookmark);
     if (!mark) invalid_bookmark();
-    rs.go_to(*mark);  // a bookmark of another table is an error, never another record
+    // Read from the file at the name as it is now: one emptied or written over since is
+    // told as such, never read through what is left of the file as it was.
+    if (location_.recordset_database) follow_file_before_write(*location_.recordset_database);
+    try {
+        rs.go_to(*mark);  // a bookmark of another table is an error, never another record
+    } catch (const RuntimeError& e) {
+        if (e.number() != error_number::invalid_bookmark) throw;
+        // Said as what was found where the record was (another file put in the file's
+        // place, the record deleted, ...): the first paragraph of a save's refusal.
+        const std::string refusal = bookmark_refusal(bookmark, true);
+        if (refusal.empty()) throw;
+        throw RuntimeError(error_number::invalid_bookmark,
+                           "The event cannot be read from the events database " + database().path() + ": " +
+                               refusal.substr(0, refusal.find("\n\n")));
+    }
 }
 
 // Makes a newly opened table the active one. The entry window's and the panels'
@@ -261,7 +275,8 @@ void EventStore::follow_file_before_write(db::Database& database) {
             return true;
         });
     });
-    if (found == db::FileAtPath::reopened) tell_journal_set_aside(database);
+    if (found == db::FileAtPath::replaced) location_.files_replaced.insert(database.path());
+    if (found == db::FileAtPath::reopened || found == db::FileAtPath::replaced) tell_journal_set_aside(database);
 }
 
 bool EventStore::create_events_table(std::string_view name) {

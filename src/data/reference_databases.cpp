@@ -377,9 +377,6 @@ void open_time_change(ReferenceDatabases& databases, Messages& messages,
     try {
         auto& d = databases;
         d.place_database = db::Database::open(path);
-        // The atlas reads a few bands of its indexes at a time over a whole run: through
-        // a map each page read would stay resident (43 MB at the atlas's first opening).
-        d.place_database->read_without_map();
         d.places_recordset = d.place_database->open_table("places");
         d.countries_recordset = d.place_database->open_table("countries");
         d.time_changes_recordset = d.place_database->open_table("time_changes");
