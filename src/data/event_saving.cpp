@@ -6,6 +6,8 @@
 #include "data/event_store_internal.h"
 
 #include "core/legacy_numeric.h"
+#include "platform/db/lock_holder.h"
+#include "platform/db/sqlite_support.h"
 #include "platform/runtime_error.h"
 
 namespace velmorak {
@@ -32,6 +34,14 @@ std::string duplicate_event_text(const EntryWindowModel& entry) {
     text += "This event will not be saved\n";
     text += "To save it you must first change one of the four fields above";
     return text;
+}
+
+// A save refused by a lock another program holds on the file (SQLite's wait for it ran
+// out): the program is named, as the start and ORGANISE EVENTS name it.
+std::string locked_while_saving(const std::string& path, bool edit) {
+    return "The events database " + path + " is locked by " + db::locking_program_text(path) +
+           ", which is writing to it: VELMORAK cannot write to it while the lock is held.\n\nThe event has not "
+           "been saved. Press " + (edit ? "SAVE EVENT" : "ADD EVENT") + " again once the lock is gone.";
 }
 
 // Where the user finds an event of the active table again.
@@ -371,7 +381,9 @@ bool EventStore::save_event() {
         throw;
     } catch (const RuntimeError& e) {
         failure = e.number() == error_number::duplicate_key ? duplicate_event_text(entry_)
-                                                            : e.description();
+                  : e.number() == db::detail::record_locked && location_.recordset_database
+                      ? locked_while_saving(location_.recordset_database->path(), !entry_.event_bookmark.empty())
+                      : e.description();
     } catch (const std::exception& e) {
         failure = e.what();
     }

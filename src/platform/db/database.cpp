@@ -88,32 +88,41 @@ bool has_database_header(const std::string& path) {
     return in.read(start, sizeof start) && std::memcmp(start, kDatabaseHeader, sizeof kDatabaseHeader) == 0;
 }
 
-// Refuses a file that is no database before SQLite sees it, saying what it is: one that
-// cannot be read (with the system's reason: its permissions, another user's file), an
-// empty one, or one that does not begin as a database does (another kind of file, or one
-// cut short). SQLite would take a file shorter than its header for an empty database and
-// write a new one over it, and calls a file it may not read one it cannot open.
-void refuse_unless_database(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+// Reads bytes of the connection's own file through SQLite's handle on it. A descriptor of
+// our own on the file, closed again, would drop every lock this process holds on it (POSIX
+// locks belong to the process and go with any of its descriptors of the file), the locks
+// of SQLite's other connections to the file among them. False where it cannot be read
+// whole.
+bool read_own_file(sqlite3* db, void* buffer, int amount, sqlite3_int64 offset) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return false;
+    return file->pMethods->xRead(file, buffer, amount, offset) == SQLITE_OK;
+}
+
+// Refuses a file that SQLite would open as something it is not, saying what it is: one
+// that cannot be read (with the system's reason: its permissions, another user's file), and
+// an empty one (SQLite would take it for an empty database and write a new one over it).
+// Read without opening the file (see read_own_file).
+void refuse_unreadable_or_empty(const std::string& path) {
+    if (::access(path.c_str(), R_OK) != 0) {
         std::string why = std::error_code(errno, std::generic_category()).message();
         if (!why.empty()) why.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(why.front())));
         fail(cannot_read_file, "The database file '" + path + "' cannot be read (" + why +
                                    "): the program may not read it, so it was left as it is.");
     }
-    char start[sizeof kDatabaseHeader] = {};
-    std::size_t got = 0;
-    while (got < sizeof start) {
-        const ssize_t n = ::read(fd, start + got, sizeof start - got);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (got == 0)
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
         fail(error_number::unrecognized_database_format,
              "The database file '" + path + "' is empty: it holds no database (nothing at all), so nothing was "
              "read from it or written to it.");
-    if (got < sizeof start || std::memcmp(start, kDatabaseHeader, sizeof kDatabaseHeader) != 0)
+}
+
+// A file that does not begin as a database does (another kind of file, or one cut short),
+// read through the handle SQLite opened on it.
+void refuse_unless_database_header(sqlite3* db, const std::string& path) {
+    char start[sizeof kDatabaseHeader] = {};
+    if (!read_own_file(db, start, sizeof start, 0) || std::memcmp(start, kDatabaseHeader, sizeof kDatabaseHeader) != 0)
         fail(error_number::unrecognized_database_format, "Unrecognized database format '" + path + "'.");
 }
 
@@ -128,7 +137,8 @@ constexpr const char* kNoMap = "PRAGMA mmap_size = 0";
 // journal beside the file that was not made for it is moved aside first (journal_check.h).
 sqlite3* open_handle(Connection& conn, const std::string& path, int flags, const std::optional<LastSeen>& last_seen) {
     // A file there is refused unless it reads as a database (a new file is made by SQLite).
-    if ((flags & SQLITE_OPEN_CREATE) == 0 || exists_quietly(path)) refuse_unless_database(path);
+    const bool existing = (flags & SQLITE_OPEN_CREATE) == 0 || exists_quietly(path);
+    if (existing) refuse_unreadable_or_empty(path);
     conn.journal_set_aside = set_aside_journal_of_another_file(path, last_seen);
     watch_for_full_disk();
     sqlite3* db = nullptr;
@@ -144,6 +154,7 @@ sqlite3* open_handle(Connection& conn, const std::string& path, int flags, const
     }
     try {
         sqlite3_extended_result_codes(db, 1);
+        if (existing) refuse_unless_database_header(db, path);
         register_text_collation(db);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         // Index pages stay in memory between record-set operations (reads then cost no
@@ -705,51 +716,35 @@ std::int64_t now_ns() {
 // Files up to this size get a digest of their bytes where their times prove nothing.
 constexpr std::uint64_t kLargestDigested = 16u << 20;
 
-// A digest of the bytes of the file at `path`, read only where it is the file `expected`
-// (device, inode and size); nullopt otherwise or where it cannot be read. Eight bytes at a
-// time, each multiplied into the sum: about half an instruction a byte.
-std::optional<std::uint64_t> file_digest(const std::string& path, const struct stat& expected) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return std::nullopt;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_dev != expected.st_dev || st.st_ino != expected.st_ino ||
-        st.st_size != expected.st_size)
-        return std::nullopt;
-    std::uint64_t sum = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(st.st_size);
+// A digest of the `size` bytes of a connection's file, read through its handle (see
+// read_own_file); nullopt where they cannot be read. Eight bytes at a time, each
+// multiplied into the sum: about half an instruction a byte.
+std::optional<std::uint64_t> file_digest(sqlite3* db, std::uint64_t size) {
+    std::uint64_t sum = 0x9E3779B97F4A7C15ull ^ size;
     std::vector<char> buffer(1 << 16);
-    off_t at = 0;
-    for (;;) {
-        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
+    for (std::uint64_t at = 0; at < size;) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - at));
+        if (!read_own_file(db, buffer.data(), static_cast<int>(n), static_cast<sqlite3_int64>(at))) return std::nullopt;
         at += n;
-        const auto whole = static_cast<std::size_t>(n) / 8 * 8;
+        const std::size_t whole = n / 8 * 8;
         for (std::size_t i = 0; i < whole; i += 8) {
             std::uint64_t word;
             std::memcpy(&word, buffer.data() + i, 8);
             sum = (sum ^ word) * 0xFF51AFD7ED558CCDull;
             sum ^= sum >> 32;
         }
-        for (std::size_t i = whole; i < static_cast<std::size_t>(n); ++i)
+        for (std::size_t i = whole; i < n; ++i)
             sum = (sum ^ static_cast<unsigned char>(buffer[i])) * 0xC4CEB9FE1A85EC53ull;
     }
-    return at == st.st_size ? std::optional<std::uint64_t>(sum) : std::nullopt;
+    return sum;
 }
 
-// SQLite's change counter of the file at `path` (header bytes 24..27); 0 where unread.
-std::uint32_t change_counter_at(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return 0;
+// SQLite's change counter of a connection's file (header bytes 24..27); 0 where unread.
+std::uint32_t change_counter_of(sqlite3* db) {
     unsigned char b[4] = {};
-    const ssize_t n = ::pread(fd, b, sizeof b, 24);
-    ::close(fd);
-    return n == 4 ? static_cast<std::uint32_t>(b[0]) << 24 | static_cast<std::uint32_t>(b[1]) << 16 |
-                        static_cast<std::uint32_t>(b[2]) << 8 | b[3]
-                  : 0;
+    if (!read_own_file(db, b, sizeof b, 24)) return 0;
+    return static_cast<std::uint32_t>(b[0]) << 24 | static_cast<std::uint32_t>(b[1]) << 16 |
+           static_cast<std::uint32_t>(b[2]) << 8 | b[3];
 }
 
 }  // namespace
@@ -769,12 +764,12 @@ void Connection::note_file_left() {
     left.size = static_cast<std::uint64_t>(st.st_size);
     left.changed_ns = changed_to_step(st);
     left.noted_ns = now_ns();
-    left.change_counter = change_counter_at(path);
+    left.change_counter = change_counter_of(db);
     // Noted within a step of its change (always so just after a commit): the bytes as left
     // tell it from a file written over in the same step.
     left.digested = false;
     if (left.noted_ns - left.changed_ns < time_stamp_step_ns() && left.size <= kLargestDigested) {
-        const auto digest = file_digest(path, st);
+        const auto digest = file_digest(db, left.size);
         left.digested = digest.has_value();
         left.digest = digest.value_or(0);
     }
@@ -830,7 +825,7 @@ FileAtPath Connection::follow_file_at_path(const std::function<void()>& check_re
     // its step is over, a later write shows in its times, so the state is settled.
     const std::int64_t step = time_stamp_step_ns();
     if (as_left && left.noted_ns - left.changed_ns >= step) return FileAtPath::as_left;
-    if (as_left && left.digested && file_digest(path, st) == left.digest) {
+    if (as_left && left.digested && file_digest(db, left.size) == left.digest) {
         if (const std::int64_t now = now_ns(); now - left.changed_ns >= step) {
             left.noted_ns = now;
             left.digested = false;
@@ -846,7 +841,7 @@ FileAtPath Connection::follow_file_at_path(const std::function<void()>& check_re
     const bool replaced = left.known && (static_cast<std::uint64_t>(st.st_dev) != left.device ||
                                          static_cast<std::uint64_t>(st.st_ino) != left.inode ||
                                          static_cast<std::uint64_t>(st.st_size) < left.size ||
-                                         change_counter_at(path) < left.change_counter);
+                                         change_counter_of(db) < left.change_counter);
     reopen();
     // Nothing found changed, unless the opening moved a journal of another file aside.
     if (nothing_found && !journal_set_aside) return FileAtPath::as_left;
