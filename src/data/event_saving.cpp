@@ -353,7 +353,8 @@ bool EventStore::save_event() {
                 messages_.show("VELMORAK", refused, MessageIcon::None, MessageButtons::Ok);
                 return false;
             }
-            go_to_bookmark(entry_.event_bookmark);
+            // The refusal above found the record there, in the file just followed.
+            rs->go_to(*db::Bookmark::from_text(entry_.event_bookmark));
             read_as = entry_.event_bookmark;
             before = stored_event(*rs);
             rs->edit();

@@ -716,27 +716,41 @@ std::int64_t now_ns() {
 // Files up to this size get a digest of their bytes where their times prove nothing.
 constexpr std::uint64_t kLargestDigested = 16u << 20;
 
-// A digest of the `size` bytes of a connection's file, read through its handle (see
-// read_own_file); nullopt where they cannot be read. Eight bytes at a time, each
-// multiplied into the sum: about half an instruction a byte.
-std::optional<std::uint64_t> file_digest(sqlite3* db, std::uint64_t size) {
-    std::uint64_t sum = 0x9E3779B97F4A7C15ull ^ size;
-    std::vector<char> buffer(1 << 16);
-    for (std::uint64_t at = 0; at < size;) {
-        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - at));
-        if (!read_own_file(db, buffer.data(), static_cast<int>(n), static_cast<sqlite3_int64>(at))) return std::nullopt;
-        at += n;
-        const std::size_t whole = n / 8 * 8;
-        for (std::size_t i = 0; i < whole; i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, buffer.data() + i, 8);
-            sum = (sum ^ word) * 0xFF51AFD7ED558CCDull;
-            sum ^= sum >> 32;
-        }
-        for (std::size_t i = whole; i < n; ++i)
-            sum = (sum ^ static_cast<unsigned char>(buffer[i])) * 0xC4CEB9FE1A85EC53ull;
+// Adds `steps` times four words of `p` to four sums: with the CRC-32C instruction where the
+// processor has one (one instruction a word), else with a multiply and a shift.
+[[gnu::target("sse4.2")]] void crc_words(std::uint64_t (&sums)[4], const char* p, std::size_t steps) {
+    for (std::size_t i = 0; i < steps; ++i, p += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, p, sizeof words);
+        for (int k = 0; k < 4; ++k) sums[k] = __builtin_ia32_crc32di(sums[k], words[k]);
     }
-    return sum;
+}
+void mixed_words(std::uint64_t (&sums)[4], const char* p, std::size_t steps) {
+    for (std::size_t i = 0; i < steps; ++i, p += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, p, sizeof words);
+        for (int k = 0; k < 4; ++k) {
+            sums[k] = (sums[k] ^ words[k]) * 0xFF51AFD7ED558CCDull;
+            sums[k] ^= sums[k] >> 32;
+        }
+    }
+}
+
+// A digest of the `size` bytes of a connection's file, read through its handle (see
+// read_own_file); nullopt where they cannot be read. Four sums over the words in turn, so
+// that the steps do not wait on each other: about a tenth of an instruction a byte.
+std::optional<std::uint64_t> file_digest(sqlite3* db, std::uint64_t size) {
+    static const bool crc = __builtin_cpu_supports("sse4.2");
+    thread_local char buffer[1 << 16];
+    std::uint64_t sums[4] = {size, 1, 2, 3};
+    for (std::uint64_t at = 0; at < size;) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, size - at));
+        if (!read_own_file(db, buffer, static_cast<int>(n), static_cast<sqlite3_int64>(at))) return std::nullopt;
+        at += n;
+        if (n % 32 != 0) std::memset(buffer + n, 0, 32 - n % 32);  // the last bytes of a file: zeros after them
+        (crc ? crc_words : mixed_words)(sums, buffer, (n + 31) / 32);
+    }
+    return sums[0] ^ (sums[1] << 16 | sums[1] >> 48) ^ (sums[2] << 32 | sums[2] >> 32) ^ (sums[3] << 48 | sums[3] >> 16);
 }
 
 // SQLite's change counter of a connection's file (header bytes 24..27); 0 where unread.
