@@ -378,27 +378,52 @@ std::string shrunk_under_the_program(const std::string& data_folder, Shrunk how)
     return text;
 }
 
-TEST(EventsFileShrunk, AnEmptiedFileIsToldAsEmptyAndTheProgramGoesOn) {
-    TempFolder data;
+const std::string kEmptied = [] {
     const std::string empty =
         "The database file 'DATA/Velmorak.zod.mdb' is empty: it holds no database (nothing at all), so nothing was "
         "read from it or written to it.";
-    EXPECT_EQ(shrunk_under_the_program(data.str(), Shrunk::emptied),
-              "show threw 3343: " + empty + "\nsave refused [" + empty + "]\nadd refused [" + empty + "]\n");
+    return "show threw 3343: " + empty + "\nsave refused [" + empty + "]\nadd refused [" + empty + "]\n";
+}();
+
+TEST(EventsFileShrunk, AnEmptiedFileIsToldAsEmptyAndTheProgramGoesOn) {
+    TempFolder data;
+    EXPECT_EQ(shrunk_under_the_program(data.str(), Shrunk::emptied), kEmptied);
 }
 
-TEST(EventsFileShrunk, AnEventNotInASmallerCopyWrittenOverTheFileIsSaidToBeNotInTheFileNow) {
-    TempFolder data;
+const std::string kSmallerCopy = [] {
     const std::string not_there =
         "This event is not in the events database DATA/Velmorak.zod.mdb as it is now: the file at that name has been "
         "written over or replaced since it was opened (by another program, or a copy put there), and its event "
         "table EVENTS does not hold the record the event was read from.";
-    EXPECT_EQ(shrunk_under_the_program(data.str(), Shrunk::smaller_copy),
-              "show threw 3159: The event cannot be read from the events database DATA/Velmorak.zod.mdb: " + not_there +
-                  "\nsave refused [" + not_there +
-                  "\n\nIt has not been saved. If the file holds it under another record, find it in the event search "
-                  "window (menu Events, Search for an event, or Ctrl+F) and edit it from there; otherwise, to store it "
-                  "in EVENTS, press ADD EVENT.]\nadd done\n");
+    return "show threw 3159: The event cannot be read from the events database DATA/Velmorak.zod.mdb: " + not_there +
+           "\nsave refused [" + not_there +
+           "\n\nIt has not been saved. If the file holds it under another record, find it in the event search "
+           "window (menu Events, Search for an event, or Ctrl+F) and edit it from there; otherwise, to store it in "
+           "EVENTS, press ADD EVENT.]\nadd done\n";
+}();
+
+TEST(EventsFileShrunk, AnEventNotInASmallerCopyWrittenOverTheFileIsSaidToBeNotInTheFileNow) {
+    TempFolder data;
+    EXPECT_EQ(shrunk_under_the_program(data.str(), Shrunk::smaller_copy), kSmallerCopy);
+}
+
+// Both on ramfs, which keeps no birth times.
+TEST(EventsFileShrunk, AFileMadeSmallerIsToldAndTheProgramGoesOnWithoutBirthTimes) {
+    TempFolder data;
+    const auto told = test::with_own_mounts([&]() -> std::optional<std::string> {
+        if (::mount("ramfs", data.str().c_str(), "ramfs", 0, nullptr) != 0) return std::nullopt;
+        std::string failures;
+        const std::pair<Shrunk, std::string> cases[] = {{Shrunk::emptied, kEmptied},
+                                                        {Shrunk::smaller_copy, kSmallerCopy}};
+        for (const auto& [how, expected] : cases) {
+            const std::string folder = data.str() + (how == Shrunk::emptied ? "/emptied" : "/smaller");
+            fs::create_directories(folder);
+            if (const std::string got = shrunk_under_the_program(folder, how); got != expected) failures += got;
+        }
+        return failures;
+    });
+    if (!told) GTEST_SKIP() << "this system refuses a mount namespace or ramfs, so no file system without birth times";
+    EXPECT_EQ(*told, "") << "on ramfs";
 }
 
 }  // namespace
