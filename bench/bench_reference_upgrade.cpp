@@ -1,14 +1,19 @@
-// The upgrade of a user's place.mdb made by the previous content version to the one the
+// The upgrade of a user's place.mdb made by an earlier content version to the one the
 // data folder holds (VELMORAK_DATA, default build/testdata): each iteration a new
 // process upgrades a fresh copy of the user's folder, as a start does before its first
 // paint (BM_PlaceUpgrade: CPU, peak memory, bytes written, the heap in use and kept free
 // afterwards), and once under callgrind (BM_PlaceUpgradeInstructions, the upgrade's
-// instructions in millions). Target: at most 2,000 M instructions and 120 MB peak.
+// instructions in millions), every figure for two earlier versions:
+// - "small": 500 places on another zone, 900 places under another region name;
+// - "real size": as the previous version differs, 12,443 places under another region
+//   name (the new version renamed their regions) and 500 on another zone.
+// Target (the real size): at most 15,000 M instructions and 120 MB peak; the fitness
+// check is SQLite's integrity check, most of the time.
 //
-// The previous version is made from the data folder's place.mdb, as a version before it
-// differed: 500 places on another zone, 900 places under another region name (both the
-// place and its zone row), and stamped as delivered. The user's copy of it then has five
-// zones of the user's own, three places deleted and two added.
+// The earlier version is made from the data folder's place.mdb (both the place and its
+// zone row under the earlier region name, each place keeping its GeoNames id), and
+// stamped as delivered. The user's copy of it then has five zones of the user's own,
+// three places deleted and two added.
 
 #include "bench_data.h"
 #include "data/reference_upgrade.h"
@@ -42,18 +47,30 @@ void each_nth(db::Database& database, const char* table, int first, int step, in
     }
 }
 
-// The previous version's file from the current one, stamped as delivered.
-void make_previous(const fs::path& file) {
+// How an earlier version differs from the data folder's: places on another zone and
+// places under another region name (every `renamed_step`-th from the 11th).
+struct EarlierVersion {
+    const char* folder;
+    int zones_changed;
+    int renamed;
+    int renamed_step;
+};
+constexpr EarlierVersion kSmall{"small", 500, 900, 53};
+constexpr EarlierVersion kRealSize{"real_size", 500, 12443, 10};
+const EarlierVersion& earlier_version(std::int64_t which) { return which ? kRealSize : kSmall; }
+
+// The earlier version's file from the current one, stamped as delivered.
+void make_previous(const fs::path& file, const EarlierVersion& version) {
     auto database = db::Database::open(file.string());
     db::Transaction transaction(*database);
-    each_nth(*database, "place_time_zones", 7, 97, 500, [](db::Recordset& rs) {
+    each_nth(*database, "place_time_zones", 7, 97, version.zones_changed, [](db::Recordset& rs) {
         rs.edit();
         rs.set("time_zone", rs.get("time_zone").text_or_empty() == "Europe/Berlin" ? "Europe/Paris" : "Europe/Berlin");
         rs.update();
     });
     // A region renamed: the place and its zone row under the earlier name.
     std::vector<std::string> renamed;
-    each_nth(*database, "places", 11, 53, 900, [&](db::Recordset& rs) {
+    each_nth(*database, "places", 11, version.renamed_step, version.renamed, [&](db::Recordset& rs) {
         renamed.push_back(rs.get("tpl_place").text_or_empty() + '\t' + rs.get("tpl_region").text_or_empty() + '\t' +
                           rs.get("tpl_country").text_or_empty());
         rs.edit();
@@ -98,12 +115,12 @@ void make_users_changes(const fs::path& file) {
     database->close();
 }
 
-// The folders under bench_upgrade beside the data folder: "new" (the data folder's
-// place.mdb, delivered), "user" (the user's folder of the previous version) and "run"
-// (a copy of "user" each run upgrades); made again when the data folder's file changed.
-fs::path upgrade_folders() {
+// The folders under bench_upgrade/VERSION beside the data folder: "new" (the data
+// folder's place.mdb, delivered), "user" (the user's folder of the earlier version) and
+// "run" (a copy of "user" each run upgrades); made again when the data folder's file changed.
+fs::path upgrade_folders(const EarlierVersion& version) {
     const fs::path source = fs::absolute(data_folder()) / "place.mdb";
-    const fs::path folders = source.parent_path().parent_path() / "bench_upgrade";
+    const fs::path folders = source.parent_path().parent_path() / "bench_upgrade" / version.folder;
     const fs::path stamp = folders / ".made";
     if (!fs::exists(stamp) || fs::last_write_time(source) > fs::last_write_time(stamp)) {
         fs::remove_all(folders);
@@ -111,7 +128,7 @@ fs::path upgrade_folders() {
         fs::create_directories(folders / "user");
         fs::copy_file(source, folders / "new" / "place.mdb");
         fs::copy_file(source, folders / "user" / "place.mdb");
-        make_previous(folders / "user" / "place.mdb");
+        make_previous(folders / "user" / "place.mdb", version);
         make_users_changes(folders / "user" / "place.mdb");
         std::ofstream{stamp};
     }
@@ -167,7 +184,7 @@ void BM_PlaceUpgrade(benchmark::State& state) {
         state.PauseTiming();
         fs::path folders;
         try {
-            folders = upgrade_folders();
+            folders = upgrade_folders(earlier_version(state.range(0)));
         } catch (const std::exception& error) {
             state.SkipWithError(error.what());
             break;
@@ -186,8 +203,8 @@ void BM_PlaceUpgrade(benchmark::State& state) {
             if (name != "wall_ms") state.counters[name] = value;
     }
 }
-BENCHMARK(BM_PlaceUpgrade)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3)
-    ->ComputeStatistics("min", smallest);
+BENCHMARK(BM_PlaceUpgrade)->Arg(0)->Arg(1)->ArgName("real_size")->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->Iterations(1)->Repetitions(3)->ComputeStatistics("min", smallest);
 
 // The same upgrade under callgrind, counted from the upgrade's call to its return.
 void BM_PlaceUpgradeInstructions(benchmark::State& state) {
@@ -196,7 +213,7 @@ void BM_PlaceUpgradeInstructions(benchmark::State& state) {
     if (!have_data_files({"place.mdb"})) return state.SkipWithError("no place.mdb in VELMORAK_DATA");
     for (auto _ : state) {
         try {
-            const fs::path folders = upgrade_folders();
+            const fs::path folders = upgrade_folders(earlier_version(state.range(0)));
             const fs::path out = folders / "callgrind.out";
             run_child(valgrind,
                       {"--tool=callgrind", "--collect-atstart=no", "--toggle-collect=*upgrade_data_folder*",
@@ -213,7 +230,7 @@ void BM_PlaceUpgradeInstructions(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_PlaceUpgradeInstructions)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PlaceUpgradeInstructions)->Arg(0)->Arg(1)->ArgName("real_size")->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 }  // namespace velmorak::bench

@@ -155,9 +155,13 @@ std::vector<std::string> check_entry_window(EntryWindowModel& model, bool twelve
     std::vector<std::string> lines = validate_event_entry(boxes, epoch_msecs, {twelve_hour_clock});
     // The check fills some empty boxes with placeholders: they become the window's.
     model.epoch_msecs = epoch_msecs;
+    // The placeholders are no event put into the window: the zone the meridian and saving
+    // belong to stays as it was.
+    const std::optional<std::string> zone_noted = model.meridian_zone;
     for (const CheckedColumn& c : kCheckedColumns) set_entry_column(model, c.column, boxes.*c.box);
     set_entry_column(model, kEpochMonths.column, boxes.*kEpochMonths.box);
     set_entry_column(model, kEpochMoon.column, boxes.*kEpochMoon.box);
+    model.meridian_zone = zone_noted;
     length_lines(entry_window_columns(model), lines);
     return lines;
 }

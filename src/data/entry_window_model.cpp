@@ -105,6 +105,10 @@ bool has_change_handler(EntryControl control) {
 }
 
 void EntryWindowModel::set_text(EntryControl control, std::string value) {
+    // A zone the program puts into the window (an event shown, a new one begun, a
+    // look-up's answer) comes with the meridian and saving beside it, also when the box
+    // held that text already.
+    if (control == C::inp_time_zone) meridian_zone = value;
     std::string& box = texts[static_cast<std::size_t>(control)];
     if (box == value) return;
     box = std::move(value);
@@ -116,7 +120,10 @@ void EntryWindowModel::set_text(EntryControl control, std::string value) {
 void EntryWindowModel::type_text(EntryControl control, std::string value) {
     if (control == C::INP_GJ) year_defaults.calendar.reset();
     if (control == C::inp_lz) year_defaults.time_mode.reset();
+    // A typed zone has no meridian of its own yet: the zone rule decides as the box is left.
+    const std::optional<std::string> zone_noted = meridian_zone;
     set_text(control, std::move(value));
+    meridian_zone = zone_noted;
 }
 
 std::string entry_column(const EntryWindowModel& model, int column) {

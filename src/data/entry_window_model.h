@@ -38,12 +38,13 @@ struct EntryWindowModel {
     const std::string& text(EntryControl control) const {
         return texts[static_cast<std::size_t>(control)];
     }
-    // Sets a box's text as the window would: a change of the text of a box with a
-    // change handler sets event_changed, also when the program sets it.
+    // Sets a box's text as the program puts it into the window: a change of the text of a
+    // box with a change handler sets event_changed; a zone notes that the meridian and
+    // saving belong to it (meridian_zone).
     void set_text(EntryControl control, std::string value);
-    // A text the user typed into a box: as set_text, and a calendar letter or time
-    // mode the year put there becomes the user's own even when the same letter is
-    // typed over it.
+    // A text the user typed into a box: as set_text, but a typed zone is not noted as
+    // the meridian's, and a calendar letter or time mode the year put there becomes the
+    // user's own even when the same letter is typed over it.
     void type_text(EntryControl control, std::string value);
 
     std::array<std::string, kEntryControlCount> texts{};
@@ -66,10 +67,11 @@ struct EntryWindowModel {
         std::optional<std::string> time_mode;  // inp_lz before its "L"
     };
     YearDefaults year_defaults;
-    // The zone text the meridian and saving boxes belong to: the zone as the event was
-    // put into the window, or as the zone rule last took it. A zone left in the box as
-    // it was keeps the event's own meridian and saving; another zone fills them from the
-    // zone table. Unset: not known, every zone fills them.
+    // The zone text the meridian and saving boxes belong to: the zone as the program last
+    // put it into the window (set_text: an event shown or begun, a look-up's answer), or
+    // as the zone rule last took it; a zone typed (type_text) leaves it as it was. A zone
+    // left in the box as it was keeps the event's own meridian and saving; another zone
+    // fills them from the zone table. Unset: not known, every zone fills them.
     std::optional<std::string> meridian_zone;
     // On while the results of the aspect-figure search are browsed.
     bool aspect_pattern_mode = false;

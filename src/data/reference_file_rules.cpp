@@ -25,12 +25,15 @@ const std::vector<ReferenceFileRule> kReferenceFileRules = {
       {"aspects", {"Name", "angle_degs", "angle_mins"}, {}, {}},
       {"colour", {"Name"}, {}, {}}},
      "", 0},
-    // place.mdb 3: the zone of the boundary each place lies in, and its own region's name.
-    {"place.mdb", 3, true,
+    // place.mdb 4: zones of one clock counted as one, a tie of the points around a place
+    // broken by its own point, border towns by their point and region, Western Sahara's zone,
+    // and the records GeoNames' newer list removed (3: the zone of the boundary each place
+    // lies in, and its own region's name).
+    {"place.mdb", 4, true,
      {{"places", {"tpl_place", "tpl_region", "tpl_country"}, {}, {}},
       {"countries", {"country_code"}, {}, {}},
       {"time_changes", {"country_code", "time_zone", "time_change_date"}, {}, {}},
-      {"place_time_zones", {"tpl_place", "tpl_region", "tpl_country"}, {}, {}}},
+      {"place_time_zones", {"tpl_place", "tpl_region", "tpl_country"}, {}, {}, "geonames_id"}},
      "place_database_format", 2},
     {"outer3.mdb", 1, false, {}, "", 0},
     {"asteroid.mdb", 1, false, {}, "", 0},

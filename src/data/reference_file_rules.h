@@ -21,6 +21,10 @@ struct UpgradeTableRule {
     std::vector<std::string_view> filled;
     // Fields the program itself writes while it runs: never compared, never merged.
     std::vector<std::string_view> program_written;
+    // The field naming a row across versions where its key changes (a place's GeoNames id,
+    // where a version renames its region): the user's row, edited or deleted, follows it to
+    // its new key. "" for none.
+    std::string_view identity = {};
 };
 
 struct ReferenceFileRule {

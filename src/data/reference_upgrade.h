@@ -11,9 +11,12 @@
 // before delivered values were written is judged by the rows its version delivered,
 // which the build knows (`ReferenceFileRule::rows_known_since`); where they are not
 // known, a row the file lacks is added and named in the summary. Each file is checked
-// (its pages, its tables and their key fields) before it is merged: a damaged file or
-// one of another kind is left as it is. The pure reference files (tabulated bodies) are
-// replaced whole. Every merge runs on a copy that is checked, written to the disk and
+// (SQLite's integrity check, then its tables and their key fields) before it is merged:
+// a damaged file or one of another kind is left as it is. The delivered hashes a file
+// holds are never trusted to match its rows: a row without them is the user's. A place
+// the new version files under another key (its region renamed) is followed by its
+// GeoNames id, the user's edits and deletion with it. The pure reference files
+// (tabulated bodies) are replaced whole. Every merge runs on a copy that is checked, written to the disk and
 // renamed over the file when complete, so an interrupted upgrade leaves the old file as
 // it was; the files merged are first copied into a backup folder of the form the
 // program's backup makes, and so are the damaged ones, as they are: they still hold the
@@ -184,8 +187,10 @@ std::string last_sound_copy_text(const std::string& backup_folder);
 inline constexpr const char* kUpgradeDone = "done";
 struct UpgradeProgress {
     std::string file;
-    // "checking", "backing up", "merging", "replacing", and kUpgradeDone once at the end
-    // of an upgrade that reported any step.
+    // "checking", "backing up" (`file` names every file copied: "option.mdb and
+    // place.mdb"), "merging", "saving" (the merged copy written to the disk and put in the
+    // file's place), "replacing", and kUpgradeDone once at the end of an upgrade that
+    // reported any step.
     std::string step;
     long rows_done = 0;
     long rows_total = 0;

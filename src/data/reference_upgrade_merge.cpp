@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -66,8 +69,15 @@ void bind_cell(Statement& s, int i, const Cell& cell) {
     }
 }
 
+// A number as "%.17g" writes it; a whole number of fewer than 16 digits (most stored
+// numbers) without the formatting call, which writes it the same.
 std::string number_text(double value) {
     char text[32];
+    if (value > -1e15 && value < 1e15 && value == static_cast<double>(static_cast<std::int64_t>(value)) &&
+        !(value == 0 && std::signbit(value))) {
+        const auto end = std::to_chars(text, text + sizeof text, static_cast<std::int64_t>(value)).ptr;
+        return std::string(text, end);
+    }
     std::snprintf(text, sizeof text, "%.17g", value);
     return text;
 }
@@ -123,6 +133,163 @@ std::string row_key(const std::vector<Cell>& cells) {
         key += std::to_string(part.size()) + ":" + part;
     }
     return key;
+}
+
+// One stored value as SQLite hands it over: its kind (SQLITE_NULL, SQLITE_INTEGER, ...) and
+// the number or the bytes of text or a blob (SQLite's while the statement stays on its row).
+struct StoredValue {
+    int type = SQLITE_NULL;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string_view bytes;
+};
+
+StoredValue stored_value(sqlite3_value* value) {
+    StoredValue v;
+    v.type = sqlite3_value_type(value);
+    switch (v.type) {
+    case SQLITE_INTEGER: v.integer = sqlite3_value_int64(value); break;
+    case SQLITE_FLOAT: v.real = sqlite3_value_double(value); break;
+    case SQLITE_TEXT:
+        v.bytes = std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                   static_cast<std::size_t>(sqlite3_value_bytes(value)));
+        break;
+    case SQLITE_BLOB: {
+        const void* blob = sqlite3_value_blob(value);
+        v.bytes = std::string_view(static_cast<const char*>(blob), blob ? static_cast<std::size_t>(sqlite3_value_bytes(value)) : 0);
+        break;
+    }
+    default: break;
+    }
+    return v;
+}
+
+// The hash of a delivered value as value_hash has it, of a value as SQLite hands it over,
+// without building its normal form.
+std::uint32_t stored_value_hash(const StoredValue& v) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    const auto feed = [&hash](std::string_view bytes) {
+        for (unsigned char c : bytes) {
+            hash ^= c;
+            hash *= 16777619u;
+        }
+    };
+    switch (v.type) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+        const double number = v.type == SQLITE_INTEGER ? static_cast<double>(v.integer) : v.real;
+        if (number == 0) break;
+        feed("n");
+        feed(number_text(number));
+        break;
+    }
+    case SQLITE_TEXT:
+        if (v.bytes.empty() || v.bytes == " ") break;
+        feed("t");
+        feed(v.bytes);
+        break;
+    case SQLITE_BLOB:
+        feed("b");
+        feed(v.bytes);
+        break;
+    default: break;
+    }
+    return hash;
+}
+
+// A 64-bit hash of a run of bytes (a row's delivered hashes): equal runs hash alike.
+inline std::uint64_t hash_word(std::uint64_t hash, std::uint64_t word) {
+    hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
+    return hash ^ (hash >> 29);
+}
+std::uint64_t hash_bytes(std::string_view bytes) {
+    std::uint64_t hash = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        hash = hash_word(hash, word);
+    }
+    std::uint64_t tail = 0;
+    for (std::size_t b = 0; i + b < bytes.size(); ++b)
+        tail |= std::uint64_t{static_cast<unsigned char>(bytes[i + b])} << (8 * b);
+    return hash_word(hash, tail | static_cast<std::uint64_t>(bytes.size()) << 56);
+}
+
+// Each byte as `lower_char` gives it: letters A to Z lower-cased, every other byte as it is.
+constexpr std::array<unsigned char, 256> kLowerBytes = [] {
+    std::array<unsigned char, 256> bytes{};
+    for (int c = 0; c < 256; ++c) bytes[static_cast<std::size_t>(c)] = static_cast<unsigned char>(lower_char(static_cast<char>(c)));
+    return bytes;
+}();
+
+// The decimal digits of the numbers below 1000, last digit first, with their count.
+struct SmallNumberDigits {
+    char last_first[3];
+    int count;
+};
+constexpr std::array<SmallNumberDigits, 1000> kSmallNumberDigits = [] {
+    std::array<SmallNumberDigits, 1000> all{};
+    for (int number = 0; number < 1000; ++number) {
+        SmallNumberDigits& d = all[static_cast<std::size_t>(number)];
+        for (int rest = number; rest || d.count == 0; rest /= 10) d.last_first[d.count++] = static_cast<char>('0' + rest % 10);
+    }
+    return all;
+}();
+
+// The hash of a row's key as the delivered values store it (key_hash of the key row_key
+// writes), of key values as SQLite hands them over.
+std::int64_t key_hash_of(const StoredValue* values, int count) {
+    std::uint64_t hash = 14695981039346656037ull;
+    constexpr std::uint64_t kPrime = 1099511628211ull;
+    // A part as row_key writes it: its length with the kind's letter, a colon, the
+    // letter, then its bytes.
+    const auto feed_head = [&](char kind, std::size_t size) {
+        if (size + 1 < kSmallNumberDigits.size()) {
+            const SmallNumberDigits& d = kSmallNumberDigits[size + 1];
+            for (int n = d.count; n;) hash = (hash ^ static_cast<unsigned char>(d.last_first[--n])) * kPrime;
+        } else {
+            char digits[24];
+            int n = 0;
+            for (std::size_t length = size + 1; length; length /= 10) digits[n++] = static_cast<char>('0' + length % 10);
+            while (n) hash = (hash ^ static_cast<unsigned char>(digits[--n])) * kPrime;
+        }
+        hash = (hash ^ ':') * kPrime;
+        hash = (hash ^ static_cast<unsigned char>(kind)) * kPrime;
+    };
+    for (int k = 0; k < count; ++k) {
+        const StoredValue& v = values[k];
+        switch (v.type) {
+        case SQLITE_TEXT: {
+            feed_head('t', v.bytes.size());
+            const auto* p = reinterpret_cast<const unsigned char*>(v.bytes.data());
+            const unsigned char* end = p + v.bytes.size();
+            for (; end - p >= 4; p += 4) {
+                hash = (hash ^ kLowerBytes[p[0]]) * kPrime;
+                hash = (hash ^ kLowerBytes[p[1]]) * kPrime;
+                hash = (hash ^ kLowerBytes[p[2]]) * kPrime;
+                hash = (hash ^ kLowerBytes[p[3]]) * kPrime;
+            }
+            for (; p < end; ++p) hash = (hash ^ kLowerBytes[*p]) * kPrime;
+            break;
+        }
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: {
+            const std::string text = number_text(v.type == SQLITE_INTEGER ? static_cast<double>(v.integer) : v.real);
+            feed_head('n', text.size());
+            for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * kPrime;
+            break;
+        }
+        case SQLITE_BLOB:
+            feed_head('b', v.bytes.size());
+            for (const char c : v.bytes) hash = (hash ^ static_cast<unsigned char>(c)) * kPrime;
+            break;
+        default:
+            hash = (hash ^ '0') * kPrime;
+            hash = (hash ^ ':') * kPrime;
+        }
+    }
+    return static_cast<std::int64_t>(hash);
 }
 
 // The SQL function velmorak_wanted_key(key fields ...): the key's hash (as the delivered
@@ -197,6 +364,9 @@ struct ShippedValues {
     std::map<std::int64_t, std::vector<std::uint32_t>> rows;
 
     bool has_row(std::int64_t key) const { return rows.count(key) != 0; }
+    bool lists(std::string_view field) const {
+        return std::any_of(fields.begin(), fields.end(), [&](const std::string& f) { return iequals(f, field); });
+    }
     std::optional<std::uint32_t> hash(std::int64_t key, std::string_view field) const {
         auto row = rows.find(key);
         if (row == rows.end()) return std::nullopt;
@@ -251,8 +421,15 @@ ShippedValues read_shipped_values(sqlite3* db, std::string_view schema, std::str
 // At most this many rows added back are named; the rest are counted.
 constexpr std::size_t kRowsNamed = 20;
 
+// The keys of the rows added, updated, keeping values of the user's and removed, of one
+// group of tables naming the same things by the same key fields (a place's row and its
+// zone row): the message counts each once.
+struct KeyCounts {
+    std::set<std::int64_t> added, updated, kept, removed;
+};
+
 struct TableCounts {
-    long added = 0, updated = 0, kept = 0, fields_added = 0;
+    long fields_added = 0;
     std::vector<std::string> added_back;  // named, up to kRowsNamed
     long added_back_count = 0;
     // The table's delivered values were brought up to the new version's row by row.
@@ -271,6 +448,15 @@ struct DroppedRows {
     std::map<std::string, std::multimap<std::int64_t, Row>> left;  // key fields -> key hash -> row
     std::map<std::string, std::set<std::int64_t>> changed;        // key fields -> key hashes
 };
+
+// The group of tables a table's rows count in (see KeyCounts): tables of the same key
+// fields name the same things; rows named by their row id are the table's own.
+std::string group_of(const std::string& table, const std::vector<std::string>& key) {
+    if (key.size() == 1 && key[0] == kRowColumn) return lower(table) + "\t#";
+    std::string named;
+    for (const std::string& k : key) named += lower(k) + '\t';
+    return named;
+}
 
 // A row as the user knows it: its key fields' values, "Ulm, Baden-Wurttemberg, Germany".
 std::string row_name(const std::string& table, const std::vector<Cell>& key_cells, bool by_row_id) {
@@ -350,115 +536,24 @@ void add_delivered_indexes(sqlite3* db) {
 }
 
 // Each of the delivered values of one table of a file in the order of their keys (the
-// key's hash and the bytes of its fields' hashes), read from the file's pages, or by
-// SQLite where the page reader does not read them: `restart` is told before SQLite reads
-// them again from the first.
-using DeliveredRow = std::function<void(std::int64_t key, std::string_view hashes)>;
-void each_delivered_row(sqlite3* db, std::string_view schema, PageFile* pages, const std::string& table,
-                        const DeliveredRow& row, const std::function<void()>& restart) {
-    if (pages && pages->ok()) {
-        if (const std::optional<std::uint32_t> root = pages->root_of(kShippedTable)) {
-            std::vector<StoredValue> values;
-            std::array<StoredValue, 4> fields;
-            bool whole = true, any = false;
-            std::int64_t last = 0;
-            // Its entries in the order of the tables' names: only the table's are read.
-            const PageFile::EntryOrder order = [&table, &values](std::string_view start) {
-                if (!decode_record(start, values, 1) || values.size() != 1 || values[0].type != SQLITE_TEXT) return 0;
-                const int c = values[0].bytes.compare(table);
-                return c < 0 ? -1 : c > 0 ? 1 : 0;
-            };
-            // A table without row ids: its key (table name, row key), then the hashes.
-            const bool read = pages->each_entry(*root, true, [&](std::int64_t, std::string_view record) {
-                if (!whole) return;
-                // Read in place; a fourth field is not read.
-                std::size_t count = 0;
-                if (!each_field(record, 4, ~std::uint64_t{0}, count,
-                                [&](std::size_t field, const StoredValue& v) { fields[field] = v; }) ||
-                    count != 3 || fields[0].type != SQLITE_TEXT) {
-                    whole = false;
-                    return;
-                }
-                if (fields[0].bytes != table) return;
-                if (fields[1].type != SQLITE_INTEGER || fields[2].type != SQLITE_BLOB || (any && last >= fields[1].integer)) {
-                    whole = false;
-                    return;
-                }
-                any = true;
-                last = fields[1].integer;
-                row(last, fields[2].bytes);
-            }, &order);
-            if (read && whole) return;
-        }
-        restart();
-    }
+// key's hash and the bytes of its fields' hashes), each key once: a file another program
+// edited may hold a key twice, or hashes of another kind, which the merge takes as they come.
+template <typename Row>
+void each_delivered_row(sqlite3* db, std::string_view schema, const std::string& table, Row&& row) {
     Statement s(db, "SELECT row_key, hashes FROM " + std::string(schema) + "." + kShippedTable +
                         " WHERE table_name = ? ORDER BY row_key");
     s.bind(1, std::string_view(table));
-    while (s.step())
-        row(s.column_int(0), std::string_view(static_cast<const char*>(sqlite3_column_blob(s.get(), 1)),
-                                              static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 1))));
-}
-
-// The rows of a table whose keys' hashes `wanted` holds, read from the file's pages: each
-// key's hash and the row's id, in the order of the row ids. None where the page reader
-// does not read them, for SQLite to.
-std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> rows_of_keys_on_pages(
-    sqlite3* db, std::string_view schema, PageFile* pages, const std::string& table, const std::vector<std::string>& key,
-    const std::set<std::int64_t>& wanted) {
-    if (!pages || !pages->ok()) return std::nullopt;
-    const std::optional<std::uint32_t> root = pages->root_of(table);
-    if (!root) return std::nullopt;
-    const std::vector<Column> columns = columns_of(db, schema, table);
-    std::vector<int> key_at;
-    for (const std::string& k : key) {
-        const auto it = std::find_if(columns.begin(), columns.end(), [&](const Column& c) { return iequals(c.name, k); });
-        if (it == columns.end()) return std::nullopt;
-        key_at.push_back(static_cast<int>(it - columns.begin()));
+    bool any = false;
+    std::int64_t last = 0;
+    while (s.step()) {
+        const std::int64_t k = s.column_int(0);
+        if (any && k == last) continue;
+        any = true;
+        last = k;
+        const void* hashes = sqlite3_column_blob(s.get(), 1);
+        row(k, std::string_view(static_cast<const char*>(hashes),
+                                hashes ? static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 1)) : 0));
     }
-    if (key_at.empty()) return std::nullopt;
-    const StoredFields fields = stored_fields(db, schema, table);
-    const int last_key = *std::max_element(key_at.begin(), key_at.end());
-    if (last_key >= 64) return std::nullopt;
-    const std::size_t fields_read = static_cast<std::size_t>(last_key) + 1;
-    // Only the key fields are read, in place; the others are passed over by their lengths.
-    std::uint64_t wanted_fields = 0;
-    for (const int at : key_at) wanted_fields |= std::uint64_t{1} << at;
-    std::array<StoredValue, 64> values;
-    std::vector<StoredValue> key_values(key.size());
-    const std::vector<std::int64_t> sorted(wanted.begin(), wanted.end());  // searched at each row
-    // A bit for each hash's low 16 bits: most keys not sought are passed over by it alone.
-    std::vector<std::uint64_t> maybe(1024);
-    for (const std::int64_t k : sorted) maybe[static_cast<std::uint64_t>(k) >> 6 & 1023] |= std::uint64_t{1} << (k & 63);
-    std::vector<std::pair<std::int64_t, std::int64_t>> found;
-    bool whole = true;
-    const bool read = pages->each_entry(*root, false, [&](std::int64_t row_id, std::string_view record) {
-        if (!whole) return;
-        std::size_t count = 0;
-        whole = each_field(record, fields_read, wanted_fields, count,
-                           [&](std::size_t field, const StoredValue& v) { values[field] = v; });
-        // As stored_field reads them: the row id's other name stored as Null, a field the
-        // record ends before Null where it has no default value.
-        for (std::size_t k = 0; whole && k < key_at.size(); ++k) {
-            const auto at = static_cast<std::size_t>(key_at[k]);
-            if (key_at[k] == fields.row_id_field) {
-                whole = at >= count || values[at].type == SQLITE_NULL;
-                key_values[k] = StoredValue{SQLITE_INTEGER, row_id, 0, {}};
-            } else if (at < count) {
-                key_values[k] = values[at];
-            } else {
-                whole = !(at < fields.has_default.size() && fields.has_default[at]);
-                key_values[k] = StoredValue{};
-            }
-        }
-        if (!whole) return;
-        const std::int64_t k = key_hash_of(key_values.data(), static_cast<int>(key_values.size()));
-        if ((maybe[static_cast<std::uint64_t>(k) >> 6 & 1023] >> (k & 63) & 1) &&
-            std::binary_search(sorted.begin(), sorted.end(), k))
-            found.emplace_back(k, row_id);
-    });
-    if (!read || !whole) return std::nullopt;
-    return found;
 }
 
 // The statement of `sql` on `db`, made the first time it is asked for and kept in `made`;
@@ -476,6 +571,7 @@ struct TableMerge {
     sqlite3* db;
     const std::string& table;
     const UpgradeTableRule* rule;
+    KeyCounts& keys;  // the counts of the table's group
     std::vector<std::string> fields, key, stored;
     std::vector<std::size_t> key_at, field_at;
     std::set<std::string> new_fields;
@@ -486,27 +582,27 @@ struct TableMerge {
     bool earlier_known = false;
     TableCounts counts;
     std::unique_ptr<Statement> insert;
-    // The pages of the user's file as it was before the merge (its rows of this table are
-    // as the copy holds them until the merge writes them) and of the new version's file.
-    PageFile* user_pages = nullptr;
-    PageFile* shipped_pages = nullptr;
     std::map<std::string, Statement> updates;  // by their SQL (the fields they set)
+    // The new version's keys of places whose key changed (a region renamed), with the key
+    // each had in the user's delivered values (see follow_by_identity).
+    const std::map<std::int64_t, std::int64_t>* moved = nullptr;
 
-    // The new version's row `cells` (its stored columns) of key `key_cells`, against the
-    // user's row of that key (`user_row_id` and its `user_cells`, none when the file
-    // lacks it).
+    // The new version's row `cells` (its stored columns) of key `key_cells` (its hash `k`),
+    // against the user's row (`user_row_id` and its `user_cells`, none when the file lacks
+    // it), whose delivered values are those of key `base_k` (the same key but where the
+    // row follows a place whose key changed).
     void merge_row(const std::vector<Cell>& cells, const std::vector<Cell>& key_cells, std::int64_t k,
-                   std::optional<std::int64_t> user_row_id, const std::vector<Cell>& user_cells) {
+                   std::int64_t base_k, std::optional<std::int64_t> user_row_id, const std::vector<Cell>& user_cells) {
         if (!user_row_id) {
             // A delivered row the user deleted stays deleted. One that the user's file holds
             // under another spelling of its key is refused by the unique index and left out.
-            if (tracked && base.has_row(k)) return;
+            if (tracked && base.has_row(base_k)) return;
             if (earlier_known && earlier.has_row(k)) return;
             insert->reset();
             for (std::size_t i = 0; i < cells.size(); ++i) bind_cell(*insert, static_cast<int>(i + 1), cells[i]);
             insert->run();
             const int added = sqlite3_changes(db);
-            counts.added += added;
+            if (added) keys.added.insert(k);
             if (added && !tracked && !earlier_known) {
                 // Either new in this version or deleted by the user: which, nothing tells.
                 if (counts.added_back.size() < kRowsNamed)
@@ -531,8 +627,10 @@ struct TableMerge {
                 take = true;
             } else if (tracked) {
                 // The user's value is still the delivered one: the new version's replaces it.
-                const auto delivered = base.hash(k, fields[f]);
-                take = delivered ? *delivered == value_hash(now) : base.has_row(k);
+                // A row without its delivered values, or a field without its hash there, is
+                // the user's.
+                const auto delivered = base.hash(base_k, fields[f]);
+                take = delivered ? *delivered == value_hash(now) : base.has_row(base_k) && !base.lists(fields[f]);
             } else {
                 take = rule && listed(rule->filled, fields[f]) && is_empty(now);
             }
@@ -541,7 +639,9 @@ struct TableMerge {
             else
                 kept = true;
         }
-        if (kept) ++counts.kept;
+        // A row that follows its place to a new key is counted under the key it had, as the
+        // file's list of delivered values names it.
+        if (kept) keys.kept.insert(base_k);
         if (changes.empty()) return;
         std::string sql = "UPDATE main." + q(table) + " SET ";
         for (std::size_t i = 0; i < changes.size(); ++i) sql += (i ? ", " : "") + q(changes[i].first) + " = ?";
@@ -550,7 +650,7 @@ struct TableMerge {
         for (std::size_t i = 0; i < changes.size(); ++i) bind_cell(update, static_cast<int>(i + 1), *changes[i].second);
         update.bind(static_cast<int>(changes.size() + 1), *user_row_id);
         update.run();
-        ++counts.updated;
+        keys.updated.insert(base_k);
     }
 
     // The cells of a new version's row as read by `select_shipped`, and its key's cells.
@@ -598,39 +698,79 @@ struct TableMerge {
             progress.rows(1);
             read_shipped(rows, cells, key_cells);
             const std::string k = row_key(key_cells);
+            const std::int64_t hash = key_hash(k);
             const auto user = user_rows.find(k);
             if (user == user_rows.end())
-                merge_row(cells, key_cells, key_hash(k), std::nullopt, {});
+                merge_row(cells, key_cells, hash, hash, std::nullopt, {});
             else
-                merge_row(cells, key_cells, key_hash(k), user->second.row_id, user->second.cells);
+                merge_row(cells, key_cells, hash, hash, user->second.row_id, user->second.cells);
         }
+    }
+
+    // Each of the user's rows of the table: its key's hash, a hash of its fields' hashes
+    // (equal to that of its delivered hashes where every field holds its delivered value)
+    // and its row id, in the order of the keys, the first row of a key only.
+    struct UserRowHashes {
+        std::int64_t key;
+        std::uint64_t values;
+        std::int64_t row_id;
+    };
+    std::vector<UserRowHashes> user_row_hashes() const {
+        std::vector<UserRowHashes> rows;
+        Statement s(db, "SELECT " + q(kRowColumn) + ", " + column_list(key) + ", " + column_list(fields) + " FROM main." +
+                            q(table));
+        std::vector<StoredValue> key_values(key.size());
+        std::string hashes;
+        while (s.step()) {
+            for (std::size_t k = 0; k < key.size(); ++k)
+                key_values[k] = stored_value(sqlite3_column_value(s.get(), static_cast<int>(1 + k)));
+            hashes.clear();
+            for (std::size_t f = 0; f < fields.size(); ++f) {
+                const std::uint32_t h =
+                    stored_value_hash(stored_value(sqlite3_column_value(s.get(), static_cast<int>(1 + key.size() + f))));
+                for (int b = 0; b < 4; ++b) hashes.push_back(static_cast<char>((h >> (8 * b)) & 0xff));
+            }
+            rows.push_back({key_hash_of(key_values.data(), static_cast<int>(key_values.size())), hash_bytes(hashes),
+                            s.column_int(0)});
+        }
+        std::sort(rows.begin(), rows.end(), [](const UserRowHashes& a, const UserRowHashes& b) {
+            return a.key != b.key ? a.key < b.key : a.row_id < b.row_id;
+        });
+        rows.erase(std::unique(rows.begin(), rows.end(),
+                               [](const UserRowHashes& a, const UserRowHashes& b) { return a.key == b.key; }),
+                   rows.end());
+        return rows;
     }
 
     // The rows whose delivered values changed between the two versions, for a file whose
     // delivered values compare with the new ones: elsewhere each field either still holds
     // its delivered value, which the new version keeps, or the user's, which is kept. The
-    // two lists of delivered values, each in the order of its key hashes, are walked side
-    // by side; only the rows of the keys that differ are read, and the delivered values
-    // of the file are brought up to the new ones there alone. Delivered rows the new
+    // user's rows (their keys and a hash of their values), the file's list of delivered
+    // values and the new version's, each in the order of the keys, are walked side by
+    // side; only the rows of the keys whose delivered values differ are read, and the
+    // delivered values of the file are brought up to the new ones there alone. The lists
+    // are never trusted to match the rows: a delivered key without its row is one the user
+    // deleted, a row without its delivered values is the user's. Delivered rows the new
     // version no longer has are noted in `dropped`.
     void merge_changed_rows(const DeliveredTable& mine, const DeliveredTable& theirs, ProgressTracker& progress,
                             DroppedRows& dropped) {
+        const std::vector<UserRowHashes> user_rows = user_row_hashes();
+        const auto user_row = [&user_rows](std::int64_t k) -> const UserRowHashes* {
+            const auto at = std::lower_bound(user_rows.begin(), user_rows.end(), k,
+                                             [](const UserRowHashes& r, std::int64_t key) { return r.key < key; });
+            return at != user_rows.end() && at->key == k ? &*at : nullptr;
+        };
         std::set<std::int64_t> changed, gone;
         {
             // The new version's list held as each key's hash and a 64-bit hash of its
             // fields' hashes; the file's list read past it, only the hashes of the keys that
             // differ kept.
-            std::vector<std::int64_t> keys;
+            std::vector<std::int64_t> their_keys;
             std::vector<std::uint64_t> row_hashes;
-            each_delivered_row(db, "shipped", shipped_pages, theirs.name,
-                               [&](std::int64_t k, std::string_view hashes) {
-                                   keys.push_back(k);
-                                   row_hashes.push_back(hash_bytes(0, hashes));
-                               },
-                               [&] {
-                                   keys.clear();
-                                   row_hashes.clear();
-                               });
+            each_delivered_row(db, "shipped", theirs.name, [&](std::int64_t k, std::string_view hashes) {
+                their_keys.push_back(k);
+                row_hashes.push_back(hash_bytes(hashes));
+            });
             long walked = 0, told = 0;
             std::size_t j = 0;
             const auto next_of_theirs = [&] {
@@ -643,66 +783,50 @@ struct TableMerge {
             const auto keep_base = [&](std::int64_t k, std::string_view hashes) {
                 base.rows.emplace(k, hashes_of(hashes.data(), hashes.size()));
             };
-            each_delivered_row(db, "main", user_pages, mine.name,
-                               [&](std::int64_t k, std::string_view hashes) {
-                                   // Keys new in this version come before it.
-                                   for (; j < keys.size() && keys[j] < k; next_of_theirs()) changed.insert(keys[j]);
-                                   if (j < keys.size() && keys[j] == k) {
-                                       if (hash_bytes(0, hashes) != row_hashes[j]) {
-                                           changed.insert(k);
-                                           keep_base(k, hashes);
-                                       }
-                                       next_of_theirs();
-                                   } else {
-                                       gone.insert(k);
-                                       keep_base(k, hashes);
-                                   }
-                               },
-                               [&] {
-                                   j = 0;
-                                   walked = 0;
-                                   changed.clear();
-                                   gone.clear();
-                                   base.rows.clear();
-                               });
-            for (; j < keys.size(); next_of_theirs()) changed.insert(keys[j]);
+            each_delivered_row(db, "main", mine.name, [&](std::int64_t k, std::string_view hashes) {
+                // Keys new in this version come before it.
+                for (; j < their_keys.size() && their_keys[j] < k; next_of_theirs()) changed.insert(their_keys[j]);
+                const std::uint64_t delivered = hash_bytes(hashes);
+                // A row of a delivered key whose values are not all the delivered ones keeps
+                // the user's values.
+                if (const UserRowHashes* user = user_row(k); user && user->values != delivered) keys.kept.insert(k);
+                if (j < their_keys.size() && their_keys[j] == k) {
+                    if (delivered != row_hashes[j]) {
+                        changed.insert(k);
+                        keep_base(k, hashes);
+                    }
+                    next_of_theirs();
+                } else {
+                    gone.insert(k);
+                    keep_base(k, hashes);
+                }
+            });
+            for (; j < their_keys.size(); next_of_theirs()) changed.insert(their_keys[j]);
             if (walked > told) progress.rows(walked - told);
         }
         counts.delivered_values_written = true;
         if (changed.empty() && gone.empty()) return;
 
-        // The user's rows of those keys (the first of a key, as the whole merge takes it).
-        std::set<std::int64_t> sought = changed;
-        sought.insert(gone.begin(), gone.end());
-        std::map<std::int64_t, std::int64_t> user_of;
-        if (const auto found = rows_of_keys_on_pages(db, "main", user_pages, table, key, sought)) {
-            for (const auto& [k, row_id] : *found) user_of.emplace(k, row_id);
-        } else {
-            make_wanted_key_function(db, sought);
-            const std::string hash = "velmorak_wanted_key(" + column_list(key) + ")";
-            Statement s(db, "SELECT " + q(kRowColumn) + ", " + hash + " FROM main." + q(table) + " WHERE " + hash +
-                                " IS NOT NULL ORDER BY rowid");
-            while (s.step()) user_of.emplace(s.column_int(1), s.column_int(0));
-        }
-        Statement user_row(db, select_user_fields() + " WHERE " + q(kRowColumn) + " = ?");
+        Statement user_fields(db, select_user_fields() + " WHERE " + q(kRowColumn) + " = ?");
         const auto read_user = [&](std::int64_t row_id, std::vector<Cell>& cells) {
-            user_row.reset();
-            user_row.bind(1, row_id);
+            user_fields.reset();
+            user_fields.bind(1, row_id);
             cells.clear();
-            if (!user_row.step()) return false;
-            for (std::size_t f = 0; f < fields.size(); ++f) cells.push_back(read_cell(user_row, static_cast<int>(f)));
-            user_row.step();
+            if (!user_fields.step()) return false;
+            for (std::size_t f = 0; f < fields.size(); ++f) cells.push_back(read_cell(user_fields, static_cast<int>(f)));
+            user_fields.step();
             return true;
         };
 
         // The new version's rows of the changed keys.
         std::vector<std::int64_t> shipped_rows;
-        std::vector<std::string> shipped_key;
-        for (std::size_t k : key_at) shipped_key.push_back(stored[k]);
-        if (key_by_row_id) shipped_key = {kRowColumn};
-        if (const auto found = rows_of_keys_on_pages(db, "shipped", shipped_pages, table, shipped_key, changed)) {
-            for (const auto& [k, row_id] : *found) shipped_rows.push_back(row_id);
-        } else {
+        {
+            // A table named by its row id has no key among its stored fields.
+            std::vector<std::string> shipped_key;
+            if (key_by_row_id)
+                shipped_key = {kRowColumn};
+            else
+                for (std::size_t k : key_at) shipped_key.push_back(k < stored.size() ? stored[k] : std::string("NULL"));
             make_wanted_key_function(db, changed);
             Statement s(db, "SELECT rowid FROM shipped." + q(table) + " WHERE velmorak_wanted_key(" +
                                 column_list(shipped_key) + ") IS NOT NULL");
@@ -710,6 +834,8 @@ struct TableMerge {
         }
         Statement row(db, select_shipped() + " WHERE rowid = ?");
         std::vector<Cell> cells, key_cells, user_cells;
+        // The delivered keys whose rows moved to their place's new key.
+        std::set<std::int64_t> followed;
         for (const std::int64_t r : shipped_rows) {
             row.reset();
             row.bind(1, r);
@@ -717,36 +843,49 @@ struct TableMerge {
             read_shipped(row, cells, key_cells);
             const std::int64_t k = key_hash(row_key(key_cells));
             row.step();
-            const auto user = user_of.find(k);
-            if (user != user_of.end() && read_user(user->second, user_cells))
-                merge_row(cells, key_cells, k, user->second, user_cells);
-            else
-                merge_row(cells, key_cells, k, std::nullopt, {});
+            if (const UserRowHashes* user = user_row(k); user && read_user(user->row_id, user_cells)) {
+                merge_row(cells, key_cells, k, k, user->row_id, user_cells);
+                continue;
+            }
+            // A place under a new key (its region renamed) that the user's file holds under
+            // its former key: the user's row follows it there, keeping what the user
+            // changed; one the user deleted stays deleted.
+            if (moved) {
+                if (const auto from = moved->find(k); from != moved->end() && base.has_row(from->second)) {
+                    const UserRowHashes* user = user_row(from->second);
+                    if (user && read_user(user->row_id, user_cells)) {
+                        merge_row(cells, key_cells, k, from->second, user->row_id, user_cells);
+                        followed.insert(from->second);
+                    }
+                    continue;
+                }
+            }
+            merge_row(cells, key_cells, k, k, std::nullopt, {});
         }
 
         // The rows the new version no longer delivers: left as delivered, or changed.
-        std::string key_fields_named;
-        for (const std::string& k : key) key_fields_named += lower(k) + '\t';
+        const std::string key_fields_named = group_of(table, key);
         for (const std::int64_t k : gone) {
-            const auto user = user_of.find(k);
-            if (user == user_of.end() || !read_user(user->second, user_cells)) continue;
+            if (followed.count(k)) continue;
+            const UserRowHashes* user = user_row(k);
+            if (!user || !read_user(user->row_id, user_cells)) continue;
             bool as_delivered = true;
             for (std::size_t f = 0; f < fields.size() && as_delivered; ++f) {
                 const auto delivered = base.hash(k, fields[f]);
                 as_delivered = delivered && *delivered == value_hash(user_cells[f]);
             }
             if (as_delivered)
-                dropped.left[key_fields_named].emplace(k, DroppedRows::Row{table, user->second});
+                dropped.left[key_fields_named].emplace(k, DroppedRows::Row{table, user->row_id});
             else
                 dropped.changed[key_fields_named].insert(k);
         }
 
         // The file's delivered values of these rows become the new version's.
         Statement remove(db, std::string("DELETE FROM main.") + kShippedTable + " WHERE table_name = ? AND row_key = ?");
-        Statement add(db, std::string("INSERT INTO main.") + kShippedTable + " SELECT * FROM shipped." + kShippedTable +
-                              " WHERE table_name = ? AND row_key = ?");
-        for (const std::set<std::int64_t>* keys : {&gone, &changed})
-            for (const std::int64_t k : *keys) {
+        Statement add(db, std::string("INSERT OR REPLACE INTO main.") + kShippedTable + " SELECT * FROM shipped." +
+                              kShippedTable + " WHERE table_name = ? AND row_key = ?");
+        for (const std::set<std::int64_t>* list : {&gone, &changed})
+            for (const std::int64_t k : *list) {
                 remove.reset();
                 remove.bind(1, std::string_view(mine.name)).bind(2, k).run();
             }
@@ -757,11 +896,67 @@ struct TableMerge {
     }
 };
 
+// The places whose key the new version changed (a region renamed), found by the field
+// naming a place across versions (`identity`, the GeoNames id): for each key of the new
+// version's delivered values of `table` that the user's lack, the key the user's delivered
+// values had for the same place where that key is no longer delivered. Only where exactly
+// one former key and one new key hold the same id (the key's hash and the id's hash stored
+// in the delivered values; a place without an id does not follow).
+std::map<std::int64_t, std::int64_t> follow_by_identity(sqlite3* db, const std::string& table, std::string_view identity) {
+    std::map<std::int64_t, std::int64_t> moved;
+    const std::optional<DeliveredTable> mine = delivered_table(db, "main", table);
+    const std::optional<DeliveredTable> theirs = delivered_table(db, "shipped", table);
+    if (!mine || !theirs || !iequals(mine->fields, theirs->fields)) return moved;
+    const std::vector<std::string> fields = split_tabs(mine->fields);
+    const auto at = std::find_if(fields.begin(), fields.end(), [&](const std::string& f) { return iequals(f, identity); });
+    if (at == fields.end()) return moved;
+    const std::size_t offset = static_cast<std::size_t>(at - fields.begin()) * 4;
+    const std::uint32_t no_id = value_hash(Cell{});
+    const auto id_of = [&](std::string_view hashes) -> std::optional<std::uint32_t> {
+        if (hashes.size() < offset + 4) return std::nullopt;
+        const std::uint32_t id = hashes_of(hashes.data() + offset, 4)[0];
+        if (id == no_id) return std::nullopt;
+        return id;
+    };
+    // (id, key) of the new version's keys and of the keys no longer delivered.
+    std::vector<std::pair<std::uint32_t, std::int64_t>> theirs_ids, former;
+    std::vector<std::int64_t> their_keys;
+    std::vector<std::optional<std::uint32_t>> their_id;
+    each_delivered_row(db, "shipped", theirs->name, [&](std::int64_t k, std::string_view hashes) {
+        their_keys.push_back(k);
+        their_id.push_back(id_of(hashes));
+    });
+    std::vector<bool> theirs_in_mine(their_keys.size());
+    each_delivered_row(db, "main", mine->name, [&](std::int64_t k, std::string_view hashes) {
+        const auto it = std::lower_bound(their_keys.begin(), their_keys.end(), k);
+        if (it != their_keys.end() && *it == k) {
+            theirs_in_mine[static_cast<std::size_t>(it - their_keys.begin())] = true;
+        } else if (const auto id = id_of(hashes)) {
+            former.emplace_back(*id, k);
+        }
+    });
+    for (std::size_t i = 0; i < their_keys.size(); ++i)
+        if (!theirs_in_mine[i] && their_id[i]) theirs_ids.emplace_back(*their_id[i], their_keys[i]);
+    std::sort(former.begin(), former.end());
+    std::sort(theirs_ids.begin(), theirs_ids.end());
+    const auto count_of = [](const std::vector<std::pair<std::uint32_t, std::int64_t>>& list, std::uint32_t id) {
+        const auto range = std::equal_range(list.begin(), list.end(), std::make_pair(id, std::int64_t{0}),
+                                            [](const auto& a, const auto& b) { return a.first < b.first; });
+        return std::make_pair(range.first, range.second - range.first);
+    };
+    for (const auto& [id, k] : theirs_ids) {
+        const auto [from, count] = count_of(former, id);
+        if (count == 1 && count_of(theirs_ids, id).second == 1) moved.emplace(k, from->second);
+    }
+    return moved;
+}
+
 // `rows_known`: for a file without delivered values, whether the rows its version
 // delivered are those of the shipped file's delivered values.
 TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTableRule* rule, bool rows_known,
-                        ProgressTracker& progress, DroppedRows& dropped, PageFile* user_pages, PageFile* shipped_pages) {
-    TableMerge m{db, table, rule, {}, {}, {}, {}, {}, {}, false, {}, false, {}, false, {}, {}, user_pages, shipped_pages, {}};
+                        ProgressTracker& progress, DroppedRows& dropped, KeyCounts& keys,
+                        const std::map<std::int64_t, std::int64_t>* moved) {
+    TableMerge m{db, table, rule, keys, {}, {}, {}, {}, {}, {}, false, {}, false, {}, false, {}, {}, {}, moved};
     const std::vector<Column> shipped_columns = columns_of(db, "shipped", table);
     const std::vector<Column> user_columns = columns_of(db, "main", table);
     auto user_has = [&](const std::string& name) {
@@ -817,9 +1012,9 @@ TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTabl
     return std::move(m.counts);
 }
 
-// The rows of `dropped` whose place the user changed in none of its tables go.
-long remove_dropped_rows(sqlite3* db, const DroppedRows& dropped) {
-    long removed = 0;
+// The rows of `dropped` whose place the user changed in none of its tables go; the keys
+// removed are noted in the counts of their group.
+void remove_dropped_rows(sqlite3* db, const DroppedRows& dropped, std::map<std::string, KeyCounts>& groups) {
     // One statement a table, made once.
     std::map<std::string, Statement> removals;
     for (const auto& [key_fields_named, rows] : dropped.left) {
@@ -829,24 +1024,26 @@ long remove_dropped_rows(sqlite3* db, const DroppedRows& dropped) {
             made_once(removals, db, "DELETE FROM main." + q(row.table) + " WHERE " + q(kRowColumn) + " = ?")
                 .bind(1, row.row_id)
                 .run();
-            removed += sqlite3_changes(db);
+            if (sqlite3_changes(db)) groups[key_fields_named].removed.insert(k);
         }
     }
-    return removed;
 }
 
 // The delivered values of the tables not in `written` (lower-case names) become the new
 // version's: the file's are removed and the new version's copied.
 void replace_other_delivered_values(sqlite3* db, const std::set<std::string>& written) {
     for (const char* schema : {"main", "shipped"}) {
+        const bool mine = schema == std::string("main");
+        // The file's delivered values of every table they name, also one whose list of
+        // fields another program removed.
         std::vector<std::string> names;
         {
-            Statement s(db, std::string("SELECT table_name FROM ") + schema + "." + kShippedFieldsTable);
+            Statement s(db, std::string("SELECT table_name FROM ") + schema + "." + kShippedFieldsTable +
+                                (mine ? std::string(" UNION SELECT DISTINCT table_name FROM main.") + kShippedTable : ""));
             while (s.step()) names.push_back(s.column_text(0));
         }
-        const bool mine = schema == std::string("main");
         Statement change(db, mine ? std::string("DELETE FROM main.") + kShippedTable + " WHERE table_name = ?"
-                                  : std::string("INSERT INTO main.") + kShippedTable + " SELECT * FROM shipped." +
+                                  : std::string("INSERT OR REPLACE INTO main.") + kShippedTable + " SELECT * FROM shipped." +
                                         kShippedTable + " WHERE table_name = ?");
         for (const std::string& name : names) {
             if (written.count(lower(name))) continue;
@@ -909,80 +1106,6 @@ std::optional<std::int64_t> delivered_fingerprint(sqlite3* db, std::string_view 
 
 }  // namespace
 
-// Each byte as `lower_char` gives it: letters A to Z lower-cased, every other byte as it is.
-constexpr std::array<unsigned char, 256> kLowerBytes = [] {
-    std::array<unsigned char, 256> bytes{};
-    for (int c = 0; c < 256; ++c) bytes[static_cast<std::size_t>(c)] = static_cast<unsigned char>(lower_char(static_cast<char>(c)));
-    return bytes;
-}();
-
-// The decimal digits of the numbers below 1000, last digit first, with their count.
-struct SmallNumberDigits {
-    char last_first[3];
-    int count;
-};
-constexpr std::array<SmallNumberDigits, 1000> kSmallNumberDigits = [] {
-    std::array<SmallNumberDigits, 1000> all{};
-    for (int number = 0; number < 1000; ++number) {
-        SmallNumberDigits& d = all[static_cast<std::size_t>(number)];
-        for (int rest = number; rest || d.count == 0; rest /= 10) d.last_first[d.count++] = static_cast<char>('0' + rest % 10);
-    }
-    return all;
-}();
-
-std::int64_t key_hash_of(const StoredValue* values, int count) {
-    std::uint64_t hash = 14695981039346656037ull;
-    constexpr std::uint64_t kPrime = 1099511628211ull;
-    // A part as row_key writes it: its length with the kind's letter, a colon, the
-    // letter, then its bytes.
-    const auto feed_head = [&](char kind, std::size_t size) {
-        if (size + 1 < kSmallNumberDigits.size()) {
-            const SmallNumberDigits& d = kSmallNumberDigits[size + 1];
-            for (int n = d.count; n;) hash = (hash ^ static_cast<unsigned char>(d.last_first[--n])) * kPrime;
-        } else {
-            char digits[24];
-            int n = 0;
-            for (std::size_t length = size + 1; length; length /= 10) digits[n++] = static_cast<char>('0' + length % 10);
-            while (n) hash = (hash ^ static_cast<unsigned char>(digits[--n])) * kPrime;
-        }
-        hash = (hash ^ ':') * kPrime;
-        hash = (hash ^ static_cast<unsigned char>(kind)) * kPrime;
-    };
-    for (int k = 0; k < count; ++k) {
-        const StoredValue& v = values[k];
-        switch (v.type) {
-        case SQLITE_TEXT: {
-            feed_head('t', v.bytes.size());
-            const auto* p = reinterpret_cast<const unsigned char*>(v.bytes.data());
-            const unsigned char* end = p + v.bytes.size();
-            for (; end - p >= 4; p += 4) {
-                hash = (hash ^ kLowerBytes[p[0]]) * kPrime;
-                hash = (hash ^ kLowerBytes[p[1]]) * kPrime;
-                hash = (hash ^ kLowerBytes[p[2]]) * kPrime;
-                hash = (hash ^ kLowerBytes[p[3]]) * kPrime;
-            }
-            for (; p < end; ++p) hash = (hash ^ kLowerBytes[*p]) * kPrime;
-            break;
-        }
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT: {
-            const std::string text = number_text(v.type == SQLITE_INTEGER ? static_cast<double>(v.integer) : v.real);
-            feed_head('n', text.size());
-            for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * kPrime;
-            break;
-        }
-        case SQLITE_BLOB:
-            feed_head('b', v.bytes.size());
-            for (const char c : v.bytes) hash = (hash ^ static_cast<unsigned char>(c)) * kPrime;
-            break;
-        default:
-            hash = (hash ^ '0') * kPrime;
-            hash = (hash ^ ':') * kPrime;
-        }
-    }
-    return static_cast<std::int64_t>(hash);
-}
-
 // A file is upgraded when the delivered one is of a later version, or, for a file users
 // edit, of the same version with other delivered contents.
 bool needs_upgrade(const fs::path& file, const fs::path& shipped, const ReferenceFileRule& rule, long from, long to) {
@@ -1025,10 +1148,21 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
         {
             Connection connection(work);
             sqlite3* db = connection.get();
+            // SQLite merges only files of one text encoding; the delivered ones are UTF-8.
+            {
+                Statement encoding(db, "PRAGMA main.encoding");
+                if (encoding.step() && !iequals(encoding.column_text(0), "UTF-8"))
+                    throw std::runtime_error("its text is stored as " + encoding.column_text(0) +
+                                             ", and the upgrade merges only files of UTF-8 text, as delivered");
+            }
             Statement attach(db, "ATTACH DATABASE ? AS shipped");
             attach.bind(1, std::string_view(shipped.string())).run();
             exec(db, "BEGIN");
-            const bool rows_known = from_version >= rule.rows_known_since;
+            // Only a file made before delivered values is judged by the rows its version
+            // delivered; a later file lacking its delivered values of a table (another
+            // program removed them) has its rows judged as the user's, and a delivered row it
+            // lacks is added and named.
+            const bool rows_known = from_version == 0 && from_version >= rule.rows_known_since;
             const std::vector<std::string> tables = user_tables(db, "shipped");
             long rows_total = 0;
             for (const std::string& table : tables) {
@@ -1037,33 +1171,47 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
             }
             progress.step(rule.file, "merging", rows_total);
             DroppedRows dropped;
-            // The passes over every row of a table read the pages of the user's file (not
-            // written: the merge writes the copy) and of the new version's.
-            PageFile user_pages(file), shipped_pages(shipped);
+            std::map<std::string, KeyCounts> groups;
+            // The places whose key the new version changed, by the group of their tables.
+            std::map<std::string, std::map<std::int64_t, std::int64_t>> moved;
+            for (const UpgradeTableRule& t : rule.tables)
+                if (!t.identity.empty() && has_table(db, "main", t.table) && has_table(db, "shipped", t.table))
+                    moved[group_of(std::string(t.table), key_fields(&t))] =
+                        follow_by_identity(db, std::string(t.table), t.identity);
             // The tables whose delivered values were brought up to the new version row by row.
             std::set<std::string> delivered_written;
+            long rows_copied = 0;
             for (const std::string& table : tables) {
                 if (!has_table(db, "main", table)) {
                     copy_table(db, table);
                     Statement count(db, "SELECT count(*) FROM main." + q(table));
                     if (count.step()) {
-                        result.rows_added += static_cast<long>(count.column_int(0));
+                        rows_copied += static_cast<long>(count.column_int(0));
                         progress.rows(static_cast<long>(count.column_int(0)));
                     }
                     continue;
                 }
-                TableCounts counts = merge_table(db, table, table_rule(rule, table), rows_known, progress, dropped,
-                                                 &user_pages, &shipped_pages);
+                const UpgradeTableRule* table_rules = table_rule(rule, table);
+                const std::string group = group_of(table, key_fields(table_rules));
+                const auto moved_here = moved.find(group);
+                TableCounts counts = merge_table(db, table, table_rules, rows_known, progress, dropped, groups[group],
+                                                 moved_here == moved.end() ? nullptr : &moved_here->second);
                 if (counts.delivered_values_written) delivered_written.insert(lower(table));
-                result.rows_added += counts.added;
-                result.rows_updated += counts.updated;
-                result.rows_kept += counts.kept;
                 result.fields_added += counts.fields_added;
                 result.rows_added_back_count += counts.added_back_count;
                 for (std::string& name : counts.added_back)
                     if (result.rows_added_back.size() < kRowsNamed) result.rows_added_back.push_back(std::move(name));
             }
-            result.rows_removed = remove_dropped_rows(db, dropped);
+            remove_dropped_rows(db, dropped, groups);
+            // Each row counted once in its group: a place by its key, whichever of its
+            // tables changed.
+            result.rows_added = rows_copied;
+            for (const auto& [group, keys] : groups) {
+                result.rows_added += static_cast<long>(keys.added.size());
+                result.rows_updated += static_cast<long>(keys.updated.size());
+                result.rows_kept += static_cast<long>(keys.kept.size());
+                result.rows_removed += static_cast<long>(keys.removed.size());
+            }
             add_delivered_indexes(db);
             // The new delivered values are what the next upgrade compares with: those of
             // the tables brought up row by row are, the rest are taken whole.
@@ -1079,6 +1227,7 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
                 exec(db, std::string("INSERT INTO main.") + t + " SELECT * FROM shipped." + t);
             }
             set_version(db, "main", result.to_version);
+            progress.step(rule.file, "saving");
             exec(db, "COMMIT");
             exec(db, "DETACH DATABASE shipped");
             // No check of the merged copy's pages: it is a copy of a file just found whole,

@@ -61,7 +61,11 @@ std::string FileUpgrade::summary() const {
     const std::string versions = from_version == to_version
                                      ? " to the delivered contents of version " + std::to_string(to_version)
                                      : " from version " + std::to_string(from_version) + " to " + std::to_string(to_version);
-    auto rows = [](long n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); };
+    // The place file's rows are counted by place (its row and its zone row one place).
+    const bool places = upgrade::iequals(file, "place.mdb");
+    auto rows = [places](long n) {
+        return std::to_string(n) + (places ? (n == 1 ? " place" : " places") : (n == 1 ? " row" : " rows"));
+    };
     switch (action) {
     case Action::Current: return file + ": up to date (version " + std::to_string(from_version) + ")";
     case Action::Copied:

@@ -164,7 +164,8 @@ class LeaveRule : public ::testing::TestWithParam<LeaveCase> {};
 TEST_P(LeaveRule, ChecksAndFollowsOn) {
     const LeaveCase& c = GetParam();
     EntryWindowModel model;
-    for (const auto& [control, text] : c.texts) model.set_text(control, text);
+    // The texts as typed: a zone typed brings no meridian of its own.
+    for (const auto& [control, text] : c.texts) model.type_text(control, text);
     model.new_event_mode = c.new_event;
     RecordingMessages messages;
     EntryRuleOptions options;

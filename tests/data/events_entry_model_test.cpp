@@ -1,9 +1,14 @@
-// The entry-window model: its clock rules, the search-date key, the change flag and
-// the present moment.
+// The entry-window model: its clock rules, the search-date key, the change flag, the
+// present moment, and the zone the meridian and saving belong to.
 
 #include "data/entry_window_model.h"
 
+#include "data/entry_field_rules.h"
+#include "data/entry_window_check.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace velmorak {
 namespace {
@@ -193,6 +198,70 @@ TEST(EntryModel, ThePresentMomentIsWrittenAsPlainNumbers) {
     EXPECT_EQ(model.text(C::inp_mins), "5");
     EXPECT_EQ(model.text(C::inp_secs), "4");
     EXPECT_EQ(model.event_msecs, "0");
+}
+
+// An event put into the window brings its own meridian and saving with its zone, whatever
+// the zone box held before (a zone typed and not left among them); a zone typed, and the
+// whole-window check's placeholders, bring none: leaving the box then fills them from the
+// zone table. Column 23 is the zone, 25 to 28 the meridian degrees, side, minutes and saving.
+TEST(MeridianZone, AnEventPutIntoTheWindowKeepsItsOwnMeridianAndSavingWhenItsZoneIsLeft) {
+    struct Zone {
+        const char* zone;
+        const char* degrees;
+        const char* side;
+        const char* minutes;
+        const char* saving;
+    };
+    const Zone greenwich{"GMT", "0", "W", "0", "0"};
+    const Zone imported_war_time{"OZW", "172", "E", "30", "2"};  // the table's OZW saves 1
+    struct Step {
+        enum Kind { put, typed, checked } kind;
+        Zone zone;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;  // then the zone box is left
+        Zone expected;
+    };
+    const Case cases[] = {
+        {"an imported event shown", {{Step::put, greenwich}, {Step::put, imported_war_time}}, imported_war_time},
+        {"an imported event shown over its zone typed and not left",
+         {{Step::put, greenwich}, {Step::typed, imported_war_time}, {Step::put, imported_war_time}},
+         imported_war_time},
+        {"its zone typed over another event's", {{Step::put, greenwich}, {Step::typed, imported_war_time}},
+         {"OZW", "172", "E", "30", "1"}},
+        {"its zone typed, the window checked before the box is left",
+         {{Step::put, greenwich}, {Step::typed, imported_war_time}, {Step::checked, {}}},
+         {"OZW", "172", "E", "30", "1"}},
+        {"a new event begun after it", {{Step::put, imported_war_time}, {Step::put, {"", "0", "W", "0", "0"}},
+                                        {Step::typed, imported_war_time}},
+         {"OZW", "172", "E", "30", "1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryWindowModel model;
+        set_entry_column(model, 24, "Z");
+        for (const Step& step : c.steps) {
+            if (step.kind == Step::typed) {
+                model.type_text(C::inp_time_zone, step.zone.zone);
+            } else if (step.kind == Step::checked) {
+                check_entry_window(model, false);
+            } else {
+                const char* columns[] = {step.zone.zone, step.zone.degrees, step.zone.side, step.zone.minutes,
+                                         step.zone.saving};
+                // As the event store puts an event into the window: the field map, column by column.
+                for (int k = 0; k < 5; ++k) set_entry_column(model, k == 0 ? 23 : 24 + k, columns[k]);
+            }
+        }
+        RecordingMessages messages;
+        leave_entry_field(model, C::inp_time_zone, {}, messages);
+        EXPECT_TRUE(messages.empty()) << messages.last().text;
+        EXPECT_EQ(model.text(C::inp_time_zone), c.expected.zone);
+        EXPECT_EQ(model.text(C::inp_med_deg), c.expected.degrees);
+        EXPECT_EQ(model.text(C::inp_med_ew), c.expected.side);
+        EXPECT_EQ(model.text(C::inp_med_min), c.expected.minutes);
+        EXPECT_EQ(model.text(C::inp_dst), c.expected.saving);
+    }
 }
 
 }  // namespace

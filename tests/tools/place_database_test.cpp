@@ -45,6 +45,123 @@ TEST(UniquePlaces, KeepsTheMostPopulousOfPlacesTheIndexWouldTakeForOne) {
     EXPECT_EQ(kept[2].geonames_id, 5);
 }
 
+// Records of one name and region, judged by where the newer list holds that name and region:
+// a record it no longer holds within 25 km, and holds no place of any name within 2 km of,
+// gives way to a twin it holds within 5 km, which takes the larger population; without a
+// confirmed twin, or where the newer list holds its point under another name or region
+// (renamed or re-filed, not removed), a record is kept.
+TEST(NewerList, DropsARecordItNoLongerHoldsForTheTwinItConfirmsAndKeepsTheOthers) {
+    const auto record = [](const char* name, const char* region, const char* code, const char* region_code,
+                           double latitude, double longitude, long long population, long long id) {
+        PlaceSeed place{name, region, "(country)", "", latitude, longitude, population, id, {}};
+        place.country_code = code;
+        place.region_code = region_code;
+        return place;
+    };
+    std::vector<PlaceSeed> places = {
+        // The city's own record, and one 320 km away that carries the city's population.
+        record("Zhongshan", "Guangdong", "CN", "30", 21.31992, 110.5723, 3121275, 1915223),
+        record("Zhongshan", "Guangdong", "CN", "30", 22.52306, 113.37912, 0, 6986104),
+        // The confirmed twin is the more populous already: it keeps its own.
+        record("Fendou", "Heilongjiang", "CN", "08", 45.21235, 130.90254, 164844, 2036920),
+        record("Fendou", "Heilongjiang", "CN", "08", 46.64142, 124.86283, 226298, 2035225),
+        // A Vernon of another region lies 10 km from the far record: it confirms nothing.
+        record("Vernon", "British Columbia", "CA", "02", 50.0261, -126.36157, 48073, 6173865),
+        record("Vernon", "British Columbia", "CA", "02", 50.26729, -119.27337, 47274, 6173864),
+        // The newer list holds a place of the name 12 km from the second record: not dropped.
+        record("Newhaven", "England", "GB", "ENG", 50.79, 0.06, 12000, 10),
+        record("Newhaven", "England", "GB", "ENG", 51.00, 0.30, 500, 11),
+        // The newer list's nearest Ashford lies 12 km from one record: no twin is confirmed,
+        // and the record beyond 25 km is kept.
+        record("Ashford", "England", "GB", "ENG", 51.15, 0.87, 74000, 20),
+        record("Ashford", "England", "GB", "ENG", 51.43, -0.46, 27000, 21),
+        // Neither record is held: both kept.
+        record("Heshan", "Hunan", "CN", "11", 28.0, 112.0, 3000, 30),
+        record("Heshan", "Hunan", "CN", "11", 27.0, 113.0, 2000, 31),
+        // A lone record the newer list no longer holds: kept.
+        record("Oldplace", "Hunan", "CN", "11", 27.5, 112.5, 1500, 40),
+        // Renamed: the newer list names the city's point after a district 1.3 km away and
+        // holds the name only at the far record. The city is kept, with its own population.
+        record("Yiyang", "Hunan", "CN", "11", 28.58917, 112.32833, 202608, 1808316),
+        record("Yiyang", "Hunan", "CN", "11", 26.38893, 112.37925, 1200, 1815618),
+        // Re-filed: the newer list holds the district's name 1.6 km from its point, under
+        // another region. Kept, as the twin its region's name confirms 27 km away.
+        record("Izmaylovo", "Moscow Oblast", "RU", "47", 55.78677, 37.80165, 104000, 554787),
+        record("Izmaylovo", "Moscow Oblast", "RU", "47", 55.56428, 37.64254, 900, 6417422),
+    };
+    const std::vector<NewerPlace> newer = {
+        {"Zhongshan", "CN", "30", 22.52306, 113.37912},
+        {"Zhongshan", "CN", "30", 22.54663, 113.91774},
+        {"Zhongshan", "CN", "16", 24.52913, 111.29704},
+        {"Beitan", "CN", "30", 21.34692, 110.5723},  // 3 km from the far record: it stays dropped
+        {"Fendou", "CN", "08", 46.64, 124.87},
+        {"VERNON", "CA", "02", 50.26729, -119.27337},  // the name without regard to case
+        {"Vernon", "CA", "01", 50.1161, -126.36157},
+        {"Newhaven", "GB", "ENG", 50.79, 0.06},
+        {"Newhaven", "GB", "ENG", 51.10, 0.30},
+        {"Ashford", "GB", "ENG", 51.25, 0.87},
+        {"Damatou", "CN", "11", 28.60087, 112.32833},
+        {"Yiyang", "CN", "11", 26.389, 112.379},
+        {"Izmaylovo", "RU", "48", 55.80117, 37.80165},
+        {"Izmaylovo", "RU", "47", 55.5643, 37.6425},
+    };
+    const RecordReview review = drop_records_newer_list_dropped(places, newer);
+    std::map<long long, long long> kept;  // id -> population
+    for (const PlaceSeed& place : places) kept[place.geonames_id] = place.population;
+    const std::map<long long, long long> expected = {
+        {6986104, 3121275}, {2035225, 226298}, {6173864, 48073}, {10, 12000}, {11, 500},
+        {20, 74000},        {21, 27000},       {30, 3000},       {31, 2000},  {40, 1500},
+        {1808316, 202608},  {1815618, 1200},   {554787, 104000}, {6417422, 900},
+    };
+    EXPECT_EQ(kept, expected);
+
+    ASSERT_EQ(review.dropped.size(), 3u);
+    // Sorted by country, region and place: Vernon (British Columbia), Zhongshan, Fendou.
+    const struct {
+        long long dropped, twin;
+        double km;
+    } dropped[] = {{6173865, 6173864, 506}, {1915223, 6986104, 318}, {2036920, 2035225, 492}};
+    for (std::size_t k = 0; k < review.dropped.size(); ++k) {
+        EXPECT_EQ(review.dropped[k].dropped.geonames_id, dropped[k].dropped) << k;
+        EXPECT_EQ(review.dropped[k].twin.geonames_id, dropped[k].twin) << k;
+        EXPECT_NEAR(review.dropped[k].km, dropped[k].km, 3) << k;
+    }
+    EXPECT_EQ(review.dropped[1].twin.population, 3121275);
+    std::set<long long> unconfirmed;
+    for (const PlaceSeed& place : review.unconfirmed) unconfirmed.insert(place.geonames_id);
+    EXPECT_EQ(unconfirmed, (std::set<long long>{21, 30, 31}));
+    EXPECT_EQ(review.lone, 1u);
+    // The records kept for the place the newer list holds at their point, by region.
+    ASSERT_EQ(review.held.size(), 2u);
+    EXPECT_EQ(review.held[0].record.geonames_id, 1808316);
+    EXPECT_EQ(review.held[0].held, "Damatou");
+    EXPECT_NEAR(review.held[0].km, 1.3, 0.05);
+    EXPECT_EQ(review.held[1].record.geonames_id, 554787);
+    EXPECT_EQ(review.held[1].held, "Izmaylovo");
+    // Of the records kept, the atlas's one place per name and region is the more populous:
+    // the city and the Moscow district, not the far records.
+    std::set<long long> atlas;
+    for (const PlaceSeed& place : unique_places(places)) atlas.insert(place.geonames_id);
+    EXPECT_TRUE(atlas.contains(1808316) && atlas.contains(554787));
+    EXPECT_FALSE(atlas.contains(1815618) || atlas.contains(6417422));
+
+    // The log names each record dropped with its twin and their points.
+    const std::string text = place_log_text({{}, {}, {}, review});
+    EXPECT_NE(text.find("; 3 records the newer list dropped; 4 records the newer list does not confirm, kept; 2 "
+                        "records the newer list holds under another name or region, kept\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n  Yiyang, Hunan, (country) (GeoNames 1808316 at 28.58917, 112.32833, 202608 people): the "
+                        "newer list holds Damatou at its point (1.3 km)\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n  Zhongshan, Guangdong, (country) (GeoNames 1915223 at 21.31992, 110.57230, 3121275 people) "
+                        "-> Zhongshan, Guangdong, (country) (GeoNames 6986104 at 22.52306, 113.37912, 3121275 "
+                        "people), 319 km away\n"),
+              std::string::npos)
+        << text;
+}
+
 TEST(GeoNames, RegionsAreGeoNamesOwnFirstLevelNamesAndEmptyWhereTheCodeIsUnknown) {
     testing::TempFolder folder;
     {
@@ -81,7 +198,7 @@ TEST(GeoNames, RegionsAreGeoNamesOwnFirstLevelNamesAndEmptyWhereTheCodeIsUnknown
     EXPECT_EQ(log.unnamed[0].place, "Berlin");
     EXPECT_EQ(log.unnamed[0].code, "DE.99");
     const std::string text = place_log_text(log);
-    EXPECT_NE(text.find("; 1 places of 1 region codes without a region name\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("; 1 places of 1 region codes without a region name; 0 records the newer list dropped"), std::string::npos) << text;
     EXPECT_NE(text.find("\n  Berlin, Germany: DE.99\n"), std::string::npos) << text;
 }
 
@@ -247,7 +364,8 @@ TEST(GeoNames, AZoneNeitherTheCountryNorTheNeighboursKeepIsReplacedByTheNeighbou
     EXPECT_EQ(text.substr(0, text.find('\n')),
               "place.mdb: 4 places given another zone than the source's (0 by the zone boundary they lie in, 4 by "
               "their region or neighbours); 0 boundary zones refused; 0 places of 0 region codes without a region "
-              "name");
+              "name; 0 records the newer list dropped; 0 records the newer list does not confirm, kept; 0 records the "
+              "newer list holds under another name or region, kept");
     for (const char* line : {"  Lévis, Quebec, Canada (1000 people): America/Blanc-Sablon -> America/Toronto: none of",
                              "  Shazhou, Gansu, China (1000 people): Asia/Urumqi -> Asia/Shanghai: one of 2 places",
                              "  Monção, Viana do Castelo, Portugal (1000 people): Europe/Madrid -> Europe/Lisbon: the "
@@ -464,6 +582,13 @@ TEST(BuiltPlaceDatabase, EveryPlaceKeepsTheClockOfItsNeighboursAndSplitRegionsKe
         {{"El Paso", "Texas", "United States"}, "America/Denver"},
         {{"Verkhoyansk", "Sakha", "Russian Federation"}, "Asia/Vladivostok"},
         {{"Zyryanka", "Sakha", "Russian Federation"}, "Asia/Srednekolymsk"},  // the upper Kolyma keeps +11 since 2014
+        // The boundaries confirm them, in a region keeping Yakutsk's clock (+9).
+        {{"Belaya Gora", "Sakha", "Russian Federation"}, "Asia/Srednekolymsk"},
+        {{"Chokurdakh", "Sakha", "Russian Federation"}, "Asia/Srednekolymsk"},
+        // Each alone in its region on the zone the boundaries confirm: the border strip's US
+        // saving beside Nuevo León's Monterrey, Mountain time beside Nevada's Pacific.
+        {{"Anáhuac", "Nuevo León", "Mexico"}, "America/Matamoros"},
+        {{"West Wendover", "Nevada", "United States"}, "America/Denver"},
         {{"Valle de Banderas", "Nayarit", "Mexico"}, "America/Bahia_Banderas"},
         {{"Reynosa", "Tamaulipas", "Mexico"}, "America/Matamoros"},
         {{"Piedras Negras", "Coahuila", "Mexico"}, "America/Matamoros"},  // the border strip keeps US saving
@@ -479,6 +604,58 @@ TEST(BuiltPlaceDatabase, EveryPlaceKeepsTheClockOfItsNeighboursAndSplitRegionsKe
     };
     for (const auto& c : kept)
         EXPECT_EQ(delivered.zone(c.place.place, c.place.region, c.place.country), c.zone) << c.place.place;
+}
+
+// The delivered file holds each place where GeoNames' newer list holds it: of the place
+// list's records of one name and region, the one the newer list confirms, with the larger
+// population; and a record the newer list renamed or re-filed (it holds a place of another
+// name or region at its point) stays where it is.
+TEST(BuiltPlaceDatabase, HoldsEachPlaceWhereTheNewerListConfirmsIt) {
+    VELMORAK_NEED_TEST_DATA("place.mdb");
+    auto database = db::Database::open(testing::test_data_folder() + "/place.mdb");
+    auto places = database->open_table("places");
+    places->set_index("place_region_country");
+    const DeliveredZones delivered;
+    const struct {
+        const char* place;
+        const char* region;
+        const char* country;
+        double latitude, longitude;
+        long long population;  // at least
+    } cases[] = {
+        {"Zhongshan", "Guangdong", "China", 22.52306, 113.37912, 3000000},  // not 320 km west-south-west
+        {"Vernon", "British Columbia", "Canada", 50.26729, -119.27337, 47000},
+        {"Fendou", "Heilongjiang", "China", 46.64142, 124.86283, 226000},
+        // The prefecture city, 28°35′ N 112°20′ E, which the newer list names "Damatou".
+        {"Yiyang", "Hunan", "China", 28.58917, 112.32833, 202000},
+        // The Moscow district, re-filed under Moscow in the newer list.
+        {"Izmaylovo", "Moscow Oblast", "Russian Federation", 55.78677, 37.80165, 104000},
+        // The town the newer list spells "Hvardiyske".
+        {"Hvardiiske", "Crimea", "Ukraine", 45.11692, 34.02188, 12000},
+    };
+    const auto degrees = [&](const char* deg, const char* sign, const char* min, const char* sec, char negative) {
+        const double value = std::stod(places->get(deg).as_text()) + std::stod(places->get(min).as_text()) / 60.0 +
+                             std::stod(places->get(sec).as_text()) / 3600.0;
+        return places->get(sign).as_text() == std::string(1, negative) ? -value : value;
+    };
+    for (const auto& c : cases) {
+        places->seek(db::SeekOp::Equal, {db::Value(c.place), db::Value(c.region), db::Value(c.country)});
+        ASSERT_FALSE(places->no_match()) << c.place;
+        const double latitude = degrees("tpl_lat_deg", "tpl_lat_ns", "tpl_lat_min", "tpl_lat_sec", 'S');
+        const double longitude = degrees("tpl_long_deg", "tpl_long_ew", "tpl_long_min", "tpl_long_sec", 'W');
+        EXPECT_LT(kilometres_between(latitude, longitude, c.latitude, c.longitude), 0.1)
+            << c.place << " at " << latitude << ", " << longitude;
+        delivered.zones->seek(db::SeekOp::Equal, {db::Value(c.place), db::Value(c.region), db::Value(c.country)});
+        ASSERT_FALSE(delivered.zones->no_match()) << c.place;
+        EXPECT_GE(delivered.zones->get("population").as_long(), c.population) << c.place;
+    }
+    // As the place window shows it: 22 N 31 23, 113 E 22 45.
+    places->seek(db::SeekOp::Equal, {db::Value("Zhongshan"), db::Value("Guangdong"), db::Value("China")});
+    std::string shown;
+    for (const char* field : {"tpl_lat_deg", "tpl_lat_ns", "tpl_lat_min", "tpl_lat_sec", "tpl_long_deg", "tpl_long_ew",
+                              "tpl_long_min", "tpl_long_sec"})
+        shown += places->get(field).as_text() + " ";
+    EXPECT_EQ(shown, "22 N 31 23 113 E 22 45 ");
 }
 
 // The places the boundaries give another zone, in the delivered place.mdb: each keeps the
@@ -502,6 +679,18 @@ TEST(BuiltPlaceDatabase, PlacesKeepTheClockOfTheZoneBoundaryTheyLieIn) {
         {"Monção", "Viana do Castelo", "Portugal", 2024, 1, 12},        // still Portugal's
         {"Otrada", "Sakhalin Oblast", "Russian Federation", 2000, 1, 1},  // Magadan's, not Tokyo's
         {"Kuril’sk", "Sakhalin Oblast", "Russian Federation", 2000, 1, 1},
+        // Border towns by their own point and region.
+        {"Nhamundá", "Amazonas", "Brazil", 2024, 1, 16},  // Manaus's clock, not Santarém's
+        {"Araguaiana", "Mato Grosso", "Brazil", 2024, 1, 16},
+        {"Ejido Doctor Alberto Oviedo Mota (El Indiviso)", "Baja California", "Mexico", 2024, 1, 20},
+        {"Danaupanggang", "South Kalimantan", "Indonesia", 2024, 1, 4},
+        // Bahía de Banderas's clock, an hour ahead of Mazatlán's since 2010: their own points
+        // lie in its boundary and break the points' 4:4 tie with Mexico City's.
+        {"San Juan de Abajo", "Nayarit", "Mexico", 2015, 1, 18},
+        {"San Juan de Abajo", "Nayarit", "Mexico", 2015, 7, 17},
+        {"Las Jarretaderas", "Nayarit", "Mexico", 2024, 1, 18},
+        // Western Sahara's clock, an hour behind Morocco's in 1975.
+        {"Smara", "Laâyoune-Sakia El Hamra", "Morocco", 1975, 1, 13},
     };
     for (const auto& c : cases) {
         const std::string kept = delivered.zone(c.place, c.region, c.country);

@@ -51,7 +51,8 @@ TEST(ZoneBoundary, TakesTheBoundarysZoneOnlyWhereTheZoneListAndThePointsAroundAg
         PlaceSeed place;
         BoundaryZones zones;
         BoundaryVerdict verdict;
-        const char* zone;  // the zone the place keeps afterwards
+        const char* zone;             // the zone the place keeps afterwards
+        const char* region_zone = "";  // the zone most places of its region keep
     } cases[] = {
         // Taken: Juárez, a border town whose points across the border lie in the United States' zones.
         {place_in("Juárez", "Mexico", "MX", "America/Ojinaga"),
@@ -79,17 +80,55 @@ TEST(ZoneBoundary, TakesTheBoundarysZoneOnlyWhereTheZoneListAndThePointsAroundAg
                {"America/Bahia_Banderas", "America/Bahia_Banderas", "America/Mexico_City", "America/Mexico_City",
                 "America/Mexico_City", "America/Bahia_Banderas", "America/Bahia_Banderas", "America/Bahia_Banderas"}),
          V::taken, "America/Bahia_Banderas"},
-        // ... and where only half do, the place keeps its zone.
+        // ... and where half do and half lie in one other zone, the place's own point breaks
+        // the tie: a 4:4 tie of clocks too, for Mexico City's clock is not Bahía de
+        // Banderas's, which kept Mountain time until 2010.
         {place_in("Las Jarretaderas", "Mexico", "MX", "America/Mazatlan"),
          found("America/Bahia_Banderas",
                {"America/Bahia_Banderas", "America/Bahia_Banderas", "America/Mexico_City", "America/Mexico_City",
                 "America/Mexico_City", "America/Mexico_City", "America/Bahia_Banderas", "America/Bahia_Banderas"}),
-         V::refused, "America/Mazatlan"},
-        // Kept: a border town whose point falls a little across the line.
+         V::taken, "America/Bahia_Banderas"},
+        // A tie against two other clocks is no tie of two zones: the place keeps its zone.
+        {place_in("Three Clocks", "Mexico", "MX", "America/Monterrey"),
+         found("America/Bahia_Banderas",
+               {"America/Bahia_Banderas", "America/Bahia_Banderas", "America/Mexico_City", "America/Mexico_City",
+                "America/Mazatlan", "America/Mazatlan", "America/Bahia_Banderas", "America/Bahia_Banderas"}),
+         V::refused, "America/Monterrey"},
+        // A 4:4 tie of names is 8:0 of clocks: Atikokan's zone and Panama's, both given to
+        // Canada, have kept one clock since 1970 (and differ before).
+        {place_in("Atikokan", "Canada", "CA", "America/Toronto"),
+         found("America/Atikokan", {"America/Atikokan", "America/Panama", "America/Panama", "America/Atikokan",
+                                    "America/Atikokan", "America/Panama", "America/Panama", "America/Atikokan"}),
+         V::taken, "America/Atikokan"},
+        // A border town by its own point and region: its zone lies within 5 km, but its point
+        // lies in the zone its region keeps.
+        {place_in("Nhamundá", "Brazil", "BR", "America/Santarem"),
+         found("America/Manaus", {"America/Santarem", "America/Santarem", "America/Manaus", "America/Manaus",
+                                  "America/Manaus", "America/Manaus", "America/Manaus", "America/Santarem"}),
+         V::taken, "America/Manaus", "America/Manaus"},
+        {place_in("El Indiviso", "Mexico", "MX", "America/Hermosillo"),
+         found("America/Tijuana", {"America/Tijuana", "America/Tijuana", "America/Hermosillo", "America/Hermosillo",
+                                   "America/Hermosillo", "America/Tijuana", "America/Tijuana", "America/Tijuana"}),
+         V::taken, "America/Tijuana", "America/Tijuana"},
+        // Western Sahara's zone, which the zone list gives to EH, for a place filed under Morocco ...
+        {place_in("Smara", "Morocco", "MA", "Africa/Casablanca"), found("Africa/El_Aaiun", ring("Africa/El_Aaiun")),
+         V::taken, "Africa/El_Aaiun"},
+        // ... but not another country's zone for it (Ceuta's is Spain's), nor Germany's for Austria.
+        {place_in("Fnideq", "Morocco", "MA", "Africa/Casablanca"), found("Africa/Ceuta", ring("Africa/Ceuta")),
+         V::refused, "Africa/Casablanca"},
+        {place_in("Navis", "Austria", "AT", "Europe/Vienna"), found("Europe/Berlin", ring("Europe/Berlin")), V::refused,
+         "Europe/Vienna"},
+        // Kept: a border town whose point falls a little across the line, where its region
+        // keeps its own zone ...
         {place_in("Tornio", "Finland", "FI", "Europe/Helsinki"),
          found("Europe/Stockholm", {"Europe/Helsinki", "Europe/Helsinki", "Europe/Helsinki", "Europe/Stockholm",
                                     "Europe/Stockholm", "Europe/Stockholm", "Europe/Stockholm", "Europe/Stockholm"}),
-         V::border, "Europe/Helsinki"},
+         V::border, "Europe/Helsinki", "Europe/Helsinki"},
+        // ... or no zone of the country (a region keeping a neighbour's zone is no reason).
+        {place_in("Sarupathar", "India", "IN", "Asia/Kolkata"),
+         found("Asia/Yangon", {"Asia/Kolkata", "Asia/Yangon", "Asia/Yangon", "Asia/Yangon", "Asia/Yangon", "Asia/Yangon",
+                               "Asia/Yangon", "Asia/Yangon"}),
+         V::border, "Asia/Kolkata", "Asia/Yangon"},
         // A point in a neighbour's country, and a lakeside town on a neighbour's water.
         {place_in("Sarupathar", "India", "IN", "Asia/Kolkata"), found("Asia/Yangon", ring("Asia/Yangon")), V::refused,
          "Asia/Kolkata"},
@@ -101,7 +140,10 @@ TEST(ZoneBoundary, TakesTheBoundarysZoneOnlyWhereTheZoneListAndThePointsAroundAg
         // A zone the system's zone database cannot read is never chosen.
         {place_in("Nowhere", "Chile", "CL", "America/Santiago"), found("America/No_Such_Zone", ring("America/No_Such_Zone")),
          V::refused, "America/Santiago"},
-        // Confirmed: the place's zone, or another name of it, at the point.
+        // Confirmed: the place's zone, or another name of it, at the point, whatever its region
+        // keeps (Chokurdakh, on the lower Kolyma's clock, in Sakha).
+        {place_in("Chokurdakh", "Russian Federation", "RU", "Asia/Srednekolymsk"),
+         found("Asia/Srednekolymsk", ring("Asia/Srednekolymsk")), V::confirmed, "Asia/Srednekolymsk", "Asia/Yakutsk"},
         {place_in("Kyiv", "Ukraine", "UA", "Europe/Kiev"), found("Europe/Kyiv", ring("Europe/Kyiv")),
          system_holds("Europe/Kiev") ? V::confirmed : V::refused, "Europe/Kiev"},
         {place_in("El Paso", "United States", "US", "America/Denver"), found("America/Denver", ring("America/Denver")),
@@ -112,7 +154,7 @@ TEST(ZoneBoundary, TakesTheBoundarysZoneOnlyWhereTheZoneListAndThePointsAroundAg
         {place_in("Unknown", "Portugal", "PT", "Europe/Lisbon"), found("", {}), V::outside, "Europe/Lisbon"},
     };
     for (const auto& c : cases) {
-        const BoundaryJudgement judged = judge_by_boundary(c.place, c.zones, list, system);
+        const BoundaryJudgement judged = judge_by_boundary(c.place, c.zones, list, system, c.region_zone);
         EXPECT_EQ(judged.verdict, c.verdict) << c.place.place << ": " << judged.why;
         const std::string kept = judged.verdict == V::taken ? judged.zone : c.place.time_zone;
         EXPECT_EQ(kept, c.zone) << c.place.place;
@@ -120,13 +162,28 @@ TEST(ZoneBoundary, TakesTheBoundarysZoneOnlyWhereTheZoneListAndThePointsAroundAg
             EXPECT_FALSE(judged.why.empty()) << c.place.place;
         }
     }
+    // Western Sahara's zone is said to be the territory's.
+    const BoundaryJudgement smara = judge_by_boundary(place_in("Smara", "Morocco", "MA", "Africa/Casablanca"),
+                                                      found("Africa/El_Aaiun", ring("Africa/El_Aaiun")), list, system);
+    EXPECT_NE(smara.why.find("gives Africa/El_Aaiun to EH, a territory the place list files under Morocco"),
+              std::string::npos)
+        << smara.why;
+    // A tie broken by the place's own point is said so.
+    const auto& tied = *std::find_if(std::begin(cases), std::end(cases),
+                                     [](const auto& c) { return c.place.place == "Las Jarretaderas"; });
+    const BoundaryJudgement tie = judge_by_boundary(tied.place, tied.zones, list, system);
+    EXPECT_NE(tie.why.find("as do 4 of the 8 points 5 km around it in Mexico's zones; the other 4 lie in "
+                           "America/Mexico_City, and its own point breaks the tie"),
+              std::string::npos)
+        << tie.why;
 }
 
 // The boundaries settle the places they confirm or give a zone; the region's and the
-// neighbours' rules judge the others by the zones the boundaries gave: Monção, a border
-// town on Spain's zone the boundaries keep, takes Portugal's; a town at sea is judged by its
-// neighbours; Hanoi's neighbours, on Bangkok's clock once the boundaries gave it, do not
-// turn a place the boundaries confirmed.
+// neighbours' rules judge the others by the zones the boundaries gave: a town at sea is
+// judged by its neighbours; Hanoi's neighbours, on Bangkok's clock once the boundaries gave
+// it, do not turn a place the boundaries confirmed; and a border town whose point lies in the
+// zone its region keeps once the boundaries gave theirs takes it (Monção, on Spain's zone, takes
+// Portugal's; Ba Vì, in Hanoi, Bangkok's).
 TEST(ZoneBoundary, SettlesThePlacesItSpeaksForAndLeavesTheOthersToTheNeighbours) {
     const ZoneList list = read_zone_list("/usr/share/zoneinfo");
     const auto seed = [](const char* name, const char* region, const char* country, const char* code,
@@ -148,6 +205,8 @@ TEST(ZoneBoundary, SettlesThePlacesItSpeaksForAndLeavesTheOthersToTheNeighbours)
         seed("Phủ Lý", "Hà Nam", "Vietnam", "VN", "Asia/Ho_Chi_Minh", 20.97, 105.85, 14),
         seed("Ho Chi Minh City", "Ho Chi Minh", "Vietnam", "VN", "Asia/Ho_Chi_Minh", 10.82, 106.63, 15),
         seed("Bien Hoa", "Dong Nai", "Vietnam", "VN", "Asia/Ho_Chi_Minh", 10.95, 106.82, 16),
+        // Saigon's zone within 5 km, its point and its region on Bangkok's.
+        seed("Ba Vì", "Hanoi", "Vietnam", "VN", "Asia/Ho_Chi_Minh", 21.08, 105.40, 17),
         // Outside every boundary (not looked up): judged by its neighbours' zones.
         seed("Ship", "Hanoi", "Vietnam", "VN", "Asia/Shanghai", 21.00, 105.90, 0),
     };
@@ -163,6 +222,8 @@ TEST(ZoneBoundary, SettlesThePlacesItSpeaksForAndLeavesTheOthersToTheNeighbours)
                                         "Europe/Lisbon", "Europe/Lisbon", "Europe/Lisbon", "Europe/Lisbon"});
     lookup[14] = found("Asia/Ho_Chi_Minh", ring("Asia/Ho_Chi_Minh"));
     lookup[16] = found("Asia/Bangkok|Asia/Shanghai", ring("Asia/Bangkok"));
+    lookup[17] = found("Asia/Bangkok", {"Asia/Ho_Chi_Minh", "Asia/Bangkok", "Asia/Bangkok", "Asia/Bangkok",
+                                        "Asia/Bangkok", "Asia/Bangkok", "Asia/Bangkok", "Asia/Bangkok"});
     std::vector<ZoneCorrection> refused;
     const std::vector<ZoneCorrection> corrected = correct_zones(places, list, &lookup, &refused);
     std::map<std::string, std::string> now;
@@ -175,20 +236,23 @@ TEST(ZoneBoundary, SettlesThePlacesItSpeaksForAndLeavesTheOthersToTheNeighbours)
     EXPECT_EQ(now["Ho Chi Minh City"], "Asia/Ho_Chi_Minh");
     EXPECT_EQ(now["Monção"], "Europe/Lisbon");
     EXPECT_EQ(now["Ship"], "Asia/Bangkok");
+    EXPECT_EQ(now["Ba Vì"], "Asia/Bangkok");
     // Hanoi's clock in July 1972 is Bangkok's, UT + 7 h, not Saigon's UT + 8 h.
     EXPECT_EQ(read_zone(now["Hanoi"], LocalClock{1972, 7, 15, 12, 0, 0, false}).utc_offset_seconds, 7 * 3600);
 
-    ASSERT_EQ(corrected.size(), 6u);
+    ASSERT_EQ(corrected.size(), 7u);
+    // Monção, a border town whose point and region keep Portugal's zone, by the boundaries too.
     const auto by_boundary = std::count_if(corrected.begin(), corrected.end(), [](const auto& c) { return c.by_boundary; });
-    EXPECT_EQ(by_boundary, 4);
+    EXPECT_EQ(by_boundary, 6);
     // Bien Hoa's point lies in two zones' boundaries: refused, and said.
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0].place, "Bien Hoa");
     const std::string text = place_log_text({corrected, refused, {}});
     EXPECT_EQ(text.substr(0, text.find('\n')),
-              "place.mdb: 6 places given another zone than the source's (4 by the zone boundary they lie in, 2 by "
+              "place.mdb: 7 places given another zone than the source's (6 by the zone boundary they lie in, 1 by "
               "their region or neighbours); 1 boundary zones refused; 0 places of 0 region codes without a region "
-              "name");
+              "name; 0 records the newer list dropped; 0 records the newer list does not confirm, kept; 0 records the "
+              "newer list holds under another name or region, kept");
     EXPECT_NE(text.find("\n  Hanoi, Hanoi, Vietnam (1000 people): Asia/Ho_Chi_Minh -> Asia/Bangkok: it lies in "
                         "Asia/Bangkok's boundary"),
               std::string::npos)

@@ -1387,9 +1387,9 @@ TEST_F(PlaceUpgrade, TakesTheNeighboursZoneWhereTheUserLeftTheDeliveredOne) {
 // A version that files places under their region's own name (a region table nearer the
 // place list's time): a place the user left as delivered moves to the new name, with its
 // new zone, and nothing of it stays under the old name; a place whose zone the user set
-// keeps the user's rows under the old name beside the delivered ones; the user's own
+// moves there too (followed by its GeoNames id) keeping the user's zone; the user's own
 // place and a place the version did not change stay as they were.
-TEST_F(PlaceUpgrade, MovesAPlaceTheUserLeftToItsRegionsNewNameAndKeepsTheUsersOwn) {
+TEST_F(PlaceUpgrade, MovesAPlaceToItsRegionsNewNameKeepingTheUsersValuesAndTheUsersOwnPlaces) {
     std::vector<PlaceSeed> places = {
         {"Hanoi", "Quang Tri", "Vietnam", "Asia/Ho_Chi_Minh", 21.02, 105.84, 8053663, 1, {}, "VN"},
         {"Haiphong", "", "Vietnam", "Asia/Ho_Chi_Minh", 20.86, 106.68, 2028514, 2, {}, "VN"},
@@ -1421,17 +1421,17 @@ TEST_F(PlaceUpgrade, MovesAPlaceTheUserLeftToItsRegionsNewNameAndKeepsTheUsersOw
         SCOPED_TRACE(table);
         EXPECT_EQ(rows(table, "tpl_place = 'Hanoi'"), "1");
         EXPECT_EQ(rows(table, "tpl_place = 'Hanoi' AND tpl_region = 'Hanoi'"), "1");
-        EXPECT_EQ(rows(table, "tpl_place = 'Haiphong' AND tpl_region = ''"), "1");
+        EXPECT_EQ(rows(table, "tpl_place = 'Haiphong' AND tpl_region = ''"), "0");
         EXPECT_EQ(rows(table, "tpl_place = 'Haiphong' AND tpl_region = 'Haiphong'"), "1");
         EXPECT_EQ(rows(table, "tpl_place = 'Hue' AND tpl_region = 'Thua Thien-Hue'"), "1");
     }
     EXPECT_EQ(rows("places", "tpl_place = 'Velmorak Hollow' AND tpl_region = 'Quang Tri'"), "1");
     EXPECT_EQ(value(file, "SELECT time_zone FROM place_time_zones WHERE tpl_place = 'Hanoi'"), "Asia/Bangkok");
-    EXPECT_EQ(value(file, "SELECT time_zone FROM place_time_zones WHERE tpl_place = 'Haiphong' AND tpl_region = ''"),
-              "Asia/Tokyo");
-    EXPECT_EQ(upgraded.rows_removed, 2) << upgraded.summary();
-    // Said beside the rows updated and added.
-    EXPECT_NE(upgraded.summary().find(" added, 2 rows removed"), std::string::npos) << upgraded.summary();
+    EXPECT_EQ(value(file, "SELECT time_zone FROM place_time_zones WHERE tpl_place = 'Haiphong'"), "Asia/Tokyo");
+    // Each place counted once: two moved, one of them keeping the user's zone.
+    EXPECT_EQ(upgraded.rows_removed, 0) << upgraded.summary();
+    EXPECT_NE(upgraded.summary().find(": 2 places updated; 1 place keeps values you changed"), std::string::npos)
+        << upgraded.summary();
     // The file's delivered values are the new version's: a second upgrade has nothing to do,
     // and the atlas's sort keys of the rows moved are right.
     EXPECT_FALSE(upgrade_data_folder(data, shipped, kNow, false).anything_to_say());

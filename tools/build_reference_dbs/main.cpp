@@ -5,7 +5,7 @@
 //                                  [--lines data/constellation_lines.tsv] [--log FILE] --out DATA/stars.mdb
 //   build_reference_dbs place      --cities cities1000.txt --iso /usr/share/iso-codes/json
 //                                  --admin1 admin1.json [--zones /usr/share/zoneinfo]
-//                                  [--boundaries BOUNDARIES.tsv] [--log FILE]
+//                                  [--boundaries BOUNDARIES.tsv] [--newer cities.json] [--log FILE]
 //                                  --out DATA/place.mdb [--keep OLD/place.mdb]
 //                                  (BOUNDARIES.tsv: the output of zone_boundaries.js)
 //   build_reference_dbs place-current --db DATA/place.mdb   (exit 0 when the file needs no rebuild,
@@ -82,7 +82,7 @@ int usage() {
                  "usage: build_reference_dbs option --fields FILE --out FILE\n"
                  "       build_reference_dbs stars --table FILE --names FILE [--lines FILE] [--log FILE] --out FILE\n"
                  "       build_reference_dbs place --cities FILE --iso FOLDER --admin1 FILE [--zones FOLDER]\n"
-                 "                                 [--boundaries FILE] [--log FILE]\n"
+                 "                                 [--boundaries FILE] [--newer FILE] [--log FILE]\n"
                  "                                 --out FILE [--keep FILE]\n"
                  "       build_reference_dbs place-current --db FILE\n"
                  "       build_reference_dbs upgrade --data FOLDER --shipped FOLDER\n"
@@ -127,9 +127,12 @@ int main(int argc, char** argv) {
             // The zone boundaries each place lies in, where they were looked up.
             std::optional<BoundaryLookup> boundaries;
             if (auto path = o.find("boundaries"); path != o.end()) boundaries = read_boundary_zones(path->second);
+            // GeoNames' newer list, by which the records it dropped are dropped.
+            std::optional<std::vector<NewerPlace>> newer;
+            if (auto path = o.find("newer"); path != o.end()) newer = read_newer_places(path->second);
             PlaceLog place_log;
-            std::vector<PlaceSeed> places =
-                read_geonames(need(o, "cities"), names, &place_log, &list, boundaries ? &*boundaries : nullptr);
+            std::vector<PlaceSeed> places = read_geonames(need(o, "cities"), names, &place_log, &list,
+                                                          boundaries ? &*boundaries : nullptr, newer ? &*newer : nullptr);
             // Every place given another zone, with why, and every boundary zone refused and
             // region code without a name: counted here, and whole in the log.
             const std::string text = place_log_text(place_log);

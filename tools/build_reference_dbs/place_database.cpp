@@ -12,9 +12,11 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -121,8 +123,114 @@ void read_region_names(const std::string& admin1_json_path, PlaceNames& names) {
     }
 }
 
+std::vector<NewerPlace> read_newer_places(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path);
+    const QJsonArray list = QJsonDocument::fromJson(file.readAll()).array();
+    std::vector<NewerPlace> places;
+    places.reserve(static_cast<std::size_t>(list.size()));
+    for (const QJsonValue& v : list) {
+        const QJsonObject o = v.toObject();
+        bool lat_ok = false, long_ok = false;
+        NewerPlace place{utf8(o.value("name")), utf8(o.value("country")), utf8(o.value("admin1")),
+                         o.value("lat").toString().toDouble(&lat_ok), o.value("lng").toString().toDouble(&long_ok)};
+        if (!place.name.empty() && lat_ok && long_ok) places.push_back(std::move(place));
+    }
+    if (places.empty()) throw std::runtime_error(path + " holds no list of places");
+    return places;
+}
+
+namespace {
+
+// A record's name and region as the newer list files them: the name without regard to the
+// case of A to Z, the country's and first-level codes.
+std::string newer_key(std::string_view name, std::string_view country_code, std::string_view region_code) {
+    return place_key(name, country_code, region_code);
+}
+
+}  // namespace
+
+RecordReview drop_records_newer_list_dropped(std::vector<PlaceSeed>& places, const std::vector<NewerPlace>& newer) {
+    std::unordered_map<std::string, std::vector<const NewerPlace*>> newer_places;
+    for (const NewerPlace& place : newer)
+        newer_places[newer_key(place.name, place.country_code, place.region_code)].push_back(&place);
+    // How far the nearest place of the record's name and region in the newer list lies.
+    const auto nearest_km = [&](const PlaceSeed& record) {
+        double nearest = std::numeric_limits<double>::infinity();
+        const auto it = newer_places.find(newer_key(record.place, record.country_code, record.region_code));
+        if (it != newer_places.end())
+            for (const NewerPlace* each : it->second)
+                nearest = std::min(nearest, kilometres_between(record.latitude, record.longitude, each->latitude,
+                                                               each->longitude));
+        return nearest;
+    };
+    // The newer list's place of any name nearest the record, and how far it lies; asked only
+    // of the records that would be dropped, a few dozen of the list.
+    const auto nearest_of_any_name = [&](const PlaceSeed& record) {
+        std::pair<const NewerPlace*, double> nearest{nullptr, std::numeric_limits<double>::infinity()};
+        for (const NewerPlace& each : newer) {
+            // A degree of latitude is 111 km: places farther north or south cannot be nearer.
+            if (std::abs(each.latitude - record.latitude) * 111.0 > nearest.second) continue;
+            const double km = kilometres_between(record.latitude, record.longitude, each.latitude, each.longitude);
+            if (km < nearest.second) nearest = {&each, km};
+        }
+        return nearest;
+    };
+    std::unordered_map<std::string, std::vector<std::size_t>> groups;
+    for (std::size_t i = 0; i < places.size(); ++i) groups[place_key(places[i])].push_back(i);
+    RecordReview review;
+    std::vector<bool> dropped(places.size(), false);
+    std::vector<std::size_t> twins;  // of each record dropped
+    for (const auto& [key, members] : groups) {
+        std::vector<double> km;
+        for (std::size_t i : members) km.push_back(nearest_km(places[i]));
+        // The confirmed record that takes the others' place: the most populous confirmed.
+        std::optional<std::size_t> twin;
+        for (std::size_t k = 0; k < members.size(); ++k)
+            if (km[k] <= kConfirmedWithinKm && (!twin || places[members[k]].population > places[*twin].population))
+                twin = members[k];
+        for (std::size_t k = 0; k < members.size(); ++k) {
+            if (km[k] <= kDroppedBeyondKm) continue;
+            const PlaceSeed& record = places[members[k]];
+            if (members.size() == 1) {
+                ++review.lone;
+            } else if (!twin) {
+                review.unconfirmed.push_back(record);
+            } else if (const auto at = nearest_of_any_name(record); at.second <= kHeldWithinKm) {
+                review.held.push_back({record, at.first->name, at.second});
+            } else {
+                PlaceSeed& confirmed = places[*twin];
+                confirmed.population = std::max(confirmed.population, record.population);
+                dropped[members[k]] = true;
+                review.dropped.push_back({record, {}, kilometres_between(record.latitude, record.longitude,
+                                                                         confirmed.latitude, confirmed.longitude)});
+                twins.push_back(*twin);
+            }
+        }
+    }
+    // Each dropped record's twin as it stands once every record of its group is judged.
+    for (std::size_t k = 0; k < twins.size(); ++k) review.dropped[k].twin = places[twins[k]];
+    const auto by_place = [](const PlaceSeed& a, const PlaceSeed& b) {
+        return std::tie(a.country, a.region, a.place, a.geonames_id) < std::tie(b.country, b.region, b.place, b.geonames_id);
+    };
+    std::sort(review.dropped.begin(), review.dropped.end(),
+              [&](const DroppedRecord& a, const DroppedRecord& b) { return by_place(a.dropped, b.dropped); });
+    std::sort(review.unconfirmed.begin(), review.unconfirmed.end(), by_place);
+    std::sort(review.held.begin(), review.held.end(),
+              [&](const HeldRecord& a, const HeldRecord& b) { return by_place(a.record, b.record); });
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < places.size(); ++i)
+        if (!dropped[i]) {
+            if (next != i) places[next] = std::move(places[i]);
+            ++next;
+        }
+    places.resize(next);
+    return review;
+}
+
 std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const PlaceNames& names, PlaceLog* log,
-                                     const ZoneList* list, const BoundaryLookup* boundaries) {
+                                     const ZoneList* list, const BoundaryLookup* boundaries,
+                                     const std::vector<NewerPlace>* newer) {
     std::ifstream in(cities_path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + cities_path);
     std::vector<PlaceSeed> places;
@@ -148,6 +256,7 @@ std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const Place
         if (auto it = names.countries.find(country_code); it != names.countries.end()) {
             place.country = first_characters(it->second, kCountryWidth);
         }
+        place.region_code = std::string(p[10]);
         if (!p[10].empty()) {
             const std::string code = country_code + "." + std::string(p[10]);
             if (auto it = names.regions.find(code); it != names.regions.end()) {
@@ -159,12 +268,15 @@ std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const Place
         place.time_zone = first_characters(std::string(p[17]), 40);
         places.push_back(std::move(place));
     }
+    RecordReview records;
+    if (newer) records = drop_records_newer_list_dropped(places, *newer);
     std::vector<ZoneCorrection> refused;
     std::vector<ZoneCorrection> corrections =
         list ? correct_zones(places, *list, boundaries, &refused) : correct_region_zones(places);
     if (log) {
         log->corrected = std::move(corrections);
         log->refused = std::move(refused);
+        log->records = std::move(records);
     }
     return places;
 }

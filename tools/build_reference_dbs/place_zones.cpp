@@ -8,8 +8,12 @@
 
 #include "common/zone_rules.h"
 
+#include <date/tz.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -22,11 +26,6 @@
 
 namespace velmorak::builder {
 
-namespace {
-
-// ---- Distances and neighbours ---------------------------------------------------------
-
-// Distance in km between two points of the earth's surface (a sphere of 6371 km).
 double kilometres_between(double lat1, double long1, double lat2, double long2) {
     constexpr double kRadian = 3.14159265358979323846 / 180.0;
     const double dlat = (lat2 - lat1) * kRadian, dlong = (long2 - long1) * kRadian;
@@ -34,6 +33,12 @@ double kilometres_between(double lat1, double long1, double lat2, double long2) 
                      std::cos(lat1 * kRadian) * std::cos(lat2 * kRadian) * std::sin(dlong / 2) * std::sin(dlong / 2);
     return 2.0 * 6371.0 * std::asin(std::sqrt(std::min(1.0, h)));
 }
+
+namespace {
+
+// ---- Distances and neighbours ---------------------------------------------------------
+
+using builder::kilometres_between;
 
 double kilometres_between(const PlaceSeed& a, const PlaceSeed& b) {
     return kilometres_between(a.latitude, a.longitude, b.latitude, b.longitude);
@@ -460,6 +465,16 @@ std::string joined(const std::set<std::string>& zones) {
     return text;
 }
 
+// Territories the zone list names apart that the place list files under another country:
+// their zones are taken for that country's places that lie in their boundaries.
+struct FiledUnder {
+    std::string_view territory, country;  // ISO 3166-1 codes
+};
+constexpr FiledUnder kFiledUnder[] = {
+    // Western Sahara's places (Smara, Gueltat Zemmour) under Morocco.
+    {"EH", "MA"},
+};
+
 std::vector<std::string> split_commas(std::string_view text) {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -519,8 +534,42 @@ bool SystemZones::same(const std::string& a, const std::string& b) {
     return !bytes.empty() && bytes == contents(b);
 }
 
+const std::vector<std::pair<long long, long long>>& SystemZones::clock_since_1970(const std::string& zone) {
+    auto it = clocks_.find(zone);
+    if (it != clocks_.end()) return it->second;
+    std::vector<std::pair<long long, long long>> changes;
+    const date::time_zone* rules = nullptr;
+    try {
+        if (knows(zone)) rules = date::locate_zone(zone);
+    } catch (const std::exception&) {
+        rules = nullptr;
+    }
+    if (rules) {
+        using std::chrono::seconds;
+        const date::sys_seconds today =
+            std::chrono::time_point_cast<seconds>(std::chrono::system_clock::now());
+        date::sys_seconds at = date::sys_days{date::year{1970} / 1 / 1};
+        while (at <= today) {
+            const date::sys_info info = rules->get_info(at);
+            const long long offset = info.offset.count();
+            // A change of name or of saving alone leaves the clock as it was.
+            if (changes.empty() || changes.back().second != offset)
+                changes.emplace_back(at.time_since_epoch().count(), offset);
+            if (info.end <= at) break;
+            at = info.end;
+        }
+    }
+    return clocks_.emplace(zone, std::move(changes)).first->second;
+}
+
+bool SystemZones::same_clock_since_1970(const std::string& a, const std::string& b) {
+    if (same(a, b)) return true;
+    const auto& clock = clock_since_1970(a);
+    return !clock.empty() && clock == clock_since_1970(b);
+}
+
 BoundaryJudgement judge_by_boundary(const PlaceSeed& place, const BoundaryZones& found, const ZoneList& list,
-                                    SystemZones& system) {
+                                    SystemZones& system, const std::string& region_zone) {
     std::set<std::string> at;
     for (const std::string& zone : found.at)
         if (!at_sea(zone)) at.insert(zone);
@@ -530,39 +579,76 @@ BoundaryJudgement judge_by_boundary(const PlaceSeed& place, const BoundaryZones&
                            [&](const std::string& zone) { return system.same(zone, place.time_zone); });
     };
     if (holds(found.at)) return {BoundaryVerdict::confirmed, place.time_zone, ""};
+    const std::string country = place.country.empty() ? place.country_code : place.country;
+    // The code the zone list gives a zone to among the place's country and the territories
+    // the place list files under it; "" for none.
+    const auto given_to = [&](const std::string& each) -> std::string_view {
+        const auto it = list.countries.find(each);
+        if (it == list.countries.end() || place.country_code.empty()) return {};
+        if (it->second.contains(place.country_code)) return place.country_code;
+        for (const FiledUnder& filed : kFiledUnder)
+            if (filed.country == place.country_code && it->second.contains(std::string(filed.territory)))
+                return filed.territory;
+        return {};
+    };
+    const auto given = [&](const std::string& each) { return !given_to(each).empty(); };
+    const std::string& zone = *at.begin();
+    // A border town by its own point and region: its point lies in the zone its region keeps.
+    if (at.size() == 1 && !region_zone.empty() && system.same(zone, region_zone) && system.knows(zone) &&
+        given_to(zone) == place.country_code)
+        return {BoundaryVerdict::taken, zone,
+                "its point lies in " + zone + "'s boundary, the zone most places of its region keep, and the zone " +
+                    "list gives " + zone + " to " + country};
     if (std::any_of(found.around.begin(), found.around.end(), holds))
         return {BoundaryVerdict::border, place.time_zone, "its zone's boundary lies within 5 km"};
-    const std::string& zone = *at.begin();
     if (at.size() > 1)
         return {BoundaryVerdict::refused, joined(at), "the boundaries of several zones hold its point (" + joined(at) + ")"};
-    const std::string country = place.country.empty() ? place.country_code : place.country;
     if (!system.knows(zone)) return {BoundaryVerdict::refused, zone, "the system's zone database lacks " + zone};
-    const auto given = [&](const std::string& each) {
-        const auto it = list.countries.find(each);
-        return it != list.countries.end() && it->second.contains(place.country_code);
-    };
-    if (!given(zone)) return {BoundaryVerdict::refused, zone, "the zone list does not give " + zone + " to " + country};
+    const std::string_view owner = given_to(zone);
+    if (owner.empty()) return {BoundaryVerdict::refused, zone, "the zone list does not give " + zone + " to " + country};
     // The points around that lie in the country's zones: beyond them lie another country
-    // or the sea, which say nothing of the place's clock. Most of them must keep the zone.
+    // or the sea, which say nothing of the place's clock. Most of them must keep the zone's
+    // clock: a zone that has kept the same clock since 1970 counts as the zone.
     std::size_t own = 0, keeping = 0;
-    std::set<std::string> others;
+    std::set<std::string> others, alike;
     for (const std::vector<std::string>& point : found.around) {
         if (std::none_of(point.begin(), point.end(), given)) continue;
         ++own;
-        if (std::find(point.begin(), point.end(), zone) != point.end())
+        bool keeps = false;
+        for (const std::string& each : point) {
+            if (!system.same_clock_since_1970(each, zone)) continue;
+            keeps = true;
+            if (!system.same(each, zone)) alike.insert(each);
+        }
+        if (keeps)
             ++keeping;
         else
             for (const std::string& each : point)
                 if (given(each)) others.insert(each);
     }
-    if (2 * keeping <= own)
+    // A tie between the zone and one other (or others of one clock): the place's own point
+    // lies in the zone, and the points that disagree lie across a border 5 km away.
+    const bool tie = own > 0 && 2 * keeping == own && !others.empty() &&
+                     std::all_of(others.begin(), others.end(), [&](const std::string& each) {
+                         return system.same_clock_since_1970(each, *others.begin());
+                     });
+    if (2 * keeping <= own && !tie)
         return {BoundaryVerdict::refused, zone,
                 own == 0 ? "no point 5 km around it lies in a zone of " + country
                          : std::to_string(own - keeping) + " of the " + std::to_string(own) + " points 5 km around it in " +
                                country + "'s zones lie in " + joined(others)};
-    return {BoundaryVerdict::taken, zone,
-            "it lies in " + zone + "'s boundary, as do " + std::to_string(keeping) + " of the " + std::to_string(own) +
-                " points 5 km around it in " + country + "'s zones, and the zone list gives " + zone + " to " + country};
+    std::string why = "it lies in " + zone + "'s boundary, as do " + std::to_string(keeping) + " of the " +
+                      std::to_string(own) + " points 5 km around it in " + country + "'s zones";
+    if (!alike.empty()) why += " (counting " + joined(alike) + ", on its clock since 1970)";
+    if (tie)
+        why += "; the other " + std::to_string(own - keeping) + " lie in " + joined(others) +
+               ", and its own point breaks the tie";
+    why += ", and the zone list gives " + zone + " to ";
+    if (owner == place.country_code)
+        why += country;
+    else
+        why += std::string(owner) + ", a territory the place list files under " + country;
+    return {BoundaryVerdict::taken, zone, why};
 }
 
 ZoneList read_zone_list(const std::string& folder) {
@@ -606,10 +692,40 @@ std::vector<ZoneCorrection> correct_zones(std::vector<PlaceSeed>& places, const 
     std::map<std::size_t, Finding> by_boundary;
     if (boundaries) {
         SystemZones system;
+        std::vector<std::optional<BoundaryJudgement>> judgements(places.size());
+        std::vector<const BoundaryZones*> found(places.size(), nullptr);
         for (std::size_t i = 0; i < places.size(); ++i) {
             const auto it = boundaries->find(places[i].geonames_id);
             if (places[i].geonames_id == 0 || it == boundaries->end()) continue;
-            BoundaryJudgement judged = judge_by_boundary(places[i], it->second, list, system);
+            found[i] = &it->second;
+            judgements[i] = judge_by_boundary(places[i], it->second, list, system);
+        }
+        // The zone most places of each region keep once the boundaries gave theirs; the border
+        // towns and the places whose boundary zone was refused are judged again by it.
+        std::map<RegionKey, std::map<std::string, std::size_t>> kept;
+        std::map<RegionKey, std::size_t> members;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const bool taken = judgements[i] && judgements[i]->verdict == BoundaryVerdict::taken;
+            const std::string& zone = taken ? judgements[i]->zone : places[i].time_zone;
+            if (zone.empty() || places[i].region.empty()) continue;
+            ++kept[region_of(places[i])][zone];
+            ++members[region_of(places[i])];
+        }
+        std::map<RegionKey, std::string> region_zones;
+        for (const auto& [region, counts] : kept)
+            for (const auto& [zone, count] : counts)
+                if (2 * count > members[region]) region_zones[region] = zone;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            if (!judgements[i] || (judgements[i]->verdict != BoundaryVerdict::border &&
+                                   judgements[i]->verdict != BoundaryVerdict::refused))
+                continue;
+            const auto region = region_zones.find(region_of(places[i]));
+            if (region != region_zones.end())
+                judgements[i] = judge_by_boundary(places[i], *found[i], list, system, region->second);
+        }
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            if (!judgements[i]) continue;
+            const BoundaryJudgement& judged = *judgements[i];
             if (judged.verdict == BoundaryVerdict::confirmed) settled[i] = true;
             if (judged.verdict == BoundaryVerdict::taken) {
                 settled[i] = true;
@@ -642,7 +758,11 @@ std::string place_log_text(const PlaceLog& log) {
                        " by the zone boundary they lie in, " + std::to_string(log.corrected.size() - by_boundary) +
                        " by their region or neighbours); " + std::to_string(log.refused.size()) +
                        " boundary zones refused; " + std::to_string(log.unnamed.size()) + " places of " +
-                       std::to_string(codes.size()) + " region codes without a region name\n";
+                       std::to_string(codes.size()) + " region codes without a region name; " +
+                       std::to_string(log.records.dropped.size()) + " records the newer list dropped; " +
+                       std::to_string(log.records.unconfirmed.size() + log.records.lone) +
+                       " records the newer list does not confirm, kept; " + std::to_string(log.records.held.size()) +
+                       " records the newer list holds under another name or region, kept\n";
     const auto place_text = [](const ZoneCorrection& c) {
         return "  " + c.place + ", " + c.region + ", " + c.country + " (" + std::to_string(c.population) + " people): ";
     };
@@ -653,6 +773,26 @@ std::string place_log_text(const PlaceLog& log) {
     for (const ZoneCorrection& c : log.refused) text += place_text(c) + c.given_zone + ", not " + c.zone + ": " + c.why + "\n";
     text += "Places whose region code names no region:\n";
     for (const UnnamedRegion& each : log.unnamed) text += "  " + each.place + ", " + each.country + ": " + each.code + "\n";
+    const auto record_text = [](const PlaceSeed& p) {
+        char at[48];
+        std::snprintf(at, sizeof at, "%.5f, %.5f", p.latitude, p.longitude);
+        return p.place + ", " + p.region + ", " + p.country + " (GeoNames " + std::to_string(p.geonames_id) + " at " +
+               at + ", " + std::to_string(p.population) + " people)";
+    };
+    text += "Records the newer list dropped, each for its twin it confirms:\n";
+    for (const DroppedRecord& each : log.records.dropped)
+        text += "  " + record_text(each.dropped) + " -> " + record_text(each.twin) + ", " + km_text(each.km) +
+                " away\n";
+    text += "Records the newer list does not confirm, kept: no twin of theirs is confirmed (" +
+            std::to_string(log.records.lone) + " more have no twin):\n";
+    for (const PlaceSeed& each : log.records.unconfirmed) text += "  " + record_text(each) + "\n";
+    text += "Records the newer list holds under another name or region, kept:\n";
+    char km[32];
+    for (const HeldRecord& each : log.records.held) {
+        std::snprintf(km, sizeof km, "%.1f km", each.km);
+        text += "  " + record_text(each.record) + ": the newer list holds " + each.held + " at its point (" + km +
+                ")\n";
+    }
     return text;
 }
 

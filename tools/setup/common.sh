@@ -12,10 +12,11 @@ VELMORAK_RUN_PACKAGES=(
   libhowardhinnant-date-dev tzdata mdbtools-dev
   nodejs python3
 )
-# Further packages for the tests and benchmarks.
+# Further packages for the tests and benchmarks (the sqlite3 shell edits data files as a
+# user's own client would).
 VELMORAK_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils mdbtools
+  poppler-utils mdbtools sqlite3
 )
 
 as_root() {

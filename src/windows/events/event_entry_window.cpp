@@ -528,11 +528,6 @@ void EventEntryWindow::zone_written() {
 }
 
 void EventEntryWindow::refresh_boxes() {
-    // A zone the program puts into the box (an event shown, a new one begun) comes with
-    // the meridian and saving of its event.
-    if (const auto* zone = qobject_cast<QComboBox*>(box(C::inp_time_zone));
-        zone && zone->currentText().toStdString() != model_.text(C::inp_time_zone))
-        model_.meridian_zone = model_.text(C::inp_time_zone);
     syncing_ = true;
     for (std::size_t i = 0; i < kEntryControlCount; ++i) {
         if (boxes_[i]) set_box_text(boxes_[i], QString::fromStdString(model_.texts[i]));
@@ -690,7 +685,30 @@ void EventEntryWindow::closeEvent(QCloseEvent* e) {
 
 // ---------------------------------------------------------------- commands
 
+bool EventEntryWindow::leave_focused_box() {
+    QWidget* focused = focusWidget();
+    if (focused == nullptr || in_rule_ || syncing_) return true;
+    for (std::size_t i = 0; i < kEntryControlCount; ++i) {
+        QWidget* b = boxes_[i];
+        if (b == nullptr || (b != focused && !b->isAncestorOf(focused))) continue;
+        const auto control = static_cast<C>(i);
+        in_rule_ = true;
+        const FieldRuleOutcome outcome = leave_entry_field(model_, control, rule_options(), program_.messages);
+        in_rule_ = false;
+        // The focus stays where it is, or goes back to a refused box; the rule's next box
+        // is for a user moving on, not for a save.
+        refresh_boxes();
+        if (outcome.layout) apply_layout(*outcome.layout);
+        if (outcome.return_focus) focus_box(control);
+        return !outcome.return_focus;
+    }
+    return true;
+}
+
 bool EventEntryWindow::validate_event_entry() {
+    // The box holding the focus is left first: a zone typed there fills its meridian and
+    // saving (or is refused) before the window's event is checked and used.
+    if (!leave_focused_box()) return false;
     // The check fills some empty boxes with placeholders.
     const std::vector<std::string> lines = check_entry_window(model_, rule_options().twelve_hour_clock);
     refresh_boxes();
@@ -724,6 +742,7 @@ void EventEntryWindow::delete_event() {
 }
 
 void EventEntryWindow::step_event(bool forward) {
+    if (!leave_focused_box()) return;
     bool ok = true;
     store_->save_changed_event_prompt(false, ok);
     if (!ok) {
@@ -760,6 +779,7 @@ void EventEntryWindow::next_event() { step_event(true); }
 void EventEntryWindow::previous_event() { step_event(false); }
 
 void EventEntryWindow::search_record() {
+    if (!leave_focused_box()) return;
     bool ok = true;
     store_->save_changed_event_prompt(false, ok);
     if (ok) {
@@ -779,6 +799,7 @@ void EventEntryWindow::store(int slot) {
 }
 
 void EventEntryWindow::exit_window() {
+    if (!leave_focused_box()) return;
     bool ok = true;
     store_->save_changed_event_prompt(true, ok);
     if (ok) {

@@ -63,7 +63,14 @@ public:
     // Shows the window with the model's content, in front, not modal.
     void show_window();
     // The whole-window check; lists the faults in the error window. True when valid.
+    // The box holding the focus is left first (leave_focused_box): false, with nothing
+    // listed, when its rule refused it.
     bool validate_event_entry();
+    // Runs the rule of the box holding the focus as leaving it would, before anything
+    // uses the window's event (a save, a copy to a panel, the question whether to save):
+    // a zone typed and not left fills its meridian and saving. False when the rule
+    // refused the box (told, the focus kept on it).
+    bool leave_focused_box();
     // The event store working on this window's model and the active events table.
     EventStore& event_store() { return *store_; }
 

@@ -19,6 +19,15 @@ std::string not_opened_side_text(const std::string& why, Side side) {
     return why + "\n\nIt is left as it is, and the " + side_word(side) + " side shows nothing of it.";
 }
 
+// Whether the reason a database did not open is another program's lock on it (the words
+// event_store_detail::locked_by_another_program begins with).
+bool locked_by_another(const std::string& why) { return why.find("it is locked by ") != std::string::npos; }
+
+// "the table People of the events database /home/me/Other.zod.mdb", for the messages.
+std::string table_of_side_text(const TransferSide& side) {
+    return "the table " + side.db_table + " of the events database " + side.file();
+}
+
 }  // namespace
 
 void EventTransferModel::tell(const std::string& title, const std::string& text) {
@@ -49,7 +58,14 @@ void EventTransferModel::fill_tables(Side side) {
             tell(kProgramTitle, "Error opening database");
             return;
         }
-        // A file another program holds locked, or a damaged one: named, and the side shows
+        // A damaged file is named, and the side keeps its table list and table name, as
+        // for any file that does not open.
+        if (!locked_by_another(why)) {
+            tell(kProgramTitle, "Error opening database\n\n" + why + "\n\nIt is left as it is, and the " +
+                                    side_word(side) + " side keeps the tables it showed.");
+            return;
+        }
+        // A file another program holds locked: named with that program, and the side shows
         // nothing of it.
         tell(kProgramTitle, not_opened_side_text(why, side));
         v.tables.clear();
@@ -153,7 +169,13 @@ std::string unknown_outcome_text(const TransferResult& result, const std::string
 
 }  // namespace
 
-bool EventTransferModel::told_one(const TransferResult& result, const TransferLine& line) {
+bool EventTransferModel::told_one(const TransferResult& result, const TransferLine& line, Side from,
+                                  std::optional<Side> to) {
+    const TransferSide& source = sides_[index(from)];
+    // The source's file and table, and the destination's, follow the message that names them.
+    const std::string source_named = "\n\nThe event " + line.text + " of " + table_of_side_text(source) + ".";
+    const std::string destination_named =
+        to ? "\n\nThe destination is " + table_of_side_text(sides_[index(*to)]) + "." : std::string();
     if (result.outcome == TransferOutcome::done && !result.error_after_commit.empty())
         tell(kProgramTitle, made_despite_text(result, "The event was transferred"));
     if (result.outcome == TransferOutcome::failed && result.outcome_unknown) {
@@ -167,11 +189,15 @@ bool EventTransferModel::told_one(const TransferResult& result, const TransferLi
                                 "\nwas not written to the destination table as it contains one with the identical name.");
         return true;
     case TransferOutcome::source_event:
-    case TransferOutcome::source_changed: tell(kProgramTitle, "Error opening source event"); break;
-    case TransferOutcome::source_table: tell(kProgramTitle, "Error opening source table"); break;
-    case TransferOutcome::source_database: tell(kProgramTitle, "Error opening source database"); break;
-    case TransferOutcome::destination_table: tell(kProgramTitle, "Error opening destination table"); break;
-    case TransferOutcome::destination_database: tell(kProgramTitle, "Error opening destination database"); break;
+    case TransferOutcome::source_changed: tell(kProgramTitle, "Error opening source event" + source_named); break;
+    case TransferOutcome::source_table: tell(kProgramTitle, "Error opening source table" + source_named); break;
+    case TransferOutcome::source_database: tell(kProgramTitle, "Error opening source database" + source_named); break;
+    case TransferOutcome::destination_table:
+        tell(kProgramTitle, "Error opening destination table" + destination_named);
+        break;
+    case TransferOutcome::destination_database:
+        tell(kProgramTitle, "Error opening destination database" + destination_named);
+        break;
     case TransferOutcome::failed:
     case TransferOutcome::cancelled:
         tell(kProgramTitle, "The event was not transferred: " + result.failure + "\nBoth tables are as they were.");
@@ -195,7 +221,7 @@ void EventTransferModel::copy_event(Side to) {
     if (!check_tables(true, true) || !event_chosen(from, "copy")) return;
     const TransferLine line = chosen_line(from);
     const TransferResult result = transfer_.copy_event(sides_[index(from)], line, sides_[index(to)]);
-    if (told_changed(result, from, "copy", "copied") || !told_one(result, line)) return;
+    if (told_changed(result, from, "copy", "copied") || !told_one(result, line, from, to)) return;
     fill_events(Side::left);
     fill_events(Side::right);
 }
@@ -207,17 +233,19 @@ void EventTransferModel::move_event(Side to) {
     const TransferResult result = transfer_.move_event(sides_[index(from)], line, sides_[index(to)]);
     note_moved(result, to);
     if (told_changed(result, from, "move", "moved")) return;
-    if (!told_one(result, line) && result.outcome != TransferOutcome::failed) return;
+    if (!told_one(result, line, from, to) && result.outcome != TransferOutcome::failed) return;
     fill_events(to);
     fill_events(from);
 }
 
 void EventTransferModel::delete_event(Side side) {
     if (!check_tables(side == Side::left, side == Side::right) || !event_chosen(side, "delete")) return;
-    if (messages_.show("DELETE SELECTED EVENT ?", "Are you sure you want to delete the selected Event",
+    const TransferLine line = chosen_line(side);
+    if (messages_.show("DELETE SELECTED EVENT ?",
+                       "Are you sure you want to delete the selected Event\n\n" + line.text + "\n\nfrom " +
+                           table_of_side_text(sides_[index(side)]) + "?",
                        MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
-    const TransferLine line = chosen_line(side);
     const TransferResult result = transfer_.delete_event(sides_[index(side)], line);
     if (told_changed(result, side, "delete", "deleted")) return;
     if (result.outcome == TransferOutcome::failed) {
@@ -226,7 +254,7 @@ void EventTransferModel::delete_event(Side side) {
         fill_events(side);
         return;
     }
-    if (!told_one(result, line)) return;
+    if (!told_one(result, line, side, std::nullopt)) return;
     fill_events(side);
 }
 

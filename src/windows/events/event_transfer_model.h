@@ -17,6 +17,7 @@
 #include "windows/shell/tool_commands.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,8 +105,9 @@ private:
     // source_database, source_table (also for a side without a table) or failed.
     TransferOutcome fill_events(Side side);
     void fill_tables(Side side);
-    // Tells what stopped a transfer of one event; true when it was done.
-    bool told_one(const TransferResult& result, const TransferLine& line);
+    // Tells what stopped a transfer of one event from the side `from` (to the side `to`,
+    // none for a delete), naming the event, the file and the table; true when it was done.
+    bool told_one(const TransferResult& result, const TransferLine& line, Side from, std::optional<Side> to);
     // Tells that the chosen event of `side` was not copied, moved or deleted (`verb`, and
     // `done` its past participle) as its record holds another event than its line names,
     // and lists the side afresh; false when the record held the event.

@@ -3,6 +3,7 @@
 #include "core/legacy_numeric.h"
 #include "data/event_store_internal.h"
 #include "data/event_tables.h"
+#include "platform/db/lock_holder.h"
 
 #include <filesystem>
 #include <system_error>
@@ -33,6 +34,21 @@ void EventsDatabaseModel::tell(const char* title, const char* text, MessageIcon 
     messages_.show(title, text, icon, MessageButtons::Ok);
 }
 
+void EventsDatabaseModel::tell_not_opened(const std::string& file_name) {
+    const std::string file = location_.db_path + file_name;
+    const std::string path = db::Database::resolve_path(file).value_or(file);
+    // A file another program holds is named with that program, as the start names it.
+    if (db::lock_holder(path)) {
+        messages_.show(kProgramTitle,
+                       "Error opening database\n\nThe events database " + path + " cannot be opened: " +
+                           event_store_detail::locked_by_another_program(path) +
+                           ".\n\nIt is left as it is: choose it again once the other program has ended.",
+                       MessageIcon::Exclamation, MessageButtons::Ok);
+        return;
+    }
+    tell(kProgramTitle, "Error opening database");
+}
+
 bool EventsDatabaseModel::ask(const char* title, const char* text) {
     return messages_.show(title, text, MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes;
 }
@@ -55,7 +71,7 @@ void EventsDatabaseModel::choose_database(const std::string& file_name) {
     location_.db_name = file_name;
     store_.open_events_database();
     if (location_.db_name.empty()) {
-        tell(kProgramTitle, "Error opening database");
+        tell_not_opened(file_name);
         return;
     }
     view_.tables = event_table_names(*location_.events_database);
@@ -68,10 +84,11 @@ void EventsDatabaseModel::choose_database(const std::string& file_name) {
 
 void EventsDatabaseModel::choose_table(const std::string& table) {
     if (table.empty()) return;
+    const std::string file_name = location_.db_name;
     store_.open_events_database();
     if (location_.db_name.empty()) {
         // The table is looked for only in its own database.
-        tell(kProgramTitle, "Error opening database");
+        tell_not_opened(file_name);
         return;
     }
     clicked_table_ = table;

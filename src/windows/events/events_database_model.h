@@ -44,7 +44,8 @@ public:
     // The folder list moved: db_path follows it (the chosen database stays open).
     void folder_changed(const std::string& folder);
     // A click on a database file: it becomes the active database and its tables are
-    // listed. A file that does not open is told; the table list keeps what it had.
+    // listed. A file that does not open is told (one another program holds locked, with
+    // that program named); the table list keeps what it had.
     void choose_database(const std::string& file_name);
     // A click on a table: it becomes the active table.
     void choose_table(const std::string& table);
@@ -72,6 +73,9 @@ public:
 
 private:
     void tell(const char* title, const char* text, MessageIcon icon = MessageIcon::Information);
+    // "Error opening database" for a file of the folder list that did not open; for one
+    // another program holds locked, with the file and that program named.
+    void tell_not_opened(const std::string& file_name);
     bool ask(const char* title, const char* text);
     bool database_open() const { return !location_.db_name.empty() && location_.events_database; }
 

@@ -113,12 +113,13 @@ EventsDatabaseWindow::EventsDatabaseWindow(Shell& shell)
 
     connect(chooser_, &FolderFileChooser::folder_changed, this,
             [this](const QString& folder) { run([&] { model_.folder_changed(folder.toStdString()); }); });
+    // Opening a file may wait for another program's lock: the busy pointer shows it.
     connect(chooser_, &FolderFileChooser::file_chosen, this,
-            [this](const QString& file) { run([&] { model_.choose_database(file.toStdString()); }); });
+            [this](const QString& file) { run_busy([&] { model_.choose_database(file.toStdString()); }); });
     connect(table_list_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { run([&] { model_.choose_table(item->text().toStdString()); }); });
+            [this](QListWidgetItem* item) { run_busy([&] { model_.choose_table(item->text().toStdString()); }); });
     connect(table_list_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { run([&] { model_.choose_table(item->text().toStdString()); }); });
+            [this](QListWidgetItem* item) { run_busy([&] { model_.choose_table(item->text().toStdString()); }); });
     connect(create_db, &QPushButton::clicked, this, [this] {
         new_database_name_->clear();
         run([&] { model_.show_database_frame(true); });
@@ -177,7 +178,18 @@ void EventsDatabaseWindow::open() {
 
 void EventsDatabaseWindow::run(const std::function<void()>& rule) {
     shell_.guarded(rule);
+    // The commands that need an events table follow each choice at once.
+    shell_.guarded([this] { shell_.set_chart_menus(); });
     refresh();
+}
+
+void EventsDatabaseWindow::run_busy(const std::function<void()>& rule) {
+    shell_.set_busy(true);
+    struct Idle {
+        Shell& shell;
+        ~Idle() { shell.set_busy(false); }
+    } idle{shell_};
+    run(rule);
 }
 
 void EventsDatabaseWindow::refresh() {

@@ -44,6 +44,8 @@ protected:
 private:
     // Runs a rule of the model and shows the result.
     void run(const std::function<void()>& rule);
+    // run, with the busy pointer until it is done.
+    void run_busy(const std::function<void()>& rule);
     void refresh();
     void leave();
 

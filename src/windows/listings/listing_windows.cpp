@@ -43,16 +43,17 @@ WindowListingHost::WindowListingHost() = default;
 WindowListingHost::~WindowListingHost() = default;
 
 void WindowListingHost::open_paper_progress(const QString& label, const QString& title) {
-    paper_progress_ = std::make_unique<QProgressDialog>(label, "Cancel", 0, 1000);
-    paper_progress_->setWindowTitle(title);
-    paper_progress_->setWindowModality(Qt::ApplicationModal);
-    paper_progress_->setMinimumDuration(0);
-    paper_progress_->setAutoClose(false);
-    paper_progress_->setAutoReset(false);
-    QObject::connect(paper_progress_.get(), &QProgressDialog::canceled, [this] { cancelled = true; });
+    // The window itself waits for the run's first progress, which comes once the print
+    // dialog is answered: made now, it would come up over the dialog after its delay and
+    // take the keys and clicks the dialog is waiting for.
+    paper_progress_.reset();
+    paper_label_ = label;
+    paper_title_ = title;
+    paper_open_ = true;
 }
 
 void WindowListingHost::close_paper_progress() {
+    paper_open_ = false;
     if (paper_progress_) {
         paper_progress_->hide();
         paper_progress_.reset();
@@ -60,7 +61,16 @@ void WindowListingHost::close_paper_progress() {
 }
 
 void WindowListingHost::show_paper_progress(bool from_zero) {
-    if (!paper_progress_) return;
+    if (!paper_open_) return;
+    if (!paper_progress_) {
+        paper_progress_ = std::make_unique<QProgressDialog>(paper_label_, "Cancel", 0, 1000);
+        paper_progress_->setWindowTitle(paper_title_);
+        paper_progress_->setWindowModality(Qt::ApplicationModal);
+        paper_progress_->setMinimumDuration(0);
+        paper_progress_->setAutoClose(false);
+        paper_progress_->setAutoReset(false);
+        QObject::connect(paper_progress_.get(), &QProgressDialog::canceled, [this] { cancelled = true; });
+    }
     if (from_zero) paper_progress_->setValue(0);
     paper_progress_->show();
 }

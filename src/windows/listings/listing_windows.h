@@ -16,6 +16,7 @@
 #include "windows/shell/tool_window.h"
 
 #include <QElapsedTimer>
+#include <QString>
 
 #include <functional>
 #include <map>
@@ -24,7 +25,6 @@
 #include <vector>
 
 class QProgressDialog;
-class QString;
 class QWidget;
 
 namespace velmorak {
@@ -86,7 +86,8 @@ public:
         };
     }
     // The small window of a run on paper, with its progress and Cancel, until
-    // close_paper_progress().
+    // close_paper_progress(). It comes up with the run's first progress, after the print
+    // dialog was accepted; a dialog cancelled never shows it.
     void open_paper_progress(const QString& label, const QString& title);
     void close_paper_progress();
 
@@ -113,6 +114,9 @@ private:
 
     QElapsedTimer timer_;
     std::unique_ptr<QProgressDialog> paper_progress_;
+    bool paper_open_ = false;
+    QString paper_label_;
+    QString paper_title_;
 };
 
 class ListingWindows {

@@ -75,7 +75,12 @@ MessageAnswer QtMessages::show(const Message& message) {
         if (auto* label = box.findChild<QLabel*>("qt_msgbox_label"))
             label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     }
-    return answer_of(box.exec());
+    // Over a wait (the busy pointer) the box is answered with the ordinary pointer.
+    const bool over_busy = QApplication::overrideCursor() != nullptr;
+    if (over_busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int answer = box.exec();
+    if (over_busy) QApplication::restoreOverrideCursor();
+    return answer_of(answer);
 }
 
 void QtMessages::end_program(const Message&) {

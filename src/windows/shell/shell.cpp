@@ -210,7 +210,16 @@ void Shell::start() {
                                         p.colour_set},
                                        p.messages, p.data_folder, option_steps);
     };
-    steps.open_events_database_at_start = [this] { store().open_events_database_at_start(); };
+    steps.open_events_database_at_start = [this] {
+        // The events database may be held by another program for a while before the start
+        // gives up on it: the busy pointer shows that the program waits.
+        set_busy(true);
+        struct Idle {
+            Shell& shell;
+            ~Idle() { shell.set_busy(false); }
+        } idle{*this};
+        store().open_events_database_at_start();
+    };
     steps.open_time_change = [&] { velmorak::open_time_change(p.reference_databases, p.messages, p.data_folder); };
     steps.load_colour_sets = [this] { velmorak::load_colour_sets(canvas_); };
     steps.open_outer3_database = [&] {
@@ -481,6 +490,12 @@ void Shell::similar_clicked(int n, bool on) {
 
 bool Shell::settle_entry_edits() {
     bool ok = true;
+    // A box of the entry window still holding the focus is left first, so that what is
+    // asked about, and saved, is the event as its rules make it.
+    if (entry_ && entry_->isVisible() && !entry_->leave_focused_box()) {
+        entry_->show_window();
+        return false;
+    }
     store().settle_entry_edits(ok);
     // An edit that could not be saved (the check's faults listed, or the table's refusal
     // told with what to do instead) is shown in the entry window, where it can be put

@@ -16,11 +16,15 @@ std::string grouped(long n) {
 std::string upgrade_progress_text(const UpgradeProgress& progress) {
     if (progress.step == kUpgradeDone) return {};
     if (progress.step == "merging")
-        return "Merging " + progress.file + ": " + grouped(progress.rows_done) + " of " + grouped(progress.rows_total) +
-               (progress.rows_total == 1 ? " row" : " rows");
-    if (progress.step == "backing up") return "Copying the files as they are into a backup folder ...";
-    if (progress.step == "replacing") return "Replacing " + progress.file + " ...";
-    return "Checking " + progress.file + " ...";
+        return "Merging " + progress.file + " with the delivered file: " + grouped(progress.rows_done) + " of " +
+               grouped(progress.rows_total) + (progress.rows_total == 1 ? " row" : " rows");
+    if (progress.step == "backing up")
+        return "Copying " + progress.file +
+               (progress.file.find(" and ") == std::string::npos ? " as it is" : " as they are") +
+               " into a backup folder ...";
+    if (progress.step == "saving") return "Writing the upgraded " + progress.file + " to the disk ...";
+    if (progress.step == "replacing") return "Replacing " + progress.file + " by the delivered file ...";
+    return "Checking " + progress.file + " for damage ...";
 }
 
 int upgrade_progress_percent(const UpgradeProgress& progress) {

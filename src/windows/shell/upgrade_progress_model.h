@@ -10,7 +10,10 @@ namespace velmorak {
 
 inline constexpr const char* kUpgradeProgressTitle = "VELMORAK - UPGRADING DATA FILES";
 
-// "Checking stars.mdb ...", "Merging place.mdb: 12,500 of 133,542 rows"; "" once done.
+// What the upgrade works on, naming the file and the step: "Checking stars.mdb for damage
+// ...", "Copying option.mdb and place.mdb as they are into a backup folder ...", "Merging
+// place.mdb with the delivered file: 12,500 of 133,542 rows", "Writing the upgraded
+// place.mdb to the disk ...", "Replacing outer3.mdb by the delivered file ..."; "" once done.
 std::string upgrade_progress_text(const UpgradeProgress& progress);
 
 // How far the bar stands, 0 to 100; -1 while a step of unknown length runs (the bar

@@ -19,6 +19,7 @@
 #include <functional>
 #include <sstream>
 
+#include <QComboBox>
 #include <QLineEdit>
 
 namespace velmorak {
@@ -170,6 +171,43 @@ TEST(EntryEdits, OnlyEditsKeptNowhereElseAreAskedAboutByCtrlECtrlSAndNew) {
             entry.hide();
         }
     }
+}
+
+// A zone typed into the entry window and not left, then the main window's New (Ctrl+N):
+// the box is left before the question. A zone its rule refuses is told, nothing is asked
+// and the window stays with it; the event saved after Yes has the zone's own meridian and
+// saving, not those of the zone it replaced (GMT).
+TEST(EntryEdits, AZoneTypedAndNotLeftIsLeftBeforeCtrlNAsksAboutTheEdit) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningWithPanelEvent r;
+    const std::string file = r.program.events.events_database->path();
+    EventEntryWindow& entry = r.edit_panel(1);
+    auto* zone = qobject_cast<QComboBox*>(entry.box(C::inp_time_zone));
+    ASSERT_NE(zone, nullptr);
+    const auto type_zone = [&](const char* typed) {
+        QApplication::setActiveWindow(&entry);
+        zone->setFocus();
+        settle();
+        zone->lineEdit()->selectAll();
+        QTest::keyClicks(zone->lineEdit(), typed);
+    };
+    type_zone("XYZ");
+    r.messages.clear();
+    r.press_on_panel(1, Qt::Key_N);
+    ASSERT_EQ(r.messages.shown().size(), 1u) << all_told(r.messages);
+    EXPECT_EQ(r.messages.last().title, "INVALID TIME ZONE");
+    EXPECT_TRUE(entry.isVisible());
+    EXPECT_EQ(test::box_text(entry, C::inp_time_zone).toStdString(), "XYZ");
+    EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", "F_time_zone"), "GMT");
+
+    type_zone("CET");
+    r.messages.clear();
+    r.messages.answer_next(MessageAnswer::Yes);
+    r.press_on_panel(1, Qt::Key_N);
+    EXPECT_EQ(questions_asked(r.messages), 1) << all_told(r.messages);
+    for (const auto& [name, value] : {std::pair{"F_time_zone", "CET"}, {"F_med_deg", "15"}, {"F_med_ew", "E"},
+                                      {"F_med_min", "0"}, {"F_dst", "0"}})
+        EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", name), value) << name << "\n" << all_told(r.messages);
 }
 
 // Panel 2 holds a variant of panel 1's event; Ctrl+E on panel 1, a comment, SAVE EVENT,

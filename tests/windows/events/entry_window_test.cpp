@@ -266,10 +266,15 @@ TEST(EventEntryWindow, RefusedDateOrTimeIsToldAndNothingIsSaved) {
         EXPECT_EQ(w.focused(), w.window->box(c.box)) << c.typed;
         EXPECT_EQ(w.text(c.box), c.typed);
 
+        // The box still holds the focus: each save leaves it first, so its refusal is told
+        // again and the save stops there.
+        w.messages.clear();
         w.press("add_event");
         w.press("save_event");
         EXPECT_EQ(w.event_count(), 2) << c.typed;
-        EXPECT_EQ(w.errors.shown.size(), 2u);
+        ASSERT_EQ(w.messages.shown().size(), 2u) << c.typed;
+        for (const Message& m : w.messages.shown()) EXPECT_EQ(m.text, c.message);
+        EXPECT_TRUE(w.errors.shown.empty());
         // Nothing was written, so the event is still marked as changed.
         EXPECT_TRUE(w.program.entry_window.event_changed);
         EXPECT_TRUE(w.program.entry_window.event_bookmark.empty());
@@ -321,7 +326,14 @@ TEST(EventEntryWindow, EachMeridianBoxChecksItsOwnRangeAndTheSaveTheTotalWestAnd
             EXPECT_TRUE(w.messages.empty()) << w.messages.last().text;
         }
         w.press("add_event");
-        if (!c.line.empty()) {
+        if (!c.told.empty()) {
+            // The refused box still holds the focus: ADD EVENT leaves it first and stops at
+            // its refusal, told again.
+            ASSERT_EQ(w.messages.shown().size(), 2u);
+            EXPECT_EQ(w.messages.last().text, c.told);
+            EXPECT_TRUE(w.errors.shown.empty());
+            EXPECT_EQ(w.event_count(), 2);
+        } else if (!c.line.empty()) {
             ASSERT_EQ(w.errors.shown.size(), 1u);
             EXPECT_EQ(w.errors.shown[0], std::vector<std::string>{c.line});
             EXPECT_EQ(w.event_count(), 2);
@@ -774,6 +786,137 @@ TEST(EventEntryWindow, DeleteAskedAndAnsweredYesRemovesTheRecord) {
     EXPECT_EQ(w.text(C::inp_surname), "");
     EXPECT_TRUE(w.program.entry_window.event_bookmark.empty());
     EXPECT_FALSE(w.window->button("delete_event")->isVisible());
+}
+
+// A zone typed by keys into the zone box, which keeps the focus.
+void type_zone_and_stay(EntryWorld& w, const char* zone) {
+    QComboBox* box = w.combo(C::inp_time_zone);
+    box->setFocus(Qt::MouseFocusReason);
+    w.settle();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), zone);
+    w.settle();
+}
+
+// The zone fields of the stored event of a surname, read on a record set of their own.
+std::map<std::string, std::string> stored_zone(EntryWorld& w, const std::string& surname) {
+    auto rs = w.program.events.events_database->open_table("Events");
+    for (rs->move_first(); !rs->eof(); rs->move_next()) {
+        if (rs->get("F_Surname").as_text() != surname) continue;
+        std::map<std::string, std::string> zone;
+        for (const char* field : {"F_time_zone", "F_med_deg", "F_med_ew", "F_med_min", "F_dst"})
+            zone[field] = rs->get(field).as_text();
+        return zone;
+    }
+    return {};
+}
+
+// Shows the stored event of a surname as the event search does.
+void show_stored(EntryWorld& w, const std::string& surname) {
+    db::Recordset& rs = *w.program.events.events_recordset;
+    for (rs.move_first(); !rs.eof(); rs.move_next()) {
+        if (rs.get("F_Surname").as_text() != surname) continue;
+        w.program.entry_window.event_bookmark = w.window->event_store().current_bookmark();
+        w.window->event_store().show_current_event_record();
+        w.window->show_window();
+        w.settle();
+        return;
+    }
+    ADD_FAILURE() << surname << " is not stored";
+}
+
+// Every path that saves or copies the window's event, or asks whether to save it, first
+// leaves the box holding the focus: a zone typed there and not left is saved with its own
+// meridian and saving, never the previous zone's; a zone its rule refuses is told, and
+// nothing is saved or asked.
+TEST(EventEntryWindow, AZoneTypedAndNotLeftIsLeftBeforeEverySaveCopyOrQuestion) {
+    struct Path {
+        const char* name;
+        const char* button;
+        bool asks;           // "UPDATE EVENT?" is asked (and answered Yes)
+        const char* surname; // the event saved; nullptr: copied to panel 2
+    };
+    const Path paths[] = {
+        {"SAVE EVENT", "save_event", false, "Zeller"},
+        {"ADD EVENT", "add_event", false, "Zander"},
+        {"copy to panel 2", "store2", false, nullptr},
+        {"EXIT, saved after the question", "inp_exit", true, "Zeller"},
+        {"NEXT EVENT, saved after the question", "next_event", true, "Zeller"},
+        {"SEARCH FOR EVENT, saved after the question", "search_record", true, "Zeller"},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        EntryWorld w;
+        open_new_event(w);
+        show_stored(w, "Zeller");
+        if (std::string(path.button) == "add_event") w.type(C::inp_surname, "Zander");
+
+        // A zone the rule refuses: told, the focus kept, nothing saved, copied or asked.
+        type_zone_and_stay(w, "XYZ");
+        w.messages.clear();
+        w.press(path.button);
+        ASSERT_EQ(w.messages.shown().size(), 1u) << "the refused zone is told once, nothing else is said";
+        EXPECT_EQ(w.messages.last().title, "INVALID TIME ZONE");
+        EXPECT_TRUE(w.errors.shown.empty());
+        EXPECT_EQ(stored_zone(w, "Zeller")["F_time_zone"], "GMT");
+        EXPECT_TRUE(stored_zone(w, "Zander").empty());
+        EXPECT_TRUE(w.program.chart_slots.at(23, 2).empty());
+        EXPECT_TRUE(w.window->isVisible());
+        EXPECT_EQ(w.text(C::inp_time_zone), "XYZ");
+
+        // Central European time typed over it and not left: 15 E, no saving.
+        type_zone_and_stay(w, "CET");
+        w.messages.clear();
+        if (path.asks) w.messages.answer_next(MessageAnswer::Yes);
+        w.press(path.button);
+        if (path.asks) {
+            ASSERT_FALSE(w.messages.empty());
+            EXPECT_EQ(w.messages.shown().front().title, "UPDATE EVENT?");
+        }
+        std::map<std::string, std::string> saved;
+        if (path.surname != nullptr) {
+            saved = stored_zone(w, path.surname);
+        } else {
+            for (const auto& [field, column] : {std::pair{"F_time_zone", 23}, {"F_med_deg", 25}, {"F_med_ew", 26},
+                                                {"F_med_min", 27}, {"F_dst", 28}})
+                saved[field] = w.program.chart_slots.at(column, 2);
+        }
+        EXPECT_EQ(saved["F_time_zone"], "CET");
+        EXPECT_EQ(saved["F_med_deg"], "15");
+        EXPECT_EQ(saved["F_med_ew"], "E");
+        EXPECT_EQ(saved["F_med_min"], "0");
+        EXPECT_EQ(saved["F_dst"], "0");
+        EXPECT_TRUE(w.errors.shown.empty());
+    }
+}
+
+// An imported event of New Zealand's war time keeps the two hours of saving it was stored
+// with when it is shown over its own zone typed and not left, and the box is left.
+TEST(EventEntryWindow, AnEventShownOverItsZoneTypedKeepsItsOwnSavingWhenTheBoxIsLeft) {
+    EntryWorld w;
+    {
+        auto rs = w.program.events.events_database->open_table("Events");
+        for (rs->move_first(); !rs->eof(); rs->move_next()) {
+            if (rs->get("F_Surname").as_text() != "Zeller") continue;
+            rs->edit();
+            for (const auto& [field, value] : {std::pair{"F_time_zone", "OZW"}, {"F_med_deg", "172"},
+                                               {"F_med_ew", "E"}, {"F_med_min", "30"}, {"F_dst", "2"}})
+                rs->set(field, std::string(value));
+            rs->update();
+        }
+    }
+    open_new_event(w);
+    show_stored(w, "Aaron");
+    type_zone_and_stay(w, "OZW");
+    show_stored(w, "Zeller");
+    EXPECT_EQ(w.text(C::inp_dst), "2");
+    QTest::keyClick(w.focused(), Qt::Key_Tab);
+    w.settle();
+    EXPECT_EQ(w.text(C::inp_med_deg), "172");
+    EXPECT_EQ(w.text(C::inp_dst), "2") << "the table's OZW saves one hour; the event's own two stay";
+    w.press("save_event");
+    EXPECT_EQ(stored_zone(w, "Zeller")["F_dst"], "2");
+    EXPECT_TRUE(w.messages.empty()) << w.messages.last().text;
 }
 
 TEST(EventEntryWindow, ASaveDeclinedAtExitIsNeitherAskedAgainNorSaved) {

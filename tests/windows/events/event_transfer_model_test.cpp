@@ -97,6 +97,30 @@ TEST_F(TransferWindow, ADatabaseLockedByAnotherProgramIsNamedWithTheProgramAndTh
     EXPECT_TRUE(model.view(Side::right).events.empty());
 }
 
+// A file that does not open for damage is named, and the side keeps its table list, table
+// name and events, as for any file that does not open (only another program's lock
+// empties the side). DELETE EVENT asks naming the event, the table and the file.
+TEST_F(TransferWindow, ADamagedFileKeepsTheSidesTablesAndDeleteEventAsksNamingTheEventTableAndFile) {
+    choose(Side::left, "A.zod.mdb", "Events");
+    test::make_damaged_events_database(folder.folder() + "Broken.zod.mdb");
+    model.choose_database(Side::left, folder.str(), "Broken.zod.mdb");
+    EXPECT_TRUE(last().starts_with("Error opening database")) << last();
+    EXPECT_NE(last().find(folder.folder() + "Broken.zod.mdb' is damaged"), std::string::npos) << last();
+    EXPECT_EQ(model.view(Side::left).tables, (std::vector<std::string>{"Events", "Other"}));
+    EXPECT_EQ(model.side(Side::left).db_table, "Events");
+    EXPECT_EQ(lines(Side::left), (std::vector<std::string>{"Brown", "Jones", "Smith"}));
+
+    choose(Side::left, "A.zod.mdb", "Events");
+    choose_event(Side::left, "Jones");
+    w.messages.answer_next(MessageAnswer::No);
+    model.delete_event(Side::left);
+    EXPECT_EQ(w.messages.last().title, "DELETE SELECTED EVENT ?");
+    EXPECT_EQ(last(), "Are you sure you want to delete the selected Event\n\nJones, X, Birth, 1\n\nfrom the table "
+                      "Events of the events database " +
+                          folder.folder() + "A.zod.mdb?");
+    EXPECT_EQ(lines(Side::left), (std::vector<std::string>{"Brown", "Jones", "Smith"}));
+}
+
 TEST_F(TransferWindow, EachSideWalksFromAFileToItsTablesAndEvents) {
     model.choose_database(Side::left, folder.str(), "A.zod.mdb");
     EXPECT_EQ(model.view(Side::left).tables, (std::vector<std::string>{"Events", "Other"}));
@@ -186,7 +210,10 @@ TEST_F(TransferWindow, OneEventCopiedMovedOrDeletedAndTheRefusalTold) {
     db::Database::open(folder.folder() + "B.zod.mdb")->delete_table("Events");
     choose_event(Side::left, "Brown");
     model.move_event(Side::right);
-    EXPECT_EQ(last(), "Error opening destination table");
+    EXPECT_TRUE(last().starts_with("Error opening destination table")) << last();
+    EXPECT_NE(last().find("The destination is the table Events of the events database " + folder.folder() + "B.zod.mdb."),
+              std::string::npos)
+        << last();
     EXPECT_EQ(lines(Side::left), (std::vector<std::string>{"Brown", "Jones", "Smith", "Young"}));
     EXPECT_EQ(model.view(Side::left).chosen_event, 0) << "after a message the lists keep their choice";
 }
@@ -277,7 +304,11 @@ TEST_F(TransferWindow, OneEventOfAListOfAnotherFileIsTakenByItsNameFromTheFileCh
             model.choose_database(Side::left, folder.str(), file);
             w.messages.clear();
             c.act();
-            EXPECT_EQ(last(), told) << file;
+            EXPECT_TRUE(last().starts_with(told)) << last();
+            EXPECT_NE(last().find("The event Smith, X, Birth, 1 of the table Events of the events database " +
+                                  folder.folder() + file + "."),
+                      std::string::npos)
+                << last();
             EXPECT_EQ(events("A.zod.mdb"), 3u);
             EXPECT_EQ(events(right_file), 2u);
         }

@@ -1,6 +1,7 @@
 // The program started without an events database (the default one locked by another
-// program): every command that reads or writes events says so in one message and goes
-// on, and once the file is free, choosing it in SELECT brings the events back.
+// program, named with its process while the busy pointer shows the wait): every command
+// that reads or writes events says so in one message and goes on, and once the file is
+// free, choosing it in SELECT brings the events back and enables every command at once.
 
 #include "core/legacy_numeric.h"
 #include "data/events_fixture.h"
@@ -10,10 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QCursor>
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace velmorak {
@@ -30,6 +35,7 @@ struct StartedWithoutEventsDatabase : test::ShellInDataFolder {
     StartedWithoutEventsDatabase() : ShellInDataFolder("velmorak_no_events_db_") {
         test::make_events_database(default_file, {"Events"})->close();
         lock = lock_held_by_another_program(default_file);
+        messages.while_open("VELMORAK", [this] { cursor_at_message = busy_pointer(); });
         shell.start();
         settle();
     }
@@ -56,7 +62,15 @@ struct StartedWithoutEventsDatabase : test::ShellInDataFolder {
         QTest::keyClick(main.panel(1), key, Qt::ControlModifier);
     }
 
+    // The pointer while a message stands open: busy when it was put up for the wait.
+    static bool busy_pointer() {
+        const QCursor* cursor = QApplication::overrideCursor();
+        return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+    }
+    QAction* main_action(const char* name) { return shell.main_window().findChild<QAction*>(name); }
+
     const std::string default_file = (folder.path() / "Velmorak.zod.mdb").string();
+    std::optional<bool> cursor_at_message;
     std::unique_ptr<test::OtherProcess> lock;
     test::ErrorListAnswerer answerer;
 };
@@ -74,6 +88,12 @@ TEST(NoEventsDatabase, EveryEventCommandSaysNoEventsDatabaseIsOpenAndChoosingOne
     ASSERT_TRUE(r.shell.main_window().isVisible());
     ASSERT_EQ(r.messages.shown().size(), 1u);
     EXPECT_NE(r.messages.last().text.find("locked by another program"), std::string::npos) << r.messages.last().text;
+    EXPECT_NE(r.messages.last().text.find("process " + std::to_string(r.lock->pid())), std::string::npos)
+        << r.messages.last().text;
+    EXPECT_EQ(r.cursor_at_message, std::optional<bool>(true)) << "the start waited without the busy pointer";
+    EXPECT_FALSE(QApplication::overrideCursor()) << "the busy pointer outlived the start";
+    for (const char* item : {"chart_new", "chart_search_db"})
+        EXPECT_FALSE(r.main_action(item)->isEnabled()) << item << " without an events database";
 
     // The main window's event commands, by their keys (offered or not): never an end,
     // at most the one message.
@@ -117,8 +137,14 @@ TEST(NoEventsDatabase, EveryEventCommandSaysNoEventsDatabaseIsOpenAndChoosingOne
     EXPECT_TRUE(opening.empty()) << opening.front();
     EventsDatabaseWindow& select = r.shell.events_database_window();
     ASSERT_TRUE(select.isVisible());
+    r.cursor_at_message.reset();
+    r.messages.while_open("VELMORAK", [&] { r.cursor_at_message = r.busy_pointer(); });
     const auto locked = r.said_by([&] { Q_EMIT select.chooser().file_chosen("Velmorak.zod.mdb"); }, "a locked choice");
-    EXPECT_EQ(locked.size(), 1u);
+    ASSERT_EQ(locked.size(), 1u);
+    EXPECT_NE(locked.front().find(r.default_file), std::string::npos) << locked.front();
+    EXPECT_NE(locked.front().find("process " + std::to_string(r.lock->pid())), std::string::npos) << locked.front();
+    EXPECT_EQ(r.cursor_at_message, std::optional<bool>(true)) << "SELECT waited without the busy pointer";
+    EXPECT_FALSE(QApplication::overrideCursor());
 
     // The file free again: choosing it and its table makes it the active table.
     r.lock->kill();
@@ -129,9 +155,20 @@ TEST(NoEventsDatabase, EveryEventCommandSaysNoEventsDatabaseIsOpenAndChoosingOne
             ASSERT_NE(table, nullptr);
             select.table_list()->setCurrentItem(table);
             Q_EMIT select.table_list()->itemClicked(table);
-            QTest::mouseClick(select.button("exit"), Qt::LeftButton);
         },
         "choosing the freed database");
+    // The commands that need an events table are there as soon as it is chosen.
+    for (const char* item : {"chart_new", "chart_search_db"})
+        EXPECT_TRUE(r.main_action(item)->isEnabled()) << item << " after SELECT";
+    QTest::mouseClick(select.button("exit"), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(r.shell.main_window().isVisible());
+    // Ctrl+N runs New: it asks first about the edit of Walker typed above, kept nowhere else.
+    const auto by_key = r.said_by([&] { r.press(Qt::Key_N); }, "Ctrl+N after SELECT");
+    ASSERT_FALSE(by_key.empty()) << "Ctrl+N did nothing";
+    EXPECT_TRUE(by_key.front().starts_with("The Event has changed - do you want to save it")) << by_key.front();
+    for (const std::string& said : by_key) EXPECT_NE(said, kNoEventsDatabaseText);
+    EXPECT_TRUE(r.shell.entry_window().isVisible());
     ASSERT_TRUE(r.program.events.events_database);
     ASSERT_TRUE(r.program.events.events_recordset);
     EXPECT_EQ(upper_case(r.program.events.db_table), "EVENTS");

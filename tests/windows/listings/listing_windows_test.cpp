@@ -35,6 +35,7 @@
 #include <sstream>
 
 #include "windows/listings/generated_events_program.h"
+#include "windows/listings/held_print_dialog.h"
 
 namespace velmorak {
 namespace {
@@ -468,6 +469,43 @@ TEST(PlanetaryListingWindow, ThreeBodiesArePagedRestartedAndPrintedAndTheWindowS
     EXPECT_TRUE(r.shell.main_window().isVisible());
     EXPECT_FALSE(open_planetary(r).box("geo_sun")->isChecked());
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+}
+
+TEST(PlanetaryListingWindow, PrintWaitsForThePrintDialogAndPrintsEveryTickedBodyOrNothingWhenItIsCancelled) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    ListingProgram r;
+    auto* printer = dynamic_cast<PrinterSurface*>(r.program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    printer->set_pdf_file("");  // the print dialog is asked
+    test::HeldPrintDialog dialog;
+    dialog.pdf = r.folder.path() / "held_dialog.pdf";
+    printer->dialog = std::ref(dialog);
+
+    PlanetaryListingWindow& w = open_planetary(r);
+    tick(w, {"geo_sun", "geo_moon"});
+    // Cancelled after a wait: nothing printed, no progress window, no word of pages.
+    dialog.accept = false;
+    w.button("print")->click();
+    settle();
+    EXPECT_EQ(dialog.opened, 1);
+    EXPECT_TRUE(dialog.over_it.empty()) << "over the print dialog: " << dialog.over_it.front();
+    EXPECT_FALSE(fs::exists(dialog.pdf));
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+    EXPECT_FALSE(r.program.display.print_to_printer);
+    EXPECT_FALSE(r.shell.listing_windows().running());
+
+    // Accepted after the same wait: the indicator comes only now, and both bodies print.
+    dialog.accept = true;
+    w.button("print")->click();
+    settle();
+    EXPECT_EQ(dialog.opened, 2);
+    EXPECT_TRUE(dialog.over_it.empty()) << "over the print dialog: " << dialog.over_it.front();
+    ASSERT_TRUE(fs::exists(dialog.pdf));
+    EXPECT_EQ(test::pdfinfo_pages(dialog.pdf), 2) << "a page for the Sun and one for the Moon";
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+    EXPECT_TRUE(w.isVisible());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QProgressDialog*>(top) != nullptr && top->isVisible()) << "the indicator stays up";
 }
 
 TEST(ElementsListingWindow, PairsAreListedAsSeparationsOrAspectsAndPrintedThenTheMainWindowShows) {

@@ -26,6 +26,7 @@
 #include <sstream>
 
 #include "windows/listings/generated_events_program.h"
+#include "windows/listings/held_print_dialog.h"
 
 namespace velmorak {
 namespace {
@@ -160,6 +161,51 @@ TEST(SimilarsWindows, PrintWritesTheWholeListingAndStaysOnTheSearchWindow) {
     EXPECT_FALSE(r.program.display.print_to_printer);
     EXPECT_TRUE(search.isVisible());
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+}
+
+TEST(SimilarsWindows, PrintWaitsForThePrintDialogAndPrintsTheWholeListingOrNothingWhenItIsCancelled) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    SimilarsProgram r;
+    auto* printer = dynamic_cast<PrinterSurface*>(r.program.display.surfaces.printer);
+    ASSERT_NE(printer, nullptr);
+    SimilarsWindow& search = r.open("selected_tables");
+    search.radio("geo")->click();
+    search.radio("birth")->click();
+    search.radio("similar_planets")->click();
+    search.radio("planets_all")->click();
+    for (const char* name : {"event_sun", "event_moon", "tables_sun", "tables_moon", "tables_mars"})
+        search.box(name)->setChecked(true);
+    // The pages the listing takes, printed without a dialog.
+    const fs::path whole = r.folder.path() / "without_dialog.pdf";
+    printer->set_pdf_file(whole.string());
+    search.button("print")->click();
+    settle();
+    const int pages = test::pdfinfo_pages(whole);
+    ASSERT_GE(pages, 2);
+
+    printer->set_pdf_file("");  // the print dialog is asked
+    test::HeldPrintDialog dialog;
+    dialog.pdf = r.folder.path() / "held_dialog.pdf";
+    printer->dialog = std::ref(dialog);
+    dialog.accept = false;
+    search.button("print")->click();
+    settle();
+    EXPECT_EQ(dialog.opened, 1);
+    EXPECT_TRUE(dialog.over_it.empty()) << "over the print dialog: " << dialog.over_it.front();
+    EXPECT_FALSE(fs::exists(dialog.pdf));
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+    EXPECT_FALSE(r.program.display.print_to_printer);
+
+    r.open("selected_tables");
+    dialog.accept = true;
+    search.button("print")->click();
+    settle();
+    EXPECT_EQ(dialog.opened, 2);
+    EXPECT_TRUE(dialog.over_it.empty()) << "over the print dialog: " << dialog.over_it.front();
+    ASSERT_TRUE(fs::exists(dialog.pdf));
+    EXPECT_EQ(test::pdfinfo_pages(dialog.pdf), pages);
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+    EXPECT_TRUE(search.isVisible());
 }
 
 TEST(SimilarsWindows, EachComparisonShowsAPageOfFindingsAndPrints) {
