@@ -6,6 +6,8 @@
 #include "data/event_store_internal.h"
 
 #include "core/legacy_numeric.h"
+#include "platform/db/lock_holder.h"
+#include "platform/db/sqlite_support.h"
 #include "platform/runtime_error.h"
 
 namespace velmorak {
@@ -32,6 +34,14 @@ std::string duplicate_event_text(const EntryWindowModel& entry) {
     text += "This event will not be saved\n";
     text += "To save it you must first change one of the four fields above";
     return text;
+}
+
+// A save refused by a lock another program holds on the file (SQLite's wait for it ran
+// out): the program is named, as the start and ORGANISE EVENTS name it.
+std::string locked_while_saving(const std::string& path, bool edit) {
+    return "The events database " + path + " is locked by " + db::locking_program_text(path) +
+           ", which is writing to it: VELMORAK cannot write to it while the lock is held.\n\nThe event has not "
+           "been saved. Press " + (edit ? "SAVE EVENT" : "ADD EVENT") + " again once the lock is gone.";
 }
 
 // Where the user finds an event of the active table again.
@@ -136,6 +146,17 @@ std::string EventStore::bookmark_refusal(const std::string& bookmark, bool savin
                             saving,
                             "To change it there, make that table active and find the event in it; to store it in " +
                                 active + " as well, press ADD EVENT.");
+    // The file was written over or replaced at its name since it was opened: the file there
+    // now does not hold the event, which may never have been deleted from the file it was
+    // read from.
+    if (location_.files_replaced.contains(active_file))
+        return refusal_text("This event is not in the events database " + active_file +
+                                " as it is now: the file at that name has been written over or replaced since it was "
+                                "opened (by another program, or a copy put there), and its event table " + its_table +
+                                " does not hold the record the event was read from.",
+                            saving,
+                            "If the file holds it under another record, " + find_it + "; otherwise, to store it in " +
+                                active + ", press ADD EVENT.");
     // It may have been stored again since (ADD EVENT, an import, another program), as a
     // record of its own that this bookmark does not name.
     return refusal_text("This event has been deleted from the event table " + its_table + " since it was read.",
@@ -298,6 +319,22 @@ void EventStore::show_saved_event_in_panels(const std::string& read_as, const st
     else if (changed) hooks_.set_chart_menus();
 }
 
+bool EventStore::written_at_the_name(bool edit) {
+    const db::Database* database = location_.recordset_database.get();
+    if (!database || database->last_commit_at_its_path()) return true;
+    // The commit wrote a file no name leads to any more: the user is told, and the window
+    // keeps its edit (and, for an edit, the bookmark it was read with), so that the next
+    // save follows the file at the name and goes in there.
+    messages_.show("VELMORAK",
+                   "The event was written into the events database " + database->path() +
+                       " while another file was being put at its name (the file removed and a copy put there, or a "
+                       "copy moved there): it went into the file that was removed, and the file at that name now "
+                       "does not hold it.\n\nIt has not been saved there. Press " +
+                       (edit ? "SAVE EVENT" : "ADD EVENT") + " again to store it in the file at that name.",
+                   MessageIcon::Exclamation, MessageButtons::Ok);
+    return false;
+}
+
 bool EventStore::save_event() {
     db::Recordset* rs = nullptr;
     std::string failure;
@@ -316,12 +353,14 @@ bool EventStore::save_event() {
                 messages_.show("VELMORAK", refused, MessageIcon::None, MessageButtons::Ok);
                 return false;
             }
-            go_to_bookmark(entry_.event_bookmark);
+            // The refusal above found the record there, in the file just followed.
+            rs->go_to(*db::Bookmark::from_text(entry_.event_bookmark));
             read_as = entry_.event_bookmark;
             before = stored_event(*rs);
             rs->edit();
             write_event_record_from_form();
             rs->update();
+            if (!written_at_the_name(true)) return false;
             edited = true;
             // The record as saved: the window's bookmark keeps what it holds now.
             after = stored_event(*rs);
@@ -331,6 +370,7 @@ bool EventStore::save_event() {
             rs->add_new();
             write_event_record_from_form();
             rs->update();
+            if (!written_at_the_name(false)) return false;
             rs->go_to(rs->last_modified());
             entry_.event_bookmark = current_bookmark();
             const db::Bookmark added = rs->bookmark();
@@ -342,7 +382,9 @@ bool EventStore::save_event() {
         throw;
     } catch (const RuntimeError& e) {
         failure = e.number() == error_number::duplicate_key ? duplicate_event_text(entry_)
-                                                            : e.description();
+                  : e.number() == db::detail::record_locked && location_.recordset_database
+                      ? locked_while_saving(location_.recordset_database->path(), !entry_.event_bookmark.empty())
+                      : e.description();
     } catch (const std::exception& e) {
         failure = e.what();
     }

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,10 @@ struct EventsLocation {
     // The events moved to other tables in this run, by the bookmark of the record they
     // were moved out of (its record_text).
     std::map<std::string, MovedEvent> moved_events;
+    // The events databases found written over or replaced at their names while open in
+    // this run (by path): an event read there that the file at the name does not hold is
+    // said to be missing from the file as it is now, not deleted.
+    std::set<std::string> files_replaced;
 };
 
 // What the event store asks of the windows. Every hook does nothing by default.
@@ -256,6 +261,10 @@ private:
     std::array<std::string, ChartSlots::kColumnCount> entry_event() const;
     // The save mode applied to the entry window's edit, asking `question` where it asks.
     void save_after_question(const std::string& question, bool& ok);
+    // After a save's commit: whether the file it wrote was at its name as the commit ended.
+    // Where not (another file put there meanwhile), says so (`edit`: SAVE EVENT, else ADD
+    // EVENT) and returns false.
+    bool written_at_the_name(bool edit);
     // bookmark_refusal of a delete; a table that cannot be read refuses with its error.
     std::string delete_refusal(const std::string& bookmark) const;
 

@@ -78,6 +78,15 @@ constexpr int kNotAFile = error_number::could_not_find_file;
 std::string why_not_opened(const std::string& file, const RuntimeError& error) {
     const std::string path = db::Database::resolve_path(file).value_or(file);
     if (error.number() == db::detail::record_locked) return locked_by_another_program(path);
+    if (error.number() == db::detail::cannot_read_file) {
+        // The system's reason, as the opening found it ("permission denied").
+        const auto open = error.description().find(" cannot be read (");
+        const auto close = error.description().find(')', open);
+        return open == std::string::npos || close == std::string::npos
+                   ? std::string("it cannot be read")
+                   : "it cannot be read (" + error.description().substr(open + 17, close - open - 17) +
+                         "): its permissions, or its owner, do not let VELMORAK read it";
+    }
     if (error.number() != kNotAFile) return {};
     const std::string other = what_stands_instead_of_a_file(path);
     return other.empty() ? std::string() : "where it goes stands " + other + ", not a file";
@@ -90,9 +99,11 @@ void report_not_opened(Messages& messages, const std::string& file, bool is_defa
     const std::string path = db::Database::resolve_path(file).value_or(file);
     std::string text = "The events database " + path + " cannot be opened: " + why + ".\n\nIt is left as it is.";
     text += is_default ? " VELMORAK starts without an events database: make the file free (" +
-                             std::string(why.starts_with("it is locked") ? "end the other program"
-                                                                          : "move what stands there out of the data "
-                                                                            "folder, or rename it") +
+                             std::string(why.starts_with("it is locked")        ? "end the other program"
+                                         : why.starts_with("it cannot be read") ? "give it permissions that let you "
+                                                                                  "read and write it"
+                                                                                : "move what stands there out of the "
+                                                                                  "data folder, or rename it") +
                              "), then start VELMORAK again."
                        : " The default events database " + std::string(kDefaultEventsDatabase) +
                              std::string(kEventsFileEnding) + " of the data folder is opened instead.";
@@ -103,6 +114,8 @@ void report_not_opened(Messages& messages, const std::string& file, bool is_defa
 // refuses a named pipe, and would call the default database's pipe another file).
 bool lead_to_one_file(const std::string& a, const std::string& b) {
     const auto x = db::Database::resolve_path(a), y = db::Database::resolve_path(b);
+    // One name, whatever stands there (a link that leads nowhere has no device or inode).
+    if (x && y && *x == *y) return true;
     struct stat sx {}, sy {};
     return x && y && ::stat(x->c_str(), &sx) == 0 && ::stat(y->c_str(), &sy) == 0 && sx.st_dev == sy.st_dev &&
            sx.st_ino == sy.st_ino;
@@ -198,7 +211,21 @@ void EventStore::go_to_bookmark(const std::string& bookmark) {
     db::Recordset& rs = recordset();
     const auto mark = db::Bookmark::from_text(bookmark);
     if (!mark) invalid_bookmark();
-    rs.go_to(*mark);  // a bookmark of another table is an error, never another record
+    // Read from the file at the name as it is now: one emptied or written over since is
+    // told as such, never read through what is left of the file as it was.
+    if (location_.recordset_database) follow_file_before_write(*location_.recordset_database);
+    try {
+        rs.go_to(*mark);  // a bookmark of another table is an error, never another record
+    } catch (const RuntimeError& e) {
+        if (e.number() != error_number::invalid_bookmark) throw;
+        // Said as what was found where the record was (another file put in the file's
+        // place, the record deleted, ...): the first paragraph of a save's refusal.
+        const std::string refusal = bookmark_refusal(bookmark, true);
+        if (refusal.empty()) throw;
+        throw RuntimeError(error_number::invalid_bookmark,
+                           "The event cannot be read from the events database " + database().path() + ": " +
+                               refusal.substr(0, refusal.find("\n\n")));
+    }
 }
 
 // Makes a newly opened table the active one. The entry window's and the panels'
@@ -261,7 +288,8 @@ void EventStore::follow_file_before_write(db::Database& database) {
             return true;
         });
     });
-    if (found == db::FileAtPath::reopened) tell_journal_set_aside(database);
+    if (found == db::FileAtPath::replaced) location_.files_replaced.insert(database.path());
+    if (found == db::FileAtPath::reopened || found == db::FileAtPath::replaced) tell_journal_set_aside(database);
 }
 
 bool EventStore::create_events_table(std::string_view name) {

@@ -7,8 +7,13 @@
 #include "data/reference_upgrade.h"
 #include "platform/runtime_error.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <exception>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace velmorak {
 
@@ -209,6 +214,14 @@ std::string require_reference_file(Messages& messages, std::string_view data_fol
     if (!other.empty())
         end_with(messages, kDatabaseNotAFileTitle, in_the_way_text(file_name, data_folder, other));
     if (!found) end_with(messages, kMissingDatabaseTitle, missing_database_text(file_name, data_folder));
+    // One the program may not read is neither damaged nor of another kind: it is told so,
+    // with the system's reason, and left as it is. Asked without opening the file, so no
+    // lock this process holds on it is dropped.
+    if (::access(found->c_str(), R_OK) != 0) {
+        std::string why = std::error_code(errno, std::generic_category()).message();
+        if (!why.empty()) why.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(why.front())));
+        end_with(messages, kDatabaseNotAFileTitle, unreadable_database_text(file_name, data_folder, why));
+    }
     return path;
 }
 
@@ -332,6 +345,16 @@ std::string in_the_way_text(std::string_view file_name, std::string_view data_fo
     return text + build_command_text(data_folder);
 }
 
+std::string unreadable_database_text(std::string_view file_name, std::string_view data_folder, std::string_view why) {
+    std::string text = named_database(file_name);
+    text += " in the data folder ";
+    text += data_folder;
+    text += " cannot be read (";
+    text += why;
+    return text + "): its permissions, or its owner, do not let VELMORAK read it. VELMORAK leaves it as it is.\n\n"
+                  "Give it permissions that let you read and write it, then start VELMORAK again.";
+}
+
 std::string damaged_database_text(std::string_view file_name, std::string_view data_folder,
                                   const DamagedDatabase& damaged) {
     std::string text = named_database(file_name);
@@ -377,9 +400,6 @@ void open_time_change(ReferenceDatabases& databases, Messages& messages,
     try {
         auto& d = databases;
         d.place_database = db::Database::open(path);
-        // The atlas reads a few bands of its indexes at a time over a whole run: through
-        // a map each page read would stay resident (43 MB at the atlas's first opening).
-        d.place_database->read_without_map();
         d.places_recordset = d.place_database->open_table("places");
         d.countries_recordset = d.place_database->open_table("countries");
         d.time_changes_recordset = d.place_database->open_table("time_changes");

@@ -109,14 +109,18 @@ void open_stars_database(ReferenceDatabases& databases, Messages& messages,
 
 // Ends the program with the message below when a reference database the start-up
 // needs is not in the data folder (option.mdb, place.mdb, outer3.mdb, asteroid.mdb,
-// stars.mdb), or something other than a file stands at its name (a folder, a named
-// pipe), which it names and leaves as it is; returns its path otherwise.
+// stars.mdb), something other than a file stands at its name (a folder, a named pipe),
+// or the program may not read it (its permissions, another user's file), which it names
+// and leaves as it is; returns its path otherwise.
 std::string require_reference_file(Messages& messages, std::string_view data_folder, std::string_view file_name);
 
 // The text of the message shown when a reference database is missing, and when something
 // other than a file (`what`: "a folder", ...) stands at its name.
 std::string missing_database_text(std::string_view file_name, std::string_view data_folder);
 std::string in_the_way_text(std::string_view file_name, std::string_view data_folder, std::string_view what);
+// The text of the message shown when the program may not read it, with the system's
+// reason ("permission denied"); titled kDatabaseNotAFileTitle.
+std::string unreadable_database_text(std::string_view file_name, std::string_view data_folder, std::string_view why);
 inline constexpr std::string_view kMissingDatabaseTitle = "VELMORAK - DATABASE MISSING";
 // Something other than a file stands at the database's name.
 inline constexpr std::string_view kDatabaseNotAFileTitle = "VELMORAK - DATABASE CANNOT BE OPENED";

@@ -6,8 +6,10 @@
 #include "runtime_error_fixture.h"
 #include "core/legacy_numeric.h"
 #include "platform/runtime_error.h"
+#include "support/child_text.h"
 #include "support/other_process.h"
 #include "support/time_limit.h"
+#include "support/without_file_privileges.h"
 
 #include <gtest/gtest.h>
 
@@ -597,6 +599,54 @@ TEST(EventsBookmarks, ABookmarkNamesOneTableOfOneFileAndNeverReachesAnother) {
     world.store.open_events_table();
     EXPECT_EQ(world.entry.event_bookmark, adams);
     EXPECT_EQ(error_of([&] { world.store.go_to_bookmark(adams); }), error_number::invalid_bookmark);
+}
+
+// What stands at the events database's name and cannot be read is told once, truly: a link
+// that leads nowhere at the default database's name (remembered, or at a first start),
+// and a remembered file the program may not read (mode 000, or another user's: run in a
+// child that has given up the privileges that read every file). Nothing is made at the
+// link's target.
+TEST(EventsStartUp, WhatCannotBeReadAtTheDatabasesNameIsToldOnceAsItIs) {
+    for (const bool remembered : {true, false}) {
+        SCOPED_TRACE(remembered ? "remembered" : "a first start");
+        TempFolder data;
+        fs::create_symlink(data.folder() + "nowhere.mdb", data.folder() + "Velmorak.zod.mdb");
+        EventWorld world(data.str());
+        if (remembered) {
+            world.options.path = data.folder();
+            world.options.name = "Velmorak.zod.mdb";
+            world.options.table = "Events";
+        }
+        world.store.open_events_database_at_start();
+        ASSERT_EQ(world.messages.shown().size(), 1u) << world.messages.last().text;
+        EXPECT_EQ(world.messages.last().text,
+                  "The events database " + data.folder() + "Velmorak.zod.mdb cannot be opened: where it goes stands a "
+                  "link that leads nowhere, not a file.\n\nIt is left as it is. VELMORAK starts without an events "
+                  "database: make the file free (move what stands there out of the data folder, or rename it), then "
+                  "start VELMORAK again.");
+        EXPECT_FALSE(world.location.events_database);
+        EXPECT_FALSE(fs::exists(data.folder() + "nowhere.mdb"));
+    }
+    TempFolder data;
+    const std::string mine = data.folder() + "Mine.zod.mdb";
+    test::make_events_database(mine, {"Events"})->close();
+    fs::permissions(mine, fs::perms::none);
+    const auto told = test::text_from_child([&] {
+        if (!test::give_up_file_privileges()) return std::string("privileges kept");
+        EventWorld world(data.str());
+        world.options.path = data.folder();
+        world.options.name = "Mine.zod.mdb";
+        world.options.table = "Events";
+        world.store.open_events_database_at_start();
+        std::string out;
+        for (const Message& m : world.messages.shown()) out += m.text + "|";
+        return out + (world.location.events_recordset ? "open: " + world.location.db_name : std::string("none open"));
+    });
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->text, "The events database " + mine + " cannot be opened: it cannot be read (permission denied): its "
+                          "permissions, or its owner, do not let VELMORAK read it.\n\nIt is left as it is. The "
+                          "default events database Velmorak.zod.mdb of the data folder is opened instead.|open: "
+                          "VELMORAK.ZOD.MDB");
 }
 
 }  // namespace

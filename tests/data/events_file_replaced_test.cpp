@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 namespace velmorak {
@@ -299,6 +300,235 @@ TEST(EventsFileReplaced, TheStartOpensABackupPutBackAfterAKilledSaveAsItIs) {
     }
     TempFolder data;
     EXPECT_EQ(start_after_a_killed_save(data.str(), false), "Adams Leeds ; Baker Leeds ; Clark Leeds ; check ok");
+}
+
+}  // namespace
+}  // namespace velmorak
+
+namespace velmorak {
+namespace {
+
+// How the file is made smaller under the running program: emptied in place (truncate -s
+// 0), or a smaller sound copy of the file without Adams written over its inode (cp).
+enum class Shrunk { emptied, smaller_copy };
+
+// The program saves Adams and Baker, many events besides so that the file is larger than
+// the copy, and reads every page of it; the file is made smaller under it; then the event
+// search shows Adams, the window saves Adams, and ADD EVENT adds Clark. Run in a forked
+// child, so that a signal that ends the program is seen by the test. The text says how
+// the child ended and each step's outcome: what it said or threw.
+std::string shrunk_under_the_program(const std::string& data_folder, Shrunk how) {
+    const auto child = test::text_from_child([&]() -> std::string {
+        EventWorld world(data_folder);
+        world.store.open_events_database_at_start();
+        const std::string file = world.location.events_database->path();
+        const std::string copy = data_folder + kFolderSeparator + "copy.mdb";
+        {
+            auto database = db::Database::open(file);
+            test::add_event(*database, "Events", "Baker", "Bea");
+            database->close();
+        }
+        fs::copy_file(file, copy);  // a sound file of Baker alone
+        type_new_event(world.entry, "Adams");
+        if (!world.store.save_event()) return "Adams not saved";
+        const std::string adams = world.entry.event_bookmark;
+        {
+            auto database = db::Database::open(file);
+            database->begin_transaction();
+            for (int i = 0; i < 300; ++i) test::add_event(*database, "Events", "Filler" + std::to_string(i), "F");
+            database->commit_transaction();
+            database->close();
+        }
+        world.location.events_recordset->move_last();  // every page of the file read
+        world.location.events_recordset->move_first();
+        if (how == Shrunk::emptied) fs::resize_file(file, 0);
+        else test::put_in_place(copy, file, PutInPlace::over_the_inode);
+        std::ostringstream out;
+        const auto step = [&](const char* what, const std::function<bool()>& act) {
+            world.messages.clear();
+            out << what;
+            try {
+                out << (act() ? " done" : " refused");
+            } catch (const RuntimeError& e) {
+                out << " threw " << e.number() << ": " << e.description();
+            }
+            for (const Message& m : world.messages.shown()) out << " [" << m.text << "]";
+            out << "\n";
+        };
+        step("show", [&] {
+            world.entry.event_bookmark = adams;
+            world.store.show_current_event_record();
+            return true;
+        });
+        step("save", [&] {
+            world.entry.event_bookmark = adams;
+            world.entry.set_text(C::inp_place, "York");
+            return world.store.save_event();
+        });
+        step("add", [&] {
+            type_new_event(world.entry, "Clark");
+            return world.store.save_event();
+        });
+        return out.str();
+    });
+    if (!child) return "no child";
+    if (WIFSIGNALED(child->status)) return "ended by signal " + std::to_string(WTERMSIG(child->status));
+    std::string text = child->text;
+    for (std::size_t at; (at = text.find(data_folder)) != std::string::npos;) text.replace(at, data_folder.size(), "DATA");
+    return text;
+}
+
+const std::string kEmptied = [] {
+    const std::string empty =
+        "The database file 'DATA/Velmorak.zod.mdb' is empty: it holds no database (nothing at all), so nothing was "
+        "read from it or written to it.";
+    return "show threw 3343: " + empty + "\nsave refused [" + empty + "]\nadd refused [" + empty + "]\n";
+}();
+
+TEST(EventsFileShrunk, AnEmptiedFileIsToldAsEmptyAndTheProgramGoesOn) {
+    TempFolder data;
+    EXPECT_EQ(shrunk_under_the_program(data.str(), Shrunk::emptied), kEmptied);
+}
+
+const std::string kSmallerCopy = [] {
+    const std::string not_there =
+        "This event is not in the events database DATA/Velmorak.zod.mdb as it is now: the file at that name has been "
+        "written over or replaced since it was opened (by another program, or a copy put there), and its event "
+        "table EVENTS does not hold the record the event was read from.";
+    return "show threw 3159: The event cannot be read from the events database DATA/Velmorak.zod.mdb: " + not_there +
+           "\nsave refused [" + not_there +
+           "\n\nIt has not been saved. If the file holds it under another record, find it in the event search "
+           "window (menu Events, Search for an event, or Ctrl+F) and edit it from there; otherwise, to store it in "
+           "EVENTS, press ADD EVENT.]\nadd done\n";
+}();
+
+TEST(EventsFileShrunk, AnEventNotInASmallerCopyWrittenOverTheFileIsSaidToBeNotInTheFileNow) {
+    TempFolder data;
+    EXPECT_EQ(shrunk_under_the_program(data.str(), Shrunk::smaller_copy), kSmallerCopy);
+}
+
+// Both on ramfs, which keeps no birth times.
+TEST(EventsFileShrunk, AFileMadeSmallerIsToldAndTheProgramGoesOnWithoutBirthTimes) {
+    TempFolder data;
+    const auto told = test::with_own_mounts([&]() -> std::optional<std::string> {
+        if (::mount("ramfs", data.str().c_str(), "ramfs", 0, nullptr) != 0) return std::nullopt;
+        std::string failures;
+        const std::pair<Shrunk, std::string> cases[] = {{Shrunk::emptied, kEmptied},
+                                                        {Shrunk::smaller_copy, kSmallerCopy}};
+        for (const auto& [how, expected] : cases) {
+            const std::string folder = data.str() + (how == Shrunk::emptied ? "/emptied" : "/smaller");
+            fs::create_directories(folder);
+            if (const std::string got = shrunk_under_the_program(folder, how); got != expected) failures += got;
+        }
+        return failures;
+    });
+    if (!told) GTEST_SKIP() << "this system refuses a mount namespace or ramfs, so no file system without birth times";
+    EXPECT_EQ(*told, "") << "on ramfs";
+}
+
+}  // namespace
+}  // namespace velmorak
+
+namespace velmorak {
+namespace {
+
+// The file removed and a copy put at its name while the save writes it (at the save's
+// first write of the file, after its journal): the event goes into the removed file, and
+// the save says so instead of ADDED; pressed again, it goes into the file at the name.
+TEST(EventsFileReplaced, ASaveCaughtByTheFileReplacedInsideItsWriteSaysSoAndTheNextGoesIntoTheFileAtTheName) {
+    TempFolder data;
+    bool armed = false, replaced = false;
+    std::string file, copy, path;
+    test::FaultVfs vfs([&](test::FileOp op, const std::string& written) {
+        if (armed && op == test::FileOp::write && written == path && !replaced) {
+            replaced = true;
+            fs::remove(file);
+            fs::copy_file(copy, file);
+        }
+        return SQLITE_OK;
+    });
+    EventWorld world(data.str());
+    world.store.open_events_database_at_start();
+    file = world.location.events_database->path();
+    path = fs::canonical(file).string();
+    type_new_event(world.entry, "Adams");
+    ASSERT_TRUE(world.store.save_event());
+    copy = data.folder() + "copy.mdb";
+    fs::copy_file(file, copy);
+    type_new_event(world.entry, "Baker");
+    world.messages.clear();
+    armed = true;
+    EXPECT_FALSE(world.store.save_event());
+    armed = false;
+    ASSERT_TRUE(replaced);
+    ASSERT_EQ(world.messages.shown().size(), 1u);
+    EXPECT_EQ(world.messages.last().text,
+              "The event was written into the events database " + file +
+                  " while another file was being put at its name (the file removed and a copy put there, or a "
+                  "copy moved there): it went into the file that was removed, and the file at that name now does "
+                  "not hold it.\n\nIt has not been saved there. Press ADD EVENT again to store it in the file at "
+                  "that name.");
+    EXPECT_EQ(test::surnames(file, "Events"), std::vector<std::string>{"Adams"});
+    world.messages.clear();
+    EXPECT_TRUE(world.store.save_event()) << world.messages.last().text;
+    EXPECT_EQ(events_and_check(file), "Adams Leeds ; Baker Leeds ; check ok");
+}
+
+}  // namespace
+}  // namespace velmorak
+
+namespace velmorak {
+namespace {
+
+// Another program removes the events file and copies a backup to its name every 20 to 60
+// ms (a sync tool, a script restoring the file) while the user adds events: each add goes
+// into the file at the name or is refused saying why, and once the other program has
+// stopped, the next add goes into the file at the name. The other program is a process of
+// its own, replacing the file a fixed number of times in a fixed pattern of waits.
+TEST(EventsFileReplaced, AddsWhileAnotherProgramKeepsReplacingTheFileGoOnIntoTheFileAtTheName) {
+    TempFolder data;
+    EventWorld world(data.str());
+    world.store.open_events_database_at_start();
+    const std::string file = world.location.events_database->path();
+    type_new_event(world.entry, "Adams");
+    ASSERT_TRUE(world.store.save_event());
+    const std::string backup = data.folder() + "backup.mdb";
+    fs::copy_file(file, backup);
+    const pid_t replacer = ::fork();
+    ASSERT_GE(replacer, 0);
+    if (replacer == 0) {
+        for (int i = 0; i < 40; ++i) {
+            ::usleep(static_cast<useconds_t>(20'000 + (i * 7919) % 40'000));
+            std::error_code ignored;
+            fs::remove(file, ignored);
+            fs::copy_file(backup, file, ignored);
+        }
+        ::_exit(0);
+    }
+    int added = 0, refused = 0, adds = 0;
+    std::map<std::string, int> causes;
+    for (int status = 0; ::waitpid(replacer, &status, WNOHANG) == 0; ++adds) {
+        type_new_event(world.entry, "Race" + std::to_string(adds));
+        world.messages.clear();
+        if (world.store.save_event()) {
+            ++added;
+        } else {
+            ++refused;
+            const std::string text = world.messages.shown().empty() ? "" : world.messages.last().text;
+            ++causes[text.substr(0, text.find(':'))];
+        }
+    }
+    std::ostringstream told;
+    for (const auto& [cause, n] : causes) told << n << " x " << cause << "\n";
+    EXPECT_GT(added, adds / 4) << added << " of " << adds << " added; refused:\n" << told.str();
+    // Once the file's state has settled (its time stamp step over), the next add still
+    // goes into the file at the name.
+    ::usleep(2'200'000);
+    type_new_event(world.entry, "Zeta");
+    world.messages.clear();
+    EXPECT_TRUE(world.store.save_event()) << world.messages.last().text;
+    const std::vector<std::string> names = test::surnames(file, "Events");
+    EXPECT_NE(std::find(names.begin(), names.end(), "Zeta"), names.end());
 }
 
 }  // namespace

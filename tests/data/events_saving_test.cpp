@@ -4,11 +4,13 @@
 #include "data/event_store.h"
 #include "events_fixture.h"
 #include "platform/runtime_error.h"
+#include "support/other_process.h"
 #include "support/own_mounts.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -766,6 +768,47 @@ TEST(EventSaving, ASaveLeavesAPanelHoldingAVariantOfTheRecordAsItIs) {
     world.store.go_to_bookmark(world.slots.at(0, 1));
     EXPECT_EQ(world.location.events_recordset->get("F_comments").as_text(), "checked");
     EXPECT_EQ(world.location.events_recordset->get("F_Surname").as_text(), "Adamson");
+}
+
+// ADD EVENT while the file is locked (SQLite's wait for the lock runs out): the program
+// holding it is named, another program by its name and process, and a lock of the
+// program's own (another connection of it in the middle of a write) as VELMORAK itself,
+// never as another program. Nothing is added.
+TEST(EventSaving, ASaveRefusedByALockNamesTheProgramHoldingIt) {
+    const auto program_of = [](pid_t pid) {
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        return name;
+    };
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "the program's own lock" : "another program's lock");
+        SavingWorld s;
+        auto& world = s.world;
+        const std::string file = world.location.events_database->path();
+        std::unique_ptr<test::OtherProcess> other;
+        std::shared_ptr<db::Database> second;
+        if (own) {
+            second = db::Database::open(file);
+            second->begin_transaction();
+            test::add_event(*second, "Events", "Brown", "Bea");
+        } else {
+            other = test::lock_held_by_another_program(file);
+        }
+        type_event(world.entry);
+        EXPECT_FALSE(world.store.save_event());
+        ASSERT_EQ(world.messages.shown().size(), 1u);
+        const std::string holder = own ? "VELMORAK itself (another of its windows, which is writing to the file)"
+                                       : "another program (" + program_of(other->pid()) + ", process " +
+                                             std::to_string(other->pid()) + ")";
+        EXPECT_EQ(world.messages.last().text,
+                  "The events database " + file + " is locked by " + holder +
+                      ", which is writing to it: VELMORAK cannot write to it while the lock is held.\n\nThe event "
+                      "has not been saved. Press ADD EVENT again once the lock is gone.");
+        if (second) second->rollback_transaction();
+        other.reset();
+        EXPECT_EQ(s.records(), 0);
+    }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "data/option_database.h"
 #include "data/reference_fixtures.h"
 #include "options_fixture.h"
+#include "support/child_text.h"
 #include "support/time_limit.h"
+#include "support/without_file_privileges.h"
 
 #include <filesystem>
 #include <fstream>
@@ -261,6 +263,44 @@ TEST(OpenReferenceDatabases, SomethingOtherThanAFileWhereADatabaseGoesIsNamedAnd
             EXPECT_NE(std::filesystem::symlink_status(path).type(), std::filesystem::file_type::regular) << "left";
             EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path))) << "left";
         }
+    }
+}
+
+// A reference database the program may not read (mode 000, or another user's: run in a
+// child that has given up the privileges that read every file) is told as a file that
+// cannot be read, with the system's reason, and left as it is: never as damaged, nor as
+// a file of another kind, nor as a fatal error to report.
+TEST(OpenReferenceDatabases, AFileThatCannotBeReadIsToldSoWithTheReason) {
+    for (const auto& [open, file] : start_up_openers()) {
+        SCOPED_TRACE(file);
+        TempFolder folder;
+        const std::string path = folder.file(file);
+        db::Database::create(path)->close();
+        std::filesystem::permissions(path, std::filesystem::perms::none);
+        const auto told = test::text_from_child([&, open = open] {
+            if (!test::give_up_file_privileges()) return std::string("privileges kept");
+            RecordingMessages messages;
+            ReferenceDatabases databases;
+            try {
+                open(databases, messages, folder.path());
+                return std::string("opened");
+            } catch (const FatalError&) {
+            }
+            std::string out;
+            for (const Message& m : messages.shown()) out += m.title + "|" + m.text + "|";
+            return out;
+        });
+        ASSERT_TRUE(told);
+        const std::map<std::string, std::string> named = {
+            {"option.mdb", "The option database"}, {"place.mdb", "The place database"},
+            {"stars.mdb", "The star database"},    {"outer3.mdb", "The outer-planet database"},
+            {"asteroid.mdb", "The asteroid database"}};
+        EXPECT_EQ(told->text, std::string(kDatabaseNotAFileTitle) + "|" + named.at(file) + " \"" + file +
+                                  "\" in the data folder " + folder.path() +
+                                  " cannot be read (permission denied): its permissions, or its owner, do not let "
+                                  "VELMORAK read it. VELMORAK leaves it as it is.\n\nGive it permissions that let "
+                                  "you read and write it, then start VELMORAK again.|");
+        EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::none) << "left as it is";
     }
 }
 

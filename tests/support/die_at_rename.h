@@ -15,10 +15,11 @@
 
 namespace velmorak::test {
 
-// Ends the process (SIGSYS) at its next call of one of `calls` (system call numbers; -1
-// for one the architecture lacks), before the call is made. False where the system or the
-// machine's architecture offers no such filter (the test then skips).
-inline bool die_at_first_call_of(long call, long other = -1, long third = -1) {
+// Answers every later call of one of `calls` (system call numbers; -1 for one the
+// architecture lacks) with `action` (a seccomp return: end the process, or refuse the call
+// with an error) instead of making it. False where the system or the machine's
+// architecture offers no such filter (the test then skips).
+inline bool answer_calls_with(unsigned action, long call, long other = -1, long third = -1) {
 #if defined(__x86_64__)
     constexpr unsigned kArchitecture = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
@@ -35,10 +36,15 @@ inline bool die_at_first_call_of(long call, long other = -1, long third = -1) {
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(other), 2, 0),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(third), 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+        BPF_STMT(BPF_RET | BPF_K, action),
     };
     sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Ends the process (SIGSYS) at its next call of one of `calls`, before the call is made.
+inline bool die_at_first_call_of(long call, long other = -1, long third = -1) {
+    return answer_calls_with(SECCOMP_RET_KILL_PROCESS, call, other, third);
 }
 
 // The process is ended at its next rename of a file or folder.

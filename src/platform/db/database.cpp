@@ -12,7 +12,9 @@
 #include <fstream>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmorak::db {
 
@@ -77,32 +79,66 @@ void ensure_meta(sqlite3* db) {
                  " is_unique INTEGER NOT NULL, sqlite_index TEXT NOT NULL, PRIMARY KEY (table_name, name))");
 }
 
-// Every SQLite database file begins with these 16 bytes. A file that does not (one
-// cut short, or another kind of file) is refused before SQLite sees it: SQLite would
-// take a file shorter than its header for an empty database and write a new one over it.
+// Every SQLite database file begins with these 16 bytes.
+constexpr char kDatabaseHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+
 bool has_database_header(const std::string& path) {
-    static constexpr char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
-                                         'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     std::ifstream in(path, std::ios::binary);
-    char start[sizeof kHeader] = {};
-    return in.read(start, sizeof start) && std::memcmp(start, kHeader, sizeof kHeader) == 0;
+    char start[sizeof kDatabaseHeader] = {};
+    return in.read(start, sizeof start) && std::memcmp(start, kDatabaseHeader, sizeof kDatabaseHeader) == 0;
 }
 
-// The file is read through a map of up to 256 MiB: a page read stays resident while the
-// connection is open, and a page never read takes no memory.
-constexpr const char* kMapFile = "PRAGMA mmap_size = 268435456";
-
-// Drops the map of a connection's file, and with it every page a read made resident;
-// later reads map the file again and make resident only what they read. Nothing happens
-// while a statement holds a page of the map.
-void drop_map(sqlite3* db) {
-    sqlite3_exec(db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, kMapFile, nullptr, nullptr, nullptr);
+// Reads bytes of the connection's own file through SQLite's handle on it. A descriptor of
+// our own on the file, closed again, would drop every lock this process holds on it (POSIX
+// locks belong to the process and go with any of its descriptors of the file), the locks
+// of SQLite's other connections to the file among them. False where it cannot be read
+// whole.
+bool read_own_file(sqlite3* db, void* buffer, int amount, sqlite3_int64 offset) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return false;
+    return file->pMethods->xRead(file, buffer, amount, offset) == SQLITE_OK;
 }
+
+// Refuses a file that SQLite would open as something it is not, saying what it is: one
+// that cannot be read (with the system's reason: its permissions, another user's file), and
+// an empty one (SQLite would take it for an empty database and write a new one over it).
+// Read without opening the file (see read_own_file).
+void refuse_unreadable_or_empty(const std::string& path) {
+    if (::access(path.c_str(), R_OK) != 0) {
+        std::string why = std::error_code(errno, std::generic_category()).message();
+        if (!why.empty()) why.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(why.front())));
+        fail(cannot_read_file, "The database file '" + path + "' cannot be read (" + why +
+                                   "): the program may not read it, so it was left as it is.");
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+        fail(error_number::unrecognized_database_format,
+             "The database file '" + path + "' is empty: it holds no database (nothing at all), so nothing was "
+             "read from it or written to it.");
+}
+
+// A file that does not begin as a database does (another kind of file, or one cut short),
+// read through the handle SQLite opened on it.
+void refuse_unless_database_header(sqlite3* db, const std::string& path) {
+    char start[sizeof kDatabaseHeader] = {};
+    if (!read_own_file(db, start, sizeof start, 0) || std::memcmp(start, kDatabaseHeader, sizeof kDatabaseHeader) != 0)
+        fail(error_number::unrecognized_database_format, "Unrecognized database format '" + path + "'.");
+}
+
+// Every file is read through SQLite's page cache, never through a map of the file: another
+// program may truncate the file or write a smaller copy over it while it is open (a user's
+// `truncate`, `cp`, a sync tool), and a read of a mapped page past the file's new end ends
+// the process (SIGBUS). Read by system calls, such a file reads as shorter and is told
+// as changed.
+constexpr const char* kNoMap = "PRAGMA mmap_size = 0";
 
 // Opens a handle on a file, set up as every connection of the layer is. A rollback
 // journal beside the file that was not made for it is moved aside first (journal_check.h).
 sqlite3* open_handle(Connection& conn, const std::string& path, int flags, const std::optional<LastSeen>& last_seen) {
+    // A file there is refused unless it reads as a database (a new file is made by SQLite).
+    const bool existing = (flags & SQLITE_OPEN_CREATE) == 0 || exists_quietly(path);
+    if (existing) refuse_unreadable_or_empty(path);
     conn.journal_set_aside = set_aside_journal_of_another_file(path, last_seen);
     watch_for_full_disk();
     sqlite3* db = nullptr;
@@ -118,12 +154,13 @@ sqlite3* open_handle(Connection& conn, const std::string& path, int flags, const
     }
     try {
         sqlite3_extended_result_codes(db, 1);
+        if (existing) refuse_unless_database_header(db, path);
         register_text_collation(db);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         // Index pages stay in memory between record-set operations (reads then cost no
-        // system calls beyond the file lock); memory mapping avoids copying pages.
+        // system calls beyond the file lock).
         sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, kMapFile, nullptr, nullptr, nullptr);
+        sqlite3_exec(db, kNoMap, nullptr, nullptr, nullptr);
         // Any file that is not an SQLite database fails here with SQLITE_NOTADB (3343), and
         // one whose first pages are damaged with 3043; both name the file.
         exec(db, "SELECT count(*) FROM sqlite_master");
@@ -136,16 +173,45 @@ sqlite3* open_handle(Connection& conn, const std::string& path, int flags, const
     return db;
 }
 
+// Opens a handle on the file at the path with the identity of the file opened. The path is
+// read before and after the opening: where the two name one file (device, inode and birth
+// time), the handle is on that file, which cannot be removed from under an open handle
+// and its inode handed on. Where not, another file was put at the name meanwhile (a script's
+// or a sync tool's rm and cp), the handle may be on the file removed, and it is opened
+// again; after a few such tries the last is kept with `settled` false, so that the next
+// write follows the file at the name afresh.
+struct IdentifiedHandle {
+    sqlite3* db = nullptr;
+    FileIdentity identity;
+    bool settled = true;
+};
+
+IdentifiedHandle open_identified(Connection& conn, const std::string& path, int flags,
+                                 const std::optional<LastSeen>& last_seen) {
+    IdentifiedHandle opened;
+    for (int tries = 1;; ++tries) {
+        const FileIdentity before = file_identity(path);
+        opened.db = open_handle(conn, path, flags, last_seen);
+        opened.identity = file_identity(path);
+        // A file the opening made (nothing at the name before it) is the one at the name.
+        opened.settled = before == opened.identity || (before.inode == 0 && (flags & SQLITE_OPEN_CREATE) != 0);
+        if (opened.settled || tries == 5) return opened;
+        sqlite3_close_v2(opened.db);
+    }
+}
+
 std::shared_ptr<Connection> connect(const std::string& path, int flags,
                                     const std::optional<LastSeen>& last_seen = std::nullopt) {
     auto conn = std::make_shared<Connection>();
     conn->path = path;
     conn->open_flags = flags;
-    conn->db = open_handle(*conn, path, flags, last_seen);
     // Taken with the file open: a file put in its place later is another file.
-    conn->identity = file_identity(path);
+    const IdentifiedHandle opened = open_identified(*conn, path, flags, last_seen);
+    conn->db = opened.db;
+    conn->identity = opened.identity;
     conn->poll_external_changes();
     conn->note_file_left();
+    if (!opened.settled) conn->left.known = false;
     return conn;
 }
 
@@ -327,8 +393,6 @@ std::shared_ptr<Database> Database::open(const std::string& path, const std::opt
     std::error_code ec;
     if (!resolved || !fs::is_regular_file(*resolved, ec))
         fail(error_number::could_not_find_file, "Could not find file '" + path + "'.");
-    if (!has_database_header(*resolved))
-        fail(error_number::unrecognized_database_format, "Unrecognized database format '" + *resolved + "'.");
     auto impl = std::make_unique<Impl>();
     impl->conn = connect(*resolved, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, last_seen);
     convert_earlier_form(*impl->conn);
@@ -359,19 +423,7 @@ const std::string& Database::path() const { return impl_->conn->path; }
 
 const FileIdentity& Database::identity() const { return impl_->conn->identity; }
 
-void Database::read_without_map() {
-    Connection& c = *impl_->conn;
-    exec(c.handle(), "PRAGMA mmap_size = 0");
-    c.mapped = false;
-}
-
-bool Database::still_at_its_path() const {
-    // The open file's inode cannot be handed to another file while it is open, so device
-    // and inode tell it, with no birth time needed.
-    const FileIdentity now = file_identity(impl_->conn->path);
-    const FileIdentity& opened = impl_->conn->identity;
-    return now.inode != 0 && now.device == opened.device && now.inode == opened.inode;
-}
+bool Database::last_commit_at_its_path() const { return impl_->conn->last_commit_at_path; }
 
 const std::optional<JournalSetAside>& Database::journal_set_aside() const { return impl_->conn->journal_set_aside; }
 
@@ -550,14 +602,11 @@ void Database::rollback_transaction() {
 std::string Database::quick_check() {
     sqlite3* h = impl_->conn->handle();
     // The check reads every page: once it is over, however it ends, the pages it read
-    // leave the process with the map.
-    struct MapDrop {
+    // leave the page cache (up to its 32 MiB), as a read of a few records would not keep them.
+    struct CacheRelease {
         sqlite3* h;
-        bool mapped;
-        ~MapDrop() {
-            if (mapped) drop_map(h);
-        }
-    } drop{h, impl_->conn->mapped};
+        ~CacheRelease() { sqlite3_db_release_memory(h); }
+    } release{h};
     Statement s(h, "PRAGMA quick_check(1)");
     return s.step() ? s.column_text(0) : std::string("ok");
 }
@@ -638,12 +687,83 @@ int note_commit(void* connection) {
 void note_finished_commit() {
     Connection* c = committing;
     committing = nullptr;
-    if (c && c->db && sqlite3_get_autocommit(c->db)) c->note_file_left();
+    if (c && c->db && sqlite3_get_autocommit(c->db)) {
+        c->note_file_left();
+        c->last_commit_at_path = c->left.known;
+    }
 }
 
 void forget_commit_of(const Connection* c) {
     if (committing == c) committing = nullptr;
 }
+
+namespace {
+
+std::atomic<std::int64_t> time_stamp_step{2'000'000'000};
+
+// A status-change time to the time stamp step.
+std::int64_t changed_to_step(const struct stat& st) {
+    const std::int64_t ns = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    const std::int64_t step = time_stamp_step_ns();
+    return ns - ((ns % step) + step) % step;
+}
+
+std::int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Files up to this size get a digest of their bytes where their times prove nothing.
+constexpr std::uint64_t kLargestDigested = 16u << 20;
+
+// Adds `steps` times four words of `p` to four sums: with the CRC-32C instruction where the
+// processor has one (one instruction a word), else with a multiply and a shift.
+[[gnu::target("sse4.2")]] void crc_words(std::uint64_t (&sums)[4], const char* p, std::size_t steps) {
+    for (std::size_t i = 0; i < steps; ++i, p += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, p, sizeof words);
+        for (int k = 0; k < 4; ++k) sums[k] = __builtin_ia32_crc32di(sums[k], words[k]);
+    }
+}
+void mixed_words(std::uint64_t (&sums)[4], const char* p, std::size_t steps) {
+    for (std::size_t i = 0; i < steps; ++i, p += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, p, sizeof words);
+        for (int k = 0; k < 4; ++k) {
+            sums[k] = (sums[k] ^ words[k]) * 0xFF51AFD7ED558CCDull;
+            sums[k] ^= sums[k] >> 32;
+        }
+    }
+}
+
+// A digest of the `size` bytes of a connection's file, read through its handle (see
+// read_own_file); nullopt where they cannot be read. Four sums over the words in turn, so
+// that the steps do not wait on each other: about a tenth of an instruction a byte.
+std::optional<std::uint64_t> file_digest(sqlite3* db, std::uint64_t size) {
+    static const bool crc = __builtin_cpu_supports("sse4.2");
+    thread_local char buffer[1 << 16];
+    std::uint64_t sums[4] = {size, 1, 2, 3};
+    for (std::uint64_t at = 0; at < size;) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, size - at));
+        if (!read_own_file(db, buffer, static_cast<int>(n), static_cast<sqlite3_int64>(at))) return std::nullopt;
+        at += n;
+        if (n % 32 != 0) std::memset(buffer + n, 0, 32 - n % 32);  // the last bytes of a file: zeros after them
+        (crc ? crc_words : mixed_words)(sums, buffer, (n + 31) / 32);
+    }
+    return sums[0] ^ (sums[1] << 16 | sums[1] >> 48) ^ (sums[2] << 32 | sums[2] >> 32) ^ (sums[3] << 48 | sums[3] >> 16);
+}
+
+// SQLite's change counter of a connection's file (header bytes 24..27); 0 where unread.
+std::uint32_t change_counter_of(sqlite3* db) {
+    unsigned char b[4] = {};
+    if (!read_own_file(db, b, sizeof b, 24)) return 0;
+    return static_cast<std::uint32_t>(b[0]) << 24 | static_cast<std::uint32_t>(b[1]) << 16 |
+           static_cast<std::uint32_t>(b[2]) << 8 | b[3];
+}
+
+}  // namespace
+
+std::int64_t time_stamp_step_ns() { return time_stamp_step.load(std::memory_order_relaxed); }
 
 void Connection::note_file_left() {
     struct stat st {};
@@ -656,18 +776,25 @@ void Connection::note_file_left() {
     left.device = static_cast<std::uint64_t>(st.st_dev);
     left.inode = static_cast<std::uint64_t>(st.st_ino);
     left.size = static_cast<std::uint64_t>(st.st_size);
-    left.changed_ns = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
-    left.noted_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
+    left.changed_ns = changed_to_step(st);
+    left.noted_ns = now_ns();
+    left.change_counter = change_counter_of(db);
+    // Noted within a step of its change (always so just after a commit): the bytes as left
+    // tell it from a file written over in the same step.
+    left.digested = false;
+    if (left.noted_ns - left.changed_ns < time_stamp_step_ns() && left.size <= kLargestDigested) {
+        const auto digest = file_digest(db, left.size);
+        left.digested = digest.has_value();
+        left.digest = digest.value_or(0);
+    }
 }
 
 void Connection::reopen() {
     // The new handle first: where it cannot be opened, the connection stays as it was.
-    sqlite3* fresh = open_handle(*this, path, open_flags, std::nullopt);
-    // The new handle is set up as the old one was: read without a map where the old one
-    // was, and refusing every write where the old one did (PRAGMA query_only).
-    if (!mapped) sqlite3_exec(fresh, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+    const IdentifiedHandle opened = open_identified(*this, path, open_flags, std::nullopt);
+    sqlite3* fresh = opened.db;
+    // The new handle is set up as the old one was: refusing every write where the old one
+    // did (PRAGMA query_only).
     if (sqlite3_stmt* q = nullptr; sqlite3_prepare_v2(db, "PRAGMA query_only", -1, &q, nullptr) == SQLITE_OK) {
         const bool query_only = sqlite3_step(q) == SQLITE_ROW && sqlite3_column_int(q, 0) != 0;
         sqlite3_finalize(q);
@@ -681,7 +808,7 @@ void Connection::reopen() {
     forget_commit_of(this);
     sqlite3_close_v2(db);
     db = fresh;
-    identity = file_identity(path);
+    identity = opened.identity;
     last_data_version = -1;
     schema_changed();
     recheck_keys();
@@ -689,6 +816,7 @@ void Connection::reopen() {
     convert_earlier_form(*this);
     renew_keys_of_earlier_rule(*this);
     note_file_left();
+    if (!opened.settled) left.known = false;
 }
 
 FileAtPath Connection::follow_file_at_path(const std::function<void()>& check_reopened) {
@@ -702,28 +830,47 @@ FileAtPath Connection::follow_file_at_path(const std::function<void()>& check_re
              "The database file '" + path + "' is not a file any more (" +
                  (S_ISDIR(st.st_mode) ? "a folder" : "something else that is no file") +
                  " stands at its name); nothing was written to it.");
-    const std::int64_t changed_ns = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
     const bool as_left = left.known && static_cast<std::uint64_t>(st.st_dev) == left.device &&
                          static_cast<std::uint64_t>(st.st_ino) == left.inode &&
-                         static_cast<std::uint64_t>(st.st_size) == left.size && changed_ns == left.changed_ns;
+                         static_cast<std::uint64_t>(st.st_size) == left.size && changed_to_step(st) == left.changed_ns;
     // A state noted within a time stamp step of its change may hide a later write in the
-    // same step (a file system whose times step by a clock tick): the file is opened afresh,
-    // which costs a little and is always right, but nothing is said to have changed.
-    const bool settled = left.noted_ns - left.changed_ns >= kTimeStampStepNs;
-    if (as_left && settled) return FileAtPath::as_left;
+    // same step (a file system whose times step by a clock tick, or FAT's 2 s): the bytes
+    // then tell. A file whose bytes are as this connection left them needs no opening; once
+    // its step is over, a later write shows in its times, so the state is settled.
+    const std::int64_t step = time_stamp_step_ns();
+    if (as_left && left.noted_ns - left.changed_ns >= step) return FileAtPath::as_left;
+    if (as_left && left.digested && file_digest(db, left.size) == left.digest) {
+        if (const std::int64_t now = now_ns(); now - left.changed_ns >= step) {
+            left.noted_ns = now;
+            left.digested = false;
+        }
+        return FileAtPath::as_left;
+    }
+    // Times as left, bytes not known (a file too large for a digest): opened afresh, which
+    // costs a little and is always right, but nothing is said to have changed.
+    const bool nothing_found = as_left && !left.digested;
+    // Another file, or the file open shorter than left or with a lower change counter than
+    // this connection left it with (a writer only raises it): an older or another file
+    // written over it.
+    const bool replaced = left.known && (static_cast<std::uint64_t>(st.st_dev) != left.device ||
+                                         static_cast<std::uint64_t>(st.st_ino) != left.inode ||
+                                         static_cast<std::uint64_t>(st.st_size) < left.size ||
+                                         change_counter_of(db) < left.change_counter);
     reopen();
     // Nothing found changed, unless the opening moved a journal of another file aside.
-    if (as_left && !journal_set_aside) return FileAtPath::as_left;
+    if (nothing_found && !journal_set_aside) return FileAtPath::as_left;
     try {
         if (check_reopened) check_reopened();
     } catch (...) {
         left.known = false;  // checked again before the next write
         throw;
     }
-    return FileAtPath::reopened;
+    return replaced ? FileAtPath::replaced : FileAtPath::reopened;
 }
 
 }  // namespace detail
+
+void set_time_stamp_step(std::int64_t ns) { detail::time_stamp_step.store(ns > 0 ? ns : 1); }
 
 std::shared_ptr<Connection> detail::connection_of(Database& db) { return db.impl().conn; }
 

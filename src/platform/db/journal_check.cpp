@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -130,6 +131,14 @@ std::optional<JournalFacts> read_journal(const std::string& journal) {
 
 std::string decimal(std::uint64_t n) { return std::to_string(n); }
 
+// A file's birth time in nanoseconds, where the file system keeps one.
+std::optional<std::int64_t> birth_of(const std::string& path) {
+    struct statx sx {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) != 0 || (sx.stx_mask & STATX_BTIME) == 0)
+        return std::nullopt;
+    return static_cast<std::int64_t>(sx.stx_btime.tv_sec) * 1'000'000'000 + sx.stx_btime.tv_nsec;
+}
+
 // "2026-12-15-103045": when a journal was moved aside, in local time.
 std::string now_stamp() {
     const std::time_t now = std::time(nullptr);
@@ -157,6 +166,18 @@ std::string journal_not_of_file(const std::string& database, const std::string& 
     if (page_size != facts->page_size)
         return "the journal was made for a file of pages of " + decimal(facts->page_size) +
                " bytes, and this file's pages have " + decimal(page_size) + " bytes";
+    // A file put at the name since the program last saw the file there, born after the
+    // journal: the save that left the journal began before this file existed.
+    if (last_seen) {
+        const std::optional<std::int64_t> born = birth_of(database);
+        const std::optional<std::int64_t> journal_born = birth_of(journal);
+        const bool other_inode = last_seen->device != static_cast<std::uint64_t>(file.st_dev) ||
+                                 last_seen->inode != static_cast<std::uint64_t>(file.st_ino);
+        const bool born_since_seen = born && last_seen->seen_ns != 0 && *born > last_seen->seen_ns;
+        if ((other_inode || born_since_seen) && born && journal_born && *born > *journal_born)
+            return "this file was put at its name after the journal was made (it was made after the journal, and is "
+                   "not the file the program last saw there)";
+    }
     if (facts->first_page) {
         const std::uint32_t was = big_endian(bytes_of(*facts->first_page) + 24);
         if (counter != was && counter != was + 1)

@@ -12,7 +12,10 @@
 // itself as its first page. A journal without the first page (a transaction whose cache
 // spilled before its commit) was made for a file whose first page it did not change: its
 // size in pages as the header keeps it; and no file older than the program last saw at the
-// name (`LastSeen`, kept by the caller) is it.
+// name (`LastSeen`, kept by the caller) is it. Nor is a file put at the name since the program
+// last saw the file there (another inode, or one born since) that was born after the
+// journal, where the file system keeps birth times: a file cannot have been written by a
+// save begun before it existed.
 //
 // A journal that another connection is writing (a lock on the file's RESERVED byte, in
 // any process: /proc/locks) is not hot and is left alone, as is one that is not a
@@ -26,11 +29,15 @@
 
 namespace velmorak::db {
 
-// What the program last knew of a file at a name: its device, inode and change counter.
+// What the program last knew of a file at a name: its device, inode and change counter,
+// and when it saw it so (0: not known). A file born after that time is another file, even
+// at the same inode (a file removed and a copy put at its name may be given the inode
+// number it freed).
 struct LastSeen {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint32_t change_counter = 0;
+    std::int64_t seen_ns = 0;
 };
 
 // A journal moved aside: its name, the name it has now, and why it is not the file's.

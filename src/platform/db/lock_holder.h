@@ -11,14 +11,17 @@ namespace velmorak::db {
 struct LockHolder {
     long pid = 0;
     std::string program;  // "" where the system does not name it
+    bool this_process = false;
 };
 
-// A process other than this one holding a lock (fcntl, flock) on the file; nullopt where
-// none is listed or the system keeps no such list.
+// A process holding a lock (fcntl, flock) on the file: another process where one does,
+// else this one (another connection of the program itself, as ORGANISE EVENTS holds a file
+// while it moves events); nullopt where none is listed or the system keeps no such list.
 std::optional<LockHolder> lock_holder(const std::string& path);
 
-// How a message names it: "another program (sqlite3, process 4242)", or "another program"
-// where the system does not tell which.
+// How a message names it: "another program (sqlite3, process 4242)", "another program"
+// where the system does not tell which, or, for this process's own lock, "VELMORAK itself
+// (another of its windows, which is writing to the file)": never another program.
 std::string locking_program_text(const std::string& path);
 
 }  // namespace velmorak::db

@@ -207,13 +207,25 @@ struct Bookmark {
     static std::string record_text(std::string_view text);
 };
 
+// Sets the step of the file system's time stamps by which the state of a database file is
+// judged (2 s, a FAT file system's, by default; Linux's own file systems step by a clock
+// tick, which is less): status-change times are compared to the step, so two writes in one
+// step look alike by their times, and a state noted within a step of its change is
+// confirmed by the file's bytes. For tests, which make any file system's time stamps
+// coarse in this way.
+void set_time_stamp_step(std::int64_t ns);
+
 // What the file at a database's path was found to be before a write
 // (Database::follow_file_at_path).
 enum class FileAtPath {
     as_left,   // the file open, as this connection last left it
-    // Another file (a copy put at the name, or moved there), or the file open changed by
-    // another writer (a copy written over it among them): opened afresh at the name.
+    // The file open changed by another writer (a copy of its size written over it among
+    // them): opened afresh at the name.
     reopened,
+    // Another file at the name (a copy put there, or moved there), or the file open found
+    // shorter than this connection left it (emptied, or a smaller file written over it):
+    // opened afresh at the name.
+    replaced,
     missing,   // nothing at the name (moved or deleted): left open, and a write is refused
 };
 
@@ -241,10 +253,11 @@ public:
     const std::string& path() const;
     // The file as the bookmarks of its tables name it, taken when it was opened.
     const FileIdentity& identity() const;
-    // Whether the path it was opened at still leads to the file open: false once another
-    // file has been put in its place (a copy renamed over it, the file deleted and made
-    // again), whose writes a connection to the file replaced would lose.
-    bool still_at_its_path() const;
+    // Whether the path led to the file written as the connection's last commit ended:
+    // false where another file had been put in its place meanwhile (the file removed and a
+    // copy put at its name, a copy renamed over it), so that what the commit wrote went into
+    // a file no name leads to. True before any commit.
+    bool last_commit_at_its_path() const;
     // Before a write: makes the connection write the file that is at its path now, as it
     // last left it. The file open is as left when the path leads to it (device and inode)
     // and its size and status-change time are as noted after this connection's open and
@@ -254,18 +267,15 @@ public:
     // `check_reopened` is run (an error it raises passes on, and the next call opens and
     // checks the file again). Record sets follow (their bookmarks name the file read: a save
     // through one goes ahead only as Recordset::place_of allows). A state noted within a time
-    // stamp step of its change (as one noted just after a commit) proves nothing: the file
-    // is then opened afresh too, without the check (as_left, unless that opening moved a
-    // journal aside). Inside a transaction: as_left. Something other than a file at the
+    // stamp step of its change (as one noted just after a commit) proves nothing by its
+    // times: the file's bytes are compared with the digest noted with it, and a file whose
+    // bytes are as left needs no opening (a file too large for a digest, 16 MiB, is opened
+    // afresh, without the check). Inside a transaction: as_left. Something other than a file at the
     // path raises 3024; a file that does not open raises its error; both leave the
     // connection as it was.
     FileAtPath follow_file_at_path(const std::function<void(Database&)>& check_reopened = {});
     // The journal moved aside at the last opening of the file (this one or a reopening).
     const std::optional<JournalSetAside>& journal_set_aside() const;
-    // Reads the file through SQLite's page cache (bounded) rather than through a map of
-    // the file, from now on: for a large file read a little at a time over a long run
-    // (the places), whose pages read through the map would stay resident.
-    void read_without_map();
     std::vector<std::string> table_names() const;
     bool has_table(std::string_view name) const;
     std::optional<TableDef> table_def(std::string_view name) const;

@@ -40,6 +40,8 @@ inline constexpr int object_invalid = 3420;
 inline constexpr int data_changed = 3197;
 inline constexpr int data_type_conversion = 3421;
 inline constexpr int read_only = 3027;
+// A file the program may not read (its permissions, another user's file).
+inline constexpr int cannot_read_file = 3051;
 
 [[noreturn]] void fail(int number, const std::string& description);
 
@@ -191,17 +193,24 @@ void note_layer_write();
 std::uint64_t layer_write_count();
 
 // The file of a connection as the connection last left it: the file at its path, noted
-// after its open and after each commit of its own. `noted_ns` is when it was noted.
+// after its open and after each commit of its own. `noted_ns` is when it was noted;
+// `changed_ns` the status-change time to the time stamp step (time_stamp_step_ns). A
+// state noted within a step of its change may share its times with a later write in the
+// same step: `digest` then holds a digest of the file's bytes as noted (digested), which
+// tells the file as left from one written over since, whatever its times.
 struct LeftFile {
     bool known = false;
     std::uint64_t device = 0, inode = 0, size = 0;
-    std::int64_t changed_ns = 0;  // st_ctime
+    std::int64_t changed_ns = 0;  // st_ctime, to the step
     std::int64_t noted_ns = 0;
+    bool digested = false;
+    std::uint64_t digest = 0;
+    std::uint32_t change_counter = 0;  // SQLite's, header bytes 24..27
 };
 
-// A status-change time closer than this to when it was noted may be shared by a later
-// write in the same time stamp step (a clock tick; FAT's 2 s): such a state proves nothing.
-inline constexpr std::int64_t kTimeStampStepNs = 2'000'000'000;
+// The step of the time stamps a file's state is judged by (database.cpp; 2 s, a FAT file
+// system's, unless set_time_stamp_step set another).
+std::int64_t time_stamp_step_ns();
 
 // One open SQLite connection, shared by a Database and its record sets so that a
 // record set never outlives the handle it uses.
@@ -215,7 +224,8 @@ struct Connection {
     // for it, and where it was moved (see journal_check.h).
     std::optional<JournalSetAside> journal_set_aside;
     bool closed = false;
-    bool mapped = true;  // the file is read through a map (see Database::read_without_map)
+    // Whether the path led to the file written as the last commit ended (note_file_left).
+    bool last_commit_at_path = true;
     // Bumped on every change this connection makes and whenever another connection
     // changed the file (PRAGMA data_version); record sets compare it to know when
     // their current row must be read again.

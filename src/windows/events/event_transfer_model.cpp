@@ -68,15 +68,16 @@ void EventTransferModel::fill_tables(Side side) {
         // A file another program holds locked: named with that program, and the side shows
         // nothing of it.
         tell(kProgramTitle, not_opened_side_text(why, side));
-        v.tables.clear();
-        v.chosen_table = -1;
-        v.events.clear();
-        v.chosen_event = -1;
-        sides_[index(side)].db_table.clear();
+        empty_side(side);
         return;
     }
     v.tables = *tables;
     v.chosen_table = -1;
+}
+
+void EventTransferModel::empty_side(Side side) {
+    views_[index(side)] = SideView{};
+    sides_[index(side)].db_table.clear();
 }
 
 void EventTransferModel::choose_table(Side side, int line) {
@@ -100,9 +101,16 @@ TransferOutcome EventTransferModel::fill_events(Side side) {
     if (s.db_table.empty()) return TransferOutcome::source_table;
     try {
         SideEvents listed = transfer_.events(s);
-        if (listed.outcome == TransferOutcome::source_database)
+        if (listed.outcome == TransferOutcome::source_database) {
             tell(kProgramTitle, listed.failure.empty() ? std::string("Error opening database")
                                                        : not_opened_side_text(listed.failure, side));
+            // Locked since its tables were listed: the side shows nothing of it, and no
+            // button takes its table.
+            if (locked_by_another(listed.failure)) {
+                empty_side(side);
+                return listed.outcome;
+            }
+        }
         else if (listed.outcome == TransferOutcome::source_table) tell(kProgramTitle, "Error opening table");
         v.events = std::move(listed.lines);
         return listed.outcome;

@@ -105,6 +105,9 @@ private:
     // source_database, source_table (also for a side without a table) or failed.
     TransferOutcome fill_events(Side side);
     void fill_tables(Side side);
+    // A side whose file another program holds locked: no tables, no events, and no table
+    // for the buttons to take.
+    void empty_side(Side side);
     // Tells what stopped a transfer of one event from the side `from` (to the side `to`,
     // none for a delete), naming the event, the file and the table; true when it was done.
     bool told_one(const TransferResult& result, const TransferLine& line, Side from, std::optional<Side> to);

@@ -10,10 +10,13 @@
 #include "support/own_mounts.h"
 #include "support/replaced_files.h"
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace velmorak::db {
 namespace {
@@ -172,22 +175,169 @@ TEST(JournalCheck, AJournalRollsBackOnlyIntoTheFileItWasMadeForWithoutBirthTimes
     EXPECT_EQ(*told, "") << "on ramfs";
 }
 
-// A journal that another connection is writing now is its own, live: never moved aside,
-// whatever stands at the name.
+std::uint32_t change_counter_of(const std::string& file) {
+    const std::string b = bytes_in_file(file);
+    return b.size() < 28 ? 0 : static_cast<std::uint32_t>(static_cast<unsigned char>(b[24])) << 24 |
+                                   static_cast<std::uint32_t>(static_cast<unsigned char>(b[25])) << 16 |
+                                   static_cast<std::uint32_t>(static_cast<unsigned char>(b[26])) << 8 |
+                                   static_cast<unsigned char>(b[27]);
+}
+
+// What the program notes of a file as it sees it: device, inode, change counter and when.
+LastSeen seen_now(const std::string& file) {
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count();
+    return LastSeen{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                    change_counter_of(file), static_cast<std::int64_t>(now)};
+}
+
+// A save killed part-way on `file` (in a child, at the second write of the file): the
+// change of the last twenty people's numbers to 99, left in the journal.
+bool kill_a_save_of(const std::string& file, int at_write = 2) {
+    const auto child = test::text_from_child([&] {
+        test::FaultVfs vfs(test::kill_at_write_of(file, at_write));
+        auto db = Database::open(file);
+        Transaction t(*db);
+        auto rs = db->open_table("People");
+        rs->set_index("Name");
+        rs->move_last();
+        for (int i = 0; i < 20 && !rs->bof(); ++i) {
+            rs->edit();
+            rs->set("Number", 99);
+            rs->update();
+            rs->move_previous();
+        }
+        t.commit();
+        return std::string("not killed");
+    });
+    return child && WIFSIGNALED(child->status) && fs::exists(file + "-journal");
+}
+
+// A backup made before the killed save and changed once since, so that its change counter
+// is one more than the journal's first page holds, put back by rm and cp (a file born
+// after the journal, perhaps at the inode number the file freed): its next opening, with
+// what the program last saw at the name, leaves it as it is and moves the journal aside.
+TEST(JournalCheck, ABackupPutBackOneCommitAheadOfTheJournalIsNotTakenForItsFile) {
+    TempFolder folder;
+    const std::string file = folder.file("people.mdb"), backup = folder.file("backup.mdb");
+    make_people_file(file);
+    const LastSeen seen = seen_now(file);
+    fs::copy_file(file, backup);
+    {
+        auto db = Database::open(backup);
+        add_people(*db, "B", 5, 3);
+        db->close();
+    }
+    ASSERT_EQ(change_counter_of(backup), seen.change_counter + 1);
+    const std::string backed_up = people_of(backup);
+    ASSERT_TRUE(kill_a_save_of(file));
+    fs::remove(file);
+    fs::copy_file(backup, file);
+    auto db = Database::open(file, seen);
+    const auto& aside = db->journal_set_aside();
+    EXPECT_TRUE(aside.has_value()) << "the journal was rolled back into the backup";
+    if (aside) {
+        EXPECT_NE(aside->why.find("put at its name after the journal was made"), std::string::npos) << aside->why;
+    }
+    EXPECT_EQ(db->quick_check(), "ok");
+    EXPECT_EQ(people_listed(*db), backed_up);
+    db->close();
+}
+
+// A file of people large enough that an update of the numbers of the people "R…" spills
+// pages from a page cache of ten pages into the file before its commit (the journal then
+// synced without the first page, which only the commit changes: each number keeps its
+// size, so no page is added or freed).
+void make_large_people_file(const std::string& file) {
+    make_people_file(file);
+    auto db = Database::open(file);
+    for (int n = 0; n < 20; ++n) add_people(*db, ("R" + std::to_string(n) + "_").c_str(), 200, 4);
+    db->close();
+}
+
+// Begins that update (4 to 99) on a connection of its own (the default file-system layer: the
+// fault shim where a test has one), up to where its pages spill.
+sqlite3* spill_an_update_of_every_number(const std::string& file) {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(raw, "PRAGMA cache_size = 10; BEGIN; UPDATE People SET Number = 99 WHERE Number = 4;", nullptr, nullptr, nullptr);
+    return raw;
+}
+
+// A killed save whose journal lacks the first page (killed at the first write of the file,
+// the cache's spill) is the file's own: opened with the state the program noted, it rolls
+// back. Opened with a state of a higher change counter, the file would look older than
+// the program last saw it, and the journal would be set aside: that is the case checked.
+TEST(JournalCheck, AJournalWithoutTheFirstPageRollsBackIntoTheFileTheProgramLastSaw) {
+    TempFolder folder;
+    const std::string file = folder.file("people.mdb");
+    make_large_people_file(file);
+    const std::string before = people_of(file);
+    const LastSeen seen = seen_now(file);
+    const auto child = test::text_from_child([&] {
+        test::FaultVfs vfs(test::kill_at_write_of(file, 1));
+        spill_an_update_of_every_number(file);
+        return std::string("not killed");
+    });
+    ASSERT_TRUE(child && WIFSIGNALED(child->status)) << (child ? child->text : "no child");
+    ASSERT_TRUE(fs::exists(file + "-journal"));
+    LastSeen later = seen;
+    ++later.change_counter;
+    const std::string older = journal_not_of_file(file, file + "-journal", later);
+    ASSERT_NE(older.find("older than the one the program last saw"), std::string::npos) << older;
+    auto db = Database::open(file, seen);
+    EXPECT_FALSE(db->journal_set_aside()) << db->journal_set_aside()->why;
+    EXPECT_FALSE(fs::exists(file + "-journal"));
+    EXPECT_EQ(people_listed(*db), before);
+    db->close();
+}
+
+// A copy with the change counter of the journal's first page but another first page (its
+// header changed by hand, the counter kept), written over the file's inode, is not the
+// journal's file: the journal is moved aside and the copy opens as it is.
+TEST(JournalCheck, ACopyWithTheJournalsCounterButAnotherFirstPageDoesNotTakeTheJournal) {
+    TempFolder folder;
+    const std::string file = folder.file("people.mdb"), copy = folder.file("copy.mdb");
+    make_people_file(file);
+    fs::copy_file(file, copy);
+    {
+        std::fstream f(copy, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(60);  // the header's user version, which nothing of the program reads
+        f.write("\0\0\0\7", 4);
+    }
+    const std::string copied = people_of(copy);
+    ASSERT_EQ(change_counter_of(copy), change_counter_of(file));
+    ASSERT_TRUE(kill_a_save_of(file));
+    test::put_in_place(copy, file, PutInPlace::over_the_inode);
+    auto db = Database::open(file);
+    ASSERT_TRUE(db->journal_set_aside()) << "the journal was rolled back into the copy";
+    EXPECT_NE(db->journal_set_aside()->why.find("first page is not the one"), std::string::npos);
+    EXPECT_EQ(db->quick_check(), "ok");
+    EXPECT_EQ(people_listed(*db), copied);
+    db->close();
+}
+
+// A journal that another connection is writing now (its pages spilled, so that the journal
+// has records and is synced) is its own, live: never moved aside, whatever stands at the
+// name, even where the file looks older than the program last saw it (the same inode, a
+// higher change counter then) or born since.
 TEST(JournalCheck, ALiveJournalIsLeftToItsWriter) {
     TempFolder folder;
     const std::string file = folder.file("live.mdb");
-    make_people_file(file);
-    auto writer = Database::open(file);
-    writer->begin_transaction();
-    auto rs = writer->open_table("People");
-    rs->edit();
-    rs->set("Number", 5);
-    rs->update();
+    make_large_people_file(file);
+    LastSeen seen = seen_now(file);
+    seen.change_counter = 0xFFFFFFFFu;
+    sqlite3* writer = spill_an_update_of_every_number(file);
     ASSERT_TRUE(fs::exists(file + "-journal"));
-    EXPECT_EQ(journal_not_of_file(file, file + "-journal", LastSeen{0, 0, 0xFFFFFFFFu}), "");
-    EXPECT_FALSE(set_aside_journal_of_another_file(file));
-    writer->commit_transaction();
+    for (const LastSeen& last : {seen, LastSeen{seen.device, seen.inode + 1, 0, 1}}) {
+        EXPECT_EQ(journal_not_of_file(file, file + "-journal", last), "");
+        EXPECT_FALSE(set_aside_journal_of_another_file(file, last));
+    }
+    EXPECT_EQ(sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(writer);
+    EXPECT_EQ(people_of(file).find("=4 "), std::string::npos);  // the writer's commit went through
 }
 
 }  // namespace

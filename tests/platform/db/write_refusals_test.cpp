@@ -6,7 +6,9 @@
 
 #include "db_fixture.h"
 #include "platform/db/sqlite_support.h"
+#include "support/child_text.h"
 #include "support/fault_vfs.h"
+#include "support/refused_syncs.h"
 
 #include <sqlite3.h>
 
@@ -158,6 +160,45 @@ TEST_F(Refusals, AFullDiskIsRefusedSaidToBeFullAndLeavesTheFileAsItWas) {
         EXPECT_NE(text.find(file()), std::string::npos) << text;
         EXPECT_EQ(rows_of(file()), (std::vector<std::string>{"Adams 1", "Brown 1", "Clark 1"}));
     }
+}
+
+// A sync the system refuses for want of room (a file system that finds no room only as
+// the data is put on the disk) is told as a full disk, and the note of it does not stay:
+// a write refused next by another program's lock is told as locked. Run in a child whose
+// every sync the system refuses with "no space left on device" (a filter of system calls,
+// which stays with the process), under the program's own watch of the file system.
+TEST_F(Refusals, ASyncRefusedForWantOfRoomIsAFullDiskAndALaterLockIsALock) {
+    const auto told = test::text_from_child([&] {
+        open();
+        sqlite3_busy_timeout(detail::connection_of(*db)->db, 50);
+        if (!test::refuse_every_sync(ENOSPC)) return std::string("no filter");
+        std::string out;
+        try {
+            rs->edit();
+            rs->set("Number", 2);
+            rs->update();
+            out += "written";
+        } catch (const RuntimeError& e) {
+            out += e.description();
+        }
+        rs->cancel_update();
+        out += "|";
+        sqlite3* other = nullptr;
+        if (sqlite3_open(file().c_str(), &other) != SQLITE_OK ||
+            sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return out + "no lock taken";
+        out += std::to_string(write(Write::update));
+        sqlite3_close(other);
+        return out;
+    });
+    ASSERT_TRUE(told);
+    if (told->text == "no filter") GTEST_SKIP() << "the system refuses a filter of system calls";
+    const auto bar = told->text.find('|');
+    ASSERT_NE(bar, std::string::npos) << told->text;
+    const std::string full = told->text.substr(0, bar);
+    EXPECT_TRUE(full.starts_with("The disk is full: nothing was written to '" + file() + "'")) << full;
+    EXPECT_EQ(told->text.substr(bar + 1), std::to_string(detail::record_locked));
+    EXPECT_EQ(rows_of(file()), (std::vector<std::string>{"Adams 1", "Brown 1", "Clark 1"}));
 }
 
 TEST_F(Refusals, AReadOnlyFileIsRefusedAndLeftAsItWas) {

@@ -81,6 +81,17 @@ TEST_F(TransferWindow, ADatabaseLockedByAnotherProgramIsNamedWithTheProgramAndTh
     EXPECT_EQ(last().find("Error opening database"), std::string::npos) << last();
     EXPECT_TRUE(model.view(Side::right).tables.empty());
     EXPECT_TRUE(model.view(Side::right).events.empty());
+    // The side has no table for the buttons: none takes the table it named before.
+    const auto buttons_find_no_table = [&] {
+        EXPECT_EQ(model.side(Side::right).db_table, "");
+        choose(Side::left, "A.zod.mdb", "Events");
+        choose_event(Side::left, "Smith");
+        model.copy_event(Side::right);
+        EXPECT_EQ(last(), "You must select a table on the RIGHT");
+        model.delete_all(Side::right);
+        EXPECT_EQ(last(), "You must select a table on the RIGHT");
+    };
+    buttons_find_no_table();
 
     other.kill();
     model.choose_database(Side::right, folder.str(), "B.zod.mdb");
@@ -95,6 +106,8 @@ TEST_F(TransferWindow, ADatabaseLockedByAnotherProgramIsNamedWithTheProgramAndTh
     EXPECT_NE(last().find("process " + std::to_string(again->pid()) + ")"), std::string::npos) << last();
     EXPECT_EQ(last().find("Error opening"), std::string::npos) << last();
     EXPECT_TRUE(model.view(Side::right).events.empty());
+    EXPECT_TRUE(model.view(Side::right).tables.empty());
+    buttons_find_no_table();
 }
 
 // A file that does not open for damage is named, and the side keeps its table list, table

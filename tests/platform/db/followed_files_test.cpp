@@ -1,0 +1,131 @@
+// A connection writes the file at its name as it last left it: a copy written over the
+// file's inode (same size, the same change counter, so SQLite would keep its cached pages)
+// is followed whether it came long after the connection's last commit or within one time
+// stamp step of it, and the connection's own commit needs no opening afresh.
+
+#include "db_fixture.h"
+#include "platform/db/change_count.h"
+#include "support/replaced_files.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace velmorak::db {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+// The time stamp step for the while of a test.
+class TimeStampStep {
+public:
+    explicit TimeStampStep(std::chrono::nanoseconds step) { set_time_stamp_step(step.count()); }
+    ~TimeStampStep() { set_time_stamp_step(2'000'000'000); }
+    TimeStampStep(const TimeStampStep&) = delete;
+    TimeStampStep& operator=(const TimeStampStep&) = delete;
+};
+
+// A file of thirty numbered names.
+void make_numbers_file(const std::string& file) {
+    auto db = Database::create(file);
+    TableDef def;
+    def.name = "Numbers";
+    def.fields = {{"Name", FieldType::Text, 20}, {"Number", FieldType::Long}};
+    def.indexes = {{"Name", "Name", true, true}};
+    db->create_table(def);
+    Transaction t(*db);
+    auto rs = db->open_table("Numbers");
+    for (int i = 0; i < 30; ++i) {
+        rs->add_new();
+        rs->set("Name", "N" + std::to_string(10 + i));
+        rs->set("Number", i);
+        rs->update();
+    }
+    t.commit();
+    db->close();
+}
+
+// Sets the first record's number: one commit that changes neither the file's size nor
+// its pages' layout.
+void set_first_number(Database& db, int number) {
+    auto rs = db.open_table("Numbers");
+    rs->move_first();
+    rs->edit();
+    rs->set("Number", number);
+    rs->update();
+}
+
+int first_number(Database& db) {
+    auto rs = db.open_table("Numbers");
+    rs->move_first();
+    return static_cast<int>(rs->get("Number").as_long());
+}
+
+// The file and a copy of it that parted from it and was changed once (its first number
+// 5), so that it has the file's change counter once the program has changed the file once.
+struct FileAndCopy {
+    explicit FileAndCopy(const TempFolder& folder) : file(folder.file("numbers.mdb")), copy(folder.file("copy.mdb")) {
+        make_numbers_file(file);
+        fs::copy_file(file, copy);
+        auto db = Database::open(copy);
+        set_first_number(*db, 5);
+        db->close();
+    }
+    std::string file, copy;
+};
+
+TEST(FollowedFiles, ACopyWrittenOverTheFileLongAfterTheProgramsLastCommitIsFollowed) {
+    const TimeStampStep step(std::chrono::milliseconds(100));
+    TempFolder folder;
+    const FileAndCopy files(folder);
+    auto db = Database::open(files.file);
+    set_first_number(*db, 6);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_EQ(db->follow_file_at_path(), FileAtPath::as_left);  // its bytes as left, its step over
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    test::put_in_place(files.copy, files.file, test::PutInPlace::over_the_inode);
+    EXPECT_EQ(db->follow_file_at_path(), FileAtPath::reopened);
+    EXPECT_EQ(first_number(*db), 5);
+    set_first_number(*db, 7);
+    EXPECT_EQ(db->quick_check(), "ok");
+    db->close();
+}
+
+// Time stamps of a step of an hour: a copy written over the file just after the program's
+// commit has the times and size the program noted; its bytes tell it.
+TEST(FollowedFiles, ACopyWrittenOverTheFileWithinATimeStampStepOfTheProgramsCommitIsFollowed) {
+    const TimeStampStep step(std::chrono::hours(1));
+    TempFolder folder;
+    const FileAndCopy files(folder);
+    auto db = Database::open(files.file);
+    set_first_number(*db, 6);
+    test::put_in_place(files.copy, files.file, test::PutInPlace::over_the_inode);
+    EXPECT_EQ(db->follow_file_at_path(), FileAtPath::reopened);
+    EXPECT_EQ(first_number(*db), 5);
+    set_first_number(*db, 7);
+    EXPECT_EQ(db->quick_check(), "ok");
+    db->close();
+}
+
+// The program's own commits leave the file as the connection noted it: the next write
+// opens nothing afresh (the connection's change number stays), on the default step and on
+// a step of an hour.
+TEST(FollowedFiles, TheProgramsOwnCommitNeedsNoOpeningAfresh) {
+    for (const auto ns : {std::chrono::nanoseconds(2'000'000'000), std::chrono::nanoseconds(std::chrono::hours(1))}) {
+        const TimeStampStep step(ns);
+        TempFolder folder;
+        make_numbers_file(folder.file("numbers.mdb"));
+        auto db = Database::open(folder.file("numbers.mdb"));
+        for (int n = 1; n <= 3; ++n) {
+            set_first_number(*db, n);
+            const std::uint64_t after_commit = change_count(*db);
+            EXPECT_EQ(db->follow_file_at_path(), FileAtPath::as_left);
+            EXPECT_EQ(change_count(*db), after_commit) << "opened afresh after commit " << n;
+        }
+        db->close();
+    }
+}
+
+}  // namespace
+}  // namespace velmorak::db
