@@ -73,6 +73,28 @@ std::string people_of(const std::string& file) {
 
 const char* put_back_name(std::optional<PutInPlace> how) { return how ? test::way_named(*how) : "no copy put back"; }
 
+// A save killed part-way on `file` (in a child, at the second write of the file): the
+// change of the last twenty people's numbers to 99, left in the journal.
+bool kill_a_save_of(const std::string& file, int at_write = 2) {
+    const auto child = test::text_from_child([&] {
+        test::FaultVfs vfs(test::kill_at_write_of(file, at_write));
+        auto db = Database::open(file);
+        Transaction t(*db);
+        auto rs = db->open_table("People");
+        rs->set_index("Name");
+        rs->move_last();
+        for (int i = 0; i < 20 && !rs->bof(); ++i) {
+            rs->edit();
+            rs->set("Number", 99);
+            rs->update();
+            rs->move_previous();
+        }
+        t.commit();
+        return std::string("not killed");
+    });
+    return child && WIFSIGNALED(child->status) && fs::exists(file + "-journal");
+}
+
 // The outcome as a text: what the opening after the kill did with the journal and what
 // the file then holds, compared with the backup and with the file before the killed save.
 std::string killed_save_then(const fs::path& folder, std::optional<PutInPlace> how) {
@@ -99,25 +121,8 @@ std::string killed_save_then(const fs::path& folder, std::optional<PutInPlace> h
     }
     // A save killed part-way: the second write of the file itself, after the journal and
     // the file's first page were written.
-    const auto child = test::text_from_child([&] {
-        test::FaultVfs vfs(test::kill_at_write_of(file, 2));
-        auto db = Database::open(file);
-        Transaction t(*db);
-        auto rs = db->open_table("People");
-        rs->set_index("Name");
-        rs->move_last();
-        for (int i = 0; i < 20 && !rs->bof(); ++i) {
-            rs->edit();
-            rs->set("Number", 99);
-            rs->update();
-            rs->move_previous();
-        }
-        t.commit();
-        return std::string("not killed");
-    });
-    if (!child || !WIFSIGNALED(child->status)) return "the save was not killed";
+    if (!kill_a_save_of(file)) return "the save was not killed, or left no journal";
     const std::string journal = file + "-journal";
-    if (!fs::exists(journal)) return "no journal was left";
     const std::string journal_bytes = bytes_in_file(journal);
 
     if (how) test::put_in_place(backup, file, *how);
@@ -191,28 +196,6 @@ LastSeen seen_now(const std::string& file) {
                          std::chrono::system_clock::now().time_since_epoch()).count();
     return LastSeen{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                     change_counter_of(file), static_cast<std::int64_t>(now)};
-}
-
-// A save killed part-way on `file` (in a child, at the second write of the file): the
-// change of the last twenty people's numbers to 99, left in the journal.
-bool kill_a_save_of(const std::string& file, int at_write = 2) {
-    const auto child = test::text_from_child([&] {
-        test::FaultVfs vfs(test::kill_at_write_of(file, at_write));
-        auto db = Database::open(file);
-        Transaction t(*db);
-        auto rs = db->open_table("People");
-        rs->set_index("Name");
-        rs->move_last();
-        for (int i = 0; i < 20 && !rs->bof(); ++i) {
-            rs->edit();
-            rs->set("Number", 99);
-            rs->update();
-            rs->move_previous();
-        }
-        t.commit();
-        return std::string("not killed");
-    });
-    return child && WIFSIGNALED(child->status) && fs::exists(file + "-journal");
 }
 
 // A backup made before the killed save and changed once since, so that its change counter
