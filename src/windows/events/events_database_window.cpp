@@ -184,11 +184,7 @@ void EventsDatabaseWindow::run(const std::function<void()>& rule) {
 }
 
 void EventsDatabaseWindow::run_busy(const std::function<void()>& rule) {
-    shell_.set_busy(true);
-    struct Idle {
-        Shell& shell;
-        ~Idle() { shell.set_busy(false); }
-    } idle{shell_};
+    const Shell::BusyWhile busy(shell_);
     run(rule);
 }
 

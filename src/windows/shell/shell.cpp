@@ -213,11 +213,7 @@ void Shell::start() {
     steps.open_events_database_at_start = [this] {
         // The events database may be held by another program for a while before the start
         // gives up on it: the busy pointer shows that the program waits.
-        set_busy(true);
-        struct Idle {
-            Shell& shell;
-            ~Idle() { shell.set_busy(false); }
-        } idle{*this};
+        const BusyWhile busy(*this);
         store().open_events_database_at_start();
     };
     steps.open_time_change = [&] { velmorak::open_time_change(p.reference_databases, p.messages, p.data_folder); };

@@ -184,6 +184,14 @@ public:
     void apply_display_options() override;
     void build_event_description(int slot) override;
     void set_busy(bool busy) override;
+    // The busy pointer for as long as it lives, taken away also when what it covers throws.
+    struct BusyWhile {
+        explicit BusyWhile(Shell& shell) : shell(shell) { shell.set_busy(true); }
+        ~BusyWhile() { shell.set_busy(false); }
+        BusyWhile(const BusyWhile&) = delete;
+        BusyWhile& operator=(const BusyWhile&) = delete;
+        Shell& shell;
+    };
 
     // ChartWindowHooks.
     void show_chart_window() override;
