@@ -31,7 +31,9 @@ constexpr const char* kShippedFieldsTable = "velmorak_shipped_fields";
 constexpr const char* kShippedContentTable = "velmorak_shipped_content";
 constexpr const char* kShippedTables[] = {kShippedFieldsTable, kShippedTable, kShippedContentTable};
 
-bool listed(const std::vector<std::string_view>& names, std::string_view name) {
+// Whether `names` (of any kind of string) holds `name`, ignoring the case of its letters.
+template <typename Names>
+bool listed(const Names& names, std::string_view name) {
     return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return iequals(n, name); });
 }
 
@@ -359,9 +361,7 @@ struct ShippedValues {
     std::map<std::int64_t, std::vector<std::uint32_t>> rows;
 
     bool has_row(std::int64_t key) const { return rows.count(key) != 0; }
-    bool lists(std::string_view field) const {
-        return std::any_of(fields.begin(), fields.end(), [&](const std::string& f) { return iequals(f, field); });
-    }
+    bool lists(std::string_view field) const { return listed(fields, field); }
     std::optional<std::uint32_t> hash(std::int64_t key, std::string_view field) const {
         auto row = rows.find(key);
         if (row == rows.end()) return std::nullopt;
