@@ -282,10 +282,7 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
     if (copy_fit || !as_it_is_to_copy.empty()) {
         std::vector<std::string> copying = copy_fit ? to_back_up : std::vector<std::string>{};
         copying.insert(copying.end(), as_it_is_to_copy.begin(), as_it_is_to_copy.end());
-        std::string names;
-        for (std::size_t i = 0; i < copying.size(); ++i)
-            names += (i == 0 ? "" : i + 1 == copying.size() ? " and " : ", ") + copying[i];
-        progress.step(names, "backing up");
+        progress.step(names_listed(copying), "backing up");
         // The files were checked already (their fitness), and what the check of each copy
         // would name is not asked for.
         BackupResult backup = back_up_data_files(data_folder, now, {}, {}, copying, false);

@@ -259,5 +259,7 @@ std::filesystem::path backup_of_files_as_they_are(const std::vector<std::filesys
 // Why an upgrade step failed, in the words of the message: a full disk, an input/output
 // error or a refused write said as such, SQLite's own text otherwise.
 std::string plain_failure(const std::exception& error);
+// Names as a sentence lists them: "option.mdb", "option.mdb and place.mdb", "a, b and c".
+std::string names_listed(const std::vector<std::string>& names);
 
 }  // namespace velmorak::upgrade

@@ -31,7 +31,9 @@ constexpr const char* kShippedFieldsTable = "velmorak_shipped_fields";
 constexpr const char* kShippedContentTable = "velmorak_shipped_content";
 constexpr const char* kShippedTables[] = {kShippedFieldsTable, kShippedTable, kShippedContentTable};
 
-bool listed(const std::vector<std::string_view>& names, std::string_view name) {
+// Whether `names` (of any kind of string) holds `name`, ignoring the case of its letters.
+template <typename Names>
+bool listed(const Names& names, std::string_view name) {
     return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return iequals(n, name); });
 }
 
@@ -107,15 +109,6 @@ std::int64_t key_hash(const std::string& key) {
     return static_cast<std::int64_t>(hash);
 }
 
-std::uint32_t value_hash(const Cell& cell) {
-    std::uint32_t hash = 2166136261u;  // FNV-1a
-    for (unsigned char c : normal_form(cell)) {
-        hash ^= c;
-        hash *= 16777619u;
-    }
-    return hash;
-}
-
 // The key naming a row across versions: text fields ignoring the case of their letters
 // (so "Paris" and "PARIS" are one row, as the unique indexes have it; a row of another
 // letter the unique index takes for the same is never added beside it, see merge_table),
@@ -164,8 +157,8 @@ StoredValue stored_value(sqlite3_value* value) {
     return v;
 }
 
-// The hash of a delivered value as value_hash has it, of a value as SQLite hands it over,
-// without building its normal form.
+// The hash of a value as the delivered values store it: FNV-1a, 32 bits, of its normal
+// form (normal_form), fed part by part without building it.
 std::uint32_t stored_value_hash(const StoredValue& v) {
     std::uint32_t hash = 2166136261u;  // FNV-1a
     const auto feed = [&hash](std::string_view bytes) {
@@ -195,6 +188,10 @@ std::uint32_t stored_value_hash(const StoredValue& v) {
     default: break;
     }
     return hash;
+}
+
+std::uint32_t value_hash(const Cell& cell) {
+    return stored_value_hash(StoredValue{cell.type, cell.integer, cell.number, cell.bytes});
 }
 
 // A 64-bit hash of a run of bytes (a row's delivered hashes): equal runs hash alike.
@@ -364,9 +361,7 @@ struct ShippedValues {
     std::map<std::int64_t, std::vector<std::uint32_t>> rows;
 
     bool has_row(std::int64_t key) const { return rows.count(key) != 0; }
-    bool lists(std::string_view field) const {
-        return std::any_of(fields.begin(), fields.end(), [&](const std::string& f) { return iequals(f, field); });
-    }
+    bool lists(std::string_view field) const { return listed(fields, field); }
     std::optional<std::uint32_t> hash(std::int64_t key, std::string_view field) const {
         auto row = rows.find(key);
         if (row == rows.end()) return std::nullopt;

@@ -34,6 +34,13 @@ std::string upgrade::plain_failure(const std::exception& error) {
     return error.what();
 }
 
+std::string upgrade::names_listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
 namespace {
 
 // "option.mdb" -> "an option.mdb".
@@ -160,10 +167,8 @@ std::string FolderUpgrade::summary() const {
 std::string FolderUpgrade::closing_lines() const {
     std::string text;
     if (!upgraded_earlier.empty()) {
-        text += "An upgrade that was stopped part-way had already upgraded ";
-        for (std::size_t i = 0; i < upgraded_earlier.size(); ++i)
-            text += (i == 0 ? "" : i + 1 == upgraded_earlier.size() ? " and " : ", ") + upgraded_earlier[i];
-        text += ".\n";
+        text += "An upgrade that was stopped part-way had already upgraded " + upgrade::names_listed(upgraded_earlier) +
+                ".\n";
     }
     if (!backup_folder.empty())
         text += "The files as they were are kept in \"" + backup_folder.filename().string() + "\".\n";
