@@ -80,11 +80,14 @@ std::string why_not_opened(const std::string& file, const RuntimeError& error) {
     if (error.number() == db::detail::record_locked) return locked_by_another_program(path);
     if (error.number() == db::detail::cannot_read_file) {
         // The system's reason, as the opening found it ("permission denied").
-        const auto open = error.description().find(" cannot be read (");
-        const auto close = error.description().find(')', open);
+        constexpr std::string_view kReasonStart = " cannot be read (";
+        const std::string& text = error.description();
+        const auto open = text.find(kReasonStart);
+        const auto from = open == std::string::npos ? open : open + kReasonStart.size();
+        const auto close = text.find(')', from);
         return open == std::string::npos || close == std::string::npos
                    ? std::string("it cannot be read")
-                   : "it cannot be read (" + error.description().substr(open + 17, close - open - 17) +
+                   : "it cannot be read (" + text.substr(from, close - from) +
                          "): its permissions, or its owner, do not let VELMORAK read it";
     }
     if (error.number() != kNotAFile) return {};

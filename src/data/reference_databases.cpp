@@ -7,13 +7,8 @@
 #include "data/reference_upgrade.h"
 #include "platform/runtime_error.h"
 
-#include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <exception>
-#include <system_error>
-
-#include <unistd.h>
 
 namespace velmorak {
 
@@ -215,13 +210,9 @@ std::string require_reference_file(Messages& messages, std::string_view data_fol
         end_with(messages, kDatabaseNotAFileTitle, in_the_way_text(file_name, data_folder, other));
     if (!found) end_with(messages, kMissingDatabaseTitle, missing_database_text(file_name, data_folder));
     // One the program may not read is neither damaged nor of another kind: it is told so,
-    // with the system's reason, and left as it is. Asked without opening the file, so no
-    // lock this process holds on it is dropped.
-    if (::access(found->c_str(), R_OK) != 0) {
-        std::string why = std::error_code(errno, std::generic_category()).message();
-        if (!why.empty()) why.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(why.front())));
+    // with the system's reason, and left as it is.
+    if (const std::string why = db::unreadable_reason(*found); !why.empty())
         end_with(messages, kDatabaseNotAFileTitle, unreadable_database_text(file_name, data_folder, why));
-    }
     return path;
 }
 

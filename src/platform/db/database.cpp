@@ -105,12 +105,9 @@ bool read_own_file(sqlite3* db, void* buffer, int amount, sqlite3_int64 offset) 
 // an empty one (SQLite would take it for an empty database and write a new one over it).
 // Read without opening the file (see read_own_file).
 void refuse_unreadable_or_empty(const std::string& path) {
-    if (::access(path.c_str(), R_OK) != 0) {
-        std::string why = std::error_code(errno, std::generic_category()).message();
-        if (!why.empty()) why.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(why.front())));
+    if (const std::string why = unreadable_reason(path); !why.empty())
         fail(cannot_read_file, "The database file '" + path + "' cannot be read (" + why +
                                    "): the program may not read it, so it was left as it is.");
-    }
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
         fail(error_number::unrecognized_database_format,
@@ -869,6 +866,13 @@ FileAtPath Connection::follow_file_at_path(const std::function<void()>& check_re
 }
 
 }  // namespace detail
+
+std::string unreadable_reason(const std::string& path) {
+    if (::access(path.c_str(), R_OK) == 0) return {};
+    std::string why = std::error_code(errno, std::generic_category()).message();
+    if (!why.empty()) why.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(why.front())));
+    return why;
+}
 
 void set_time_stamp_step(std::int64_t ns) { detail::time_stamp_step.store(ns > 0 ? ns : 1); }
 

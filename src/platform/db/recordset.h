@@ -215,6 +215,11 @@ struct Bookmark {
 // coarse in this way.
 void set_time_stamp_step(std::int64_t ns);
 
+// Why the program may not read the file at `path`, in the system's words with a small
+// first letter ("permission denied"); "" where it may. Asked without opening the file, so
+// no lock this process holds on it is dropped (POSIX locks go with any descriptor closed).
+std::string unreadable_reason(const std::string& path);
+
 // What the file at a database's path was found to be before a write
 // (Database::follow_file_at_path).
 enum class FileAtPath {
