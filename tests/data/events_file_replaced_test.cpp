@@ -480,6 +480,67 @@ TEST(EventsFileReplaced, ASaveCaughtByTheFileReplacedInsideItsWriteSaysSoAndTheN
 namespace velmorak {
 namespace {
 
+// Another program has removed the events file and is still copying a backup to its name
+// (two of its pages not written yet) when the user adds an event: the add is refused, and
+// the message says the file is shorter than its own header says, not that it is damaged.
+// Once the copy is whole, the next add goes into it.
+TEST(EventsFileReplaced, AnAddWhileAnotherProgramIsStillWritingTheFileAtTheNameSaysItIsShortAndTheNextGoesIn) {
+    TempFolder data;
+    EventWorld world(data.str());
+    world.store.open_events_database_at_start();
+    const std::string file = world.location.events_database->path();
+    type_new_event(world.entry, "Adams");
+    ASSERT_TRUE(world.store.save_event());
+    const std::string whole = test::bytes_in_file(file);
+    ASSERT_GT(whole.size(), 3u * 4096);
+    const std::size_t written = whole.size() - 2 * 4096;
+    fs::remove(file);
+    std::ofstream(file, std::ios::binary) << whole.substr(0, written);
+    type_new_event(world.entry, "Baker");
+    world.messages.clear();
+    EXPECT_FALSE(world.store.save_event());
+    ASSERT_EQ(world.messages.shown().size(), 1u);
+    EXPECT_EQ(world.messages.last().text,
+              "The database file '" + file + "' is shorter than its own header says: it holds " +
+                  std::to_string(written) + " of its " + std::to_string(whole.size()) +
+                  " bytes. Another program may still be writing it, or it was cut short; nothing was written to "
+                  "it.");
+    std::ofstream(file, std::ios::binary | std::ios::app) << whole.substr(written);
+    world.messages.clear();
+    EXPECT_TRUE(world.store.save_event()) << world.messages.last().text;
+    EXPECT_EQ(events_and_check(file), "Adams Leeds ; Baker Leeds ; check ok");
+}
+
+// Another program removes the events file just as a save begins to write it (after the
+// program looked at the name, before the save's journal is made) and copies a backup there
+// only later: the save is refused as written to a file moved or deleted, and once the copy
+// is at the name the next add goes into it.
+TEST(EventsFileReplaced, ASaveBegunAsAnotherProgramRemovesTheFileSaysItWasMovedOrDeletedAndTheNextGoesIn) {
+    TempFolder data;
+    test::FaultVfs vfs;
+    EventWorld world(data.str());
+    world.store.open_events_database_at_start();
+    const std::string file = world.location.events_database->path();
+    type_new_event(world.entry, "Adams");
+    ASSERT_TRUE(world.store.save_event());
+    const std::string backup = test::bytes_in_file(file);
+    bool removed = false;
+    vfs.on_open([&](const std::string& path) {
+        if (!removed && path.ends_with("-journal")) removed = fs::remove(file);
+    });
+    type_new_event(world.entry, "Baker");
+    world.messages.clear();
+    EXPECT_FALSE(world.store.save_event());
+    ASSERT_TRUE(removed);
+    ASSERT_EQ(world.messages.shown().size(), 1u);
+    EXPECT_EQ(world.messages.last().text,
+              "The database file '" + file + "' was moved or deleted while it was open; nothing was written to it.");
+    std::ofstream(file, std::ios::binary) << backup;
+    world.messages.clear();
+    EXPECT_TRUE(world.store.save_event()) << world.messages.last().text;
+    EXPECT_EQ(events_and_check(file), "Adams Leeds ; Baker Leeds ; check ok");
+}
+
 // Another program removes the events file and copies a backup to its name every 20 to 60
 // ms (a sync tool, a script restoring the file) while the user adds events: each add goes
 // into the file at the name or is refused saying why, and once the other program has
@@ -505,8 +566,12 @@ TEST(EventsFileReplaced, AddsWhileAnotherProgramKeepsReplacingTheFileGoOnIntoThe
         }
         ::_exit(0);
     }
+    // Each refusal says what the file at the name was as the add met it.
+    const std::string told_causes[] = {"while another file was being put at its name", "was moved or deleted while",
+                                       "is empty", "is shorter than its own header says"};
     int added = 0, refused = 0, adds = 0;
     std::map<std::string, int> causes;
+    std::string untold;
     for (int status = 0; ::waitpid(replacer, &status, WNOHANG) == 0; ++adds) {
         type_new_event(world.entry, "Race" + std::to_string(adds));
         world.messages.clear();
@@ -516,10 +581,14 @@ TEST(EventsFileReplaced, AddsWhileAnotherProgramKeepsReplacingTheFileGoOnIntoThe
             ++refused;
             const std::string text = world.messages.shown().empty() ? "" : world.messages.last().text;
             ++causes[text.substr(0, text.find(':'))];
+            if (std::none_of(std::begin(told_causes), std::end(told_causes),
+                             [&](const std::string& cause) { return text.find(cause) != std::string::npos; }))
+                untold += text + "\n";
         }
     }
     std::ostringstream told;
     for (const auto& [cause, n] : causes) told << n << " x " << cause << "\n";
+    EXPECT_EQ(untold, "");
     EXPECT_GT(added, adds / 4) << added << " of " << adds << " added; refused:\n" << told.str();
     // Once the file's state has settled (its time stamp step over), the next add still
     // goes into the file at the name.

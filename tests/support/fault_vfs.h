@@ -60,6 +60,14 @@ public:
 
     void set(Decide decide) { decide_ = std::move(decide); }
 
+    // Told of each file SQLite opens through the shim, by its path, before it is opened
+    // (a test acts there: a file removed as a journal is being made).
+    void on_open(std::function<void(const std::string& path)> told) { on_open_ = std::move(told); }
+
+    // Told of each sync once the file system below has answered it, with its answer, before
+    // SQLite sees it (a test acts there: a later call's error left in errno).
+    void on_synced(std::function<void(const std::string& path, int rc)> told) { on_synced_ = std::move(told); }
+
     // A decision that counts sync points and fails (or kills at) the n-th (1-based).
     static Decide fail_sync_point(int n, int code, int* seen = nullptr) {
         return [n, code, seen, k = 0](FileOp op, const std::string&) mutable {
@@ -100,6 +108,7 @@ private:
         std::memset(f, 0, sizeof(File));
         f->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + sizeof(File));
         if (name) std::strncpy(f->path, name, sizeof(f->path) - 1);
+        if (name && self->on_open_) self->on_open_(name);
         const int rc = self->real_->xOpen(self->real_, name, f->real, flags, out_flags);
         if (rc != SQLITE_OK || !f->real->pMethods) return rc;
         f->methods = *f->real->pMethods;
@@ -128,7 +137,9 @@ private:
         f->methods.xSync = [](sqlite3_file* file, int flags) {
             if (const int rc = decide(FileOp::sync, reinterpret_cast<File*>(file)->path)) return rc;
             sqlite3_file* real = real_of(file);
-            return real->pMethods->xSync(real, flags);
+            const int rc = real->pMethods->xSync(real, flags);
+            if (FaultVfs* self = current(); self && self->on_synced_) self->on_synced_(reinterpret_cast<File*>(file)->path, rc);
+            return rc;
         };
         f->methods.xFileSize = [](sqlite3_file* file, sqlite3_int64* size) {
             sqlite3_file* real = real_of(file);
@@ -194,6 +205,8 @@ private:
     }
 
     Decide decide_;
+    std::function<void(const std::string&)> on_open_;
+    std::function<void(const std::string&, int)> on_synced_;
     sqlite3_vfs* real_ = nullptr;
     sqlite3_vfs vfs_{};
 };

@@ -88,18 +88,6 @@ bool has_database_header(const std::string& path) {
     return in.read(start, sizeof start) && std::memcmp(start, kDatabaseHeader, sizeof kDatabaseHeader) == 0;
 }
 
-// Reads bytes of the connection's own file through SQLite's handle on it. A descriptor of
-// our own on the file, closed again, would drop every lock this process holds on it (POSIX
-// locks belong to the process and go with any of its descriptors of the file), the locks
-// of SQLite's other connections to the file among them. False where it cannot be read
-// whole.
-bool read_own_file(sqlite3* db, void* buffer, int amount, sqlite3_int64 offset) {
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
-        return false;
-    return file->pMethods->xRead(file, buffer, amount, offset) == SQLITE_OK;
-}
-
 // Refuses a file that SQLite would open as something it is not, saying what it is: one
 // that cannot be read (with the system's reason: its permissions, another user's file), and
 // an empty one (SQLite would take it for an empty database and write a new one over it).

@@ -11,7 +11,9 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -133,6 +135,50 @@ FileIdentity file_identity(const std::string& path) {
     return identity;
 }
 
+// Reads bytes of the connection's own file through SQLite's handle on it. A descriptor of
+// our own on the file, closed again, would drop every lock this process holds on it (POSIX
+// locks belong to the process and go with any of its descriptors of the file), the locks
+// of SQLite's other connections to the file among them. False where it cannot be read
+// whole.
+bool read_own_file(sqlite3* db, void* buffer, int amount, sqlite3_int64 offset) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return false;
+    return file->pMethods->xRead(file, buffer, amount, offset) == SQLITE_OK;
+}
+
+namespace {
+
+// Where the connection's file holds fewer bytes than its header counts pages (a copy
+// another program is still writing, or a file cut short): the bytes it holds and the
+// bytes its header counts. SQLite's page count in the header counts only where it was
+// written with the change counter.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> shorter_than_its_header(sqlite3* db) {
+    unsigned char header[100] = {};
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 size = 0;
+    if (!read_own_file(db, header, sizeof header, 0) ||
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return std::nullopt;
+    auto number = [&](int at) {
+        return std::uint32_t{header[at]} << 24 | std::uint32_t{header[at + 1]} << 16 |
+               std::uint32_t{header[at + 2]} << 8 | header[at + 3];
+    };
+    const std::uint32_t page_size = header[16] == 0 && header[17] == 1 ? 65536u : std::uint32_t{header[16]} << 8 | header[17];
+    const std::uint64_t pages = number(24) == number(92) ? number(28) : 0;
+    const std::uint64_t whole = std::uint64_t{page_size} * pages;
+    if (size < 0 || static_cast<std::uint64_t>(size) >= whole) return std::nullopt;
+    return std::pair{static_cast<std::uint64_t>(size), whole};
+}
+
+[[noreturn]] void moved_or_deleted(const std::string& file) {
+    fail(disk_or_io_error,
+         "The database file '" + file + "' was moved or deleted while it was open; nothing was written to it.");
+}
+
+}  // namespace
+
 void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
     // Taken before anything else runs: the error of the system call that failed.
     const int last_errno = errno;
@@ -154,11 +200,16 @@ void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
     case SQLITE_LOCKED:
         fail(record_locked, "Couldn't update '" + file + "'; currently locked by another user (" + message + ").");
     case SQLITE_READONLY:
-        if (rc == SQLITE_READONLY_DBMOVED)
-            fail(disk_or_io_error, "The database file '" + file +
-                                       "' was moved or deleted while it was open; nothing was written to it.");
+        if (rc == SQLITE_READONLY_DBMOVED) moved_or_deleted(file);
         fail(read_only, "Cannot update. Database or object is read-only ('" + file + "').");
     case SQLITE_CORRUPT:
+        // A file shorter than its header says reads as damaged to SQLite; most often it is a
+        // copy another program has not finished writing.
+        if (const auto held = db ? shorter_than_its_header(db) : std::nullopt)
+            fail(disk_or_io_error, "The database file '" + file + "' is shorter than its own header says: it holds " +
+                                       std::to_string(held->first) + " of its " + std::to_string(held->second) +
+                                       " bytes. Another program may still be writing it, or it was cut short; "
+                                       "nothing was written to it.");
         // Of a table definition it cannot read SQLite says "malformed database schema"
         // and quotes the definition, which tells the user nothing.
         if (message.find("malformed database schema") != std::string::npos)
@@ -168,6 +219,10 @@ void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
     case SQLITE_FULL:
         fail(disk_or_io_error, "The disk is full: nothing was written to '" + file + "' (" + message + ").");
     case SQLITE_IOERR:
+        // A journal is made with the mode of the file at the database's name: where none is
+        // there, the file open was removed (another program's rm before its cp).
+        if (rc == SQLITE_IOERR_FSTAT && (last_errno == ENOENT || (db && sqlite3_system_errno(db) == ENOENT)))
+            moved_or_deleted(file);
         // A disk that fills only as the write is put on it (a sync of delayed writes) is full.
         if (disk_found_full(db, last_errno))
             fail(disk_or_io_error, "The disk is full: nothing was written to '" + file + "' (" + message + ").");

@@ -126,6 +126,9 @@ private:
 void exec(sqlite3* db, const std::string& sql);
 // The file of a connection, as the messages name it.
 std::string file_of(sqlite3* db);
+// Reads bytes of the connection's own file through SQLite's handle on it; false where they
+// cannot be read whole (see sqlite_support.cpp).
+bool read_own_file(sqlite3* db, void* buffer, int amount, sqlite3_int64 offset);
 // The identity of the file a path names now (device and inode 0 when it cannot be read;
 // birth 0 where the file system gives no birth time).
 FileIdentity file_identity(const std::string& path);

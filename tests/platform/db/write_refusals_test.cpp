@@ -166,39 +166,51 @@ TEST_F(Refusals, AFullDiskIsRefusedSaidToBeFullAndLeavesTheFileAsItWas) {
 // the data is put on the disk) is told as a full disk, and the note of it does not stay:
 // a write refused next by another program's lock is told as locked. Run in a child whose
 // every sync the system refuses with "no space left on device" (a filter of system calls,
-// which stays with the process), under the program's own watch of the file system.
+// which stays with the process), under the program's own watch of the file system. The
+// refusal is told as a full disk also where a later call left another error in errno
+// before SQLite reported it, and the journal that met it is gone: the watch's note is all
+// that is left of it then.
 TEST_F(Refusals, ASyncRefusedForWantOfRoomIsAFullDiskAndALaterLockIsALock) {
-    const auto told = test::text_from_child([&] {
-        open();
-        sqlite3_busy_timeout(detail::connection_of(*db)->db, 50);
-        if (!test::refuse_every_sync(ENOSPC)) return std::string("no filter");
-        std::string out;
-        try {
-            rs->edit();
-            rs->set("Number", 2);
-            rs->update();
-            out += "written";
-        } catch (const RuntimeError& e) {
-            out += e.description();
-        }
-        rs->cancel_update();
-        out += "|";
-        sqlite3* other = nullptr;
-        if (sqlite3_open(file().c_str(), &other) != SQLITE_OK ||
-            sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return out + "no lock taken";
-        out += std::to_string(write(Write::update));
-        sqlite3_close(other);
-        return out;
-    });
-    ASSERT_TRUE(told);
-    if (told->text == "no filter") GTEST_SKIP() << "the system refuses a filter of system calls";
-    const auto bar = told->text.find('|');
-    ASSERT_NE(bar, std::string::npos) << told->text;
-    const std::string full = told->text.substr(0, bar);
-    EXPECT_TRUE(full.starts_with("The disk is full: nothing was written to '" + file() + "'")) << full;
-    EXPECT_EQ(told->text.substr(bar + 1), std::to_string(detail::record_locked));
-    EXPECT_EQ(rows_of(file()), (std::vector<std::string>{"Adams 1", "Brown 1", "Clark 1"}));
+    for (const bool errno_overwritten : {false, true}) {
+        SCOPED_TRACE(errno_overwritten ? "errno overwritten after the sync" : "errno as the sync left it");
+        make_file();
+        const auto told = test::text_from_child([&] {
+            test::FaultVfs vfs;
+            if (errno_overwritten)
+                vfs.on_synced([](const std::string&, int rc) {
+                    if (rc != SQLITE_OK) errno = EIO;
+                });
+            open();
+            sqlite3_busy_timeout(detail::connection_of(*db)->db, 50);
+            if (!test::refuse_every_sync(ENOSPC)) return std::string("no filter");
+            std::string out;
+            try {
+                rs->edit();
+                rs->set("Number", 2);
+                rs->update();
+                out += "written";
+            } catch (const RuntimeError& e) {
+                out += e.description();
+            }
+            rs->cancel_update();
+            out += "|";
+            sqlite3* other = nullptr;
+            if (sqlite3_open(file().c_str(), &other) != SQLITE_OK ||
+                sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+                return out + "no lock taken";
+            out += std::to_string(write(Write::update));
+            sqlite3_close(other);
+            return out;
+        });
+        ASSERT_TRUE(told);
+        if (told->text == "no filter") GTEST_SKIP() << "the system refuses a filter of system calls";
+        const auto bar = told->text.find('|');
+        ASSERT_NE(bar, std::string::npos) << told->text;
+        const std::string full = told->text.substr(0, bar);
+        EXPECT_TRUE(full.starts_with("The disk is full: nothing was written to '" + file() + "'")) << full;
+        EXPECT_EQ(told->text.substr(bar + 1), std::to_string(detail::record_locked));
+        EXPECT_EQ(rows_of(file()), (std::vector<std::string>{"Adams 1", "Brown 1", "Clark 1"}));
+    }
 }
 
 TEST_F(Refusals, AReadOnlyFileIsRefusedAndLeftAsItWas) {
