@@ -541,6 +541,38 @@ TEST(EventsFileReplaced, ASaveBegunAsAnotherProgramRemovesTheFileSaysItWasMovedO
     EXPECT_EQ(events_and_check(file), "Adams Leeds ; Baker Leeds ; check ok");
 }
 
+// Another program removes the events file and copies a backup to its name just as the
+// program opens the file afresh (it follows a copy moved to the name before): the file
+// opened is the one the name leads to afterwards, so the save goes into it, and so does
+// the next; none is refused as written to a file moved or deleted.
+TEST(EventsFileReplaced, AFileReplacedAsTheProgramOpensItAfreshIsTheOneItWritesInto) {
+    TempFolder data;
+    test::FaultVfs vfs;
+    EventWorld world(data.str());
+    world.store.open_events_database_at_start();
+    const std::string file = world.location.events_database->path();
+    const std::string path = fs::canonical(file).string();
+    type_new_event(world.entry, "Adams");
+    ASSERT_TRUE(world.store.save_event());
+    const std::string backup = data.folder() + "backup.mdb", moved = data.folder() + "moved.mdb";
+    fs::copy_file(file, backup);
+    fs::copy_file(file, moved);
+    test::put_in_place(moved, file, PutInPlace::moved);
+    bool replaced = false;
+    vfs.on_opened([&](const std::string& opened) {
+        if (replaced || opened != path) return;
+        replaced = true;
+        test::put_in_place(backup, file, PutInPlace::removed_and_copied);
+    });
+    for (const char* surname : {"Baker", "Clark"}) {
+        type_new_event(world.entry, surname);
+        world.messages.clear();
+        EXPECT_TRUE(world.store.save_event()) << surname << ": " << world.messages.last().text;
+    }
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(events_and_check(file), "Adams Leeds ; Baker Leeds ; Clark Leeds ; check ok");
+}
+
 // Another program removes the events file and copies a backup to its name every 20 to 60
 // ms (a sync tool, a script restoring the file) while the user adds events: each add goes
 // into the file at the name or is refused saying why, and once the other program has

@@ -61,8 +61,9 @@ public:
     void set(Decide decide) { decide_ = std::move(decide); }
 
     // Told of each file SQLite opens through the shim, by its path, before it is opened
-    // (a test acts there: a file removed as a journal is being made).
+    // (a test acts there: a file removed as a journal is being made), and once it is open.
     void on_open(std::function<void(const std::string& path)> told) { on_open_ = std::move(told); }
+    void on_opened(std::function<void(const std::string& path)> told) { on_opened_ = std::move(told); }
 
     // Told of each sync once the file system below has answered it, with its answer, before
     // SQLite sees it (a test acts there: a later call's error left in errno).
@@ -111,6 +112,7 @@ private:
         if (name && self->on_open_) self->on_open_(name);
         const int rc = self->real_->xOpen(self->real_, name, f->real, flags, out_flags);
         if (rc != SQLITE_OK || !f->real->pMethods) return rc;
+        if (name && self->on_opened_) self->on_opened_(name);
         f->methods = *f->real->pMethods;
         f->methods.xClose = [](sqlite3_file* file) {
             sqlite3_file* real = real_of(file);
@@ -205,7 +207,7 @@ private:
     }
 
     Decide decide_;
-    std::function<void(const std::string&)> on_open_;
+    std::function<void(const std::string&)> on_open_, on_opened_;
     std::function<void(const std::string&, int)> on_synced_;
     sqlite3_vfs* real_ = nullptr;
     sqlite3_vfs vfs_{};
