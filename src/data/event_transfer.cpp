@@ -182,11 +182,12 @@ bool same_table(const TransferSide& a, const TransferSide& b) {
 struct EventTransfer::Opened {
     TransferOutcome outcome = TransferOutcome::done;
     std::string failure;  // a file that failed its check, named
+    bool locked = false;  // the failure is another program's lock
     std::shared_ptr<db::Database> database;
     std::unique_ptr<db::Recordset> table;
 };
 
-std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side, std::string* why) {
+std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side, std::string* why, bool* locked) {
     const auto found = db::Database::resolve_path(side.file());
     if (!found) return nullptr;
     auto& database = databases_[*found];
@@ -195,7 +196,10 @@ std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side, 
     const auto refuse = [&](const RuntimeError& e) -> std::shared_ptr<db::Database> {
         databases_.erase(*found);
         if (why && e.number() == event_store_detail::kDamagedEventsDatabase) *why = e.description();
-        if (why && e.number() == db::detail::record_locked) *why = locked_database_text(*found);
+        if (e.number() == db::detail::record_locked) {
+            if (why) *why = locked_database_text(*found);
+            if (locked) *locked = true;
+        }
         return nullptr;
     };
     // Before anything is read or written through it (and so before a transaction begins):
@@ -231,7 +235,7 @@ std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side, 
 
 EventTransfer::Opened EventTransfer::open(const TransferSide& side, bool source) {
     Opened opened;
-    opened.database = database(side, &opened.failure);
+    opened.database = database(side, &opened.failure, &opened.locked);
     if (!opened.database) {
         opened.outcome = !opened.failure.empty() ? TransferOutcome::failed
                          : source                ? TransferOutcome::source_database
@@ -246,13 +250,15 @@ EventTransfer::Opened EventTransfer::open(const TransferSide& side, bool source)
         if (e.number() == db::detail::record_locked) {
             opened.outcome = TransferOutcome::failed;
             opened.failure = locked_side_text(side);
+            opened.locked = true;
         }
     }
     return opened;
 }
 
-std::optional<std::vector<std::string>> EventTransfer::tables(const TransferSide& side, std::string* why) {
-    auto db = database(side, why);
+std::optional<std::vector<std::string>> EventTransfer::tables(const TransferSide& side, std::string* why,
+                                                              bool* locked) {
+    auto db = database(side, why, locked);
     if (!db) return std::nullopt;
     return event_table_names(*db);
 }
@@ -263,6 +269,7 @@ SideEvents EventTransfer::events(const TransferSide& side) {
     // A damaged file lists nothing, as one that does not open.
     result.outcome = opened.outcome == TransferOutcome::failed ? TransferOutcome::source_database : opened.outcome;
     result.failure = opened.failure;
+    result.locked = opened.locked;
     if (result.outcome != TransferOutcome::done) return result;
     const auto& fields = listed_fields();
     const auto add_line = [&](std::span<const db::Value> v, const db::Bookmark& mark) {
@@ -275,6 +282,7 @@ SideEvents EventTransfer::events(const TransferSide& side) {
             result.lines.clear();
             result.outcome = TransferOutcome::source_database;
             result.failure = locked_side_text(side);
+            result.locked = true;
             return result;
         }
         if (e.number() != error_number::object_not_found) throw;

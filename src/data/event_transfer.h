@@ -99,6 +99,7 @@ struct SideEvents {
     // Why the database did not open where that is known (a file that failed its check, or a
     // lock another program holds on it), naming the file.
     std::string failure;
+    bool locked = false;  // the failure is a lock another program holds on the file
     std::vector<TransferLine> lines;                  // in the order of surname, first name, event, version
 };
 
@@ -108,8 +109,10 @@ using TransferProgress = std::function<bool(long done, long total)>;
 class EventTransfer {
 public:
     // The event tables of a side's database; nullopt when it does not open (`why`, where
-    // given, gets the reason where it is known, naming the file).
-    std::optional<std::vector<std::string>> tables(const TransferSide& side, std::string* why = nullptr);
+    // given, gets the reason where it is known, naming the file, and `locked` whether that
+    // is a lock another program holds on it).
+    std::optional<std::vector<std::string>> tables(const TransferSide& side, std::string* why = nullptr,
+                                                   bool* locked = nullptr);
     // The events of a side's table.
     SideEvents events(const TransferSide& side);
 
@@ -142,8 +145,9 @@ private:
     struct Opened;
     // The side's database, opened and checked on first use; nullptr when it does not
     // open, or fails its check, or another program holds it locked (then `why` gets the
-    // failure naming the file, and the program holding it).
-    std::shared_ptr<db::Database> database(const TransferSide& side, std::string* why = nullptr);
+    // failure naming the file, and the program holding it, and `locked` is set).
+    std::shared_ptr<db::Database> database(const TransferSide& side, std::string* why = nullptr,
+                                           bool* locked = nullptr);
     Opened open(const TransferSide& side, bool source);
     // One event (`event`) or every event of the source's table.
     TransferResult transfer(const TransferSide& from, const TransferLine* event, const TransferSide& to,

@@ -19,10 +19,6 @@ std::string not_opened_side_text(const std::string& why, Side side) {
     return why + "\n\nIt is left as it is, and the " + side_word(side) + " side shows nothing of it.";
 }
 
-// Whether the reason a database did not open is another program's lock on it (the words
-// event_store_detail::locked_by_another_program begins with).
-bool locked_by_another(const std::string& why) { return why.find("it is locked by ") != std::string::npos; }
-
 // "the table People of the events database /home/me/Other.zod.mdb", for the messages.
 std::string table_of_side_text(const TransferSide& side) {
     return "the table " + side.db_table + " of the events database " + side.file();
@@ -52,7 +48,8 @@ void EventTransferModel::choose_database(Side side, const std::string& folder, c
 void EventTransferModel::fill_tables(Side side) {
     SideView& v = views_[index(side)];
     std::string why;
-    const auto tables = transfer_.tables(sides_[index(side)], &why);
+    bool locked = false;
+    const auto tables = transfer_.tables(sides_[index(side)], &why, &locked);
     if (!tables) {
         if (why.empty()) {
             tell(kProgramTitle, "Error opening database");
@@ -60,7 +57,7 @@ void EventTransferModel::fill_tables(Side side) {
         }
         // A damaged file is named, and the side keeps its table list and table name, as
         // for any file that does not open.
-        if (!locked_by_another(why)) {
+        if (!locked) {
             tell(kProgramTitle, "Error opening database\n\n" + why + "\n\nIt is left as it is, and the " +
                                     side_word(side) + " side keeps the tables it showed.");
             return;
@@ -106,7 +103,7 @@ TransferOutcome EventTransferModel::fill_events(Side side) {
                                                        : not_opened_side_text(listed.failure, side));
             // Locked since its tables were listed: the side shows nothing of it, and no
             // button takes its table.
-            if (locked_by_another(listed.failure)) {
+            if (listed.locked) {
                 empty_side(side);
                 return listed.outcome;
             }
