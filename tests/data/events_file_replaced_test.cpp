@@ -480,65 +480,54 @@ TEST(EventsFileReplaced, ASaveCaughtByTheFileReplacedInsideItsWriteSaysSoAndTheN
 namespace velmorak {
 namespace {
 
-// Another program has removed the events file and is still copying a backup to its name
-// (two of its pages not written yet) when the user adds an event: the add is refused, and
-// the message says the file is shorter than its own header says, not that it is damaged.
-// Once the copy is whole, the next add goes into it.
-TEST(EventsFileReplaced, AnAddWhileAnotherProgramIsStillWritingTheFileAtTheNameSaysItIsShortAndTheNextGoesIn) {
-    TempFolder data;
-    EventWorld world(data.str());
-    world.store.open_events_database_at_start();
-    const std::string file = world.location.events_database->path();
-    type_new_event(world.entry, "Adams");
-    ASSERT_TRUE(world.store.save_event());
-    const std::string whole = test::bytes_in_file(file);
-    ASSERT_GT(whole.size(), 3u * 4096);
-    const std::size_t written = whole.size() - 2 * 4096;
-    fs::remove(file);
-    std::ofstream(file, std::ios::binary) << whole.substr(0, written);
-    type_new_event(world.entry, "Baker");
-    world.messages.clear();
-    EXPECT_FALSE(world.store.save_event());
-    ASSERT_EQ(world.messages.shown().size(), 1u);
-    EXPECT_EQ(world.messages.last().text,
-              "The database file '" + file + "' is shorter than its own header says: it holds " +
-                  std::to_string(written) + " of its " + std::to_string(whole.size()) +
-                  " bytes. Another program may still be writing it, or it was cut short; nothing was written to "
-                  "it.");
-    std::ofstream(file, std::ios::binary | std::ios::app) << whole.substr(written);
-    world.messages.clear();
-    EXPECT_TRUE(world.store.save_event()) << world.messages.last().text;
-    EXPECT_EQ(events_and_check(file), "Adams Leeds ; Baker Leeds ; check ok");
-}
-
-// Another program removes the events file just as a save begins to write it (after the
-// program looked at the name, before the save's journal is made) and copies a backup there
-// only later: the save is refused as written to a file moved or deleted, and once the copy
-// is at the name the next add goes into it.
-TEST(EventsFileReplaced, ASaveBegunAsAnotherProgramRemovesTheFileSaysItWasMovedOrDeletedAndTheNextGoesIn) {
-    TempFolder data;
-    test::FaultVfs vfs;
-    EventWorld world(data.str());
-    world.store.open_events_database_at_start();
-    const std::string file = world.location.events_database->path();
-    type_new_event(world.entry, "Adams");
-    ASSERT_TRUE(world.store.save_event());
-    const std::string backup = test::bytes_in_file(file);
-    bool removed = false;
-    vfs.on_open([&](const std::string& path) {
-        if (!removed && path.ends_with("-journal")) removed = fs::remove(file);
-    });
-    type_new_event(world.entry, "Baker");
-    world.messages.clear();
-    EXPECT_FALSE(world.store.save_event());
-    ASSERT_TRUE(removed);
-    ASSERT_EQ(world.messages.shown().size(), 1u);
-    EXPECT_EQ(world.messages.last().text,
-              "The database file '" + file + "' was moved or deleted while it was open; nothing was written to it.");
-    std::ofstream(file, std::ios::binary) << backup;
-    world.messages.clear();
-    EXPECT_TRUE(world.store.save_event()) << world.messages.last().text;
-    EXPECT_EQ(events_and_check(file), "Adams Leeds ; Baker Leeds ; check ok");
+// A save that meets the events file half replaced by another program (its rm, then its cp)
+// is refused saying what it met, and once the copy is whole the next save goes into it:
+// - the copy at the name not whole yet (two of its pages not written): the file is shorter
+//   than its own header says, not damaged;
+// - nothing at the name as the save makes its journal (after the program looked at the
+//   name, before the copy is made): the file was moved or deleted, not an input/output error.
+TEST(EventsFileReplaced, ASaveMeetingTheFileHalfReplacedSaysWhatItMetAndTheNextGoesIntoTheWholeCopy) {
+    enum class Met { copy_not_whole, nothing_as_the_journal_is_made };
+    for (const Met met : {Met::copy_not_whole, Met::nothing_as_the_journal_is_made}) {
+        SCOPED_TRACE(met == Met::copy_not_whole ? "a copy not whole" : "nothing at the name");
+        TempFolder data;
+        test::FaultVfs vfs;
+        EventWorld world(data.str());
+        world.store.open_events_database_at_start();
+        const std::string file = world.location.events_database->path();
+        type_new_event(world.entry, "Adams");
+        ASSERT_TRUE(world.store.save_event());
+        const std::string whole = test::bytes_in_file(file);
+        ASSERT_GT(whole.size(), 3u * 4096);
+        std::string expected;
+        bool removed = false;
+        if (met == Met::copy_not_whole) {
+            const std::size_t written = whole.size() - 2 * 4096;
+            fs::remove(file);
+            std::ofstream(file, std::ios::binary) << whole.substr(0, written);
+            expected = "The database file '" + file + "' is shorter than its own header says: it holds " +
+                       std::to_string(written) + " of its " + std::to_string(whole.size()) +
+                       " bytes. Another program may still be writing it, or it was cut short; nothing was written "
+                       "to it.";
+        } else {
+            vfs.on_open([&](const std::string& path) {
+                if (!removed && path.ends_with("-journal")) removed = fs::remove(file);
+            });
+            expected = "The database file '" + file +
+                       "' was moved or deleted while it was open; nothing was written to it.";
+        }
+        type_new_event(world.entry, "Baker");
+        world.messages.clear();
+        EXPECT_FALSE(world.store.save_event());
+        EXPECT_EQ(removed, met == Met::nothing_as_the_journal_is_made);
+        ASSERT_EQ(world.messages.shown().size(), 1u);
+        EXPECT_EQ(world.messages.last().text, expected);
+        // The other program's copy is whole.
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << whole;
+        world.messages.clear();
+        EXPECT_TRUE(world.store.save_event()) << world.messages.last().text;
+        EXPECT_EQ(events_and_check(file), "Adams Leeds ; Baker Leeds ; check ok");
+    }
 }
 
 // Another program removes the events file and copies a backup to its name just as the
