@@ -79,16 +79,10 @@ std::string why_not_opened(const std::string& file, const RuntimeError& error) {
     const std::string path = db::Database::resolve_path(file).value_or(file);
     if (error.number() == db::detail::record_locked) return locked_by_another_program(path);
     if (error.number() == db::detail::cannot_read_file) {
-        // The system's reason, as the opening found it ("permission denied").
-        constexpr std::string_view kReasonStart = " cannot be read (";
-        const std::string& text = error.description();
-        const auto open = text.find(kReasonStart);
-        const auto from = open == std::string::npos ? open : open + kReasonStart.size();
-        const auto close = text.find(')', from);
-        return open == std::string::npos || close == std::string::npos
-                   ? std::string("it cannot be read")
-                   : "it cannot be read (" + text.substr(from, close - from) +
-                         "): its permissions, or its owner, do not let VELMORAK read it";
+        // The system's reason ("permission denied"), asked as the opening asked it.
+        const std::string why = db::unreadable_reason(path);
+        return why.empty() ? std::string("it cannot be read")
+                           : "it cannot be read (" + why + "): its permissions, or its owner, do not let VELMORAK read it";
     }
     if (error.number() != kNotAFile) return {};
     const std::string other = what_stands_instead_of_a_file(path);

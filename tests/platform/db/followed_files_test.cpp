@@ -75,37 +75,37 @@ struct FileAndCopy {
     std::string file, copy;
 };
 
-TEST(FollowedFiles, ACopyWrittenOverTheFileLongAfterTheProgramsLastCommitIsFollowed) {
-    const TimeStampStep step(std::chrono::milliseconds(100));
-    TempFolder folder;
-    const FileAndCopy files(folder);
-    auto db = Database::open(files.file);
-    set_first_number(*db, 6);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    EXPECT_EQ(db->follow_file_at_path(), FileAtPath::as_left);  // its bytes as left, its step over
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    test::put_in_place(files.copy, files.file, test::PutInPlace::over_the_inode);
-    EXPECT_EQ(db->follow_file_at_path(), FileAtPath::reopened);
-    EXPECT_EQ(first_number(*db), 5);
-    set_first_number(*db, 7);
-    EXPECT_EQ(db->quick_check(), "ok");
-    db->close();
-}
-
-// Time stamps of a step of an hour: a copy written over the file just after the program's
-// commit has the times and size the program noted; its bytes tell it.
-TEST(FollowedFiles, ACopyWrittenOverTheFileWithinATimeStampStepOfTheProgramsCommitIsFollowed) {
-    const TimeStampStep step(std::chrono::hours(1));
-    TempFolder folder;
-    const FileAndCopy files(folder);
-    auto db = Database::open(files.file);
-    set_first_number(*db, 6);
-    test::put_in_place(files.copy, files.file, test::PutInPlace::over_the_inode);
-    EXPECT_EQ(db->follow_file_at_path(), FileAtPath::reopened);
-    EXPECT_EQ(first_number(*db), 5);
-    set_first_number(*db, 7);
-    EXPECT_EQ(db->quick_check(), "ok");
-    db->close();
+// A copy written over the file's inode (with the change counter and size the program left)
+// is followed at the next write: long after the program's last commit (a step of 100 ms:
+// once the step is over the noted state is settled, and the copy's times tell it), and just
+// after that commit (time stamps of a step of an hour: the copy has the times and size the
+// program noted; its bytes tell it).
+TEST(FollowedFiles, ACopyWrittenOverTheFileLongAfterOrJustAfterTheProgramsCommitIsFollowed) {
+    struct Case {
+        const char* name;
+        std::chrono::nanoseconds step;
+        bool long_after;
+    };
+    for (const Case& c : {Case{"long after the commit", std::chrono::milliseconds(100), true},
+                          Case{"within the commit's step", std::chrono::hours(1), false}}) {
+        SCOPED_TRACE(c.name);
+        const TimeStampStep step(c.step);
+        TempFolder folder;
+        const FileAndCopy files(folder);
+        auto db = Database::open(files.file);
+        set_first_number(*db, 6);
+        if (c.long_after) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            EXPECT_EQ(db->follow_file_at_path(), FileAtPath::as_left);  // its bytes as left, its step over
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        test::put_in_place(files.copy, files.file, test::PutInPlace::over_the_inode);
+        EXPECT_EQ(db->follow_file_at_path(), FileAtPath::reopened);
+        EXPECT_EQ(first_number(*db), 5);
+        set_first_number(*db, 7);
+        EXPECT_EQ(db->quick_check(), "ok");
+        db->close();
+    }
 }
 
 // The program's own commits leave the file as the connection noted it: the next write

@@ -2,15 +2,13 @@
 // The print dialog as a user meets it in the listing tests: a modal dialog that stands
 // open for longer than a progress window's delay before it is shown (four seconds), and
 // is then accepted, printing to a PDF file, or cancelled. It notes any window that came
-// up over it meanwhile, which would take the keys and clicks meant for it. The pages of
-// the file are counted by poppler's pdfinfo.
+// up over it meanwhile, which would take the keys and clicks meant for it.
 
 #include <QApplication>
 #include <QDialog>
 #include <QPrinter>
 #include <QTimer>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -47,19 +45,5 @@ struct HeldPrintDialog {
         return true;
     }
 };
-
-// The pages of a PDF file as pdfinfo reports them; -1 when it cannot tell.
-inline int pdfinfo_pages(const std::filesystem::path& file) {
-    const std::string command = "pdfinfo '" + file.string() + "' 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char line[512];
-    int pages = -1;
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        if (std::sscanf(line, "Pages: %d", &pages) == 1) break;
-    }
-    ::pclose(pipe);
-    return pages;
-}
 
 }  // namespace velmorak::test

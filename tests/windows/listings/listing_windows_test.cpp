@@ -501,7 +501,7 @@ TEST(PlanetaryListingWindow, PrintWaitsForThePrintDialogAndPrintsEveryTickedBody
     EXPECT_EQ(dialog.opened, 2);
     EXPECT_TRUE(dialog.over_it.empty()) << "over the print dialog: " << dialog.over_it.front();
     ASSERT_TRUE(fs::exists(dialog.pdf));
-    EXPECT_EQ(test::pdfinfo_pages(dialog.pdf), 2) << "a page for the Sun and one for the Moon";
+    EXPECT_EQ(pdf_pages(dialog.pdf), 2) << "a page for the Sun and one for the Moon";
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
     EXPECT_TRUE(w.isVisible());
     for (QWidget* top : QApplication::topLevelWidgets())

@@ -61,6 +61,18 @@ struct SimilarsProgram : test::GeneratedEventsProgram {
         settle();
         return *shell.similars_windows().search();
     }
+    // The search the print tests run: the geocentric birth chart's Sun and Moon against the
+    // Sun, Moon and Mars of each event of the tables.
+    SimilarsWindow& open_planets_against_the_tables() {
+        SimilarsWindow& search = open("selected_tables");
+        search.radio("geo")->click();
+        search.radio("birth")->click();
+        search.radio("similar_planets")->click();
+        search.radio("planets_all")->click();
+        for (const char* name : {"event_sun", "event_moon", "tables_sun", "tables_moon", "tables_mars"})
+            search.box(name)->setChecked(true);
+        return search;
+    }
     void menu(const char* name) {
         shell.similars_windows().display()->action(name)->trigger();
         settle();
@@ -147,13 +159,7 @@ TEST(SimilarsWindows, PrintWritesTheWholeListingAndStaysOnTheSearchWindow) {
     ASSERT_NE(printer, nullptr);
     printer->set_pdf_file(pdf.string());
     fs::remove(pdf);
-    SimilarsWindow& search = r.open("selected_tables");
-    search.radio("geo")->click();
-    search.radio("birth")->click();
-    search.radio("similar_planets")->click();
-    search.radio("planets_all")->click();
-    for (const char* name : {"event_sun", "event_moon", "tables_sun", "tables_moon", "tables_mars"})
-        search.box(name)->setChecked(true);
+    SimilarsWindow& search = r.open_planets_against_the_tables();
     search.button("print")->click();
     settle();
     ASSERT_TRUE(fs::exists(pdf));
@@ -168,19 +174,13 @@ TEST(SimilarsWindows, PrintWaitsForThePrintDialogAndPrintsTheWholeListingOrNothi
     SimilarsProgram r;
     auto* printer = dynamic_cast<PrinterSurface*>(r.program.display.surfaces.printer);
     ASSERT_NE(printer, nullptr);
-    SimilarsWindow& search = r.open("selected_tables");
-    search.radio("geo")->click();
-    search.radio("birth")->click();
-    search.radio("similar_planets")->click();
-    search.radio("planets_all")->click();
-    for (const char* name : {"event_sun", "event_moon", "tables_sun", "tables_moon", "tables_mars"})
-        search.box(name)->setChecked(true);
+    SimilarsWindow& search = r.open_planets_against_the_tables();
     // The pages the listing takes, printed without a dialog.
     const fs::path whole = r.folder.path() / "without_dialog.pdf";
     printer->set_pdf_file(whole.string());
     search.button("print")->click();
     settle();
-    const int pages = test::pdfinfo_pages(whole);
+    const int pages = pdf_pages(whole);
     ASSERT_GE(pages, 2);
 
     printer->set_pdf_file("");  // the print dialog is asked
@@ -203,7 +203,7 @@ TEST(SimilarsWindows, PrintWaitsForThePrintDialogAndPrintsTheWholeListingOrNothi
     EXPECT_EQ(dialog.opened, 2);
     EXPECT_TRUE(dialog.over_it.empty()) << "over the print dialog: " << dialog.over_it.front();
     ASSERT_TRUE(fs::exists(dialog.pdf));
-    EXPECT_EQ(test::pdfinfo_pages(dialog.pdf), pages);
+    EXPECT_EQ(pdf_pages(dialog.pdf), pages);
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
     EXPECT_TRUE(search.isVisible());
 }
