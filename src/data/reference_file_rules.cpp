@@ -25,11 +25,13 @@ const std::vector<ReferenceFileRule> kReferenceFileRules = {
       {"aspects", {"Name", "angle_degs", "angle_mins"}, {}, {}},
       {"colour", {"Name"}, {}, {}}},
      "", 0},
-    // place.mdb 4: zones of one clock counted as one, a tie of the points around a place
+    // place.mdb 5: a place's own point and most of the points around it decide its zone
+    // before a border keeps the one it has, and a table of places that keep their zone
+    // (Nicosia). 4: zones of one clock counted as one, a tie of the points around a place
     // broken by its own point, border towns by their point and region, Western Sahara's zone,
     // and the records GeoNames' newer list removed (3: the zone of the boundary each place
     // lies in, and its own region's name).
-    {"place.mdb", 4, true,
+    {"place.mdb", 5, true,
      {{"places", {"tpl_place", "tpl_region", "tpl_country"}, {}, {}},
       {"countries", {"country_code"}, {}, {}},
       {"time_changes", {"country_code", "time_zone", "time_change_date"}, {}, {}},

@@ -189,6 +189,9 @@ TEST(GeoNames, RegionsAreGeoNamesOwnFirstLevelNamesAndEmptyWhereTheCodeIsUnknown
     EXPECT_EQ(places[0].country, "United Kingdom");
     EXPECT_EQ(places[0].time_zone, "Europe/London");
     EXPECT_EQ(places[0].population, 8961989);
+    // The first-level code, not the second's beside it (GLA).
+    EXPECT_EQ(places[0].region_code, "ENG");
+    EXPECT_EQ(places[1].region_code, "11");
     EXPECT_EQ(places[1].region, "Île-de-France");
     EXPECT_EQ(places[1].country, "France");
     EXPECT_EQ(places[2].region, "");  // no name for "DE.99": left empty, never guessed

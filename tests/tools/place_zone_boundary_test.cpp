@@ -88,18 +88,41 @@ TEST(ZoneBoundary, TakesTheBoundarysZoneOnlyWhereTheZoneListAndThePointsAroundAg
                {"America/Bahia_Banderas", "America/Bahia_Banderas", "America/Mexico_City", "America/Mexico_City",
                 "America/Mexico_City", "America/Mexico_City", "America/Bahia_Banderas", "America/Bahia_Banderas"}),
          V::taken, "America/Bahia_Banderas"},
-        // A tie against two other clocks is no tie of two zones: the place keeps its zone.
+        // ... however the other four split: 5 of the 9 votes keep the point's clock.
         {place_in("Three Clocks", "Mexico", "MX", "America/Monterrey"),
          found("America/Bahia_Banderas",
                {"America/Bahia_Banderas", "America/Bahia_Banderas", "America/Mexico_City", "America/Mexico_City",
                 "America/Mazatlan", "America/Mazatlan", "America/Bahia_Banderas", "America/Bahia_Banderas"}),
-         V::refused, "America/Monterrey"},
-        // A 4:4 tie of names is 8:0 of clocks: Atikokan's zone and Panama's, both given to
+         V::taken, "America/Bahia_Banderas"},
+        // A 2:6 split of names is 8:0 of clocks: Atikokan's zone and Panama's, both given to
         // Canada, have kept one clock since 1970 (and differ before).
         {place_in("Atikokan", "Canada", "CA", "America/Toronto"),
-         found("America/Atikokan", {"America/Atikokan", "America/Panama", "America/Panama", "America/Atikokan",
-                                    "America/Atikokan", "America/Panama", "America/Panama", "America/Atikokan"}),
+         found("America/Atikokan", {"America/Atikokan", "America/Panama", "America/Panama", "America/Panama",
+                                    "America/Panama", "America/Panama", "America/Panama", "America/Atikokan"}),
          V::taken, "America/Atikokan"},
+        // The point and most points around decide before a border keeps the place's zone:
+        // Ocampo's towns in Matamoros's boundary, with Monterrey's 5 km away and kept by most
+        // of Coahuila ...
+        {place_in("Laguna del Rey", "Mexico", "MX", "America/Monterrey"),
+         found("America/Matamoros", {"America/Matamoros", "America/Matamoros", "America/Matamoros",
+                                     "America/Monterrey", "America/Monterrey", "America/Matamoros",
+                                     "America/Matamoros", "America/Matamoros"}),
+         V::taken, "America/Matamoros", "America/Monterrey"},
+        // ... and Cyprus's two clocks of 2016-17, 7 of 9 and 5 of 9.
+        {place_in("Paralímni", "Cyprus", "CY", "Asia/Famagusta"),
+         found("Asia/Nicosia", {"Asia/Nicosia", "Asia/Famagusta", "Asia/Famagusta", "Asia/Nicosia", "Asia/Nicosia",
+                                "Asia/Nicosia", "Asia/Nicosia", "Asia/Nicosia"}),
+         V::taken, "Asia/Nicosia", "Asia/Famagusta"},
+        {place_in("Léfka", "Cyprus", "CY", "Asia/Nicosia"),
+         found("Asia/Famagusta", {"Asia/Famagusta", "Asia/Famagusta", "Asia/Nicosia", "Asia/Nicosia", "Asia/Nicosia",
+                                  "Asia/Nicosia", "Asia/Famagusta", "Asia/Famagusta"}),
+         V::taken, "Asia/Famagusta", "Asia/Nicosia"},
+        // Nicosia's point lies just north of the line, 6 of 9 votes with Famagusta's clock; the
+        // table of places that keep their zone keeps it on the clock of most of its people.
+        {place_in("Nicosia", "Cyprus", "CY", "Asia/Nicosia", 146268),
+         found("Asia/Famagusta", {"Asia/Famagusta", "Asia/Famagusta", "Asia/Famagusta", "Asia/Nicosia",
+                                  "Asia/Nicosia", "Asia/Nicosia", "Asia/Famagusta", "Asia/Famagusta"}),
+         V::kept, "Asia/Nicosia", "Asia/Nicosia"},
         // A border town by its own point and region: its zone lies within 5 km, but its point
         // lies in the zone its region keeps.
         {place_in("Nhamundá", "Brazil", "BR", "America/Santarem"),
@@ -118,13 +141,20 @@ TEST(ZoneBoundary, TakesTheBoundarysZoneOnlyWhereTheZoneListAndThePointsAroundAg
          V::refused, "Africa/Casablanca"},
         {place_in("Navis", "Austria", "AT", "Europe/Vienna"), found("Europe/Berlin", ring("Europe/Berlin")), V::refused,
          "Europe/Vienna"},
-        // Kept: a border town whose point falls a little across the line, where its region
-        // keeps its own zone ...
+        // Kept: a border town whose point falls a little across the line, where most points
+        // around keep its zone's clock and its region keeps it (the region's zone decides only
+        // where the point lies in it) ...
+        {place_in("Monterrey's Edge", "Mexico", "MX", "America/Monterrey"),
+         found("America/Matamoros", {"America/Matamoros", "America/Monterrey", "America/Monterrey",
+                                     "America/Monterrey", "America/Monterrey", "America/Monterrey",
+                                     "America/Monterrey", "America/Matamoros"}),
+         V::border, "America/Monterrey", "America/Monterrey"},
+        // ... or where its point lies in a zone the zone list does not give its country ...
         {place_in("Tornio", "Finland", "FI", "Europe/Helsinki"),
          found("Europe/Stockholm", {"Europe/Helsinki", "Europe/Helsinki", "Europe/Helsinki", "Europe/Stockholm",
                                     "Europe/Stockholm", "Europe/Stockholm", "Europe/Stockholm", "Europe/Stockholm"}),
          V::border, "Europe/Helsinki", "Europe/Helsinki"},
-        // ... or no zone of the country (a region keeping a neighbour's zone is no reason).
+        // ... even where its region keeps that zone (a region keeping a neighbour's zone is no reason).
         {place_in("Sarupathar", "India", "IN", "Asia/Kolkata"),
          found("Asia/Yangon", {"Asia/Kolkata", "Asia/Yangon", "Asia/Yangon", "Asia/Yangon", "Asia/Yangon", "Asia/Yangon",
                                "Asia/Yangon", "Asia/Yangon"}),
@@ -158,22 +188,32 @@ TEST(ZoneBoundary, TakesTheBoundarysZoneOnlyWhereTheZoneListAndThePointsAroundAg
         EXPECT_EQ(judged.verdict, c.verdict) << c.place.place << ": " << judged.why;
         const std::string kept = judged.verdict == V::taken ? judged.zone : c.place.time_zone;
         EXPECT_EQ(kept, c.zone) << c.place.place;
-        if (judged.verdict == V::refused) {
+        if (judged.verdict == V::refused || judged.verdict == V::kept) {
             EXPECT_FALSE(judged.why.empty()) << c.place.place;
         }
     }
+    // The table keeps Nicosia by its GeoNames record, for its reason; another place at its
+    // point would take the point's zone.
+    const auto& nicosia =
+        *std::find_if(std::begin(cases), std::end(cases), [](const auto& c) { return c.place.place == "Nicosia"; });
+    EXPECT_NE(judge_by_boundary(nicosia.place, nicosia.zones, list, system).why.find("a divided city"),
+              std::string::npos);
+    const BoundaryJudgement elsewhere =
+        judge_by_boundary(place_in("Nicosia", "Cyprus", "CY", "Asia/Nicosia"), nicosia.zones, list, system);
+    EXPECT_EQ(elsewhere.verdict, V::taken);
+    EXPECT_EQ(elsewhere.zone, "Asia/Famagusta");
     // Western Sahara's zone is said to be the territory's.
     const BoundaryJudgement smara = judge_by_boundary(place_in("Smara", "Morocco", "MA", "Africa/Casablanca"),
                                                       found("Africa/El_Aaiun", ring("Africa/El_Aaiun")), list, system);
     EXPECT_NE(smara.why.find("gives Africa/El_Aaiun to EH, a territory the place list files under Morocco"),
               std::string::npos)
         << smara.why;
-    // A tie broken by the place's own point is said so.
+    // The votes are said, the place's own point among them.
     const auto& tied = *std::find_if(std::begin(cases), std::end(cases),
                                      [](const auto& c) { return c.place.place == "Las Jarretaderas"; });
     const BoundaryJudgement tie = judge_by_boundary(tied.place, tied.zones, list, system);
-    EXPECT_NE(tie.why.find("as do 4 of the 8 points 5 km around it in Mexico's zones; the other 4 lie in "
-                           "America/Mexico_City, and its own point breaks the tie"),
+    EXPECT_NE(tie.why.find("as do 4 of the 8 points 5 km around it in Mexico's zones (5 of 9 with its own point; "
+                           "the other 4 lie in America/Mexico_City)"),
               std::string::npos)
         << tie.why;
 }
@@ -261,6 +301,48 @@ TEST(ZoneBoundary, SettlesThePlacesItSpeaksForAndLeavesTheOthersToTheNeighbours)
                         "Asia/Shanghai: the boundaries of several zones hold its point"),
               std::string::npos)
         << text;
+}
+
+// A region whose places are split evenly between two zones keeps neither as its own: the
+// border town whose point lies in one of them is not given it by the region, and the region's
+// rule gives neither zone's places the other's.
+TEST(ZoneBoundary, ARegionSplitEvenlyKeepsNoZoneOfItsOwn) {
+    const ZoneList list = read_zone_list("/usr/share/zoneinfo");
+    const auto seed = [](const char* name, const char* region, const char* country, const char* code,
+                         const char* zone, double latitude, double longitude, long long id) {
+        PlaceSeed place{name, region, country, zone, latitude, longitude, 1000, id, {}};
+        place.country_code = code;
+        return place;
+    };
+    // Two places of Matamoros's clock, the border town among them, and two of Monterrey's;
+    // the border town's point lies in Monterrey's boundary, most points around it in
+    // Matamoros's.
+    std::vector<PlaceSeed> places = {
+        seed("Matamoros Side", "Coahuila", "Mexico", "MX", "America/Matamoros", 27.00, -103.30, 1),
+        seed("Monterrey Side", "Coahuila", "Mexico", "MX", "America/Monterrey", 27.00, -103.50, 2),
+        seed("Monterrey Town", "Coahuila", "Mexico", "MX", "America/Monterrey", 26.90, -103.50, 3),
+        seed("Edge", "Coahuila", "Mexico", "MX", "America/Matamoros", 27.00, -103.40, 4),
+    };
+    BoundaryLookup lookup;
+    lookup[1] = found("America/Matamoros", ring("America/Matamoros"));
+    lookup[2] = found("America/Monterrey", ring("America/Monterrey"));
+    lookup[3] = found("America/Monterrey", ring("America/Monterrey"));
+    lookup[4] = found("America/Monterrey", {"America/Matamoros", "America/Matamoros", "America/Matamoros",
+                                            "America/Matamoros", "America/Monterrey", "America/Monterrey",
+                                            "America/Matamoros", "America/Matamoros"});
+    EXPECT_TRUE(correct_zones(places, list, &lookup).empty());
+    EXPECT_EQ(places[3].time_zone, "America/Matamoros");
+
+    // Two of Guangdong's places on Xinjiang's clock, two on China's: no zone of the region's.
+    std::vector<PlaceSeed> split = {
+        seed("Guangzhou", "Guangdong", "China", "CN", "Asia/Shanghai", 23.13, 113.26, 0),
+        seed("Shenzhen", "Guangdong", "China", "CN", "Asia/Shanghai", 22.54, 114.06, 0),
+        seed("Zhanjiang", "Guangdong", "China", "CN", "Asia/Urumqi", 21.28, 110.34, 0),
+        seed("Shantou", "Guangdong", "China", "CN", "Asia/Urumqi", 23.37, 116.68, 0),
+        seed("Urumqi", "Xinjiang", "China", "CN", "Asia/Urumqi", 43.80, 87.60, 0),
+    };
+    EXPECT_TRUE(correct_region_zones(split).empty());
+    EXPECT_EQ(split[2].time_zone, "Asia/Urumqi");
 }
 
 }  // namespace

@@ -252,32 +252,34 @@ private:
 enum class BoundaryVerdict {
     outside,    // no zone's boundary holds the point (at sea): the boundaries say nothing
     confirmed,  // the place's zone is one of the zones at its point
-    border,     // the place's zone is found within 5 km only: a border town, kept
+    border,     // the boundary's zone is not taken and the place's zone is found within 5 km: a border town, kept
     taken,      // the boundary's zone replaces the place's
     refused,    // the boundary's zone is not taken: the place keeps its zone (`why` says why)
+    kept,       // the table of places that keep their zone holds the place (`why` gives its reason)
 };
 struct BoundaryJudgement {
     BoundaryVerdict verdict = BoundaryVerdict::outside;
-    std::string zone;  // the boundary's zone (taken or refused)
+    std::string zone;  // the boundary's zone (taken, refused or kept)
     std::string why;
 };
 // The boundary rule of one place:
 // - its zone is confirmed where it is one of the zones found at its point;
+// - a place of the table of places that keep their zone keeps it, for the table's reason
+//   (Nicosia, a divided city whose point lies just north of the line, most of its people
+//   south of it);
 // - the boundary's zone is taken where it is the only zone at the point, the zone most
 //   places of the place's region keep (`region_zone`, "" for none), and a zone the zone list
-//   gives to the place's country: a border town by its own point and region, even where its
-//   zone is found within 5 km;
-// - otherwise its zone is kept where it is found 5 km around the point (a border town whose
-//   point falls a little across the line);
+//   gives to the place's country: a border town by its own point and region;
 // - the boundary's zone is taken where it is the only zone at the point, the system's zone
 //   database holds it, the zone list names it for the place's country (or for a territory
-//   the place list files under that country: Western Sahara under Morocco), and it is the
-//   zone of more than half of the points around that lie in zones of the country (a point
-//   beyond, across the country's border or at sea, says nothing of the place's clock); in
-//   that vote, zones that have kept one clock from 1970 to today count as one, and where the
-//   points tie between the zone and one other clock, the place's own point breaks the tie;
-// - otherwise the place keeps its zone (points in a neighbour's country or water, disputed
-//   areas, a zone the system cannot read).
+//   the place list files under that country: Western Sahara under Morocco), and more than
+//   half of the votes keep its clock: the place's own point is one vote, each of the points
+//   around that lies in zones of the country another (a point beyond, across the country's
+//   border or at sea, says nothing of the place's clock); zones that have kept one clock
+//   from 1970 to today count as one;
+// - otherwise the place keeps its zone: a border town where its zone is found 5 km around
+//   the point (its point falls a little across the line), else a refusal (points in a
+//   neighbour's country or water, disputed areas, a zone the system cannot read).
 // Zones that are one (a link and its zone) count as the same.
 BoundaryJudgement judge_by_boundary(const PlaceSeed& place, const BoundaryZones& found, const ZoneList& list,
                                     SystemZones& system, const std::string& region_zone = "");
@@ -298,7 +300,8 @@ std::vector<ZoneCorrection> correct_region_zones(std::vector<PlaceSeed>& places)
 // the border towns and refusals among them are judged again with the zone most places of
 // their region keep once the boundaries gave theirs.
 // Then the region's rule above and the neighbours' rules, for the places the boundaries
-// did not settle (outside every boundary, border towns kept, boundary zones refused), judged
+// did not settle (outside every boundary, border towns kept, boundary zones refused; a place
+// of the table of places that keep their zone is settled), judged
 // by the zones after the boundaries:
 // - a zone the zone list gives only to other countries (Spain's to Monção, Portugal; Japan's
 //   to the Kuril Islands) becomes the zone most of the place's five nearest places of its
@@ -313,7 +316,8 @@ std::vector<ZoneCorrection> correct_region_zones(std::vector<PlaceSeed>& places)
 // nor are places of the regions whose clocks differ where their coordinates cannot tell
 // (the United States, by county; the West Bank, settlement by settlement). A neighbours'
 // correction is made only where the two zones' clocks differ on some date from 1850 to 2037.
-// The boundary zones refused are put in `refused` when it is given (`zone` the boundary's).
+// The boundary zones refused, and those of the places the table keeps, are put in `refused`
+// when it is given (`zone` the boundary's).
 std::vector<ZoneCorrection> correct_zones(std::vector<PlaceSeed>& places, const ZoneList& list,
                                           const BoundaryLookup* boundaries = nullptr,
                                           std::vector<ZoneCorrection>* refused = nullptr);

@@ -475,6 +475,25 @@ constexpr FiledUnder kFiledUnder[] = {
     {"EH", "MA"},
 };
 
+// Places that keep the zone the source gives them whatever the boundary at their point and
+// the points around say, each for a reason the points cannot show.
+struct KeptZone {
+    long long geonames_id;
+    std::string_view place;  // the place list's name, for the reader
+    std::string_view reason;
+};
+constexpr KeptZone kKeptZones[] = {
+    {146268, "Nicosia",
+     "a divided city: its point lies just north of the line, and most of its 200,452 people live south of it, on "
+     "the clock of the zone it has"},
+};
+
+const KeptZone* kept_zone(const PlaceSeed& place) {
+    const auto it = std::find_if(std::begin(kKeptZones), std::end(kKeptZones),
+                                 [&](const KeptZone& kept) { return kept.geonames_id == place.geonames_id; });
+    return it == std::end(kKeptZones) ? nullptr : it;
+}
+
 std::vector<std::string> split_commas(std::string_view text) {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -592,6 +611,8 @@ BoundaryJudgement judge_by_boundary(const PlaceSeed& place, const BoundaryZones&
         return {};
     };
     const auto given = [&](const std::string& each) { return !given_to(each).empty(); };
+    if (const KeptZone* kept = kept_zone(place))
+        return {BoundaryVerdict::kept, joined(at), std::string(kept->reason)};
     const std::string& zone = *at.begin();
     // A border town by its own point and region: its point lies in the zone its region keeps.
     if (at.size() == 1 && !region_zone.empty() && system.same(zone, region_zone) && system.knows(zone) &&
@@ -599,21 +620,26 @@ BoundaryJudgement judge_by_boundary(const PlaceSeed& place, const BoundaryZones&
         return {BoundaryVerdict::taken, zone,
                 "its point lies in " + zone + "'s boundary, the zone most places of its region keep, and the zone " +
                     "list gives " + zone + " to " + country};
-    if (std::any_of(found.around.begin(), found.around.end(), holds))
-        return {BoundaryVerdict::border, place.time_zone, "its zone's boundary lies within 5 km"};
-    if (at.size() > 1)
-        return {BoundaryVerdict::refused, joined(at), "the boundaries of several zones hold its point (" + joined(at) + ")"};
-    if (!system.knows(zone)) return {BoundaryVerdict::refused, zone, "the system's zone database lacks " + zone};
+    // Where the boundary's zone cannot be taken, a zone found 5 km around is a border's:
+    // the place keeps it, as it keeps its zone elsewhere.
+    const bool border = std::any_of(found.around.begin(), found.around.end(), holds);
+    const auto not_taken = [&](const std::string& boundary_zone, const std::string& why) -> BoundaryJudgement {
+        if (border) return {BoundaryVerdict::border, place.time_zone, "its zone's boundary lies within 5 km, and " + why};
+        return {BoundaryVerdict::refused, boundary_zone, why};
+    };
+    if (at.size() > 1) return not_taken(joined(at), "the boundaries of several zones hold its point (" + joined(at) + ")");
+    if (!system.knows(zone)) return not_taken(zone, "the system's zone database lacks " + zone);
     const std::string_view owner = given_to(zone);
-    if (owner.empty()) return {BoundaryVerdict::refused, zone, "the zone list does not give " + zone + " to " + country};
-    // The points around that lie in the country's zones: beyond them lie another country
-    // or the sea, which say nothing of the place's clock. Most of them must keep the zone's
-    // clock: a zone that has kept the same clock since 1970 counts as the zone.
-    std::size_t own = 0, keeping = 0;
+    if (owner.empty()) return not_taken(zone, "the zone list does not give " + zone + " to " + country);
+    // The vote: the place's own point, which lies in the zone, and the points around that
+    // lie in the country's zones (beyond them lie another country or the sea, which say
+    // nothing of the place's clock). More than half must keep the zone's clock: a zone that
+    // has kept the same clock since 1970 counts as the zone.
+    std::size_t around = 0, keeping = 0;
     std::set<std::string> others, alike;
     for (const std::vector<std::string>& point : found.around) {
         if (std::none_of(point.begin(), point.end(), given)) continue;
-        ++own;
+        ++around;
         bool keeps = false;
         for (const std::string& each : point) {
             if (!system.same_clock_since_1970(each, zone)) continue;
@@ -626,24 +652,16 @@ BoundaryJudgement judge_by_boundary(const PlaceSeed& place, const BoundaryZones&
             for (const std::string& each : point)
                 if (given(each)) others.insert(each);
     }
-    // A tie between the zone and one other (or others of one clock): the place's own point
-    // lies in the zone, and the points that disagree lie across a border 5 km away.
-    const bool tie = own > 0 && 2 * keeping == own && !others.empty() &&
-                     std::all_of(others.begin(), others.end(), [&](const std::string& each) {
-                         return system.same_clock_since_1970(each, *others.begin());
-                     });
-    if (2 * keeping <= own && !tie)
-        return {BoundaryVerdict::refused, zone,
-                own == 0 ? "no point 5 km around it lies in a zone of " + country
-                         : std::to_string(own - keeping) + " of the " + std::to_string(own) + " points 5 km around it in " +
-                               country + "'s zones lie in " + joined(others)};
+    const std::string votes = std::to_string(keeping + 1) + " of " + std::to_string(around + 1) + " with its own point";
+    if (2 * (keeping + 1) <= around + 1)
+        return not_taken(zone, std::to_string(around - keeping) + " of the " + std::to_string(around) +
+                                   " points 5 km around it in " + country + "'s zones lie in " + joined(others) +
+                                   ", and only " + votes + " keep " + zone + "'s clock");
     std::string why = "it lies in " + zone + "'s boundary, as do " + std::to_string(keeping) + " of the " +
-                      std::to_string(own) + " points 5 km around it in " + country + "'s zones";
-    if (!alike.empty()) why += " (counting " + joined(alike) + ", on its clock since 1970)";
-    if (tie)
-        why += "; the other " + std::to_string(own - keeping) + " lie in " + joined(others) +
-               ", and its own point breaks the tie";
-    why += ", and the zone list gives " + zone + " to ";
+                      std::to_string(around) + " points 5 km around it in " + country + "'s zones (" + votes;
+    if (!alike.empty()) why += ", counting " + joined(alike) + ", on its clock since 1970";
+    if (!others.empty()) why += "; the other " + std::to_string(around - keeping) + " lie in " + joined(others);
+    why += "), and the zone list gives " + zone + " to ";
     if (owner == place.country_code)
         why += country;
     else
@@ -726,12 +744,12 @@ std::vector<ZoneCorrection> correct_zones(std::vector<PlaceSeed>& places, const 
         for (std::size_t i = 0; i < places.size(); ++i) {
             if (!judgements[i]) continue;
             const BoundaryJudgement& judged = *judgements[i];
-            if (judged.verdict == BoundaryVerdict::confirmed) settled[i] = true;
+            if (judged.verdict == BoundaryVerdict::confirmed || judged.verdict == BoundaryVerdict::kept) settled[i] = true;
             if (judged.verdict == BoundaryVerdict::taken) {
                 settled[i] = true;
                 by_boundary[i] = {judged.zone, judged.why};
             }
-            if (judged.verdict == BoundaryVerdict::refused && refused)
+            if ((judged.verdict == BoundaryVerdict::refused || judged.verdict == BoundaryVerdict::kept) && refused)
                 refused->push_back(correction_of(places[i], {judged.zone, judged.why}, true));
         }
     }
