@@ -694,6 +694,24 @@ TEST(BuiltPlaceDatabase, PlacesKeepTheClockOfTheZoneBoundaryTheyLieIn) {
         {"Las Jarretaderas", "Nayarit", "Mexico", 2024, 1, 18},
         // Western Sahara's clock, an hour behind Morocco's in 1975.
         {"Smara", "Laâyoune-Sakia El Hamra", "Morocco", 1975, 1, 13},
+        // Their points and most points around decide before a border 5 km away: Ocampo's
+        // towns on the US saving of Coahuila's border strip (Matamoros's clock), an hour ahead
+        // of Monterrey's in summer ...
+        {"Laguna del Rey (Químicas del Rey)", "Coahuila", "Mexico", 2024, 7, 17},
+        {"Chula Vista", "Coahuila", "Mexico", 2024, 7, 17},
+        {"Piedras Negras", "Coahuila", "Mexico", 2024, 7, 17},
+        {"Monterrey", "Nuevo León", "Mexico", 2024, 7, 18},
+        // ... and the two sides of Cyprus in the winter of 2016-17, Famagusta's clock an hour
+        // ahead; Nicosia keeps the clock of most of its people, south of the line.
+        {"Paralímni", "Ammochostos", "Cyprus", 2017, 1, 10},
+        {"Derýneia", "Ammochostos", "Cyprus", 2017, 1, 10},
+        {"Avgórou", "Ammochostos", "Cyprus", 2017, 1, 10},
+        {"Frénaros", "Ammochostos", "Cyprus", 2017, 1, 10},
+        {"Famagusta", "Ammochostos", "Cyprus", 2017, 1, 9},
+        {"Pérgamos", "Larnaka", "Cyprus", 2017, 1, 9},
+        {"Larnaca", "Larnaka", "Cyprus", 2017, 1, 10},
+        {"Léfka", "Nicosia", "Cyprus", 2017, 1, 9},
+        {"Nicosia", "Nicosia", "Cyprus", 2017, 1, 10},
     };
     for (const auto& c : cases) {
         const std::string kept = delivered.zone(c.place, c.region, c.country);

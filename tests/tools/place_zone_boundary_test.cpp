@@ -100,6 +100,9 @@ TEST(ZoneBoundary, TakesTheBoundarysZoneOnlyWhereTheZoneListAndThePointsAroundAg
          found("America/Atikokan", {"America/Atikokan", "America/Panama", "America/Panama", "America/Panama",
                                     "America/Panama", "America/Panama", "America/Panama", "America/Atikokan"}),
          V::taken, "America/Atikokan"},
+        // An islet whose points around all lie at sea: its own point is the only vote.
+        {place_in("Islet", "Chile", "CL", "America/Santiago"), found("Pacific/Easter", ring("Etc/GMT+6")), V::taken,
+         "Pacific/Easter"},
         // The point and most points around decide before a border keeps the place's zone:
         // Ocampo's towns in Matamoros's boundary, with Monterrey's 5 km away and kept by most
         // of Coahuila ...

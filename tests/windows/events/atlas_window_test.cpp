@@ -414,6 +414,82 @@ TEST_F(AtlasInTheProgram, APlaceMoreThanTwelveHoursEastIsStoredAndChartedAtItsUn
     }
 }
 
+// Places near a zone line chart at the clock of the zone their point and most points around
+// lie in: Ocampo's towns keep the US saving of Coahuila's border strip (Matamoros's clock,
+// an hour ahead of Monterrey's in the summer of 2024), and Cyprus's two sides kept two clocks
+// in the winter of 2016-17 (Famagusta's an hour ahead). Nicosia, whose point lies just north
+// of the line, keeps the clock of most of its people. Chosen by keys: the city's name, the
+// arrows to its row and Enter.
+TEST_F(AtlasInTheProgram, PlacesNearAZoneLineAreChartedAtTheClockTheirPointAndMostPointsAroundKeep) {
+    const struct {
+        const char* place;  // typed in the City box
+        const char* region;
+        const char* country;
+        const char* day;
+        const char* month;
+        const char* year;
+        double ut_hours;  // of 12:00 on the clock
+    } cases[] = {
+        {"Laguna del Rey (Químicas del Rey)", "Coahuila", "Mexico", "15", "7", "2024", 17},
+        {"Chula Vista", "Coahuila", "Mexico", "15", "7", "2024", 17},
+        {"Piedras Negras", "Coahuila", "Mexico", "15", "7", "2024", 17},
+        {"Monterrey", "Nuevo León", "Mexico", "15", "7", "2024", 18},
+        {"Paralímni", "Ammochostos", "Cyprus", "15", "1", "2017", 10},
+        {"Derýneia", "Ammochostos", "Cyprus", "15", "1", "2017", 10},
+        {"Avgórou", "Ammochostos", "Cyprus", "15", "1", "2017", 10},
+        {"Frénaros", "Ammochostos", "Cyprus", "15", "12", "2016", 10},
+        {"Famagusta", "Ammochostos", "Cyprus", "15", "1", "2017", 9},
+        {"Pérgamos", "Larnaka", "Cyprus", "15", "1", "2017", 9},
+        {"Larnaca", "Larnaka", "Cyprus", "15", "1", "2017", 10},
+        {"Léfka", "Nicosia", "Cyprus", "15", "12", "2016", 9},
+        {"Nicosia", "Nicosia", "Cyprus", "15", "1", "2017", 10},
+    };
+    test::ErrorListAnswerer answerer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        running->shell.new_event();
+        settle();
+        set_box(entry(), C::inp_surname, "Smith");
+        look_up("", c.day, c.month, c.year, "12");
+        ASSERT_TRUE(atlas().isVisible());
+        AtlasControlWidget& control = *atlas().control();
+        // The name typed key by key; a letter beyond ASCII as a key that gives its text.
+        QLineEdit* city = type_city("");
+        for (const QChar letter : QString::fromUtf8(c.place)) {
+            if (letter.unicode() < 0x80)
+                QTest::keyClick(city, static_cast<char>(letter.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, city, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+        }
+        settle();
+        ASSERT_EQ(city->text().toStdString(), c.place);
+        int row = 0;
+        while (row < rows_listed(control) &&
+               (cell(control, row, 0) != c.place || cell(control, row, 1) != c.region || cell(control, row, 2) != c.country))
+            ++row;
+        ASSERT_LT(row, rows_listed(control));
+        for (int down = 0; down <= row; ++down) {
+            QTest::keyClick(down == 0 ? static_cast<QWidget*>(city) : control.place_list(), Qt::Key_Down);
+            settle();
+        }
+        ASSERT_EQ(control.place_list()->currentIndex().row(), row);
+        QTest::keyClick(control.place_list(), Qt::Key_Return);
+        for (int waited = 0; waited < 1000 && atlas().isVisible(); waited += 20) QTest::qWait(20);
+        ASSERT_FALSE(atlas().isVisible());
+
+        entry().button("store1")->click();
+        settle();
+        EXPECT_TRUE(answerer.listed.empty()) << answerer.listed.front();
+        answerer.listed.clear();
+        ChartCalculationContext context = chart_calculation_context(running->program);
+        calculate_chart(context, running->program.chart_slots, 1, -1);
+        EXPECT_NEAR(running->program.calculation.time.chart_julian_day,
+                    julian_day(static_cast<std::int16_t>(std::stoi(c.day)), static_cast<std::int16_t>(std::stoi(c.month)),
+                               static_cast<std::int16_t>(std::stoi(c.year)), "G", c.ut_hours / 24.0),
+                    1e-9);
+    }
+}
+
 // The line on the time in force and UPDATE EVENT's message say what is written: Sao Tome
 // kept Lisbon's mean time in 1900, not its own, and Samoa kept 4 July 1892 twice as it
 // moved from the Asian side's date to the American side's.
