@@ -20,6 +20,14 @@ PlaceSeed place_in(const char* name, const char* country, const char* code, cons
     return place;
 }
 
+// A place of a region at a point, with its GeoNames id (0: not looked up in the boundaries).
+PlaceSeed seed(const char* name, const char* region, const char* country, const char* code, const char* zone,
+               double latitude, double longitude, long long id) {
+    PlaceSeed place{name, region, country, zone, latitude, longitude, 1000, id, {}};
+    place.country_code = code;
+    return place;
+}
+
 // The zones found at a place's point and at the eight points around it ("A|B": two zones
 // at one point).
 BoundaryZones found(const char* at, std::vector<const char*> around) {
@@ -229,12 +237,6 @@ TEST(ZoneBoundary, TakesTheBoundarysZoneOnlyWhereTheZoneListAndThePointsAroundAg
 // Portugal's; Ba Vì, in Hanoi, Bangkok's).
 TEST(ZoneBoundary, SettlesThePlacesItSpeaksForAndLeavesTheOthersToTheNeighbours) {
     const ZoneList list = read_zone_list("/usr/share/zoneinfo");
-    const auto seed = [](const char* name, const char* region, const char* country, const char* code,
-                         const char* zone, double latitude, double longitude, long long id) {
-        PlaceSeed place{name, region, country, zone, latitude, longitude, 1000, id, {}};
-        place.country_code = code;
-        return place;
-    };
     std::vector<PlaceSeed> places = {
         seed("Viana do Castelo", "Viana do Castelo", "Portugal", "PT", "Europe/Lisbon", 41.69, -8.83, 1),
         seed("Ponte de Lima", "Viana do Castelo", "Portugal", "PT", "Europe/Lisbon", 41.77, -8.58, 2),
@@ -311,12 +313,6 @@ TEST(ZoneBoundary, SettlesThePlacesItSpeaksForAndLeavesTheOthersToTheNeighbours)
 // rule gives neither zone's places the other's.
 TEST(ZoneBoundary, ARegionSplitEvenlyKeepsNoZoneOfItsOwn) {
     const ZoneList list = read_zone_list("/usr/share/zoneinfo");
-    const auto seed = [](const char* name, const char* region, const char* country, const char* code,
-                         const char* zone, double latitude, double longitude, long long id) {
-        PlaceSeed place{name, region, country, zone, latitude, longitude, 1000, id, {}};
-        place.country_code = code;
-        return place;
-    };
     // Two places of Matamoros's clock, the border town among them, and two of Monterrey's;
     // the border town's point lies in Monterrey's boundary, most points around it in
     // Matamoros's.
