@@ -245,7 +245,9 @@ TEST(EventsFileReplaced, ASaveIntoARowThatIsAnotherPersonsInTheCopyIsRefusedSayi
 // A save killed part-way (the program killed at the second write of the events file)
 // leaves the file's journal; a backup put back at the name before the next start (moved
 // there) is opened as it is, the journal moved aside with its bytes and the user told. With
-// no backup put back, the journal rolls back into its own file as before.
+// no backup put back, the journal rolls back into its own file, and the user is told where
+// the file as it lay before is kept, byte for byte (the file is not as the program last saw
+// it: the killed save had written into it).
 std::string start_after_a_killed_save(const std::string& data_folder, bool put_back) {
     std::string file;
     const std::string backup = data_folder + kFolderSeparator + "backup.mdb";
@@ -275,10 +277,20 @@ std::string start_after_a_killed_save(const std::string& data_folder, bool put_b
     if (!fs::exists(file + "-journal")) return "no journal left";
     const std::string journal = test::bytes_in_file(file + "-journal");
     if (put_back) fs::rename(backup, file);
+    const std::string as_it_lay = test::bytes_in_file(file);
     EventWorld world(data_folder);
     world.store.open_events_database_at_start();
     std::ostringstream out;
     for (const Message& m : world.messages.shown()) {
+        const std::string kept_as = ", has been kept as ";
+        if (const auto copy = m.text.find(kept_as); copy != std::string::npos && m.text.ends_with(".")) {
+            const std::string named = m.text.substr(copy + kept_as.size(), m.text.size() - 1 - copy - kept_as.size());
+            out << "told of the rollback, the file as it lay kept; ";
+            if (named.find("Velmorak.zod.mdb.before-rollback-") == std::string::npos ||
+                test::bytes_in_file(named) != as_it_lay)
+                out << "not kept as " << named << "; ";
+            continue;
+        }
         const auto at = m.text.find(", and the file is opened as it is");
         const auto kept = m.text.find("Velmorak.zod.mdb-journal.not-of-this-file-");
         out << (at != std::string::npos && kept != std::string::npos ? "told of the journal set aside; " : "told: " + m.text + "; ");
@@ -299,7 +311,8 @@ TEST(EventsFileReplaced, TheStartOpensABackupPutBackAfterAKilledSaveAsItIs) {
                   "told of the journal set aside; Adams Leeds ; Baker Leeds ; check ok");
     }
     TempFolder data;
-    EXPECT_EQ(start_after_a_killed_save(data.str(), false), "Adams Leeds ; Baker Leeds ; Clark Leeds ; check ok");
+    EXPECT_EQ(start_after_a_killed_save(data.str(), false),
+              "told of the rollback, the file as it lay kept; Adams Leeds ; Baker Leeds ; Clark Leeds ; check ok");
 }
 
 }  // namespace
