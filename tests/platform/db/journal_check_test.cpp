@@ -11,6 +11,7 @@
 #include "platform/db/sqlite_support.h"
 #include "support/child_text.h"
 #include "support/own_mounts.h"
+#include "support/file_size_limit.h"
 #include "support/replaced_files.h"
 
 #include <chrono>
@@ -319,6 +320,36 @@ TEST(JournalCheck, ACopyOneCommitAheadPutBesideAKilledSavesJournalIsKeptByteForB
             EXPECT_NE(told.find(aside->file_copy.empty() ? aside->kept_as : aside->file_copy), std::string::npos) << told;
         }
     }
+}
+
+// Where the file as it lies cannot be kept first (a disk that fills: a process whose files
+// may not grow past 4 KiB), the journal is not rolled back: the opening is refused naming
+// the file, the journal and the copy, and the file and the journal are left byte for byte
+// as they were, with no part of a copy beside them. The next opening with room rolls back.
+TEST(JournalCheck, AJournalIsNotRolledBackWhereTheFileCannotFirstBeKept) {
+    TempFolder folder;
+    const std::string file = folder.file("people.mdb"), journal = file + "-journal";
+    make_people_file(file);
+    const std::string before = people_of(file);
+    ASSERT_TRUE(kill_a_save_of(file));
+    const std::string journal_bytes = bytes_in_file(journal), file_bytes = bytes_in_file(file);
+    const std::string told = test::with_file_size_limit(4096, [&] {
+        try {
+            Database::open(file)->close();
+            return std::string("opened");
+        } catch (const RuntimeError& e) {
+            return e.description();
+        }
+    });
+    EXPECT_NE(told.find("Beside the database file '" + file + "' lies the rollback journal " + journal), std::string::npos)
+        << told;
+    EXPECT_NE(told.find("people.mdb.before-rollback-"), std::string::npos) << told;
+    EXPECT_NE(told.find("The file and the journal are left as they were"), std::string::npos) << told;
+    EXPECT_EQ(bytes_in_file(file), file_bytes);
+    EXPECT_EQ(bytes_in_file(journal), journal_bytes);
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename().string().find("before-rollback"), std::string::npos) << entry.path();
+    EXPECT_EQ(people_of(file), before);
 }
 
 // A file of people large enough that an update of the numbers of the people "R…" spills
