@@ -14,13 +14,13 @@
 #include "support/file_size_limit.h"
 #include "support/replaced_files.h"
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmorak::db {
 namespace {
