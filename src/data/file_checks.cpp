@@ -256,7 +256,7 @@ void FileChecks::record_sound(const std::string& path, const Start& start) const
 std::optional<db::LastSeen> FileChecks::last_seen(const std::string& path) const {
     const std::string key = record_key(path);
     for (const Entry& e : read_record(record_))
-        if (e.key == key) return db::LastSeen{e.state.device, e.state.inode, e.state.change_counter, e.checked_ns};
+        if (e.key == key) return db::LastSeen{e.state.device, e.state.inode, e.state.change_counter};
     return std::nullopt;
 }
 

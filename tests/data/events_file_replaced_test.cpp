@@ -245,8 +245,13 @@ TEST(EventsFileReplaced, ASaveIntoARowThatIsAnotherPersonsInTheCopyIsRefusedSayi
 // A save killed part-way (the program killed at the second write of the events file)
 // leaves the file's journal; a backup put back at the name before the next start (moved
 // there) is opened as it is, the journal moved aside with its bytes and the user told. With
-// no backup put back, the journal rolls back into its own file as before.
-std::string start_after_a_killed_save(const std::string& data_folder, bool put_back) {
+// no backup put back, the journal rolls back into its own file, and the user is told where
+// the file as it lay before is kept, byte for byte (the file is not as the program last saw
+// it: the killed save had written into it); so too where the folder's files were copied
+// away and back, the journal put down before the file.
+enum class AfterTheKill { nothing, backup_put_back, copied_away_and_back_journal_first };
+
+std::string start_after_a_killed_save(const std::string& data_folder, AfterTheKill after) {
     std::string file;
     const std::string backup = data_folder + kFolderSeparator + "backup.mdb";
     {
@@ -274,11 +279,31 @@ std::string start_after_a_killed_save(const std::string& data_folder, bool put_b
     if (!child || !WIFSIGNALED(child->status)) return "the save was not killed";
     if (!fs::exists(file + "-journal")) return "no journal left";
     const std::string journal = test::bytes_in_file(file + "-journal");
-    if (put_back) fs::rename(backup, file);
+    if (after == AfterTheKill::backup_put_back) fs::rename(backup, file);
+    if (after == AfterTheKill::copied_away_and_back_journal_first) {
+        const std::string away = data_folder + kFolderSeparator + "away";
+        fs::create_directories(away);
+        for (const std::string& name : {file, file + "-journal"}) {
+            fs::copy_file(name, away + kFolderSeparator + fs::path(name).filename().string());
+            fs::remove(name);
+        }
+        for (const std::string& name : {file + "-journal", file})
+            fs::copy_file(away + kFolderSeparator + fs::path(name).filename().string(), name);
+    }
+    const std::string as_it_lay = test::bytes_in_file(file);
     EventWorld world(data_folder);
     world.store.open_events_database_at_start();
     std::ostringstream out;
     for (const Message& m : world.messages.shown()) {
+        const std::string kept_as = ", has been kept as ";
+        if (const auto copy = m.text.find(kept_as); copy != std::string::npos && m.text.ends_with(".")) {
+            const std::string named = m.text.substr(copy + kept_as.size(), m.text.size() - 1 - copy - kept_as.size());
+            out << "told of the rollback, the file as it lay kept; ";
+            if (named.find("Velmorak.zod.mdb.before-rollback-") == std::string::npos ||
+                test::bytes_in_file(named) != as_it_lay)
+                out << "not kept as " << named << "; ";
+            continue;
+        }
         const auto at = m.text.find(", and the file is opened as it is");
         const auto kept = m.text.find("Velmorak.zod.mdb-journal.not-of-this-file-");
         out << (at != std::string::npos && kept != std::string::npos ? "told of the journal set aside; " : "told: " + m.text + "; ");
@@ -295,11 +320,14 @@ std::string start_after_a_killed_save(const std::string& data_folder, bool put_b
 TEST(EventsFileReplaced, TheStartOpensABackupPutBackAfterAKilledSaveAsItIs) {
     {
         TempFolder data;
-        EXPECT_EQ(start_after_a_killed_save(data.str(), true),
+        EXPECT_EQ(start_after_a_killed_save(data.str(), AfterTheKill::backup_put_back),
                   "told of the journal set aside; Adams Leeds ; Baker Leeds ; check ok");
     }
-    TempFolder data;
-    EXPECT_EQ(start_after_a_killed_save(data.str(), false), "Adams Leeds ; Baker Leeds ; Clark Leeds ; check ok");
+    for (const AfterTheKill after : {AfterTheKill::nothing, AfterTheKill::copied_away_and_back_journal_first}) {
+        TempFolder data;
+        EXPECT_EQ(start_after_a_killed_save(data.str(), after),
+                  "told of the rollback, the file as it lay kept; Adams Leeds ; Baker Leeds ; Clark Leeds ; check ok");
+    }
 }
 
 }  // namespace

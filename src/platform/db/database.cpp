@@ -118,13 +118,14 @@ void refuse_unless_database_header(sqlite3* db, const std::string& path) {
 // as changed.
 constexpr const char* kNoMap = "PRAGMA mmap_size = 0";
 
-// Opens a handle on a file, set up as every connection of the layer is. A rollback
-// journal beside the file that was not made for it is moved aside first (journal_check.h).
+// Opens a handle on a file, set up as every connection of the layer is. A hot rollback
+// journal beside the file is moved aside or rolled back first (journal_check.h); what was
+// done is kept for the opening's message.
 sqlite3* open_handle(Connection& conn, const std::string& path, int flags, const std::optional<LastSeen>& last_seen) {
     // A file there is refused unless it reads as a database (a new file is made by SQLite).
     const bool existing = (flags & SQLITE_OPEN_CREATE) == 0 || exists_quietly(path);
     if (existing) refuse_unreadable_or_empty(path);
-    conn.journal_set_aside = set_aside_journal_of_another_file(path, last_seen);
+    if (auto met = set_aside_journal_of_another_file(path, last_seen)) conn.journal_set_aside = std::move(met);
     watch_for_full_disk();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -174,6 +175,8 @@ struct IdentifiedHandle {
 IdentifiedHandle open_identified(Connection& conn, const std::string& path, int flags,
                                  const std::optional<LastSeen>& last_seen) {
     IdentifiedHandle opened;
+    // What became of a journal at this opening (at any of its tries; none at a later opening).
+    conn.journal_set_aside.reset();
     for (int tries = 1;; ++tries) {
         const FileIdentity before = file_identity(path);
         opened.db = open_handle(conn, path, flags, last_seen);

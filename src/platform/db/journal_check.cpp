@@ -1,7 +1,12 @@
-// Telling a rollback journal made for another file before SQLite rolls it back (see
-// journal_check.h).
+// A hot rollback journal before its file is opened: moved aside where it is proved
+// another file's, else rolled back by SQLite with a byte copy of the file kept, the result
+// judged by SQLite's own check (see journal_check.h).
 
 #include "platform/db/journal_check.h"
+
+#include "platform/db/sqlite_support.h"
+
+#include <sqlite3.h>
 
 #include <array>
 #include <cerrno>
@@ -12,6 +17,7 @@
 #include <optional>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -131,15 +137,7 @@ std::optional<JournalFacts> read_journal(const std::string& journal) {
 
 std::string decimal(std::uint64_t n) { return std::to_string(n); }
 
-// A file's birth time in nanoseconds, where the file system keeps one.
-std::optional<std::int64_t> birth_of(const std::string& path) {
-    struct statx sx {};
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) != 0 || (sx.stx_mask & STATX_BTIME) == 0)
-        return std::nullopt;
-    return static_cast<std::int64_t>(sx.stx_btime.tv_sec) * 1'000'000'000 + sx.stx_btime.tv_nsec;
-}
-
-// "2026-12-15-103045": when a journal was moved aside, in local time.
+// "2026-12-15-103045": when a journal was met, in local time.
 std::string now_stamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local {};
@@ -149,41 +147,171 @@ std::string now_stamp() {
     return text;
 }
 
-}  // namespace
+// `base`, or `base-2`, `base-3` ... : the first name nothing stands at; "" after a thousand.
+std::string free_name(const std::string& base) {
+    struct stat st {};
+    std::string name = base;
+    for (int n = 2; ::lstat(name.c_str(), &st) == 0 || errno != ENOENT; ++n) {
+        if (n > 1000) return {};
+        name = base + "-" + std::to_string(n);
+    }
+    return name;
+}
 
-std::string journal_not_of_file(const std::string& database, const std::string& journal,
-                                const std::optional<LastSeen>& last_seen) {
-    struct stat file {};
-    if (::stat(database.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return {};
+std::string system_error_text(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+// Writes the folder's entries to the disk, so that a name made or renamed in it lasts.
+void sync_folder(const std::string& file) {
+    const int fd = ::open(fs::path(file).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Copies the plain file `from` byte for byte to a new file `to` of the given mode and writes
+// it to the disk; "" when done, else the system's reason (nothing is left at `to` then).
+std::string copy_bytes(const std::string& from, const std::string& to, mode_t mode) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (in < 0) return system_error_text(errno);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return system_error_text(error);
+    }
+    std::vector<char> buffer(1 << 20);
+    int error = 0;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            if (got < 0) error = errno;
+            break;
+        }
+        for (ssize_t done = 0; done < got && error == 0;) {
+            const ssize_t put = ::write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0) error = errno;
+            else done += put;
+        }
+        if (error) break;
+    }
+    if (error == 0 && ::fsync(out) != 0) error = errno;
+    if (::close(out) != 0 && error == 0) error = errno;
+    ::close(in);
+    if (error == 0) return {};
+    ::unlink(to.c_str());
+    return system_error_text(error);
+}
+
+// Puts the bytes of `copy` at `file`: written under a temporary name beside it, synced, and
+// renamed over it, so that the name holds the one file or the other whole.
+std::string put_copy_back(const std::string& copy, const std::string& file, mode_t mode) {
+    const std::string temporary = free_name(file + ".putting-back-" + std::to_string(::getpid()));
+    if (temporary.empty()) return "no free name beside the file";
+    if (std::string why = copy_bytes(copy, temporary, mode); !why.empty()) return why;
+    if (::rename(temporary.c_str(), file.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return system_error_text(error);
+    }
+    sync_folder(file);
+    return {};
+}
+
+// A connection of its own on the file, set up to read the program's tables (their text
+// collation); nullptr where it cannot be opened.
+sqlite3* open_plain(const std::string& file, int flags) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, detail::kBusyTimeoutMs);
+    sqlite3_exec(db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+    try {
+        detail::register_text_collation(db);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
+}
+
+// Lets SQLite roll the hot journal back into the file, as it does at the first read of a
+// file with one: SQLite's result code, and its message.
+int let_sqlite_roll_back(const std::string& file, std::string& message) {
+    sqlite3* db = open_plain(file, SQLITE_OPEN_READWRITE);
+    if (!db) {
+        message = "it cannot be opened";
+        return SQLITE_CANTOPEN;
+    }
+    const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    message = sqlite3_errmsg(db);
+    sqlite3_close_v2(db);
+    return rc;
+}
+
+// SQLite's check of the whole file, on a fresh connection: "ok", or what it found.
+std::string integrity_of(const std::string& file) {
+    sqlite3* db = open_plain(file, SQLITE_OPEN_READONLY);
+    if (!db) return "it cannot be opened";
+    std::string found;
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
+        const auto* row = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        if (!found.empty()) found += "; ";
+        found += row ? row : "";
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_DONE) found = sqlite3_errmsg(db);
+    sqlite3_finalize(check);
+    sqlite3_close_v2(db);
+    return found;
+}
+
+// Whether a journal SQLite would roll back is still at the name.
+bool still_hot(const std::string& journal) {
     const std::optional<JournalFacts> facts = read_journal(journal);
-    if (!facts || !facts->any_record || being_written(file)) return {};
-    const std::string header = read_bytes(database, 0, 100);
+    return facts && facts->any_record;
+}
+
+// The facts of a hot journal beside the plain file `file`; nullopt where there is none.
+std::optional<JournalFacts> hot_journal(const struct stat& file, const std::string& journal) {
+    std::optional<JournalFacts> facts = read_journal(journal);
+    if (!facts || !facts->any_record || being_written(file)) return std::nullopt;
+    return facts;
+}
+
+// The database header of a file (its first 100 bytes), or "" where it does not begin as a
+// database does.
+std::string database_header(const std::string& database) {
+    std::string header = read_bytes(database, 0, 100);
     if (header.size() < 100 || header.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0) return {};
+    return header;
+}
+
+std::uint32_t change_counter(const std::string& header) { return big_endian(bytes_of(header) + 24); }
+
+// Why the journal, by its header and first page, was made for another file than the one
+// with this database header; "" where it may have been this one's.
+std::string why_not_of_file(const std::string& database, const std::string& header, const JournalFacts& facts,
+                            const struct stat& file, const std::optional<LastSeen>& last_seen) {
     const unsigned char* h = bytes_of(header);
     std::uint32_t page_size = static_cast<std::uint32_t>(h[16]) << 8 | h[17];
     if (page_size == 1) page_size = 65536;
-    const std::uint32_t counter = big_endian(h + 24);
-    if (page_size != facts->page_size)
-        return "the journal was made for a file of pages of " + decimal(facts->page_size) +
+    const std::uint32_t counter = change_counter(header);
+    if (page_size != facts.page_size)
+        return "the journal was made for a file of pages of " + decimal(facts.page_size) +
                " bytes, and this file's pages have " + decimal(page_size) + " bytes";
-    // A file put at the name since the program last saw the file there, born after the
-    // journal: the save that left the journal began before this file existed.
-    if (last_seen) {
-        const std::optional<std::int64_t> born = birth_of(database);
-        const std::optional<std::int64_t> journal_born = birth_of(journal);
-        const bool other_inode = last_seen->device != static_cast<std::uint64_t>(file.st_dev) ||
-                                 last_seen->inode != static_cast<std::uint64_t>(file.st_ino);
-        const bool born_since_seen = born && last_seen->seen_ns != 0 && *born > last_seen->seen_ns;
-        if ((other_inode || born_since_seen) && born && journal_born && *born > *journal_born)
-            return "this file was put at its name after the journal was made (it was made after the journal, and is "
-                   "not the file the program last saw there)";
-    }
-    if (facts->first_page) {
-        const std::uint32_t was = big_endian(bytes_of(*facts->first_page) + 24);
+    if (facts.first_page) {
+        const std::uint32_t was = big_endian(bytes_of(*facts.first_page) + 24);
         if (counter != was && counter != was + 1)
             return "the journal was made when the file's change counter was " + decimal(was) +
                    ", and this file's is " + decimal(counter);
-        if (counter == was && read_bytes(database, 0, page_size) != *facts->first_page)
+        if (counter == was && read_bytes(database, 0, page_size) != *facts.first_page)
             return "this file's first page is not the one the journal was made from, though their change "
                    "counters agree (" + decimal(counter) + ")";
         return {};
@@ -191,8 +319,8 @@ std::string journal_not_of_file(const std::string& database, const std::string& 
     // The journal did not change the first page: the file it was made for still has the
     // size in pages its header keeps (a header whose size is current says so).
     const std::uint32_t pages = big_endian(h + 28);
-    if (big_endian(h + 92) == counter && pages != facts->original_pages)
-        return "the journal was made for a file of " + decimal(facts->original_pages) + " pages, and this file has " +
+    if (big_endian(h + 92) == counter && pages != facts.original_pages)
+        return "the journal was made for a file of " + decimal(facts.original_pages) + " pages, and this file has " +
                decimal(pages);
     if (last_seen && last_seen->device == static_cast<std::uint64_t>(file.st_dev) &&
         last_seen->inode == static_cast<std::uint64_t>(file.st_ino) && counter < last_seen->change_counter)
@@ -201,32 +329,140 @@ std::string journal_not_of_file(const std::string& database, const std::string& 
     return {};
 }
 
+// Whether the file is exactly the one the program last saw at its name.
+bool as_last_seen(const struct stat& file, std::uint32_t counter, const std::optional<LastSeen>& last_seen) {
+    return last_seen && last_seen->device == static_cast<std::uint64_t>(file.st_dev) &&
+           last_seen->inode == static_cast<std::uint64_t>(file.st_ino) && last_seen->change_counter == counter;
+}
+
+[[noreturn]] void fail_before_rollback(const std::string& file, const std::string& journal, const std::string& what) {
+    detail::fail(detail::disk_or_io_error,
+                 "Beside the database file '" + file + "' lies the rollback journal " + journal +
+                     ", which a write that did not finish left. " + what +
+                     " The file and the journal are left as they were, and the file was not opened.");
+}
+
+// Rolls the journal back into the file as SQLite does, a byte copy of the file as it lies
+// kept beside it, and judges the result by SQLite's check (see journal_check.h).
+std::optional<JournalSetAside> roll_back_keeping_a_copy(const std::string& file, const std::string& journal,
+                                                        const struct stat& st) {
+    const mode_t mode = st.st_mode & 07777;
+    const std::string stamp = now_stamp();
+    const std::string file_copy = free_name(file + ".before-rollback-" + stamp);
+    const std::string journal_copy = free_name(journal + ".before-rollback-" + stamp);
+    if (file_copy.empty() || journal_copy.empty())
+        fail_before_rollback(file, journal, "Before its pages are written back into the file, the file is kept in a "
+                                            "copy beside it, and no free name was found for the copy.");
+    if (std::string why = copy_bytes(file, file_copy, mode); !why.empty())
+        fail_before_rollback(file, journal, "Before its pages are written back into the file, the file is kept in a "
+                                            "copy beside it, and the copy " + file_copy + " could not be written (" +
+                                            why + ").");
+    if (std::string why = copy_bytes(journal, journal_copy, mode); !why.empty()) {
+        ::unlink(file_copy.c_str());
+        fail_before_rollback(file, journal, "Before its pages are written back into the file, the journal is kept in "
+                                            "a copy beside it, and the copy " + journal_copy + " could not be written (" +
+                                            why + ").");
+    }
+    sync_folder(file);
+    const auto forget_copies = [&] {
+        ::unlink(file_copy.c_str());
+        ::unlink(journal_copy.c_str());
+    };
+    std::string message;
+    const int rc = let_sqlite_roll_back(file, message);
+    if (still_hot(journal)) {
+        // Not rolled back. Another connection holding the file (SQLITE_BUSY) wrote nothing:
+        // the opening meets the lock and says so. Otherwise the file is put back as it lay.
+        const int primary = rc & 0xFF;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+            forget_copies();
+            return std::nullopt;
+        }
+        if (const std::string put_back = put_copy_back(file_copy, file, mode); !put_back.empty())
+            detail::fail(detail::disk_or_io_error,
+                         "The rollback journal " + journal + " could not be written back into the database file '" +
+                             file + "' (" + message + "), and the file could not be put back as it lay (" + put_back +
+                             "): the file as it lay is kept in " + file_copy + ", and the journal in " + journal_copy +
+                             ".");
+        forget_copies();
+        fail_before_rollback(file, journal, "Its pages could not be written back into the file (" + message + ").");
+    }
+    const std::string found = integrity_of(file);
+    if (found == "ok") {
+        ::unlink(journal_copy.c_str());
+        return JournalSetAside{JournalSetAside::Outcome::rolled_back, journal, "", "", file_copy};
+    }
+    // SQLite's rollback left a damaged file: the journal was not this file's. The file as it
+    // lay goes back at the name; the journal's bytes are kept aside.
+    std::string kept_as = free_name(journal + ".not-of-this-file-" + stamp);
+    if (kept_as.empty() || ::rename(journal_copy.c_str(), kept_as.c_str()) != 0) kept_as = journal_copy;
+    if (const std::string put_back = put_copy_back(file_copy, file, mode); !put_back.empty())
+        detail::fail(detail::disk_or_io_error,
+                     "The rollback journal " + journal + " was written back into the database file '" + file +
+                         "', which was then found damaged (" + found + "), and the file could not be put back as it "
+                         "lay (" + put_back + "): the file as it lay is kept in " + file_copy + ", and the journal in " +
+                         kept_as + ".");
+    return JournalSetAside{JournalSetAside::Outcome::put_back, journal, kept_as, found, file_copy};
+}
+
+}  // namespace
+
+std::string journal_not_of_file(const std::string& database, const std::string& journal,
+                                const std::optional<LastSeen>& last_seen) {
+    struct stat file {};
+    if (::stat(database.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return {};
+    const std::optional<JournalFacts> facts = hot_journal(file, journal);
+    const std::string header = facts ? database_header(database) : std::string();
+    return header.empty() ? std::string() : why_not_of_file(database, header, *facts, file, last_seen);
+}
+
 std::optional<JournalSetAside> set_aside_journal_of_another_file(const std::string& database,
                                                                  const std::optional<LastSeen>& last_seen) {
     std::error_code ec;
-    fs::path file = fs::weakly_canonical(fs::absolute(database, ec), ec);
-    if (ec) file = database;
-    const std::string journal = file.string() + "-journal";
+    fs::path resolved = fs::weakly_canonical(fs::absolute(database, ec), ec);
+    if (ec) resolved = database;
+    const std::string file = resolved.string();
+    const std::string journal = file + "-journal";
     struct stat st {};
     if (::lstat(journal.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return std::nullopt;
-    const std::string why = journal_not_of_file(file.string(), journal, last_seen);
-    if (why.empty()) return std::nullopt;
-    const std::string base = journal + ".not-of-this-file-" + now_stamp();
-    std::string kept_as = base;
-    for (int n = 2; ::lstat(kept_as.c_str(), &st) == 0 || errno != ENOENT; ++n) {
-        if (n > 1000) return std::nullopt;
-        kept_as = base + "-" + std::to_string(n);
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const std::optional<JournalFacts> facts = hot_journal(st, journal);
+    if (!facts) return std::nullopt;
+    // A file that is no database is refused by the opening, whatever lies beside it.
+    const std::string header = database_header(file);
+    if (header.empty()) return std::nullopt;
+    if (const std::string why = why_not_of_file(file, header, *facts, st, last_seen); !why.empty()) {
+        const std::string kept_as = free_name(journal + ".not-of-this-file-" + now_stamp());
+        if (kept_as.empty() || ::rename(journal.c_str(), kept_as.c_str()) != 0) return std::nullopt;
+        sync_folder(file);
+        return JournalSetAside{JournalSetAside::Outcome::set_aside, journal, kept_as, why, ""};
     }
-    if (::rename(journal.c_str(), kept_as.c_str()) != 0) return std::nullopt;
-    return JournalSetAside{journal, kept_as, why};
+    // The file the program last saw, as it saw it: SQLite's rollback at the opening is all.
+    if (as_last_seen(st, change_counter(header), last_seen)) return std::nullopt;
+    return roll_back_keeping_a_copy(file, journal, st);
 }
 
 std::string journal_set_aside_text(const std::string& database, const JournalSetAside& aside) {
-    return "Beside the database file " + database + " lay the rollback journal " + aside.journal +
-           ", which a write that did not finish left, but not for this file: " + aside.why +
-           " (a copy put in the file's place since, such as a backup put back). Its pages would have been written "
-           "into this file and made it a mix of two files.\n\nThe journal has been moved aside, with all its "
-           "bytes, to " + aside.kept_as + ", and the file is opened as it is.";
+    const std::string met = "Beside the database file " + database + " lay the rollback journal " + aside.journal +
+                            ", which a write that did not finish left";
+    switch (aside.outcome) {
+    case JournalSetAside::Outcome::set_aside:
+        return met + ", but not for this file: " + aside.why +
+               " (a copy put in the file's place since, such as a backup put back). Its pages would have been written "
+               "into this file and made it a mix of two files.\n\nThe journal has been moved aside, with all its "
+               "bytes, to " + aside.kept_as + ", and the file is opened as it is.";
+    case JournalSetAside::Outcome::rolled_back:
+        return met + ". Its pages have been written back into the file, which was then checked whole and found "
+               "sound.\n\nThe file was not exactly the one VELMORAK last saw at this name (a copy may have been put "
+               "there since), so the file as it lay before, byte for byte, has been kept as " + aside.file_copy + ".";
+    case JournalSetAside::Outcome::put_back:
+        return met + ". Its pages were written back into the file, which was then found damaged (" + aside.why +
+               "): the journal was not made for this file (a copy put in the file's place since, such as a backup "
+               "put back).\n\nThe journal has been moved aside, with all its bytes, to " + aside.kept_as +
+               ", and the file is opened as it lay before, byte for byte (a copy of it is also kept as " +
+               aside.file_copy + ").";
+    }
+    return met + ".";
 }
 
 }  // namespace velmorak::db

@@ -1,8 +1,9 @@
 #pragma once
-// Whether a rollback journal beside a database file was made for that file, told before
-// SQLite sees it. SQLite rolls a hot journal's pages into whatever file lies at its name:
-// a save killed part-way leaves "X-journal", and a backup copy put back at "X" before the
-// next opening would take the pages of another state of the file and become a mix of two.
+// What happens to a rollback journal beside a database file before the file is opened.
+// SQLite rolls a hot journal's pages into whatever file lies at its name: a save killed
+// part-way leaves "X-journal", and a copy put at "X" before the next opening (a backup put
+// back, the folder copied away and back) takes the journal's pages whether or not it is the
+// file they were taken from.
 //
 // The journal's header keeps the page size and the size in pages the file had when the
 // journal was begun, and its records the pages as they were; the first page's image holds
@@ -12,16 +13,23 @@
 // itself as its first page. A journal without the first page (a transaction whose cache
 // spilled before its commit) was made for a file whose first page it did not change: its
 // size in pages as the header keeps it; and no file older than the program last saw at the
-// name (`LastSeen`, kept by the caller) is it. Nor is a file put at the name since the program
-// last saw the file there (another inode, or one born since) that was born after the
-// journal, where the file system keeps birth times: a file cannot have been written by a
-// save begun before it existed.
+// same inode (`LastSeen`, kept by the caller) is it. A journal these prove another file's is
+// renamed "<journal>.not-of-this-file-<date and time>" with its bytes, and the file is
+// opened as it is.
+//
+// A journal they do not prove another file's is rolled back by SQLite. Where the file is not
+// exactly the one the program last saw at the name (another device or inode, another change
+// counter, or nothing noted), the file as it lies is first copied byte for byte beside
+// itself ("X.before-rollback-<date and time>", synced, as is the journal's copy), then
+// rolled back, and the result checked whole on a fresh connection (`PRAGMA
+// integrity_check`): a sound file is kept; a damaged one is replaced by the copy (written
+// under a temporary name, synced and renamed over it) and the journal kept aside with its
+// bytes. Nothing reads the order in which files were made: a copy's birth time is the time
+// of the copying.
 //
 // A journal that another connection is writing (a lock on the file's RESERVED byte, in
 // any process: /proc/locks) is not hot and is left alone, as is one that is not a
-// journal's form (SQLite plays nothing back from it). A journal found not to be the
-// file's is renamed "<journal>.not-of-this-file-<date and time>" with its bytes, and the
-// file is opened as it is.
+// journal's form (SQLite plays nothing back from it).
 
 #include <cstdint>
 #include <optional>
@@ -29,22 +37,25 @@
 
 namespace velmorak::db {
 
-// What the program last knew of a file at a name: its device, inode and change counter,
-// and when it saw it so (0: not known). A file born after that time is another file, even
-// at the same inode (a file removed and a copy put at its name may be given the inode
-// number it freed).
+// What the program last knew of a file at a name: its device, inode and change counter.
 struct LastSeen {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint32_t change_counter = 0;
-    std::int64_t seen_ns = 0;
 };
 
-// A journal moved aside: its name, the name it has now, and why it is not the file's.
+// A hot journal met at an opening, and what became of it.
 struct JournalSetAside {
+    enum class Outcome {
+        set_aside,    // proved another file's: moved aside, the file opened as it is
+        rolled_back,  // rolled back into a file that was then found sound
+        put_back,     // rolled back into a file then found damaged: the file put back as it lay
+    };
+    Outcome outcome = Outcome::set_aside;
     std::string journal;
-    std::string kept_as;
-    std::string why;
+    std::string kept_as;    // where the journal's bytes are now ("" once rolled back into a sound file)
+    std::string why;        // why it is not the file's, or the damage the check found
+    std::string file_copy;  // the file as it lay before the rollback, byte for byte ("" where none was made)
 };
 
 // Why the journal at `journal` was not made for the database file `database`, or "" when
@@ -52,14 +63,17 @@ struct JournalSetAside {
 std::string journal_not_of_file(const std::string& database, const std::string& journal,
                                 const std::optional<LastSeen>& last_seen = std::nullopt);
 
-// Before `database` is opened: a journal beside it (where SQLite looks: the path with
-// links resolved, "-journal") that was not made for it is moved aside; what was moved, or
-// nullopt. A journal that cannot be moved is left (SQLite then rolls it back as before).
+// Before `database` is opened: a hot journal beside it (where SQLite looks: the path with
+// links resolved, "-journal") is moved aside where it is proved another file's, or rolled
+// back as above; what was done, or nullopt where nothing was to do (no hot journal, or the
+// file exactly as last seen, left to SQLite's own rollback at the opening). A journal that
+// cannot be moved is left. Raises the layer's error, leaving the file and the journal as
+// they were, where the copy cannot be written or SQLite cannot roll the journal back.
 std::optional<JournalSetAside> set_aside_journal_of_another_file(const std::string& database,
                                                                  const std::optional<LastSeen>& last_seen = std::nullopt);
 
-// What the user is told of a journal set aside: the file, the journal, why, and where its
-// bytes are.
+// What the user is told of it: the file, the journal, what was done, and where the bytes
+// that were kept are.
 std::string journal_set_aside_text(const std::string& database, const JournalSetAside& aside);
 
 }  // namespace velmorak::db

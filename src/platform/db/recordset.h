@@ -240,10 +240,10 @@ public:
     // existing file ignoring letter case. A missing file raises 3024; a file that is not
     // a database (one that does not begin as an SQLite file does, however short) raises
     // 3343 and is left as it is. A file of an earlier form is converted first (an error
-    // naming the file if that fails; the file is then left as it was). A rollback journal
-    // beside the file that was not made for it is moved aside first (journal_check.h;
-    // `last_seen`: what the program last knew of the file at this name), and
-    // journal_set_aside says so.
+    // naming the file if that fails; the file is then left as it was). A hot rollback
+    // journal beside the file is moved aside where it is proved another file's, or rolled
+    // back with a byte copy of the file kept (journal_check.h; `last_seen`: what the program
+    // last knew of the file at this name), and journal_set_aside says what was done.
     static std::shared_ptr<Database> open(const std::string& path,
                                           const std::optional<LastSeen>& last_seen = std::nullopt);
     // Creates a new, empty database file (error 3204 when it exists).
@@ -279,7 +279,8 @@ public:
     // path raises 3024; a file that does not open raises its error; both leave the
     // connection as it was.
     FileAtPath follow_file_at_path(const std::function<void(Database&)>& check_reopened = {});
-    // The journal moved aside at the last opening of the file (this one or a reopening).
+    // The hot journal met at the last opening of the file (this one or a reopening), and
+    // what became of it.
     const std::optional<JournalSetAside>& journal_set_aside() const;
     std::vector<std::string> table_names() const;
     bool has_table(std::string_view name) const;

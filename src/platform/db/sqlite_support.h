@@ -223,8 +223,8 @@ struct Connection {
     int open_flags = 0;
     FileIdentity identity;  // the file as it was opened
     LeftFile left;          // ... and as this connection last left it
-    // The rollback journal found beside the file at its last opening that was not made
-    // for it, and where it was moved (see journal_check.h).
+    // The hot rollback journal met beside the file at its last opening, and what became of
+    // it (see journal_check.h).
     std::optional<JournalSetAside> journal_set_aside;
     bool closed = false;
     // Whether the path led to the file written as the last commit ended (note_file_left).

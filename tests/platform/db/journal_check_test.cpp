@@ -1,22 +1,26 @@
-// A rollback journal is rolled back only into the file it was made for: a save killed
-// part-way (a child process killed at a write of the file) leaves a hot journal, and a
-// backup copy put back at the name before the next opening (written over the inode, put
-// there by rm and cp, or moved there) is opened as it is, the journal moved aside with its
-// bytes. On the temporary folder's file system and on ramfs (no birth times), in a mount
+// A hot rollback journal is moved aside where its header and first page prove it another
+// file's, and otherwise rolled back as SQLite rolls it back, with the file as it lay kept
+// byte for byte beside it wherever it is not exactly the file the program last saw, the
+// result judged by SQLite's own check: a save killed part-way (a child process killed at a
+// write of the file) rolls back into its file however the folder was copied away and back,
+// and a copy put at the name (written over the inode, put there by rm and cp, or moved
+// there) is never lost. On the temporary folder's file system and on ramfs, in a mount
 // namespace of the test's own.
 
 #include "db_fixture.h"
+#include "platform/db/sqlite_support.h"
 #include "support/child_text.h"
 #include "support/own_mounts.h"
+#include "support/file_size_limit.h"
 #include "support/replaced_files.h"
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmorak::db {
 namespace {
@@ -71,11 +75,29 @@ std::string people_of(const std::string& file) {
     return out;
 }
 
+// SQLite's whole check of a file (PRAGMA integrity_check) on a connection of its own:
+// "ok", or what it found.
+std::string integrity_of(const std::string& file) {
+    sqlite3* db = nullptr;
+    std::string found;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        detail::register_text_collation(db);
+        sqlite3_exec(db, "PRAGMA integrity_check", [](void* out, int, char** row, char**) {
+            auto& text = *static_cast<std::string*>(out);
+            text += (text.empty() ? "" : "; ") + std::string(row[0] ? row[0] : "");
+            return 0;
+        }, &found, nullptr);
+        if (found.empty()) found = sqlite3_errmsg(db);
+    }
+    sqlite3_close_v2(db);
+    return found;
+}
+
 const char* put_back_name(std::optional<PutInPlace> how) { return how ? test::way_named(*how) : "no copy put back"; }
 
 // A save killed part-way on `file` (in a child, at the second write of the file): the
-// change of the last twenty people's numbers to 99, left in the journal.
-bool kill_a_save_of(const std::string& file, int at_write = 2) {
+// change of the last `people` people's numbers to 99, left in the journal.
+bool kill_a_save_of(const std::string& file, int at_write = 2, int people = 20) {
     const auto child = test::text_from_child([&] {
         test::FaultVfs vfs(test::kill_at_write_of(file, at_write));
         auto db = Database::open(file);
@@ -83,7 +105,7 @@ bool kill_a_save_of(const std::string& file, int at_write = 2) {
         auto rs = db->open_table("People");
         rs->set_index("Name");
         rs->move_last();
-        for (int i = 0; i < 20 && !rs->bof(); ++i) {
+        for (int i = 0; i < people && !rs->bof(); ++i) {
             rs->edit();
             rs->set("Number", 99);
             rs->update();
@@ -93,6 +115,30 @@ bool kill_a_save_of(const std::string& file, int at_write = 2) {
         return std::string("not killed");
     });
     return child && WIFSIGNALED(child->status) && fs::exists(file + "-journal");
+}
+
+// What an opening did with a hot journal, as a text, with what it kept checked against the
+// journal's bytes and the file's as they lay before the opening.
+std::string what_became_of_the_journal(const std::optional<JournalSetAside>& aside, const std::string& journal_bytes,
+                                       const std::string& file_bytes) {
+    std::ostringstream out;
+    if (!aside) return "journal rolled back, no copy";
+    switch (aside->outcome) {
+    case JournalSetAside::Outcome::set_aside: out << "journal set aside"; break;
+    case JournalSetAside::Outcome::rolled_back: out << "journal rolled back, the file kept"; break;
+    case JournalSetAside::Outcome::put_back: out << "journal rolled back into a damaged file, the file put back"; break;
+    }
+    if (!aside->kept_as.empty()) {
+        if (bytes_in_file(aside->kept_as) != journal_bytes) out << " (the journal's bytes changed)";
+        if (aside->kept_as.find("people.mdb-journal.not-of-this-file-") == std::string::npos)
+            out << " (the journal as " << aside->kept_as << ")";
+    }
+    if (!aside->file_copy.empty()) {
+        if (bytes_in_file(aside->file_copy) != file_bytes) out << " (the copy's bytes are not the file's)";
+        if (aside->file_copy.find("people.mdb.before-rollback-") == std::string::npos)
+            out << " (the copy as " << aside->file_copy << ")";
+    }
+    return out.str();
 }
 
 // The outcome as a text: what the opening after the kill did with the journal and what
@@ -128,15 +174,9 @@ std::string killed_save_then(const fs::path& folder, std::optional<PutInPlace> h
     if (how) test::put_in_place(backup, file, *how);
 
     std::ostringstream out;
+    const std::string as_put = bytes_in_file(file);
     auto db = Database::open(file);
-    if (const auto& aside = db->journal_set_aside()) {
-        out << "journal set aside";
-        if (bytes_in_file(aside->kept_as) != journal_bytes) out << " (its bytes changed)";
-        if (aside->kept_as.find("people.mdb-journal.not-of-this-file-") == std::string::npos)
-            out << " as " << aside->kept_as;
-    } else {
-        out << "journal rolled back";
-    }
+    out << what_became_of_the_journal(db->journal_set_aside(), journal_bytes, as_put);
     if (fs::exists(journal)) out << ", a journal still there";
     const std::string check = db->quick_check();
     if (check != "ok") out << ", damaged: " << check;
@@ -149,7 +189,7 @@ std::string killed_save_then(const fs::path& folder, std::optional<PutInPlace> h
 // Each way of putting the backup back, and none: what went wrong, "" when nothing did.
 std::string killed_save_failures(const fs::path& folder) {
     const std::pair<std::optional<PutInPlace>, const char*> cases[] = {
-        {std::nullopt, "journal rolled back, holds the file before the save"},
+        {std::nullopt, "journal rolled back, the file kept, holds the file before the save"},
         {PutInPlace::over_the_inode, "journal set aside, holds the backup"},
         {PutInPlace::removed_and_copied, "journal set aside, holds the backup"},
         {PutInPlace::moved, "journal set aside, holds the backup"},
@@ -170,13 +210,13 @@ TEST(JournalCheck, AJournalRollsBackOnlyIntoTheFileItWasMadeFor) {
     EXPECT_EQ(killed_save_failures(folder.path()), "") << "on the temporary folder";
 }
 
-TEST(JournalCheck, AJournalRollsBackOnlyIntoTheFileItWasMadeForWithoutBirthTimes) {
+TEST(JournalCheck, AJournalRollsBackOnlyIntoTheFileItWasMadeForOnRamfs) {
     TempFolder folder;
     const auto told = test::with_own_mounts([&]() -> std::optional<std::string> {
         if (::mount("ramfs", folder.path().c_str(), "ramfs", 0, nullptr) != 0) return std::nullopt;
         return killed_save_failures(folder.path());
     });
-    if (!told) GTEST_SKIP() << "this system refuses a mount namespace or ramfs, so no file system without birth times";
+    if (!told) GTEST_SKIP() << "this system refuses a mount namespace or ramfs";
     EXPECT_EQ(*told, "") << "on ramfs";
 }
 
@@ -188,45 +228,128 @@ std::uint32_t change_counter_of(const std::string& file) {
                                    static_cast<unsigned char>(b[27]);
 }
 
-// What the program notes of a file as it sees it: device, inode, change counter and when.
+// What the program notes of a file as it sees it: device, inode and change counter.
 LastSeen seen_now(const std::string& file) {
     struct stat st {};
     ::stat(file.c_str(), &st);
-    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                         std::chrono::system_clock::now().time_since_epoch()).count();
     return LastSeen{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                    change_counter_of(file), static_cast<std::int64_t>(now)};
+                    change_counter_of(file)};
 }
 
-// A backup made before the killed save and changed once since, so that its change counter
-// is one more than the journal's first page holds, put back by rm and cp (a file born
-// after the journal, perhaps at the inode number the file freed): its next opening, with
-// what the program last saw at the name, leaves it as it is and moves the journal aside.
-TEST(JournalCheck, ABackupPutBackOneCommitAheadOfTheJournalIsNotTakenForItsFile) {
-    TempFolder folder;
-    const std::string file = folder.file("people.mdb"), backup = folder.file("backup.mdb");
-    make_people_file(file);
-    const LastSeen seen = seen_now(file);
-    fs::copy_file(file, backup);
-    {
-        auto db = Database::open(backup);
-        add_people(*db, "B", 5, 3);
+// A save killed part-way, then the folder's files copied to another folder and back to
+// their own names, the journal put down first (as `cp -a`, a sync tool or a restore may
+// do): the file at the name is another inode, born after its journal. The opening, with
+// what the program last saw at the name, rolls the journal back: the file is sound and
+// holds what it held before the save; the file as it lay is kept byte for byte.
+TEST(JournalCheck, AKilledSavesFolderCopiedAwayAndBackJournalFirstRollsBack) {
+    for (const bool noted : {true, false}) {
+        SCOPED_TRACE(noted ? "the file last seen noted" : "nothing noted");
+        TempFolder folder;
+        const std::string file = folder.file("people.mdb"), journal = file + "-journal";
+        make_people_file(file);
+        const LastSeen seen = seen_now(file);
+        const std::string before = people_of(file);
+        ASSERT_TRUE(kill_a_save_of(file));
+        const std::string journal_bytes = bytes_in_file(journal), file_bytes = bytes_in_file(file);
+        const fs::path away = folder.path() / "away";
+        fs::create_directories(away);
+        for (const std::string& name : {file, journal}) {
+            fs::copy_file(name, away / fs::path(name).filename());
+            fs::remove(name);
+        }
+        ::usleep(20'000);  // births told apart on any file system's clock
+        fs::copy_file(away / "people.mdb-journal", journal);
+        ::usleep(20'000);
+        fs::copy_file(away / "people.mdb", file);
+        auto db = Database::open(file, noted ? std::optional<LastSeen>(seen) : std::nullopt);
+        EXPECT_EQ(what_became_of_the_journal(db->journal_set_aside(), journal_bytes, file_bytes),
+                  "journal rolled back, the file kept");
+        EXPECT_FALSE(fs::exists(journal));
+        EXPECT_EQ(db->quick_check(), "ok");
+        EXPECT_EQ(people_listed(*db), before);
         db->close();
+        EXPECT_EQ(integrity_of(file), "ok");
     }
-    ASSERT_EQ(change_counter_of(backup), seen.change_counter + 1);
-    const std::string backed_up = people_of(backup);
+}
+
+// A copy one commit ahead of the journal's first page (the file before the killed save,
+// with one more commit made elsewhere), put at the name beside the killed save's journal:
+// its change counter and page size are what the journal's file could have, so SQLite rolls
+// the journal back, into another file. Whatever SQLite's rollback makes of it, the opening
+// goes on, the file at the name is sound by SQLite's own check, and the copy as it was put
+// there is kept byte for byte beside it and named (or is the file itself, put back). At
+// several points of the killed save, each way of putting the copy there.
+TEST(JournalCheck, ACopyOneCommitAheadPutBesideAKilledSavesJournalIsKeptByteForByte) {
+    // The killed save changes the numbers of the last `people` people.
+    const std::pair<int, int> saves_and_kill_points[] = {{20, 2}, {20, 3}, {1540, 2}, {1540, 5}, {1540, 8}};
+    for (const auto& [people, kill_at] : saves_and_kill_points) {
+        for (const PutInPlace how : test::kEveryWayOfPuttingInPlace) {
+            SCOPED_TRACE(std::string(test::way_named(how)) + ", a save of " + std::to_string(people) +
+                         " killed at write " + std::to_string(kill_at));
+            TempFolder folder;
+            const std::string file = folder.file("people.mdb"), copy = folder.file("copy.mdb");
+            make_people_file(file);
+            {
+                auto db = Database::open(file);
+                add_people(*db, "Q", 1500, 2);  // more pages, so that a save writes several
+                db->close();
+            }
+            const LastSeen seen = seen_now(file);
+            fs::copy_file(file, copy);
+            {
+                auto db = Database::open(copy);
+                add_people(*db, "B", 600, 3);
+                db->close();
+            }
+            ASSERT_EQ(change_counter_of(copy), seen.change_counter + 1);
+            const std::string copied = bytes_in_file(copy);
+            ASSERT_TRUE(kill_a_save_of(file, kill_at, people));
+            test::put_in_place(copy, file, how);
+            std::shared_ptr<Database> db;
+            ASSERT_NO_THROW(db = Database::open(file, seen));
+            const auto& aside = db->journal_set_aside();
+            ASSERT_TRUE(aside) << "the journal was rolled back into the copy with nothing kept";
+            EXPECT_EQ(db->quick_check(), "ok");
+            db->close();
+            EXPECT_EQ(integrity_of(file), "ok");
+            EXPECT_FALSE(fs::exists(file + "-journal"));
+            const bool kept = (!aside->file_copy.empty() && bytes_in_file(aside->file_copy) == copied) ||
+                              bytes_in_file(file) == copied;
+            EXPECT_TRUE(kept) << "the copy as put there is nowhere";
+            const std::string told = journal_set_aside_text(file, *aside);
+            EXPECT_NE(told.find(aside->file_copy.empty() ? aside->kept_as : aside->file_copy), std::string::npos) << told;
+        }
+    }
+}
+
+// Where the file as it lies cannot be kept first (a disk that fills: a process whose files
+// may not grow past 4 KiB), the journal is not rolled back: the opening is refused naming
+// the file, the journal and the copy, and the file and the journal are left byte for byte
+// as they were, with no part of a copy beside them. The next opening with room rolls back.
+TEST(JournalCheck, AJournalIsNotRolledBackWhereTheFileCannotFirstBeKept) {
+    TempFolder folder;
+    const std::string file = folder.file("people.mdb"), journal = file + "-journal";
+    make_people_file(file);
+    const std::string before = people_of(file);
     ASSERT_TRUE(kill_a_save_of(file));
-    fs::remove(file);
-    fs::copy_file(backup, file);
-    auto db = Database::open(file, seen);
-    const auto& aside = db->journal_set_aside();
-    EXPECT_TRUE(aside.has_value()) << "the journal was rolled back into the backup";
-    if (aside) {
-        EXPECT_NE(aside->why.find("put at its name after the journal was made"), std::string::npos) << aside->why;
-    }
-    EXPECT_EQ(db->quick_check(), "ok");
-    EXPECT_EQ(people_listed(*db), backed_up);
-    db->close();
+    const std::string journal_bytes = bytes_in_file(journal), file_bytes = bytes_in_file(file);
+    const std::string told = test::with_file_size_limit(4096, [&] {
+        try {
+            Database::open(file)->close();
+            return std::string("opened");
+        } catch (const RuntimeError& e) {
+            return e.description();
+        }
+    });
+    EXPECT_NE(told.find("Beside the database file '" + file + "' lies the rollback journal " + journal), std::string::npos)
+        << told;
+    EXPECT_NE(told.find("people.mdb.before-rollback-"), std::string::npos) << told;
+    EXPECT_NE(told.find("The file and the journal are left as they were"), std::string::npos) << told;
+    EXPECT_EQ(bytes_in_file(file), file_bytes);
+    EXPECT_EQ(bytes_in_file(journal), journal_bytes);
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename().string().find("before-rollback"), std::string::npos) << entry.path();
+    EXPECT_EQ(people_of(file), before);
 }
 
 // A file of people large enough that an update of the numbers of the people "R…" spills
@@ -305,7 +428,7 @@ TEST(JournalCheck, ACopyWithTheJournalsCounterButAnotherFirstPageDoesNotTakeTheJ
 // A journal that another connection is writing now (its pages spilled, so that the journal
 // has records and is synced) is its own, live: never moved aside, whatever stands at the
 // name, even where the file looks older than the program last saw it (the same inode, a
-// higher change counter then) or born since.
+// higher change counter then) or is another inode.
 TEST(JournalCheck, ALiveJournalIsLeftToItsWriter) {
     TempFolder folder;
     const std::string file = folder.file("live.mdb");
@@ -314,7 +437,7 @@ TEST(JournalCheck, ALiveJournalIsLeftToItsWriter) {
     seen.change_counter = 0xFFFFFFFFu;
     sqlite3* writer = spill_an_update_of_every_number(file);
     ASSERT_TRUE(fs::exists(file + "-journal"));
-    for (const LastSeen& last : {seen, LastSeen{seen.device, seen.inode + 1, 0, 1}}) {
+    for (const LastSeen& last : {seen, LastSeen{seen.device, seen.inode + 1, 0}}) {
         EXPECT_EQ(journal_not_of_file(file, file + "-journal", last), "");
         EXPECT_FALSE(set_aside_journal_of_another_file(file, last));
     }

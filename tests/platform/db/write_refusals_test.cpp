@@ -9,6 +9,11 @@
 #include "support/child_text.h"
 #include "support/fault_vfs.h"
 #include "support/refused_syncs.h"
+#include "support/without_file_privileges.h"
+
+#include "platform/db/disk_full.h"
+
+#include <filesystem>
 
 #include <sqlite3.h>
 
@@ -211,6 +216,76 @@ TEST_F(Refusals, ASyncRefusedForWantOfRoomIsAFullDiskAndALaterLockIsALock) {
         EXPECT_EQ(told->text.substr(bar + 1), std::to_string(detail::record_locked));
         EXPECT_EQ(rows_of(file()), (std::vector<std::string>{"Adams 1", "Brown 1", "Clark 1"}));
     }
+}
+
+// The note of a refusal for want of room is taken by the one who asks of the failure that
+// met it: a later failure on another connection of the thread, a lock (SQLITE_BUSY) or a
+// damaged file (SQLITE_CORRUPT), asked of as the upgrade asks of every failure, is not a
+// full disk. In a child whose every sync the system refuses with "no space left on device".
+TEST_F(Refusals, AFullDiskIsToldOfTheFailureThatMetItNotOfALaterLockOrDamagedFile) {
+    const std::string locked = dir.file("locked.mdb"), damaged = dir.file("damaged.mdb");
+    for (const std::string& other : {locked, damaged}) {
+        sqlite3* db = nullptr;
+        sqlite3_open(other.c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE t (x TEXT); INSERT INTO t VALUES (hex(randomblob(3000)));", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(db);
+    }
+    {
+        // The table's page (the second) written over with other bytes.
+        std::fstream f(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4096);
+        f.write(std::string(64, '\x7f').data(), 64);
+    }
+    const auto told = test::text_from_child([&] {
+        watch_for_full_disk();
+        const auto failed = [](const std::string& file, const char* first, const char* then) {
+            sqlite3* db = nullptr;
+            sqlite3_open(file.c_str(), &db);
+            sqlite3_exec(db, first, nullptr, nullptr, nullptr);
+            const int rc = sqlite3_exec(db, then, nullptr, nullptr, nullptr);
+            const int last_errno = errno;
+            const std::string out = rc == SQLITE_OK ? std::string("no failure") : disk_found_full(db, last_errno) ? "full" : "not full";
+            sqlite3_close(db);
+            return out;
+        };
+        if (!test::refuse_every_sync(ENOSPC)) return std::string("no filter");
+        std::string out = failed(file(), "", "UPDATE People SET Number = 2") + "|";
+        sqlite3* holder = nullptr;
+        sqlite3_open(locked.c_str(), &holder);
+        sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        out += failed(locked, "", "BEGIN IMMEDIATE") + "|";
+        sqlite3_close(holder);
+        return out + failed(damaged, "", "SELECT count(*) FROM t WHERE x LIKE '%z%'");
+    });
+    ASSERT_TRUE(told);
+    if (told->text == "no filter") GTEST_SKIP() << "the system refuses a filter of system calls";
+    EXPECT_EQ(told->text, "full|not full|not full");
+}
+
+// A file its owner may only read (mode 0444), opened by a user who is not the administrator
+// (who may write any file): it opens and reads, and a write is refused as read-only, never
+// as a file that "cannot be read". In a child that gives up the administrator's privileges.
+TEST_F(Refusals, AFileThatMayOnlyBeReadIsReadAndItsWritesAreRefusedAsReadOnly) {
+    std::filesystem::permissions(file(), std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+    const auto told = test::text_from_child([&] {
+        if (!test::give_up_file_privileges()) return std::string("privileges kept");
+        try {
+            open();
+            std::string out = rs->get("Surname").as_text() + "|";
+            const int refused = write(Write::update);
+            rs.reset();
+            db->close();
+            return out + std::to_string(refused);
+        } catch (const RuntimeError& e) {
+            return e.description();
+        }
+    });
+    std::filesystem::permissions(file(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->text, "Brown|" + std::to_string(detail::read_only));
+    EXPECT_EQ(rows_of(file()), (std::vector<std::string>{"Adams 1", "Brown 1", "Clark 1"}));
 }
 
 TEST_F(Refusals, AReadOnlyFileIsRefusedAndLeftAsItWas) {
