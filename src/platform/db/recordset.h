@@ -215,6 +215,11 @@ struct Bookmark {
 // coarse in this way.
 void set_time_stamp_step(std::int64_t ns);
 
+// Whether connections may watch their files for writes (file_watch.h; on by default).
+// Off, a state noted within a time stamp step is confirmed by the file's bytes alone: for
+// tests of that rule, which holds on file systems that cannot be watched.
+void set_file_watching(bool on);
+
 // Why the program may not read the file at `path`, in the system's words with a small
 // first letter ("permission denied"); "" where it may. Asked without opening the file, so
 // no lock this process holds on it is dropped (POSIX locks go with any descriptor closed).
