@@ -39,25 +39,7 @@ public:
     TimeStampStep& operator=(const TimeStampStep&) = delete;
 };
 
-// A file of thirty numbered names.
-void make_numbers_file(const std::string& file) {
-    auto db = Database::create(file);
-    TableDef def;
-    def.name = "Numbers";
-    def.fields = {{"Name", FieldType::Text, 20}, {"Number", FieldType::Long}};
-    def.indexes = {{"Name", "Name", true, true}};
-    db->create_table(def);
-    Transaction t(*db);
-    auto rs = db->open_table("Numbers");
-    for (int i = 0; i < 30; ++i) {
-        rs->add_new();
-        rs->set("Name", "N" + std::to_string(10 + i));
-        rs->set("Number", i);
-        rs->update();
-    }
-    t.commit();
-    db->close();
-}
+using testing::make_numbers_file;
 
 // Sets the first record's number: one commit that changes neither the file's size nor
 // its pages' layout.
@@ -158,25 +140,7 @@ TEST(FollowedFiles, ACopyDifferingOnlyFarIntoTheFileWrittenJustAfterTheProgramsC
         const TimeStampStep step(std::chrono::hours(1));
         TempFolder folder;
         const std::string file = folder.file("numbers.mdb"), copy = folder.file("copy.mdb");
-        {
-            auto db = Database::create(file);
-            TableDef def;
-            def.name = "Numbers";
-            def.fields = {{"Name", FieldType::Text, 20}, {"Number", FieldType::Long}, {"Note", FieldType::Text, 200}};
-            def.indexes = {{"Name", "Name", true, true}};
-            db->create_table(def);
-            Transaction t(*db);
-            auto rs = db->open_table("Numbers");
-            for (int i = 0; i < 2000; ++i) {
-                rs->add_new();
-                rs->set("Name", "N" + std::to_string(10000 + i));
-                rs->set("Number", i);
-                rs->set("Note", std::string(150, static_cast<char>('a' + i % 26)));
-                rs->update();
-            }
-            t.commit();
-            db->close();
-        }
+        make_numbers_file(file, 2000, 150);
         auto db = Database::open(file);
         set_first_number(*db, 6);
         // The copy: the file as the program left it, its last record's number changed by

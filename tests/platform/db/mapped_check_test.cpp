@@ -15,25 +15,10 @@ namespace {
 
 using testing::TempFolder;
 
-// A file of two thousand rows of 150 letters (about 400 KiB) in "Rows", indexed by name.
+// A file of two thousand numbers with notes of 150 letters (about 400 KiB).
 std::string make_rows_file(const TempFolder& folder) {
     const std::string file = folder.file("rows.mdb");
-    auto db = Database::create(file);
-    TableDef def;
-    def.name = "Rows";
-    def.fields = {{"Name", FieldType::Text, 20}, {"Note", FieldType::Text, 200}};
-    def.indexes = {{"Name", "Name", true, true}};
-    db->create_table(def);
-    Transaction t(*db);
-    auto rs = db->open_table("Rows");
-    for (int i = 0; i < 2000; ++i) {
-        rs->add_new();
-        rs->set("Name", "R" + std::to_string(10000 + i));
-        rs->set("Note", std::string(150, static_cast<char>('a' + i % 26)));
-        rs->update();
-    }
-    t.commit();
-    db->close();
+    testing::make_numbers_file(file, 2000, 150);
     return file;
 }
 
@@ -55,7 +40,7 @@ TEST(MappedCheck, FindsWhatTheCheckThroughThePageCacheFinds) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         const std::string file = make_rows_file(folder);
-        if (c.damaged) testing::overwrite_page(file, 0, testing::leaf_pages(file, "Rows")[10]);
+        if (c.damaged) testing::overwrite_page(file, 0, testing::leaf_pages(file, "Numbers")[10]);
         auto db = Database::open(file);
         const std::string mapped = outcome([&] { return db->quick_check_through_map(); });
         EXPECT_EQ(mapped, outcome([&] { return db->quick_check(); }));
