@@ -15,6 +15,9 @@
 #include <filesystem>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace velmorak::db {
 namespace {
 
@@ -126,6 +129,31 @@ TEST(FollowedFiles, TheProgramsOwnCommitNeedsNoOpeningAfresh) {
             db->close();
         }
     }
+}
+
+// A process forked from the program (sharing its watch of files, as the tests' children
+// do) that writes the file in the step of the program's commit: the program's next write
+// follows it (the child's reading of its watch takes nothing from the program's).
+TEST(FollowedFiles, AWriteOfAProcessForkedFromTheProgramIsFollowed) {
+    const TimeStampStep step(std::chrono::hours(1));
+    TempFolder folder;
+    const std::string file = folder.file("numbers.mdb");
+    make_numbers_file(file);
+    auto db = Database::open(file);
+    set_first_number(*db, 6);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        auto other = Database::open(file);
+        set_first_number(*other, 8);
+        other->close();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(db->follow_file_at_path(), FileAtPath::reopened);
+    EXPECT_EQ(first_number(*db), 8);
+    db->close();
 }
 
 // A copy written over the file in the step of the program's commit, of its size and change
