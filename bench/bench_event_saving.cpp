@@ -1,8 +1,11 @@
-// SAVE EVENT of an event shown from a table of 1,000 events, as the entry window saves it
-// again and again (its place changed each time): each save follows the file at its name
-// and finds it as the program's own last commit left it. Target: one save within 1 M
-// instructions (BM_SaveEventInstructions, under callgrind, the saves after the first
-// counted and divided by their number); BM_SaveEvent times them.
+// SAVE EVENT, and ADD EVENT with DELETE EVENT of the event added, as the entry window does
+// them again and again, in tables of 1,000, 10,000 and 100,000 events: each write follows
+// the file at its name and finds it as the program's own last commit left it. Target: one
+// save, one add and one delete each within 1 M instructions at 1,000 events and within
+// 4.9 M at every size (BM_SaveEventInstructions, BM_AddEventInstructions and
+// BM_DeleteEventInstructions, under
+// callgrind, the writes after the first counted and divided by their number); BM_SaveEvent
+// times the saves.
 
 #include "data/event_options.h"
 #include "data/event_record.h"
@@ -21,11 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kCountedSaves = 10;
+constexpr int kCountedWrites = 10;
 
-// A data folder whose default events database holds `count` events in "Events".
-fs::path saving_folder(int count) {
-    const fs::path folder = fs::temp_directory_path() / ("velmorak_bench_saving_" + std::to_string(::getpid()));
+// Makes a data folder at `folder` whose default events database holds `count` events in
+// "Events".
+void make_saving_folder(const fs::path& folder, int count) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     auto database = db::Database::create((folder / "Velmorak.zod.mdb").string());
@@ -47,7 +50,6 @@ fs::path saving_folder(int count) {
     }
     tx.commit();
     database->close();
-    return folder;
 }
 
 // The program's event store on a data folder, with the 500th event shown in the window.
@@ -65,6 +67,9 @@ struct SavingWorld {
         entry.set_text(EntryControl::inp_place, "Place " + std::to_string(n));
         return store.save_event();
     }
+    // ADD EVENT of the window's event under a new name, then DELETE EVENT of the event
+    // added, answered Yes, as the entry window does them: false when either was refused.
+    bool add_and_delete(int n);
 
     EventsLocation location;
     ChartSlots slots;
@@ -75,27 +80,46 @@ struct SavingWorld {
     EventStore store;
 };
 
-// The saves callgrind counts (by this function's name).
-[[gnu::noinline]] int counted_saves(SavingWorld& world) {
-    int saved = 0;
-    for (int n = 0; n < kCountedSaves; ++n) saved += world.save(n) ? 1 : 0;
-    return saved;
+// The writes callgrind counts (by these functions' names).
+[[gnu::noinline]] bool counted_add_event(SavingWorld& world, int n) {
+    world.entry.set_text(EntryControl::inp_surname, "Added " + std::to_string(n));
+    world.entry.event_bookmark.clear();
+    return world.store.save_event() && !world.entry.event_bookmark.empty();
+}
+[[gnu::noinline]] bool counted_delete_event(SavingWorld& world) {
+    world.messages.answer_next(MessageAnswer::Yes);
+    return world.store.delete_entry_event();
 }
 
-Figures saves_in_this_process() {
-    const fs::path folder = saving_folder(1000);
-    int saved = 0;
-    {
-        SavingWorld world(folder);
-        if (!world.save(-1)) return {};
-        saved = counted_saves(world);
-    }
-    fs::remove_all(folder);
-    return {{"saves", static_cast<double>(saved)}};
+bool SavingWorld::add_and_delete(int n) {
+    const std::string shown = entry.event_bookmark;
+    const bool written = counted_add_event(*this, n) && counted_delete_event(*this);
+    entry.event_bookmark = shown;
+    return written;
+}
+
+[[gnu::noinline]] int counted_saves(SavingWorld& world) {
+    int written = 0;
+    for (int n = 0; n < kCountedWrites; ++n) written += world.save(n) ? 1 : 0;
+    return written;
+}
+int adds_and_deletes(SavingWorld& world) {
+    int written = 0;
+    for (int n = 0; n < kCountedWrites; ++n) written += world.add_and_delete(n) ? 1 : 0;
+    return written;
+}
+
+// A child's writes on the data folder "data" its parent made in its working folder, after
+// one write of the same kind that is not counted.
+Figures writes_in_this_process(bool (SavingWorld::*write)(int), int (*counted)(SavingWorld&)) {
+    SavingWorld world(fs::current_path() / "data");
+    if (!(world.*write)(-1)) return {};
+    return {{"writes", static_cast<double>(counted(world))}};
 }
 
 void BM_SaveEvent(benchmark::State& state) {
-    const fs::path folder = saving_folder(1000);
+    const fs::path folder = fs::temp_directory_path() / ("velmorak_bench_saving_" + std::to_string(::getpid()));
+    make_saving_folder(folder, static_cast<int>(state.range(0)));
     {
         SavingWorld world(folder);
         int n = 0;
@@ -103,43 +127,71 @@ void BM_SaveEvent(benchmark::State& state) {
             if (!world.save(n++)) return state.SkipWithError("the save was refused");
     }
     fs::remove_all(folder);
-    state.SetLabel("SAVE EVENT of an event of a table of 1,000 events");
+    state.SetLabel("SAVE EVENT of an event of a table of " + std::to_string(state.range(0)) + " events");
 }
-BENCHMARK(BM_SaveEvent)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveEvent)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-void BM_SaveEventInstructions(benchmark::State& state) {
+// The instructions of one counted write (`step`, counted in `function`) in a child under
+// callgrind, on a table of state.range(0) events.
+void write_instructions(benchmark::State& state, const std::string& step, const std::string& function,
+                        const std::string& counter) {
     const fs::path valgrind = "/usr/bin/valgrind";
     if (!fs::exists(valgrind)) return state.SkipWithError("valgrind is not installed");
     for (auto _ : state) {
         try {
             const fs::path folder = fs::temp_directory_path() / ("velmorak_bench_saving_cg_" + std::to_string(::getpid()));
-            fs::create_directories(folder);
+            make_saving_folder(folder / "data", static_cast<int>(state.range(0)));
             const fs::path out = folder / "callgrind.out";
             const ChildRun run =
                 run_child(valgrind,
-                          {"--tool=callgrind", "--collect-atstart=no", "--toggle-collect=*counted_saves*",
+                          {"--tool=callgrind", "--collect-atstart=no", "--toggle-collect=*" + function + "*",
                            "--callgrind-out-file=" + out.string(), fs::read_symlink("/proc/self/exe").string(),
-                           std::string(kChildOption) + "saves"},
-                          folder, folder / "saving_callgrind.log", {}, "saves", 10 * 60 * 1000);
-            if (run.report.at("saves") != kCountedSaves) throw std::runtime_error("a save was refused");
+                           std::string(kChildOption) + step},
+                          folder, folder / "saving_callgrind.log", {}, "writes", 10 * 60 * 1000);
+            if (run.report.at("writes") != kCountedWrites) throw std::runtime_error("a write was refused");
             std::ifstream in(out);
             std::string line;
             while (std::getline(in, line))
                 if (line.starts_with("totals:"))
-                    state.counters["save_Minstr"] = std::stod(line.substr(7)) / 1e6 / kCountedSaves;
+                    state.counters[counter] = std::stod(line.substr(7)) / 1e6 / kCountedWrites;
             fs::remove_all(folder);
         } catch (const std::exception& error) {
             state.SkipWithError(error.what());
             break;
         }
     }
+    state.SetLabel(std::to_string(state.range(0)) + " events");
 }
-BENCHMARK(BM_SaveEventInstructions)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_SaveEventInstructions(benchmark::State& state) {
+    write_instructions(state, "saves", "counted_saves", "save_Minstr");
+}
+BENCHMARK(BM_SaveEventInstructions)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_AddEventInstructions(benchmark::State& state) {
+    write_instructions(state, "adds", "counted_add_event", "add_Minstr");
+}
+BENCHMARK(BM_AddEventInstructions)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_DeleteEventInstructions(benchmark::State& state) {
+    write_instructions(state, "adds", "counted_delete_event", "delete_Minstr");
+}
+BENCHMARK(BM_DeleteEventInstructions)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 }  // namespace velmorak::bench
 
 int main(int argc, char** argv) {
     return velmorak::bench::benchmark_main_with_children(argc, argv,
-                                                         {{"saves", velmorak::bench::saves_in_this_process}});
+                                                         {{"saves",
+                                                           [] {
+                                                               return velmorak::bench::writes_in_this_process(
+                                                                   &velmorak::bench::SavingWorld::save,
+                                                                   velmorak::bench::counted_saves);
+                                                           }},
+                                                          {"adds", [] {
+                                                               return velmorak::bench::writes_in_this_process(
+                                                                   &velmorak::bench::SavingWorld::add_and_delete,
+                                                                   velmorak::bench::adds_and_deletes);
+                                                           }}});
 }

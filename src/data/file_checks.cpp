@@ -262,9 +262,27 @@ std::optional<db::LastSeen> FileChecks::last_seen(const std::string& path) const
 
 std::uint64_t FileChecks::records_parsed() { return record_parses.load(); }
 
+namespace {
+
+FileChecks::CheckReport check_report;
+
+}  // namespace
+
+void FileChecks::set_check_report(CheckReport report) { check_report = std::move(report); }
+
 void FileChecks::check_when_changed(const std::string& path, const std::function<bool()>& check) const {
     if (unchanged_since_sound(path)) return;
     const Start start = begin(path);
+    struct Told {
+        const std::string& path;
+        const CheckReport report = check_report;  // the one told of the beginning is told of the end
+        explicit Told(const std::string& p) : path(p) {
+            if (report) report(path);
+        }
+        ~Told() {
+            if (report) report("");
+        }
+    } told(path);
     if (check()) record_sound(path, start);
 }
 

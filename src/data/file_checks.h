@@ -81,6 +81,12 @@ public:
     // How many times this process has parsed a record from its file.
     static std::uint64_t records_parsed();
 
+    // Told as each check run by check_when_changed begins (the file's path) and as it ends,
+    // however it ends (""): the start shows a window naming the file a check reads whole.
+    // None by default; an empty function removes it.
+    using CheckReport = std::function<void(const std::string& path)>;
+    static void set_check_report(CheckReport report);
+
 private:
     std::filesystem::path record_;
 };

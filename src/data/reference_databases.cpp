@@ -92,7 +92,7 @@ std::string tabulated_fault(db::Database& database, std::initializer_list<const 
                 return name + " holds " + std::to_string(count) + " records where its days, " + number(first) +
                        " to " + number(last) + " every " + number(step) + ", call for " + number(std::round(expected));
         }
-        const std::string check = database.quick_check();
+        const std::string check = database.quick_check_through_map();
         if (check != "ok") return "SQLite's check of the file reports \"" + check + "\"";
     } catch (const RuntimeError& error) {
         return error.description();
@@ -156,7 +156,7 @@ std::string tables_fault(db::Database& database, std::initializer_list<const cha
     try {
         for (const char* table : tables)
             if (!database.has_table(table)) return std::string("the table \"") + table + "\" is missing";
-        const std::string check = database.quick_check();
+        const std::string check = database.quick_check_through_map();
         if (check != "ok") return "SQLite's check of the file reports \"" + check + "\"";
     } catch (const RuntimeError& error) {
         return error.description();

@@ -22,6 +22,8 @@ struct ProgramStart {
     bool main_window_shown = false;
     std::vector<std::string> titles;  // of the messages it showed, in order
     std::vector<std::string> texts;
+    // Every other window as it showed: its title and the texts of its labels, a tab before each.
+    std::vector<std::string> windows;
 };
 
 // Starts the probe in `folder` and waits at most `limit` for it to end.
@@ -46,6 +48,7 @@ inline ProgramStart start_program_in(const std::filesystem::path& folder,
     std::ifstream in(report);
     for (std::string line; std::getline(in, line);) {
         if (line == "shown") start.main_window_shown = true;
+        if (line.starts_with("window ")) start.windows.push_back(line.substr(7));
         if (!line.starts_with("message ")) continue;
         const std::size_t tab = line.find('\t');
         start.titles.push_back(line.substr(8, tab - 8));

@@ -2,14 +2,17 @@
 // start-up, with each message box it shows written to the file named by
 // VELMORAK_PROBE_REPORT ("message", its title and its text, one line each, a line break
 // of the text written as "\n") and answered with its default button, as a user pressing
-// Enter would. Once the main window has been painted the probe writes "shown" and ends
-// the process; a start that ends otherwise leaves no such line.
+// Enter would. Every other window as it shows ("window", its title and the texts of its
+// labels, a tab before each). Once the main window has been painted the probe writes
+// "shown" and ends the process; a start that ends otherwise leaves no such line.
 
 #include "main_window_shown.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QWidget>
 #include <QEvent>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -35,8 +38,15 @@ class MessageAnswerer : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() != QEvent::Show) return false;
         auto* box = qobject_cast<QMessageBox*>(object);
-        if (box == nullptr || event->type() != QEvent::Show || box->property("velmorak_answered").toBool()) return false;
+        if (auto* window = qobject_cast<QWidget*>(object); box == nullptr && window != nullptr && window->isWindow()) {
+            std::string line = "window " + one_line(window->windowTitle());
+            for (const QLabel* label : window->findChildren<QLabel*>()) line += "\t" + one_line(label->text());
+            report(line);
+            return false;
+        }
+        if (box == nullptr || box->property("velmorak_answered").toBool()) return false;
         box->setProperty("velmorak_answered", true);
         report("message " + one_line(box->windowTitle()) + "\t" + one_line(box->text()));
         QMetaObject::invokeMethod(

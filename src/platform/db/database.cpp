@@ -651,6 +651,7 @@ void Database::close() {
     c.begin_read.reset();
     c.end_read.reset();
     c.closed = true;
+    c.watch.release();
     forget_commit_of(&c);
     c.schema_cache.clear();
     sqlite3_close_v2(c.db);
@@ -756,6 +757,7 @@ std::int64_t time_stamp_step_ns() { return time_stamp_step.load(std::memory_orde
 void Connection::note_file_left() {
     struct stat st {};
     left.known = false;
+    left.watched = false;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     if (static_cast<std::uint64_t>(st.st_dev) != identity.device ||
         static_cast<std::uint64_t>(st.st_ino) != identity.inode)
@@ -767,9 +769,16 @@ void Connection::note_file_left() {
     left.changed_ns = changed_to_step(st);
     left.noted_ns = now_ns();
     left.change_counter = change_counter_of(db);
+    // A watched file tells every later write of it, whatever its times: the writes so far
+    // are this connection's own.
+    left.digested = false;
+    left.watched = watch.follows(left.device, left.inode) || watch.start(path, left.device, left.inode);
+    if (left.watched) {
+        watch.mark_seen();
+        return;
+    }
     // Noted within a step of its change (always so just after a commit): the bytes as left
     // tell it from a file written over in the same step.
-    left.digested = false;
     if (left.noted_ns - left.changed_ns < time_stamp_step_ns() && left.size <= kLargestDigested) {
         const auto digest = file_digest(db, left.size);
         left.digested = digest.has_value();
@@ -818,9 +827,14 @@ FileAtPath Connection::follow_file_at_path(const std::function<void()>& check_re
              "The database file '" + path + "' is not a file any more (" +
                  (S_ISDIR(st.st_mode) ? "a folder" : "something else that is no file") +
                  " stands at its name); nothing was written to it.");
-    const bool as_left = left.known && static_cast<std::uint64_t>(st.st_dev) == left.device &&
-                         static_cast<std::uint64_t>(st.st_ino) == left.inode &&
-                         static_cast<std::uint64_t>(st.st_size) == left.size && changed_to_step(st) == left.changed_ns;
+    bool as_left = left.known && static_cast<std::uint64_t>(st.st_dev) == left.device &&
+                   static_cast<std::uint64_t>(st.st_ino) == left.inode &&
+                   static_cast<std::uint64_t>(st.st_size) == left.size && changed_to_step(st) == left.changed_ns;
+    // A watched file: as left unless something wrote it since, whatever the times say.
+    if (as_left && left.watched) {
+        if (!watch.written_since_seen()) return FileAtPath::as_left;
+        as_left = false;
+    }
     // A state noted within a time stamp step of its change may hide a later write in the
     // same step (a file system whose times step by a clock tick, or FAT's 2 s): the bytes
     // then tell. A file whose bytes are as this connection left them needs no opening; once

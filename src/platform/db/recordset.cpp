@@ -180,14 +180,18 @@ struct Recordset::Impl : StatementOwner {
     std::vector<Value> edit_base;
     std::optional<std::int64_t> last_modified_row;
 
-    std::unique_ptr<Statement> by_rowid, insert, update, remove, count;
+    std::unique_ptr<Statement> insert, update, remove, count;
+    // The statements that read a row by its rowid, by the columns they read (select_list):
+    // a record set that leaves its index and comes back to it, as ADD EVENT does, reads
+    // with the statement made before (making one costs about 0.4 M instructions).
+    std::map<std::string, Statement, std::less<>> by_rowid;
     std::unordered_map<int, Statement> nav;
 
     ~Impl() override {
         if (conn) conn->remove_owner(this);
     }
     void release_statements() override {
-        by_rowid.reset();
+        by_rowid.clear();
         insert.reset();
         update.reset();
         remove.reset();
@@ -235,7 +239,7 @@ struct Recordset::Impl : StatementOwner {
             select_list += ", " + quote(table->key_columns[f]);
             key_select[f] = column++;
         }
-        by_rowid.reset();
+        for (auto& [columns, statement] : by_rowid) statement.reset();  // none left reading
         nav.clear();
     }
 
@@ -470,9 +474,10 @@ struct Recordset::Impl : StatementOwner {
     }
 
     Statement& row_statement() {
-        if (!by_rowid)
-            by_rowid = std::make_unique<Statement>(h(), "SELECT " + select_list + " FROM " + quoted_table + " WHERE rowid = ?1");
-        return *by_rowid;
+        if (const auto it = by_rowid.find(select_list); it != by_rowid.end()) return it->second;
+        return by_rowid
+            .try_emplace(select_list, h(), "SELECT " + select_list + " FROM " + quoted_table + " WHERE rowid = ?1")
+            .first->second;
     }
 
     bool on_live_row() const { return pos == Pos::OnRow && !row_deleted; }

@@ -215,6 +215,11 @@ struct Bookmark {
 // coarse in this way.
 void set_time_stamp_step(std::int64_t ns);
 
+// Whether connections may watch their files for writes (file_watch.h; on by default).
+// Off, a state noted within a time stamp step is confirmed by the file's bytes alone: for
+// tests of that rule, which holds on file systems that cannot be watched.
+void set_file_watching(bool on);
+
 // Why the program may not read the file at `path`, in the system's words with a small
 // first letter ("permission denied"); "" where it may. Asked without opening the file, so
 // no lock this process holds on it is dropped (POSIX locks go with any descriptor closed).
@@ -303,6 +308,14 @@ public:
     // SQLite's quick check of the whole file: "ok", or the first fault it found (a
     // damaged page, an index that does not match its table). Reads every page.
     std::string quick_check();
+    // The same check of a file that only this program writes and that it does not write
+    // while the check runs (a reference database of the data folder at the start; never an
+    // events database, which other programs may write or replace while it is open), read
+    // through a map of the file on a connection of its own that lives only for the check,
+    // as a page cache reads it costing a system call a page (mapped_check.cpp). A file that
+    // shrinks while the check reads it (another program at work on it after all) ends
+    // nothing: the check is made again as quick_check() makes it, of the file as it is then.
+    std::string quick_check_through_map();
     // Checks a file without writing to it or taking a lock (a copy, a file not open
     // anywhere): "" when it is a database SQLite's quick check finds whole, otherwise
     // what is wrong ("it is empty", "it is not a database", the first fault found).

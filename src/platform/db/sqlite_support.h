@@ -4,6 +4,7 @@
 // read back from a file, the sort-key columns of text fields, and the mapping of
 // SQLite failures to error numbers.
 
+#include "platform/db/file_watch.h"
 #include "platform/db/journal_check.h"
 #include "platform/db/recordset.h"
 
@@ -199,10 +200,12 @@ std::uint64_t layer_write_count();
 // after its open and after each commit of its own. `noted_ns` is when it was noted;
 // `changed_ns` the status-change time to the time stamp step (time_stamp_step_ns). A
 // state noted within a step of its change may share its times with a later write in the
-// same step: `digest` then holds a digest of the file's bytes as noted (digested), which
-// tells the file as left from one written over since, whatever its times.
+// same step: where the file is watched (`watched`, file_watch.h) the watch tells whether
+// anything wrote it since; elsewhere `digest` holds a digest of the file's bytes as noted
+// (digested), which tells the file as left from one written over since, whatever its times.
 struct LeftFile {
     bool known = false;
+    bool watched = false;
     std::uint64_t device = 0, inode = 0, size = 0;
     std::int64_t changed_ns = 0;  // st_ctime, to the step
     std::int64_t noted_ns = 0;
@@ -223,6 +226,7 @@ struct Connection {
     int open_flags = 0;
     FileIdentity identity;  // the file as it was opened
     LeftFile left;          // ... and as this connection last left it
+    FileWatch watch;        // of the file left, where it can be watched
     // The hot rollback journal met beside the file at its last opening, and what became of
     // it (see journal_check.h).
     std::optional<JournalSetAside> journal_set_aside;

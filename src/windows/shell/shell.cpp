@@ -4,6 +4,7 @@
 #include "common/event_descriptions.h"
 #include "common/slot_columns.h"
 #include "data/entry_window_check.h"
+#include "data/file_checks.h"
 #include "core/constant_tables.h"
 #include "core/date_span.h"
 #include "data/option_values.h"
@@ -240,6 +241,13 @@ void Shell::start() {
         window.raise();
         window.activateWindow();
     };
+    // A data file changed since it was last checked is read whole as it is opened: a window
+    // names it meanwhile.
+    UpgradeProgressWindow checking(ProgressPurpose::check);
+    FileChecks::set_check_report([&checking](const std::string& path) { checking.report(check_progress(path)); });
+    struct ReportRemoved {
+        ~ReportRemoved() { FileChecks::set_check_report({}); }
+    } report_removed;
     guarded([&] { run_startup_sequence(steps, p.chart_slots, p.display.print_to_printer); });
 }
 

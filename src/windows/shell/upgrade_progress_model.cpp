@@ -1,5 +1,7 @@
 #include "windows/shell/upgrade_progress_model.h"
 
+#include <filesystem>
+
 namespace velmorak {
 
 namespace {
@@ -13,6 +15,16 @@ std::string grouped(long n) {
 
 }  // namespace
 
+const char* progress_window_title(ProgressPurpose purpose) {
+    return purpose == ProgressPurpose::upgrade ? kUpgradeProgressTitle : kCheckProgressTitle;
+}
+
+const char* progress_window_intro(ProgressPurpose purpose) {
+    return purpose == ProgressPurpose::upgrade
+               ? "The data files of this folder are being brought up to this version of VELMORAK."
+               : "A data file of this folder changed since VELMORAK last checked it, so it is read whole once.";
+}
+
 std::string upgrade_progress_text(const UpgradeProgress& progress) {
     if (progress.step == kUpgradeDone) return {};
     if (progress.step == "merging")
@@ -25,6 +37,11 @@ std::string upgrade_progress_text(const UpgradeProgress& progress) {
     if (progress.step == "saving") return "Writing the upgraded " + progress.file + " to the disk ...";
     if (progress.step == "replacing") return "Replacing " + progress.file + " by the delivered file ...";
     return "Checking " + progress.file + " for damage ...";
+}
+
+UpgradeProgress check_progress(const std::string& path) {
+    if (path.empty()) return {"", kUpgradeDone, 0, 0};
+    return {std::filesystem::path(path).filename().string(), "checking", 0, 0};
 }
 
 int upgrade_progress_percent(const UpgradeProgress& progress) {

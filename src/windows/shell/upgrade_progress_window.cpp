@@ -10,10 +10,10 @@
 
 namespace velmorak {
 
-UpgradeProgressWindow::UpgradeProgressWindow() : QWidget(nullptr, Qt::Dialog) {
-    setWindowTitle(kUpgradeProgressTitle);
+UpgradeProgressWindow::UpgradeProgressWindow(ProgressPurpose purpose) : QWidget(nullptr, Qt::Dialog) {
+    setWindowTitle(progress_window_title(purpose));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel("The data files of this folder are being brought up to this version of VELMORAK.", this));
+    layout->addWidget(new QLabel(progress_window_intro(purpose), this));
     text_ = new QLabel(this);
     text_->setMinimumWidth(420);
     layout->addWidget(text_);

@@ -1,9 +1,11 @@
 #pragma once
-// The window that shows the data-folder upgrade at start-up while it runs: the file, the
-// step and the rows merged so far. The upgrade runs before the event loop does, so each
-// report repaints the window itself; the user's input waits until the upgrade is done.
+// The window that shows the data-folder upgrade at start-up while it runs (the file, the
+// step and the rows merged so far), or the start's check of a changed data file (the file
+// read whole). Both run before the event loop does, so each report repaints the window
+// itself; the user's input waits until they are done.
 
 #include "data/reference_upgrade.h"
+#include "windows/shell/upgrade_progress_model.h"
 
 #include <QWidget>
 
@@ -15,7 +17,7 @@ namespace velmorak {
 
 class UpgradeProgressWindow : public QWidget {
 public:
-    UpgradeProgressWindow();
+    explicit UpgradeProgressWindow(ProgressPurpose purpose = ProgressPurpose::upgrade);
 
     // Shows the window at the first report and the step of each; hides it when done.
     void report(const UpgradeProgress& progress);

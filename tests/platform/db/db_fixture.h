@@ -54,6 +54,30 @@ inline int error_of(const std::function<void()>& f) {
     return 0;
 }
 
+// Makes a file whose table "Numbers", indexed by name, holds `rows` records of a name
+// ("N10", "N11", ...), a number (0, 1, ...) and, where `note` > 0, a note of that many
+// letters ("aaa...", "bbb...", ...): with notes, a file of many pages.
+inline void make_numbers_file(const std::string& file, int rows = 30, int note = 0) {
+    auto db = Database::create(file);
+    TableDef def;
+    def.name = "Numbers";
+    def.fields = {{"Name", FieldType::Text, 20}, {"Number", FieldType::Long}};
+    if (note > 0) def.fields.push_back({"Note", FieldType::Text, 255});
+    def.indexes = {{"Name", "Name", true, true}};
+    db->create_table(def);
+    Transaction t(*db);
+    auto rs = db->open_table("Numbers");
+    for (int i = 0; i < rows; ++i) {
+        rs->add_new();
+        rs->set("Name", "N" + std::to_string(10 + i));
+        rs->set("Number", i);
+        if (note > 0) rs->set("Note", std::string(static_cast<std::size_t>(note), static_cast<char>('a' + i % 26)));
+        rs->update();
+    }
+    t.commit();
+    db->close();
+}
+
 // The leaf pages of a table or index of a file (4096-byte pages), in key order.
 inline std::vector<int> leaf_pages(const std::string& path, const std::string& object) {
     std::vector<int> pages;

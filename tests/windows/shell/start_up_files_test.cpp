@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -63,6 +64,23 @@ TEST(StartUpFiles, ANamedPipeWhereTheProgramKeepsAFileNeverHoldsTheStart) {
     EXPECT_NE(said.find(data.string()), std::string::npos) << said;
     for (const char* name : {"checked_files.txt", "upgrade backup.txt", "back_colour.jpg"})
         EXPECT_TRUE(is_named_pipe(data / name)) << name << " left as it is";
+}
+
+// A data folder whose files were never checked (a copy, or files changed since): as the
+// start reads each reference file whole, a window names it, and the start goes on to the
+// main window.
+TEST(StartUpFiles, EachDataFileTheStartChecksWholeIsNamedInAWindowMeanwhile) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::TestDataFolder folder("velmorak_checked_", {"option.mdb", "stars.mdb"});
+    const test::ProgramStart start = start_program_in(folder.path());
+    ASSERT_TRUE(start.ended_in_time);
+    EXPECT_TRUE(start.main_window_shown);
+    for (const char* file : {"place.mdb", "outer3.mdb", "asteroid.mdb", "stars.mdb"}) {
+        const std::string named = std::string("Checking ") + file + " for damage ...";
+        EXPECT_TRUE(std::any_of(start.windows.begin(), start.windows.end(), [&](const std::string& window) {
+            return window.starts_with("VELMORAK - CHECKING DATA FILES\t") && window.find(named) != std::string::npos;
+        })) << file << ": " << ::testing::PrintToString(start.windows);
+    }
 }
 
 // A damaged outer-planet file whose damage only SQLite's check of its pages finds (the

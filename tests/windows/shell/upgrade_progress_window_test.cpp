@@ -43,6 +43,20 @@ TEST(UpgradeProgressText, NamesTheFileTheStepAndTheRowsMerged) {
     }
 }
 
+// The start's check of a changed file: the window, titled for the check, names the file
+// from the check's beginning to its end.
+TEST(UpgradeProgressWindow, ShowsTheFileTheStartChecksUntilItsCheckEnds) {
+    test::test_application();
+    UpgradeProgressWindow window(ProgressPurpose::check);
+    window.report(check_progress("/data/folder/place.mdb"));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle().toStdString(), kCheckProgressTitle);
+    EXPECT_EQ(window.text().toStdString(), "Checking place.mdb for damage ...");
+    EXPECT_EQ(window.bar_value(), -1);
+    window.report(check_progress(""));
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST(UpgradeProgressWindow, ShowsFromTheFirstReportUntilTheUpgradeIsDone) {
     test::test_application();
     UpgradeProgressWindow window;
