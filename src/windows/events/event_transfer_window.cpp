@@ -2,6 +2,7 @@
 
 #include "windows/events/error_list_window.h"
 #include "windows/widgets/folder_file_chooser.h"
+#include "windows/widgets/marked_rows.h"
 #include "windows/shell/shell.h"
 
 #include <QApplication>
@@ -114,6 +115,8 @@ void EventTransferWindow::build_side(Side side) {
     auto* events = new QListWidget(this);
     events->setObjectName(side == Side::left ? "events_left" : "events_right");
     events->setUniformItemSizes(true);
+    fit_rows_to_marks(*tables);
+    fit_rows_to_marks(*events);
     choosers_[index(side)] = chooser;
     tables_[index(side)] = tables;
     events_[index(side)] = events;
