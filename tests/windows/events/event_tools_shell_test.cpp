@@ -250,9 +250,7 @@ TEST(EventTools, ADamagedFileClickedInOrganiseEventsLeavesTheSideActingOnTheFile
     }
     test::make_damaged_events_database(r.program.events.db_path + "Damaged.zod.mdb");
     const auto stored = [&] {
-        std::vector<std::string> names;
-        auto rs = db::Database::open(second)->open_table("Friends");
-        for (rs->move_first(); !rs->eof(); rs->move_next()) names.push_back(rs->get("F_Surname").as_text());
+        std::vector<std::string> names = test::surnames(second, "Friends");
         std::sort(names.begin(), names.end());
         return names;
     };

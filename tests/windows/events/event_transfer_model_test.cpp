@@ -135,9 +135,7 @@ TEST_F(TransferWindow, ADamagedFileLeavesTheSideOnTheFileItShowsForEveryQuestion
     EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Walker", "Young"}));
 
     const auto stored = [&] {
-        std::vector<std::string> names;
-        auto rs = db::Database::open(second)->open_table("Friends");
-        for (rs->move_first(); !rs->eof(); rs->move_next()) names.push_back(rs->get("F_Surname").as_text());
+        std::vector<std::string> names = test::surnames(second, "Friends");
         std::sort(names.begin(), names.end());
         return names;
     };
