@@ -468,8 +468,13 @@ bool EventStore::entry_edits_kept_nowhere() const {
     }
 }
 
-void EventStore::settle_entry_edits(bool& ok) {
+void EventStore::settle_entry_edits(bool& ok, FocusedBoxLeft focused_box) {
     ok = true;
+    if (focused_box == FocusedBoxLeft::first && !hooks_.leave_focused_box()) {
+        ok = false;
+        return;
+    }
+    // Left on a save: the whole-window check before the save leaves it (validate_event_entry).
     if (!entry_edits_kept_nowhere()) {
         // Nothing would be lost: the window's event is on a panel or in its record (or
         // unchanged since it was filled).

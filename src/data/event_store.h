@@ -67,6 +67,15 @@ struct EventsLocation {
     std::set<std::string> files_replaced;
 };
 
+// When a command that puts another event into the entry window, or ends the program,
+// leaves the box holding the focus there. `first`, before anything is asked: what is asked
+// about is the event as the box's rule makes it, and a box its rule refuses stops the
+// command (Edit active event, Save active event, the chart window's SAVE). `on_save`, only
+// once the edit is to be saved (the question answered Yes, or the save mode saving at
+// once): New and EXIT PROGRAM save nothing of their own, so an edit let go goes whatever
+// the box holds.
+enum class FocusedBoxLeft { first, on_save };
+
 // What the event store asks of the windows. Every hook does nothing by default.
 class EventStoreHooks {
 public:
@@ -81,6 +90,10 @@ public:
     virtual void build_event_description(int /*slot*/) {}
     // The whole-window check of the entry window; lists the faults itself.
     virtual bool validate_event_entry() { return true; }
+    // Runs the rule of the entry window's box holding the focus as leaving it would (a zone
+    // typed there fills its meridian and saving); false when the rule refused the box
+    // (told, the focus kept on it).
+    virtual bool leave_focused_box() { return true; }
     // The hourglass pointer on or off.
     virtual void set_busy(bool /*busy*/) {}
     virtual void show_entry_window() {}
@@ -158,11 +171,12 @@ public:
     // since it was filled, and its event (fields 1 to 53 as a slot holds them) is on no
     // main-window panel (slots 1 to 4) and is not what its record holds.
     bool entry_edits_kept_nowhere() const;
-    // Before the main window's New, Edit active event, Save active event and Exit put
-    // another event into the entry window: edits kept nowhere else go through the save
-    // mode, the question naming the event; any other edit is let go without a question
-    // (the flag cleared), as it is kept on a panel or in its record. ok as above.
-    void settle_entry_edits(bool& ok);
+    // Before the main window's New, Edit active event, Save active event and EXIT PROGRAM
+    // put another event into the entry window or end: edits kept nowhere else go through
+    // the save mode, the question naming the event; any other edit is let go without a
+    // question (the flag cleared), as it is kept on a panel or in its record. ok as above.
+    // `focused_box` says when the box holding the focus is left (leave_focused_box).
+    void settle_entry_edits(bool& ok, FocusedBoxLeft focused_box = FocusedBoxLeft::first);
 
     // --- Chart slots ---
 

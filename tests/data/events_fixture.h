@@ -56,6 +56,10 @@ public:
         calls.push_back("validate_event_entry");
         return valid;
     }
+    bool leave_focused_box() override {
+        calls.push_back("leave_focused_box");
+        return box_left;
+    }
     void show_entry_window() override { calls.push_back("show_entry_window"); }
     void hide_entry_window() override { calls.push_back("hide_entry_window"); }
     LocalDateTime local_now() override { return fixed_now ? *fixed_now : local_date_time_now(); }
@@ -69,6 +73,7 @@ public:
     std::string index_name = "unset";
     std::vector<std::string> calls;
     bool valid = true;
+    bool box_left = true;  // what leave_focused_box answers: false, the box's rule refused it
     std::optional<LocalDateTime> fixed_now;
 };
 

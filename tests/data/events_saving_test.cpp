@@ -433,6 +433,41 @@ TEST(EventSaving, OnlyEditsKeptNowhereElseAreAskedAboutBeforeTheWindowIsFilledAg
     }
 }
 
+// The entry window's box holding the focus, whose rule refuses what it holds, and an edit
+// kept nowhere else. Left first (Edit or Save active event): the refusal stops the command
+// and nothing is asked. Left on a save (New, EXIT PROGRAM): the question comes first; No lets
+// the edit go without the box's rule, Yes runs it through the whole-window check, which
+// refuses the save.
+TEST(EventSaving, TheFocusedBoxIsLeftBeforeTheQuestionOrOnlyForASave) {
+    const struct {
+        FocusedBoxLeft left;
+        MessageAnswer answer;
+        bool asked, ok;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {FocusedBoxLeft::first, MessageAnswer::Yes, false, false, {"leave_focused_box"}},
+        {FocusedBoxLeft::on_save, MessageAnswer::No, true, true, {}},
+        {FocusedBoxLeft::on_save, MessageAnswer::Yes, true, false, {"validate_event_entry"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.left == FocusedBoxLeft::first ? "left first" : "left on a save") + ", answered " +
+                     (c.answer == MessageAnswer::Yes ? "Yes" : "No"));
+        SavingWorld s;
+        auto& world = s.world;
+        world.options.save_chart = 1;
+        type_event(world.entry);
+        world.hooks.box_left = false;
+        world.hooks.valid = false;  // the window's check leaves the box too, and is refused
+        world.messages.answer_next(c.answer);
+        bool ok = !c.ok;
+        world.store.settle_entry_edits(ok, c.left);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(world.messages.shown().size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(world.hooks.calls, c.calls);
+        EXPECT_EQ(s.records(), 0);
+    }
+}
+
 TEST(EventSaving, AnEventReadFromAnotherTableIsNotSavedThereButAddedOnlyWhenAsked) {
     SavingWorld s;
     auto& world = s.world;

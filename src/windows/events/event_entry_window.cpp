@@ -110,6 +110,8 @@ public:
         if (main_) main_->build_event_description(slot);
     }
     bool validate_event_entry() override { return window_.validate_event_entry(); }
+    // A hidden window holds no box being typed in.
+    bool leave_focused_box() override { return !window_.isVisible() || window_.leave_focused_box(); }
     void set_busy(bool busy) override {
         if (main_) main_->set_busy(busy);
     }

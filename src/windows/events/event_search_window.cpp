@@ -5,6 +5,7 @@
 #include "windows/events/error_list_window.h"
 #include "windows/events/event_entry_window.h"
 #include "windows/shell/main_window.h"
+#include "windows/widgets/marked_rows.h"
 #include "windows/shell/shell.h"
 
 #include <QCloseEvent>
@@ -38,6 +39,7 @@ EventSearchWindow::EventSearchWindow(Shell& shell)
     search_list_ = new QListWidget(this);
     search_list_->setObjectName("search_list");
     search_list_->setUniformItemSizes(true);  // long lists lay out at once
+    fit_rows_to_marks(*search_list_);
     search_list_->installEventFilter(this);
     auto* list_caption = new QLabel("&LIST OF EVENTS", this);
     list_caption->setBuddy(search_list_);

@@ -43,7 +43,7 @@ void EventsDatabaseModel::tell_not_opened(const std::string& file_name) {
                        "Error opening database\n\nThe events database " + path + " cannot be opened: " +
                            event_store_detail::locked_by_another_program(path) +
                            ".\n\nIt is left as it is: choose it again once the other program has ended.",
-                       MessageIcon::Exclamation, MessageButtons::Ok);
+                       MessageIcon::Information, MessageButtons::Ok);
         return;
     }
     tell(kProgramTitle, "Error opening database");

@@ -492,15 +492,11 @@ void Shell::similar_clicked(int n, bool on) {
     guarded([&] { set_chart_menus(); });
 }
 
-bool Shell::settle_entry_edits() {
+bool Shell::settle_entry_edits() { return settle_entry_edits(FocusedBoxLeft::first); }
+
+bool Shell::settle_entry_edits(FocusedBoxLeft focused_box) {
     bool ok = true;
-    // A box of the entry window still holding the focus is left first, so that what is
-    // asked about, and saved, is the event as its rules make it.
-    if (entry_ && entry_->isVisible() && !entry_->leave_focused_box()) {
-        entry_->show_window();
-        return false;
-    }
-    store().settle_entry_edits(ok);
+    store().settle_entry_edits(ok, focused_box);
     // An edit that could not be saved (the check's faults listed, or the table's refusal
     // told with what to do instead) is shown in the entry window, where it can be put
     // right or stored as the message advises, rather than replaced by another event.
@@ -511,8 +507,9 @@ bool Shell::settle_entry_edits() {
 void Shell::new_event() {
     guarded([&] {
         if (!store().events_database_open()) return;
-        // Edits of the entry window kept nowhere else are saved or let go by the user first.
-        if (!settle_entry_edits()) return;
+        // Edits of the entry window kept nowhere else are saved or let go by the user first;
+        // let go, the window is cleared whatever its box holding the focus holds.
+        if (!settle_entry_edits(FocusedBoxLeft::on_save)) return;
         store().clear_input_form();
         entry_->focus_box(EntryControl::inp_event);
         program_.entry_window.event_changed = false;
@@ -780,7 +777,9 @@ void Shell::remove_active_epoch() {
 
 bool Shell::exit_program() {
     bool ok = true;
-    guarded([&] { ok = settle_entry_edits(); });
+    // An edit let go ends with the program, whatever the entry window's box holding the
+    // focus holds; only an edit to be saved has its box's rule run (and may be refused).
+    guarded([&] { ok = settle_entry_edits(FocusedBoxLeft::on_save); });
     if (!ok) return false;
     QApplication::quit();
     return true;

@@ -220,6 +220,11 @@ public:
     void set_adjust_time_frame_visible(bool visible) override;
     void show_main_window() override;
 
+    // The entry window's edits kept nowhere else saved or let go (EventStore::settle_entry_edits),
+    // its box holding the focus left first or only for a save; an edit that could not be
+    // saved is shown in the entry window. False where the command should stop.
+    bool settle_entry_edits(FocusedBoxLeft focused_box);
+
     // Runs a handler; a run-time error nobody handled ends the program with its message.
     template <typename F>
     void guarded(F&& handler);

@@ -1,6 +1,7 @@
 #include "windows/widgets/folder_file_chooser.h"
 
 #include "common/file_patterns.h"
+#include "windows/widgets/marked_rows.h"
 
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -52,6 +53,9 @@ FolderFileChooser::FolderFileChooser(std::vector<std::string> patterns, QWidget*
     list_ = new QListWidget(this);
     list_->setObjectName("file_list");
     list_->installEventFilter(this);
+    // Folder and file names with marks over capitals are shown whole.
+    fit_rows_to_marks(*tree_);
+    fit_rows_to_marks(*list_);
     folder_caption_->setBuddy(tree_);
     file_caption_->setBuddy(list_);
     folder_caption_->hide();

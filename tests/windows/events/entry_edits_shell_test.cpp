@@ -173,41 +173,82 @@ TEST(EntryEdits, OnlyEditsKeptNowhereElseAreAskedAboutByCtrlECtrlSAndNew) {
     }
 }
 
-// A zone typed into the entry window and not left, then the main window's New (Ctrl+N):
-// the box is left before the question. A zone its rule refuses is told, nothing is asked
-// and the window stays with it; the event saved after Yes has the zone's own meridian and
-// saving, not those of the zone it replaced (GMT).
-TEST(EntryEdits, AZoneTypedAndNotLeftIsLeftBeforeCtrlNAsksAboutTheEdit) {
+// A zone typed into the entry window and not left, then the main window's New (Ctrl+N) or
+// EXIT PROGRAM (a click, the main window made active as the click makes it): "save it?" is
+// asked first, and the box is left only for a save. Answered No, New clears the window and
+// EXIT PROGRAM ends, whatever the box holds, and the record stays as it was. Answered Yes,
+// a zone its rule refuses is told with its own message and the program and the window stay
+// with it; a sound zone is saved with its own meridian and saving, not those of the zone it
+// replaced (GMT), and the command goes on.
+TEST(EntryEdits, NewAndExitProgramLeaveAZoneTypedAndNotLeftOnlyToSaveIt) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    RunningWithPanelEvent r;
-    const std::string file = r.program.events.events_database->path();
-    EventEntryWindow& entry = r.edit_panel(1);
-    auto* zone = qobject_cast<QComboBox*>(entry.box(C::inp_time_zone));
-    ASSERT_NE(zone, nullptr);
-    const auto type_zone = [&](const char* typed) {
-        QApplication::setActiveWindow(&entry);
-        zone->setFocus();
-        settle();
-        zone->lineEdit()->selectAll();
-        QTest::keyClicks(zone->lineEdit(), typed);
+    const struct {
+        const char* name;
+        bool exits;
+    } commands[] = {{"Ctrl+N", false}, {"EXIT PROGRAM", true}};
+    const struct {
+        const char* zone;
+        MessageAnswer answer;
+        std::vector<std::string> told;  // the titles of the messages, in order
+        bool goes_on;                   // New clears the window, EXIT PROGRAM ends
+        const char* stored_zone;
+    } cases[] = {
+        {"XYZ", MessageAnswer::No, {"UPDATE EVENT?"}, true, "GMT"},
+        {"XYZ", MessageAnswer::Yes, {"UPDATE EVENT?", "INVALID TIME ZONE"}, false, "GMT"},
+        {"CET", MessageAnswer::Yes, {"UPDATE EVENT?"}, true, "CET"},
     };
-    type_zone("XYZ");
-    r.messages.clear();
-    r.press_on_panel(1, Qt::Key_N);
-    ASSERT_EQ(r.messages.shown().size(), 1u) << all_told(r.messages);
-    EXPECT_EQ(r.messages.last().title, "INVALID TIME ZONE");
-    EXPECT_TRUE(entry.isVisible());
-    EXPECT_EQ(test::box_text(entry, C::inp_time_zone).toStdString(), "XYZ");
-    EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", "F_time_zone"), "GMT");
-
-    type_zone("CET");
-    r.messages.clear();
-    r.messages.answer_next(MessageAnswer::Yes);
-    r.press_on_panel(1, Qt::Key_N);
-    EXPECT_EQ(questions_asked(r.messages), 1) << all_told(r.messages);
-    for (const auto& [name, value] : {std::pair{"F_time_zone", "CET"}, {"F_med_deg", "15"}, {"F_med_ew", "E"},
-                                      {"F_med_min", "0"}, {"F_dst", "0"}})
-        EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", name), value) << name << "\n" << all_told(r.messages);
+    for (const auto& command : commands) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(command.name) + ", " + c.zone + " typed, answered " +
+                         (c.answer == MessageAnswer::Yes ? "Yes" : "No"));
+            RunningWithPanelEvent r;
+            const std::string file = r.program.events.events_database->path();
+            EventEntryWindow& entry = r.edit_panel(1);
+            auto* zone = qobject_cast<QComboBox*>(entry.box(C::inp_time_zone));
+            ASSERT_NE(zone, nullptr);
+            QApplication::setActiveWindow(&entry);
+            zone->setFocus();
+            settle();
+            zone->lineEdit()->selectAll();
+            QTest::keyClicks(zone->lineEdit(), c.zone);
+            r.messages.clear();
+            r.messages.answer_next(c.answer);
+            bool ended = false;
+            if (command.exits) {
+                MainWindow& main = r.shell.main_window();
+                QApplication::setActiveWindow(&main);
+                settle();
+                ended = test::ends_the_program([&] {
+                    QTest::mouseClick(main.findChild<QPushButton*>("exit_program"), Qt::LeftButton);
+                });
+            } else {
+                r.press_on_panel(1, Qt::Key_N);
+            }
+            settle();
+            std::vector<std::string> told;
+            for (const Message& m : r.messages.shown()) told.push_back(m.title);
+            EXPECT_EQ(told, c.told) << all_told(r.messages);
+            EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", "F_time_zone"), c.stored_zone);
+            if (std::string(c.stored_zone) == "CET") {
+                for (const auto& [name, value] :
+                     {std::pair{"F_med_deg", "15"}, {"F_med_ew", "E"}, {"F_med_min", "0"}, {"F_dst", "0"}})
+                    EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", name), value) << name;
+            }
+            if (command.exits) {
+                EXPECT_EQ(ended, c.goes_on);
+            } else if (c.goes_on) {
+                EXPECT_EQ(test::box_text(entry, C::inp_time_zone).toStdString(), "");
+                EXPECT_EQ(test::box_text(entry, C::inp_surname).toStdString(), "");
+            }
+            if (!c.goes_on) {
+                EXPECT_TRUE(entry.isVisible());
+                EXPECT_EQ(test::box_text(entry, C::inp_time_zone).toStdString(), c.zone);
+                EXPECT_EQ(test::box_text(entry, C::inp_surname).toStdString(), "Walker");
+                EXPECT_TRUE(entry.focusWidget() == zone || entry.focusWidget() == zone->lineEdit())
+                    << "the refused box keeps the focus";
+            }
+        }
+    }
 }
 
 // Panel 2 holds a variant of panel 1's event; Ctrl+E on panel 1, a comment, SAVE EVENT,

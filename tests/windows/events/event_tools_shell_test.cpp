@@ -236,6 +236,114 @@ TEST(EventTools, AClickedEventOfOrganiseEventsIsHighlightedAndStaysSoWhenTheFocu
     window.button("exit")->click();
 }
 
+// ORGANISE EVENTS by clicks: the right side shows Second.zod.mdb's table Friends, and a
+// damaged file is clicked on that side. Told, the side stays on the file it shows, the file
+// list marks that file again, and DELETE EVENT >> and COPY EVENT >> name and act on it.
+TEST(EventTools, ADamagedFileClickedInOrganiseEventsLeavesTheSideActingOnTheFileItShows) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    test::add_event(*r.program.events.events_database, r.program.events.db_table, "Smith", "X");
+    const std::string second = r.program.events.db_path + "Second.zod.mdb";
+    {
+        auto db = test::make_events_database(second, {"Friends"});
+        for (const char* s : {"Walker", "Young"}) test::add_event(*db, "Friends", s, "X");
+    }
+    test::make_damaged_events_database(r.program.events.db_path + "Damaged.zod.mdb");
+    const auto stored = [&] {
+        std::vector<std::string> names = test::surnames(second, "Friends");
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto click = [](QListWidget* list, const char* text) {
+        QListWidgetItem* item = item_named(list, text);
+        ASSERT_NE(item, nullptr) << text;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        settle();
+    };
+    r.main_button("organize")->click();
+    EventTransferWindow& window = r.shell.event_transfer_window();
+    ASSERT_TRUE(window.isVisible());
+    QListWidget* files = window.chooser(Side::right).file_list();
+    click(window.chooser(Side::left).file_list(), r.program.events.db_name.c_str());
+    click(window.tables(Side::left), "Events");
+    click(files, "Second.zod.mdb");
+    click(window.tables(Side::right), "Friends");
+    r.messages.clear();
+    click(files, "Damaged.zod.mdb");
+    ASSERT_EQ(r.messages.shown().size(), 1u);
+    EXPECT_NE(r.messages.last().text.find("the right side keeps the tables it showed"), std::string::npos)
+        << r.messages.last().text;
+    ASSERT_NE(files->currentItem(), nullptr);
+    EXPECT_EQ(files->currentItem()->text().toStdString(), "Second.zod.mdb") << "the file shown is marked";
+    EXPECT_EQ(window.events(Side::right)->count(), 2);
+
+    click(window.events(Side::right), "Walker");
+    r.messages.clear();
+    r.messages.answer_next(MessageAnswer::Yes);
+    QTest::mouseClick(window.button("delete_event_right"), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(r.messages.shown().size(), 1u) << r.messages.last().text;
+    EXPECT_NE(r.messages.last().text.find("from the table Friends of the events database " + second + "?"),
+              std::string::npos)
+        << r.messages.last().text;
+    EXPECT_EQ(stored(), (std::vector<std::string>{"Young"}));
+
+    click(window.events(Side::left), "Smith");
+    r.messages.clear();
+    QTest::mouseClick(window.button("copy_event_right"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+    EXPECT_EQ(stored(), (std::vector<std::string>{"Smith", "Young"}));
+    EXPECT_EQ(window.events(Side::right)->count(), 2);
+    window.button("exit")->click();
+}
+
+// ORGANISE EVENTS' lists and the event search's list show the marks over capital letters:
+// every row is as high as its font's accented capitals reach, so "Ömer" keeps its dots and
+// "Ágnes" its whole accent.
+TEST(EventTools, TheEventListsShowTheMarksOverCapitalLetters) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    for (const char* surname : {"Ömer", "Ágnes", "Zoë"})
+        test::add_event(*r.program.events.events_database, r.program.events.db_table, surname, "Él");
+    const auto shot = [](QWidget& window, const char* name) {
+        if (const char* shots = std::getenv("VELMORAK_SHOTS"))
+            window.grab().save(QString::fromStdString(std::string(shots) + "/" + name));
+    };
+    const auto expect_marks_fit = [](QListWidget* list) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        ASSERT_GT(list->count(), 0);
+        const QFontMetrics metrics(list->font());
+        // The ink of the highest marks over capitals, the baseline at 0.
+        const QRect ink = metrics.boundingRect(QStringLiteral("ÁÉÍÓÚÖÅÂ"));
+        for (int row = 0; row < list->count(); ++row) {
+            const QRect rect = list->visualItemRect(list->item(row));
+            // The text is centred in its row by the font's own height.
+            const int baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
+            EXPECT_GE(baseline + ink.top(), rect.top()) << list->item(row)->text().toStdString();
+        }
+    };
+    r.main_button("organize")->click();
+    EventTransferWindow& window = r.shell.event_transfer_window();
+    ASSERT_TRUE(window.isVisible());
+    for (Side side : {Side::left, Side::right})
+        test::choose_side_table(window, side, r.program.events.events_database->path(), "Events");
+    settle();
+    shot(window, "organise_events_marks.png");
+    for (QListWidget* list :
+         {window.events(Side::left), window.tables(Side::right), window.chooser(Side::left).file_list()})
+        expect_marks_fit(list);
+    window.button("exit")->click();
+
+    r.shell.main_window().findChild<QAction*>("chart_search_db")->trigger();
+    settle();
+    EventSearchWindow& search = r.shell.event_search_window();
+    ASSERT_TRUE(search.isVisible());
+    shot(search, "event_search_marks.png");
+    expect_marks_fit(search.search_list());
+    search.hide();
+}
+
 // A user who makes a table and leaves SELECT without it, or opens it, still edits the
 // panel's event in its own table: the edit updates that record (never a second one), and
 // with the new table active SAVE EVENT says where the event belongs and keeps the edit.

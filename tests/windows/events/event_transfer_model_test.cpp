@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -110,28 +111,52 @@ TEST_F(TransferWindow, ADatabaseLockedByAnotherProgramIsNamedWithTheProgramAndTh
     buttons_find_no_table();
 }
 
-// A file that does not open for damage is named, and the side keeps its table list, table
-// name and events, as for any file that does not open (only another program's lock
-// empties the side). DELETE EVENT asks naming the event, the table and the file.
-TEST_F(TransferWindow, ADamagedFileKeepsTheSidesTablesAndDeleteEventAsksNamingTheEventTableAndFile) {
+// A damaged file chosen on a side that shows another file's table (Second.zod.mdb's table
+// Friends) is named, and leaves the side as it was: its file, tables, table and events, as
+// any file that does not open (only another program's lock empties the side). DELETE
+// EVENT >> asks naming the event, the table and the file shown, and deletes there; COPY
+// EVENT >> copies into that file's table.
+TEST_F(TransferWindow, ADamagedFileLeavesTheSideOnTheFileItShowsForEveryQuestionAndButton) {
+    const std::string second = folder.folder() + "Second.zod.mdb";
+    {
+        auto db = make_events_database(second, {"Friends"});
+        for (const char* s : {"Walker", "Young"}) add_event(*db, "Friends", s, "X");
+    }
     choose(Side::left, "A.zod.mdb", "Events");
-    test::make_damaged_events_database(folder.folder() + "Broken.zod.mdb");
-    model.choose_database(Side::left, folder.str(), "Broken.zod.mdb");
+    choose(Side::right, "Second.zod.mdb", "Friends");
+    test::make_damaged_events_database(folder.folder() + "Damaged.zod.mdb");
+    model.choose_database(Side::right, folder.str(), "Damaged.zod.mdb");
     EXPECT_TRUE(last().starts_with("Error opening database")) << last();
-    EXPECT_NE(last().find(folder.folder() + "Broken.zod.mdb' is damaged"), std::string::npos) << last();
-    EXPECT_EQ(model.view(Side::left).tables, (std::vector<std::string>{"Events", "Other"}));
-    EXPECT_EQ(model.side(Side::left).db_table, "Events");
-    EXPECT_EQ(lines(Side::left), (std::vector<std::string>{"Brown", "Jones", "Smith"}));
+    EXPECT_NE(last().find(folder.folder() + "Damaged.zod.mdb' is damaged"), std::string::npos) << last();
+    EXPECT_NE(last().find("the right side keeps the tables it showed"), std::string::npos) << last();
+    EXPECT_EQ(model.side(Side::right).file(), second);
+    EXPECT_EQ(model.side(Side::right).db_table, "Friends");
+    EXPECT_EQ(model.view(Side::right).tables, (std::vector<std::string>{"Friends"}));
+    EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Walker", "Young"}));
 
-    choose(Side::left, "A.zod.mdb", "Events");
-    choose_event(Side::left, "Jones");
-    w.messages.answer_next(MessageAnswer::No);
-    model.delete_event(Side::left);
-    EXPECT_EQ(w.messages.last().title, "DELETE SELECTED EVENT ?");
-    EXPECT_EQ(last(), "Are you sure you want to delete the selected Event\n\nJones, X, Birth, 1\n\nfrom the table "
-                      "Events of the events database " +
-                          folder.folder() + "A.zod.mdb?");
-    EXPECT_EQ(lines(Side::left), (std::vector<std::string>{"Brown", "Jones", "Smith"}));
+    const auto stored = [&] {
+        std::vector<std::string> names = test::surnames(second, "Friends");
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    choose_event(Side::right, "Walker");
+    w.messages.clear();
+    w.messages.answer_next(MessageAnswer::Yes);
+    model.delete_event(Side::right);
+    EXPECT_EQ(w.messages.shown().front().title, "DELETE SELECTED EVENT ?");
+    EXPECT_EQ(w.messages.shown().front().text,
+              "Are you sure you want to delete the selected Event\n\nWalker, X, Birth, 1\n\nfrom the table Friends of "
+              "the events database " + second + "?");
+    EXPECT_EQ(w.messages.shown().size(), 1u) << last();
+    EXPECT_EQ(stored(), (std::vector<std::string>{"Young"}));
+    EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Young"}));
+
+    choose_event(Side::left, "Smith");
+    w.messages.clear();
+    model.copy_event(Side::right);
+    EXPECT_TRUE(w.messages.empty()) << last();
+    EXPECT_EQ(stored(), (std::vector<std::string>{"Smith", "Young"}));
+    EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Smith", "Young"}));
 }
 
 TEST_F(TransferWindow, EachSideWalksFromAFileToItsTablesAndEvents) {
@@ -147,9 +172,11 @@ TEST_F(TransferWindow, EachSideWalksFromAFileToItsTablesAndEvents) {
     EXPECT_EQ(model.view(Side::left).tables, (std::vector<std::string>{"Events"}));
     EXPECT_EQ(model.side(Side::left).db_table, "Events");
     EXPECT_EQ(lines(Side::left).size(), 3u);
+    // A file that is not there: told, and the side keeps the file it shows.
     model.choose_database(Side::left, folder.str(), "Nothing.zod.mdb");
     EXPECT_EQ(last(), "Error opening database");
     EXPECT_EQ(model.view(Side::left).tables.size(), 1u);
+    EXPECT_EQ(model.side(Side::left).db_name, "B.zod.mdb");
 
     // The program's active table stays as it was throughout.
     EXPECT_EQ(w.location.db_name, "A.zod.mdb");
@@ -158,7 +185,7 @@ TEST_F(TransferWindow, EachSideWalksFromAFileToItsTablesAndEvents) {
     // A later opening has empty lists but the same sides.
     EXPECT_EQ(model.open(), folder.str());
     EXPECT_TRUE(model.view(Side::left).events.empty());
-    EXPECT_EQ(model.side(Side::left).db_name, "Nothing.zod.mdb");
+    EXPECT_EQ(model.side(Side::left).db_name, "B.zod.mdb");
 }
 
 TEST_F(TransferWindow, NothingHappensUntilTheSidesAndTheEventAreChosen) {

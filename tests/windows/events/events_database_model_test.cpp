@@ -6,6 +6,7 @@
 
 #include "data/event_tables.h"
 #include "data/events_fixture.h"
+#include "support/other_process.h"
 
 #include <gtest/gtest.h>
 
@@ -75,10 +76,19 @@ TEST_F(DatabaseWindow, ADatabaseClickListsItsTablesAndATableClickMakesItActive) 
     EXPECT_FALSE(model.leave_with_choice());
     EXPECT_EQ(w.messages.last().title, "NO DATABASE AND/OR TABLE SELECTED");
 
-    // A file that is no database: told, and the table list keeps what it had.
+    // A file that is no database, and one another program holds locked (named with that
+    // program): told with the information icon, and the table list keeps what it had.
     model.choose_database("Broken.zod.mdb");
     EXPECT_EQ(w.messages.last().text, "Error opening database");
+    EXPECT_EQ(w.messages.last().icon, MessageIcon::Information);
     EXPECT_EQ(v.tables, (std::vector<std::string>{"Events"}));
+    {
+        const auto held = test::lock_held_by_another_program(folder.folder() + "Other.zod.mdb");
+        model.choose_database("Other.zod.mdb");
+        EXPECT_NE(w.messages.last().text.find("locked by another program"), std::string::npos)
+            << w.messages.last().text;
+        EXPECT_EQ(w.messages.last().icon, MessageIcon::Information);
+    }
 
     // After a folder change db_path names the new folder; the chosen file stays.
     fs::create_directory(folder.folder() + "sub");

@@ -489,7 +489,10 @@ TEST(PlanetaryListingWindow, PrintWaitsForThePrintDialogAndPrintsEveryTickedBody
     settle();
     EXPECT_EQ(dialog.opened, 1);
     EXPECT_TRUE(dialog.over_it.empty()) << "over the print dialog: " << dialog.over_it.front();
+    EXPECT_TRUE(dialog.indicators_while_open.empty()) << "shown while the print dialog stands: "
+                                                      << dialog.indicators_while_open.front();
     EXPECT_FALSE(fs::exists(dialog.pdf));
+    EXPECT_EQ(dialog.indicators.shown, 0) << "an indicator for a print the dialog cancelled";
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
     EXPECT_FALSE(r.program.display.print_to_printer);
     EXPECT_FALSE(r.shell.listing_windows().running());
@@ -500,6 +503,8 @@ TEST(PlanetaryListingWindow, PrintWaitsForThePrintDialogAndPrintsEveryTickedBody
     settle();
     EXPECT_EQ(dialog.opened, 2);
     EXPECT_TRUE(dialog.over_it.empty()) << "over the print dialog: " << dialog.over_it.front();
+    EXPECT_TRUE(dialog.indicators_while_open.empty()) << "shown while the print dialog stands: "
+                                                      << dialog.indicators_while_open.front();
     ASSERT_TRUE(fs::exists(dialog.pdf));
     EXPECT_EQ(pdf_pages(dialog.pdf), 2) << "a page for the Sun and one for the Moon";
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;

@@ -1,0 +1,38 @@
+#include "windows/widgets/marked_rows.h"
+
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+namespace velmorak {
+
+namespace {
+
+// Capitals with the highest marks of the Latin letters the event names use.
+const QString kMarkedCapitals = QStringLiteral("ÁÂÅÉÊÍÎÓÔÖÚÛÜŠŽ");
+
+class MarkedRowsDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), marked_row_height(option.font)));
+        return size;
+    }
+};
+
+}  // namespace
+
+int marked_row_height(const QFont& font) {
+    const QFontMetrics metrics(font);
+    // How far the marks reach above the font's ascent; the text is centred in its row, so
+    // the row grows by that twice (and a pixel for the rounding of the centre).
+    const int over = std::max(0, -metrics.boundingRect(kMarkedCapitals).top() - metrics.ascent());
+    return metrics.height() + 2 * over + (over > 0 ? 1 : 0);
+}
+
+void fit_rows_to_marks(QAbstractItemView& view) { view.setItemDelegate(new MarkedRowsDelegate(&view)); }
+
+}  // namespace velmorak
