@@ -22,7 +22,14 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <iostream>
+#include <new>
 #include <sstream>
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace velmorak {
 namespace {
@@ -562,11 +569,21 @@ TEST(EventsFileReplaced, AFileReplacedAsTheProgramOpensItAfreshIsTheOneItWritesI
     EXPECT_EQ(events_and_check(file), "Adams Leeds ; Baker Leeds ; Clark Leeds ; check ok");
 }
 
+// The monotonic clock in nanoseconds: one clock for this process and its children.
+std::int64_t now_ns() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
 // Another program removes the events file and copies a backup to its name every 20 to 60
 // ms (a sync tool, a script restoring the file) while the user adds events: each add goes
 // into the file at the name or is refused saying why, and once the other program has
-// stopped, the next add goes into the file at the name. The other program is a process of
-// its own, replacing the file a fixed number of times in a fixed pattern of waits.
+// stopped, the next adds go into the file at the name. The other program is a process of
+// its own, replacing the file a fixed number of times in a fixed pattern of waits, and
+// noting when each replacement began and ended on the clock the adds note theirs with: an
+// add that no replacement fell inside met a file at rest and must land, however slow the
+// machine makes each add; one that a replacement fell inside may be refused, truly.
 TEST(EventsFileReplaced, AddsWhileAnotherProgramKeepsReplacingTheFileGoOnIntoTheFileAtTheName) {
     TempFolder data;
     EventWorld world(data.str());
@@ -576,41 +593,81 @@ TEST(EventsFileReplaced, AddsWhileAnotherProgramKeepsReplacingTheFileGoOnIntoThe
     ASSERT_TRUE(world.store.save_event());
     const std::string backup = data.folder() + "backup.mdb";
     fs::copy_file(file, backup);
+    constexpr int kReplacements = 40;
+    struct Noted {
+        std::int64_t began[kReplacements];
+        std::int64_t ended[kReplacements];
+    };
+    void* shared = ::mmap(nullptr, sizeof(Noted), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    auto* noted = new (shared) Noted{};
     const pid_t replacer = ::fork();
     ASSERT_GE(replacer, 0);
     if (replacer == 0) {
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < kReplacements; ++i) {
             ::usleep(static_cast<useconds_t>(20'000 + (i * 7919) % 40'000));
+            noted->began[i] = now_ns();
             std::error_code ignored;
             fs::remove(file, ignored);
             fs::copy_file(backup, file, ignored);
+            noted->ended[i] = now_ns();
         }
         ::_exit(0);
     }
+    struct Add {
+        std::int64_t began = 0, ended = 0;
+        bool landed = false;
+        std::string refusal;
+    };
+    std::vector<Add> adds;
+    const auto add = [&](const std::string& surname) {
+        type_new_event(world.entry, surname);
+        world.messages.clear();
+        Add a;
+        a.began = now_ns();
+        a.landed = world.store.save_event();
+        a.ended = now_ns();
+        if (!a.landed) a.refusal = world.messages.shown().empty() ? "" : world.messages.last().text;
+        adds.push_back(a);
+    };
+    for (int status = 0; ::waitpid(replacer, &status, WNOHANG) == 0;) add("Race" + std::to_string(adds.size()));
+    // The other program has stopped: the adds go on landing at once.
+    const std::size_t while_replacing = adds.size();
+    for (int k = 0; k < 3; ++k) add("After" + std::to_string(k));
+
     // Each refusal says what the file at the name was as the add met it.
     const std::string told_causes[] = {"while another file was being put at its name", "was moved or deleted while",
                                        "is empty", "is shorter than its own header says"};
-    int added = 0, refused = 0, adds = 0;
+    int straddling = 0, straddling_landed = 0, at_rest = 0;
     std::map<std::string, int> causes;
-    std::string untold;
-    for (int status = 0; ::waitpid(replacer, &status, WNOHANG) == 0; ++adds) {
-        type_new_event(world.entry, "Race" + std::to_string(adds));
-        world.messages.clear();
-        if (world.store.save_event()) {
-            ++added;
+    std::string untold, refused_at_rest;
+    for (std::size_t i = 0; i < adds.size(); ++i) {
+        const Add& a = adds[i];
+        int inside = 0;
+        for (int r = 0; r < kReplacements; ++r)
+            if (noted->began[r] < a.ended && noted->ended[r] > a.began) ++inside;
+        if (inside > 0) {
+            ++straddling;
+            straddling_landed += a.landed;
         } else {
-            ++refused;
-            const std::string text = world.messages.shown().empty() ? "" : world.messages.last().text;
-            ++causes[text.substr(0, text.find(':'))];
-            if (std::none_of(std::begin(told_causes), std::end(told_causes),
-                             [&](const std::string& cause) { return text.find(cause) != std::string::npos; }))
-                untold += text + "\n";
+            ++at_rest;
+            if (!a.landed) refused_at_rest += "add " + std::to_string(i) + ": " + a.refusal + "\n";
         }
+        if (a.landed) continue;
+        ++causes[a.refusal.substr(0, a.refusal.find(':'))];
+        if (std::none_of(std::begin(told_causes), std::end(told_causes),
+                         [&](const std::string& cause) { return a.refusal.find(cause) != std::string::npos; }))
+            untold += a.refusal + "\n";
     }
     std::ostringstream told;
     for (const auto& [cause, n] : causes) told << n << " x " << cause << "\n";
     EXPECT_EQ(untold, "");
-    EXPECT_GT(added, adds / 4) << added << " of " << adds << " added; refused:\n" << told.str();
+    EXPECT_EQ(refused_at_rest, "") << "adds no replacement fell inside: " << at_rest;
+    for (std::size_t i = while_replacing; i < adds.size(); ++i) EXPECT_TRUE(adds[i].landed) << adds[i].refusal;
+    std::cout << adds.size() << " adds: " << at_rest << " with no replacement inside, all landed; " << straddling
+              << " with a replacement inside, " << straddling_landed << " of them landed; refused:\n"
+              << told.str();
+    ::munmap(shared, sizeof(Noted));
     // Once the file's state has settled (its time stamp step over), the next add still
     // goes into the file at the name.
     ::usleep(2'200'000);
@@ -619,6 +676,7 @@ TEST(EventsFileReplaced, AddsWhileAnotherProgramKeepsReplacingTheFileGoOnIntoThe
     EXPECT_TRUE(world.store.save_event()) << world.messages.last().text;
     const std::vector<std::string> names = test::surnames(file, "Events");
     EXPECT_NE(std::find(names.begin(), names.end(), "Zeta"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "After2"), names.end());
 }
 
 }  // namespace
