@@ -227,6 +227,66 @@ TEST(EventsFileReplaced, TransfersGoIntoTheFileAtTheNameAsItIsAndKeepItsEdits) {
     }
 }
 
+// ORGANISE EVENTS lists From.zod.mdb; a copy of From, which has Baker added, is put in
+// From's place; then MOVE EVENT moves Brown, listed before, into Other.zod.mdb, and COPY
+// EVENT copies Clark there. The move takes the event as the copy does, from the file at
+// the name where its row still holds the event its line names, and deletes it there.
+std::string moves_out_of_a_replaced_file(const std::string& data_folder, PutInPlace how) {
+    const std::string from_file = data_folder + kFolderSeparator + "From.zod.mdb";
+    const std::string other_file = data_folder + kFolderSeparator + "Other.zod.mdb";
+    {
+        auto from = test::make_events_database(from_file, {"Events"});
+        for (const char* name : {"Adams", "Brown", "Clark"}) test::add_event(*from, "Events", name, "X");
+        from->close();
+    }
+    test::make_events_database(other_file, {"Events"})->close();
+    const TransferSide from{data_folder + kFolderSeparator, "From.zod.mdb", "Events"};
+    const TransferSide other{data_folder + kFolderSeparator, "Other.zod.mdb", "Events"};
+    EventTransfer transfer;
+    const std::vector<TransferLine> lines = transfer.events(from).lines;
+    const auto line = [&](const std::string& surname) {
+        for (const TransferLine& l : lines)
+            if (l.text.starts_with(surname + ",")) return l;
+        return TransferLine{};
+    };
+    const std::string copy = data_folder + kFolderSeparator + "copy.mdb";
+    fs::copy_file(from_file, copy);
+    {
+        auto database = db::Database::open(copy);
+        test::add_event(*database, "Events", "Baker", "Bea");
+        database->close();
+    }
+    test::put_in_place(copy, from_file, how);
+    std::ostringstream out;
+    const auto tell = [&](const char* what, const TransferResult& r) {
+        out << what << (r.outcome == TransferOutcome::done ? " done" : " not done: " + r.failure) << ", ";
+    };
+    tell("Brown", transfer.move_event(from, line("Brown"), other));
+    tell("Clark", transfer.copy_event(from, line("Clark"), other));
+    transfer.close();
+    for (const std::string& file : {from_file, other_file}) {
+        std::vector<std::string> names = test::surnames(file, "Events");
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) out << name << " ";
+        auto database = db::Database::open(file);
+        out << "check " << database->quick_check() << "; ";
+        database->close();
+    }
+    return out.str();
+}
+
+TEST(EventsFileReplaced, AnEventListedBeforeTheFileWasReplacedIsMovedAsItIsCopied) {
+    const std::string expected = "Brown done, Clark done, Adams Baker Clark check ok; Brown Clark check ok; ";
+    for (const PutInPlace how : test::kEveryWayOfPuttingInPlace) {
+        SCOPED_TRACE(test::way_named(how));
+        TempFolder data;
+        EXPECT_EQ(moves_out_of_a_replaced_file(data.str(), how), expected);
+    }
+    if (const auto told = failures_on_ramfs(moves_out_of_a_replaced_file, expected)) {
+        EXPECT_EQ(*told, "") << "on ramfs";
+    }
+}
+
 // A copy put in the file's place whose row of the event read is another person's by now:
 // the save is refused, saying so, and nothing is written into that person's record.
 TEST(EventsFileReplaced, ASaveIntoARowThatIsAnotherPersonsInTheCopyIsRefusedSayingSo) {
