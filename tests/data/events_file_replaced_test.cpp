@@ -287,6 +287,37 @@ TEST(EventsFileReplaced, AnEventListedBeforeTheFileWasReplacedIsMovedAsItIsCopie
     }
 }
 
+// A file at the events file's name without the table in use, put there while the program
+// has it open (a copy being written over it has no table yet; another database put
+// there): ADD EVENT is refused naming the file and what it holds no more, in words, never
+// the statement the program would have run; nothing is written into that file.
+TEST(EventsFileReplaced, AnAddIntoAFileAtTheNameWithoutTheTableIsRefusedInWords) {
+    for (const PutInPlace how : test::kEveryWayOfPuttingInPlace) {
+        SCOPED_TRACE(test::way_named(how));
+        TempFolder data;
+        EventWorld world(data.str());
+        world.store.open_events_database_at_start();
+        const std::string file = world.location.events_database->path();
+        type_new_event(world.entry, "Adams");
+        ASSERT_TRUE(world.store.save_event());
+        const std::string other = data.folder() + "other.mdb";
+        test::make_events_database(other, {"People"})->close();
+        test::put_in_place(other, file, how);
+        const std::string before = test::bytes_in_file(file);
+
+        type_new_event(world.entry, "Brown");
+        world.messages.clear();
+        EXPECT_FALSE(world.store.save_event());
+        ASSERT_EQ(world.messages.shown().size(), 1u);
+        const std::string said = world.messages.last().text;
+        EXPECT_NE(said.find(file), std::string::npos) << said;
+        EXPECT_NE(said.find("holds no table \"Events\""), std::string::npos) << said;
+        for (const char* statement : {"INSERT", "SELECT", "VALUES", "no such table"})
+            EXPECT_EQ(said.find(statement), std::string::npos) << said;
+        EXPECT_EQ(test::bytes_in_file(file), before) << "nothing written";
+    }
+}
+
 // A copy put in the file's place whose row of the event read is another person's by now:
 // the save is refused, saying so, and nothing is written into that person's record.
 TEST(EventsFileReplaced, ASaveIntoARowThatIsAnotherPersonsInTheCopyIsRefusedSayingSo) {
@@ -697,7 +728,7 @@ TEST(EventsFileReplaced, AddsWhileAnotherProgramKeepsReplacingTheFileGoOnIntoThe
 
     // Each refusal says what the file at the name was as the add met it.
     const std::string told_causes[] = {"while another file was being put at its name", "was moved or deleted while",
-                                       "is empty", "is shorter than its own header says"};
+                                       "is empty", "is shorter than its own header says", "holds no table"};
     int straddling = 0, straddling_landed = 0, at_rest = 0;
     std::map<std::string, int> causes;
     std::string untold, refused_at_rest;
