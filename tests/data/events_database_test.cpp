@@ -198,6 +198,21 @@ TEST(EventsStartUp, ADamagedRememberedDatabaseIsNamedAndLeftAsItIs) {
         EXPECT_EQ(world.hooks.ac_db, "");
         EXPECT_EQ(bytes_of(default_file), bytes);
     }
+
+    // The remembered database and the default both damaged: one message names both, and
+    // never says the default is opened instead.
+    EventWorld world(data.str());
+    world.options.path = elsewhere.folder();
+    world.options.name = "Mine.zod.mdb";
+    world.options.table = "Events";
+    EXPECT_EQ(error_of([&] { world.store.open_events_database_at_start(); }), 0);
+    ASSERT_EQ(world.messages.shown().size(), 1u);
+    const std::string said = world.messages.last().text;
+    EXPECT_NE(said.find(damaged + " cannot be opened"), std::string::npos) << said;
+    EXPECT_NE(said.find(default_file + " cannot be opened"), std::string::npos) << said;
+    EXPECT_NE(said.find("VELMORAK starts without an events database"), std::string::npos) << said;
+    EXPECT_EQ(said.find("opened instead"), std::string::npos) << said;
+    EXPECT_FALSE(world.location.events_database);
 }
 
 
