@@ -157,6 +157,54 @@ std::optional<std::string> failures_on_ramfs(const std::function<std::string(con
     });
 }
 
+// Expects `outcome` to be `expected` for each way of putting a file in place, on the
+// temporary folder's file system and on ramfs where the system gives one.
+void expect_in_every_way(const std::function<std::string(const std::string&, PutInPlace)>& outcome,
+                         const std::string& expected) {
+    for (const PutInPlace how : test::kEveryWayOfPuttingInPlace) {
+        SCOPED_TRACE(test::way_named(how));
+        TempFolder data;
+        EXPECT_EQ(outcome(data.str(), how), expected);
+    }
+    if (const auto told = failures_on_ramfs(outcome, expected)) {
+        EXPECT_EQ(*told, "") << "on ramfs";
+    }
+}
+
+// From.zod.mdb holding an event of each surname and an empty Other.zod.mdb, in a data
+// folder, with their sides' table "Events".
+struct FromAndOther {
+    FromAndOther(const std::string& data_folder, std::initializer_list<const char*> surnames)
+        : from_file(data_folder + kFolderSeparator + "From.zod.mdb"),
+          other_file(data_folder + kFolderSeparator + "Other.zod.mdb"),
+          from{data_folder + kFolderSeparator, "From.zod.mdb", "Events"},
+          other{data_folder + kFolderSeparator, "Other.zod.mdb", "Events"} {
+        auto database = test::make_events_database(from_file, {"Events"});
+        for (const char* surname : surnames) test::add_event(*database, "Events", surname, "X");
+        database->close();
+        test::make_events_database(other_file, {"Events"})->close();
+    }
+    std::string from_file, other_file;
+    TransferSide from, other;
+};
+
+// The surnames of a file's events in order of the alphabet, then what SQLite's check says.
+std::string sorted_names_and_check(const std::string& file) {
+    std::vector<std::string> names = test::surnames(file, "Events");
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const std::string& name : names) out += name + " ";
+    auto database = db::Database::open(file);
+    out += "check " + database->quick_check();
+    database->close();
+    return out;
+}
+
+// "Adams done, " or "Adams not done: why, ".
+std::string told(const char* what, const TransferResult& r) {
+    return what + (r.outcome == TransferOutcome::done ? std::string(" done") : " not done: " + r.failure) + ", ";
+}
+
 TEST(EventsFileReplaced, SavesGoIntoTheFileAtTheNameAsItIsWithoutBirthTimes) {
     const auto told = failures_on_ramfs(replaced_under_the_program, kExpected);
     if (!told) GTEST_SKIP() << "this system refuses a mount namespace or ramfs, so no file system without birth times";
@@ -168,16 +216,10 @@ TEST(EventsFileReplaced, SavesGoIntoTheFileAtTheNameAsItIsWithoutBirthTimes) {
 // change counter; the copy is put in Other's place; then the transfer copies Clark there,
 // on the connection it kept open, and moves Dunn there (the two-file transaction).
 std::string transfers_into_a_replaced_file(const std::string& data_folder, PutInPlace how) {
-    const std::string from_file = data_folder + kFolderSeparator + "From.zod.mdb";
-    const std::string other_file = data_folder + kFolderSeparator + "Other.zod.mdb";
-    {
-        auto from = test::make_events_database(from_file, {"Events"});
-        for (const char* name : {"Adams", "Brown", "Clark", "Dunn"}) test::add_event(*from, "Events", name, "X");
-        from->close();
-    }
-    test::make_events_database(other_file, {"Events"})->close();
-    const TransferSide from{data_folder + kFolderSeparator, "From.zod.mdb", "Events"};
-    const TransferSide other{data_folder + kFolderSeparator, "Other.zod.mdb", "Events"};
+    const FromAndOther files(data_folder, {"Adams", "Brown", "Clark", "Dunn"});
+    const std::string& other_file = files.other_file;
+    const TransferSide& from = files.from;
+    const TransferSide& other = files.other;
     EventTransfer transfer;
     const auto line = [&](const std::string& surname) {
         for (const TransferLine& l : transfer.events(from).lines)
@@ -185,9 +227,7 @@ std::string transfers_into_a_replaced_file(const std::string& data_folder, PutIn
         return TransferLine{};
     };
     std::ostringstream out;
-    const auto tell = [&](const char* what, const TransferResult& r) {
-        out << what << (r.outcome == TransferOutcome::done ? " done" : " not done: " + r.failure) << ", ";
-    };
+    const auto tell = [&](const char* what, const TransferResult& r) { out << told(what, r); };
     tell("Adams", transfer.copy_event(from, line("Adams"), other));
     const std::string copy = data_folder + kFolderSeparator + "copy.mdb";
     fs::copy_file(other_file, copy);
@@ -203,12 +243,7 @@ std::string transfers_into_a_replaced_file(const std::string& data_folder, PutIn
     tell("Clark", transfer.copy_event(from, line("Clark"), other));
     tell("Dunn", transfer.move_event(from, line("Dunn"), other));
     transfer.close();
-    std::vector<std::string> names = test::surnames(other_file, "Events");
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) out << name << " ";
-    auto database = db::Database::open(other_file);
-    out << "check " << database->quick_check();
-    database->close();
+    out << sorted_names_and_check(other_file);
     return out.str();
 }
 
@@ -217,14 +252,7 @@ const char* const kTransfersExpected = "Adams done, Brown done, Clark done, Dunn
 // The transfers' connections write the file at the name as it is, however it was put
 // there: the copy's own edit is kept and nothing is damaged (on ramfs too: no birth times).
 TEST(EventsFileReplaced, TransfersGoIntoTheFileAtTheNameAsItIsAndKeepItsEdits) {
-    for (const PutInPlace how : test::kEveryWayOfPuttingInPlace) {
-        SCOPED_TRACE(test::way_named(how));
-        TempFolder data;
-        EXPECT_EQ(transfers_into_a_replaced_file(data.str(), how), kTransfersExpected);
-    }
-    if (const auto told = failures_on_ramfs(transfers_into_a_replaced_file, kTransfersExpected)) {
-        EXPECT_EQ(*told, "") << "on ramfs";
-    }
+    expect_in_every_way(transfers_into_a_replaced_file, kTransfersExpected);
 }
 
 // ORGANISE EVENTS lists From.zod.mdb; a copy of From, which has Baker added, is put in
@@ -232,16 +260,10 @@ TEST(EventsFileReplaced, TransfersGoIntoTheFileAtTheNameAsItIsAndKeepItsEdits) {
 // EVENT copies Clark there. The move takes the event as the copy does, from the file at
 // the name where its row still holds the event its line names, and deletes it there.
 std::string moves_out_of_a_replaced_file(const std::string& data_folder, PutInPlace how) {
-    const std::string from_file = data_folder + kFolderSeparator + "From.zod.mdb";
-    const std::string other_file = data_folder + kFolderSeparator + "Other.zod.mdb";
-    {
-        auto from = test::make_events_database(from_file, {"Events"});
-        for (const char* name : {"Adams", "Brown", "Clark"}) test::add_event(*from, "Events", name, "X");
-        from->close();
-    }
-    test::make_events_database(other_file, {"Events"})->close();
-    const TransferSide from{data_folder + kFolderSeparator, "From.zod.mdb", "Events"};
-    const TransferSide other{data_folder + kFolderSeparator, "Other.zod.mdb", "Events"};
+    const FromAndOther files(data_folder, {"Adams", "Brown", "Clark"});
+    const std::string &from_file = files.from_file, &other_file = files.other_file;
+    const TransferSide& from = files.from;
+    const TransferSide& other = files.other;
     EventTransfer transfer;
     const std::vector<TransferLine> lines = transfer.events(from).lines;
     const auto line = [&](const std::string& surname) {
@@ -258,33 +280,16 @@ std::string moves_out_of_a_replaced_file(const std::string& data_folder, PutInPl
     }
     test::put_in_place(copy, from_file, how);
     std::ostringstream out;
-    const auto tell = [&](const char* what, const TransferResult& r) {
-        out << what << (r.outcome == TransferOutcome::done ? " done" : " not done: " + r.failure) << ", ";
-    };
-    tell("Brown", transfer.move_event(from, line("Brown"), other));
-    tell("Clark", transfer.copy_event(from, line("Clark"), other));
+    out << told("Brown", transfer.move_event(from, line("Brown"), other));
+    out << told("Clark", transfer.copy_event(from, line("Clark"), other));
     transfer.close();
-    for (const std::string& file : {from_file, other_file}) {
-        std::vector<std::string> names = test::surnames(file, "Events");
-        std::sort(names.begin(), names.end());
-        for (const std::string& name : names) out << name << " ";
-        auto database = db::Database::open(file);
-        out << "check " << database->quick_check() << "; ";
-        database->close();
-    }
+    for (const std::string& file : {from_file, other_file}) out << sorted_names_and_check(file) << "; ";
     return out.str();
 }
 
 TEST(EventsFileReplaced, AnEventListedBeforeTheFileWasReplacedIsMovedAsItIsCopied) {
-    const std::string expected = "Brown done, Clark done, Adams Baker Clark check ok; Brown Clark check ok; ";
-    for (const PutInPlace how : test::kEveryWayOfPuttingInPlace) {
-        SCOPED_TRACE(test::way_named(how));
-        TempFolder data;
-        EXPECT_EQ(moves_out_of_a_replaced_file(data.str(), how), expected);
-    }
-    if (const auto told = failures_on_ramfs(moves_out_of_a_replaced_file, expected)) {
-        EXPECT_EQ(*told, "") << "on ramfs";
-    }
+    expect_in_every_way(moves_out_of_a_replaced_file,
+                        "Brown done, Clark done, Adams Baker Clark check ok; Brown Clark check ok; ");
 }
 
 // A file at the events file's name without the table in use, put there while the program
