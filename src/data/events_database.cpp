@@ -395,8 +395,8 @@ void EventStore::open_events_table() {
     options_.remember_events_table(location_.db_table);
 }
 
-// The default database and table in the data folder, created or reopened. A failure
-// here ends the start-up.
+// The default database and table in the data folder, created or reopened. A failure goes
+// to the caller: the start tells what stands at the name and goes on without one.
 void EventStore::open_default_location() {
     std::string path = app_folder_ + kFolderSeparator;
     create_events_database(path, kDefaultEventsDatabase);
