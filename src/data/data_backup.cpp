@@ -255,7 +255,20 @@ std::string copy_failure_text(const std::error_code& code) {
     return code.message();
 }
 
+namespace {
+
+std::function<int(const fs::path&)>& sync_refusal() {
+    static std::function<int(const fs::path&)> refuse;
+    return refuse;
+}
+
+}  // namespace
+
+void refuse_syncs_to_disk(std::function<int(const fs::path&)> refuse) { sync_refusal() = std::move(refuse); }
+
 void sync_to_disk(const fs::path& file_or_folder) {
+    if (const auto& refuse = sync_refusal())
+        if (const int error = refuse(file_or_folder)) throw std::system_error(error, std::generic_category());
     Descriptor d{::open(file_or_folder.c_str(), O_RDONLY | O_CLOEXEC)};
     if (d.fd < 0) raise_errno();
     if (::fsync(d.fd) != 0) raise_errno();

@@ -83,6 +83,12 @@ BackupReport backup_report(const std::filesystem::path& data_folder, const Backu
 // Writes a file or folder to the disk (fsync); raises std::system_error on a failure.
 void sync_to_disk(const std::filesystem::path& file_or_folder);
 
+// Makes sync_to_disk fail where `refuse` answers a system error (ENOSPC, EIO) for the path
+// it is asked to sync, as a disk that fills or fails only as the data is put on it does;
+// 0 lets the sync happen. An empty function ends the refusals. For the tests of what each
+// failed sync is told as: the system refuses syncs only for a whole process.
+void refuse_syncs_to_disk(std::function<int(const std::filesystem::path&)> refuse);
+
 // Puts `text` in place as the whole of `file`: written under the name `working` beside it,
 // put on the disk, renamed over `file`, and the rename put on the disk, so that a reader
 // finds the old file or the new, never a part. Raises std::system_error on a failure, with

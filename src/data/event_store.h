@@ -140,9 +140,9 @@ public:
     void open_events_table();
     // Start-up: the remembered database and table, or the default ones. A remembered
     // database that is damaged, locked by another program or no file is named, left as it
-    // is, and the default one opened (none when that is the file, or is locked or no file
-    // too: the start goes on without an events database); a
-    // remembered table that has vanished is said before the table "Events" takes its
+    // is, and the default one opened (none when that is the file, or is damaged, locked or
+    // no file too: the start goes on without an events database), all told in one message;
+    // a remembered table that has vanished is said before the table "Events" takes its
     // place.
     void open_events_database_at_start();
     // Whether an events database is open; where none is (the start went on without one),

@@ -339,6 +339,10 @@ TransferResult EventTransfer::transfer(const TransferSide& from, const TransferL
             // The event its line names, or another by now: a record that holds another
             // event since the list was read is neither copied nor deleted.
             if (line_of(*reading) != event->text) return outcome(TransferOutcome::source_changed);
+            // The record as found in the file at the name, which a move deletes: the line's
+            // own bookmark names the file the list was read from, which may have been
+            // replaced since by a copy whose row holds the event (found there by its key).
+            chosen = reading->bookmark();
         }
         const auto transfer_one = [&](std::span<const db::Value> values, const db::Bookmark& mark) {
             if (add_copy(values, *destination.table)) {

@@ -47,26 +47,6 @@ private:
     EventStoreHooks& hooks_;
 };
 
-// Tells the user that the remembered events database is there but cannot be opened
-// (damaged, cut short, not a database): the start-up never writes over it, and opens
-// the default database in its place, unless that is the very file.
-void report_unusable_database(Messages& messages, const std::string& file, const std::string& default_file,
-                              const RuntimeError& error) {
-    const auto found = db::Database::resolve_path(file);
-    if (!found) return;  // not there at all: the default database follows without a word
-    const auto default_found = db::Database::resolve_path(default_file);
-    std::error_code ec;
-    const bool is_default = default_found && std::filesystem::equivalent(*found, *default_found, ec);
-    std::string text = "The events database " + *found + " cannot be opened: it is damaged or is not a database" +
-                       " (error " + std::to_string(error.number()) + ": " + without_closing_stop(error.description()) +
-                       ").\n\nIt is left as it is.";
-    text += is_default ? " VELMORAK cannot start with it: move it out of the data folder or put back a copy from "
-                         "a backup, then start VELMORAK again."
-                       : " The default events database " + std::string(kDefaultEventsDatabase) +
-                             std::string(kEventsFileEnding) + " of the data folder is opened instead.";
-    messages.show("VELMORAK", text, MessageIcon::Exclamation, MessageButtons::Ok);
-}
-
 // The number of a failure of the start's opening that is neither damage nor a file missing:
 // something other than a file stands at the database's name.
 constexpr int kNotAFile = error_number::could_not_find_file;
@@ -89,22 +69,45 @@ std::string why_not_opened(const std::string& file, const RuntimeError& error) {
     return other.empty() ? std::string() : "where it goes stands " + other + ", not a file";
 }
 
-// Tells that the start cannot open an events database for `why` (see why_not_opened),
-// leaves it as it is, and says what the start does instead: opens the default database,
-// or, when that is the file, goes on without one.
-void report_not_opened(Messages& messages, const std::string& file, bool is_default, const std::string& why) {
-    const std::string path = db::Database::resolve_path(file).value_or(file);
-    std::string text = "The events database " + path + " cannot be opened: " + why + ".\n\nIt is left as it is.";
-    text += is_default ? " VELMORAK starts without an events database: make the file free (" +
-                             std::string(why.starts_with("it is locked")        ? "end the other program"
-                                         : why.starts_with("it cannot be read") ? "give it permissions that let you "
-                                                                                  "read and write it"
-                                                                                : "move what stands there out of the "
-                                                                                  "data folder, or rename it") +
-                             "), then start VELMORAK again."
-                       : " The default events database " + std::string(kDefaultEventsDatabase) +
-                             std::string(kEventsFileEnding) + " of the data folder is opened instead.";
-    messages.show("VELMORAK", text, MessageIcon::Exclamation, MessageButtons::Ok);
+// What the start tells of an events database it could not open: the file, what was met
+// there and that it is left as it is, and what the user may do about it. Empty when
+// nothing stands at the name (the default database is then made without a word).
+struct NotOpened {
+    std::string text;
+    std::string advice;
+};
+
+NotOpened not_opened(const std::string& file, const RuntimeError& error) {
+    const auto found = db::Database::resolve_path(file);
+    if (!found) return {};
+    NotOpened told;
+    const std::string why = why_not_opened(file, error);
+    if (why.empty()) {
+        // Damaged, cut short, not a database: never written over.
+        told.text = "The events database " + *found + " cannot be opened: it is damaged or is not a database" +
+                    " (error " + std::to_string(error.number()) + ": " + without_closing_stop(error.description()) +
+                    ").\n\nIt is left as it is.";
+        told.advice = "move it out of the data folder or put back a copy from a backup";
+        return told;
+    }
+    told.text = "The events database " + *found + " cannot be opened: " + why + ".\n\nIt is left as it is.";
+    told.advice = "make the file free (" +
+                  std::string(why.starts_with("it is locked")        ? "end the other program"
+                              : why.starts_with("it cannot be read") ? "give it permissions that let you read and write it"
+                                                                     : "move what stands there out of the data folder, or "
+                                                                       "rename it") +
+                  ")";
+    return told;
+}
+
+// The end of the message when the start goes on without an events database.
+std::string starts_without(const NotOpened& told) {
+    return " VELMORAK starts without an events database: " + told.advice + ", then start VELMORAK again.";
+}
+
+std::string default_opened_instead() {
+    return " The default events database " + std::string(kDefaultEventsDatabase) + std::string(kEventsFileEnding) +
+           " of the data folder is opened instead.";
 }
 
 // Whether two names lead to one file (by device and inode: the standard library's test
@@ -113,9 +116,15 @@ bool lead_to_one_file(const std::string& a, const std::string& b) {
     const auto x = db::Database::resolve_path(a), y = db::Database::resolve_path(b);
     // One name, whatever stands there (a link that leads nowhere has no device or inode).
     if (x && y && *x == *y) return true;
+    if (!x || !y) return false;
     struct stat sx {}, sy {};
-    return x && y && ::stat(x->c_str(), &sx) == 0 && ::stat(y->c_str(), &sy) == 0 && sx.st_dev == sy.st_dev &&
-           sx.st_ino == sy.st_ino;
+    if (::stat(x->c_str(), &sx) == 0 && ::stat(y->c_str(), &sy) == 0)
+        return sx.st_dev == sy.st_dev && sx.st_ino == sy.st_ino;
+    // One name in one folder reached by two paths (a link to the folder, the folder's
+    // path written otherwise), whatever stands there.
+    const std::filesystem::path px(*x), py(*y);
+    return px.filename() == py.filename() && ::stat(px.parent_path().c_str(), &sx) == 0 &&
+           ::stat(py.parent_path().c_str(), &sy) == 0 && sx.st_dev == sy.st_dev && sx.st_ino == sy.st_ino;
 }
 
 [[noreturn]] void invalid_bookmark() {
@@ -386,8 +395,8 @@ void EventStore::open_events_table() {
     options_.remember_events_table(location_.db_table);
 }
 
-// The default database and table in the data folder, created or reopened. A failure
-// here ends the start-up.
+// The default database and table in the data folder, created or reopened. A failure goes
+// to the caller: the start tells what stands at the name and goes on without one.
 void EventStore::open_default_location() {
     std::string path = app_folder_ + kFolderSeparator;
     create_events_database(path, kDefaultEventsDatabase);
@@ -434,8 +443,10 @@ void EventStore::open_events_database_at_start() {
     location_.db_path = remembered_path ? *remembered_path : app_folder_ + kFolderSeparator;
     const std::string default_file =
         app_folder_ + kFolderSeparator + std::string(kDefaultEventsDatabase) + std::string(kEventsFileEnding);
-    // The remembered file the start could not open for a lock or for what stands there.
-    std::string told_not_opened;
+    // What the start met at the remembered file it could not open, told once the start
+    // knows what it does instead; and whether that file is the default database.
+    NotOpened remembered_not_opened;
+    bool remembered_is_default = false;
 
     bool remembered_table_open = false;
     try {
@@ -452,13 +463,8 @@ void EventStore::open_events_database_at_start() {
                 location_.events_database = open_checked_when_changed(file, app_folder_);
                 tell_journal_set_aside(*location_.events_database);
             } catch (const RuntimeError& error) {
-                const std::string why = why_not_opened(file, error);
-                if (why.empty()) {
-                    report_unusable_database(messages_, file, default_file, error);
-                } else {
-                    report_not_opened(messages_, file, lead_to_one_file(file, default_file), why);
-                    told_not_opened = file;
-                }
+                remembered_not_opened = not_opened(file, error);
+                remembered_is_default = lead_to_one_file(file, default_file);
                 throw;
             }
         }
@@ -486,20 +492,35 @@ void EventStore::open_events_database_at_start() {
     } catch (const std::exception&) {
         if (!remembered_table_open) {
             // The remembered database cannot be used: the default one in the data folder,
-            // unless it is that file, or another program holds it, or it is no file: the
-            // start then goes on without one.
-            const bool told = !told_not_opened.empty() && lead_to_one_file(told_not_opened, default_file);
-            std::string why;
-            if (!told) {
-                try {
-                    open_default_location();
-                } catch (const RuntimeError& error) {
-                    why = why_not_opened(default_file, error);
-                    if (why.empty()) throw;
-                    report_not_opened(messages_, default_file, true, why);
-                }
+            // unless it is that file. Whatever stands at the default's name and cannot be
+            // opened (another program's lock, no file, damage) is told and left, and the
+            // start goes on without an events database: one message, never a run-time
+            // error after it.
+            const auto tell = [&](const std::string& text) {
+                messages_.show("VELMORAK", text, MessageIcon::Exclamation, MessageButtons::Ok);
+            };
+            const std::string& told = remembered_not_opened.text;
+            if (!told.empty() && remembered_is_default) {
+                tell(told + starts_without(remembered_not_opened));
+                go_on_without_events_database();
+                return;
             }
-            if (told || !why.empty()) go_on_without_events_database();
+            try {
+                open_default_location();
+            } catch (const FatalError&) {
+                throw;
+            } catch (const RuntimeError& error) {
+                const NotOpened default_not_opened = not_opened(default_file, error);
+                if (default_not_opened.text.empty()) {
+                    if (!told.empty()) tell(told);
+                    throw;
+                }
+                tell((told.empty() ? std::string() : told + "\n\n") + default_not_opened.text +
+                     starts_without(default_not_opened));
+                go_on_without_events_database();
+                return;
+            }
+            if (!told.empty()) tell(told + default_opened_instead());
         } else {
             // The remembered table cannot be opened: said, then the table "Events" of
             // this database (made, empty, when it is not there).

@@ -278,6 +278,13 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
         result.finished_earlier.insert(result.finished_earlier.end(), b.finished.begin(), b.finished.end());
         result.unmarked_unfinished.insert(result.unmarked_unfinished.end(), b.unmarked.begin(), b.unmarked.end());
     };
+    // A backup folder made whole whose name, or the removal of its mark, could not be
+    // written to the disk: it serves, and the user is told.
+    const auto note_not_on_disk = [&result](const BackupResult& b) {
+        if (b.ok && !b.failure.empty())
+            result.folder_not_on_disk.push_back("The backup folder \"" + b.folder.filename().string() +
+                                                "\" was made, but " + b.failure + ".");
+    };
     std::string failure;
     if (copy_fit || !as_it_is_to_copy.empty()) {
         std::vector<std::string> copying = copy_fit ? to_back_up : std::vector<std::string>{};
@@ -287,6 +294,7 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
         // would name is not asked for.
         BackupResult backup = back_up_data_files(data_folder, now, {}, {}, copying, false);
         note_earlier_backups(backup);
+        note_not_on_disk(backup);
         const auto failure_of = [](const BackupResult& b) {
             return (b.failed_file.empty() ? std::string() : b.failed_file + ": ") + b.failure;
         };
@@ -300,6 +308,7 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
             if (copy_fit && as_it_is_failed) {
                 backup = back_up_data_files(data_folder, now, {}, {}, to_back_up, false);
                 note_earlier_backups(backup);
+                note_not_on_disk(backup);
             }
         }
         if (copy_fit) {
@@ -349,7 +358,11 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
         failed = failed || (p.rule->users_edit && result.files.back().action == FileUpgrade::Action::Failed);
     }
     // Kept while a file still waits for its upgrade, so that its copy is not made again.
-    if (!failed && (earlier || !result.backup_folder.empty())) remove_backup_record(data_folder);
+    if (!failed && (earlier || !result.backup_folder.empty()))
+        if (const std::string not_on_disk = remove_backup_record(data_folder); !not_on_disk.empty())
+            result.folder_not_on_disk.push_back(
+                "The upgrade has ended, but saving the data folder to the disk failed as its record of the backup "
+                "was removed (" + not_on_disk + "): after a power loss the next start may name that backup again.");
     return result;
 }
 

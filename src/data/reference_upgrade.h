@@ -123,6 +123,9 @@ struct FolderUpgrade {
     // A rollback journal beside a data file that was not made for it, moved aside before
     // the file was opened: what the user is told of each (db::journal_set_aside_text).
     std::vector<std::string> journals_set_aside;
+    // Where saving the data folder to the disk failed after the upgrade had changed it (a
+    // backup folder named, the record of its backup removed): one sentence each.
+    std::vector<std::string> folder_not_on_disk;
 
     // True when a file was copied, replaced, upgraded, or could not be.
     bool anything_to_say() const;
@@ -156,6 +159,8 @@ bool holds_nothing(const std::filesystem::path& file);
 struct KeptCopy {
     std::string folder;
     std::string failure;
+    // A new backup folder made whole whose name could not be written to the disk: why.
+    std::string not_on_disk;
 };
 KeptCopy keep_copy_of_damaged_file(const std::filesystem::path& data_folder, std::string_view file_name,
                                    const LocalDateTime& now);

@@ -242,18 +242,15 @@ void write_backup_record(const fs::path& data_folder, const BackupRecord& record
     replace_file_whole(path, working_name(path, "copying"), text);
 }
 
-void remove_backup_record(const fs::path& data_folder) {
+std::string remove_backup_record(const fs::path& data_folder) {
     std::error_code ec;
     const fs::path record = data_folder / kBackupRecord;
     // Only the record as the upgrade writes it: a file of another form there is the user's.
-    if (!read_backup_record(data_folder)) return;
-    if (fs::remove(record, ec)) {
-        try {
-            sync_to_disk(data_folder);
-        } catch (const std::exception&) {
-            // The record names a complete backup folder; told again at worst.
-        }
-    }
+    if (!read_backup_record(data_folder)) return {};
+    if (!fs::remove(record, ec)) return {};
+    // The record names a complete backup folder: one come back after a power loss names
+    // it again at the next start, which the user is told may happen.
+    return sync_folder_of(record);
 }
 
 // ---- Backup folders -------------------------------------------------------------------
@@ -309,7 +306,7 @@ KeptCopy keep_copy_of_damaged_file(const fs::path& data_folder, std::string_view
         upgrade::backup_of_files_as_they_are(upgrade::backup_folders_newest_first(data_folder), data_folder, {name});
     if (!held.empty()) return {held.filename().string(), {}};
     const BackupResult backup = back_up_data_files(data_folder, now, {}, {}, {name});
-    if (backup.ok) return {backup.folder.filename().string(), {}};
+    if (backup.ok) return {backup.folder.filename().string(), {}, backup.failure};
     return {{}, backup.failure};
 }
 
@@ -340,6 +337,7 @@ FileUpgrade replace_damaged_delivered_file(const fs::path& data_folder, const fs
         result.copy_failure = "the delivered file could not be copied: " + upgrade::plain_failure(error);
         return result;
     }
+    if (result.failure.empty()) result.failure = kept.not_on_disk;
     result.action = FileUpgrade::Action::Replaced;
     result.damage = damage;
     return result;

@@ -243,7 +243,9 @@ inline constexpr std::string_view kBackupRecordOfAnotherForm =
 BackupRecordFile read_backup_record_file(const std::filesystem::path& data_folder);
 std::optional<BackupRecord> read_backup_record(const std::filesystem::path& data_folder);
 void write_backup_record(const std::filesystem::path& data_folder, const BackupRecord& record);
-void remove_backup_record(const std::filesystem::path& data_folder);
+// Returns why the data folder could not be written to the disk once the record was
+// removed ("" when it was, or when there was no record to remove).
+std::string remove_backup_record(const std::filesystem::path& data_folder);
 
 // The backup folders of the data folder, newest first.
 std::vector<std::filesystem::path> backup_folders_newest_first(const std::filesystem::path& data_folder);

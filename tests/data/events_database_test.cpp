@@ -170,7 +170,8 @@ TEST(EventsStartUp, ADamagedRememberedDatabaseIsNamedAndLeftAsItIs) {
     }
 
     // The default database itself damaged: cut short, or an inner page zeroed (it still
-    // opens). Named, the start-up goes no further, and nothing is written to it.
+    // opens). Named, nothing is written to it, and the start goes on without an events
+    // database.
     const std::string default_file = data.folder() + "Velmorak.zod.mdb";
     const std::string whole = bytes_of(default_file);
     for (const int error : {3343, 3043}) {
@@ -185,11 +186,33 @@ TEST(EventsStartUp, ADamagedRememberedDatabaseIsNamedAndLeftAsItIs) {
         world.options.path = data.folder();
         world.options.name = "VELMORAK.ZOD.MDB";
         world.options.table = "EVENTS";
-        EXPECT_EQ(error_of([&] { world.store.open_events_database_at_start(); }), error);
+        EXPECT_EQ(error_of([&] { world.store.open_events_database_at_start(); }), 0);
         ASSERT_EQ(world.messages.shown().size(), 1u);
-        EXPECT_NE(world.messages.last().text.find("cannot start"), std::string::npos) << world.messages.last().text;
+        const std::string said = world.messages.last().text;
+        EXPECT_NE(said.find(default_file + " cannot be opened: it is damaged or is not a database (error " +
+                            std::to_string(error)),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("VELMORAK starts without an events database"), std::string::npos) << said;
+        EXPECT_FALSE(world.location.events_database);
+        EXPECT_EQ(world.hooks.ac_db, "");
         EXPECT_EQ(bytes_of(default_file), bytes);
     }
+
+    // The remembered database and the default both damaged: one message names both, and
+    // never says the default is opened instead.
+    EventWorld world(data.str());
+    world.options.path = elsewhere.folder();
+    world.options.name = "Mine.zod.mdb";
+    world.options.table = "Events";
+    EXPECT_EQ(error_of([&] { world.store.open_events_database_at_start(); }), 0);
+    ASSERT_EQ(world.messages.shown().size(), 1u);
+    const std::string said = world.messages.last().text;
+    EXPECT_NE(said.find(damaged + " cannot be opened"), std::string::npos) << said;
+    EXPECT_NE(said.find(default_file + " cannot be opened"), std::string::npos) << said;
+    EXPECT_NE(said.find("VELMORAK starts without an events database"), std::string::npos) << said;
+    EXPECT_EQ(said.find("opened instead"), std::string::npos) << said;
+    EXPECT_FALSE(world.location.events_database);
 }
 
 

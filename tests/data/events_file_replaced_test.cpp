@@ -22,7 +22,14 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <iostream>
+#include <new>
 #include <sstream>
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace velmorak {
 namespace {
@@ -150,6 +157,54 @@ std::optional<std::string> failures_on_ramfs(const std::function<std::string(con
     });
 }
 
+// Expects `outcome` to be `expected` for each way of putting a file in place, on the
+// temporary folder's file system and on ramfs where the system gives one.
+void expect_in_every_way(const std::function<std::string(const std::string&, PutInPlace)>& outcome,
+                         const std::string& expected) {
+    for (const PutInPlace how : test::kEveryWayOfPuttingInPlace) {
+        SCOPED_TRACE(test::way_named(how));
+        TempFolder data;
+        EXPECT_EQ(outcome(data.str(), how), expected);
+    }
+    if (const auto told = failures_on_ramfs(outcome, expected)) {
+        EXPECT_EQ(*told, "") << "on ramfs";
+    }
+}
+
+// From.zod.mdb holding an event of each surname and an empty Other.zod.mdb, in a data
+// folder, with their sides' table "Events".
+struct FromAndOther {
+    FromAndOther(const std::string& data_folder, std::initializer_list<const char*> surnames)
+        : from_file(data_folder + kFolderSeparator + "From.zod.mdb"),
+          other_file(data_folder + kFolderSeparator + "Other.zod.mdb"),
+          from{data_folder + kFolderSeparator, "From.zod.mdb", "Events"},
+          other{data_folder + kFolderSeparator, "Other.zod.mdb", "Events"} {
+        auto database = test::make_events_database(from_file, {"Events"});
+        for (const char* surname : surnames) test::add_event(*database, "Events", surname, "X");
+        database->close();
+        test::make_events_database(other_file, {"Events"})->close();
+    }
+    std::string from_file, other_file;
+    TransferSide from, other;
+};
+
+// The surnames of a file's events in order of the alphabet, then what SQLite's check says.
+std::string sorted_names_and_check(const std::string& file) {
+    std::vector<std::string> names = test::surnames(file, "Events");
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const std::string& name : names) out += name + " ";
+    auto database = db::Database::open(file);
+    out += "check " + database->quick_check();
+    database->close();
+    return out;
+}
+
+// "Adams done, " or "Adams not done: why, ".
+std::string told(const char* what, const TransferResult& r) {
+    return what + (r.outcome == TransferOutcome::done ? std::string(" done") : " not done: " + r.failure) + ", ";
+}
+
 TEST(EventsFileReplaced, SavesGoIntoTheFileAtTheNameAsItIsWithoutBirthTimes) {
     const auto told = failures_on_ramfs(replaced_under_the_program, kExpected);
     if (!told) GTEST_SKIP() << "this system refuses a mount namespace or ramfs, so no file system without birth times";
@@ -161,16 +216,10 @@ TEST(EventsFileReplaced, SavesGoIntoTheFileAtTheNameAsItIsWithoutBirthTimes) {
 // change counter; the copy is put in Other's place; then the transfer copies Clark there,
 // on the connection it kept open, and moves Dunn there (the two-file transaction).
 std::string transfers_into_a_replaced_file(const std::string& data_folder, PutInPlace how) {
-    const std::string from_file = data_folder + kFolderSeparator + "From.zod.mdb";
-    const std::string other_file = data_folder + kFolderSeparator + "Other.zod.mdb";
-    {
-        auto from = test::make_events_database(from_file, {"Events"});
-        for (const char* name : {"Adams", "Brown", "Clark", "Dunn"}) test::add_event(*from, "Events", name, "X");
-        from->close();
-    }
-    test::make_events_database(other_file, {"Events"})->close();
-    const TransferSide from{data_folder + kFolderSeparator, "From.zod.mdb", "Events"};
-    const TransferSide other{data_folder + kFolderSeparator, "Other.zod.mdb", "Events"};
+    const FromAndOther files(data_folder, {"Adams", "Brown", "Clark", "Dunn"});
+    const std::string& other_file = files.other_file;
+    const TransferSide& from = files.from;
+    const TransferSide& other = files.other;
     EventTransfer transfer;
     const auto line = [&](const std::string& surname) {
         for (const TransferLine& l : transfer.events(from).lines)
@@ -178,9 +227,7 @@ std::string transfers_into_a_replaced_file(const std::string& data_folder, PutIn
         return TransferLine{};
     };
     std::ostringstream out;
-    const auto tell = [&](const char* what, const TransferResult& r) {
-        out << what << (r.outcome == TransferOutcome::done ? " done" : " not done: " + r.failure) << ", ";
-    };
+    const auto tell = [&](const char* what, const TransferResult& r) { out << told(what, r); };
     tell("Adams", transfer.copy_event(from, line("Adams"), other));
     const std::string copy = data_folder + kFolderSeparator + "copy.mdb";
     fs::copy_file(other_file, copy);
@@ -196,12 +243,7 @@ std::string transfers_into_a_replaced_file(const std::string& data_folder, PutIn
     tell("Clark", transfer.copy_event(from, line("Clark"), other));
     tell("Dunn", transfer.move_event(from, line("Dunn"), other));
     transfer.close();
-    std::vector<std::string> names = test::surnames(other_file, "Events");
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) out << name << " ";
-    auto database = db::Database::open(other_file);
-    out << "check " << database->quick_check();
-    database->close();
+    out << sorted_names_and_check(other_file);
     return out.str();
 }
 
@@ -210,13 +252,74 @@ const char* const kTransfersExpected = "Adams done, Brown done, Clark done, Dunn
 // The transfers' connections write the file at the name as it is, however it was put
 // there: the copy's own edit is kept and nothing is damaged (on ramfs too: no birth times).
 TEST(EventsFileReplaced, TransfersGoIntoTheFileAtTheNameAsItIsAndKeepItsEdits) {
+    expect_in_every_way(transfers_into_a_replaced_file, kTransfersExpected);
+}
+
+// ORGANISE EVENTS lists From.zod.mdb; a copy of From, which has Baker added, is put in
+// From's place; then MOVE EVENT moves Brown, listed before, into Other.zod.mdb, and COPY
+// EVENT copies Clark there. The move takes the event as the copy does, from the file at
+// the name where its row still holds the event its line names, and deletes it there.
+std::string moves_out_of_a_replaced_file(const std::string& data_folder, PutInPlace how) {
+    const FromAndOther files(data_folder, {"Adams", "Brown", "Clark"});
+    const std::string &from_file = files.from_file, &other_file = files.other_file;
+    const TransferSide& from = files.from;
+    const TransferSide& other = files.other;
+    EventTransfer transfer;
+    const std::vector<TransferLine> lines = transfer.events(from).lines;
+    const auto line = [&](const std::string& surname) {
+        for (const TransferLine& l : lines)
+            if (l.text.starts_with(surname + ",")) return l;
+        return TransferLine{};
+    };
+    const std::string copy = data_folder + kFolderSeparator + "copy.mdb";
+    fs::copy_file(from_file, copy);
+    {
+        auto database = db::Database::open(copy);
+        test::add_event(*database, "Events", "Baker", "Bea");
+        database->close();
+    }
+    test::put_in_place(copy, from_file, how);
+    std::ostringstream out;
+    out << told("Brown", transfer.move_event(from, line("Brown"), other));
+    out << told("Clark", transfer.copy_event(from, line("Clark"), other));
+    transfer.close();
+    for (const std::string& file : {from_file, other_file}) out << sorted_names_and_check(file) << "; ";
+    return out.str();
+}
+
+TEST(EventsFileReplaced, AnEventListedBeforeTheFileWasReplacedIsMovedAsItIsCopied) {
+    expect_in_every_way(moves_out_of_a_replaced_file,
+                        "Brown done, Clark done, Adams Baker Clark check ok; Brown Clark check ok; ");
+}
+
+// A file at the events file's name without the table in use, put there while the program
+// has it open (a copy being written over it has no table yet; another database put
+// there): ADD EVENT is refused naming the file and what it holds no more, in words, never
+// the statement the program would have run; nothing is written into that file.
+TEST(EventsFileReplaced, AnAddIntoAFileAtTheNameWithoutTheTableIsRefusedInWords) {
     for (const PutInPlace how : test::kEveryWayOfPuttingInPlace) {
         SCOPED_TRACE(test::way_named(how));
         TempFolder data;
-        EXPECT_EQ(transfers_into_a_replaced_file(data.str(), how), kTransfersExpected);
-    }
-    if (const auto told = failures_on_ramfs(transfers_into_a_replaced_file, kTransfersExpected)) {
-        EXPECT_EQ(*told, "") << "on ramfs";
+        EventWorld world(data.str());
+        world.store.open_events_database_at_start();
+        const std::string file = world.location.events_database->path();
+        type_new_event(world.entry, "Adams");
+        ASSERT_TRUE(world.store.save_event());
+        const std::string other = data.folder() + "other.mdb";
+        test::make_events_database(other, {"People"})->close();
+        test::put_in_place(other, file, how);
+        const std::string before = test::bytes_in_file(file);
+
+        type_new_event(world.entry, "Brown");
+        world.messages.clear();
+        EXPECT_FALSE(world.store.save_event());
+        ASSERT_EQ(world.messages.shown().size(), 1u);
+        const std::string said = world.messages.last().text;
+        EXPECT_NE(said.find(file), std::string::npos) << said;
+        EXPECT_NE(said.find("holds no table \"Events\""), std::string::npos) << said;
+        for (const char* statement : {"INSERT", "SELECT", "VALUES", "no such table"})
+            EXPECT_EQ(said.find(statement), std::string::npos) << said;
+        EXPECT_EQ(test::bytes_in_file(file), before) << "nothing written";
     }
 }
 
@@ -590,11 +693,21 @@ TEST(EventsFileReplaced, AFileReplacedAsTheProgramOpensItAfreshIsTheOneItWritesI
     EXPECT_EQ(events_and_check(file), "Adams Leeds ; Baker Leeds ; Clark Leeds ; check ok");
 }
 
+// The monotonic clock in nanoseconds: one clock for this process and its children.
+std::int64_t now_ns() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
 // Another program removes the events file and copies a backup to its name every 20 to 60
 // ms (a sync tool, a script restoring the file) while the user adds events: each add goes
 // into the file at the name or is refused saying why, and once the other program has
-// stopped, the next add goes into the file at the name. The other program is a process of
-// its own, replacing the file a fixed number of times in a fixed pattern of waits.
+// stopped, the next adds go into the file at the name. The other program is a process of
+// its own, replacing the file a fixed number of times in a fixed pattern of waits, and
+// noting when each replacement began and ended on the clock the adds note theirs with: an
+// add that no replacement fell inside met a file at rest and must land, however slow the
+// machine makes each add; one that a replacement fell inside may be refused, truly.
 TEST(EventsFileReplaced, AddsWhileAnotherProgramKeepsReplacingTheFileGoOnIntoTheFileAtTheName) {
     TempFolder data;
     EventWorld world(data.str());
@@ -604,41 +717,81 @@ TEST(EventsFileReplaced, AddsWhileAnotherProgramKeepsReplacingTheFileGoOnIntoThe
     ASSERT_TRUE(world.store.save_event());
     const std::string backup = data.folder() + "backup.mdb";
     fs::copy_file(file, backup);
+    constexpr int kReplacements = 40;
+    struct Noted {
+        std::int64_t began[kReplacements];
+        std::int64_t ended[kReplacements];
+    };
+    void* shared = ::mmap(nullptr, sizeof(Noted), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    auto* noted = new (shared) Noted{};
     const pid_t replacer = ::fork();
     ASSERT_GE(replacer, 0);
     if (replacer == 0) {
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < kReplacements; ++i) {
             ::usleep(static_cast<useconds_t>(20'000 + (i * 7919) % 40'000));
+            noted->began[i] = now_ns();
             std::error_code ignored;
             fs::remove(file, ignored);
             fs::copy_file(backup, file, ignored);
+            noted->ended[i] = now_ns();
         }
         ::_exit(0);
     }
+    struct Add {
+        std::int64_t began = 0, ended = 0;
+        bool landed = false;
+        std::string refusal;
+    };
+    std::vector<Add> adds;
+    const auto add = [&](const std::string& surname) {
+        type_new_event(world.entry, surname);
+        world.messages.clear();
+        Add a;
+        a.began = now_ns();
+        a.landed = world.store.save_event();
+        a.ended = now_ns();
+        if (!a.landed) a.refusal = world.messages.shown().empty() ? "" : world.messages.last().text;
+        adds.push_back(a);
+    };
+    for (int status = 0; ::waitpid(replacer, &status, WNOHANG) == 0;) add("Race" + std::to_string(adds.size()));
+    // The other program has stopped: the adds go on landing at once.
+    const std::size_t while_replacing = adds.size();
+    for (int k = 0; k < 3; ++k) add("After" + std::to_string(k));
+
     // Each refusal says what the file at the name was as the add met it.
     const std::string told_causes[] = {"while another file was being put at its name", "was moved or deleted while",
-                                       "is empty", "is shorter than its own header says"};
-    int added = 0, refused = 0, adds = 0;
+                                       "is empty", "is shorter than its own header says", "holds no table"};
+    int straddling = 0, straddling_landed = 0, at_rest = 0;
     std::map<std::string, int> causes;
-    std::string untold;
-    for (int status = 0; ::waitpid(replacer, &status, WNOHANG) == 0; ++adds) {
-        type_new_event(world.entry, "Race" + std::to_string(adds));
-        world.messages.clear();
-        if (world.store.save_event()) {
-            ++added;
+    std::string untold, refused_at_rest;
+    for (std::size_t i = 0; i < adds.size(); ++i) {
+        const Add& a = adds[i];
+        int inside = 0;
+        for (int r = 0; r < kReplacements; ++r)
+            if (noted->began[r] < a.ended && noted->ended[r] > a.began) ++inside;
+        if (inside > 0) {
+            ++straddling;
+            straddling_landed += a.landed;
         } else {
-            ++refused;
-            const std::string text = world.messages.shown().empty() ? "" : world.messages.last().text;
-            ++causes[text.substr(0, text.find(':'))];
-            if (std::none_of(std::begin(told_causes), std::end(told_causes),
-                             [&](const std::string& cause) { return text.find(cause) != std::string::npos; }))
-                untold += text + "\n";
+            ++at_rest;
+            if (!a.landed) refused_at_rest += "add " + std::to_string(i) + ": " + a.refusal + "\n";
         }
+        if (a.landed) continue;
+        ++causes[a.refusal.substr(0, a.refusal.find(':'))];
+        if (std::none_of(std::begin(told_causes), std::end(told_causes),
+                         [&](const std::string& cause) { return a.refusal.find(cause) != std::string::npos; }))
+            untold += a.refusal + "\n";
     }
     std::ostringstream told;
     for (const auto& [cause, n] : causes) told << n << " x " << cause << "\n";
     EXPECT_EQ(untold, "");
-    EXPECT_GT(added, adds / 4) << added << " of " << adds << " added; refused:\n" << told.str();
+    EXPECT_EQ(refused_at_rest, "") << "adds no replacement fell inside: " << at_rest;
+    for (std::size_t i = while_replacing; i < adds.size(); ++i) EXPECT_TRUE(adds[i].landed) << adds[i].refusal;
+    std::cout << adds.size() << " adds: " << at_rest << " with no replacement inside, all landed; " << straddling
+              << " with a replacement inside, " << straddling_landed << " of them landed; refused:\n"
+              << told.str();
+    ::munmap(shared, sizeof(Noted));
     // Once the file's state has settled (its time stamp step over), the next add still
     // goes into the file at the name.
     ::usleep(2'200'000);
@@ -647,6 +800,7 @@ TEST(EventsFileReplaced, AddsWhileAnotherProgramKeepsReplacingTheFileGoOnIntoThe
     EXPECT_TRUE(world.store.save_event()) << world.messages.last().text;
     const std::vector<std::string> names = test::surnames(file, "Events");
     EXPECT_NE(std::find(names.begin(), names.end(), "Zeta"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "After2"), names.end());
 }
 
 }  // namespace

@@ -880,6 +880,37 @@ TEST_F(DataFolderUpgrade, AnIoErrorOrFullDiskAtAnyStepLeavesEachFileAsItWasOrUpg
     std::cout << "I/O error and full-disk cases: " << tried << ", told wrongly: " << wrong << "\n";
 }
 
+// A full disk or an I/O error as the upgrade writes the data folder itself to the disk: as
+// the backup folder takes its name, as each upgraded file is renamed in, as the record of
+// the backup is written and as it is removed at the end. Each is told in the upgrade's
+// message, in plain words; nothing is left half done without a word.
+TEST_F(DataFolderUpgrade, AFailedSyncOfTheDataFolderIsToldAtEveryPoint) {
+    edit_as_the_user();
+    const std::string pristine = folder.file("pristine");
+    fs::copy(data, pristine);
+    int points = 0;
+    for (const auto& [error, said] : {std::pair{ENOSPC, "the disk is full"}, std::pair{EIO, "nput/output error"}}) {
+        for (int n = 1;; ++n) {
+            fs::remove_all(data);
+            fs::copy(pristine, data);
+            int seen = 0;
+            refuse_syncs_to_disk([&, error = error](const fs::path& path) {
+                std::error_code ec;
+                return fs::equivalent(path, data, ec) && ++seen == n ? error : 0;
+            });
+            const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
+            refuse_syncs_to_disk({});
+            if (seen < n) break;
+            ++points;
+            SCOPED_TRACE("sync " + std::to_string(n) + " of the data folder fails with " + said);
+            EXPECT_NE(upgrade.summary().find(said), std::string::npos) << upgrade.summary();
+        }
+    }
+    // The backup folder's name, two files renamed in, the record written and removed: of
+    // each error.
+    EXPECT_GE(points, 2 * 5);
+}
+
 TEST_F(DataFolderUpgrade, AWriteAnotherProgramLeftUnfinishedIsRolledBackBeforeTheFileIsCopied) {
     edit_as_the_user();
     // Another program renames every star and is killed with its changes half in the file

@@ -230,6 +230,17 @@ void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
     default:
         break;
     }
+    // A table the program read from the file is not in the file at its name now: another
+    // file was put there, or another program is still writing a copy over it. Told in
+    // words, never as the statement that met it.
+    if (constexpr std::string_view no_table = "no such table: "; db && message.starts_with(no_table)) {
+        std::string table = message.substr(no_table.size());
+        if (const std::size_t dot = table.find('.'); dot != std::string::npos) table = table.substr(dot + 1);
+        fail(error_number::database_error,
+             "The database file '" + file + "' holds no table \"" + table +
+                 "\" now: another file may have been put at its name, or another program may still be writing "
+                 "it; nothing was written to it.");
+    }
     fail(error_number::database_error, std::string(context) + ": " + message);
 }
 

@@ -31,7 +31,11 @@ bool same_file(const std::string& a, const std::string& b) {
     return !ec && equivalent;
 }
 
-[[noreturn]] void invalid_bookmark() { fail(error_number::invalid_bookmark, "Not a valid bookmark."); }
+// A record to be removed that the other file, as it is now, does not hold where it was read.
+[[noreturn]] void not_in_the_file(const std::string& file, const std::string& why) {
+    fail(error_number::invalid_bookmark, "The record cannot be removed from the database file '" + file + "': " + why +
+                                             "; nothing was changed.");
+}
 
 // True when another connection cannot even read the file now: a lock is held on it
 // that keeps readers out (the one a commit takes while it waits for readers to go).
@@ -149,7 +153,7 @@ struct TwoFileTransaction::Impl {
         {
             Statement s(h, "SELECT name FROM " + schema + ".sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE");
             s.bind(1, std::string_view(table));
-            if (!s.step()) invalid_bookmark();
+            if (!s.step()) not_in_the_file(other_path, "it holds no table \"" + table + "\" now");
             stored = s.column_text(0);
         }
         TableRemoval removal;
@@ -247,7 +251,12 @@ void TwoFileTransaction::hold(const std::string& table) {
 
 void TwoFileTransaction::delete_record(const Bookmark& mark) {
     Impl& d = *impl_;
-    if (mark.file != d.other_identity) invalid_bookmark();  // a record of a copy, or of another file
+    // A record of a copy, of another file, or of the file before another was put at its name.
+    if (mark.file != d.other_identity)
+        not_in_the_file(d.other_path, "the record was read from " +
+                                          (mark.file.path == d.other_path
+                                               ? std::string("the file that was at that name before another was put there")
+                                               : "another file (" + mark.file.path + ")"));
     Impl::TableRemoval* found = nullptr;
     try {
         found = &d.removal_for(mark.table);
@@ -256,7 +265,8 @@ void TwoFileTransaction::delete_record(const Bookmark& mark) {
         d.raise_naming_other(e);
     }
     Impl::TableRemoval& removal = *found;
-    if (removal.table_id != mark.table_id) invalid_bookmark();
+    if (removal.table_id != mark.table_id)
+        not_in_the_file(d.other_path, "its table \"" + mark.table + "\" was made anew since the record was read");
     removal.remove.reset();
     removal.remove.bind(1, mark.row);
     try {
@@ -266,7 +276,7 @@ void TwoFileTransaction::delete_record(const Bookmark& mark) {
     }
     const bool removed = sqlite3_changes(d.conn->handle()) == 1;
     removal.remove.reset();
-    if (!removed) invalid_bookmark();
+    if (!removed) not_in_the_file(d.other_path, "the record is not there any more");
     d.conn->changed();  // record sets of this connection read their rows again
 }
 

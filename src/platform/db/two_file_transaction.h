@@ -42,7 +42,7 @@ public:
     // Removes the record of the other file that a bookmark (taken from a record set
     // on that file) names. A bookmark of another file (a copy of it among them), of a
     // table the file does not hold, of a table made anew since, or of a record already
-    // gone raises 3159.
+    // gone raises 3159, naming the file and what was met.
     void delete_record(const Bookmark& mark);
 
     // Commits the changes to both files as one.

@@ -3,6 +3,7 @@
 // system without birth times in a mount namespace of the test's own.
 
 #include "db_fixture.h"
+#include "platform/db/sqlite_support.h"
 #include "support/own_mounts.h"
 
 #include <sys/stat.h>
@@ -104,14 +105,19 @@ void copy_into_place(const std::string& from, const std::string& to) {
 
 // A file deleted and a copy made at its name: on file systems that hand out the freed
 // inode number again (ext4 does, mostly at once) the copy has the file's device, inode
-// and path. Tried a few times so that the reused inode is what the case tests.
-bool delete_and_copy_at_its_name(const std::string& from, const std::string& to) {
+// and path, and another birth time. Tried a few times; where the file system still hands
+// out another number (tmpfs never reuses one, a busy ext4 may not), the bookmark is given
+// the copy's number, so that every run meets what a reused inode makes: a bookmark whose
+// device, inode and path are the file's, and only the birth time tells the copy apart.
+// True when the file system reused the number itself.
+bool delete_and_copy_at_its_name(const std::string& from, const std::string& to, Bookmark& mark) {
     const std::uint64_t before = inode_of(to);
     for (int attempt = 0; attempt < 8; ++attempt) {
         fs::remove(to);
         fs::copy_file(from, to);
         if (inode_of(to) == before) return true;
     }
+    mark.file.inode = inode_of(to);
     return false;
 }
 
@@ -154,10 +160,13 @@ TEST(BookmarkFiles, AFilePutBackInPlaceLeadsToItsRecordWhereTheRecordKeepsItsPri
         fs::copy_file(file, copy);
         if (*c.change) change_first_record(copy, c.change, 9);
         std::string opened = file;
+        Bookmark mark = clark;
         if (c.how == 0) {
-            const bool reused = delete_and_copy_at_its_name(copy, file);
+            const bool reused = delete_and_copy_at_its_name(copy, file, mark);
             std::cout << "  (" << c.what << ": the inode number was " << (reused ? "" : "not ")
                       << "handed out again)\n";
+            ASSERT_EQ(mark.file.inode, inode_of(file));
+            if (mark.file.birth != 0) ASSERT_NE(mark.file.birth, detail::file_identity(file).birth);
         } else if (c.how == 1) {
             copy_into_place(copy, file);
         } else if (c.how == 2) {
@@ -168,7 +177,7 @@ TEST(BookmarkFiles, AFilePutBackInPlaceLeadsToItsRecordWhereTheRecordKeepsItsPri
         } else {
             opened = copy;
         }
-        EXPECT_EQ(where_it_leads(opened, clark), c.leads);
+        EXPECT_EQ(where_it_leads(opened, mark), c.leads);
     }
 }
 

@@ -7,9 +7,11 @@
 #include "windows/shell/shell_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -143,6 +145,77 @@ TEST(StartUpFiles, ADamagedStarFileIsCopiedAsItIsOnceAndTheCopyNamed) {
         EXPECT_EQ(said.find(".."), std::string::npos) << said;
         EXPECT_TRUE(bytes_of(stars) == damaged);
     }
+}
+
+// What stands at the default events database's name cannot be opened: a file of zeros, a
+// link that leads nowhere, an events file with a page of garbage. Each is told once, naming
+// the file and what was met, is left as it is, and the start goes on to the main window
+// without an events database; no run-time error follows. So it is whether or not an
+// earlier start remembered the file as the one in use.
+TEST(StartUpFiles, AnEventsFileThatCannotBeOpenedIsToldOnceAndTheStartGoesOnWithoutIt) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a file of zeros",
+         [](const fs::path& file) { std::ofstream(file, std::ios::binary) << std::string(8192, '\0'); },
+         "it is damaged or is not a database"},
+        {"a link that leads nowhere",
+         [](const fs::path& file) { fs::create_symlink(file.parent_path() / "gone.zod.mdb", file); },
+         "a link that leads nowhere"},
+        {"a damaged events file",
+         [](const fs::path& file) {
+             sqlite3* raw = nullptr;
+             sqlite3_open(file.c_str(), &raw);
+             sqlite3_exec(raw,
+                          "PRAGMA page_size = 4096; CREATE TABLE Events (F_Surname TEXT, F_Note TEXT);"
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+                          " INSERT INTO Events SELECT 'Name' || i, hex(randomblob(40)) FROM n;",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(raw);
+             const std::vector<int> pages = db::testing::leaf_pages(file.string(), "Events");
+             ASSERT_GT(pages.size(), 4u);
+             std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(static_cast<std::streamoff>(pages[pages.size() / 2] - 1) * 4096);
+             f << std::string(4096, '\x5a');
+         },
+         "it is damaged"},
+    };
+    for (const Case& c : cases)
+        for (const bool remembered : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + (remembered ? ", after a start that remembered the file" : ""));
+        test::TestDataFolder folder("velmorak_events_file_");
+        const fs::path data = folder.path();
+        const fs::path file = data / "Velmorak.zod.mdb";
+        if (remembered) {
+            ASSERT_TRUE(start_program_in(data).main_window_shown);
+            ASSERT_TRUE(fs::remove(file));
+        }
+        c.make(file);
+        const bool link = fs::is_symlink(file);
+        const std::string before = link ? std::string() : bytes_of(file);
+
+        const test::ProgramStart start = start_program_in(data);
+        EXPECT_TRUE(start.ended_in_time);
+        EXPECT_TRUE(start.main_window_shown);
+        std::string all;
+        for (const std::string& text : start.texts) all += text + "\n--\n";
+        EXPECT_EQ(start.texts.size(), 1u) << all;
+        if (start.texts.empty()) continue;
+        const std::string& said = start.texts[0];
+        EXPECT_EQ(start.titles[0], "VELMORAK");
+        EXPECT_NE(said.find(file.string()), std::string::npos) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_NE(said.find("VELMORAK starts without an events database"), std::string::npos) << said;
+        EXPECT_EQ(said.find("opened instead"), std::string::npos) << said;
+        if (link)
+            EXPECT_TRUE(fs::is_symlink(file) && !fs::exists(file));
+        else
+            EXPECT_TRUE(bytes_of(file) == before);
+        }
 }
 
 }  // namespace
