@@ -30,7 +30,13 @@ const std::vector<ReferenceFileRule> kReferenceFileRules = {
     // and the records GeoNames' newer list removed (3: the zone of the boundary each place
     // lies in, and its own region's name).
     {"place.mdb", 4, true,
-     {{"places", {"tpl_place", "tpl_region", "tpl_country"}, {}, {}},
+     {{"places",
+       {"tpl_place", "tpl_region", "tpl_country"},
+       {},
+       {},
+       "",
+       {{"tpl_lat_deg", "tpl_lat_ns", "tpl_lat_min", "tpl_lat_sec", "tpl_long_deg", "tpl_long_ew", "tpl_long_min",
+         "tpl_long_sec"}}},
       {"countries", {"country_code"}, {}, {}},
       {"time_changes", {"country_code", "time_zone", "time_change_date"}, {}, {}},
       {"place_time_zones", {"tpl_place", "tpl_region", "tpl_country"}, {}, {}, "geonames_id"}},

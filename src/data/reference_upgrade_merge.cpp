@@ -30,6 +30,9 @@ constexpr const char* kShippedFieldsTable = "velmorak_shipped_fields";
 // the version) is still upgraded.
 constexpr const char* kShippedContentTable = "velmorak_shipped_content";
 constexpr const char* kShippedTables[] = {kShippedFieldsTable, kShippedTable, kShippedContentTable};
+// The identities of the records a delivered file no longer holds, with those of the
+// records that took their places (write_replaced_identities).
+constexpr const char* kReplacedTable = "velmorak_replaced_identities";
 
 // Whether `names` (of any kind of string) holds `name`, ignoring the case of its letters.
 template <typename Names>
@@ -606,38 +609,59 @@ struct TableMerge {
             }
             return;
         }
-        std::vector<std::pair<std::string, const Cell*>> changes;
-        bool kept = false;
+        // Whether each field holds the user's value (else the delivered one, which the new
+        // version's replaces), whether it differs from the new version's, and whether the
+        // user already set it to the new version's where the version changed it.
+        std::vector<char> users(fields.size()), differs(fields.size());
+        bool met_new = false;
         for (std::size_t f = 0; f < fields.size(); ++f) {
             const Cell& now = user_cells[f];
             const Cell& next = cells[field_at[f]];
-            if (normal_form(now) == normal_form(next)) {
-                // "Not given" either way; a Null of a field the version fills becomes its 0.
-                if (now.type == SQLITE_NULL && next.type != SQLITE_NULL && rule && listed(rule->filled, fields[f]))
-                    changes.emplace_back(fields[f], &next);
-                continue;
-            }
-            bool take;
-            if (new_fields.count(lower(fields[f]))) {
-                take = true;
-            } else if (tracked) {
+            differs[f] = normal_form(now) != normal_form(next);
+            if (new_fields.count(lower(fields[f]))) continue;
+            if (tracked) {
                 // The user's value is still the delivered one: the new version's replaces it.
                 // A row without its delivered values, or a field without its hash there, is
                 // the user's.
                 const auto delivered = base.hash(base_k, fields[f]);
-                take = delivered ? *delivered == value_hash(now) : base.has_row(base_k) && !base.lists(fields[f]);
+                users[f] = delivered ? *delivered != value_hash(now) : !(base.has_row(base_k) && !base.lists(fields[f]));
+                if (!differs[f] && users[f] && delivered && *delivered != value_hash(next)) met_new = true;
             } else {
-                take = rule && listed(rule->filled, fields[f]) && is_empty(now);
+                users[f] = differs[f] && !(rule && listed(rule->filled, fields[f]) && is_empty(now));
             }
-            if (take)
-                changes.emplace_back(fields[f], &next);
-            else
+        }
+        // Fields that are one value: all the user's where the user changed any.
+        if (rule)
+            for (const auto& group : rule->whole) {
+                std::vector<std::size_t> members;
+                for (std::size_t f = 0; f < fields.size(); ++f)
+                    if (listed(group, fields[f])) members.push_back(f);
+                const bool any = std::any_of(members.begin(), members.end(), [&](std::size_t f) { return users[f]; });
+                for (const std::size_t f : members) users[f] = any;
+            }
+        std::vector<std::pair<std::string, const Cell*>> changes;
+        bool kept = false;
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            const Cell& next = cells[field_at[f]];
+            if (!differs[f]) {
+                // "Not given" either way; a Null of a field the version fills becomes its 0.
+                if (user_cells[f].type == SQLITE_NULL && next.type != SQLITE_NULL && rule && listed(rule->filled, fields[f]))
+                    changes.emplace_back(fields[f], &next);
+                continue;
+            }
+            if (users[f])
                 kept = true;
+            else
+                changes.emplace_back(fields[f], &next);
         }
         // A row that follows its place to a new key is counted under the key it had, as the
         // file's list of delivered values names it.
+        // A value the user set to the new version's counts as delivered: the row updated.
         if (kept) keys.kept.insert(base_k);
-        if (changes.empty()) return;
+        if (changes.empty()) {
+            if (met_new) keys.updated.insert(base_k);
+            return;
+        }
         std::string sql = "UPDATE main." + q(table) + " SET ";
         for (std::size_t i = 0; i < changes.size(); ++i) sql += (i ? ", " : "") + q(changes[i].first) + " = ?";
         // Made once for each set of fields changed.
@@ -782,13 +806,15 @@ struct TableMerge {
                 // Keys new in this version come before it.
                 for (; j < their_keys.size() && their_keys[j] < k; next_of_theirs()) changed.insert(their_keys[j]);
                 const std::uint64_t delivered = hash_bytes(hashes);
-                // A row of a delivered key whose values are not all the delivered ones keeps
-                // the user's values.
-                if (const UserRowHashes* user = user_row(k); user && user->values != delivered) keys.kept.insert(k);
                 if (j < their_keys.size() && their_keys[j] == k) {
                     if (delivered != row_hashes[j]) {
                         changed.insert(k);
                         keep_base(k, hashes);
+                    } else if (const UserRowHashes* user = user_row(k); user && user->values != delivered) {
+                        // A row the version left as it was, whose values are not all the
+                        // delivered ones, keeps the user's values. (A changed row's merge tells
+                        // whether it does: a value the user set to the new one is delivered.)
+                        keys.kept.insert(k);
                     }
                     next_of_theirs();
                 } else {
@@ -869,10 +895,12 @@ struct TableMerge {
                 const auto delivered = base.hash(k, fields[f]);
                 as_delivered = delivered && *delivered == value_hash(user_cells[f]);
             }
-            if (as_delivered)
+            if (as_delivered) {
                 dropped.left[key_fields_named].emplace(k, DroppedRows::Row{table, user->row_id});
-            else
+            } else {
                 dropped.changed[key_fields_named].insert(k);
+                keys.kept.insert(k);
+            }
         }
 
         // The file's delivered values of these rows become the new version's.
@@ -890,6 +918,17 @@ struct TableMerge {
         }
     }
 };
+
+// The hashes of the identities whose records the new version replaced (see
+// write_replaced_identities), each with the hash of the identity of the record that took
+// its place.
+std::map<std::uint32_t, std::uint32_t> replaced_identity_hashes(sqlite3* db) {
+    std::map<std::uint32_t, std::uint32_t> replaced;
+    if (!has_table(db, "shipped", kReplacedTable)) return replaced;
+    Statement s(db, std::string("SELECT former, current FROM shipped.") + kReplacedTable);
+    while (s.step()) replaced[value_hash(read_cell(s, 0))] = value_hash(read_cell(s, 1));
+    return replaced;
+}
 
 // The places whose key the new version changed (a region renamed), found by the field
 // naming a place across versions (`identity`, the GeoNames id): for each key of the new
@@ -922,12 +961,15 @@ std::map<std::int64_t, std::int64_t> follow_by_identity(sqlite3* db, const std::
         their_id.push_back(id_of(hashes));
     });
     std::vector<bool> theirs_in_mine(their_keys.size());
+    // A former key of a record another took the place of is followed to that one.
+    const std::map<std::uint32_t, std::uint32_t> replaced = replaced_identity_hashes(db);
     each_delivered_row(db, "main", mine->name, [&](std::int64_t k, std::string_view hashes) {
         const auto it = std::lower_bound(their_keys.begin(), their_keys.end(), k);
         if (it != their_keys.end() && *it == k) {
             theirs_in_mine[static_cast<std::size_t>(it - their_keys.begin())] = true;
         } else if (const auto id = id_of(hashes)) {
-            former.emplace_back(*id, k);
+            const auto taken_by = replaced.find(*id);
+            former.emplace_back(taken_by == replaced.end() ? *id : taken_by->second, k);
         }
     });
     for (std::size_t i = 0; i < their_keys.size(); ++i)
@@ -1258,9 +1300,28 @@ void stamp_shipped(const fs::path& file, std::string_view file_name) {
     exec(db, "COMMIT");
 }
 
+void write_replaced(const fs::path& file, const std::vector<std::pair<long long, long long>>& replaced) {
+    if (replaced.empty()) return;
+    Connection connection(file);
+    sqlite3* db = connection.get();
+    exec(db, "BEGIN");
+    exec(db, std::string("DROP TABLE IF EXISTS ") + kReplacedTable);
+    exec(db, std::string("CREATE TABLE ") + kReplacedTable + " (former INTEGER PRIMARY KEY, current INTEGER NOT NULL)");
+    Statement insert(db, std::string("INSERT OR REPLACE INTO ") + kReplacedTable + " VALUES (?, ?)");
+    for (const auto& [former, current] : replaced) {
+        insert.reset();
+        insert.bind(1, std::int64_t{former}).bind(2, std::int64_t{current}).run();
+    }
+    exec(db, "COMMIT");
+}
+
 }  // namespace
 
 }  // namespace upgrade
+
+void write_replaced_identities(const fs::path& file, const std::vector<std::pair<long long, long long>>& replaced) {
+    upgrade::write_replaced(file, replaced);
+}
 
 void stamp_shipped_file(const fs::path& file, std::string_view file_name) { upgrade::stamp_shipped(file, file_name); }
 

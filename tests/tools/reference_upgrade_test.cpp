@@ -1509,6 +1509,153 @@ TEST_F(PlaceUpgrade, GivesAUsersFileTheAtlasIndexesOfTheSamePlaces) {
     EXPECT_EQ(value(data + "/place.mdb", "PRAGMA quick_check"), "ok");
 }
 
+// A place.mdb of content version 3 files Krásná Lípa under its region's former name with
+// the record GeoNames has since dropped (the more populous, far away); the new version
+// renames the region and delivers in its place the twin the newer list confirms, so both
+// the place's key and its record change. The place follows from the former record to its
+// twin: deleted by the user, it stays deleted (in both of its tables, and is not counted as
+// added); given a zone of the user's, it moves to the new key with that zone. A place whose
+// region alone is renamed, and one whose record alone is replaced, do the same.
+TEST_F(PlaceUpgrade, APlaceWhoseRegionIsRenamedAndWhoseRecordATwinReplacedCarriesTheUsersDeletionAndEdits) {
+    const auto record = [](const char* place, const char* region, const char* country, const char* zone, double latitude,
+                           double longitude, long long population, long long id, const char* code,
+                           const char* region_code) {
+        return PlaceSeed{place, region, country, zone, latitude, longitude, population, id, {}, code, region_code};
+    };
+    const std::string former_region = "Ústí nad Labem Region", region = "Ústecký kraj";
+    const auto version = [&](const std::string& in_region) {
+        return std::vector<PlaceSeed>{
+            // The far record, the more populous, is the one version 3 filed.
+            record("Krásná Lípa", in_region.c_str(), "Czechia", "Europe/Prague", 50.38, 13.66, 3600, 3072890, "CZ", "89"),
+            record("Krásná Lípa", in_region.c_str(), "Czechia", "Europe/Prague", 50.91404, 14.51118, 0, 3072889, "CZ", "89"),
+            record("Děčín", in_region.c_str(), "Czechia", "Europe/Prague", 50.78215, 14.21478, 50311, 3077528, "CZ", "89"),
+            record("Zhongshan", "Guangdong", "China", "Asia/Shanghai", 21.31992, 110.5723, 3121275, 1915223, "CN", "30"),
+            record("Zhongshan", "Guangdong", "China", "Asia/Shanghai", 22.52306, 113.37912, 0, 6986104, "CN", "30"),
+        };
+    };
+    const std::vector<NewerPlace> newer = {{"Krásná Lípa", "CZ", "89", 50.91404, 14.51118},
+                                           {"Děčín", "CZ", "89", 50.78215, 14.21478},
+                                           {"Zhongshan", "CN", "30", 22.52306, 113.37912}};
+    std::vector<PlaceSeed> now = version(region);
+    ASSERT_EQ(drop_records_newer_list_dropped(now, newer).dropped.size(), 2u);
+
+    const std::string file = data + "/place.mdb";
+    const auto rows = [&](const std::string& table, const std::string& where) {
+        return value(file, "SELECT count(*) FROM " + table + " WHERE " + where);
+    };
+    const struct {
+        const char* what;
+        const char* edit;
+    } cases[] = {
+        {"deleted",
+         "DELETE FROM places WHERE tpl_place IN ('Krásná Lípa', 'Děčín', 'Zhongshan');"
+         "DELETE FROM place_time_zones WHERE tpl_place IN ('Krásná Lípa', 'Děčín', 'Zhongshan');"},
+        {"given a zone of the user's", "UPDATE place_time_zones SET time_zone = 'Europe/Vienna';"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        deliver(version(former_region));
+        fs::copy_file(shipped + "/place.mdb", file);
+        sql(file, std::string(c.edit) + "PRAGMA user_version = 3;");
+        deliver(now);
+
+        const FileUpgrade upgraded = upgrade();
+        ASSERT_EQ(upgraded.action, FileUpgrade::Action::Upgraded) << upgraded.summary();
+        const bool deleted = c.what == std::string("deleted");
+        for (const char* table : {"places", "place_time_zones"}) {
+            SCOPED_TRACE(table);
+            for (const char* place : {"Krásná Lípa", "Děčín", "Zhongshan"})
+                EXPECT_EQ(rows(table, std::string("tpl_place = '") + place + "'"), deleted ? "0" : "1") << place;
+            EXPECT_EQ(rows(table, "tpl_region = '" + former_region + "'"), "0");
+        }
+        EXPECT_EQ(upgraded.rows_added, 0) << upgraded.summary();
+        EXPECT_EQ(upgraded.rows_removed, 0) << upgraded.summary();
+        if (!deleted) {
+            EXPECT_EQ(value(file, "SELECT time_zone || ' ' || geonames_id FROM place_time_zones"
+                                  " WHERE tpl_place = 'Krásná Lípa' AND tpl_region = '" + region + "'"),
+                      "Europe/Vienna 3072889");
+            EXPECT_EQ(value(file, "SELECT count(*) FROM place_time_zones WHERE time_zone = 'Europe/Vienna'"), "3");
+            EXPECT_NE(upgraded.summary().find("3 places keep values you changed"), std::string::npos) << upgraded.summary();
+        }
+        EXPECT_EQ(value(file, "PRAGMA integrity_check"), "ok");
+        EXPECT_FALSE(upgrade_data_folder(data, shipped, kNow, false).anything_to_say());
+    }
+}
+
+// The coordinates of a place are one value: where the new version moves a record (its twin
+// in its place) and the user had changed one coordinate field, the user's point is kept
+// whole, never mixed with the delivered one; a place whose point the user left takes the
+// new point whole.
+TEST_F(PlaceUpgrade, AMovedRecordKeepsTheUsersWholePointWhereTheUserChangedOneCoordinateField) {
+    std::vector<PlaceSeed> places = {
+        {"Whetstone", "Arizona", "United States", "America/Phoenix", 31.45, -110.35, 2617, 1, {}, "US", "AZ"},
+        {"Vernon", "British Columbia", "Canada", "America/Vancouver", 50.0261, -126.36157, 48073, 2, {}, "CA", "02"},
+    };
+    const std::string file = data + "/place.mdb";
+    const auto point = [&](const char* place) {
+        return value(file, std::string("SELECT tpl_lat_deg || ' ' || tpl_lat_ns || ' ' || tpl_lat_min || ' ' || tpl_lat_sec"
+                                       " || ' ' || tpl_long_deg || ' ' || tpl_long_ew || ' ' || tpl_long_min || ' ' ||"
+                                       " tpl_long_sec FROM places WHERE tpl_place = '") + place + "'");
+    };
+    deliver(places);
+    fs::copy_file(shipped + "/place.mdb", file);
+    sql(file, "UPDATE places SET tpl_lat_sec = '59' WHERE tpl_place = 'Whetstone';");
+    ASSERT_EQ(point("Whetstone"), "31 N 27 59 110 W 21 0");
+    // Both records moved: some 28 km and 500 km.
+    places[0].latitude = 31.70389, places[0].longitude = -110.34222;
+    places[1].latitude = 50.26729, places[1].longitude = -119.27337;
+    deliver(places);
+
+    const FileUpgrade upgraded = upgrade();
+    ASSERT_EQ(upgraded.action, FileUpgrade::Action::Upgraded) << upgraded.summary();
+    EXPECT_EQ(point("Whetstone"), "31 N 27 59 110 W 21 0");
+    EXPECT_EQ(point("Vernon"), "50 N 16 2 119 W 16 24");
+    EXPECT_EQ(upgraded.rows_kept, 1) << upgraded.summary();
+    EXPECT_EQ(upgraded.rows_updated, 1) << upgraded.summary();
+}
+
+// A value the user set to the one the new version delivers counts as delivered: Monticello's
+// zone set to the new version's, Vernon's point set to its new record's. Neither keeps a
+// value of the user's; both are updated; a place whose zone the user set otherwise keeps it.
+TEST_F(PlaceUpgrade, AValueTheUserSetToTheNewDeliveredOneCountsAsDelivered) {
+    std::vector<PlaceSeed> places = {
+        {"Monticello", "Kentucky", "United States", "America/New_York", 36.82979, -84.84911, 6188, 1, {}, "US", "KY"},
+        {"Vernon", "British Columbia", "Canada", "America/Vancouver", 50.0261, -126.36157, 48073, 2, {}, "CA", "02"},
+        {"Somerset", "Kentucky", "United States", "America/New_York", 37.09202, -84.60411, 11630, 3, {}, "US", "KY"},
+    };
+    deliver_to_user(places, "Monticello", "America/Kentucky/Monticello");
+    sql(data + "/place.mdb",
+        "UPDATE places SET tpl_lat_min = '16', tpl_lat_sec = '2', tpl_long_deg = '119', tpl_long_min = '16',"
+        " tpl_long_sec = '24' WHERE tpl_place = 'Vernon';"
+        "UPDATE place_time_zones SET time_zone = 'America/Chicago' WHERE tpl_place = 'Somerset';");
+    places[0].time_zone = "America/Kentucky/Monticello";
+    places[1].latitude = 50.26729, places[1].longitude = -119.27337;
+    places[2].time_zone = "America/Kentucky/Louisville";
+    deliver(places);
+
+    const FileUpgrade upgraded = upgrade();
+    ASSERT_EQ(upgraded.action, FileUpgrade::Action::Upgraded) << upgraded.summary();
+    EXPECT_EQ(upgraded.rows_kept, 1) << upgraded.summary();
+    EXPECT_EQ(upgraded.rows_updated, 2) << upgraded.summary();
+    EXPECT_NE(upgraded.summary().find(": 2 places updated; 1 place keeps values you changed"), std::string::npos)
+        << upgraded.summary();
+    EXPECT_EQ(zone("Somerset"), "America/Chicago");
+    EXPECT_EQ(zone("Monticello"), "America/Kentucky/Monticello");
+    // From then on they are delivered values: the next version's take their place.
+    places[0].time_zone = "America/New_York";
+    places[1].latitude = 50.0, places[1].longitude = -119.0;
+    deliver(places);
+    sql(shipped + "/place.mdb", "PRAGMA user_version = " + std::to_string(reference_file_rule("place.mdb")->version + 1) + ";");
+    const FileUpgrade next = upgrade();
+    ASSERT_EQ(next.action, FileUpgrade::Action::Upgraded) << next.summary();
+    EXPECT_EQ(zone("Monticello"), "America/New_York");
+    EXPECT_EQ(value(data + "/place.mdb", "SELECT tpl_lat_min || ' ' || tpl_long_deg FROM places WHERE tpl_place = 'Vernon'"),
+              "0 119");
+    EXPECT_EQ(next.rows_kept, 1) << next.summary();
+}
+
 TEST(StarLuminosity, FollowsTheAbsoluteMagnitudeInSolarUnits) {
     EXPECT_DOUBLE_EQ(solar_luminosity(4.83), 1.0);
     EXPECT_NEAR(solar_luminosity(-0.17), 100.0, 1e-4);
