@@ -85,6 +85,9 @@ struct FileUpgrade {
     // (the user may have deleted them): named, as they were added.
     std::vector<std::string> rows_added_back;
     long rows_added_back_count = 0;
+    // The encoding the file's text was stored in where it was not UTF-8 (a file another
+    // program wrote as UTF-16): the upgraded file's text is UTF-8, as delivered.
+    std::string text_was;
     std::string failure;  // in plain words: why the file was not upgraded, or is unfit
     // A delivered file nobody edits that was replaced because it was damaged: what was
     // wrong with it.

@@ -1181,17 +1181,18 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
             return result;
         }
         remove_working_copy(work);
-        copy_file_bytes(file, work);
+        // SQLite attaches only files of one text encoding, and the delivered ones are UTF-8:
+        // a file of UTF-16 text is merged from a copy of it in UTF-8.
+        const std::string encoding = text_encoding(file);
+        if (iequals(encoding, "UTF-8")) {
+            copy_file_bytes(file, work);
+        } else {
+            copy_as_utf8(file, work);
+            result.text_was = encoding;
+        }
         {
             Connection connection(work);
             sqlite3* db = connection.get();
-            // SQLite merges only files of one text encoding; the delivered ones are UTF-8.
-            {
-                Statement encoding(db, "PRAGMA main.encoding");
-                if (encoding.step() && !iequals(encoding.column_text(0), "UTF-8"))
-                    throw std::runtime_error("its text is stored as " + encoding.column_text(0) +
-                                             ", and the upgrade merges only files of UTF-8 text, as delivered");
-            }
             Statement attach(db, "ATTACH DATABASE ? AS shipped");
             attach.bind(1, std::string_view(shipped.string())).run();
             exec(db, "BEGIN");
@@ -1282,6 +1283,7 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
             result.rows_added = result.rows_updated = result.rows_kept = result.fields_added = result.rows_removed = 0;
             result.rows_added_back.clear();
             result.rows_added_back_count = 0;
+            result.text_was.clear();
         }
     }
     return result;

@@ -1,8 +1,8 @@
 // The upgrade of data files of an earlier version that another program (the sqlite3
 // shell, as a user's client) edited: its bookkeeping of the delivered values changed, the
 // file vacuumed, put in write-ahead mode and back, of another page size or text encoding,
-// an index of its own added. Each is upgraded with every value of the user's kept, or
-// left as it was and said why; a file whose index is out of order is refused as damaged.
+// an index of its own added. Each is upgraded with every value of the user's kept; a file
+// whose index is out of order is refused as damaged.
 // Deleted places stay deleted and edited ones keep their values where the new version
 // files them under a renamed region.
 
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -213,9 +214,11 @@ TEST_F(ClientEditedFiles, EachFileAnotherProgramEditedIsUpgradedKeepingEveryValu
     }
 }
 
-// A file whose text the client stored as UTF-16 cannot be merged with the delivered one
-// (UTF-8): it is left byte for byte as it was, and the message names the encoding.
-TEST_F(ClientEditedFiles, AFileOfUtf16TextIsLeftAsItWasWithAMessageNamingTheEncoding) {
+// A file whose text the client stored as UTF-16 (dumped and read back by the sqlite3 shell)
+// is upgraded like any other: the user's values merged into the new delivered file, whose
+// text is UTF-8, the file whole, the message saying its text is now UTF-8, and nothing
+// left to do at the next start. The backup holds the file as it was.
+TEST_F(ClientEditedFiles, AFileOfUtf16TextIsUpgradedIntoUtf8KeepingEveryValueOfTheUsers) {
     for (const UserEdits& user : user_edits()) {
         SCOPED_TRACE(user.file);
         const std::string data = data_folder_with(user.file);
@@ -233,11 +236,20 @@ TEST_F(ClientEditedFiles, AFileOfUtf16TextIsLeftAsItWasWithAMessageNamingTheEnco
         ASSERT_EQ(value(file, "PRAGMA encoding"), "UTF-16le");
         const std::string before = bytes_of(file);
 
-        const FileUpgrade upgraded = upgrade(data, user.file);
-        EXPECT_EQ(upgraded.action, FileUpgrade::Action::Failed) << upgraded.summary();
-        EXPECT_NE(upgraded.summary().find("UTF-16le"), std::string::npos) << upgraded.summary();
-        EXPECT_TRUE(bytes_of(file) == before) << "the file was changed";
+        const FolderUpgrade folder = upgrade_data_folder(data, folder_->file("reference"), kNow, false);
+        const auto of_file = std::find_if(folder.files.begin(), folder.files.end(),
+                                          [&](const FileUpgrade& f) { return f.file == user.file; });
+        ASSERT_NE(of_file, folder.files.end()) << folder.summary();
+        const FileUpgrade& upgraded = *of_file;
+        EXPECT_EQ(upgraded.action, FileUpgrade::Action::Upgraded) << upgraded.summary();
+        EXPECT_NE(upgraded.summary().find("its text, stored as UTF-16le, is now UTF-8"), std::string::npos)
+            << upgraded.summary();
+        EXPECT_EQ(value(file, "PRAGMA encoding"), "UTF-8");
+        EXPECT_EQ(value(file, "PRAGMA user_version"), std::to_string(rule_version(user.file)));
+        EXPECT_EQ(value(file, "PRAGMA integrity_check"), "ok");
         for (const auto& [query, expected] : user.kept) EXPECT_EQ(value(file, query), expected) << query;
+        EXPECT_TRUE(bytes_of((folder.backup_folder / user.file).string()) == before) << "the backup is not the file";
+        EXPECT_FALSE(upgrade_data_folder(data, folder_->file("reference"), kNow, false).anything_to_say());
     }
 }
 
