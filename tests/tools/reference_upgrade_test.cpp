@@ -267,6 +267,24 @@ TEST_F(DataFolderUpgrade, WhereAVersionsRowsAreNotKnownTheRowsAddedBackAreNamed)
     EXPECT_NE(summary.find("may be rows you deleted"), std::string::npos) << summary;
 }
 
+// A table a new version adds comes over whole into the user's file, and its rows are
+// counted as added.
+TEST_F(DataFolderUpgrade, ATableTheNewVersionAddsComesWholeWithItsRowsCountedAsAdded) {
+    upgrade_data_folder(data, shipped, kNow, true);
+    sql(shipped + "/stars.mdb",
+        "CREATE TABLE star_notes (hd_number INTEGER, note TEXT);"
+        "INSERT INTO star_notes VALUES (48915, 'brightest'), (87901, 'royal'), (39801, 'red');");
+    stamp_shipped_file(shipped + "/stars.mdb", "stars.mdb");
+    sql(shipped + "/stars.mdb", "PRAGMA user_version = 2;");
+
+    const FileUpgrade upgrade = upgrade_reference_file(data + "/stars.mdb", shipped + "/stars.mdb",
+                                                       *reference_file_rule("stars.mdb"));
+    ASSERT_EQ(upgrade.action, FileUpgrade::Action::Upgraded) << upgrade.summary();
+    EXPECT_EQ(value(data + "/stars.mdb", "SELECT group_concat(note, ' ') FROM star_notes"), "brightest royal red");
+    EXPECT_EQ(upgrade.rows_added, 3) << upgrade.summary();
+    EXPECT_NE(upgrade.summary().find(": 3 rows added"), std::string::npos) << upgrade.summary();
+}
+
 // Overwrites `count` bytes of a file from `offset` with 0xA5.
 void flip_bytes(const std::string& path, std::size_t offset, std::size_t count) {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
@@ -301,6 +319,14 @@ TEST_F(DataFolderUpgrade, ADamagedOrForeignFileIsLeftAsItIsNamedCopiedAsItIsAndN
          FileUpgrade::Action::Damaged, "not a database file"},
         {"cut short", "place.mdb", [](const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); },
          FileUpgrade::Action::Damaged, "place.mdb: damaged (it is cut short"},
+        // Its last page missing: SQLite reads past the end as zeros, so only the pages the
+        // header counts tell.
+        {"short by exactly one page", "place.mdb",
+         [](const std::string& path) {
+             const auto page_size = static_cast<std::uintmax_t>(std::stol(value(path, "PRAGMA page_size")));
+             fs::resize_file(path, fs::file_size(path) - page_size);
+         },
+         FileUpgrade::Action::Damaged, "place.mdb: damaged (it is cut short: "},
         {"emptied", "stars.mdb", [](const std::string& path) { fs::resize_file(path, 0); }, FileUpgrade::Action::Damaged,
          "stars.mdb: damaged (it is empty)", true},
         {"every byte zeroed", "place.mdb",
@@ -1507,6 +1533,62 @@ TEST_F(PlaceUpgrade, GivesAUsersFileTheAtlasIndexesOfTheSamePlaces) {
     database->close();
     EXPECT_FALSE(upgrade_data_folder(data, shipped, kNow, false).anything_to_say());
     EXPECT_EQ(value(data + "/place.mdb", "PRAGMA quick_check"), "ok");
+}
+
+// A version that drops places and changes nothing else: a place the user left as delivered
+// goes from both of its tables and is counted as removed; a place one of whose rows the user
+// edited stays whole, its row the user left too.
+TEST_F(PlaceUpgrade, APlaceTheNewVersionDropsGoesWhereTheUserLeftItAndStaysWhereTheUserEditedARow) {
+    std::vector<PlaceSeed> places = {
+        {"Ulm", "Baden-Wurttemberg", "Germany", "Europe/Berlin", 48.39841, 9.99155, 126329, 1, {}},
+        {"Paris", "Île-de-France", "France", "Europe/Paris", 48.85341, 2.3488, 2138551, 2, {}},
+        {"London", "England", "United Kingdom", "Europe/London", 51.50853, -0.12574, 8961989, 3, {}},
+    };
+    deliver_to_user(places, "Paris", "Europe/Brussels");
+    places.erase(places.begin() + 1, places.end());
+    deliver(places);
+
+    const FileUpgrade upgraded = upgrade();
+    ASSERT_EQ(upgraded.action, FileUpgrade::Action::Upgraded) << upgraded.summary();
+    const std::string file = data + "/place.mdb";
+    for (const char* table : {"places", "place_time_zones"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(value(file, std::string("SELECT group_concat(tpl_place, ' ') FROM (SELECT tpl_place FROM ") + table +
+                                  " ORDER BY 1)"),
+                  "Paris Ulm");
+    }
+    EXPECT_EQ(zone("Paris"), "Europe/Brussels");
+    EXPECT_EQ(upgraded.rows_removed, 1) << upgraded.summary();
+    EXPECT_NE(upgraded.summary().find(": 1 place removed; 1 place keeps values you changed"), std::string::npos)
+        << upgraded.summary();
+    EXPECT_FALSE(upgrade_data_folder(data, shipped, kNow, false).anything_to_say());
+}
+
+// A place the user deleted stays deleted where the new version corrects its zone or its
+// point under the same key (no region renamed).
+TEST_F(PlaceUpgrade, APlaceTheUserDeletedStaysDeletedWhereTheNewVersionCorrectsItsZoneOrPoint) {
+    std::vector<PlaceSeed> places = {
+        {"Ulm", "Baden-Wurttemberg", "Germany", "Europe/Berlin", 48.39841, 9.99155, 126329, 1, {}},
+        {"Paris", "Île-de-France", "France", "Europe/Paris", 48.85341, 2.3488, 2138551, 2, {}},
+        {"London", "England", "United Kingdom", "Europe/London", 51.50853, -0.12574, 8961989, 3, {}},
+    };
+    deliver(places);
+    const std::string file = data + "/place.mdb";
+    fs::copy_file(shipped + "/place.mdb", file);
+    sql(file, "DELETE FROM places WHERE tpl_place IN ('Ulm', 'Paris');"
+              "DELETE FROM place_time_zones WHERE tpl_place IN ('Ulm', 'Paris');");
+    places[0].time_zone = "Europe/Vienna";
+    places[1].latitude = 48.86;
+    places[2].time_zone = "Europe/Dublin";
+    deliver(places);
+
+    const FileUpgrade upgraded = upgrade();
+    ASSERT_EQ(upgraded.action, FileUpgrade::Action::Upgraded) << upgraded.summary();
+    for (const char* table : {"places", "place_time_zones"})
+        EXPECT_EQ(value(file, std::string("SELECT group_concat(tpl_place) FROM ") + table), "London") << table;
+    EXPECT_EQ(zone("London"), "Europe/Dublin");
+    EXPECT_EQ(upgraded.rows_added, 0) << upgraded.summary();
+    EXPECT_EQ(upgraded.summary().find("added"), std::string::npos) << upgraded.summary();
 }
 
 // A place.mdb of content version 3 files Krásná Lípa under its region's former name with
