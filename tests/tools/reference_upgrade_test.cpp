@@ -1608,14 +1608,14 @@ TEST_F(PlaceUpgrade, APlaceWhoseRegionIsRenamedAndWhoseRecordATwinReplacedCarrie
     const auto version = [&](const std::string& in_region) {
         return std::vector<PlaceSeed>{
             // The far record, the more populous, is the one version 3 filed.
-            record("Krásná Lípa", in_region.c_str(), "Czechia", "Europe/Prague", 50.38, 13.66, 3600, 3072890, "CZ", "89"),
-            record("Krásná Lípa", in_region.c_str(), "Czechia", "Europe/Prague", 50.91404, 14.51118, 0, 3072889, "CZ", "89"),
+            record("Krásná Lípa", in_region.c_str(), "Czechia", "Europe/Prague", 50.48378, 13.3575, 3677, 3072890, "CZ", "89"),
+            record("Krásná Lípa", in_region.c_str(), "Czechia", "Europe/Prague", 50.91303, 14.50999, 0, 3072889, "CZ", "89"),
             record("Děčín", in_region.c_str(), "Czechia", "Europe/Prague", 50.78215, 14.21478, 50311, 3077528, "CZ", "89"),
             record("Zhongshan", "Guangdong", "China", "Asia/Shanghai", 21.31992, 110.5723, 3121275, 1915223, "CN", "30"),
             record("Zhongshan", "Guangdong", "China", "Asia/Shanghai", 22.52306, 113.37912, 0, 6986104, "CN", "30"),
         };
     };
-    const std::vector<NewerPlace> newer = {{"Krásná Lípa", "CZ", "89", 50.91404, 14.51118},
+    const std::vector<NewerPlace> newer = {{"Krásná Lípa", "CZ", "89", 50.91303, 14.50999},
                                            {"Děčín", "CZ", "89", 50.78215, 14.21478},
                                            {"Zhongshan", "CN", "30", 22.52306, 113.37912}};
     std::vector<PlaceSeed> now = version(region);
@@ -1672,8 +1672,8 @@ TEST_F(PlaceUpgrade, APlaceWhoseRegionIsRenamedAndWhoseRecordATwinReplacedCarrie
 // new point whole.
 TEST_F(PlaceUpgrade, AMovedRecordKeepsTheUsersWholePointWhereTheUserChangedOneCoordinateField) {
     std::vector<PlaceSeed> places = {
-        {"Whetstone", "Arizona", "United States", "America/Phoenix", 31.45, -110.35, 2617, 1, {}, "US", "AZ"},
-        {"Vernon", "British Columbia", "Canada", "America/Vancouver", 50.0261, -126.36157, 48073, 2, {}, "CA", "02"},
+        {"Whetstone", "Arizona", "United States", "America/Phoenix", 31.95731, -110.34202, 2617, 5320513, {}, "US", "AZ"},
+        {"Vernon", "British Columbia", "Canada", "America/Vancouver", 50.0261, -126.36157, 48073, 6173865, {}, "CA", "02"},
     };
     const std::string file = data + "/place.mdb";
     const auto point = [&](const char* place) {
@@ -1684,18 +1684,19 @@ TEST_F(PlaceUpgrade, AMovedRecordKeepsTheUsersWholePointWhereTheUserChangedOneCo
     deliver(places);
     fs::copy_file(shipped + "/place.mdb", file);
     sql(file, "UPDATE places SET tpl_lat_sec = '59' WHERE tpl_place = 'Whetstone';");
-    ASSERT_EQ(point("Whetstone"), "31 N 27 59 110 W 21 0");
-    // Both records moved: some 28 km and 500 km.
-    places[0].latitude = 31.70389, places[0].longitude = -110.34222;
-    places[1].latitude = 50.26729, places[1].longitude = -119.27337;
+    ASSERT_EQ(point("Whetstone"), "31 N 57 59 110 W 20 31");
+    // Each record replaced by its twin, 28 km and 506 km away.
+    places[0].latitude = 31.70105, places[0].longitude = -110.33987, places[0].geonames_id = 7262527;
+    places[1].latitude = 50.26729, places[1].longitude = -119.27337, places[1].geonames_id = 6173864;
     deliver(places);
 
     const FileUpgrade upgraded = upgrade();
     ASSERT_EQ(upgraded.action, FileUpgrade::Action::Upgraded) << upgraded.summary();
-    EXPECT_EQ(point("Whetstone"), "31 N 27 59 110 W 21 0");
+    EXPECT_EQ(point("Whetstone"), "31 N 57 59 110 W 20 31");
     EXPECT_EQ(point("Vernon"), "50 N 16 2 119 W 16 24");
+    EXPECT_EQ(value(file, "SELECT geonames_id FROM place_time_zones WHERE tpl_place = 'Whetstone'"), "7262527");
     EXPECT_EQ(upgraded.rows_kept, 1) << upgraded.summary();
-    EXPECT_EQ(upgraded.rows_updated, 1) << upgraded.summary();
+    EXPECT_EQ(upgraded.rows_updated, 2) << upgraded.summary();
 }
 
 // A value the user set to the one the new version delivers counts as delivered: Monticello's
@@ -1703,17 +1704,19 @@ TEST_F(PlaceUpgrade, AMovedRecordKeepsTheUsersWholePointWhereTheUserChangedOneCo
 // value of the user's; both are updated; a place whose zone the user set otherwise keeps it.
 TEST_F(PlaceUpgrade, AValueTheUserSetToTheNewDeliveredOneCountsAsDelivered) {
     std::vector<PlaceSeed> places = {
-        {"Monticello", "Kentucky", "United States", "America/New_York", 36.82979, -84.84911, 6188, 1, {}, "US", "KY"},
-        {"Vernon", "British Columbia", "Canada", "America/Vancouver", 50.0261, -126.36157, 48073, 2, {}, "CA", "02"},
-        {"Somerset", "Kentucky", "United States", "America/New_York", 37.09202, -84.60411, 11630, 3, {}, "US", "KY"},
+        {"Monticello", "Kentucky", "United States", "America/New_York", 37.9923, -84.55022, 6103, 4301229, {}, "US", "KY"},
+        {"Vernon", "British Columbia", "Canada", "America/Vancouver", 50.0261, -126.36157, 48073, 6173865, {}, "CA", "02"},
+        {"Somerset", "Kentucky", "United States", "America/New_York", 37.09202, -84.60411, 11630, 4308122, {}, "US", "KY"},
     };
     deliver_to_user(places, "Monticello", "America/Kentucky/Monticello");
     sql(data + "/place.mdb",
         "UPDATE places SET tpl_lat_min = '16', tpl_lat_sec = '2', tpl_long_deg = '119', tpl_long_min = '16',"
         " tpl_long_sec = '24' WHERE tpl_place = 'Vernon';"
         "UPDATE place_time_zones SET time_zone = 'America/Chicago' WHERE tpl_place = 'Somerset';");
-    places[0].time_zone = "America/Kentucky/Monticello";
-    places[1].latitude = 50.26729, places[1].longitude = -119.27337;
+    // Monticello's and Vernon's records replaced by their twins.
+    places[0] = {"Monticello", "Kentucky", "United States", "America/Kentucky/Monticello", 36.82979, -84.84911, 6103,
+                 4301224, {}, "US", "KY"};
+    places[1].latitude = 50.26729, places[1].longitude = -119.27337, places[1].geonames_id = 6173864;
     places[2].time_zone = "America/Kentucky/Louisville";
     deliver(places);
 
