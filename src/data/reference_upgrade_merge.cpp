@@ -584,6 +584,15 @@ struct TableMerge {
     // The new version's keys of places whose key changed (a region renamed), with the key
     // each had in the user's delivered values (see follow_by_identity).
     const std::map<std::int64_t, std::int64_t>* moved = nullptr;
+    // For each field, the group of fields merged whole it belongs to (an index into the
+    // rule's `whole`), -1 for none.
+    std::vector<int> whole_of = {};
+    // For each field, where the delivered values list it (-1: not listed); made at the first
+    // row compared.
+    std::vector<int> base_at = {};
+    // Of the row being merged: whether each field holds the user's value, and whether it
+    // differs from the new version's.
+    std::vector<char> users = {}, differs = {};
 
     // The new version's row `cells` (its stored columns) of key `key_cells` (its hash `k`),
     // against the user's row (`user_row_id` and its `user_cells`, none when the file lacks
@@ -610,35 +619,43 @@ struct TableMerge {
             return;
         }
         // Whether each field holds the user's value (else the delivered one, which the new
-        // version's replaces), whether it differs from the new version's, and whether the
-        // user already set it to the new version's where the version changed it.
-        std::vector<char> users(fields.size()), differs(fields.size());
-        bool met_new = false;
+        // version's replaces), and whether it differs from the new version's.
+        users.assign(fields.size(), 0);
+        differs.assign(fields.size(), 0);
+        if (tracked && base_at.empty())
+            for (const std::string& f : fields) {
+                const auto at = std::find_if(base.fields.begin(), base.fields.end(),
+                                             [&](const std::string& b) { return iequals(b, f); });
+                base_at.push_back(at == base.fields.end() ? -1 : static_cast<int>(at - base.fields.begin()));
+            }
+        const auto base_row = tracked ? base.rows.find(base_k) : base.rows.end();
+        // The hash of a field's delivered value; none where the row or the field has none.
+        const auto delivered_hash = [&](std::size_t f) -> std::optional<std::uint32_t> {
+            if (base_row == base.rows.end() || base_at[f] < 0 ||
+                static_cast<std::size_t>(base_at[f]) >= base_row->second.size())
+                return std::nullopt;
+            return base_row->second[static_cast<std::size_t>(base_at[f])];
+        };
+        std::uint64_t whole_users = 0;  // the groups merged whole of which the user changed a field
         for (std::size_t f = 0; f < fields.size(); ++f) {
             const Cell& now = user_cells[f];
-            const Cell& next = cells[field_at[f]];
-            differs[f] = normal_form(now) != normal_form(next);
-            if (new_fields.count(lower(fields[f]))) continue;
+            differs[f] = normal_form(now) != normal_form(cells[field_at[f]]);
+            // A field equal to the new value matters only to a group merged whole.
+            if ((!differs[f] && whole_of[f] < 0) || new_fields.count(lower(fields[f]))) continue;
             if (tracked) {
                 // The user's value is still the delivered one: the new version's replaces it.
                 // A row without its delivered values, or a field without its hash there, is
                 // the user's.
-                const auto delivered = base.hash(base_k, fields[f]);
-                users[f] = delivered ? *delivered != value_hash(now) : !(base.has_row(base_k) && !base.lists(fields[f]));
-                if (!differs[f] && users[f] && delivered && *delivered != value_hash(next)) met_new = true;
+                const auto delivered = delivered_hash(f);
+                users[f] = delivered ? *delivered != value_hash(now) : !(base_row != base.rows.end() && base_at[f] < 0);
             } else {
                 users[f] = differs[f] && !(rule && listed(rule->filled, fields[f]) && is_empty(now));
             }
+            if (users[f] && whole_of[f] >= 0) whole_users |= std::uint64_t{1} << whole_of[f];
         }
         // Fields that are one value: all the user's where the user changed any.
-        if (rule)
-            for (const auto& group : rule->whole) {
-                std::vector<std::size_t> members;
-                for (std::size_t f = 0; f < fields.size(); ++f)
-                    if (listed(group, fields[f])) members.push_back(f);
-                const bool any = std::any_of(members.begin(), members.end(), [&](std::size_t f) { return users[f]; });
-                for (const std::size_t f : members) users[f] = any;
-            }
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            if (whole_of[f] >= 0) users[f] = (whole_users >> whole_of[f]) & 1;
         std::vector<std::pair<std::string, const Cell*>> changes;
         bool kept = false;
         for (std::size_t f = 0; f < fields.size(); ++f) {
@@ -655,11 +672,19 @@ struct TableMerge {
                 changes.emplace_back(fields[f], &next);
         }
         // A row that follows its place to a new key is counted under the key it had, as the
-        // file's list of delivered values names it.
-        // A value the user set to the new version's counts as delivered: the row updated.
+        // file's list of delivered values names it. A value the user set to the new
+        // version's counts as delivered: the row is updated, not keeping a value of the user's.
         if (kept) keys.kept.insert(base_k);
         if (changes.empty()) {
-            if (met_new) keys.updated.insert(base_k);
+            // Updated where the version changed a value the user had already set to its new one.
+            for (std::size_t f = 0; f < fields.size() && tracked; ++f) {
+                const auto delivered = delivered_hash(f);
+                if (!differs[f] && delivered && *delivered != value_hash(user_cells[f]) &&
+                    *delivered != value_hash(cells[field_at[f]])) {
+                    keys.updated.insert(base_k);
+                    break;
+                }
+            }
             return;
         }
         std::string sql = "UPDATE main." + q(table) + " SET ";
@@ -1008,6 +1033,12 @@ TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTabl
         ++m.counts.fields_added;
     }
     m.fields = merged_fields(shipped_columns, rule);
+    for (const std::string& f : m.fields) {
+        int group = -1;
+        for (std::size_t g = 0; rule && g < rule->whole.size() && g < 64 && group < 0; ++g)
+            if (listed(rule->whole[g], f)) group = static_cast<int>(g);
+        m.whole_of.push_back(group);
+    }
     m.key = key_fields(rule);
 
     // The shipped rows: every stored column but the row id, to insert them as they are.

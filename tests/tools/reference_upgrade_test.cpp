@@ -93,6 +93,16 @@ protected:
             " VALUES ('Hintertupfing', 'Bavaria', 'Germany', '47', 'N', '30', '0', '11', 'E', '5', '0');");
     }
 
+    // The next version of stars.mdb: the delivered file changed by `change`, of version 2.
+    void deliver_next_stars(const std::string& change) {
+        sql(shipped + "/stars.mdb", change);
+        stamp_shipped_file(shipped + "/stars.mdb", "stars.mdb");
+        sql(shipped + "/stars.mdb", "PRAGMA user_version = 2;");
+    }
+    FileUpgrade upgrade_stars() const {
+        return upgrade_reference_file(data + "/stars.mdb", shipped + "/stars.mdb", *reference_file_rule("stars.mdb"));
+    }
+
     std::string star(const std::string& field, const std::string& where) const {
         return value(data + "/stars.mdb", "SELECT " + field + " FROM stars WHERE " + where);
     }
@@ -165,16 +175,13 @@ TEST_F(DataFolderUpgrade, ALaterVersionTakesTheDeliveredValuesTheUserLeftAndNeve
         "UPDATE stars SET magnitude = -1.5 WHERE star_name = 'Sirius';"
         "DELETE FROM stars WHERE hd_number = 39801;");
     // The next version corrects both magnitudes, and adds a field.
-    sql(shipped + "/stars.mdb",
+    deliver_next_stars(
         "UPDATE stars SET magnitude = -1.44 WHERE star_name = 'Sirius';"
         "UPDATE stars SET magnitude = 1.36 WHERE star_name = 'Regulus';"
         "ALTER TABLE stars ADD COLUMN colour_index FLOAT;"
         "UPDATE stars SET colour_index = 0.5;");
-    stamp_shipped_file(shipped + "/stars.mdb", "stars.mdb");
-    sql(shipped + "/stars.mdb", "PRAGMA user_version = 2;");
 
-    const FileUpgrade upgrade = upgrade_reference_file(data + "/stars.mdb", shipped + "/stars.mdb",
-                                                       *reference_file_rule("stars.mdb"));
+    const FileUpgrade upgrade = upgrade_stars();
     ASSERT_EQ(upgrade.action, FileUpgrade::Action::Upgraded) << upgrade.summary();
     EXPECT_EQ(upgrade.fields_added, 1);
     EXPECT_EQ(star("magnitude", "star_name = 'Sirius'"), "-1.5");
@@ -271,14 +278,11 @@ TEST_F(DataFolderUpgrade, WhereAVersionsRowsAreNotKnownTheRowsAddedBackAreNamed)
 // counted as added.
 TEST_F(DataFolderUpgrade, ATableTheNewVersionAddsComesWholeWithItsRowsCountedAsAdded) {
     upgrade_data_folder(data, shipped, kNow, true);
-    sql(shipped + "/stars.mdb",
+    deliver_next_stars(
         "CREATE TABLE star_notes (hd_number INTEGER, note TEXT);"
         "INSERT INTO star_notes VALUES (48915, 'brightest'), (87901, 'royal'), (39801, 'red');");
-    stamp_shipped_file(shipped + "/stars.mdb", "stars.mdb");
-    sql(shipped + "/stars.mdb", "PRAGMA user_version = 2;");
 
-    const FileUpgrade upgrade = upgrade_reference_file(data + "/stars.mdb", shipped + "/stars.mdb",
-                                                       *reference_file_rule("stars.mdb"));
+    const FileUpgrade upgrade = upgrade_stars();
     ASSERT_EQ(upgrade.action, FileUpgrade::Action::Upgraded) << upgrade.summary();
     EXPECT_EQ(value(data + "/stars.mdb", "SELECT group_concat(note, ' ') FROM star_notes"), "brightest royal red");
     EXPECT_EQ(upgrade.rows_added, 3) << upgrade.summary();
@@ -1539,11 +1543,7 @@ TEST_F(PlaceUpgrade, GivesAUsersFileTheAtlasIndexesOfTheSamePlaces) {
 // goes from both of its tables and is counted as removed; a place one of whose rows the user
 // edited stays whole, its row the user left too.
 TEST_F(PlaceUpgrade, APlaceTheNewVersionDropsGoesWhereTheUserLeftItAndStaysWhereTheUserEditedARow) {
-    std::vector<PlaceSeed> places = {
-        {"Ulm", "Baden-Wurttemberg", "Germany", "Europe/Berlin", 48.39841, 9.99155, 126329, 1, {}},
-        {"Paris", "Île-de-France", "France", "Europe/Paris", 48.85341, 2.3488, 2138551, 2, {}},
-        {"London", "England", "United Kingdom", "Europe/London", 51.50853, -0.12574, 8961989, 3, {}},
-    };
+    std::vector<PlaceSeed> places = geonames();
     deliver_to_user(places, "Paris", "Europe/Brussels");
     places.erase(places.begin() + 1, places.end());
     deliver(places);
@@ -1567,11 +1567,7 @@ TEST_F(PlaceUpgrade, APlaceTheNewVersionDropsGoesWhereTheUserLeftItAndStaysWhere
 // A place the user deleted stays deleted where the new version corrects its zone or its
 // point under the same key (no region renamed).
 TEST_F(PlaceUpgrade, APlaceTheUserDeletedStaysDeletedWhereTheNewVersionCorrectsItsZoneOrPoint) {
-    std::vector<PlaceSeed> places = {
-        {"Ulm", "Baden-Wurttemberg", "Germany", "Europe/Berlin", 48.39841, 9.99155, 126329, 1, {}},
-        {"Paris", "Île-de-France", "France", "Europe/Paris", 48.85341, 2.3488, 2138551, 2, {}},
-        {"London", "England", "United Kingdom", "Europe/London", 51.50853, -0.12574, 8961989, 3, {}},
-    };
+    std::vector<PlaceSeed> places = geonames();
     deliver(places);
     const std::string file = data + "/place.mdb";
     fs::copy_file(shipped + "/place.mdb", file);
