@@ -26,13 +26,19 @@ const std::vector<ReferenceFileRule> kReferenceFileRules = {
       {"colour", {"Name"}, {}, {}}},
      "", 0},
     // place.mdb 5: a place's own point and most of the points around it decide its zone
-    // before a border keeps the one it has, and a table of places that keep their zone
-    // (Nicosia). 4: zones of one clock counted as one, a tie of the points around a place
+    // before a border keeps the one it has, a table of places that keep their zone
+    // (Nicosia), and the table of records replaced by their twins that the upgrade follows. 4: zones of one clock counted as one, a tie of the points around a place
     // broken by its own point, border towns by their point and region, Western Sahara's zone,
     // and the records GeoNames' newer list removed (3: the zone of the boundary each place
     // lies in, and its own region's name).
     {"place.mdb", 5, true,
-     {{"places", {"tpl_place", "tpl_region", "tpl_country"}, {}, {}},
+     {{"places",
+       {"tpl_place", "tpl_region", "tpl_country"},
+       {},
+       {},
+       "",
+       {{"tpl_lat_deg", "tpl_lat_ns", "tpl_lat_min", "tpl_lat_sec", "tpl_long_deg", "tpl_long_ew", "tpl_long_min",
+         "tpl_long_sec"}}},
       {"countries", {"country_code"}, {}, {}},
       {"time_changes", {"country_code", "time_zone", "time_change_date"}, {}, {}},
       {"place_time_zones", {"tpl_place", "tpl_region", "tpl_country"}, {}, {}, "geonames_id"}},

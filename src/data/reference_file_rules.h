@@ -25,6 +25,11 @@ struct UpgradeTableRule {
     // where a version renames its region): the user's row, edited or deleted, follows it to
     // its new key. "" for none.
     std::string_view identity = {};
+    // Fields that are one value together (a place's point: latitude and longitude with
+    // their degrees, minutes, seconds and hemispheres): where the user changed any of them
+    // all keep the user's values, else all take the new ones, so a point is never made of
+    // two.
+    std::vector<std::vector<std::string_view>> whole = {};
 };
 
 struct ReferenceFileRule {

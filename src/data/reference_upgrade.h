@@ -15,7 +15,8 @@
 // a damaged file or one of another kind is left as it is. The delivered hashes a file
 // holds are never trusted to match its rows: a row without them is the user's. A place
 // the new version files under another key (its region renamed) is followed by its
-// GeoNames id, the user's edits and deletion with it. The pure reference files
+// GeoNames id, the user's edits and deletion with it, also where another record of its
+// name took its place (the delivered file names which replaced which). The pure reference files
 // (tabulated bodies) are replaced whole. Every merge runs on a copy that is checked, written to the disk and
 // renamed over the file when complete, so an interrupted upgrade leaves the old file as
 // it was; the files merged are first copied into a backup folder of the form the
@@ -32,6 +33,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velmorak {
@@ -47,6 +49,16 @@ long content_version(const std::filesystem::path& file);
 // Writes the content version of its kind and the delivered hashes into a file a
 // builder has just made (before it is renamed into place).
 void stamp_shipped_file(const std::filesystem::path& file, std::string_view file_name);
+
+// Writes into a file a builder has just made the identities (the field a rule names as
+// the identity of a row across versions: a place's GeoNames id) of records an earlier
+// file may hold that this one no longer does, each with the identity of the record that
+// took its place (a twin of the same name and region). The upgrade follows a user's row
+// from the former record to the new one, the user's edits and deletion with it, as it
+// follows a row whose key changed. Kept in a table of the program's own
+// (`velmorak_replaced_identities`), which no window reads.
+void write_replaced_identities(const std::filesystem::path& file,
+                               const std::vector<std::pair<long long, long long>>& replaced);
 
 struct FileUpgrade {
     // Damaged and Foreign: the file was found unfit before anything was written and is
@@ -73,6 +85,9 @@ struct FileUpgrade {
     // (the user may have deleted them): named, as they were added.
     std::vector<std::string> rows_added_back;
     long rows_added_back_count = 0;
+    // The encoding the file's text was stored in where it was not UTF-8 (a file another
+    // program wrote as UTF-16): the upgraded file's text is UTF-8, as delivered.
+    std::string text_was;
     std::string failure;  // in plain words: why the file was not upgraded, or is unfit
     // A delivered file nobody edits that was replaced because it was damaged: what was
     // wrong with it.

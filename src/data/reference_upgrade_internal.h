@@ -142,6 +142,15 @@ struct Column {
 };
 std::vector<Column> columns_of(sqlite3* db, std::string_view schema, std::string_view table);
 
+// The encoding of a database file's text as SQLite names it ("UTF-8", "UTF-16le", ...).
+std::string text_encoding(const std::filesystem::path& file);
+
+// Copies a database into a new file whose text is UTF-8, through SQLite's statements (it
+// attaches files of one encoding only, and a file keeps its encoding for life): its page
+// size, vacuum mode, versions, tables with their rows and row ids, the counters of their
+// row ids, the planner's statistics, and its indexes, triggers and views.
+void copy_as_utf8(const std::filesystem::path& from, const std::filesystem::path& to);
+
 void set_version(sqlite3* db, std::string_view schema, long version);
 long read_version(sqlite3* db, std::string_view schema);
 

@@ -30,6 +30,9 @@ constexpr const char* kShippedFieldsTable = "velmorak_shipped_fields";
 // the version) is still upgraded.
 constexpr const char* kShippedContentTable = "velmorak_shipped_content";
 constexpr const char* kShippedTables[] = {kShippedFieldsTable, kShippedTable, kShippedContentTable};
+// The identities of the records a delivered file no longer holds, with those of the
+// records that took their places (write_replaced_identities).
+constexpr const char* kReplacedTable = "velmorak_replaced_identities";
 
 // Whether `names` (of any kind of string) holds `name`, ignoring the case of its letters.
 template <typename Names>
@@ -581,6 +584,15 @@ struct TableMerge {
     // The new version's keys of places whose key changed (a region renamed), with the key
     // each had in the user's delivered values (see follow_by_identity).
     const std::map<std::int64_t, std::int64_t>* moved = nullptr;
+    // For each field, the group of fields merged whole it belongs to (an index into the
+    // rule's `whole`), -1 for none.
+    std::vector<int> whole_of = {};
+    // For each field, where the delivered values list it (-1: not listed); made at the first
+    // row compared.
+    std::vector<int> base_at = {};
+    // Of the row being merged: whether each field holds the user's value, and whether it
+    // differs from the new version's.
+    std::vector<char> users = {}, differs = {};
 
     // The new version's row `cells` (its stored columns) of key `key_cells` (its hash `k`),
     // against the user's row (`user_row_id` and its `user_cells`, none when the file lacks
@@ -606,38 +618,75 @@ struct TableMerge {
             }
             return;
         }
-        std::vector<std::pair<std::string, const Cell*>> changes;
-        bool kept = false;
+        // Whether each field holds the user's value (else the delivered one, which the new
+        // version's replaces), and whether it differs from the new version's.
+        users.assign(fields.size(), 0);
+        differs.assign(fields.size(), 0);
+        if (tracked && base_at.empty())
+            for (const std::string& f : fields) {
+                const auto at = std::find_if(base.fields.begin(), base.fields.end(),
+                                             [&](const std::string& b) { return iequals(b, f); });
+                base_at.push_back(at == base.fields.end() ? -1 : static_cast<int>(at - base.fields.begin()));
+            }
+        const auto base_row = tracked ? base.rows.find(base_k) : base.rows.end();
+        // The hash of a field's delivered value; none where the row or the field has none.
+        const auto delivered_hash = [&](std::size_t f) -> std::optional<std::uint32_t> {
+            if (base_row == base.rows.end() || base_at[f] < 0 ||
+                static_cast<std::size_t>(base_at[f]) >= base_row->second.size())
+                return std::nullopt;
+            return base_row->second[static_cast<std::size_t>(base_at[f])];
+        };
+        std::uint64_t whole_users = 0;  // the groups merged whole of which the user changed a field
         for (std::size_t f = 0; f < fields.size(); ++f) {
             const Cell& now = user_cells[f];
-            const Cell& next = cells[field_at[f]];
-            if (normal_form(now) == normal_form(next)) {
-                // "Not given" either way; a Null of a field the version fills becomes its 0.
-                if (now.type == SQLITE_NULL && next.type != SQLITE_NULL && rule && listed(rule->filled, fields[f]))
-                    changes.emplace_back(fields[f], &next);
-                continue;
-            }
-            bool take;
-            if (new_fields.count(lower(fields[f]))) {
-                take = true;
-            } else if (tracked) {
+            differs[f] = normal_form(now) != normal_form(cells[field_at[f]]);
+            // A field equal to the new value matters only to a group merged whole.
+            if ((!differs[f] && whole_of[f] < 0) || new_fields.count(lower(fields[f]))) continue;
+            if (tracked) {
                 // The user's value is still the delivered one: the new version's replaces it.
                 // A row without its delivered values, or a field without its hash there, is
                 // the user's.
-                const auto delivered = base.hash(base_k, fields[f]);
-                take = delivered ? *delivered == value_hash(now) : base.has_row(base_k) && !base.lists(fields[f]);
+                const auto delivered = delivered_hash(f);
+                users[f] = delivered ? *delivered != value_hash(now) : !(base_row != base.rows.end() && base_at[f] < 0);
             } else {
-                take = rule && listed(rule->filled, fields[f]) && is_empty(now);
+                users[f] = differs[f] && !(rule && listed(rule->filled, fields[f]) && is_empty(now));
             }
-            if (take)
-                changes.emplace_back(fields[f], &next);
-            else
+            if (users[f] && whole_of[f] >= 0) whole_users |= std::uint64_t{1} << whole_of[f];
+        }
+        // Fields that are one value: all the user's where the user changed any.
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            if (whole_of[f] >= 0) users[f] = (whole_users >> whole_of[f]) & 1;
+        std::vector<std::pair<std::string, const Cell*>> changes;
+        bool kept = false;
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            const Cell& next = cells[field_at[f]];
+            if (!differs[f]) {
+                // "Not given" either way; a Null of a field the version fills becomes its 0.
+                if (user_cells[f].type == SQLITE_NULL && next.type != SQLITE_NULL && rule && listed(rule->filled, fields[f]))
+                    changes.emplace_back(fields[f], &next);
+                continue;
+            }
+            if (users[f])
                 kept = true;
+            else
+                changes.emplace_back(fields[f], &next);
         }
         // A row that follows its place to a new key is counted under the key it had, as the
-        // file's list of delivered values names it.
+        // file's list of delivered values names it. A value the user set to the new
+        // version's counts as delivered: the row is updated, not keeping a value of the user's.
         if (kept) keys.kept.insert(base_k);
-        if (changes.empty()) return;
+        if (changes.empty()) {
+            // Updated where the version changed a value the user had already set to its new one.
+            for (std::size_t f = 0; f < fields.size() && tracked; ++f) {
+                const auto delivered = delivered_hash(f);
+                if (!differs[f] && delivered && *delivered != value_hash(user_cells[f]) &&
+                    *delivered != value_hash(cells[field_at[f]])) {
+                    keys.updated.insert(base_k);
+                    break;
+                }
+            }
+            return;
+        }
         std::string sql = "UPDATE main." + q(table) + " SET ";
         for (std::size_t i = 0; i < changes.size(); ++i) sql += (i ? ", " : "") + q(changes[i].first) + " = ?";
         // Made once for each set of fields changed.
@@ -782,13 +831,15 @@ struct TableMerge {
                 // Keys new in this version come before it.
                 for (; j < their_keys.size() && their_keys[j] < k; next_of_theirs()) changed.insert(their_keys[j]);
                 const std::uint64_t delivered = hash_bytes(hashes);
-                // A row of a delivered key whose values are not all the delivered ones keeps
-                // the user's values.
-                if (const UserRowHashes* user = user_row(k); user && user->values != delivered) keys.kept.insert(k);
                 if (j < their_keys.size() && their_keys[j] == k) {
                     if (delivered != row_hashes[j]) {
                         changed.insert(k);
                         keep_base(k, hashes);
+                    } else if (const UserRowHashes* user = user_row(k); user && user->values != delivered) {
+                        // A row the version left as it was, whose values are not all the
+                        // delivered ones, keeps the user's values. (A changed row's merge tells
+                        // whether it does: a value the user set to the new one is delivered.)
+                        keys.kept.insert(k);
                     }
                     next_of_theirs();
                 } else {
@@ -869,10 +920,12 @@ struct TableMerge {
                 const auto delivered = base.hash(k, fields[f]);
                 as_delivered = delivered && *delivered == value_hash(user_cells[f]);
             }
-            if (as_delivered)
+            if (as_delivered) {
                 dropped.left[key_fields_named].emplace(k, DroppedRows::Row{table, user->row_id});
-            else
+            } else {
                 dropped.changed[key_fields_named].insert(k);
+                keys.kept.insert(k);
+            }
         }
 
         // The file's delivered values of these rows become the new version's.
@@ -890,6 +943,17 @@ struct TableMerge {
         }
     }
 };
+
+// The hashes of the identities whose records the new version replaced (see
+// write_replaced_identities), each with the hash of the identity of the record that took
+// its place.
+std::map<std::uint32_t, std::uint32_t> replaced_identity_hashes(sqlite3* db) {
+    std::map<std::uint32_t, std::uint32_t> replaced;
+    if (!has_table(db, "shipped", kReplacedTable)) return replaced;
+    Statement s(db, std::string("SELECT former, current FROM shipped.") + kReplacedTable);
+    while (s.step()) replaced[value_hash(read_cell(s, 0))] = value_hash(read_cell(s, 1));
+    return replaced;
+}
 
 // The places whose key the new version changed (a region renamed), found by the field
 // naming a place across versions (`identity`, the GeoNames id): for each key of the new
@@ -922,12 +986,15 @@ std::map<std::int64_t, std::int64_t> follow_by_identity(sqlite3* db, const std::
         their_id.push_back(id_of(hashes));
     });
     std::vector<bool> theirs_in_mine(their_keys.size());
+    // A former key of a record another took the place of is followed to that one.
+    const std::map<std::uint32_t, std::uint32_t> replaced = replaced_identity_hashes(db);
     each_delivered_row(db, "main", mine->name, [&](std::int64_t k, std::string_view hashes) {
         const auto it = std::lower_bound(their_keys.begin(), their_keys.end(), k);
         if (it != their_keys.end() && *it == k) {
             theirs_in_mine[static_cast<std::size_t>(it - their_keys.begin())] = true;
         } else if (const auto id = id_of(hashes)) {
-            former.emplace_back(*id, k);
+            const auto taken_by = replaced.find(*id);
+            former.emplace_back(taken_by == replaced.end() ? *id : taken_by->second, k);
         }
     });
     for (std::size_t i = 0; i < their_keys.size(); ++i)
@@ -966,6 +1033,12 @@ TableCounts merge_table(sqlite3* db, const std::string& table, const UpgradeTabl
         ++m.counts.fields_added;
     }
     m.fields = merged_fields(shipped_columns, rule);
+    for (const std::string& f : m.fields) {
+        int group = -1;
+        for (std::size_t g = 0; rule && g < rule->whole.size() && g < 64 && group < 0; ++g)
+            if (listed(rule->whole[g], f)) group = static_cast<int>(g);
+        m.whole_of.push_back(group);
+    }
     m.key = key_fields(rule);
 
     // The shipped rows: every stored column but the row id, to insert them as they are.
@@ -1139,17 +1212,18 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
             return result;
         }
         remove_working_copy(work);
-        copy_file_bytes(file, work);
+        // SQLite attaches only files of one text encoding, and the delivered ones are UTF-8:
+        // a file of UTF-16 text is merged from a copy of it in UTF-8.
+        const std::string encoding = text_encoding(file);
+        if (iequals(encoding, "UTF-8")) {
+            copy_file_bytes(file, work);
+        } else {
+            copy_as_utf8(file, work);
+            result.text_was = encoding;
+        }
         {
             Connection connection(work);
             sqlite3* db = connection.get();
-            // SQLite merges only files of one text encoding; the delivered ones are UTF-8.
-            {
-                Statement encoding(db, "PRAGMA main.encoding");
-                if (encoding.step() && !iequals(encoding.column_text(0), "UTF-8"))
-                    throw std::runtime_error("its text is stored as " + encoding.column_text(0) +
-                                             ", and the upgrade merges only files of UTF-8 text, as delivered");
-            }
             Statement attach(db, "ATTACH DATABASE ? AS shipped");
             attach.bind(1, std::string_view(shipped.string())).run();
             exec(db, "BEGIN");
@@ -1240,6 +1314,7 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
             result.rows_added = result.rows_updated = result.rows_kept = result.fields_added = result.rows_removed = 0;
             result.rows_added_back.clear();
             result.rows_added_back_count = 0;
+            result.text_was.clear();
         }
     }
     return result;
@@ -1258,9 +1333,28 @@ void stamp_shipped(const fs::path& file, std::string_view file_name) {
     exec(db, "COMMIT");
 }
 
+void write_replaced(const fs::path& file, const std::vector<std::pair<long long, long long>>& replaced) {
+    if (replaced.empty()) return;
+    Connection connection(file);
+    sqlite3* db = connection.get();
+    exec(db, "BEGIN");
+    exec(db, std::string("DROP TABLE IF EXISTS ") + kReplacedTable);
+    exec(db, std::string("CREATE TABLE ") + kReplacedTable + " (former INTEGER PRIMARY KEY, current INTEGER NOT NULL)");
+    Statement insert(db, std::string("INSERT OR REPLACE INTO ") + kReplacedTable + " VALUES (?, ?)");
+    for (const auto& [former, current] : replaced) {
+        insert.reset();
+        insert.bind(1, std::int64_t{former}).bind(2, std::int64_t{current}).run();
+    }
+    exec(db, "COMMIT");
+}
+
 }  // namespace
 
 }  // namespace upgrade
+
+void write_replaced_identities(const fs::path& file, const std::vector<std::pair<long long, long long>>& replaced) {
+    upgrade::write_replaced(file, replaced);
+}
 
 void stamp_shipped_file(const fs::path& file, std::string_view file_name) { upgrade::stamp_shipped(file, file_name); }
 

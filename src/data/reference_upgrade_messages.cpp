@@ -113,6 +113,7 @@ std::string FileUpgrade::summary() const {
         if (rows_added_back_count > static_cast<long>(rows_added_back.size()))
             text += "; and " + std::to_string(rows_added_back_count - static_cast<long>(rows_added_back.size())) + " more";
     }
+    if (!text_was.empty()) text += "; its text, stored as " + text_was + ", is now UTF-8";
     if (!failure.empty()) text += " (but saving the folder to the disk failed: " + failure + ")";
     return text;
 }

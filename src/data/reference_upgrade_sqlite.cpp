@@ -88,6 +88,95 @@ std::vector<Column> columns_of(sqlite3* db, std::string_view schema, std::string
     return columns;
 }
 
+std::string text_encoding(const std::filesystem::path& file) {
+    Connection connection(file, SQLITE_OPEN_READONLY);
+    Statement encoding(connection.get(), "PRAGMA main.encoding");
+    return encoding.step() ? encoding.column_text(0) : std::string("UTF-8");
+}
+
+namespace {
+
+std::int64_t pragma_number(sqlite3* db, const std::string& pragma) {
+    Statement s(db, "PRAGMA main." + pragma);
+    return s.step() ? s.column_int(0) : 0;
+}
+
+// Copies every row of a table (its row id too, where it has one) from one connection to
+// the other; SQLite stores the text in the encoding of the file it writes.
+void copy_rows(sqlite3* from, sqlite3* to, const std::string& table) {
+    std::vector<std::string> columns;
+    {
+        // Generated columns are computed, never written.
+        Statement s(from, "SELECT name FROM pragma_table_xinfo(?) WHERE hidden = 0");
+        s.bind(1, std::string_view(table));
+        while (s.step()) columns.push_back(q(s.column_text(0)));
+    }
+    bool by_row_id = false;
+    {
+        Statement s(from, "SELECT wr FROM pragma_table_list WHERE schema = 'main' AND name = ?");
+        s.bind(1, std::string_view(table));
+        by_row_id = s.step() && s.column_int(0) == 0;
+    }
+    if (by_row_id) columns.insert(columns.begin(), "_rowid_");
+    std::string list, marks;
+    for (const std::string& c : columns) {
+        list += (list.empty() ? "" : ", ") + c;
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    Statement read(from, "SELECT " + list + " FROM main." + q(table));
+    Statement write(to, "INSERT INTO main." + q(table) + " (" + list + ") VALUES (" + marks + ")");
+    while (read.step()) {
+        write.reset();
+        for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+            if (sqlite3_bind_value(write.get(), c + 1, sqlite3_column_value(read.get(), c)) != SQLITE_OK) fail(to, "bind");
+        write.run();
+    }
+}
+
+}  // namespace
+
+void copy_as_utf8(const std::filesystem::path& from, const std::filesystem::path& to) {
+    Connection source(from, SQLITE_OPEN_READONLY);
+    Connection target(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3* in = source.get();
+    sqlite3* out = target.get();
+    // What must be set before the first table.
+    exec(out, "PRAGMA encoding = 'UTF-8'");
+    exec(out, "PRAGMA page_size = " + std::to_string(pragma_number(in, "page_size")));
+    exec(out, "PRAGMA auto_vacuum = " + std::to_string(pragma_number(in, "auto_vacuum")));
+    exec(out, "BEGIN");
+    struct Object {
+        std::string type, name, sql;
+    };
+    std::vector<Object> objects;
+    {
+        Statement s(in, "SELECT type, name, sql FROM main.sqlite_master WHERE sql IS NOT NULL ORDER BY rowid");
+        while (s.step()) objects.push_back({s.column_text(0), s.column_text(1), s.column_text(2)});
+    }
+    // The tables with their rows, then what reads them: indexes made once the rows are in,
+    // triggers that would fire at the copy, views.
+    for (const Object& o : objects)
+        if (o.type == "table" && !iequals(o.name.substr(0, 7), "sqlite_")) {
+            exec(out, o.sql);
+            copy_rows(in, out, o.name);
+        }
+    // The counters of the tables' row ids, and the planner's statistics.
+    if (has_table(in, "main", "sqlite_sequence") && has_table(out, "main", "sqlite_sequence")) {
+        exec(out, "DELETE FROM main.sqlite_sequence");
+        copy_rows(in, out, "sqlite_sequence");
+    }
+    if (has_table(in, "main", "sqlite_stat1")) {
+        exec(out, "ANALYZE sqlite_schema");
+        copy_rows(in, out, "sqlite_stat1");
+    }
+    for (const char* type : {"index", "trigger", "view"})
+        for (const Object& o : objects)
+            if (o.type == type) exec(out, o.sql);
+    exec(out, "PRAGMA user_version = " + std::to_string(pragma_number(in, "user_version")));
+    exec(out, "PRAGMA application_id = " + std::to_string(pragma_number(in, "application_id")));
+    exec(out, "COMMIT");
+}
+
 void set_version(sqlite3* db, std::string_view schema, long version) {
     exec(db, "PRAGMA " + std::string(schema) + ".user_version = " + std::to_string(version));
 }

@@ -1,8 +1,8 @@
 // The upgrade of data files of an earlier version that another program (the sqlite3
 // shell, as a user's client) edited: its bookkeeping of the delivered values changed, the
 // file vacuumed, put in write-ahead mode and back, of another page size or text encoding,
-// an index of its own added. Each is upgraded with every value of the user's kept, or
-// left as it was and said why; a file whose index is out of order is refused as damaged.
+// an index of its own added. Each is upgraded with every value of the user's kept; a file
+// whose index is out of order is refused as damaged.
 // Deleted places stay deleted and edited ones keep their values where the new version
 // files them under a renamed region.
 
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,7 +58,9 @@ long rule_version(const char* file) { return reference_file_rule(file)->version;
 
 // Delivered files of this build, made small from the test data folder's, and the same
 // files as an earlier version delivered them: the earlier place.mdb files the places of
-// Hanoi under "Ha Noi" and Haiphong under no region, gives Nha Trang another zone; the earlier
+// Hanoi under "Ha Noi" and Haiphong under no region, gives Nha Trang another zone, and
+// files Krásná Lípa under its region's former name with the record this build replaced by
+// its twin (GeoNames 3072890, 94 km from the town, for 3072889); the earlier
 // option.mdb another polar house system; the earlier stars.mdb another name for Vega.
 class ClientEditedFiles : public ::testing::Test {
 protected:
@@ -70,10 +73,10 @@ protected:
         fs::create_directories(earlier);
         for (const char* file : {"option.mdb", "place.mdb", "stars.mdb"})
             fs::copy_file(velmorak::testing::test_data_folder() + "/" + file, shipped + "/" + file);
-        // Vietnam's places only.
+        // Vietnam's places and Krásná Lípa only.
         ASSERT_TRUE(shell(shipped + "/place.mdb",
-                          "DELETE FROM places WHERE tpl_country <> 'Vietnam';"
-                          "DELETE FROM place_time_zones WHERE tpl_country <> 'Vietnam';"
+                          "DELETE FROM places WHERE tpl_country <> 'Vietnam' AND tpl_place <> 'Krásná Lípa';"
+                          "DELETE FROM place_time_zones WHERE tpl_country <> 'Vietnam' AND tpl_place <> 'Krásná Lípa';"
                           "VACUUM;",
                           folder_->path())
                         .ok);
@@ -88,7 +91,11 @@ protected:
                   "UPDATE place_time_zones SET tpl_region = 'Ha Noi' WHERE tpl_region = 'Hanoi' AND tpl_country = 'Vietnam';"
                   "UPDATE places SET tpl_region = '' WHERE tpl_place = 'Haiphong' AND tpl_region = 'Haiphong';"
                   "UPDATE place_time_zones SET tpl_region = '' WHERE tpl_place = 'Haiphong' AND tpl_region = 'Haiphong';"
-                  "UPDATE place_time_zones SET time_zone = 'Asia/Bangkok' WHERE tpl_place = 'Nha Trang';"},
+                  "UPDATE place_time_zones SET time_zone = 'Asia/Bangkok' WHERE tpl_place = 'Nha Trang';"
+                  "UPDATE places SET tpl_region = 'Ústí nad Labem Region', tpl_lat_min = '29', tpl_lat_sec = '2',"
+                  " tpl_long_deg = '13', tpl_long_min = '21', tpl_long_sec = '27' WHERE tpl_place = 'Krásná Lípa';"
+                  "UPDATE place_time_zones SET tpl_region = 'Ústí nad Labem Region', geonames_id = 3072890"
+                  " WHERE tpl_place = 'Krásná Lípa';"},
                  {"option.mdb", "UPDATE options SET polar_house_system = 'Equal';"},
                  {"stars.mdb", "UPDATE stars SET star_name = 'Wega' WHERE star_name = 'Vega';"}}) {
             ASSERT_TRUE(shell(earlier + "/" + file, sql, folder_->path()).ok) << file;
@@ -213,9 +220,11 @@ TEST_F(ClientEditedFiles, EachFileAnotherProgramEditedIsUpgradedKeepingEveryValu
     }
 }
 
-// A file whose text the client stored as UTF-16 cannot be merged with the delivered one
-// (UTF-8): it is left byte for byte as it was, and the message names the encoding.
-TEST_F(ClientEditedFiles, AFileOfUtf16TextIsLeftAsItWasWithAMessageNamingTheEncoding) {
+// A file whose text the client stored as UTF-16 (dumped and read back by the sqlite3 shell)
+// is upgraded like any other: the user's values merged into the new delivered file, whose
+// text is UTF-8, the file whole, the message saying its text is now UTF-8, and nothing
+// left to do at the next start. The backup holds the file as it was.
+TEST_F(ClientEditedFiles, AFileOfUtf16TextIsUpgradedIntoUtf8KeepingEveryValueOfTheUsers) {
     for (const UserEdits& user : user_edits()) {
         SCOPED_TRACE(user.file);
         const std::string data = data_folder_with(user.file);
@@ -233,11 +242,20 @@ TEST_F(ClientEditedFiles, AFileOfUtf16TextIsLeftAsItWasWithAMessageNamingTheEnco
         ASSERT_EQ(value(file, "PRAGMA encoding"), "UTF-16le");
         const std::string before = bytes_of(file);
 
-        const FileUpgrade upgraded = upgrade(data, user.file);
-        EXPECT_EQ(upgraded.action, FileUpgrade::Action::Failed) << upgraded.summary();
-        EXPECT_NE(upgraded.summary().find("UTF-16le"), std::string::npos) << upgraded.summary();
-        EXPECT_TRUE(bytes_of(file) == before) << "the file was changed";
+        const FolderUpgrade folder = upgrade_data_folder(data, folder_->file("reference"), kNow, false);
+        const auto of_file = std::find_if(folder.files.begin(), folder.files.end(),
+                                          [&](const FileUpgrade& f) { return f.file == user.file; });
+        ASSERT_NE(of_file, folder.files.end()) << folder.summary();
+        const FileUpgrade& upgraded = *of_file;
+        EXPECT_EQ(upgraded.action, FileUpgrade::Action::Upgraded) << upgraded.summary();
+        EXPECT_NE(upgraded.summary().find("its text, stored as UTF-16le, is now UTF-8"), std::string::npos)
+            << upgraded.summary();
+        EXPECT_EQ(value(file, "PRAGMA encoding"), "UTF-8");
+        EXPECT_EQ(value(file, "PRAGMA user_version"), std::to_string(rule_version(user.file)));
+        EXPECT_EQ(value(file, "PRAGMA integrity_check"), "ok");
         for (const auto& [query, expected] : user.kept) EXPECT_EQ(value(file, query), expected) << query;
+        EXPECT_TRUE(bytes_of((folder.backup_folder / user.file).string()) == before) << "the backup is not the file";
+        EXPECT_FALSE(upgrade_data_folder(data, folder_->file("reference"), kNow, false).anything_to_say());
     }
 }
 
@@ -278,22 +296,28 @@ TEST_F(ClientEditedFiles, AFileWhoseIndexEntriesAreOutOfOrderIsRefusedAsDamaged)
 // Where the new version files places under a renamed region, the user's deletion and
 // edits follow each place by its GeoNames id: Haiphong, deleted, does not come back under
 // its new key; Haiphong, given a zone of the user's, moves to its new key with it, and
-// nothing stays under the former one. The message counts places, not the rows of both
-// place tables, and every place whose values of the user's were kept.
+// nothing stays under the former one. Krásná Lípa, whose record was also replaced by its
+// twin, is followed the same way from a file of the version before: deleted, it stays
+// deleted; left as delivered, it moves to its twin. The message counts places, not the rows
+// of both place tables, and every place whose values of the user's were kept.
 TEST_F(ClientEditedFiles, APlaceTheUserDeletedOrEditedIsFollowedToItsRenamedRegion) {
     {
         SCOPED_TRACE("deleted");
         const std::string data = data_folder_with("place.mdb");
         const std::string file = data + "/place.mdb";
         ASSERT_TRUE(shell(file,
-                          "DELETE FROM places WHERE tpl_place = 'Haiphong';"
-                          "DELETE FROM place_time_zones WHERE tpl_place = 'Haiphong';",
+                          "DELETE FROM places WHERE tpl_place IN ('Haiphong', 'Krásná Lípa');"
+                          "DELETE FROM place_time_zones WHERE tpl_place IN ('Haiphong', 'Krásná Lípa');",
                           work.path())
                         .ok);
+        ASSERT_EQ(value(file, "PRAGMA user_version"), std::to_string(rule_version("place.mdb") - 1));
         const FileUpgrade upgraded = upgrade(data, "place.mdb");
         EXPECT_EQ(upgraded.action, FileUpgrade::Action::Upgraded) << upgraded.summary();
-        EXPECT_EQ(value(file, "SELECT count(*) FROM places WHERE tpl_place = 'Haiphong'"), "0");
-        EXPECT_EQ(value(file, "SELECT count(*) FROM place_time_zones WHERE tpl_place = 'Haiphong'"), "0");
+        for (const char* table : {"places", "place_time_zones"})
+            for (const char* place : {"Haiphong", "Krásná Lípa"})
+                EXPECT_EQ(value(file, std::string("SELECT count(*) FROM ") + table + " WHERE tpl_place = '" + place + "'"),
+                          "0")
+                    << table << ", " << place;
         EXPECT_EQ(upgraded.rows_added, 0) << upgraded.summary();
     }
     {
@@ -327,14 +351,20 @@ TEST_F(ClientEditedFiles, APlaceTheUserDeletedOrEditedIsFollowedToItsRenamedRegi
             EXPECT_EQ(value(file, "SELECT count(*) FROM " + t + " WHERE tpl_region = 'Hanoi'"), hanoi_places);
         }
         EXPECT_EQ(value(file, "SELECT time_zone FROM place_time_zones WHERE tpl_place = 'Haiphong'"), "Asia/Tokyo");
+        EXPECT_EQ(value(file, "SELECT tpl_region || ' ' || geonames_id FROM place_time_zones"
+                              " WHERE tpl_place = 'Krásná Lípa'"),
+                  "Ústecký kraj 3072889");
+        EXPECT_EQ(value(file, "SELECT tpl_lat_min || ' ' || tpl_long_deg FROM places WHERE tpl_place = 'Krásná Lípa'"),
+                  "54 14");
         EXPECT_EQ(value(file, "SELECT tpl_lat_sec FROM places WHERE tpl_region = 'Hanoi' AND tpl_place = '" +
                                   edited_in_ha_noi + "'"),
                   "59");
         EXPECT_EQ(value(file, "SELECT time_zone FROM place_time_zones WHERE tpl_place = 'Nha Trang'"),
                   value(folder_->file("reference") + "/place.mdb",
                         "SELECT time_zone FROM place_time_zones WHERE tpl_place = 'Nha Trang'"));
-        // The places of Ha Noi, Haiphong and Nha Trang updated; four places keep values of the user's.
-        EXPECT_EQ(upgraded.rows_updated, std::stol(hanoi_places) + 2) << upgraded.summary();
+        // The places of Ha Noi, Haiphong, Nha Trang and Krásná Lípa updated; four places keep
+        // values of the user's.
+        EXPECT_EQ(upgraded.rows_updated, std::stol(hanoi_places) + 3) << upgraded.summary();
         EXPECT_EQ(upgraded.rows_added, 0) << upgraded.summary();
         EXPECT_EQ(upgraded.rows_removed, 0) << upgraded.summary();
         EXPECT_EQ(upgraded.rows_kept, 4) << upgraded.summary();

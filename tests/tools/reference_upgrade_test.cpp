@@ -93,6 +93,16 @@ protected:
             " VALUES ('Hintertupfing', 'Bavaria', 'Germany', '47', 'N', '30', '0', '11', 'E', '5', '0');");
     }
 
+    // The next version of stars.mdb: the delivered file changed by `change`, of version 2.
+    void deliver_next_stars(const std::string& change) {
+        sql(shipped + "/stars.mdb", change);
+        stamp_shipped_file(shipped + "/stars.mdb", "stars.mdb");
+        sql(shipped + "/stars.mdb", "PRAGMA user_version = 2;");
+    }
+    FileUpgrade upgrade_stars() const {
+        return upgrade_reference_file(data + "/stars.mdb", shipped + "/stars.mdb", *reference_file_rule("stars.mdb"));
+    }
+
     std::string star(const std::string& field, const std::string& where) const {
         return value(data + "/stars.mdb", "SELECT " + field + " FROM stars WHERE " + where);
     }
@@ -165,16 +175,13 @@ TEST_F(DataFolderUpgrade, ALaterVersionTakesTheDeliveredValuesTheUserLeftAndNeve
         "UPDATE stars SET magnitude = -1.5 WHERE star_name = 'Sirius';"
         "DELETE FROM stars WHERE hd_number = 39801;");
     // The next version corrects both magnitudes, and adds a field.
-    sql(shipped + "/stars.mdb",
+    deliver_next_stars(
         "UPDATE stars SET magnitude = -1.44 WHERE star_name = 'Sirius';"
         "UPDATE stars SET magnitude = 1.36 WHERE star_name = 'Regulus';"
         "ALTER TABLE stars ADD COLUMN colour_index FLOAT;"
         "UPDATE stars SET colour_index = 0.5;");
-    stamp_shipped_file(shipped + "/stars.mdb", "stars.mdb");
-    sql(shipped + "/stars.mdb", "PRAGMA user_version = 2;");
 
-    const FileUpgrade upgrade = upgrade_reference_file(data + "/stars.mdb", shipped + "/stars.mdb",
-                                                       *reference_file_rule("stars.mdb"));
+    const FileUpgrade upgrade = upgrade_stars();
     ASSERT_EQ(upgrade.action, FileUpgrade::Action::Upgraded) << upgrade.summary();
     EXPECT_EQ(upgrade.fields_added, 1);
     EXPECT_EQ(star("magnitude", "star_name = 'Sirius'"), "-1.5");
@@ -267,6 +274,21 @@ TEST_F(DataFolderUpgrade, WhereAVersionsRowsAreNotKnownTheRowsAddedBackAreNamed)
     EXPECT_NE(summary.find("may be rows you deleted"), std::string::npos) << summary;
 }
 
+// A table a new version adds comes over whole into the user's file, and its rows are
+// counted as added.
+TEST_F(DataFolderUpgrade, ATableTheNewVersionAddsComesWholeWithItsRowsCountedAsAdded) {
+    upgrade_data_folder(data, shipped, kNow, true);
+    deliver_next_stars(
+        "CREATE TABLE star_notes (hd_number INTEGER, note TEXT);"
+        "INSERT INTO star_notes VALUES (48915, 'brightest'), (87901, 'royal'), (39801, 'red');");
+
+    const FileUpgrade upgrade = upgrade_stars();
+    ASSERT_EQ(upgrade.action, FileUpgrade::Action::Upgraded) << upgrade.summary();
+    EXPECT_EQ(value(data + "/stars.mdb", "SELECT group_concat(note, ' ') FROM star_notes"), "brightest royal red");
+    EXPECT_EQ(upgrade.rows_added, 3) << upgrade.summary();
+    EXPECT_NE(upgrade.summary().find(": 3 rows added"), std::string::npos) << upgrade.summary();
+}
+
 // Overwrites `count` bytes of a file from `offset` with 0xA5.
 void flip_bytes(const std::string& path, std::size_t offset, std::size_t count) {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
@@ -301,6 +323,14 @@ TEST_F(DataFolderUpgrade, ADamagedOrForeignFileIsLeftAsItIsNamedCopiedAsItIsAndN
          FileUpgrade::Action::Damaged, "not a database file"},
         {"cut short", "place.mdb", [](const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); },
          FileUpgrade::Action::Damaged, "place.mdb: damaged (it is cut short"},
+        // Its last page missing: SQLite reads past the end as zeros, so only the pages the
+        // header counts tell.
+        {"short by exactly one page", "place.mdb",
+         [](const std::string& path) {
+             const auto page_size = static_cast<std::uintmax_t>(std::stol(value(path, "PRAGMA page_size")));
+             fs::resize_file(path, fs::file_size(path) - page_size);
+         },
+         FileUpgrade::Action::Damaged, "place.mdb: damaged (it is cut short: "},
         {"emptied", "stars.mdb", [](const std::string& path) { fs::resize_file(path, 0); }, FileUpgrade::Action::Damaged,
          "stars.mdb: damaged (it is empty)", true},
         {"every byte zeroed", "place.mdb",
@@ -1538,6 +1568,204 @@ TEST_F(PlaceUpgrade, GivesAUsersFileTheAtlasIndexesOfTheSamePlaces) {
     database->close();
     EXPECT_FALSE(upgrade_data_folder(data, shipped, kNow, false).anything_to_say());
     EXPECT_EQ(value(data + "/place.mdb", "PRAGMA quick_check"), "ok");
+}
+
+// A version that drops places and changes nothing else: a place the user left as delivered
+// goes from both of its tables and is counted as removed; a place one of whose rows the user
+// edited stays whole, its row the user left too.
+TEST_F(PlaceUpgrade, APlaceTheNewVersionDropsGoesWhereTheUserLeftItAndStaysWhereTheUserEditedARow) {
+    std::vector<PlaceSeed> places = geonames();
+    deliver_to_user(places, "Paris", "Europe/Brussels");
+    places.erase(places.begin() + 1, places.end());
+    deliver(places);
+
+    const FileUpgrade upgraded = upgrade();
+    ASSERT_EQ(upgraded.action, FileUpgrade::Action::Upgraded) << upgraded.summary();
+    const std::string file = data + "/place.mdb";
+    for (const char* table : {"places", "place_time_zones"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(value(file, std::string("SELECT group_concat(tpl_place, ' ') FROM (SELECT tpl_place FROM ") + table +
+                                  " ORDER BY 1)"),
+                  "Paris Ulm");
+    }
+    EXPECT_EQ(zone("Paris"), "Europe/Brussels");
+    EXPECT_EQ(upgraded.rows_removed, 1) << upgraded.summary();
+    EXPECT_NE(upgraded.summary().find(": 1 place removed; 1 place keeps values you changed"), std::string::npos)
+        << upgraded.summary();
+    EXPECT_FALSE(upgrade_data_folder(data, shipped, kNow, false).anything_to_say());
+}
+
+// A place the user deleted stays deleted where the new version corrects its zone or its
+// point under the same key (no region renamed).
+TEST_F(PlaceUpgrade, APlaceTheUserDeletedStaysDeletedWhereTheNewVersionCorrectsItsZoneOrPoint) {
+    std::vector<PlaceSeed> places = geonames();
+    deliver(places);
+    const std::string file = data + "/place.mdb";
+    fs::copy_file(shipped + "/place.mdb", file);
+    sql(file, "DELETE FROM places WHERE tpl_place IN ('Ulm', 'Paris');"
+              "DELETE FROM place_time_zones WHERE tpl_place IN ('Ulm', 'Paris');");
+    places[0].time_zone = "Europe/Vienna";
+    places[1].latitude = 48.86;
+    places[2].time_zone = "Europe/Dublin";
+    deliver(places);
+
+    const FileUpgrade upgraded = upgrade();
+    ASSERT_EQ(upgraded.action, FileUpgrade::Action::Upgraded) << upgraded.summary();
+    for (const char* table : {"places", "place_time_zones"})
+        EXPECT_EQ(value(file, std::string("SELECT group_concat(tpl_place) FROM ") + table), "London") << table;
+    EXPECT_EQ(zone("London"), "Europe/Dublin");
+    EXPECT_EQ(upgraded.rows_added, 0) << upgraded.summary();
+    EXPECT_EQ(upgraded.summary().find("added"), std::string::npos) << upgraded.summary();
+}
+
+// A place.mdb of content version 3 files Krásná Lípa under its region's former name with
+// the record GeoNames has since dropped (the more populous, far away); the new version
+// renames the region and delivers in its place the twin the newer list confirms, so both
+// the place's key and its record change. The place follows from the former record to its
+// twin: deleted by the user, it stays deleted (in both of its tables, and is not counted as
+// added); given a zone of the user's, it moves to the new key with that zone. A place whose
+// region alone is renamed, and one whose record alone is replaced, do the same.
+TEST_F(PlaceUpgrade, APlaceWhoseRegionIsRenamedAndWhoseRecordATwinReplacedCarriesTheUsersDeletionAndEdits) {
+    const auto record = [](const char* place, const char* region, const char* country, const char* zone, double latitude,
+                           double longitude, long long population, long long id, const char* code,
+                           const char* region_code) {
+        return PlaceSeed{place, region, country, zone, latitude, longitude, population, id, {}, code, region_code};
+    };
+    const std::string former_region = "Ústí nad Labem Region", region = "Ústecký kraj";
+    const auto version = [&](const std::string& in_region) {
+        return std::vector<PlaceSeed>{
+            // The far record, the more populous, is the one version 3 filed.
+            record("Krásná Lípa", in_region.c_str(), "Czechia", "Europe/Prague", 50.48378, 13.3575, 3677, 3072890, "CZ", "89"),
+            record("Krásná Lípa", in_region.c_str(), "Czechia", "Europe/Prague", 50.91303, 14.50999, 0, 3072889, "CZ", "89"),
+            record("Děčín", in_region.c_str(), "Czechia", "Europe/Prague", 50.78215, 14.21478, 50311, 3077528, "CZ", "89"),
+            record("Zhongshan", "Guangdong", "China", "Asia/Shanghai", 21.31992, 110.5723, 3121275, 1915223, "CN", "30"),
+            record("Zhongshan", "Guangdong", "China", "Asia/Shanghai", 22.52306, 113.37912, 0, 6986104, "CN", "30"),
+        };
+    };
+    const std::vector<NewerPlace> newer = {{"Krásná Lípa", "CZ", "89", 50.91303, 14.50999},
+                                           {"Děčín", "CZ", "89", 50.78215, 14.21478},
+                                           {"Zhongshan", "CN", "30", 22.52306, 113.37912}};
+    std::vector<PlaceSeed> now = version(region);
+    ASSERT_EQ(drop_records_newer_list_dropped(now, newer).dropped.size(), 2u);
+
+    const std::string file = data + "/place.mdb";
+    const auto rows = [&](const std::string& table, const std::string& where) {
+        return value(file, "SELECT count(*) FROM " + table + " WHERE " + where);
+    };
+    const struct {
+        const char* what;
+        const char* edit;
+    } cases[] = {
+        {"deleted",
+         "DELETE FROM places WHERE tpl_place IN ('Krásná Lípa', 'Děčín', 'Zhongshan');"
+         "DELETE FROM place_time_zones WHERE tpl_place IN ('Krásná Lípa', 'Děčín', 'Zhongshan');"},
+        {"given a zone of the user's", "UPDATE place_time_zones SET time_zone = 'Europe/Vienna';"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        deliver(version(former_region));
+        fs::copy_file(shipped + "/place.mdb", file);
+        sql(file, std::string(c.edit) + "PRAGMA user_version = 3;");
+        deliver(now);
+
+        const FileUpgrade upgraded = upgrade();
+        ASSERT_EQ(upgraded.action, FileUpgrade::Action::Upgraded) << upgraded.summary();
+        const bool deleted = c.what == std::string("deleted");
+        for (const char* table : {"places", "place_time_zones"}) {
+            SCOPED_TRACE(table);
+            for (const char* place : {"Krásná Lípa", "Děčín", "Zhongshan"})
+                EXPECT_EQ(rows(table, std::string("tpl_place = '") + place + "'"), deleted ? "0" : "1") << place;
+            EXPECT_EQ(rows(table, "tpl_region = '" + former_region + "'"), "0");
+        }
+        EXPECT_EQ(upgraded.rows_added, 0) << upgraded.summary();
+        EXPECT_EQ(upgraded.rows_removed, 0) << upgraded.summary();
+        if (!deleted) {
+            EXPECT_EQ(value(file, "SELECT time_zone || ' ' || geonames_id FROM place_time_zones"
+                                  " WHERE tpl_place = 'Krásná Lípa' AND tpl_region = '" + region + "'"),
+                      "Europe/Vienna 3072889");
+            EXPECT_EQ(value(file, "SELECT count(*) FROM place_time_zones WHERE time_zone = 'Europe/Vienna'"), "3");
+            EXPECT_NE(upgraded.summary().find("3 places keep values you changed"), std::string::npos) << upgraded.summary();
+        }
+        EXPECT_EQ(value(file, "PRAGMA integrity_check"), "ok");
+        EXPECT_FALSE(upgrade_data_folder(data, shipped, kNow, false).anything_to_say());
+    }
+}
+
+// The coordinates of a place are one value: where the new version moves a record (its twin
+// in its place) and the user had changed one coordinate field, the user's point is kept
+// whole, never mixed with the delivered one; a place whose point the user left takes the
+// new point whole.
+TEST_F(PlaceUpgrade, AMovedRecordKeepsTheUsersWholePointWhereTheUserChangedOneCoordinateField) {
+    std::vector<PlaceSeed> places = {
+        {"Whetstone", "Arizona", "United States", "America/Phoenix", 31.95731, -110.34202, 2617, 5320513, {}, "US", "AZ"},
+        {"Vernon", "British Columbia", "Canada", "America/Vancouver", 50.0261, -126.36157, 48073, 6173865, {}, "CA", "02"},
+    };
+    const std::string file = data + "/place.mdb";
+    const auto point = [&](const char* place) {
+        return value(file, std::string("SELECT tpl_lat_deg || ' ' || tpl_lat_ns || ' ' || tpl_lat_min || ' ' || tpl_lat_sec"
+                                       " || ' ' || tpl_long_deg || ' ' || tpl_long_ew || ' ' || tpl_long_min || ' ' ||"
+                                       " tpl_long_sec FROM places WHERE tpl_place = '") + place + "'");
+    };
+    deliver(places);
+    fs::copy_file(shipped + "/place.mdb", file);
+    sql(file, "UPDATE places SET tpl_lat_sec = '59' WHERE tpl_place = 'Whetstone';");
+    ASSERT_EQ(point("Whetstone"), "31 N 57 59 110 W 20 31");
+    // Each record replaced by its twin, 28 km and 506 km away.
+    places[0].latitude = 31.70105, places[0].longitude = -110.33987, places[0].geonames_id = 7262527;
+    places[1].latitude = 50.26729, places[1].longitude = -119.27337, places[1].geonames_id = 6173864;
+    deliver(places);
+
+    const FileUpgrade upgraded = upgrade();
+    ASSERT_EQ(upgraded.action, FileUpgrade::Action::Upgraded) << upgraded.summary();
+    EXPECT_EQ(point("Whetstone"), "31 N 57 59 110 W 20 31");
+    EXPECT_EQ(point("Vernon"), "50 N 16 2 119 W 16 24");
+    EXPECT_EQ(value(file, "SELECT geonames_id FROM place_time_zones WHERE tpl_place = 'Whetstone'"), "7262527");
+    EXPECT_EQ(upgraded.rows_kept, 1) << upgraded.summary();
+    EXPECT_EQ(upgraded.rows_updated, 2) << upgraded.summary();
+}
+
+// A value the user set to the one the new version delivers counts as delivered: Monticello's
+// zone set to the new version's, Vernon's point set to its new record's. Neither keeps a
+// value of the user's; both are updated; a place whose zone the user set otherwise keeps it.
+TEST_F(PlaceUpgrade, AValueTheUserSetToTheNewDeliveredOneCountsAsDelivered) {
+    std::vector<PlaceSeed> places = {
+        {"Monticello", "Kentucky", "United States", "America/New_York", 37.9923, -84.55022, 6103, 4301229, {}, "US", "KY"},
+        {"Vernon", "British Columbia", "Canada", "America/Vancouver", 50.0261, -126.36157, 48073, 6173865, {}, "CA", "02"},
+        {"Somerset", "Kentucky", "United States", "America/New_York", 37.09202, -84.60411, 11630, 4308122, {}, "US", "KY"},
+    };
+    deliver_to_user(places, "Monticello", "America/Kentucky/Monticello");
+    sql(data + "/place.mdb",
+        "UPDATE places SET tpl_lat_min = '16', tpl_lat_sec = '2', tpl_long_deg = '119', tpl_long_min = '16',"
+        " tpl_long_sec = '24' WHERE tpl_place = 'Vernon';"
+        "UPDATE place_time_zones SET time_zone = 'America/Chicago' WHERE tpl_place = 'Somerset';");
+    // Monticello's and Vernon's records replaced by their twins.
+    places[0] = {"Monticello", "Kentucky", "United States", "America/Kentucky/Monticello", 36.82979, -84.84911, 6103,
+                 4301224, {}, "US", "KY"};
+    places[1].latitude = 50.26729, places[1].longitude = -119.27337, places[1].geonames_id = 6173864;
+    places[2].time_zone = "America/Kentucky/Louisville";
+    deliver(places);
+
+    const FileUpgrade upgraded = upgrade();
+    ASSERT_EQ(upgraded.action, FileUpgrade::Action::Upgraded) << upgraded.summary();
+    EXPECT_EQ(upgraded.rows_kept, 1) << upgraded.summary();
+    EXPECT_EQ(upgraded.rows_updated, 2) << upgraded.summary();
+    EXPECT_NE(upgraded.summary().find(": 2 places updated; 1 place keeps values you changed"), std::string::npos)
+        << upgraded.summary();
+    EXPECT_EQ(zone("Somerset"), "America/Chicago");
+    EXPECT_EQ(zone("Monticello"), "America/Kentucky/Monticello");
+    // From then on they are delivered values: the next version's take their place.
+    places[0].time_zone = "America/New_York";
+    places[1].latitude = 50.0, places[1].longitude = -119.0;
+    deliver(places);
+    sql(shipped + "/place.mdb", "PRAGMA user_version = " + std::to_string(reference_file_rule("place.mdb")->version + 1) + ";");
+    const FileUpgrade next = upgrade();
+    ASSERT_EQ(next.action, FileUpgrade::Action::Upgraded) << next.summary();
+    EXPECT_EQ(zone("Monticello"), "America/New_York");
+    EXPECT_EQ(value(data + "/place.mdb", "SELECT tpl_lat_min || ' ' || tpl_long_deg FROM places WHERE tpl_place = 'Vernon'"),
+              "0 119");
+    EXPECT_EQ(next.rows_kept, 1) << next.summary();
 }
 
 TEST(StarLuminosity, FollowsTheAbsoluteMagnitudeInSolarUnits) {

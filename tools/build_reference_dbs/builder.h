@@ -167,6 +167,10 @@ struct PlaceSeed {
     std::optional<CoordinateTexts> entered_coordinates;
     std::string country_code{};  // ISO 3166-1 ("PT"); "" when not known
     std::string region_code{};   // GeoNames' first-level code within the country ("30"); "" when none
+    // The GeoNames ids of the records of the place list this record took the place of (its
+    // twins the newer list dropped): the delivered file names them, so the upgrade follows a
+    // user's place from the record an earlier file held to this one.
+    std::vector<long long> replaced_ids{};
 };
 
 // Degrees, minutes and seconds of an angle, rounded to the second.

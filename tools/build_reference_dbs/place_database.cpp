@@ -1,6 +1,7 @@
 #include "builder.h"
 
 #include "common/plain_text.h"
+#include "data/reference_upgrade.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -95,9 +96,12 @@ std::vector<PlaceSeed> unique_places(std::vector<PlaceSeed> places) {
         auto [it, inserted] = index.emplace(key, kept.size());
         if (inserted) {
             kept.push_back(std::move(place));
-        } else if (place.population > kept[it->second].population) {
-            kept[it->second] = std::move(place);
+            continue;
         }
+        // The record kept stands for the records of its key that another took the place of.
+        PlaceSeed& standing = kept[it->second];
+        if (place.population > standing.population) std::swap(standing, place);
+        standing.replaced_ids.insert(standing.replaced_ids.end(), place.replaced_ids.begin(), place.replaced_ids.end());
     }
     return kept;
 }
@@ -201,6 +205,7 @@ RecordReview drop_records_newer_list_dropped(std::vector<PlaceSeed>& places, con
             } else {
                 PlaceSeed& confirmed = places[*twin];
                 confirmed.population = std::max(confirmed.population, record.population);
+                confirmed.replaced_ids.push_back(record.geonames_id);
                 dropped[members[k]] = true;
                 review.dropped.push_back({record, {}, kilometres_between(record.latitude, record.longitude,
                                                                          confirmed.latitude, confirmed.longitude)});
@@ -433,6 +438,11 @@ void build_place_database(const std::vector<PlaceSeed>& all_places, const PlaceN
         transaction.commit();
         database->close();
     }
+    // Which record took the place of each record an earlier file may hold.
+    std::vector<std::pair<long long, long long>> replaced;
+    for (const auto& place : places)
+        for (const long long id : place.replaced_ids) replaced.emplace_back(id, place.geonames_id);
+    write_replaced_identities(temporary, replaced);
     finish_database(temporary, out_path);
 }
 
