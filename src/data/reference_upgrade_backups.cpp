@@ -304,10 +304,10 @@ KeptCopy keep_copy_of_damaged_file(const fs::path& data_folder, std::string_view
     const std::string name = upgrade::data_file_in(data_folder, file_name).filename().string();
     const fs::path held =
         upgrade::backup_of_files_as_they_are(upgrade::backup_folders_newest_first(data_folder), data_folder, {name});
-    if (!held.empty()) return {held.filename().string(), {}};
+    if (!held.empty()) return {held.filename().string(), {}, {}};
     const BackupResult backup = back_up_data_files(data_folder, now, {}, {}, {name});
     if (backup.ok) return {backup.folder.filename().string(), {}, backup.failure};
-    return {{}, backup.failure};
+    return {{}, backup.failure, {}};
 }
 
 FileUpgrade replace_damaged_delivered_file(const fs::path& data_folder, const fs::path& shipped_folder,

@@ -166,7 +166,9 @@ TEST(BookmarkFiles, AFilePutBackInPlaceLeadsToItsRecordWhereTheRecordKeepsItsPri
             std::cout << "  (" << c.what << ": the inode number was " << (reused ? "" : "not ")
                       << "handed out again)\n";
             ASSERT_EQ(mark.file.inode, inode_of(file));
-            if (mark.file.birth != 0) ASSERT_NE(mark.file.birth, detail::file_identity(file).birth);
+            if (mark.file.birth != 0) {
+                ASSERT_NE(mark.file.birth, detail::file_identity(file).birth);
+            }
         } else if (c.how == 1) {
             copy_into_place(copy, file);
         } else if (c.how == 2) {
