@@ -241,6 +241,12 @@ void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
                  "\" now: another file may have been put at its name, or another program may still be writing "
                  "it; nothing was written to it.");
     }
+    // Any other refusal names the file and SQLite's words; the statement that met it tells a
+    // user nothing and stays out of the message.
+    if (db && !file.empty())
+        fail(error_number::database_error,
+             "The database file '" + file + "' is not as VELMORAK expects it (" + message +
+                 "): another program may have changed its tables.");
     fail(error_number::database_error, std::string(context) + ": " + message);
 }
 

@@ -68,27 +68,29 @@ struct Refusals : ::testing::Test {
     // The write, from a record set on Brown; `before_write` runs once the record was
     // read and the change made in the buffer (another connection acts then).
     int write(Write w, const std::function<void()>& before_write = {}) {
-        return error_of([&] {
-            switch (w) {
-            case Write::add:
-                rs->add_new();
-                rs->set("Surname", "Young");
-                rs->set("Number", 2);
-                if (before_write) before_write();
-                rs->update();
-                break;
-            case Write::update:
-                rs->edit();
-                rs->set("Number", 2);
-                if (before_write) before_write();
-                rs->update();
-                break;
-            case Write::remove:
-                if (before_write) before_write();
-                rs->delete_record();
-                break;
-            }
-        });
+        return error_of([&] { write_raising(w, before_write); });
+    }
+    // The same write, its error raised.
+    void write_raising(Write w, const std::function<void()>& before_write = {}) {
+        switch (w) {
+        case Write::add:
+            rs->add_new();
+            rs->set("Surname", "Young");
+            rs->set("Number", 2);
+            if (before_write) before_write();
+            rs->update();
+            break;
+        case Write::update:
+            rs->edit();
+            rs->set("Number", 2);
+            if (before_write) before_write();
+            rs->update();
+            break;
+        case Write::remove:
+            if (before_write) before_write();
+            rs->delete_record();
+            break;
+        }
     }
     TempFolder dir;
     std::shared_ptr<Database> db;
@@ -113,6 +115,29 @@ TEST_F(Refusals, ARecordDeletedByAnotherConnectionIsNeitherWrittenNorDeletedAgai
         rs.reset();
         db->close();
     }
+}
+
+// An add into a table another program changed meanwhile (a column renamed by the sqlite3
+// shell) is refused in words naming the file, never as the statement SQLite refused.
+TEST_F(Refusals, AnAddToATableAnotherProgramChangedIsToldNamingTheFileNeverAsTheStatement) {
+    open();
+    std::string text;
+    try {
+        write_raising(Write::add, [&] {
+            sqlite3* other = nullptr;
+            ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, "ALTER TABLE People RENAME COLUMN Number TO Count", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(other);
+        });
+    } catch (const RuntimeError& e) {
+        text = e.what();
+    }
+    ASSERT_FALSE(text.empty()) << "the add is refused";
+    EXPECT_NE(text.find(file()), std::string::npos) << text;
+    EXPECT_EQ(text.find("INSERT"), std::string::npos) << text;
+    rs.reset();
+    db->close();
 }
 
 TEST_F(Refusals, AFileLockedByAnotherProgramIsRefusedAndLeftAsItWas) {
