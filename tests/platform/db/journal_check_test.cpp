@@ -237,12 +237,15 @@ LastSeen seen_now(const std::string& file) {
 }
 
 // A save killed part-way, then the folder's files copied to another folder and back to
-// their own names, the journal put down first (as `cp -a`, a sync tool or a restore may
-// do): the file at the name is another inode, born after its journal. The opening, with
-// what the program last saw at the name, rolls the journal back: the file is sound and
-// holds what it held before the save; the file as it lay is kept byte for byte.
-TEST(JournalCheck, AKilledSavesFolderCopiedAwayAndBackJournalFirstRollsBack) {
-    for (const bool noted : {true, false}) {
+// their own names in either order (`cp -a`, tar, a sync tool or a restore may put the
+// journal down first): the file at the name is another inode, born before or after its
+// journal. The opening, with or without what the program last saw at the name, rolls the
+// journal back: the file is sound and holds what it held before the save; the file as it
+// lay is kept byte for byte.
+TEST(JournalCheck, AKilledSavesFolderCopiedAwayAndBackInEitherOrderRollsBack) {
+    const std::pair<bool, bool> journal_first_and_noted[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const auto& [journal_first, noted] : journal_first_and_noted) {
+        SCOPED_TRACE(journal_first ? "journal put back first" : "file put back first");
         SCOPED_TRACE(noted ? "the file last seen noted" : "nothing noted");
         TempFolder folder;
         const std::string file = folder.file("people.mdb"), journal = file + "-journal";
@@ -257,10 +260,11 @@ TEST(JournalCheck, AKilledSavesFolderCopiedAwayAndBackJournalFirstRollsBack) {
             fs::copy_file(name, away / fs::path(name).filename());
             fs::remove(name);
         }
+        const std::string first = journal_first ? journal : file, second = journal_first ? file : journal;
         ::usleep(20'000);  // births told apart on any file system's clock
-        fs::copy_file(away / "people.mdb-journal", journal);
+        fs::copy_file(away / fs::path(first).filename(), first);
         ::usleep(20'000);
-        fs::copy_file(away / "people.mdb", file);
+        fs::copy_file(away / fs::path(second).filename(), second);
         auto db = Database::open(file, noted ? std::optional<LastSeen>(seen) : std::nullopt);
         EXPECT_EQ(what_became_of_the_journal(db->journal_set_aside(), journal_bytes, file_bytes),
                   "journal rolled back, the file kept");
