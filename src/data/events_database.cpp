@@ -81,22 +81,22 @@ NotOpened not_opened(const std::string& file, const RuntimeError& error) {
     const auto found = db::Database::resolve_path(file);
     if (!found) return {};
     NotOpened told;
-    const std::string why = why_not_opened(file, error);
+    std::string why = why_not_opened(file, error);
     if (why.empty()) {
         // Damaged, cut short, not a database: never written over.
-        told.text = "The events database " + *found + " cannot be opened: it is damaged or is not a database" +
-                    " (error " + std::to_string(error.number()) + ": " + without_closing_stop(error.description()) +
-                    ").\n\nIt is left as it is.";
+        why = "it is damaged or is not a database (error " + std::to_string(error.number()) + ": " +
+              without_closing_stop(error.description()) + ")";
         told.advice = "move it out of the data folder or put back a copy from a backup";
-        return told;
+    } else {
+        told.advice = "make the file free (" +
+                      std::string(why.starts_with("it is locked")        ? "end the other program"
+                                  : why.starts_with("it cannot be read") ? "give it permissions that let you read and "
+                                                                           "write it"
+                                                                         : "move what stands there out of the data "
+                                                                           "folder, or rename it") +
+                      ")";
     }
     told.text = "The events database " + *found + " cannot be opened: " + why + ".\n\nIt is left as it is.";
-    told.advice = "make the file free (" +
-                  std::string(why.starts_with("it is locked")        ? "end the other program"
-                              : why.starts_with("it cannot be read") ? "give it permissions that let you read and write it"
-                                                                     : "move what stands there out of the data folder, or "
-                                                                       "rename it") +
-                  ")";
     return told;
 }
 

@@ -274,9 +274,8 @@ void FileChecks::check_when_changed(const std::string& path, const std::function
     if (unchanged_since_sound(path)) return;
     const Start start = begin(path);
     struct Told {
-        const std::string& path;
         const CheckReport report = check_report;  // the one told of the beginning is told of the end
-        explicit Told(const std::string& p) : path(p) {
+        explicit Told(const std::string& path) {
             if (report) report(path);
         }
         ~Told() {

@@ -364,7 +364,6 @@ struct ShippedValues {
     std::map<std::int64_t, std::vector<std::uint32_t>> rows;
 
     bool has_row(std::int64_t key) const { return rows.count(key) != 0; }
-    bool lists(std::string_view field) const { return listed(fields, field); }
     std::optional<std::uint32_t> hash(std::int64_t key, std::string_view field) const {
         auto row = rows.find(key);
         if (row == rows.end()) return std::nullopt;
