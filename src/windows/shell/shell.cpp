@@ -46,6 +46,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QScopeGuard>
 
 #include <filesystem>
 
@@ -245,9 +246,7 @@ void Shell::start() {
     // names it meanwhile.
     UpgradeProgressWindow checking(ProgressPurpose::check);
     FileChecks::set_check_report([&checking](const std::string& path) { checking.report(check_progress(path)); });
-    struct ReportRemoved {
-        ~ReportRemoved() { FileChecks::set_check_report({}); }
-    } report_removed;
+    const auto report_removed = qScopeGuard([] { FileChecks::set_check_report({}); });
     guarded([&] { run_startup_sequence(steps, p.chart_slots, p.display.print_to_printer); });
 }
 

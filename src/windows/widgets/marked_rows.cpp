@@ -1,6 +1,7 @@
 #include "windows/widgets/marked_rows.h"
 
 #include <QAbstractItemView>
+#include <QFont>
 #include <QFontMetrics>
 #include <QStyledItemDelegate>
 
@@ -18,9 +19,19 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(std::max(size.height(), marked_row_height(option.font)));
+        // The option carries the view's font, the same for every row: the height is measured
+        // once a font rather than once a row.
+        if (height_ < 0 || option.font != font_) {
+            font_ = option.font;
+            height_ = marked_row_height(font_);
+        }
+        size.setHeight(std::max(size.height(), height_));
         return size;
     }
+
+private:
+    mutable QFont font_;
+    mutable int height_ = -1;
 };
 
 }  // namespace

@@ -186,35 +186,35 @@ TEST(StartUpFiles, AnEventsFileThatCannotBeOpenedIsToldOnceAndTheStartGoesOnWith
     };
     for (const Case& c : cases)
         for (const bool remembered : {false, true}) {
-        SCOPED_TRACE(std::string(c.what) + (remembered ? ", after a start that remembered the file" : ""));
-        test::TestDataFolder folder("velmorak_events_file_");
-        const fs::path data = folder.path();
-        const fs::path file = data / "Velmorak.zod.mdb";
-        if (remembered) {
-            ASSERT_TRUE(start_program_in(data).main_window_shown);
-            ASSERT_TRUE(fs::remove(file));
-        }
-        c.make(file);
-        const bool link = fs::is_symlink(file);
-        const std::string before = link ? std::string() : bytes_of(file);
-
-        const test::ProgramStart start = start_program_in(data);
-        EXPECT_TRUE(start.ended_in_time);
-        EXPECT_TRUE(start.main_window_shown);
-        std::string all;
-        for (const std::string& text : start.texts) all += text + "\n--\n";
-        EXPECT_EQ(start.texts.size(), 1u) << all;
-        if (start.texts.empty()) continue;
-        const std::string& said = start.texts[0];
-        EXPECT_EQ(start.titles[0], "VELMORAK");
-        EXPECT_NE(said.find(file.string()), std::string::npos) << said;
-        EXPECT_NE(said.find(c.said), std::string::npos) << said;
-        EXPECT_NE(said.find("VELMORAK starts without an events database"), std::string::npos) << said;
-        EXPECT_EQ(said.find("opened instead"), std::string::npos) << said;
-        if (link)
-            EXPECT_TRUE(fs::is_symlink(file) && !fs::exists(file));
-        else
-            EXPECT_TRUE(bytes_of(file) == before);
+            SCOPED_TRACE(std::string(c.what) + (remembered ? ", after a start that remembered the file" : ""));
+            test::TestDataFolder folder("velmorak_events_file_");
+            const fs::path data = folder.path();
+            const fs::path file = data / "Velmorak.zod.mdb";
+            if (remembered) {
+                ASSERT_TRUE(start_program_in(data).main_window_shown);
+                ASSERT_TRUE(fs::remove(file));
+            }
+            c.make(file);
+            const bool link = fs::is_symlink(file);
+            const std::string before = link ? std::string() : bytes_of(file);
+    
+            const test::ProgramStart start = start_program_in(data);
+            EXPECT_TRUE(start.ended_in_time);
+            EXPECT_TRUE(start.main_window_shown);
+            std::string all;
+            for (const std::string& text : start.texts) all += text + "\n--\n";
+            EXPECT_EQ(start.texts.size(), 1u) << all;
+            if (start.texts.empty()) continue;
+            const std::string& said = start.texts[0];
+            EXPECT_EQ(start.titles[0], "VELMORAK");
+            EXPECT_NE(said.find(file.string()), std::string::npos) << said;
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+            EXPECT_NE(said.find("VELMORAK starts without an events database"), std::string::npos) << said;
+            EXPECT_EQ(said.find("opened instead"), std::string::npos) << said;
+            if (link)
+                EXPECT_TRUE(fs::is_symlink(file) && !fs::exists(file));
+            else
+                EXPECT_TRUE(bytes_of(file) == before);
         }
 }
 
