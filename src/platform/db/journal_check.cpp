@@ -216,30 +216,10 @@ std::string put_copy_back(const std::string& copy, const std::string& file, mode
     return {};
 }
 
-// A connection of its own on the file, set up to read the program's tables (their text
-// collation); nullptr where it cannot be opened.
-sqlite3* open_plain(const std::string& file, int flags) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        return nullptr;
-    }
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, detail::kBusyTimeoutMs);
-    sqlite3_exec(db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
-    try {
-        detail::register_text_collation(db);
-    } catch (...) {
-        sqlite3_close_v2(db);
-        return nullptr;
-    }
-    return db;
-}
-
 // Lets SQLite roll the hot journal back into the file, as it does at the first read of a
 // file with one: SQLite's result code, and its message.
 int let_sqlite_roll_back(const std::string& file, std::string& message) {
-    sqlite3* db = open_plain(file, SQLITE_OPEN_READWRITE);
+    sqlite3* db = detail::open_plain_handle(file, SQLITE_OPEN_READWRITE);
     if (!db) {
         message = "it cannot be opened";
         return SQLITE_CANTOPEN;
@@ -252,7 +232,7 @@ int let_sqlite_roll_back(const std::string& file, std::string& message) {
 
 // SQLite's check of the whole file, on a fresh connection: "ok", or what it found.
 std::string integrity_of(const std::string& file) {
-    sqlite3* db = open_plain(file, SQLITE_OPEN_READONLY);
+    sqlite3* db = detail::open_plain_handle(file, SQLITE_OPEN_READONLY);
     if (!db) return "it cannot be opened";
     std::string found;
     sqlite3_stmt* check = nullptr;

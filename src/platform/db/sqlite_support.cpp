@@ -157,6 +157,24 @@ bool read_own_file(sqlite3* db, void* buffer, int amount, sqlite3_int64 offset) 
     return file && file->pMethods->xRead(file, buffer, amount, offset) == SQLITE_OK;
 }
 
+sqlite3* open_plain_handle(const std::string& file, int flags) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_exec(db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+    try {
+        register_text_collation(db);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
+}
+
 namespace {
 
 // Where the connection's file holds fewer bytes than its header counts pages (a copy

@@ -140,6 +140,11 @@ inline std::uint32_t header_page_size(const unsigned char* header) {
     const std::uint32_t size = std::uint32_t{header[16]} << 8 | header[17];
     return size == 1 ? 65536u : size;
 }
+// A connection of its own on the file with none of the layer's bookkeeping, for a check of
+// the whole file: its result codes extended, the layer's wait for locks, the text collation
+// registered (the program's tables use it) and no map of the file (a caller may set one);
+// nullptr where it cannot be opened.
+sqlite3* open_plain_handle(const std::string& file, int flags);
 // The identity of the file a path names now (device and inode 0 when it cannot be read;
 // birth 0 where the file system gives no birth time).
 FileIdentity file_identity(const std::string& path);
