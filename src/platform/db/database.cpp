@@ -857,7 +857,7 @@ FileAtPath Connection::follow_file_at_path(const std::function<void()>& check_re
                                          static_cast<std::uint64_t>(st.st_size) < left.size ||
                                          change_counter_of(db) < left.change_counter);
     reopen();
-    // Nothing found changed, unless the opening moved a journal of another file aside.
+    // Nothing found changed, unless the opening met a hot journal (moved aside or rolled back).
     if (nothing_found && !journal_set_aside) return FileAtPath::as_left;
     try {
         if (check_reopened) check_reopened();
