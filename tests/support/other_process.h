@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <functional>
@@ -87,6 +88,14 @@ inline std::unique_ptr<OtherProcess> lock_held_by_another_program(const std::str
         whole.l_whence = SEEK_SET;
         if (fd < 0 || ::fcntl(fd, F_SETLK, &whole) != 0) throw std::runtime_error("no lock");
     });
+}
+
+// The program name the system gives a process (/proc/<pid>/comm), as a message names it.
+inline std::string program_name_of(pid_t pid) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
 }
 
 }  // namespace velmorak::test

@@ -745,9 +745,7 @@ std::optional<std::uint64_t> file_digest(sqlite3* db, std::uint64_t size) {
 // SQLite's change counter of a connection's file (header bytes 24..27); 0 where unread.
 std::uint32_t change_counter_of(sqlite3* db) {
     unsigned char b[4] = {};
-    if (!read_own_file(db, b, sizeof b, 24)) return 0;
-    return static_cast<std::uint32_t>(b[0]) << 24 | static_cast<std::uint32_t>(b[1]) << 16 |
-           static_cast<std::uint32_t>(b[2]) << 8 | b[3];
+    return read_own_file(db, b, sizeof b, 24) ? big_endian_number(b) : 0;
 }
 
 }  // namespace
@@ -859,7 +857,7 @@ FileAtPath Connection::follow_file_at_path(const std::function<void()>& check_re
                                          static_cast<std::uint64_t>(st.st_size) < left.size ||
                                          change_counter_of(db) < left.change_counter);
     reopen();
-    // Nothing found changed, unless the opening moved a journal of another file aside.
+    // Nothing found changed, unless the opening met a hot journal (moved aside or rolled back).
     if (nothing_found && !journal_set_aside) return FileAtPath::as_left;
     try {
         if (check_reopened) check_reopened();

@@ -94,6 +94,15 @@ struct Watches {
         return fd >= 0;
     }
 
+    // The entry of a watch as the reports so far leave it; nullptr where the watch is gone
+    // (released, ended and its number given to another, or dropped in a forked process).
+    const WatchEntry* reported(int wd, std::uint64_t serial) {
+        follow_fork();
+        read_reports();
+        const auto it = entries.find(wd);
+        return it != entries.end() && it->second.serial == serial ? &it->second : nullptr;
+    }
+
     void read_reports() {
         if (fd < 0) return;
         alignas(struct inotify_event) char buffer[4096];
@@ -163,20 +172,15 @@ void FileWatch::mark_seen() {
     if (serial_ == 0) return;
     Watches& all = watches();
     const std::lock_guard lock(all.mutex);
-    all.follow_fork();
-    all.read_reports();
-    if (const auto it = all.entries.find(wd_); it != all.entries.end() && it->second.serial == serial_)
-        seen_ = it->second.reports;
+    if (const WatchEntry* entry = all.reported(wd_, serial_)) seen_ = entry->reports;
 }
 
 bool FileWatch::written_since_seen() {
     if (serial_ == 0) return true;
     Watches& all = watches();
     const std::lock_guard lock(all.mutex);
-    all.follow_fork();
-    all.read_reports();
-    const auto it = all.entries.find(wd_);
-    return it == all.entries.end() || it->second.serial != serial_ || it->second.ended || it->second.reports != seen_;
+    const WatchEntry* entry = all.reported(wd_, serial_);
+    return !entry || entry->ended || entry->reports != seen_;
 }
 
 void FileWatch::release() {

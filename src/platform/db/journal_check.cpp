@@ -35,10 +35,7 @@ constexpr std::array<unsigned char, 8> kJournalMagic = {0xd9, 0xd5, 0x05, 0xf9, 
 // The byte a connection that writes the file holds locked (SQLite's RESERVED lock).
 constexpr unsigned long long kReservedByte = 0x40000001ull;
 
-std::uint32_t big_endian(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
+using detail::big_endian_number;
 
 // The bytes of a file from `offset`, as many as are there up to `count`; only a plain file
 // is read (a named pipe would hold the opening for ever).
@@ -100,17 +97,17 @@ std::optional<JournalFacts> read_journal(const std::string& journal) {
     if (first.size() < 28 || std::memcmp(first.data(), kJournalMagic.data(), kJournalMagic.size()) != 0)
         return std::nullopt;
     JournalFacts facts;
-    const std::uint32_t sector = big_endian(bytes_of(first) + 20);
-    facts.original_pages = big_endian(bytes_of(first) + 16);
-    facts.page_size = big_endian(bytes_of(first) + 24);
+    const std::uint32_t sector = big_endian_number(bytes_of(first) + 20);
+    facts.original_pages = big_endian_number(bytes_of(first) + 16);
+    facts.page_size = big_endian_number(bytes_of(first) + 24);
     if (sector < 32 || sector > 65536 || facts.page_size < 512 || facts.page_size > 65536) return std::nullopt;
     const std::uint64_t record_size = facts.page_size + 8ull;
     std::uint64_t header = 0;
     while (header + 28 <= size) {
         const std::string head = read_bytes(journal, header, 28);
         if (head.size() < 28 || std::memcmp(head.data(), kJournalMagic.data(), kJournalMagic.size()) != 0) break;
-        std::uint64_t records = big_endian(bytes_of(head) + 8);
-        const std::uint32_t nonce = big_endian(bytes_of(head) + 12);
+        std::uint64_t records = big_endian_number(bytes_of(head) + 8);
+        const std::uint32_t nonce = big_endian_number(bytes_of(head) + 12);
         const std::uint64_t first_record = header + sector;
         if (records == 0xFFFFFFFFull) records = first_record < size ? (size - first_record) / record_size : 0;
         std::uint64_t at = first_record;
@@ -118,13 +115,13 @@ std::optional<JournalFacts> read_journal(const std::string& journal) {
             const std::string record = read_bytes(journal, at, static_cast<std::size_t>(record_size));
             if (record.size() < record_size) break;
             const unsigned char* p = bytes_of(record);
-            const std::uint32_t page = big_endian(p);
+            const std::uint32_t page = big_endian_number(p);
             // SQLite's checksum of a record: the nonce and every 200th byte of the page
             // from its end; a torn record ends the rollback there.
             std::uint32_t sum = nonce;
             for (std::int64_t i = static_cast<std::int64_t>(facts.page_size) - 200; i > 0; i -= 200)
                 sum += p[4 + i];
-            if (sum != big_endian(p + 4 + facts.page_size)) break;
+            if (sum != big_endian_number(p + 4 + facts.page_size)) break;
             facts.any_record = true;
             if (page == 1 && !facts.first_page) facts.first_page = record.substr(4, facts.page_size);
         }
@@ -219,30 +216,10 @@ std::string put_copy_back(const std::string& copy, const std::string& file, mode
     return {};
 }
 
-// A connection of its own on the file, set up to read the program's tables (their text
-// collation); nullptr where it cannot be opened.
-sqlite3* open_plain(const std::string& file, int flags) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        return nullptr;
-    }
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, detail::kBusyTimeoutMs);
-    sqlite3_exec(db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
-    try {
-        detail::register_text_collation(db);
-    } catch (...) {
-        sqlite3_close_v2(db);
-        return nullptr;
-    }
-    return db;
-}
-
 // Lets SQLite roll the hot journal back into the file, as it does at the first read of a
 // file with one: SQLite's result code, and its message.
 int let_sqlite_roll_back(const std::string& file, std::string& message) {
-    sqlite3* db = open_plain(file, SQLITE_OPEN_READWRITE);
+    sqlite3* db = detail::open_plain_handle(file, SQLITE_OPEN_READWRITE);
     if (!db) {
         message = "it cannot be opened";
         return SQLITE_CANTOPEN;
@@ -255,7 +232,7 @@ int let_sqlite_roll_back(const std::string& file, std::string& message) {
 
 // SQLite's check of the whole file, on a fresh connection: "ok", or what it found.
 std::string integrity_of(const std::string& file) {
-    sqlite3* db = open_plain(file, SQLITE_OPEN_READONLY);
+    sqlite3* db = detail::open_plain_handle(file, SQLITE_OPEN_READONLY);
     if (!db) return "it cannot be opened";
     std::string found;
     sqlite3_stmt* check = nullptr;
@@ -293,21 +270,20 @@ std::string database_header(const std::string& database) {
     return header;
 }
 
-std::uint32_t change_counter(const std::string& header) { return big_endian(bytes_of(header) + 24); }
+std::uint32_t change_counter(const std::string& header) { return big_endian_number(bytes_of(header) + 24); }
 
 // Why the journal, by its header and first page, was made for another file than the one
 // with this database header; "" where it may have been this one's.
 std::string why_not_of_file(const std::string& database, const std::string& header, const JournalFacts& facts,
                             const struct stat& file, const std::optional<LastSeen>& last_seen) {
     const unsigned char* h = bytes_of(header);
-    std::uint32_t page_size = static_cast<std::uint32_t>(h[16]) << 8 | h[17];
-    if (page_size == 1) page_size = 65536;
+    const std::uint32_t page_size = detail::header_page_size(h);
     const std::uint32_t counter = change_counter(header);
     if (page_size != facts.page_size)
         return "the journal was made for a file of pages of " + decimal(facts.page_size) +
                " bytes, and this file's pages have " + decimal(page_size) + " bytes";
     if (facts.first_page) {
-        const std::uint32_t was = big_endian(bytes_of(*facts.first_page) + 24);
+        const std::uint32_t was = big_endian_number(bytes_of(*facts.first_page) + 24);
         if (counter != was && counter != was + 1)
             return "the journal was made when the file's change counter was " + decimal(was) +
                    ", and this file's is " + decimal(counter);
@@ -318,8 +294,8 @@ std::string why_not_of_file(const std::string& database, const std::string& head
     }
     // The journal did not change the first page: the file it was made for still has the
     // size in pages its header keeps (a header whose size is current says so).
-    const std::uint32_t pages = big_endian(h + 28);
-    if (big_endian(h + 92) == counter && pages != facts.original_pages)
+    const std::uint32_t pages = big_endian_number(h + 28);
+    if (big_endian_number(h + 92) == counter && pages != facts.original_pages)
         return "the journal was made for a file of " + decimal(facts.original_pages) + " pages, and this file has " +
                decimal(pages);
     if (last_seen && last_seen->device == static_cast<std::uint64_t>(file.st_dev) &&

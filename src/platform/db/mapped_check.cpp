@@ -53,13 +53,8 @@ void on_bus_error(int, siginfo_t* info, void*) {
 // The check's result on a handle of the file with the map; nullopt where it could not be
 // made so, or a mapped page was gone.
 std::optional<std::string> check_through_map(const std::string& path) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        return std::nullopt;
-    }
-    register_text_collation(db);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3* db = open_plain_handle(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+    if (!db) return std::nullopt;
     sqlite3_exec(db, kCheckMap, nullptr, nullptr, nullptr);
     std::optional<std::string> result;
     const std::lock_guard lock(check_mutex);

@@ -135,16 +135,44 @@ FileIdentity file_identity(const std::string& path) {
     return identity;
 }
 
+namespace {
+
+// SQLite's handle on the connection's own file; nullptr where it has none open.
+sqlite3_file* own_file(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return nullptr;
+    return file;
+}
+
+}  // namespace
+
 // Reads bytes of the connection's own file through SQLite's handle on it. A descriptor of
 // our own on the file, closed again, would drop every lock this process holds on it (POSIX
 // locks belong to the process and go with any of its descriptors of the file), the locks
 // of SQLite's other connections to the file among them. False where it cannot be read
 // whole.
 bool read_own_file(sqlite3* db, void* buffer, int amount, sqlite3_int64 offset) {
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
-        return false;
-    return file->pMethods->xRead(file, buffer, amount, offset) == SQLITE_OK;
+    sqlite3_file* file = own_file(db);
+    return file && file->pMethods->xRead(file, buffer, amount, offset) == SQLITE_OK;
+}
+
+sqlite3* open_plain_handle(const std::string& file, int flags) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_exec(db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+    try {
+        register_text_collation(db);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
 }
 
 namespace {
@@ -155,18 +183,14 @@ namespace {
 // written with the change counter.
 std::optional<std::pair<std::uint64_t, std::uint64_t>> shorter_than_its_header(sqlite3* db) {
     unsigned char header[100] = {};
-    sqlite3_file* file = nullptr;
+    sqlite3_file* file = own_file(db);
     sqlite3_int64 size = 0;
-    if (!read_own_file(db, header, sizeof header, 0) ||
-        sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+    if (!file || file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK ||
+        file->pMethods->xFileSize(file, &size) != SQLITE_OK)
         return std::nullopt;
-    auto number = [&](int at) {
-        return std::uint32_t{header[at]} << 24 | std::uint32_t{header[at + 1]} << 16 |
-               std::uint32_t{header[at + 2]} << 8 | header[at + 3];
-    };
-    const std::uint32_t page_size = header[16] == 0 && header[17] == 1 ? 65536u : std::uint32_t{header[16]} << 8 | header[17];
-    const std::uint64_t pages = number(24) == number(92) ? number(28) : 0;
+    const std::uint32_t page_size = header_page_size(header);
+    const std::uint64_t pages =
+        big_endian_number(header + 24) == big_endian_number(header + 92) ? big_endian_number(header + 28) : 0;
     const std::uint64_t whole = std::uint64_t{page_size} * pages;
     if (size < 0 || static_cast<std::uint64_t>(size) >= whole) return std::nullopt;
     return std::pair{static_cast<std::uint64_t>(size), whole};

@@ -130,6 +130,21 @@ std::string file_of(sqlite3* db);
 // Reads bytes of the connection's own file through SQLite's handle on it; false where they
 // cannot be read whole (see sqlite_support.cpp).
 bool read_own_file(sqlite3* db, void* buffer, int amount, sqlite3_int64 offset);
+// The 4-byte big-endian number at `p`, as SQLite writes the numbers of a file's header and
+// of a rollback journal.
+inline std::uint32_t big_endian_number(const unsigned char* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+// The page size a database header (its first 100 bytes) gives: bytes 16-17, 1 for 65536.
+inline std::uint32_t header_page_size(const unsigned char* header) {
+    const std::uint32_t size = std::uint32_t{header[16]} << 8 | header[17];
+    return size == 1 ? 65536u : size;
+}
+// A connection of its own on the file with none of the layer's bookkeeping, for a check of
+// the whole file: its result codes extended, the layer's wait for locks, the text collation
+// registered (the program's tables use it) and no map of the file (a caller may set one);
+// nullptr where it cannot be opened.
+sqlite3* open_plain_handle(const std::string& file, int flags);
 // The identity of the file a path names now (device and inode 0 when it cannot be read;
 // birth 0 where the file system gives no birth time).
 FileIdentity file_identity(const std::string& path);

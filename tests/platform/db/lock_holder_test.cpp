@@ -7,8 +7,6 @@
 #include "platform/db/lock_holder.h"
 #include "support/other_process.h"
 
-#include <fstream>
-
 #include <sqlite3.h>
 
 namespace velmorak::db {
@@ -40,13 +38,6 @@ std::unique_ptr<test::OtherProcess> another_program_writing(const std::string& f
     });
 }
 
-std::string program_of(pid_t pid) {
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    return name;
-}
-
 TEST(LockHolder, AnotherProgramsWriteLockIsNamedBeforeTheProgramsOwnReadLock) {
     TempFolder folder;
     const std::string file = folder.file("held.mdb");
@@ -70,8 +61,8 @@ TEST(LockHolder, AnotherProgramsWriteLockIsNamedBeforeTheProgramsOwnReadLock) {
         ASSERT_TRUE(holder);
         EXPECT_FALSE(holder->this_process);
         EXPECT_EQ(holder->pid, other->pid());
-        EXPECT_EQ(locking_program_text(file), "another program (" + program_of(other->pid()) + ", process " +
-                                                  std::to_string(other->pid()) + ")");
+        EXPECT_EQ(locking_program_text(file), "another program (" + test::program_name_of(other->pid()) +
+                                                  ", process " + std::to_string(other->pid()) + ")");
     }
 }
 
