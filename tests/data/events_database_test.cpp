@@ -228,12 +228,7 @@ TEST(EventsStartUp, AnEventsDatabaseLockedByAnotherProgramIsNamedAndTheStartGoes
     const std::string default_file = data.folder() + "Velmorak.zod.mdb";
     test::make_events_database(default_file, {"Events"})->close();
     const auto held_by_another_program = test::lock_held_by_another_program;
-    const auto program_of = [](pid_t pid) {
-        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        return name;
-    };
+    const auto program_of = test::program_name_of;
     for (const bool remembered_is_default : {false, true}) {
         SCOPED_TRACE(remembered_is_default ? "the default database locked" : "a remembered database locked");
         const std::string locked = remembered_is_default ? default_file : mine;

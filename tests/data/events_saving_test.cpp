@@ -810,12 +810,7 @@ TEST(EventSaving, ASaveLeavesAPanelHoldingAVariantOfTheRecordAsItIs) {
 // program's own (another connection of it in the middle of a write) as VELMORAK itself,
 // never as another program. Nothing is added.
 TEST(EventSaving, ASaveRefusedByALockNamesTheProgramHoldingIt) {
-    const auto program_of = [](pid_t pid) {
-        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        return name;
-    };
+    const auto program_of = test::program_name_of;
     for (const bool own : {false, true}) {
         SCOPED_TRACE(own ? "the program's own lock" : "another program's lock");
         SavingWorld s;

@@ -71,9 +71,7 @@ TEST_F(TransferWindow, ADatabaseLockedByAnotherProgramIsNamedWithTheProgramAndTh
     const std::string locked = folder.folder() + "B.zod.mdb";
     const auto held = test::lock_held_by_another_program(locked);
     test::OtherProcess& other = *held;
-    std::ifstream comm("/proc/" + std::to_string(other.pid()) + "/comm");
-    std::string program;
-    std::getline(comm, program);
+    const std::string program = test::program_name_of(other.pid());
     model.choose_database(Side::right, folder.str(), "B.zod.mdb");
     EXPECT_NE(last().find("The events database " + locked + " cannot be opened: it is locked by another program (" +
                           program + ", process " + std::to_string(other.pid()) + ")"),
