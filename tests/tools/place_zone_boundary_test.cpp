@@ -96,6 +96,12 @@ TEST(ZoneBoundary, TakesTheBoundarysZoneOnlyWhereTheZoneListAndThePointsAroundAg
                {"America/Bahia_Banderas", "America/Bahia_Banderas", "America/Mexico_City", "America/Mexico_City",
                 "America/Mexico_City", "America/Mexico_City", "America/Bahia_Banderas", "America/Bahia_Banderas"}),
          V::taken, "America/Bahia_Banderas"},
+        // ... but where one point lies at sea, 4 of the 8 votes left are half, not more: refused.
+        {place_in("Cruz de Huanacaxtle", "Mexico", "MX", "America/Mazatlan"),
+         found("America/Bahia_Banderas",
+               {"America/Bahia_Banderas", "America/Bahia_Banderas", "America/Mexico_City", "America/Mexico_City",
+                "America/Mexico_City", "America/Mexico_City", "America/Bahia_Banderas", "Etc/GMT+7"}),
+         V::refused, "America/Mazatlan"},
         // ... however the other four split: 5 of the 9 votes keep the point's clock.
         {place_in("Three Clocks", "Mexico", "MX", "America/Monterrey"),
          found("America/Bahia_Banderas",
@@ -306,6 +312,32 @@ TEST(ZoneBoundary, SettlesThePlacesItSpeaksForAndLeavesTheOthersToTheNeighbours)
                         "Asia/Shanghai: the boundaries of several zones hold its point"),
               std::string::npos)
         << text;
+}
+
+// A place of the table of places that keep their zone is settled as the places the boundaries
+// confirm are: the region's and the neighbours' rules, which judge the places the boundaries
+// left, never give it another zone. Here most places of Nicosia's region keep Istanbul's clock,
+// an hour ahead of Nicosia's today, and the nearest other place keeping Nicosia's zone lies
+// beyond the region (Limassol): the region's rule would give Nicosia Istanbul's zone.
+TEST(ZoneBoundary, APlaceTheTableKeepsIsSettledWhereItsRegionsRuleGivesAnotherZone) {
+    const ZoneList list = read_zone_list("/usr/share/zoneinfo");
+    std::vector<PlaceSeed> places = {
+        seed("Nicosia", "Nicosia", "Cyprus", "CY", "Asia/Nicosia", 35.17, 33.36, 146268),
+        seed("Kaimakli", "Nicosia", "Cyprus", "CY", "Europe/Istanbul", 35.18, 33.38, 0),
+        seed("Gönyeli", "Nicosia", "Cyprus", "CY", "Europe/Istanbul", 35.21, 33.31, 0),
+        seed("Kermia", "Nicosia", "Cyprus", "CY", "Europe/Istanbul", 35.15, 33.39, 0),
+        seed("Limassol", "Limassol", "Cyprus", "CY", "Asia/Nicosia", 34.68, 33.04, 0),
+    };
+    BoundaryLookup lookup;
+    lookup[146268] = found("Asia/Famagusta", {"Asia/Famagusta", "Asia/Famagusta", "Asia/Famagusta", "Asia/Nicosia",
+                                              "Asia/Nicosia", "Asia/Nicosia", "Asia/Famagusta", "Asia/Famagusta"});
+    std::vector<ZoneCorrection> refused;
+    const std::vector<ZoneCorrection> corrected = correct_zones(places, list, &lookup, &refused);
+    EXPECT_EQ(places[0].time_zone, "Asia/Nicosia");
+    for (const ZoneCorrection& each : corrected) EXPECT_NE(each.place, "Nicosia") << each.zone << ": " << each.why;
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].place, "Nicosia");
+    EXPECT_NE(refused[0].why.find("a divided city"), std::string::npos) << refused[0].why;
 }
 
 // A region whose places are split evenly between two zones keeps neither as its own: the
