@@ -114,6 +114,13 @@ TEST(ZoneBoundary, TakesTheBoundarysZoneOnlyWhereTheZoneListAndThePointsAroundAg
          found("America/Atikokan", {"America/Atikokan", "America/Panama", "America/Panama", "America/Panama",
                                     "America/Panama", "America/Panama", "America/Panama", "America/Atikokan"}),
          V::taken, "America/Atikokan"},
+        // Lusaka's zone and Maputo's, both given to Zambia, have kept one clock since 1970 and
+        // differ before it (Lusaka on Central Africa Time from 1903, Maputo on local mean time
+        // until 1909): Luangwa, in Maputo's boundary, keeps Zambia's zone, whatever the votes.
+        {place_in("Luangwa", "Zambia", "ZM", "Africa/Lusaka"),
+         found("Africa/Maputo", {"Africa/Maputo", "Africa/Maputo", "Africa/Maputo", "Africa/Maputo", "Africa/Lusaka",
+                                 "Africa/Lusaka", "Etc/GMT-2", "Etc/GMT-2"}),
+         V::refused, "Africa/Lusaka"},
         // An islet whose points around all lie at sea: its own point is the only vote.
         {place_in("Islet", "Chile", "CL", "America/Santiago"), found("Pacific/Easter", ring("Etc/GMT+6")), V::taken,
          "Pacific/Easter"},
@@ -219,6 +226,12 @@ TEST(ZoneBoundary, TakesTheBoundarysZoneOnlyWhereTheZoneListAndThePointsAroundAg
         judge_by_boundary(place_in("Nicosia", "Cyprus", "CY", "Asia/Nicosia"), nicosia.zones, list, system);
     EXPECT_EQ(elsewhere.verdict, V::taken);
     EXPECT_EQ(elsewhere.zone, "Asia/Famagusta");
+    // Luangwa keeps its zone for its clock's history, and the log says so.
+    const auto& luangwa =
+        *std::find_if(std::begin(cases), std::end(cases), [](const auto& c) { return c.place.place == "Luangwa"; });
+    EXPECT_NE(judge_by_boundary(luangwa.place, luangwa.zones, list, system)
+                  .why.find("Africa/Maputo has kept Africa/Lusaka's clock on every day since 1970"),
+              std::string::npos);
     // Western Sahara's zone is said to be the territory's.
     const BoundaryJudgement smara = judge_by_boundary(place_in("Smara", "Morocco", "MA", "Africa/Casablanca"),
                                                       found("Africa/El_Aaiun", ring("Africa/El_Aaiun")), list, system);

@@ -271,6 +271,9 @@ struct BoundaryJudgement {
 // - a place of the table of places that keep their zone keeps it, for the table's reason
 //   (Nicosia, a divided city whose point lies just north of the line, most of its people
 //   south of it);
+// - a place keeps its zone where the boundary's zone, the only one at the point, has kept
+//   the same clock on every day since 1970 (the boundary gains nothing, and the place keeps
+//   its own country's history before 1970: Luangwa, Zambia, in Maputo's boundary);
 // - the boundary's zone is taken where it is the only zone at the point, the zone most
 //   places of the place's region keep (`region_zone`, "" for none), and a zone the zone list
 //   gives to the place's country: a border town by its own point and region;
