@@ -317,12 +317,12 @@ TEST(ZoneBoundary, SettlesThePlacesItSpeaksForAndLeavesTheOthersToTheNeighbours)
               "their region or neighbours); 1 boundary zones refused; 0 places of 0 region codes without a region "
               "name; 0 records the newer list dropped; 0 records the newer list does not confirm, kept; 0 records the "
               "newer list holds under another name or region, kept");
-    EXPECT_NE(text.find("\n  Hanoi, Hanoi, Vietnam (1000 people): Asia/Ho_Chi_Minh -> Asia/Bangkok: it lies in "
-                        "Asia/Bangkok's boundary"),
+    EXPECT_NE(text.find("\n  Hanoi, Hanoi, Vietnam (GeoNames 10, 1000 people): Asia/Ho_Chi_Minh -> Asia/Bangkok: it "
+                        "lies in Asia/Bangkok's boundary"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("\n  Bien Hoa, Dong Nai, Vietnam (1000 people): Asia/Ho_Chi_Minh, not Asia/Bangkok, "
-                        "Asia/Shanghai: the boundaries of several zones hold its point"),
+    EXPECT_NE(text.find("\n  Bien Hoa, Dong Nai, Vietnam (GeoNames 16, 1000 people): Asia/Ho_Chi_Minh, not "
+                        "Asia/Bangkok, Asia/Shanghai: the boundaries of several zones hold its point"),
               std::string::npos)
         << text;
 }

@@ -435,8 +435,8 @@ private:
 };
 
 ZoneCorrection correction_of(const PlaceSeed& place, const Finding& finding, bool by_boundary) {
-    return {place.place, place.region,     place.country, place.time_zone, finding.zone,
-            place.population, finding.why, by_boundary};
+    return {place.place,      place.region, place.country, place.time_zone,   finding.zone,
+            place.population, finding.why,  by_boundary,   place.geonames_id};
 }
 
 void sort_by_place(std::vector<ZoneCorrection>& list) {
@@ -792,8 +792,11 @@ std::string place_log_text(const PlaceLog& log) {
                        std::to_string(log.records.unconfirmed.size() + log.records.lone) +
                        " records the newer list does not confirm, kept; " + std::to_string(log.records.held.size()) +
                        " records the newer list holds under another name or region, kept\n";
+    // The record by its GeoNames id: the place list may hold several of one name and region.
     const auto place_text = [](const ZoneCorrection& c) {
-        return "  " + c.place + ", " + c.region + ", " + c.country + " (" + std::to_string(c.population) + " people): ";
+        const std::string id = c.geonames_id ? "GeoNames " + std::to_string(c.geonames_id) + ", " : "";
+        return "  " + c.place + ", " + c.region + ", " + c.country + " (" + id + std::to_string(c.population) +
+               " people): ";
     };
     text += "Places given another zone:\n";
     for (const ZoneCorrection& c : log.corrected)
