@@ -25,14 +25,15 @@ const std::vector<ReferenceFileRule> kReferenceFileRules = {
       {"aspects", {"Name", "angle_degs", "angle_mins"}, {}, {}},
       {"colour", {"Name"}, {}, {}}},
      "", 0},
-    // place.mdb 5: a place's own point and most of the points around it decide its zone
-    // before a border keeps the one it has, a table of places that keep their zone
-    // (Nicosia), and the table of records replaced by their twins that the upgrade follows
-    // (4: zones of one clock counted as one, a tie of the points around a place broken by
-    // its own point, border towns by their point and region, Western Sahara's zone, and the
-    // records GeoNames' newer list removed; 3: the zone of the boundary each place lies in,
-    // and its own region's name).
-    {"place.mdb", 5, true,
+    // place.mdb 6: a place keeps its zone where the boundary's has kept the same clock on
+    // every day since 1970, which puts Luangwa, Zambia, back on Lusaka's (5: a place's own point
+    // and most of the points around it decide its zone before a border keeps the one it has,
+    // a table of places that keep their zone (Nicosia), and the table of records replaced by
+    // their twins that the upgrade follows; 4: zones of one clock counted as one, a tie of
+    // the points around a place broken by its own point, border towns by their point and
+    // region, Western Sahara's zone, and the records GeoNames' newer list removed; 3: the
+    // zone of the boundary each place lies in, and its own region's name).
+    {"place.mdb", 6, true,
      {{"places",
        {"tpl_place", "tpl_region", "tpl_country"},
        {},

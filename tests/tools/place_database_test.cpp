@@ -223,6 +223,9 @@ TEST(GeoNames, AZoneOfAnotherRegionIsReplacedByTheRegionsZoneAndSaid) {
             geonames_line(2, "Shenzhen", 22.54, 114.06, "CN", "30", "Asia/Shanghai"),
             geonames_line(3, "Shantou", 23.37, 116.68, "CN", "30", "Asia/Shanghai"),
             geonames_line(4, "Zhanjiang", 21.28, 110.34, "CN", "30", "Asia/Urumqi"),
+            // A twin of Shantou on Xinjiang's zone, which the atlas leaves out for the first
+            // record of the name (of equal population): its correction is not said.
+            geonames_line(22, "Shantou", 23.40, 116.60, "CN", "30", "Asia/Urumqi"),
             geonames_line(5, "Urumqi", 43.80, 87.60, "CN", "13", "Asia/Urumqi"),
             geonames_line(6, "Kashgar", 39.47, 75.99, "CN", "13", "Asia/Urumqi"),
             // Texas is split: El Paso keeps Mountain time, as New Mexico across the border.
@@ -259,7 +262,7 @@ TEST(GeoNames, AZoneOfAnotherRegionIsReplacedByTheRegionsZoneAndSaid) {
     PlaceLog log;
     const auto places = read_geonames(folder.file("cities.txt"), names, &log);
     const std::vector<ZoneCorrection>& corrected = log.corrected;
-    ASSERT_EQ(places.size(), 21u);
+    ASSERT_EQ(places.size(), 21u);  // one place of a name, region and country
     const auto zone_of = [&](const char* name) {
         for (const PlaceSeed& place : places)
             if (place.place == name) return place.time_zone;
@@ -721,6 +724,101 @@ TEST(BuiltPlaceDatabase, PlacesKeepTheClockOfTheZoneBoundaryTheyLieIn) {
     if (std::filesystem::exists("/usr/share/zoneinfo/America/Coyhaique")) {  // not Santiago's 16:00
         EXPECT_EQ(noon_in_ut(delivered.zone("Coyhaique", "Aysén", "Chile"), 2025, 7), 15 * 3600);
     }
+}
+
+// The place.log of the set-up's last run, as its log in the test data folder holds it: from its
+// count line to the end of its last list.
+std::vector<std::string> last_place_log() {
+    std::ifstream in(testing::test_data_folder() + "/prepare_data_folder.log");
+    std::vector<std::string> lines, place_log;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const auto first = std::find_if(lines.rbegin(), lines.rend(),
+                                    [](const std::string& line) { return line.rfind("place.mdb: ", 0) == 0; });
+    if (first == lines.rend()) return {};
+    for (auto it = first.base() - 1; it != lines.end() && !it->starts_with("===="); ++it) place_log.push_back(*it);
+    return place_log;
+}
+
+// The GeoNames ids a line of the log names, in order.
+std::vector<long long> geonames_ids(const std::string& line) {
+    std::vector<long long> ids;
+    for (std::size_t at = line.find("(GeoNames "); at != std::string::npos; at = line.find("(GeoNames ", at + 1))
+        ids.push_back(std::stoll(line.substr(at + 10)));
+    return ids;
+}
+
+// The number the count line gives before `what` ("547" before " places given another zone").
+long count_of(const std::string& counts, const std::string& what) {
+    const std::size_t end = counts.find(what);
+    if (end == std::string::npos) return -1;
+    const std::size_t start = counts.find_last_of(" ", end - 1);
+    return std::stol(counts.substr(start + 1, end - start - 1));
+}
+
+// The set-up's log speaks of the records the delivered file holds: each place it lists as given
+// another zone, or as keeping its zone, is the file's record of that name, region and country
+// (by its GeoNames id) with the zone the line gives it, and each list is as long as its count;
+// a record dropped for its twin is not in the file and its twin is; a record kept by the review
+// of the newer list is in the file. Luangwa, Zambia, whose boundary's zone has kept Lusaka's
+// clock since 1970, keeps Lusaka's zone and its history: Central Africa Time in 1905.
+TEST(BuiltPlaceDatabase, TheSetUpsLogNamesOnlyRecordsTheFileHoldsWithTheZonesTheyHoldThere) {
+    VELMORAK_NEED_TEST_DATA("place.mdb");
+    VELMORAK_NEED_TEST_DATA("prepare_data_folder.log");
+    const DeliveredZones delivered;
+    EXPECT_EQ(delivered.zone("Luangwa", "Lusaka", "Zambia"), "Africa/Lusaka");
+    EXPECT_EQ(noon_in_ut(delivered.zone("Luangwa", "Lusaka", "Zambia"), 1905, 1), 10 * 3600);
+
+    struct Held {
+        std::string key, zone;  // "place, region, country"
+    };
+    std::map<long long, Held> held;
+    const std::vector<std::string> fields = {"geonames_id", "tpl_place", "tpl_region", "tpl_country", "time_zone"};
+    delivered.database->open_table("place_time_zones")->read_all("", fields, [&](std::span<const db::Value> v) {
+        held[v[0].as_long()] = {v[1].as_text() + ", " + v[2].text_or_empty() + ", " + v[3].as_text(), v[4].as_text()};
+    });
+
+    const std::vector<std::string> log = last_place_log();
+    ASSERT_FALSE(log.empty()) << "no place.log in the set-up's log";
+    std::map<std::string, long> lines;  // of each list
+    std::string list;
+    for (std::size_t k = 1; k < log.size(); ++k) {
+        const std::string& line = log[k];
+        if (!line.starts_with("  ")) {
+            list = line;
+            continue;
+        }
+        ++lines[list];
+        SCOPED_TRACE(line);
+        const std::vector<long long> ids = geonames_ids(line);
+        const auto in_file = [&](long long id) { return held.contains(id); };
+        if (list.starts_with("Places given another zone") || list.starts_with("Boundary zones refused")) {
+            ASSERT_EQ(ids.size(), 1u);
+            if (!in_file(ids[0])) {
+                ADD_FAILURE() << "the file does not hold GeoNames " << ids[0];
+                continue;
+            }
+            const Held& record = held[ids[0]];
+            EXPECT_TRUE(line.starts_with("  " + record.key + " (GeoNames ")) << record.key;
+            // "OLD -> NEW: why" or "KEPT, not ZONE: why"
+            const std::string zones = line.substr(line.find(" people): ") + 10);
+            const std::size_t arrow = zones.find(" -> ");
+            const std::string zone = list.starts_with("Places") ? zones.substr(arrow + 4, zones.find(": ") - arrow - 4)
+                                                                : zones.substr(0, zones.find(", not "));
+            EXPECT_EQ(record.zone, zone);
+        } else if (list.starts_with("Records the newer list dropped")) {
+            ASSERT_EQ(ids.size(), 2u);
+            EXPECT_FALSE(in_file(ids[0]));
+            EXPECT_TRUE(in_file(ids[1]));
+        } else if (list.starts_with("Records the newer list")) {
+            ASSERT_EQ(ids.size(), 1u);
+            EXPECT_TRUE(in_file(ids[0]));
+        }
+    }
+    const std::string& counts = log[0];
+    EXPECT_EQ(lines["Places given another zone:"], count_of(counts, " places given another zone")) << counts;
+    EXPECT_EQ(lines["Boundary zones refused (the place keeps its zone):"], count_of(counts, " boundary zones refused"))
+        << counts;
+    EXPECT_GT(lines["Places given another zone:"], 500);
 }
 
 }  // namespace

@@ -96,6 +96,12 @@ TEST(ZoneBoundary, TakesTheBoundarysZoneOnlyWhereTheZoneListAndThePointsAroundAg
                {"America/Bahia_Banderas", "America/Bahia_Banderas", "America/Mexico_City", "America/Mexico_City",
                 "America/Mexico_City", "America/Mexico_City", "America/Bahia_Banderas", "America/Bahia_Banderas"}),
          V::taken, "America/Bahia_Banderas"},
+        // ... but where one point lies at sea, 4 of the 8 votes left are half, not more: refused.
+        {place_in("Cruz de Huanacaxtle", "Mexico", "MX", "America/Mazatlan"),
+         found("America/Bahia_Banderas",
+               {"America/Bahia_Banderas", "America/Bahia_Banderas", "America/Mexico_City", "America/Mexico_City",
+                "America/Mexico_City", "America/Mexico_City", "America/Bahia_Banderas", "Etc/GMT+7"}),
+         V::refused, "America/Mazatlan"},
         // ... however the other four split: 5 of the 9 votes keep the point's clock.
         {place_in("Three Clocks", "Mexico", "MX", "America/Monterrey"),
          found("America/Bahia_Banderas",
@@ -108,6 +114,13 @@ TEST(ZoneBoundary, TakesTheBoundarysZoneOnlyWhereTheZoneListAndThePointsAroundAg
          found("America/Atikokan", {"America/Atikokan", "America/Panama", "America/Panama", "America/Panama",
                                     "America/Panama", "America/Panama", "America/Panama", "America/Atikokan"}),
          V::taken, "America/Atikokan"},
+        // Lusaka's zone and Maputo's, both given to Zambia, have kept one clock since 1970 and
+        // differ before it (Lusaka on Central Africa Time from 1903, Maputo on local mean time
+        // until 1909): Luangwa, in Maputo's boundary, keeps Zambia's zone, whatever the votes.
+        {place_in("Luangwa", "Zambia", "ZM", "Africa/Lusaka"),
+         found("Africa/Maputo", {"Africa/Maputo", "Africa/Maputo", "Africa/Maputo", "Africa/Maputo", "Africa/Lusaka",
+                                 "Africa/Lusaka", "Etc/GMT-2", "Etc/GMT-2"}),
+         V::refused, "Africa/Lusaka"},
         // An islet whose points around all lie at sea: its own point is the only vote.
         {place_in("Islet", "Chile", "CL", "America/Santiago"), found("Pacific/Easter", ring("Etc/GMT+6")), V::taken,
          "Pacific/Easter"},
@@ -213,6 +226,12 @@ TEST(ZoneBoundary, TakesTheBoundarysZoneOnlyWhereTheZoneListAndThePointsAroundAg
         judge_by_boundary(place_in("Nicosia", "Cyprus", "CY", "Asia/Nicosia"), nicosia.zones, list, system);
     EXPECT_EQ(elsewhere.verdict, V::taken);
     EXPECT_EQ(elsewhere.zone, "Asia/Famagusta");
+    // Luangwa keeps its zone for its clock's history, and the log says so.
+    const auto& luangwa =
+        *std::find_if(std::begin(cases), std::end(cases), [](const auto& c) { return c.place.place == "Luangwa"; });
+    EXPECT_NE(judge_by_boundary(luangwa.place, luangwa.zones, list, system)
+                  .why.find("Africa/Maputo has kept Africa/Lusaka's clock on every day since 1970"),
+              std::string::npos);
     // Western Sahara's zone is said to be the territory's.
     const BoundaryJudgement smara = judge_by_boundary(place_in("Smara", "Morocco", "MA", "Africa/Casablanca"),
                                                       found("Africa/El_Aaiun", ring("Africa/El_Aaiun")), list, system);
@@ -298,14 +317,40 @@ TEST(ZoneBoundary, SettlesThePlacesItSpeaksForAndLeavesTheOthersToTheNeighbours)
               "their region or neighbours); 1 boundary zones refused; 0 places of 0 region codes without a region "
               "name; 0 records the newer list dropped; 0 records the newer list does not confirm, kept; 0 records the "
               "newer list holds under another name or region, kept");
-    EXPECT_NE(text.find("\n  Hanoi, Hanoi, Vietnam (1000 people): Asia/Ho_Chi_Minh -> Asia/Bangkok: it lies in "
-                        "Asia/Bangkok's boundary"),
+    EXPECT_NE(text.find("\n  Hanoi, Hanoi, Vietnam (GeoNames 10, 1000 people): Asia/Ho_Chi_Minh -> Asia/Bangkok: it "
+                        "lies in Asia/Bangkok's boundary"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("\n  Bien Hoa, Dong Nai, Vietnam (1000 people): Asia/Ho_Chi_Minh, not Asia/Bangkok, "
-                        "Asia/Shanghai: the boundaries of several zones hold its point"),
+    EXPECT_NE(text.find("\n  Bien Hoa, Dong Nai, Vietnam (GeoNames 16, 1000 people): Asia/Ho_Chi_Minh, not "
+                        "Asia/Bangkok, Asia/Shanghai: the boundaries of several zones hold its point"),
               std::string::npos)
         << text;
+}
+
+// A place of the table of places that keep their zone is settled as the places the boundaries
+// confirm are: the region's and the neighbours' rules, which judge the places the boundaries
+// left, never give it another zone. Here most places of Nicosia's region keep Istanbul's clock,
+// an hour ahead of Nicosia's today, and the nearest other place keeping Nicosia's zone lies
+// beyond the region (Limassol): the region's rule would give Nicosia Istanbul's zone.
+TEST(ZoneBoundary, APlaceTheTableKeepsIsSettledWhereItsRegionsRuleGivesAnotherZone) {
+    const ZoneList list = read_zone_list("/usr/share/zoneinfo");
+    std::vector<PlaceSeed> places = {
+        seed("Nicosia", "Nicosia", "Cyprus", "CY", "Asia/Nicosia", 35.17, 33.36, 146268),
+        seed("Kaimakli", "Nicosia", "Cyprus", "CY", "Europe/Istanbul", 35.18, 33.38, 0),
+        seed("Gönyeli", "Nicosia", "Cyprus", "CY", "Europe/Istanbul", 35.21, 33.31, 0),
+        seed("Kermia", "Nicosia", "Cyprus", "CY", "Europe/Istanbul", 35.15, 33.39, 0),
+        seed("Limassol", "Limassol", "Cyprus", "CY", "Asia/Nicosia", 34.68, 33.04, 0),
+    };
+    BoundaryLookup lookup;
+    lookup[146268] = found("Asia/Famagusta", {"Asia/Famagusta", "Asia/Famagusta", "Asia/Famagusta", "Asia/Nicosia",
+                                              "Asia/Nicosia", "Asia/Nicosia", "Asia/Famagusta", "Asia/Famagusta"});
+    std::vector<ZoneCorrection> refused;
+    const std::vector<ZoneCorrection> corrected = correct_zones(places, list, &lookup, &refused);
+    EXPECT_EQ(places[0].time_zone, "Asia/Nicosia");
+    for (const ZoneCorrection& each : corrected) EXPECT_NE(each.place, "Nicosia") << each.zone << ": " << each.why;
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].place, "Nicosia");
+    EXPECT_NE(refused[0].why.find("a divided city"), std::string::npos) << refused[0].why;
 }
 
 // A region whose places are split evenly between two zones keeps neither as its own: the

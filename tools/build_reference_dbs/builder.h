@@ -208,6 +208,7 @@ struct ZoneCorrection {
     long long population = 0;
     std::string why;
     bool by_boundary = false;  // the zone boundary the place lies in gave it (else its region or neighbours)
+    long long geonames_id = 0;  // the record's, which the log names: a name, region and country may have several
 };
 
 // The system's zone list (zone1970.tab and zone.tab of the zone database's folder): the
@@ -271,6 +272,9 @@ struct BoundaryJudgement {
 // - a place of the table of places that keep their zone keeps it, for the table's reason
 //   (Nicosia, a divided city whose point lies just north of the line, most of its people
 //   south of it);
+// - a place keeps its zone where the boundary's zone, the only one at the point, has kept
+//   the same clock on every day since 1970 (the boundary gains nothing, and the place keeps
+//   its own country's history before 1970: Luangwa, Zambia, in Maputo's boundary);
 // - the boundary's zone is taken where it is the only zone at the point, the zone most
 //   places of the place's region keep (`region_zone`, "" for none), and a zone the zone list
 //   gives to the place's country: a border town by its own point and region;
@@ -329,6 +333,7 @@ std::vector<ZoneCorrection> correct_zones(std::vector<PlaceSeed>& places, const 
 // A place whose first-level code names no region in the region table.
 struct UnnamedRegion {
     std::string place, country, code;  // code: "VN.44"
+    long long geonames_id = 0;
 };
 
 // ---- Records a newer list dropped ----
@@ -403,8 +408,10 @@ std::string place_log_text(const PlaceLog& log);
 // whose first-level code has no name in `names` gets an empty region (and is put in the
 // log's `unnamed`). With `newer`, the records the newer list dropped are dropped first
 // (drop_records_newer_list_dropped). Each place's zone is then judged by
-// correct_region_zones, or with `list` by correct_zones (with `boundaries` when given), and
-// what was changed, dropped or refused is put in `log` when it is given.
+// correct_region_zones, or with `list` by correct_zones (with `boundaries` when given). The
+// places returned are those the atlas holds (unique_places), and what was changed, dropped or
+// refused is put in `log` when it is given, for those records alone: a record left out for a
+// more populous one of its name, region and country is named only among the records dropped.
 std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const PlaceNames& names, PlaceLog* log = nullptr,
                                      const ZoneList* list = nullptr, const BoundaryLookup* boundaries = nullptr,
                                      const std::vector<NewerPlace>* newer = nullptr);

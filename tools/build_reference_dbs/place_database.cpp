@@ -267,7 +267,8 @@ std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const Place
             if (auto it = names.regions.find(code); it != names.regions.end()) {
                 place.region = first_characters(it->second, kRegionWidth);
             } else if (log) {
-                log->unnamed.push_back({place.place, place.country.empty() ? country_code : place.country, code});
+                log->unnamed.push_back(
+                    {place.place, place.country.empty() ? country_code : place.country, code, place.geonames_id});
             }
         }
         place.time_zone = first_characters(std::string(p[17]), 40);
@@ -278,7 +279,20 @@ std::vector<PlaceSeed> read_geonames(const std::string& cities_path, const Place
     std::vector<ZoneCorrection> refused;
     std::vector<ZoneCorrection> corrections =
         list ? correct_zones(places, *list, boundaries, &refused) : correct_region_zones(places);
+    // The atlas holds one place of a name, region and country. The log speaks of the records
+    // it holds: a record left out for a more populous twin is named only where the newer list
+    // dropped it, never as given another zone or kept.
+    places = unique_places(std::move(places));
     if (log) {
+        std::unordered_set<long long> held;
+        for (const PlaceSeed& place : places) held.insert(place.geonames_id);
+        const auto left_out = [&](long long id) { return !held.contains(id); };
+        const auto record_left_out = [&](const auto& each) { return left_out(each.geonames_id); };
+        std::erase_if(corrections, record_left_out);
+        std::erase_if(refused, record_left_out);
+        std::erase_if(log->unnamed, record_left_out);
+        std::erase_if(records.unconfirmed, record_left_out);
+        std::erase_if(records.held, [&](const HeldRecord& each) { return left_out(each.record.geonames_id); });
         log->corrected = std::move(corrections);
         log->refused = std::move(refused);
         log->records = std::move(records);

@@ -435,8 +435,8 @@ private:
 };
 
 ZoneCorrection correction_of(const PlaceSeed& place, const Finding& finding, bool by_boundary) {
-    return {place.place, place.region,     place.country, place.time_zone, finding.zone,
-            place.population, finding.why, by_boundary};
+    return {place.place,      place.region, place.country, place.time_zone,   finding.zone,
+            place.population, finding.why,  by_boundary,   place.geonames_id};
 }
 
 void sort_by_place(std::vector<ZoneCorrection>& list) {
@@ -614,12 +614,23 @@ BoundaryJudgement judge_by_boundary(const PlaceSeed& place, const BoundaryZones&
     if (const KeptZone* kept = kept_zone(place))
         return {BoundaryVerdict::kept, joined(at), std::string(kept->reason)};
     const std::string& zone = *at.begin();
+    // The boundary's zone is taken only where it gains something: a zone that has kept the
+    // place's clock on every day since 1970 differs from the place's own at most before then,
+    // where the place's own is its country's history (Luangwa, Zambia, in Maputo's boundary
+    // keeps Lusaka's zone: Central Africa Time from 1903, where Maputo kept local mean time
+    // until 1909). The place keeps its zone, and the log says why.
+    const auto take = [&](const std::string& why) -> BoundaryJudgement {
+        if (system.same_clock_since_1970(zone, place.time_zone))
+            return {BoundaryVerdict::refused, zone,
+                    zone + " has kept " + place.time_zone + "'s clock on every day since 1970: the boundary " +
+                        "gains nothing, and the place keeps its zone's history before 1970"};
+        return {BoundaryVerdict::taken, zone, why};
+    };
     // A border town by its own point and region: its point lies in the zone its region keeps.
     if (at.size() == 1 && !region_zone.empty() && system.same(zone, region_zone) && system.knows(zone) &&
         given_to(zone) == place.country_code)
-        return {BoundaryVerdict::taken, zone,
-                "its point lies in " + zone + "'s boundary, the zone most places of its region keep, and the zone " +
-                    "list gives " + zone + " to " + country};
+        return take("its point lies in " + zone + "'s boundary, the zone most places of its region keep, and the " +
+                    "zone list gives " + zone + " to " + country);
     // Where the boundary's zone cannot be taken, a zone found 5 km around is a border's:
     // the place keeps it, as it keeps its zone elsewhere.
     const bool border = std::any_of(found.around.begin(), found.around.end(), holds);
@@ -666,7 +677,7 @@ BoundaryJudgement judge_by_boundary(const PlaceSeed& place, const BoundaryZones&
         why += country;
     else
         why += std::string(owner) + ", a territory the place list files under " + country;
-    return {BoundaryVerdict::taken, zone, why};
+    return take(why);
 }
 
 ZoneList read_zone_list(const std::string& folder) {
@@ -781,8 +792,11 @@ std::string place_log_text(const PlaceLog& log) {
                        std::to_string(log.records.unconfirmed.size() + log.records.lone) +
                        " records the newer list does not confirm, kept; " + std::to_string(log.records.held.size()) +
                        " records the newer list holds under another name or region, kept\n";
+    // The record by its GeoNames id: the place list may hold several of one name and region.
     const auto place_text = [](const ZoneCorrection& c) {
-        return "  " + c.place + ", " + c.region + ", " + c.country + " (" + std::to_string(c.population) + " people): ";
+        const std::string id = c.geonames_id ? "GeoNames " + std::to_string(c.geonames_id) + ", " : "";
+        return "  " + c.place + ", " + c.region + ", " + c.country + " (" + id + std::to_string(c.population) +
+               " people): ";
     };
     text += "Places given another zone:\n";
     for (const ZoneCorrection& c : log.corrected)
