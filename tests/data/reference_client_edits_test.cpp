@@ -56,6 +56,20 @@ using testing::bytes_of;
 
 long rule_version(const char* file) { return reference_file_rule(file)->version; }
 
+// The indexes, triggers and views of a file, each as its kind and name ("index places_place").
+std::vector<std::string> schema_objects(const std::string& file) {
+    std::vector<std::string> objects;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT type || ' ' || name FROM sqlite_master WHERE type IN ('index', 'trigger', 'view')",
+                           -1, &s, nullptr) == SQLITE_OK)
+        while (sqlite3_step(s) == SQLITE_ROW) objects.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return objects;
+}
+
 // Delivered files of this build, made small from the test data folder's, and the same
 // files as an earlier version delivered them: the earlier place.mdb files the places of
 // Hanoi under "Ha Noi" and Haiphong under no region, gives Nha Trang another zone, and
@@ -241,6 +255,7 @@ TEST_F(ClientEditedFiles, AFileOfUtf16TextIsUpgradedIntoUtf8KeepingEveryValueOfT
         ASSERT_TRUE(made.ok) << made.output;
         ASSERT_EQ(value(file, "PRAGMA encoding"), "UTF-16le");
         const std::string before = bytes_of(file);
+        const std::vector<std::string> objects_before = schema_objects(file);
 
         const FolderUpgrade folder = upgrade_data_folder(data, folder_->file("reference"), kNow, false);
         const auto of_file = std::find_if(folder.files.begin(), folder.files.end(),
@@ -254,6 +269,14 @@ TEST_F(ClientEditedFiles, AFileOfUtf16TextIsUpgradedIntoUtf8KeepingEveryValueOfT
         EXPECT_EQ(value(file, "PRAGMA user_version"), std::to_string(rule_version(user.file)));
         EXPECT_EQ(value(file, "PRAGMA integrity_check"), "ok");
         for (const auto& [query, expected] : user.kept) EXPECT_EQ(value(file, query), expected) << query;
+        // Every index, trigger and view of the file is there still (without its indexes,
+        // each search of the atlas would read the whole place table).
+        const std::vector<std::string> objects_after = schema_objects(file);
+        std::vector<std::string> missing;
+        for (const std::string& object : objects_before)
+            if (std::find(objects_after.begin(), objects_after.end(), object) == objects_after.end())
+                missing.push_back(object);
+        EXPECT_EQ(missing, std::vector<std::string>{}) << objects_before.size() << " before";
         EXPECT_TRUE(bytes_of((folder.backup_folder / user.file).string()) == before) << "the backup is not the file";
         EXPECT_FALSE(upgrade_data_folder(data, folder_->file("reference"), kNow, false).anything_to_say());
     }

@@ -2,13 +2,16 @@
 
 #include "core/messages.h"
 #include "core/tabulated_fixture.h"
+#include "data/data_backup.h"
 #include "data/option_database.h"
 #include "data/reference_fixtures.h"
+#include "data/reference_upgrade.h"
 #include "options_fixture.h"
 #include "support/child_text.h"
 #include "support/time_limit.h"
 #include "support/without_file_privileges.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -229,6 +232,79 @@ TEST(OpenReferenceDatabases, DamagedDatabasesAreNamedWithTheRebuildCommand) {
         // A description that ends its own sentence ends it once.
         for (const char* doubled : {"..", ").)", ".)."}) EXPECT_EQ(m.text.find(doubled), std::string::npos) << m.text;
     }
+}
+
+// A damaged outer-planet file replaced by the delivered one while the disk is full: saving
+// the data folder to the disk fails as the backup folder keeping the damaged file takes its
+// name, or as the delivered file is renamed in. Whether the start's check of its pages
+// found the damage or the upgrade found a file that is no database, the message says so.
+TEST(OpenReferenceDatabases, AFailedSaveOfTheFolderAsADamagedDeliveredFileIsReplacedIsTold) {
+    namespace fs = std::filesystem;
+    using testing::make_tabulated_table;
+    const auto value = [](int, int c, int a, double) { return 1.0 + c + a; };
+    const auto days = testing::tabulated_days(2451500.5, 10.0, 400);
+    struct Route {
+        const char* what;
+        std::function<void(const std::string& file)> damage;
+        std::function<void(RecordingMessages&, const std::string& data, const std::string& shipped)> start;
+    };
+    const Route routes[] = {
+        {"a page damaged, found by the start's check",
+         [](const std::string& file) {
+             const auto leaves = db::testing::leaf_pages(file, "planets");
+             db::testing::overwrite_page(file, 0, leaves[leaves.size() / 2]);
+         },
+         [](RecordingMessages& messages, const std::string& data, const std::string& shipped) {
+             ReferenceDatabases databases;
+             databases.shipped_folder = shipped;
+             open_outer3_database(databases, messages, data);
+             databases.close();
+         }},
+        {"no database, found by the upgrade",
+         [](const std::string& file) { std::ofstream(file, std::ios::trunc) << "planets\n"; },
+         [](RecordingMessages& messages, const std::string& data, const std::string& shipped) {
+             upgrade_reference_databases(messages, data, shipped);
+         }},
+    };
+    for (const Route& route : routes) {
+        // The two saves of the data folder the replacement makes, the backup folder's first.
+        for (const int n : {1, 2}) {
+            SCOPED_TRACE(std::string(route.what) + ": save " + std::to_string(n) + " of the folder refused");
+            TempFolder folder;
+            const std::string data = folder.file("data"), shipped = folder.file("reference");
+            fs::create_directories(data);
+            fs::create_directories(shipped);
+            make_tabulated_table(shipped + "/outer3.mdb", TabulatedTableKind::Planets, days, value).database->close();
+            fs::copy_file(shipped + "/outer3.mdb", data + "/outer3.mdb");
+            route.damage(data + "/outer3.mdb");
+            int seen = 0;
+            refuse_syncs_to_disk([&](const fs::path& path) {
+                std::error_code ec;
+                return fs::equivalent(path, data, ec) && ++seen == n ? ENOSPC : 0;
+            });
+            RecordingMessages messages;
+            route.start(messages, data, shipped);
+            refuse_syncs_to_disk({});
+            ASSERT_GE(seen, n);
+            ASSERT_EQ(messages.shown().size(), 1u);
+            const Message& m = messages.last();
+            EXPECT_EQ(m.title, kReferenceDamagedTitle);
+            EXPECT_NE(m.text.find("the disk is full"), std::string::npos) << m.text;
+            EXPECT_TRUE(testing::bytes_of(data + "/outer3.mdb") == testing::bytes_of(shipped + "/outer3.mdb"));
+        }
+    }
+}
+
+// An upgrade whose only news is that saving the data folder to the disk failed (its record
+// of a backup removed, say) has something to say, and says it.
+TEST(OpenReferenceDatabases, AnUpgradeWhoseOnlyNewsIsAFailedSaveOfTheFolderSaysIt) {
+    FileUpgrade current;
+    current.file = "stars.mdb";
+    FolderUpgrade upgrade;
+    upgrade.files.push_back(current);
+    upgrade.folder_not_on_disk.push_back("Saving the data folder to the disk failed (the disk is full).");
+    EXPECT_TRUE(upgrade.anything_to_say());
+    EXPECT_NE(upgrade.summary().find("the disk is full"), std::string::npos) << upgrade.summary();
 }
 
 // Something other than a file where a reference database goes (a folder, a named pipe,

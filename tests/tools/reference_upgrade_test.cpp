@@ -1726,43 +1726,50 @@ TEST_F(PlaceUpgrade, AMovedRecordKeepsTheUsersWholePointWhereTheUserChangedOneCo
     EXPECT_EQ(upgraded.rows_updated, 2) << upgraded.summary();
 }
 
-// A value the user set to the one the new version delivers counts as delivered: Monticello's
-// zone set to the new version's, Vernon's point set to its new record's. Neither keeps a
-// value of the user's; both are updated; a place whose zone the user set otherwise keeps it.
+// A value the user set to the one the new version delivers counts as delivered: Albany's
+// zone set to the new version's, the only change the version makes to the place;
+// Monticello's zone set to the new version's, Vernon's point set to its new record's, both
+// records replaced by their twins. None keeps a value of the user's; all are updated; a
+// place whose zone the user set otherwise keeps it.
 TEST_F(PlaceUpgrade, AValueTheUserSetToTheNewDeliveredOneCountsAsDelivered) {
     std::vector<PlaceSeed> places = {
         {"Monticello", "Kentucky", "United States", "America/New_York", 37.9923, -84.55022, 6103, 4301229, {}, "US", "KY"},
         {"Vernon", "British Columbia", "Canada", "America/Vancouver", 50.0261, -126.36157, 48073, 6173865, {}, "CA", "02"},
         {"Somerset", "Kentucky", "United States", "America/New_York", 37.09202, -84.60411, 11630, 4308122, {}, "US", "KY"},
+        {"Albany", "Kentucky", "United States", "America/New_York", 36.69090, -85.13468, 2033, 4285045, {}, "US", "KY"},
     };
     deliver_to_user(places, "Monticello", "America/Kentucky/Monticello");
     sql(data + "/place.mdb",
         "UPDATE places SET tpl_lat_min = '16', tpl_lat_sec = '2', tpl_long_deg = '119', tpl_long_min = '16',"
         " tpl_long_sec = '24' WHERE tpl_place = 'Vernon';"
-        "UPDATE place_time_zones SET time_zone = 'America/Chicago' WHERE tpl_place = 'Somerset';");
+        "UPDATE place_time_zones SET time_zone = 'America/Chicago' WHERE tpl_place IN ('Somerset', 'Albany');");
     // Monticello's and Vernon's records replaced by their twins.
     places[0] = {"Monticello", "Kentucky", "United States", "America/Kentucky/Monticello", 36.82979, -84.84911, 6103,
                  4301224, {}, "US", "KY"};
     places[1].latitude = 50.26729, places[1].longitude = -119.27337, places[1].geonames_id = 6173864;
     places[2].time_zone = "America/Kentucky/Louisville";
+    places[3].time_zone = "America/Chicago";
     deliver(places);
 
     const FileUpgrade upgraded = upgrade();
     ASSERT_EQ(upgraded.action, FileUpgrade::Action::Upgraded) << upgraded.summary();
     EXPECT_EQ(upgraded.rows_kept, 1) << upgraded.summary();
-    EXPECT_EQ(upgraded.rows_updated, 2) << upgraded.summary();
-    EXPECT_NE(upgraded.summary().find(": 2 places updated; 1 place keeps values you changed"), std::string::npos)
+    EXPECT_EQ(upgraded.rows_updated, 3) << upgraded.summary();
+    EXPECT_NE(upgraded.summary().find(": 3 places updated; 1 place keeps values you changed"), std::string::npos)
         << upgraded.summary();
     EXPECT_EQ(zone("Somerset"), "America/Chicago");
     EXPECT_EQ(zone("Monticello"), "America/Kentucky/Monticello");
+    EXPECT_EQ(zone("Albany"), "America/Chicago");
     // From then on they are delivered values: the next version's take their place.
     places[0].time_zone = "America/New_York";
     places[1].latitude = 50.0, places[1].longitude = -119.0;
+    places[3].time_zone = "America/New_York";
     deliver(places);
     sql(shipped + "/place.mdb", "PRAGMA user_version = " + std::to_string(reference_file_rule("place.mdb")->version + 1) + ";");
     const FileUpgrade next = upgrade();
     ASSERT_EQ(next.action, FileUpgrade::Action::Upgraded) << next.summary();
     EXPECT_EQ(zone("Monticello"), "America/New_York");
+    EXPECT_EQ(zone("Albany"), "America/New_York");
     EXPECT_EQ(value(data + "/place.mdb", "SELECT tpl_lat_min || ' ' || tpl_long_deg FROM places WHERE tpl_place = 'Vernon'"),
               "0 119");
     EXPECT_EQ(next.rows_kept, 1) << next.summary();

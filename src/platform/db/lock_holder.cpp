@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -10,15 +11,15 @@
 
 namespace velmorak::db {
 
-std::optional<LockHolder> lock_holder(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+std::optional<LockHolder> lock_holder_listed(std::istream& locks, dev_t device, ino_t inode, long this_pid) {
+    // Another process first, then a write lock, then the lowest process id.
+    const auto rank = [this_pid](long pid, bool writes) { return std::tuple(pid == this_pid, !writes, pid); };
+    std::optional<LockHolder> chosen;
+    bool chosen_writes = false;
     // A line of /proc/locks: "1: POSIX  ADVISORY  WRITE 4242 08:01:1234567 0 EOF", the file
     // named by its device (major and minor, in hexadecimal) and inode; a waiter's line has
     // "->" after the number.
-    std::ifstream locks("/proc/locks");
     std::string line;
-    std::optional<LockHolder> own;
     while (std::getline(locks, line)) {
         std::istringstream fields(line);
         std::string number, kind, mode, access, file;
@@ -28,21 +29,29 @@ std::optional<LockHolder> lock_holder(const std::string& path) {
         fields >> mode >> access >> pid >> file;
         if (!fields || pid <= 0) continue;
         unsigned major = 0, minor = 0;
-        unsigned long long inode = 0;
-        if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
-        if (inode != static_cast<unsigned long long>(st.st_ino) || major != ::major(st.st_dev) ||
-            minor != ::minor(st.st_dev))
+        unsigned long long file_inode = 0;
+        if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &file_inode) != 3) continue;
+        if (file_inode != static_cast<unsigned long long>(inode) || major != ::major(device) || minor != ::minor(device))
             continue;
-        if (pid == static_cast<long>(::getpid())) {
-            own = LockHolder{pid, {}, true};
-            continue;
+        const bool writes = access == "WRITE";
+        if (!chosen || rank(pid, writes) < rank(chosen->pid, chosen_writes)) {
+            chosen = LockHolder{pid, {}, pid == this_pid};
+            chosen_writes = writes;
         }
-        LockHolder holder{pid, {}, false};
-        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-        std::getline(comm, holder.program);
-        return holder;
     }
-    return own;
+    return chosen;
+}
+
+std::optional<LockHolder> lock_holder(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    std::ifstream locks("/proc/locks");
+    std::optional<LockHolder> holder = lock_holder_listed(locks, st.st_dev, st.st_ino, static_cast<long>(::getpid()));
+    if (holder && !holder->this_process) {
+        std::ifstream comm("/proc/" + std::to_string(holder->pid) + "/comm");
+        std::getline(comm, holder->program);
+    }
+    return holder;
 }
 
 std::string locking_program_text(const std::string& path) {

@@ -3,8 +3,11 @@
 // lock in /proc/locks with the process holding it, and names a process's program in
 // /proc/PID/comm): for the messages saying a database is locked by another program.
 
+#include <istream>
 #include <optional>
 #include <string>
+
+#include <sys/types.h>
 
 namespace velmorak::db {
 
@@ -18,6 +21,13 @@ struct LockHolder {
 // else this one (another connection of the program itself, as ORGANISE EVENTS holds a file
 // while it moves events); nullopt where none is listed or the system keeps no such list.
 std::optional<LockHolder> lock_holder(const std::string& path);
+
+// The holder lock_holder names among the locks of a list of /proc/locks' form on the file
+// of `device` and `inode`, `this_pid` being this process (the program's name not read):
+// another process before this one, of those a holder of a write lock before one of a read
+// lock, and of holders alike the lowest process id. The system promises no order of its
+// list, so the order of the lines decides nothing. A process waiting for a lock holds none.
+std::optional<LockHolder> lock_holder_listed(std::istream& locks, dev_t device, ino_t inode, long this_pid);
 
 // How a message names it: "another program (sqlite3, process 4242)", "another program"
 // where the system does not tell which, or, for this process's own lock, "VELMORAK itself

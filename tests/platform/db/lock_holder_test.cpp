@@ -1,13 +1,22 @@
 // Which program a message names as holding a database file's lock: another program that
 // holds a lock on it, by its name and process, before VELMORAK's own lock (a reader of
-// its own holds one the whole time it reads), whichever the system lists first; VELMORAK
-// itself only where no other process holds one.
+// its own holds one the whole time it reads), and a writer before a reader, in whatever
+// order the system lists the locks; VELMORAK itself only where no other process holds one.
 
 #include "db_fixture.h"
 #include "platform/db/lock_holder.h"
 #include "support/other_process.h"
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace velmorak::db {
 namespace {
@@ -38,6 +47,34 @@ std::unique_ptr<test::OtherProcess> another_program_writing(const std::string& f
     });
 }
 
+// The lines of /proc/locks on a file, as the system lists them now.
+std::vector<std::string> listed_locks_of(const std::string& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return {};
+    char named[64];
+    std::snprintf(named, sizeof named, " %02x:%02x:%llu ", ::major(st.st_dev), ::minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::vector<std::string> lines;
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);)
+        if (line.find(named) != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
+// The holder lock_holder_listed finds in each order of the lines: "" where every order
+// gives `expected`, else the first order that does not and what it gave.
+template <typename Check>
+std::string in_every_order(std::vector<std::string> lines, const Check& check) {
+    std::sort(lines.begin(), lines.end());
+    do {
+        std::string list;
+        for (const std::string& line : lines) list += line + "\n";
+        std::istringstream in(list);
+        if (const std::string wrong = check(in); !wrong.empty()) return "listed as\n" + list + wrong;
+    } while (std::next_permutation(lines.begin(), lines.end()));
+    return {};
+}
+
 TEST(LockHolder, AnotherProgramsWriteLockIsNamedBeforeTheProgramsOwnReadLock) {
     TempFolder folder;
     const std::string file = folder.file("held.mdb");
@@ -50,19 +87,72 @@ TEST(LockHolder, AnotherProgramsWriteLockIsNamedBeforeTheProgramsOwnReadLock) {
         OwnReader reader(file);
         EXPECT_EQ(locking_program_text(file), "VELMORAK itself (another of its windows, which is writing to the file)");
     }
-    // Which of the two locks the system lists first depends on the order they were taken.
-    for (const bool own_first : {true, false}) {
-        SCOPED_TRACE(own_first ? "the program's own lock taken first" : "the other program's lock taken first");
-        std::unique_ptr<OwnReader> reader;
-        if (own_first) reader = std::make_unique<OwnReader>(file);
-        const auto other = another_program_writing(file);
-        if (!own_first) reader = std::make_unique<OwnReader>(file);
-        const std::optional<LockHolder> holder = lock_holder(file);
-        ASSERT_TRUE(holder);
-        EXPECT_FALSE(holder->this_process);
-        EXPECT_EQ(holder->pid, other->pid());
-        EXPECT_EQ(locking_program_text(file), "another program (" + test::program_name_of(other->pid()) +
-                                                  ", process " + std::to_string(other->pid()) + ")");
+    OwnReader reader(file);
+    const auto other = another_program_writing(file);
+    EXPECT_EQ(locking_program_text(file), "another program (" + test::program_name_of(other->pid()) + ", process " +
+                                              std::to_string(other->pid()) + ")");
+    // The system lists the two programs' locks in an order it does not promise: the lines
+    // it lists now, in every order, name the other program.
+    const std::vector<std::string> lines = listed_locks_of(file);
+    ASSERT_GE(lines.size(), 2u) << "the system lists no lock of one of them";
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(in_every_order(lines,
+                             [&](std::istream& in) -> std::string {
+                                 const auto holder = lock_holder_listed(in, st.st_dev, st.st_ino, ::getpid());
+                                 if (holder && holder->pid == other->pid() && !holder->this_process) return {};
+                                 return holder ? "named process " + std::to_string(holder->pid) : "named none";
+                             }),
+              "");
+}
+
+// Lists of the system's form, each line in every order: another process before this one
+// (100), a writer before a reader, the lowest process id of holders alike; a process
+// waiting for a lock and a lock of another file hold none of it.
+TEST(LockHolder, TheHolderNamedDependsOnTheLocksKindsAndHoldersNotOnTheirOrder) {
+    const dev_t device = ::makedev(8, 1);
+    const ino_t inode = 1234567;
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        long named;  // 0: none
+    };
+    const Case cases[] = {
+        {"this process's read lock and another's write lock",
+         {"1: POSIX  ADVISORY  READ 100 08:01:1234567 1073741826 1073742335",
+          "2: POSIX  ADVISORY  WRITE 200 08:01:1234567 1073741825 1073741825",
+          "3: POSIX  ADVISORY  READ 200 08:01:1234567 1073741826 1073742335"},
+         200},
+        {"one reader and one writer of other processes",
+         {"1: POSIX  ADVISORY  READ 300 08:01:1234567 1073741826 1073742335",
+          "2: POSIX  ADVISORY  WRITE 400 08:01:1234567 1073741825 1073741825"},
+         400},
+        {"two readers of other processes",
+         {"1: POSIX  ADVISORY  READ 310 08:01:1234567 1073741826 1073742335",
+          "2: POSIX  ADVISORY  READ 305 08:01:1234567 1073741826 1073742335"},
+         305},
+        {"another process waiting, this one holding",
+         {"1: POSIX  ADVISORY  READ 100 08:01:1234567 1073741826 1073742335",
+          "1: -> POSIX  ADVISORY  WRITE 500 08:01:1234567 1073741824 1073741824"},
+         100},
+        {"another process's lock on another file",
+         {"1: POSIX  ADVISORY  WRITE 600 08:01:7654321 1073741825 1073741825",
+          "2: POSIX  ADVISORY  WRITE 601 08:02:1234567 1073741825 1073741825",
+          "3: POSIX  ADVISORY  READ 100 08:01:1234567 1073741826 1073742335"},
+         100},
+        {"no lock of the file", {"1: FLOCK  ADVISORY  WRITE 700 08:01:99 0 EOF"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(in_every_order(c.lines,
+                                 [&](std::istream& in) -> std::string {
+                                     const auto holder = lock_holder_listed(in, device, inode, 100);
+                                     const long named = holder ? holder->pid : 0;
+                                     if (named == c.named && (!holder || holder->this_process == (named == 100)))
+                                         return {};
+                                     return "named process " + std::to_string(named);
+                                 }),
+                  "");
     }
 }
 

@@ -1,12 +1,13 @@
 // SQLite's whole-file check read through a map of the file (the start's check of the
-// reference databases): it finds what the check through the page cache finds, and a file
-// made shorter while the check reads it ends nothing.
+// reference databases): it finds what the check through the page cache finds, a file
+// made shorter while the check reads it ends nothing, and a check that fails is no verdict.
 
 #include "db_fixture.h"
 
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include <unistd.h>
 
@@ -49,41 +50,48 @@ TEST(MappedCheck, FindsWhatTheCheckThroughThePageCacheFinds) {
     }
 }
 
-// A file system layer (VFS) over the default one that cuts the file to half its size at
-// the check's twentieth fetch of a mapped page, as another program truncating it or
-// writing a smaller copy over it while the check reads it would. Installed as the default
-// for the life of the object.
-class ShrinkingVfs {
+// A file system layer (VFS) over the default one that passes every call on, mapped pages
+// too, and lets a test act at each fetch of a mapped page of the database file (another
+// program cutting the file short while the check reads it) and answer its reads (a disk
+// that no longer reads it). Installed as the default for the life of the object.
+class HookedVfs {
 public:
-    explicit ShrinkingVfs(std::string path) : path_(std::move(path)) {
+    // Told before the n-th fetch of a mapped page of the database file (from 1).
+    std::function<void(int n)> before_fetch;
+    // The error a read or fetch of the database file at an offset gives, SQLITE_OK to make it.
+    std::function<int(sqlite3_int64 offset)> read_error;
+
+    HookedVfs() {
         real_ = sqlite3_vfs_find(nullptr);
         vfs_ = *real_;
-        vfs_.zName = "velmorak_shrinking";
+        vfs_.zName = "velmorak_hooked";
         vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
         vfs_.pAppData = this;
         vfs_.xOpen = &open;
         sqlite3_vfs_register(&vfs_, 1);
     }
-    ~ShrinkingVfs() {
+    ~HookedVfs() {
         sqlite3_vfs_unregister(&vfs_);
         sqlite3_vfs_register(real_, 1);
     }
-    ShrinkingVfs(const ShrinkingVfs&) = delete;
-    ShrinkingVfs& operator=(const ShrinkingVfs&) = delete;
-    bool shrank() const { return shrank_; }
+    HookedVfs(const HookedVfs&) = delete;
+    HookedVfs& operator=(const HookedVfs&) = delete;
 
 private:
     struct File {
         sqlite3_file base;
         sqlite3_io_methods methods;
-        ShrinkingVfs* owner;
+        HookedVfs* owner;
         bool main;
         sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+        int read_error(sqlite3_int64 offset) const {
+            return main && owner->read_error ? owner->read_error(offset) : SQLITE_OK;
+        }
     };
     static File* of(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
 
     static int open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* out_flags) {
-        auto* self = static_cast<ShrinkingVfs*>(vfs->pAppData);
+        auto* self = static_cast<HookedVfs*>(vfs->pAppData);
         File* f = of(file);
         std::memset(f, 0, sizeof(File));
         const int rc = self->real_->xOpen(self->real_, name, f->real(), flags, out_flags);
@@ -91,9 +99,10 @@ private:
         f->owner = self;
         f->main = (flags & SQLITE_OPEN_MAIN_DB) != 0;
         f->methods = *f->real()->pMethods;
-        // Every call goes on to the real file; a fetch first counts.
+        // Every call goes on to the real file; a read and a fetch are asked first.
         f->methods.xClose = [](sqlite3_file* p) { return of(p)->real()->pMethods->xClose(of(p)->real()); };
         f->methods.xRead = [](sqlite3_file* p, void* b, int n, sqlite3_int64 o) {
+            if (const int rc = of(p)->read_error(o)) return rc;
             return of(p)->real()->pMethods->xRead(of(p)->real(), b, n, o);
         };
         f->methods.xWrite = [](sqlite3_file* p, const void* b, int n, sqlite3_int64 o) {
@@ -130,12 +139,9 @@ private:
         };
         f->methods.xFetch = [](sqlite3_file* p, sqlite3_int64 o, int n, void** pp) {
             File* self_file = of(p);
-            ShrinkingVfs* owner = self_file->owner;
-            if (self_file->main && ++owner->fetches_ == 20) {
-                sqlite3_int64 size = 0;
-                self_file->real()->pMethods->xFileSize(self_file->real(), &size);
-                owner->shrank_ = ::truncate(owner->path_.c_str(), size / 2) == 0;
-            }
+            HookedVfs* owner = self_file->owner;
+            if (self_file->main && owner->before_fetch) owner->before_fetch(++owner->fetches_);
+            if (const int rc = self_file->read_error(o)) return rc;
             return self_file->real()->pMethods->xFetch(self_file->real(), o, n, pp);
         };
         f->methods.xUnfetch = [](sqlite3_file* p, sqlite3_int64 o, void* pg) {
@@ -145,11 +151,9 @@ private:
         return rc;
     }
 
-    std::string path_;
     sqlite3_vfs* real_ = nullptr;
     sqlite3_vfs vfs_{};
     int fetches_ = 0;
-    bool shrank_ = false;
 };
 
 // The file cut to half its size while the check reads it through the map: the process
@@ -162,9 +166,13 @@ TEST(MappedCheck, AFileMadeShorterWhileTheCheckReadsItEndsNothingAndIsToldAsItIs
     std::string result;
     bool shrank = false;
     {
-        ShrinkingVfs shrinking(file);
+        // At the check's twentieth fetch of a mapped page.
+        HookedVfs hooked;
+        hooked.before_fetch = [&](int n) {
+            if (n != 20) return;
+            shrank = ::truncate(file.c_str(), static_cast<off_t>(std::filesystem::file_size(file) / 2)) == 0;
+        };
         result = outcome([&] { return db->quick_check_through_map(); });
-        shrank = shrinking.shrank();
     }
     ASSERT_TRUE(shrank) << "the check read no page through a map";
     EXPECT_NE(result, "ok");
@@ -172,6 +180,26 @@ TEST(MappedCheck, AFileMadeShorterWhileTheCheckReadsItEndsNothingAndIsToldAsItIs
     struct sigaction now {};
     ::sigaction(SIGBUS, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL);
+    db->close();
+}
+
+// A check that meets an error is no verdict: where the disk stops reading the file (every
+// read past its first bytes, which the opening read, fails with an input/output error),
+// the check through the map never takes its step's error for "ok", and says what the
+// check through the page cache says.
+TEST(MappedCheck, ACheckWhoseReadsFailIsNoVerdict) {
+    TempFolder folder;
+    const std::string file = make_rows_file(folder);
+    HookedVfs hooked;
+    bool failing = false;
+    hooked.read_error = [&](sqlite3_int64 offset) { return failing && offset != 0 ? SQLITE_IOERR_READ : SQLITE_OK; };
+    auto db = Database::open(file);
+    failing = true;
+    const std::string mapped = outcome([&] { return db->quick_check_through_map(); });
+    const std::string cached = outcome([&] { return db->quick_check(); });
+    failing = false;
+    EXPECT_NE(mapped, "ok");
+    EXPECT_EQ(mapped, cached);
     db->close();
 }
 

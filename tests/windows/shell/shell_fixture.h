@@ -161,7 +161,11 @@ struct ErrorListAnswerer {
 };
 
 // Runs `step` from the event loop, as a key or click of the user is; true when it ended
-// the program (the loop was told to quit) within a moment.
+// the program (the loop was told to quit) within a moment. The application is left as a
+// test finds it: an ending closes every window, and the last window closed posts Qt's own
+// quit, which the loop left no time to handle; handled by a later test's processing of
+// events, it would end every event loop of the process from then on (a modal window's
+// among them) as soon as it began.
 inline bool ends_the_program(const std::function<void()>& step) {
     constexpr int kStillRunning = 7;
     QTimer give_up;
@@ -169,7 +173,9 @@ inline bool ends_the_program(const std::function<void()>& step) {
     QObject::connect(&give_up, &QTimer::timeout, [] { QCoreApplication::exit(kStillRunning); });
     give_up.start(400);
     QTimer::singleShot(0, step);
-    return QCoreApplication::exec() != kStillRunning;
+    const bool ended = QCoreApplication::exec() != kStillRunning;
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
+    return ended;
 }
 
 }  // namespace velmorak::test

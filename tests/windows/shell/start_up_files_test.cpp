@@ -147,11 +147,33 @@ TEST(StartUpFiles, ADamagedStarFileIsCopiedAsItIsOnceAndTheCopyNamed) {
     }
 }
 
+// The number of times a text holds a phrase.
+std::size_t occurrences(const std::string& text, const std::string& phrase) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(phrase); at != std::string::npos; at = text.find(phrase, at + phrase.size())) ++count;
+    return count;
+}
+
+// Makes the option database remember `folder` (ending in a separator) as the folder of
+// the events database in use, as SELECT EVENTS DATABASE does when the user reaches the
+// file by that path.
+void remember_events_folder(const fs::path& option_database, const std::string& folder) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(option_database.c_str(), &raw), SQLITE_OK);
+    sqlite3_stmt* update = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "UPDATE option_name SET db_path = ?", -1, &update, nullptr), SQLITE_OK);
+    sqlite3_bind_text(update, 1, folder.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(update), SQLITE_DONE);
+    sqlite3_finalize(update);
+    sqlite3_close(raw);
+}
+
 // What stands at the default events database's name cannot be opened: a file of zeros, a
 // link that leads nowhere, an events file with a page of garbage. Each is told once, naming
-// the file and what was met, is left as it is, and the start goes on to the main window
-// without an events database; no run-time error follows. So it is whether or not an
-// earlier start remembered the file as the one in use.
+// the file by one path and what was met, is left as it is, and the start goes on to the
+// main window without an events database; no run-time error follows. So it is whether or not an
+// earlier start remembered the file as the one in use, and where it remembered it through
+// a link to the data folder (the default database's file by another path).
 TEST(StartUpFiles, AnEventsFileThatCannotBeOpenedIsToldOnceAndTheStartGoesOnWithoutIt) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     struct Case {
@@ -184,15 +206,29 @@ TEST(StartUpFiles, AnEventsFileThatCannotBeOpenedIsToldOnceAndTheStartGoesOnWith
          },
          "it is damaged"},
     };
+    enum class Reached { at_a_first_start, remembered, remembered_through_a_link };
+    const std::pair<Reached, const char*> ways[] = {
+        {Reached::at_a_first_start, ""},
+        {Reached::remembered, ", after a start that remembered the file"},
+        {Reached::remembered_through_a_link, ", remembered through a link to the data folder"}};
     for (const Case& c : cases)
-        for (const bool remembered : {false, true}) {
-            SCOPED_TRACE(std::string(c.what) + (remembered ? ", after a start that remembered the file" : ""));
+        for (const auto& [reached, how] : ways) {
+            SCOPED_TRACE(std::string(c.what) + how);
             test::TestDataFolder folder("velmorak_events_file_");
             const fs::path data = folder.path();
             const fs::path file = data / "Velmorak.zod.mdb";
-            if (remembered) {
+            db::testing::TempFolder links;
+            // The file as the start names it.
+            fs::path named = file;
+            if (reached != Reached::at_a_first_start) {
                 ASSERT_TRUE(start_program_in(data).main_window_shown);
                 ASSERT_TRUE(fs::remove(file));
+            }
+            if (reached == Reached::remembered_through_a_link) {
+                const fs::path link = links.file("data");
+                fs::create_directory_symlink(data, link);
+                remember_events_folder(data / "option.mdb", link.string() + "/");
+                named = link / file.filename();
             }
             c.make(file);
             const bool link = fs::is_symlink(file);
@@ -207,7 +243,11 @@ TEST(StartUpFiles, AnEventsFileThatCannotBeOpenedIsToldOnceAndTheStartGoesOnWith
             if (start.texts.empty()) continue;
             const std::string& said = start.texts[0];
             EXPECT_EQ(start.titles[0], "VELMORAK");
-            EXPECT_NE(said.find(file.string()), std::string::npos) << said;
+            EXPECT_NE(said.find(named.string()), std::string::npos) << said;
+            EXPECT_EQ(occurrences(said, "cannot be opened"), 1u) << said;
+            if (named != file) {
+                EXPECT_EQ(said.find(file.string()), std::string::npos) << "named two ways: " << said;
+            }
             EXPECT_NE(said.find(c.said), std::string::npos) << said;
             EXPECT_NE(said.find("VELMORAK starts without an events database"), std::string::npos) << said;
             EXPECT_EQ(said.find("opened instead"), std::string::npos) << said;
