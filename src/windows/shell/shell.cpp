@@ -470,6 +470,11 @@ void Shell::run_chart_command(const ChartCommand& command) {
     steps.screen_display = [this] { screen_display(); };
     steps.show_message = [this](const Message& message) { show_message(message); };
     guarded([&] { velmorak::run_chart_command(command, p.chart_slots, p.display, p.chart_request, p.chart_window, steps); });
+    // Chosen from the chart window's pop-up menu, the chart is drawn on the window that stays
+    // the active one: no activation follows to start the time adjustment of the events it
+    // shows, so it is started here, as that activation would.
+    if (chart_ && p.chart_window.new_chart_requested && chart_->isVisible() && chart_->isActiveWindow())
+        chart_->activated();
 }
 
 void Shell::select_panel(int n) {
