@@ -70,10 +70,10 @@ struct EventsLocation {
 // When a command that puts another event into the entry window, or ends the program,
 // leaves the box holding the focus there. `first`, before anything is asked: what is asked
 // about is the event as the box's rule makes it, and a box its rule refuses stops the
-// command (Edit active event, Save active event, the chart window's SAVE). `on_save`, only
-// once the edit is to be saved (the question answered Yes, or the save mode saving at
-// once): New and EXIT PROGRAM save nothing of their own, so an edit let go goes whatever
-// the box holds.
+// command (the chart window's SAVE). `on_save`, only once the edit is to be saved (the
+// question answered Yes, or the save mode saving at once): New, Edit active event, Save
+// active event and EXIT PROGRAM save nothing of the window's own (the last two save the
+// active panel's event), so an edit let go goes whatever the box holds.
 enum class FocusedBoxLeft { first, on_save };
 
 // What the event store asks of the windows. Every hook does nothing by default.

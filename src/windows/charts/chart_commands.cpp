@@ -394,6 +394,9 @@ void run_chart_command(const ChartCommand& command, ChartSlots& slots, DisplaySt
 
     window.chart_popup_allowed = true;
     window.flags.adjust_time_allowed = command.adjust_time_allowed;
+    // A chart asked for during an adjustment (from the chart window's pop-up menu) shows
+    // the adjusted moment; any other is a chart of its own events.
+    if (!window.flags.adjust_time_active) window.new_chart_requested = true;
     display.return_window = "chart";
     apply(command.tychonic_view, request.tychonic_view);
     run_chart_step(steps.screen_display);

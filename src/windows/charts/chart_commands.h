@@ -43,6 +43,10 @@ struct ChartWindowState {
     bool chart_popup_allowed = false;
     bool motion_mode = false;
     std::int16_t adjusted_slot = 0;  // the slot the time adjustment writes back to
+    // A chart command asked for a chart while no time adjustment was under way, and the
+    // chart window has not been activated since: that activation starts a new adjustment
+    // of the chart asked for, never resumes the working copy of an earlier one.
+    bool new_chart_requested = false;
 };
 
 enum class CommandKind {

@@ -263,13 +263,15 @@ bool ChartWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void ChartWindow::activated() {
+    placing_later_ = true;
+    shell_.guarded([&] { shell_.chart_model().activate(); });
+    placing_later_ = false;
+    place_frames();
+}
+
 void ChartWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        placing_later_ = true;
-        shell_.guarded([&] { shell_.chart_model().activate(); });
-        placing_later_ = false;
-        place_frames();
-    }
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) activated();
     QWidget::changeEvent(event);
 }
 

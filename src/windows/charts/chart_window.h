@@ -56,6 +56,10 @@ public:
     QFrame* pattern_frame() { return pattern_; }
     // The step button of that control name, or nullptr.
     QPushButton* step_button(std::string_view name);
+    // The window's activation (its rules, then its parts placed once): run by every return
+    // to the window, and for a chart asked for while it stays the active window (chosen from
+    // its pop-up menu), which no activation follows.
+    void activated();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -106,6 +106,7 @@ void ChartWindowModel::activate() {
     hooks_.show_pattern_frame(window_.flags.aspect_pattern_mode);
     display_.print_to_printer = false;
     hooks_.load_colour_sets();
+    window_.new_chart_requested = false;
 }
 
 ChartWindowModel::Frames ChartWindowModel::frames_on_activation() const {
@@ -115,9 +116,12 @@ ChartWindowModel::Frames ChartWindowModel::frames_on_activation() const {
 }
 
 bool ChartWindowModel::start_or_resume_adjustment() {
-    // The working copy on show is an adjustment under way (the main window, activated
-    // meanwhile, ended it): it goes on, and a save still writes to the slot it came from.
-    if (!window_.flags.adjust_time_active && slots_.display_slot == kWorkingSlot) {
+    // The working copy on show is an adjustment under way that the main window, activated
+    // meanwhile (behind a cancelled print dialog), ended without a chart asked for since:
+    // it goes on, and a save still writes to the slot it came from. A chart asked for
+    // since is of the events its command names (a double chart leaves display_slot on the
+    // working slot), so its adjustment starts afresh and the unsaved copy is dropped.
+    if (!window_.flags.adjust_time_active && !window_.new_chart_requested && slots_.display_slot == kWorkingSlot) {
         window_.flags.adjust_time_active = true;
         display_new_event_time();
         return true;

@@ -123,7 +123,7 @@ public:
 
 private:
     // True when the adjust frame is to be shown: an adjustment starts, or the working
-    // copy on show is one the main window interrupted.
+    // copy on show is one the main window interrupted with no chart asked for since.
     bool start_or_resume_adjustment();
     void clear_modes();
     void hide_frames_and_window();

@@ -2,6 +2,7 @@
 
 #include "windows/events/error_list_window.h"
 #include "windows/widgets/folder_file_chooser.h"
+#include "windows/widgets/marked_rows.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,6 +42,7 @@ AnalysisWindow::AnalysisWindow(Messages& messages, std::string data_folder,
     auto* table_caption = new QLabel("SELECT (HIGHLIGHT) TABLE - single click", add_frame);
     analysis_table_ = new QListWidget(add_frame);
     analysis_table_->setObjectName("analysis_table");
+    fit_rows_to_marks(*analysis_table_);
     table_caption->setBuddy(analysis_table_);
     add_ = named_button(add_frame, "add_table_to_analysis_db", "ADD TABLE TO DATABASE");
     progress_ = new QProgressBar(add_frame);

@@ -5,6 +5,7 @@
 #include "windows/events/error_list_window.h"
 #include "windows/events/event_entry_window.h"
 #include "windows/widgets/focus_handlers.h"
+#include "windows/widgets/marked_rows.h"
 #include "common/field_validators.h"
 
 #include "platform/runtime_error.h"
@@ -118,16 +119,17 @@ private:
 // the style lays each text out three times over (for the text's place, for its elision,
 // and to draw it), half the cost of showing a new list. Only with the Fusion style, whose
 // cells' text is Qt's common style's; another style (a platform's own may colour a chosen
-// row's text otherwise) draws its cells itself.
-class PlaceCellDelegate : public QStyledItemDelegate {
+// row's text otherwise) draws its cells itself. Its rows are as high as the marks over
+// capitals reach ("Örebro", "Århus").
+class PlaceCellDelegate : public MarkedRowsDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using MarkedRowsDelegate::MarkedRowsDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const QWidget* widget = option.widget;
         const QStyle* style = widget ? widget->style() : QApplication::style();
         if (style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-            return QStyledItemDelegate::paint(painter, option, index);
+            return MarkedRowsDelegate::paint(painter, option, index);
         QStyleOptionViewItem cell = option;
         initStyleOption(&cell, index);
         const QString text = cell.text;

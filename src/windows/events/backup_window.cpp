@@ -3,6 +3,7 @@
 #include "common/file_patterns.h"
 #include "windows/events/error_list_window.h"
 #include "windows/shell/shell.h"
+#include "windows/widgets/marked_rows.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -38,6 +39,7 @@ BackupWindow::BackupWindow(Shell& shell) : shell_(shell) {
     folder_label_->setWordWrap(true);
     backup_files_ = new QListWidget(this);
     backup_files_->setObjectName("backup_files");
+    fit_rows_to_marks(*backup_files_);
     backup_files_->setToolTip("This is the list of files that will be backed up");
     backup_files_->setSelectionMode(QAbstractItemView::NoSelection);
     auto* other_folders = new QLabel("All the files shown will be backed up. However if you are using another folder "

@@ -626,6 +626,11 @@ bool EventEntryWindow::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- showing
 
+void EventEntryWindow::show_model() {
+    refresh_boxes();
+    refresh_menu_state();
+}
+
 void EventEntryWindow::show_window() {
     refresh_boxes();
     refresh_menu_state();

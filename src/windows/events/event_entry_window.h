@@ -62,6 +62,9 @@ public:
 
     // Shows the window with the model's content, in front, not modal.
     void show_window();
+    // Shows the model's content in the boxes, the window left where it is: after a command
+    // of another window filled the model (Save active event, the chart window's SAVE).
+    void show_model();
     // The whole-window check; lists the faults in the error window. True when valid.
     // The box holding the focus is left first (leave_focused_box): false, with nothing
     // listed, when its rule refused it.

@@ -38,19 +38,17 @@ std::string EventTransferModel::open() {
 }
 
 void EventTransferModel::choose_database(Side side, const std::string& folder, const std::string& file) {
-    // A folder alone names no file: the side keeps the file whose lists it shows.
-    if (file.empty()) return;
     TransferSide& s = sides_[index(side)];
-    const TransferSide shown = s;
     s.db_path = folder.ends_with(kFolderSeparator) ? folder : folder + kFolderSeparator;
+    if (file.empty()) return;
+    // The side names the file chosen, whether or not it opens: one that does not open leaves
+    // the table list and the side's table name as they were, and every button opens the
+    // side's file checked whole and refuses it, naming it, so nothing of it is taken.
     s.db_name = file;
-    // A file that does not open leaves the side as it was, its file with its tables, table
-    // and events, so that every question and button names and acts on the file whose lists
-    // are shown.
-    if (fill_tables(side) == TablesRead::not_opened) s = shown;
+    fill_tables(side);
 }
 
-EventTransferModel::TablesRead EventTransferModel::fill_tables(Side side) {
+void EventTransferModel::fill_tables(Side side) {
     SideView& v = views_[index(side)];
     std::string why;
     bool locked = false;
@@ -58,24 +56,22 @@ EventTransferModel::TablesRead EventTransferModel::fill_tables(Side side) {
     if (!tables) {
         if (why.empty()) {
             tell(kProgramTitle, "Error opening database");
-            return TablesRead::not_opened;
+            return;
         }
-        // A damaged file is named, and the side keeps its lists, as for any file that does
-        // not open.
+        // A damaged file is named; the table list stays as it was, as for any file that
+        // does not open.
         if (!locked) {
-            tell(kProgramTitle, "Error opening database\n\n" + why + "\n\nIt is left as it is, and the " +
-                                    side_word(side) + " side keeps the tables it showed.");
-            return TablesRead::not_opened;
+            tell(kProgramTitle, "Error opening database\n\n" + why + "\n\nIt is left as it is.");
+            return;
         }
         // A file another program holds locked: named with that program, and the side shows
         // nothing of it.
         tell(kProgramTitle, not_opened_side_text(why, side));
         empty_side(side);
-        return TablesRead::locked;
+        return;
     }
     v.tables = *tables;
     v.chosen_table = -1;
-    return TablesRead::listed;
 }
 
 void EventTransferModel::empty_side(Side side) {

@@ -54,8 +54,9 @@ public:
     std::string open();
 
     // A click on a database file of a side's folder: the side's folder and file, and
-    // its table list. A file that does not open is told and leaves the side as it was (its
-    // file, tables, table and events); one another program holds locked empties the side.
+    // its table list. A file that does not open is told and leaves the table list, the
+    // side's table name and its events list as they were; one another program holds
+    // locked empties the side.
     void choose_database(Side side, const std::string& folder, const std::string& file);
     // A click on a table of a side: the side's table, and its events list.
     void choose_table(Side side, int line);
@@ -105,10 +106,9 @@ private:
     // Lists the side's table afresh, telling what kept it from being read: done,
     // source_database, source_table (also for a side without a table) or failed.
     TransferOutcome fill_events(Side side);
-    // Lists the tables of the side's file: listed, not_opened (told; the side's lists kept)
-    // or locked (told; the side emptied).
-    enum class TablesRead { listed, not_opened, locked };
-    TablesRead fill_tables(Side side);
+    // Lists the tables of the side's file; a file that does not open is told, and one
+    // another program holds locked empties the side.
+    void fill_tables(Side side);
     // A side whose file another program holds locked: no tables, no events, and no table
     // for the buttons to take.
     void empty_side(Side side);

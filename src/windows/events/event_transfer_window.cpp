@@ -123,15 +123,6 @@ void EventTransferWindow::build_side(Side side) {
 
     connect(chooser, &FolderFileChooser::file_chosen, this, [this, side, chooser](const QString& file) {
         run([&] { model_.choose_database(side, chooser->folder(), file.toStdString()); });
-        // The file list marks the side's file: a file that did not open gives the mark back
-        // to the file whose tables are shown, or to none where that file is in another folder.
-        const TransferSide& s = model_.side(side);
-        if (s.db_path == chooser->folder() + kFolderSeparator || s.db_path == chooser->folder()) {
-            chooser->choose_file(s.db_name);
-        } else {
-            chooser->file_list()->setCurrentRow(-1);
-            chooser->file_list()->clearSelection();
-        }
     });
     connect(tables, &QListWidget::itemClicked, this, [this, side, tables](QListWidgetItem* item) {
         run([&] { model_.choose_table(side, tables->row(item)); });

@@ -3,6 +3,7 @@
 #include "windows/events/error_list_window.h"
 #include "windows/widgets/folder_file_chooser.h"
 #include "windows/shell/shell.h"
+#include "windows/widgets/marked_rows.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -64,6 +65,7 @@ EventsDatabaseWindow::EventsDatabaseWindow(Shell& shell)
     sel_table_ = database_frame_label(this, "sel_table");
     table_list_ = new QListWidget(this);
     table_list_->setObjectName("table_list");
+    fit_rows_to_marks(*table_list_);
     table_list_->setToolTip("Click a table to make it the active table of events");
     auto* tables_caption = new QLabel("SELECT TABLE (click)", this);
     tables_caption->setBuddy(table_list_);

@@ -3,6 +3,7 @@
 #include "windows/shell/program.h"
 #include "windows/events/place_window.h"
 #include "windows/events/error_list_window.h"
+#include "windows/widgets/marked_rows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -75,6 +76,7 @@ void PlaceWindow::build() {
     });
     ll_search_list_ = new QListWidget(this);
     ll_search_list_->setObjectName("ll_search_list");
+    fit_rows_to_marks(*ll_search_list_);
     ll_search_list_->setMinimumSize(360, 380);
     connect(ll_search_list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const int row = ll_search_list_->row(item);

@@ -4,6 +4,7 @@
 #include "windows/events/error_list_window.h"
 #include "windows/help/help_texts.h"
 #include "windows/help/training_video_player.h"
+#include "windows/widgets/marked_rows.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -138,6 +139,7 @@ HelpTopicsWindow::HelpTopicsWindow(std::string data_folder, HelpTopicWindow& top
     label->setObjectName("Label1");
     help_topics_list_ = new QListWidget(this);
     help_topics_list_->setObjectName("help_topics_list");
+    fit_rows_to_marks(*help_topics_list_);
     label->setBuddy(help_topics_list_);
     auto* exit = named_button(this, "exit", "EXIT");
     exit->setToolTip("Close the help topics and go back to the main window (Esc)");
@@ -258,6 +260,7 @@ TrainingVideosWindow::TrainingVideosWindow(std::string data_folder, std::functio
     note_->setWordWrap(true);
     tv_list_ = new QListWidget(this);
     tv_list_->setObjectName("tv_list");
+    fit_rows_to_marks(*tv_list_);
     note_->setBuddy(tv_list_);
     hint_ = new QLabel("Training videos are files ending in .avi, .mp4, .webm, .mkv or .ogv placed in that "
                        "folder; they are listed here the next time you open this window.",

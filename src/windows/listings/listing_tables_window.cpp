@@ -2,6 +2,7 @@
 
 #include "windows/events/error_list_window.h"
 #include "windows/widgets/folder_file_chooser.h"
+#include "windows/widgets/marked_rows.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -80,6 +81,7 @@ ListingTablesWindow::ListingTablesWindow(ListingTablesModel& model, std::string 
     chooser_->set_captions("SELECT REQUIRED DIRECTORY", "SELECT REQUIRED DATABASE");
     table_list_ = new QListWidget(select_frame_);
     table_list_->setObjectName("table_name");
+    fit_rows_to_marks(*table_list_);
     table_list_->setToolTip("Double-click a table, or choose it and press SELECT TABLE");
     auto* tables_caption = new QLabel("SELECT  REQUIRED TABLE", select_frame_);
     tables_caption->setBuddy(table_list_);

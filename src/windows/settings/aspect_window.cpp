@@ -5,6 +5,7 @@
 #include "windows/events/error_list_window.h"
 #include "windows/settings/settings_widgets.h"
 #include "windows/widgets/unit_captions.h"
+#include "windows/widgets/marked_rows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -105,6 +106,7 @@ void AspectWindow::build() {
     hint->setWordWrap(true);
     list_of_aspects_ = new QListWidget(aspect_set_frame_);
     list_of_aspects_->setObjectName("list_of_aspects");
+    fit_rows_to_marks(*list_of_aspects_);
     list_of_aspects_->setToolTip("List of aspects for the current aspect set. Click on one to edit or delete");
     list_of_aspects_->installEventFilter(this);
     connect(list_of_aspects_, &QListWidget::itemClicked, this,

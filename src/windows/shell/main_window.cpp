@@ -7,6 +7,7 @@
 #include "windows/shell/window_fit.h"
 #include "windows/shell/window_registry.h"
 #include "windows/shell/shell.h"
+#include "windows/widgets/marked_rows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -405,6 +406,7 @@ QWidget* MainWindow::build_side() {
     column->addWidget(white_label("Select Background Image", side));
     pictures_ = new QListWidget(side);
     pictures_->setObjectName("File1");
+    fit_rows_to_marks(*pictures_);
     pictures_->setMaximumHeight(110);
     pictures_->setMinimumHeight(40);  // the first to give way on a short screen
     connect(pictures_, &QListWidget::itemActivated, this,

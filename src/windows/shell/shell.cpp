@@ -470,6 +470,11 @@ void Shell::run_chart_command(const ChartCommand& command) {
     steps.screen_display = [this] { screen_display(); };
     steps.show_message = [this](const Message& message) { show_message(message); };
     guarded([&] { velmorak::run_chart_command(command, p.chart_slots, p.display, p.chart_request, p.chart_window, steps); });
+    // Chosen from the chart window's pop-up menu, the chart is drawn on the window that stays
+    // the active one: no activation follows to start the time adjustment of the events it
+    // shows, so it is started here, as that activation would.
+    if (chart_ && p.chart_window.new_chart_requested && chart_->isVisible() && chart_->isActiveWindow())
+        chart_->activated();
 }
 
 void Shell::select_panel(int n) {
@@ -528,7 +533,9 @@ void Shell::open_command_window(std::string_view command) {
 void Shell::edit_active_event() {
     guarded([&] {
         if (!store().events_database_open()) return;
-        if (!settle_entry_edits()) return;
+        // Edits kept nowhere else are saved or let go by the user first; let go, the window
+        // takes the active event whatever its box holding the focus holds.
+        if (!settle_entry_edits(FocusedBoxLeft::on_save)) return;
         store().show_slot_in_input_form(program_.chart_slots.active_slot);
         program_.entry_window.focus_first_field = true;
         program_.entry_window.new_event_mode = false;
@@ -540,9 +547,11 @@ void Shell::edit_active_event() {
 void Shell::save_active_event() {
     guarded([&] {
         if (!store().events_database_open()) return;
-        if (!settle_entry_edits()) return;
+        // As for Edit active event: what is saved here is the panel's event, never what the
+        // box holding the focus holds unless the user saves the window's edit first.
+        if (!settle_entry_edits(FocusedBoxLeft::on_save)) return;
         const std::int16_t active = program_.chart_slots.active_slot;
-        store().show_slot_in_input_form(active);
+        show_slot_in_input_form(active);
         store().save_event();
         // The window holds the panel's event, saved or refused (and told): the copying is
         // no edit of the user's, to be asked about later.
@@ -821,7 +830,11 @@ void Shell::set_busy(bool busy) {
         QApplication::restoreOverrideCursor();
 }
 
-void Shell::show_slot_in_input_form(int slot) { store().show_slot_in_input_form(slot); }
+void Shell::show_slot_in_input_form(int slot) {
+    store().show_slot_in_input_form(slot);
+    // The window shows the event it now holds, also where it is open beside the main window.
+    entry_->show_model();
+}
 
 void Shell::save_event() {
     // The chart window's save of the adjusted time: the window was filled from the slot

@@ -3,6 +3,7 @@
 #include "display/chart_glyphs.h"
 #include "windows/events/error_list_window.h"
 #include "windows/widgets/focus_handlers.h"
+#include "windows/widgets/marked_rows.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -37,6 +38,7 @@ FixedPointsWindow::FixedPointsWindow(FixedPointsEditor& model, std::string data_
     auto* left = new QVBoxLayout;
     fixed_list_ = new QListWidget(this);
     fixed_list_->setObjectName("fixed_list");
+    fit_rows_to_marks(*fixed_list_);
     fixed_list_->setMinimumWidth(260);
     left->addWidget(fixed_list_, 1);
     auto* info = new QToolButton(this);

@@ -5,6 +5,7 @@
 #include "windows/events/error_list_window.h"
 #include "windows/shell/window_fit.h"
 #include "windows/widgets/focus_handlers.h"
+#include "windows/widgets/marked_rows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -161,6 +162,7 @@ void StarDatabaseWindow::build() {
     list_label->setObjectName("star_label");
     star_list_ = new QListWidget(this);
     star_list_->setObjectName("star_list");
+    fit_rows_to_marks(*star_list_);
     star_list_->setToolTip("list of stars in the selected constellation or group");
     star_list_->setMinimumWidth(300);
     list_label->setBuddy(star_list_);

@@ -1,9 +1,7 @@
 #include "windows/widgets/marked_rows.h"
 
 #include <QAbstractItemView>
-#include <QFont>
 #include <QFontMetrics>
-#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -11,28 +9,8 @@ namespace velmorak {
 
 namespace {
 
-// Capitals with the highest marks of the Latin letters the event names use.
+// Capitals with the highest marks of the Latin letters the event and place names use.
 const QString kMarkedCapitals = QStringLiteral("ÁÂÅÉÊÍÎÓÔÖÚÛÜŠŽ");
-
-class MarkedRowsDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        // The option carries the view's font, the same for every row: the height is measured
-        // once a font rather than once a row.
-        if (height_ < 0 || option.font != font_) {
-            font_ = option.font;
-            height_ = marked_row_height(font_);
-        }
-        size.setHeight(std::max(size.height(), height_));
-        return size;
-    }
-
-private:
-    mutable QFont font_;
-    mutable int height_ = -1;
-};
 
 }  // namespace
 
@@ -42,6 +20,16 @@ int marked_row_height(const QFont& font) {
     // the row grows by that twice (and a pixel for the rounding of the centre).
     const int over = std::max(0, -metrics.boundingRect(kMarkedCapitals).top() - metrics.ascent());
     return metrics.height() + 2 * over + (over > 0 ? 1 : 0);
+}
+
+QSize MarkedRowsDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (height_ < 0 || option.font != font_) {
+        font_ = option.font;
+        height_ = marked_row_height(font_);
+    }
+    size.setHeight(std::max(size.height(), height_));
+    return size;
 }
 
 void fit_rows_to_marks(QAbstractItemView& view) { view.setItemDelegate(new MarkedRowsDelegate(&view)); }

@@ -3,18 +3,35 @@
 // the style makes a row as high as its font's ascent and descent, which the accents of
 // capitals pass in many fonts, and each row is drawn clipped to its height, so the marks
 // were cut off. The rows made here are centred on the text as before, with room above it
-// for the highest mark.
+// for the highest mark, measured for the font the rows are drawn in now: a font the user
+// chooses later (a larger desktop font) gets rows as high as its own marks reach.
+
+#include <QFont>
+#include <QStyledItemDelegate>
 
 class QAbstractItemView;
-class QFont;
 
 namespace velmorak {
 
 // The height a row needs for text of `font` with its marks over capitals.
 int marked_row_height(const QFont& font);
 
-// The view's rows are made at least marked_row_height of their font (a delegate of the view's
-// own, replacing the default one).
+// A delegate whose rows are at least marked_row_height of the font they are drawn in; a view
+// that paints its cells itself derives its delegate from this one.
+class MarkedRowsDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    // The last font measured and its height: the option carries the view's font, the same
+    // for every row, so the height is measured once a font rather than once a row.
+    mutable QFont font_;
+    mutable int height_ = -1;
+};
+
+// The view's rows are made at least marked_row_height of their font (a MarkedRowsDelegate
+// of the view's own, replacing the default one).
 void fit_rows_to_marks(QAbstractItemView& view);
 
 }  // namespace velmorak

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmorak {
@@ -364,6 +365,78 @@ TEST(TimeAdjustment, AnAdjustmentInterruptedByTheMainWindowGoesOnAndSavesIntoIts
     EXPECT_TRUE(w.model.save_time());
     EXPECT_EQ(w.slots.slots[1][F_year], "1911");
     EXPECT_EQ(w.slots.display_slot, 1);
+}
+
+// Event 4's wheel adjusted and left unsaved by Exit, the main window activated, event 2 made
+// active and an adjustable chart asked for (event 4 the compared one): the adjustment starts
+// from the chart's own inner event, slot 2, never from event 4's working copy left on show
+// (a double chart names no display_slot), and SAVE writes slot 2 and leaves slot 4 as it
+// was. So for every chart command that allows the adjustment, single and double, in every
+// world view.
+TEST(TimeAdjustment, AChartAskedForAfterAnotherEventsAdjustmentAdjustsItsOwnInnerEvent) {
+    std::vector<std::string_view> double_keys;
+    for (const ChartCommand& command : chart_commands()) {
+        if (!command.adjust_time_allowed) continue;
+        SCOPED_TRACE(command.name);
+        if (command.kind == CommandKind::double_chart) double_keys.push_back(command.chart_key);
+        ChartWindow w;
+        ChartRequest request;
+        for (int slot : {2, 4, int{kReferenceEventSlot}}) put_event(w.slots, slot);
+        w.slots.slots[2][F_Surname] = "Two";
+        w.slots.slots[2][F_year] = "1980";
+        w.slots.slots[4][F_Surname] = "Four";
+        w.slots.active_slot = 4;
+        run_chart_command(*find_chart_command("chart_geocentric"), w.slots, w.request, request, w.window, {});
+        w.model.activate();
+        w.model.step_time(time_steps()[18]);  // +1 hour
+        w.model.exit();
+        w.flags.adjust_time_active = false;  // the main window was activated
+        const auto four = w.slots.slots[4];
+
+        w.slots.active_slot = 2;
+        w.slots.compare_slot = 4;
+        run_chart_command(command, w.slots, w.request, request, w.window, {});
+        w.model.activate();
+        EXPECT_TRUE(w.hooks.adjust_frame);
+        EXPECT_EQ(w.window.adjusted_slot, 2);
+        EXPECT_EQ(w.slots.slots[kWorkingSlot][F_Surname], "Two");
+        EXPECT_EQ(w.slots.first_chart_slot, kWorkingSlot) << "the inner wheel is the working copy";
+        EXPECT_EQ(w.hooks.labels.ad_year, "1980");
+        EXPECT_EQ(w.hooks.labels.ad_hours, "23");
+
+        w.model.step_time(time_steps()[18]);
+        w.hooks.log.clear();
+        EXPECT_TRUE(w.model.save_time());
+        EXPECT_EQ(w.slots.slots[2][F_Surname], "Two");
+        EXPECT_EQ(w.slots.slots[2][F_day], "1");
+        EXPECT_EQ(w.slots.slots[2][F_hours], "0");
+        EXPECT_EQ(w.slots.slots[4], four) << "event 4 as it was";
+        EXPECT_EQ(w.hooks.log, (std::vector<std::string>{"settle entry", "entry from slot 2", "save_event",
+                                                         "describe 2", "hide chart"}));
+    }
+    std::sort(double_keys.begin(), double_keys.end());
+    double_keys.erase(std::unique(double_keys.begin(), double_keys.end()), double_keys.end());
+    EXPECT_EQ(double_keys, (std::vector<std::string_view>{"geo_double", "helio_double", "lemni_double"}));
+}
+
+// A chart chosen from the chart window's pop-up menu during an adjustment (the window stays
+// active: no activation follows) is of the adjusted moment; a print dialog cancelled after
+// it, whose main window ends the adjustment, leaves the same copy going on.
+TEST(TimeAdjustment, AChartChosenDuringAnAdjustmentKeepsItsCopyThroughACancelledPrint) {
+    ChartWindow w;
+    ChartRequest request;
+    for (int slot : {1, 2}) put_event(w.slots, slot);
+    w.slots.active_slot = 1;
+    w.slots.compare_slot = 2;
+    run_chart_command(*find_chart_command("chart_geocentric"), w.slots, w.request, request, w.window, {});
+    w.model.activate();
+    w.model.step_time(time_steps()[0]);  // -100 years
+    run_chart_command(*find_chart_command("comp_geo"), w.slots, w.request, request, w.window, {});
+    w.model.print_chart();
+    w.flags.adjust_time_active = false;  // the main window was activated
+    w.model.activate();
+    EXPECT_EQ(w.window.adjusted_slot, 1);
+    EXPECT_EQ(w.slots.slots[kWorkingSlot][F_year], "1901");
 }
 
 TEST(TimeAdjustment, SaveLeavesUnsettledEntryEditsAlone) {

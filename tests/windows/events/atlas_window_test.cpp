@@ -12,6 +12,8 @@
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell.h"
 #include "windows/shell/shell_fixture.h"
+#include "windows/widgets/marked_rows.h"
+#include "windows/widgets/marked_rows_check.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +24,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QImage>
+#include <QPixmap>
 #include <QPushButton>
-#include <QStyledItemDelegate>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeView>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -164,11 +168,54 @@ TEST_F(AtlasInTheProgram, TheListOfPlacesLooksAsTheStyleDrawsItsCells) {
     settle();
     const QImage ours = list.viewport()->grab().toImage();
     QAbstractItemDelegate* own = list.itemDelegate();
-    QStyledItemDelegate styles(&list);
+    MarkedRowsDelegate styles(&list);  // the style's drawing in rows of the same height
     list.setItemDelegate(&styles);
     const QImage style_drawn = list.viewport()->grab().toImage();
     list.setItemDelegate(own);
     EXPECT_EQ(ours, style_drawn);
+}
+
+// The list of places shows the marks over capitals whole ("Örebro" keeps its dots, "Århus"
+// its ring) at the font the window started with, and at a larger one the user chooses once
+// the list has been drawn: each row is as high as the marks of the font it is drawn in reach.
+TEST_F(AtlasInTheProgram, TheListOfPlacesShowsTheMarksOverCapitalsAtAFontChosenLater) {
+    look_up_paris();
+    ASSERT_TRUE(atlas().isVisible());
+    AtlasControlWidget& control = *atlas().control();
+    QTreeView& list = *control.place_list();
+    const QFont started = QApplication::font();
+    const auto restore = qScopeGuard([&] {
+        QApplication::setFont(started);
+        settle();
+    });
+    const auto expect_whole = [&](const char* name, const char* shot) {
+        type_city(name);
+        ASSERT_GT(rows_listed(control), 0);
+        // The row of the place of that name; another row is the chosen one where there is one.
+        const QAbstractItemModel& places = *list.model();
+        int row = 0;
+        while (row < rows_listed(control) && cell(control, row, 0) != name) ++row;
+        ASSERT_LT(row, rows_listed(control)) << name;
+        list.setCurrentIndex(places.index(row == 0 && rows_listed(control) > 1 ? 1 : 0, 1));
+        settle();
+        if (const char* shots = std::getenv("VELMORAK_SHOTS")) {
+            atlas().grab().save(QString::fromStdString(std::string(shots) + "/" + shot + ".png"));
+            // The rows themselves, three times as large, to look at the marks.
+            const QPixmap rows = list.viewport()->grab(QRect(0, 0, list.viewport()->width(), 4 * list.sizeHintForRow(0)));
+            rows.scaled(rows.size() * 3).save(QString::fromStdString(std::string(shots) + "/" + shot + "_rows.png"));
+        }
+        EXPECT_EQ(test::drawn_ink_height(list, places.index(row, 0)),
+                  test::unclipped_ink_height(QString::fromUtf8(name), list.font()))
+            << name << " at " << list.font().pointSizeF() << " points";
+    };
+    expect_whole("Örebro", "atlas_marks");
+    QFont larger = started;
+    larger.setPointSizeF(started.pointSizeF() * 2);
+    QApplication::setFont(larger);
+    settle();
+    ASSERT_EQ(list.font().pointSizeF(), larger.pointSizeF());
+    expect_whole("Örebro", "atlas_marks_larger_font");
+    expect_whole("Århus", "atlas_ring_larger_font");
 }
 
 TEST_F(AtlasInTheProgram, EnterInTheCityBoxAndAltUUpdateTheEventByKeys) {

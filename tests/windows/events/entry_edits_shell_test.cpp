@@ -173,6 +173,22 @@ TEST(EntryEdits, OnlyEditsKeptNowhereElseAreAskedAboutByCtrlECtrlSAndNew) {
     }
 }
 
+// Types `zone` into the entry window's zone box, which keeps the focus (the box is not left),
+// and sets the answer to the question the next command asks; the box, or nullptr.
+QComboBox* type_zone_and_stay(RunningWithPanelEvent& r, EventEntryWindow& entry, const char* zone,
+                              MessageAnswer answer) {
+    auto* box = qobject_cast<QComboBox*>(entry.box(C::inp_time_zone));
+    if (box == nullptr) return nullptr;
+    QApplication::setActiveWindow(&entry);
+    box->setFocus();
+    settle();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), zone);
+    r.messages.clear();
+    r.messages.answer_next(answer);
+    return box;
+}
+
 // A zone typed into the entry window and not left, then the main window's New (Ctrl+N) or
 // EXIT PROGRAM (a click, the main window made active as the click makes it): "save it?" is
 // asked first, and the box is left only for a save. Answered No, New clears the window and
@@ -204,15 +220,8 @@ TEST(EntryEdits, NewAndExitProgramLeaveAZoneTypedAndNotLeftOnlyToSaveIt) {
             RunningWithPanelEvent r;
             const std::string file = r.program.events.events_database->path();
             EventEntryWindow& entry = r.edit_panel(1);
-            auto* zone = qobject_cast<QComboBox*>(entry.box(C::inp_time_zone));
+            QComboBox* zone = type_zone_and_stay(r, entry, c.zone, c.answer);
             ASSERT_NE(zone, nullptr);
-            QApplication::setActiveWindow(&entry);
-            zone->setFocus();
-            settle();
-            zone->lineEdit()->selectAll();
-            QTest::keyClicks(zone->lineEdit(), c.zone);
-            r.messages.clear();
-            r.messages.answer_next(c.answer);
             bool ended = false;
             if (command.exits) {
                 MainWindow& main = r.shell.main_window();
@@ -247,6 +256,69 @@ TEST(EntryEdits, NewAndExitProgramLeaveAZoneTypedAndNotLeftOnlyToSaveIt) {
                 EXPECT_TRUE(entry.focusWidget() == zone || entry.focusWidget() == zone->lineEdit())
                     << "the refused box keeps the focus";
             }
+        }
+    }
+}
+
+// Panel 2 holds a variant of panel 1's event (another hour, not saved); the entry window
+// holds panel 1's event with a zone typed into its box and not left; then Ctrl+2 and Ctrl+E
+// (Edit active event) or Ctrl+S (Save active event). "save it?" is asked first and the box
+// left only for a save. Answered No, the typed edit is let go whatever the box holds: Ctrl+E
+// loads panel 2's event into the window, Ctrl+S loads it and saves it into its record, never
+// with the zone typed. Answered Yes, the window's edit is saved first: a zone its rule refuses
+// is told and the window stays on it, nothing loaded or saved; a sound zone is saved with its
+// own meridian, then the command goes on with panel 2's event.
+TEST(EntryEdits, EditAndSaveActiveEventLeaveAZoneTypedAndNotLeftOnlyToSaveIt) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    const struct {
+        const char* zone;
+        MessageAnswer answer;
+        Qt::Key key;
+        std::vector<std::string> told;  // the titles of the messages, in order
+        bool goes_on;                   // the window takes panel 2's event
+        const char* stored;             // the record's zone and hour afterwards
+    } cases[] = {
+        {"XYZ", MessageAnswer::No, Qt::Key_E, {"UPDATE EVENT?"}, true, "GMT 0"},
+        {"XYZ", MessageAnswer::No, Qt::Key_S, {"UPDATE EVENT?"}, true, "GMT 9"},
+        {"XYZ", MessageAnswer::Yes, Qt::Key_E, {"UPDATE EVENT?", "INVALID TIME ZONE"}, false, "GMT 0"},
+        {"XYZ", MessageAnswer::Yes, Qt::Key_S, {"UPDATE EVENT?", "INVALID TIME ZONE"}, false, "GMT 0"},
+        {"CET", MessageAnswer::Yes, Qt::Key_E, {"UPDATE EVENT?"}, true, "CET 0"},
+        {"CET", MessageAnswer::Yes, Qt::Key_S, {"UPDATE EVENT?"}, true, "GMT 9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key == Qt::Key_E ? "Ctrl+E" : "Ctrl+S") + ", " + c.zone + " typed, answered " +
+                     (c.answer == MessageAnswer::Yes ? "Yes" : "No"));
+        RunningWithPanelEvent r;
+        const std::string file = r.program.events.events_database->path();
+        const auto record = [&] {
+            return RunningWithPanelEvent::field(file, "Events", "F_time_zone") + " " +
+                   RunningWithPanelEvent::field(file, "Events", "F_hours");
+        };
+        ASSERT_EQ(record(), "GMT 0");
+        store_a_variant_on_panel_two(r);
+        ASSERT_EQ(r.program.chart_slots.at(kHours, 2), "9");
+        EventEntryWindow& entry = r.edit_panel(1);
+        QComboBox* zone = type_zone_and_stay(r, entry, c.zone, c.answer);
+        ASSERT_NE(zone, nullptr);
+        r.press_on_panel(2, c.key);
+
+        std::vector<std::string> told;
+        for (const Message& m : r.messages.shown()) told.push_back(m.title);
+        EXPECT_EQ(told, c.told) << all_told(r.messages);
+        EXPECT_EQ(record(), c.stored);
+        if (std::string(c.stored) == "CET 0") {
+            EXPECT_EQ(RunningWithPanelEvent::field(file, "Events", "F_med_deg"), "15") << "CET's own meridian";
+        }
+        ASSERT_TRUE(entry.isVisible());
+        if (c.goes_on) {
+            EXPECT_EQ(test::box_text(entry, C::inp_time_zone).toStdString(), "GMT") << "panel 2's event";
+            EXPECT_EQ(test::box_text(entry, C::inp_hours).toStdString(), "9");
+            EXPECT_FALSE(r.program.entry_window.event_changed);
+        } else {
+            EXPECT_EQ(test::box_text(entry, C::inp_time_zone).toStdString(), c.zone);
+            EXPECT_EQ(test::box_text(entry, C::inp_hours).toStdString(), "0");
+            EXPECT_TRUE(entry.focusWidget() == zone || entry.focusWidget() == zone->lineEdit())
+                << "the refused box keeps the focus";
         }
     }
 }

@@ -237,9 +237,10 @@ TEST(EventTools, AClickedEventOfOrganiseEventsIsHighlightedAndStaysSoWhenTheFocu
 }
 
 // ORGANISE EVENTS by clicks: the right side shows Second.zod.mdb's table Friends, and a
-// damaged file is clicked on that side. Told, the side stays on the file it shows, the file
-// list marks that file again, and DELETE EVENT >> and COPY EVENT >> name and act on it.
-TEST(EventTools, ADamagedFileClickedInOrganiseEventsLeavesTheSideActingOnTheFileItShows) {
+// damaged file is clicked on that side. Told, the side's file is the file clicked, which the
+// file list keeps marked, and its table list is unchanged; DELETE EVENT >> and COPY EVENT >>
+// name that file as damaged and take nothing: Second.zod.mdb keeps its events.
+TEST(EventTools, ADamagedFileClickedInOrganiseEventsIsTheSidesFileWithItsTableListUnchanged) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningEventTools r;
     test::add_event(*r.program.events.events_database, r.program.events.db_table, "Smith", "X");
@@ -248,7 +249,8 @@ TEST(EventTools, ADamagedFileClickedInOrganiseEventsLeavesTheSideActingOnTheFile
         auto db = test::make_events_database(second, {"Friends"});
         for (const char* s : {"Walker", "Young"}) test::add_event(*db, "Friends", s, "X");
     }
-    test::make_damaged_events_database(r.program.events.db_path + "Damaged.zod.mdb");
+    const std::string damaged = r.program.events.db_path + "Damaged.zod.mdb";
+    test::make_damaged_events_database(damaged);
     const auto stored = [&] {
         std::vector<std::string> names = test::surnames(second, "Friends");
         std::sort(names.begin(), names.end());
@@ -259,6 +261,11 @@ TEST(EventTools, ADamagedFileClickedInOrganiseEventsLeavesTheSideActingOnTheFile
         ASSERT_NE(item, nullptr) << text;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
         settle();
+    };
+    const auto texts = [](QListWidget* list) {
+        std::vector<std::string> out;
+        for (int row = 0; row < list->count(); ++row) out.push_back(list->item(row)->text().toStdString());
+        return out;
     };
     r.main_button("organize")->click();
     EventTransferWindow& window = r.shell.event_transfer_window();
@@ -271,10 +278,12 @@ TEST(EventTools, ADamagedFileClickedInOrganiseEventsLeavesTheSideActingOnTheFile
     r.messages.clear();
     click(files, "Damaged.zod.mdb");
     ASSERT_EQ(r.messages.shown().size(), 1u);
-    EXPECT_NE(r.messages.last().text.find("the right side keeps the tables it showed"), std::string::npos)
-        << r.messages.last().text;
+    EXPECT_TRUE(r.messages.last().text.starts_with("Error opening database")) << r.messages.last().text;
+    EXPECT_EQ(r.messages.last().text.find("keeps"), std::string::npos) << r.messages.last().text;
+    EXPECT_EQ(window.model().side(Side::right).file(), damaged);
     ASSERT_NE(files->currentItem(), nullptr);
-    EXPECT_EQ(files->currentItem()->text().toStdString(), "Second.zod.mdb") << "the file shown is marked";
+    EXPECT_EQ(files->currentItem()->text().toStdString(), "Damaged.zod.mdb") << "the file clicked stays marked";
+    EXPECT_EQ(texts(window.tables(Side::right)), std::vector<std::string>{"Friends"});
     EXPECT_EQ(window.events(Side::right)->count(), 2);
 
     click(window.events(Side::right), "Walker");
@@ -282,19 +291,24 @@ TEST(EventTools, ADamagedFileClickedInOrganiseEventsLeavesTheSideActingOnTheFile
     r.messages.answer_next(MessageAnswer::Yes);
     QTest::mouseClick(window.button("delete_event_right"), Qt::LeftButton);
     settle();
-    ASSERT_EQ(r.messages.shown().size(), 1u) << r.messages.last().text;
-    EXPECT_NE(r.messages.last().text.find("from the table Friends of the events database " + second + "?"),
+    ASSERT_GE(r.messages.shown().size(), 2u) << r.messages.last().text;
+    EXPECT_NE(r.messages.shown().front().text.find("from the table Friends of the events database " + damaged + "?"),
               std::string::npos)
-        << r.messages.last().text;
-    EXPECT_EQ(stored(), (std::vector<std::string>{"Young"}));
+        << r.messages.shown().front().text;
+    EXPECT_TRUE(r.messages.shown()[1].text.starts_with("Error deleting event\nThe database file '" + damaged +
+                                                        "' is damaged"))
+        << r.messages.shown()[1].text;
+    EXPECT_EQ(window.events(Side::right)->count(), 0) << "the list read again shows nothing of the damaged file";
 
     click(window.events(Side::left), "Smith");
     r.messages.clear();
     QTest::mouseClick(window.button("copy_event_right"), Qt::LeftButton);
     settle();
-    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
-    EXPECT_EQ(stored(), (std::vector<std::string>{"Smith", "Young"}));
-    EXPECT_EQ(window.events(Side::right)->count(), 2);
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_TRUE(r.messages.shown().front().text.starts_with("The event was not transferred: The database file '" +
+                                                             damaged + "' is damaged"))
+        << r.messages.shown().front().text;
+    EXPECT_EQ(stored(), (std::vector<std::string>{"Walker", "Young"}));
     window.button("exit")->click();
 }
 

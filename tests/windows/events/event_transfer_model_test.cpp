@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace velmorak {
 namespace {
@@ -110,51 +111,89 @@ TEST_F(TransferWindow, ADatabaseLockedByAnotherProgramIsNamedWithTheProgramAndTh
 }
 
 // A damaged file chosen on a side that shows another file's table (Second.zod.mdb's table
-// Friends) is named, and leaves the side as it was: its file, tables, table and events, as
-// any file that does not open (only another program's lock empties the side). DELETE
-// EVENT >> asks naming the event, the table and the file shown, and deletes there; COPY
-// EVENT >> copies into that file's table.
-TEST_F(TransferWindow, ADamagedFileLeavesTheSideOnTheFileItShowsForEveryQuestionAndButton) {
+// Friends) is named, and the side names it: its folder and file are the file chosen, while
+// its table list, table name and events list stay as they were (only another program's lock
+// empties the side), and the program's active database is not touched. No message says the
+// side keeps the file it showed: each button opens the side's file checked whole and refuses
+// it naming it, so nothing of either file is taken or lost.
+TEST_F(TransferWindow, ADamagedFileChosenOnASideIsTheSidesFileAndEveryButtonRefusesIt) {
     const std::string second = folder.folder() + "Second.zod.mdb";
     {
         auto db = make_events_database(second, {"Friends"});
         for (const char* s : {"Walker", "Young"}) add_event(*db, "Friends", s, "X");
     }
-    choose(Side::left, "A.zod.mdb", "Events");
-    choose(Side::right, "Second.zod.mdb", "Friends");
-    test::make_damaged_events_database(folder.folder() + "Damaged.zod.mdb");
-    model.choose_database(Side::right, folder.str(), "Damaged.zod.mdb");
-    EXPECT_TRUE(last().starts_with("Error opening database")) << last();
-    EXPECT_NE(last().find(folder.folder() + "Damaged.zod.mdb' is damaged"), std::string::npos) << last();
-    EXPECT_NE(last().find("the right side keeps the tables it showed"), std::string::npos) << last();
-    EXPECT_EQ(model.side(Side::right).file(), second);
-    EXPECT_EQ(model.side(Side::right).db_table, "Friends");
-    EXPECT_EQ(model.view(Side::right).tables, (std::vector<std::string>{"Friends"}));
-    EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Walker", "Young"}));
-
-    const auto stored = [&] {
-        std::vector<std::string> names = test::surnames(second, "Friends");
+    const std::string damaged = folder.folder() + "Damaged.zod.mdb";
+    test::make_damaged_events_database(damaged);
+    const auto bytes = [&] {
+        std::ifstream in(damaged, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string damaged_bytes = bytes();
+    const auto stored = [&](const std::string& file, const char* table) {
+        std::vector<std::string> names = test::surnames(file, table);
         std::sort(names.begin(), names.end());
         return names;
     };
-    choose_event(Side::right, "Walker");
-    w.messages.clear();
-    w.messages.answer_next(MessageAnswer::Yes);
-    model.delete_event(Side::right);
-    EXPECT_EQ(w.messages.shown().front().title, "DELETE SELECTED EVENT ?");
-    EXPECT_EQ(w.messages.shown().front().text,
-              "Are you sure you want to delete the selected Event\n\nWalker, X, Birth, 1\n\nfrom the table Friends of "
-              "the events database " + second + "?");
-    EXPECT_EQ(w.messages.shown().size(), 1u) << last();
-    EXPECT_EQ(stored(), (std::vector<std::string>{"Young"}));
-    EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Young"}));
+    // The left side on A.zod.mdb's Events, the right on Second.zod.mdb's Friends, then the
+    // damaged file chosen on the right.
+    const auto choose_damaged_on_the_right = [&] {
+        choose(Side::left, "A.zod.mdb", "Events");
+        choose(Side::right, "Second.zod.mdb", "Friends");
+        w.messages.clear();
+        model.choose_database(Side::right, folder.str(), "Damaged.zod.mdb");
+    };
+    choose_damaged_on_the_right();
+    ASSERT_EQ(w.messages.shown().size(), 1u);
+    EXPECT_TRUE(last().starts_with("Error opening database")) << last();
+    EXPECT_NE(last().find(damaged + "' is damaged"), std::string::npos) << last();
+    EXPECT_EQ(last().find("keeps"), std::string::npos) << last();
+    EXPECT_EQ(model.side(Side::right).file(), damaged);
+    EXPECT_EQ(model.side(Side::right).db_table, "Friends");
+    EXPECT_EQ(model.view(Side::right).tables, (std::vector<std::string>{"Friends"}));
+    EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Walker", "Young"}));
+    EXPECT_EQ(w.location.db_name, "A.zod.mdb");
+    EXPECT_EQ(w.location.db_table, "Events");
 
+    const struct {
+        const char* button;
+        std::function<void()> press;
+        const char* told;  // what the refusal says
+    } buttons[] = {
+        {"DELETE EVENT >>", [&] { choose_event(Side::right, "Walker"); model.delete_event(Side::right); },
+         "Error deleting event\nThe database file '"},
+        {"COPY EVENT >>", [&] { choose_event(Side::left, "Smith"); model.copy_event(Side::right); },
+         "The event was not transferred: The database file '"},
+        {"<< MOVE EVENT", [&] { choose_event(Side::right, "Young"); model.move_event(Side::left); },
+         "The event was not transferred: The database file '"},
+        {"COPY ALL >>", [&] { model.copy_all(Side::right); }, "COPY ALL stopped: The database file '"},
+        {"DELETE ALL >>", [&] { model.delete_all(Side::right); },
+         "The list showed the events of the table Friends of Second.zod.mdb, so none has been deleted. "
+         "Damaged.zod.mdb could not be opened."},
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.button);
+        choose_damaged_on_the_right();
+        w.messages.clear();
+        w.messages.answer_next(MessageAnswer::Yes);
+        b.press();
+        std::string told;
+        for (const Message& m : w.messages.shown()) {
+            if (m.buttons == MessageButtons::Ok) told += m.text + "\n";
+        }
+        EXPECT_NE(told.find(b.told), std::string::npos) << told;
+        EXPECT_NE(told.find(damaged + "' is damaged"), std::string::npos) << told;
+        EXPECT_EQ(stored(second, "Friends"), (std::vector<std::string>{"Walker", "Young"}));
+        EXPECT_EQ(stored(folder.folder() + "A.zod.mdb", "Events"), (std::vector<std::string>{"Brown", "Jones", "Smith"}));
+        EXPECT_EQ(bytes(), damaged_bytes);
+    }
+
+    // Second.zod.mdb chosen again: its tables and events, and the buttons act there.
+    choose(Side::right, "Second.zod.mdb", "Friends");
     choose_event(Side::left, "Smith");
     w.messages.clear();
     model.copy_event(Side::right);
     EXPECT_TRUE(w.messages.empty()) << last();
-    EXPECT_EQ(stored(), (std::vector<std::string>{"Smith", "Young"}));
-    EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Smith", "Young"}));
+    EXPECT_EQ(stored(second, "Friends"), (std::vector<std::string>{"Smith", "Walker", "Young"}));
 }
 
 TEST_F(TransferWindow, EachSideWalksFromAFileToItsTablesAndEvents) {
@@ -170,11 +209,11 @@ TEST_F(TransferWindow, EachSideWalksFromAFileToItsTablesAndEvents) {
     EXPECT_EQ(model.view(Side::left).tables, (std::vector<std::string>{"Events"}));
     EXPECT_EQ(model.side(Side::left).db_table, "Events");
     EXPECT_EQ(lines(Side::left).size(), 3u);
-    // A file that is not there: told, and the side keeps the file it shows.
+    // A file that is not there: told, the side names it, and its table list stays.
     model.choose_database(Side::left, folder.str(), "Nothing.zod.mdb");
     EXPECT_EQ(last(), "Error opening database");
     EXPECT_EQ(model.view(Side::left).tables.size(), 1u);
-    EXPECT_EQ(model.side(Side::left).db_name, "B.zod.mdb");
+    EXPECT_EQ(model.side(Side::left).db_name, "Nothing.zod.mdb");
 
     // The program's active table stays as it was throughout.
     EXPECT_EQ(w.location.db_name, "A.zod.mdb");
@@ -183,7 +222,7 @@ TEST_F(TransferWindow, EachSideWalksFromAFileToItsTablesAndEvents) {
     // A later opening has empty lists but the same sides.
     EXPECT_EQ(model.open(), folder.str());
     EXPECT_TRUE(model.view(Side::left).events.empty());
-    EXPECT_EQ(model.side(Side::left).db_name, "B.zod.mdb");
+    EXPECT_EQ(model.side(Side::left).db_name, "Nothing.zod.mdb");
 }
 
 TEST_F(TransferWindow, NothingHappensUntilTheSidesAndTheEventAreChosen) {

@@ -6,13 +6,17 @@
 
 #include "common/slot_columns.h"
 #include "core/constant_tables.h"
+#include "common/mnemonics.h"
+#include "display/bi_wheels.h"
 #include "display/qt_surface.h"
+#include "display/recording_surface.h"
 #include "windows/charts/chart_commands.h"
 #include "windows/charts/chart_window.h"
 #include "windows/biography/epoch_windows.h"
 #include "windows/events/event_entry_window.h"
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
+#include "windows/widgets/keyboard_fixture.h"
 #include "data/events_fixture.h"
 
 #include <gtest/gtest.h>
@@ -24,18 +28,22 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace velmorak {
@@ -365,6 +373,166 @@ TEST(ProgramShell, SavingTheAdjustedTimeStoresTheEventWithoutItsEpoch) {
     EXPECT_EQ(table->get("F_Surname").as_text(), "Test");
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().title;
     r.shell.entry_window().hide();
+}
+
+// Chooses an item of the menu open (a menu of the menu bar, or a pop-up) by keys, as a user
+// does: the marked letter of each submenu on the way and of the item.
+void choose_in_open_menu(const std::vector<QString>& path) {
+    for (const QString& caption : path) {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << caption.toStdString();
+        char letter = '\0';
+        for (QAction* action : menu->actions()) {
+            if (QString(action->text()).remove('&') == caption) letter = mnemonic_of(action->text().toStdString());
+        }
+        ASSERT_NE(letter, '\0') << "no item " << caption.toStdString();
+        QTest::keyClick(menu, static_cast<char>(std::tolower(letter)));
+        settle();
+    }
+}
+
+// Chooses an item of the main window's menus by keys: Alt and the marked letter of the
+// menu, then the letters of the submenus and the item.
+void choose_by_keys(MainWindow& main, const QString& menu, const std::vector<QString>& path) {
+    for (QAction* action : main.menuBar()->actions()) {
+        if (QString(action->text()).remove('&') != menu) continue;
+        QTest::keyClick(&main, static_cast<char>(std::tolower(mnemonic_of(action->text().toStdString()))),
+                        Qt::AltModifier);
+        settle();
+    }
+    choose_in_open_menu(path);
+}
+
+// A key a button takes as its shortcut: the button is pressed as a click shows it, a moment
+// after the key, so the events are let run until `done` (at most a second).
+void press_shortcut(Qt::Key key, Qt::KeyboardModifiers modifiers, const std::function<bool()>& done) {
+    test::press_key(key, modifiers);
+    for (int waited = 0; waited < 1000 && !done(); waited += 20) QTest::qWait(20);
+}
+
+// A press of a button of the chart window by keys: the focus put on it, then Space.
+void press_by_keys(QPushButton* button) {
+    button->setFocus();
+    test::press_key(Qt::Key_Space);
+}
+
+// Event 4's wheel shown from the main window, its time stepped and left by Exit; event 2
+// made active and compared with event 4, all by keys: from the "Display charts" menu, or
+// from the chart window's pop-up menu over another chart (the planetary motion), which
+// leaves the window the active one. The comparison's time adjustment is event 2's: +1hr
+// redraws event 2 inside at 13:00, Print Chart prints event 2 inside and event 4 outside,
+// and SAVE writes event 2's slot and record and leaves event 4's as they were.
+TEST(ProgramShell, AComparisonAfterAnotherEventsWheelAdjustsPrintsAndSavesTheEventItShows) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    for (const bool from_pop_up : {false, true}) {
+        SCOPED_TRACE(from_pop_up ? "from the pop-up menu over the planetary motion" : "from the main window's menu");
+        RunningShell r(false);
+        auto& slots = r.program.chart_slots;
+        using Event = std::tuple<int, const char*, const char*>;
+        for (const auto& [slot, surname, year] : {Event{2, "Two", "1980"}, Event{4, "Four", "1990"}}) {
+            r.put_event(slot, year);
+            auto& s = slots.slots[static_cast<std::size_t>(slot)];
+            s[F_Surname] = surname;
+            s[F_day] = "1";
+            s[F_hours] = "12";
+            s[F_mins] = "0";
+            s[F_secs] = "0";
+        }
+        // The inner wheel's name line at every drawing on the screen, the chart drawn as ever.
+        std::vector<std::string> inner_on_screen;
+        auto& routine = r.shell.page_routines()["display_geo_double"];
+        routine = [&, drawn = routine](bool with_planets) {
+            if (!r.program.display.print_to_printer)
+                inner_on_screen.push_back(double_header_name_line(slots, slots.first_chart_slot));
+            drawn(with_planets);
+        };
+        RecordingPrintControl printer(11520, 15120, 360, 360);
+        r.program.display.surfaces.printer = &printer;
+
+        MainWindow& main = r.shell.main_window();
+        ChartWindow& chart = r.shell.chart_window();
+        test::bring_to_front(main);
+        // Both events stored: Ctrl+2, Ctrl+S and Ctrl+4, Ctrl+S.
+        for (const Qt::Key panel : {Qt::Key_2, Qt::Key_4}) {
+            QTest::keyClick(&main, panel, Qt::ControlModifier);
+            QTest::keyClick(&main, Qt::Key_S, Qt::ControlModifier);
+            settle();
+        }
+        ASSERT_FALSE(slots.at(0, 2).empty());
+        ASSERT_FALSE(slots.at(0, 4).empty());
+        const auto stored = [&](int slot) {
+            auto table = r.program.events.events_database->open_table(r.program.events.db_table);
+            table->go_to(*db::Bookmark::from_text(slots.at(0, slot)));
+            return table->get("F_Surname").as_text() + " " + table->get("F_hours").as_text() + ":" +
+                   table->get("F_mins").as_text();
+        };
+
+        // Event 4's wheel, its time stepped by an hour, and Exit.
+        choose_by_keys(main, "Display charts", {"Display chart", "Geocentric"});
+        test::bring_to_front(chart);
+        ASSERT_TRUE(chart.adjust_frame()->isVisible());
+        press_by_keys(chart.step_button("plus1hour"));
+        press_shortcut(Qt::Key_Escape, Qt::NoModifier, [&] { return !chart.isVisible(); });
+        ASSERT_FALSE(chart.isVisible());
+        const auto four = slots.slots[4];
+
+        // Event 2 compared with event 4.
+        test::bring_to_front(main);
+        QTest::keyClick(&main, Qt::Key_2, Qt::ControlModifier);
+        settle();
+        auto* compare_four = main.findChild<QRadioButton*>("compare_4");
+        ASSERT_TRUE(compare_four->isVisible());
+        compare_four->setFocus();
+        test::press_key(Qt::Key_Space);
+        ASSERT_EQ(slots.compare_slot, 4);
+        if (from_pop_up) {
+            choose_by_keys(main, "Planetary phenomena", {"Display Planetary Motion"});
+            test::bring_to_front(chart);
+            ASSERT_FALSE(chart.adjust_frame()->isVisible());
+            QTest::mouseClick(&chart.view(), Qt::RightButton, {}, QPoint(20, 20));
+            settle();
+            choose_in_open_menu({"Display comparison charts", "Geocentric"});
+            ASSERT_EQ(QApplication::activeWindow(), &chart);
+        } else {
+            choose_by_keys(main, "Display charts", {"Display comparison charts", "Geocentric"});
+            test::bring_to_front(chart);
+        }
+        ASSERT_FALSE(inner_on_screen.empty());
+        EXPECT_EQ(inner_on_screen.back(), "Two, Anne (Version 1)");
+        EXPECT_EQ(chart.findChild<QLabel*>("ad_year")->text(), "1980");
+
+        press_by_keys(chart.step_button("plus1hour"));
+        EXPECT_EQ(r.program.chart_window.adjusted_slot, 2);
+        EXPECT_EQ(slots.at(F_Surname, kWorkingSlot), "Two") << "the working copy is event 2's";
+        EXPECT_EQ(chart.findChild<QLabel*>("ad_year")->text(), "1980");
+        EXPECT_EQ(chart.findChild<QLabel*>("ad_hours")->text(), "13");
+        EXPECT_EQ(inner_on_screen.back(), "Two, Anne (Version 1)");
+
+        // Print Chart (Ctrl+P): event 4's header on the left half of the page, event 2's on
+        // the right.
+        press_shortcut(Qt::Key_P, Qt::ControlModifier, [&] { return printer.documents > 0; });
+        ASSERT_EQ(printer.documents, 1);
+        const double middle = printer.paper.scale_width() / 2.0;
+        std::vector<std::string> left, right;
+        for (const RecordedCall& call : printer.paper.of("text")) {
+            for (const char* name : {"Anne Two", "Anne Four"}) {
+                if (call.text.find(name) != std::string::npos) (call.args[0] < middle ? left : right).push_back(name);
+            }
+        }
+        EXPECT_EQ(left, std::vector<std::string>{"Anne Four"});
+        EXPECT_EQ(right, std::vector<std::string>{"Anne Two"});
+
+        // SAVE NEW EVENT TIME AND EXIT.
+        press_by_keys(chart.findChild<QPushButton*>("save_time"));
+        EXPECT_FALSE(chart.isVisible());
+        EXPECT_EQ(slots.at(F_hours, 2), "13");
+        EXPECT_EQ(stored(2), "Two 13:0");
+        EXPECT_EQ(slots.slots[4], four);
+        EXPECT_EQ(slots.at(F_hours, 4), "12");
+        EXPECT_EQ(stored(4), "Four 12:0");
+        r.shell.entry_window().hide();
+        r.program.display.surfaces.printer = nullptr;
+    }
 }
 
 // The drawing a user expects from a menu item: found from its submenu and its text,

@@ -13,6 +13,7 @@
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
 #include "windows/widgets/control_places.h"
+#include "windows/widgets/marked_rows_check.h"
 #include "support/scratch_folders.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -360,6 +362,23 @@ void open_window(Walk& w, const std::string& name) {
     w.program.windows.open(name);
 }
 
+// Opens each registered window in turn, hands `visit` the windows that came up with it, and
+// closes them again.
+void visit_each_window(Walk& w,
+                       const std::function<void(const std::string&, const std::vector<QWidget*>&)>& visit) {
+    for (const std::string& name : w.program.windows.names()) {
+        const std::set<QWidget*> before = visible_windows();
+        open_window(w, name);
+        settle();
+        std::vector<QWidget*> opened;
+        for (QWidget* window : visible_windows())
+            if (!before.count(window)) opened.push_back(window);
+        visit(name, opened);
+        w.close_new_windows(before);
+        w.messages.clear();
+    }
+}
+
 TEST(WindowWalk, EveryRegisteredWindowIsTypedIntoClickedAndClosedByKeysOnA1024By768Screen) {
     VELMORAK_ON_A_SMALL_SCREEN();
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
@@ -368,20 +387,52 @@ TEST(WindowWalk, EveryRegisteredWindowIsTypedIntoClickedAndClosedByKeysOnA1024By
         << "the window walk runs on a 1024 x 768 screen, in a process of its own";
     w.shell.start();
     settle();
-    const std::vector<std::string> names = w.program.windows.names();
-    ASSERT_FALSE(names.empty());
-    for (const std::string& name : names) {
-        const std::set<QWidget*> before = visible_windows();
-        open_window(w, name);
-        settle();
-        std::vector<QWidget*> opened;
-        for (QWidget* window : visible_windows())
-            if (!before.count(window)) opened.push_back(window);
+    ASSERT_FALSE(w.program.windows.names().empty());
+    visit_each_window(w, [&](const std::string& name, const std::vector<QWidget*>& opened) {
         if (opened.empty()) std::printf("[walk] %s: opens no window of its own\n", name.c_str());
         for (QWidget* window : opened) w.walk(window, name + " (" + name_of(window).toStdString() + ")");
-        w.close_new_windows(before);
-        w.messages.clear();
-    }
+    });
+}
+
+// Every list of every registered window and of the main window shows the marks over capitals
+// whole, at the font the program started with and at a larger one the user chooses while the
+// window is open: a line "Örebro, Århus" added to the list is drawn as high as the same text
+// with no row around it.
+TEST(WindowWalk, EveryListShowsTheMarksOverCapitalsAtAFontChosenWhileItIsOpen) {
+    VELMORAK_ON_A_SMALL_SCREEN();
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    Walk w;
+    w.shell.start();
+    settle();
+    const QFont started = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(started); });
+    QFont larger = started;
+    larger.setPointSizeF(started.pointSizeF() * 2);
+    int lists = 0;
+    const auto expect_marks_whole = [&](QWidget* window, const std::string& name) {
+        for (QListWidget* list : window->findChildren<QListWidget*>()) {
+            if (!list->isVisibleTo(window)) continue;
+            ++lists;
+            for (const QFont& font : {started, larger}) {
+                QApplication::setFont(font);
+                settle();
+                auto* line = new QListWidgetItem(QStringLiteral("Örebro, Århus"), list);
+                list->scrollToItem(line);
+                settle();
+                EXPECT_EQ(test::drawn_ink_height(*list, list->indexFromItem(line)),
+                          test::unclipped_ink_height(line->text(), list->font()))
+                    << name << ": " << list->objectName().toStdString() << " at " << font.pointSizeF() << " points";
+                delete line;
+            }
+        }
+        QApplication::setFont(started);
+        settle();
+    };
+    expect_marks_whole(&w.shell.main_window(), "the main window");
+    visit_each_window(w, [&](const std::string& name, const std::vector<QWidget*>& opened) {
+        for (QWidget* window : opened) expect_marks_whole(window, name);
+    });
+    EXPECT_GE(lists, 10) << "the lists of the windows were reached";
 }
 
 TEST(WindowWalk, TheMainWindowStaysOnEscapeAndAClickOnAPanelsSurfaceMakesItActive) {
