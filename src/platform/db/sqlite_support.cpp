@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -201,6 +202,52 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> shorter_than_its_header(s
          "The database file '" + file + "' was moved or deleted while it was open; nothing was written to it.");
 }
 
+// Why the system would not make a file in `folder`, in words.
+std::string why_not_made(int system_error, const std::string& folder) {
+    std::string words = std::error_code(system_error, std::generic_category()).message();
+    if (!words.empty()) words.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(words.front())));
+    switch (system_error) {
+    case EACCES:
+    case EPERM:
+        return "the folder " + folder + " may not be written: " + words;
+    case EROFS:
+        return "the folder " + folder + " lies on a file system that may only be read";
+    case EMFILE:
+        return "VELMORAK has every file descriptor the system allows it in use: " + words;
+    case ENFILE:
+        return "the system has every file descriptor it allows in use: " + words;
+    default:
+        return system_error != 0 ? words : "the system gave no reason";
+    }
+}
+
+// A file SQLite makes for its work could not be made (SQLITE_CANTOPEN, or a journal in a
+// folder that may not be written): said as that, with the file, its folder and the
+// system's reason; the refusal is neither damage nor another program's change.
+[[noreturn]] void file_for_the_work_not_made(sqlite3* db, int number, const std::string& file, int last_errno) {
+    const std::optional<RefusedOpening> refused = take_refused_opening();
+    int error = refused ? refused->system_error : 0;
+    if (error == 0) error = db ? sqlite3_system_errno(db) : last_errno;
+    const std::string name = refused ? refused->name : file + "-journal";
+    const std::string folder = std::filesystem::path(name).parent_path().string();
+    const int kind = refused ? refused->kind : SQLITE_OPEN_MAIN_JOURNAL;
+    if (kind == SQLITE_OPEN_MAIN_JOURNAL) {
+        constexpr std::string_view ending = "-journal";
+        const std::string of =
+            name.ends_with(ending) ? name.substr(0, name.size() - ending.size()) : file;
+        fail(number, "The database file '" + of + "' cannot be written: the journal SQLite makes beside it for each "
+                     "write, '" + name + "', cannot be made (" + why_not_made(error, folder) +
+                         "); nothing was written to it.");
+    }
+    if (kind == SQLITE_OPEN_SUPER_JOURNAL)
+        fail(number, "The database file '" + file + "' cannot be written: the journal SQLite makes beside it for a "
+                     "write into two files, '" + name + "', cannot be made (" + why_not_made(error, folder) +
+                         "); nothing was written to either file.");
+    fail(number, "SQLite cannot make a temporary file it needs for its work on the database file '" + file + "' (" +
+                     why_not_made(error, folder.empty() ? std::string("for temporary files") : folder) +
+                     "); nothing was written to it.");
+}
+
 }  // namespace
 
 void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
@@ -225,6 +272,7 @@ void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
         fail(record_locked, "Couldn't update '" + file + "'; currently locked by another user (" + message + ").");
     case SQLITE_READONLY:
         if (rc == SQLITE_READONLY_DBMOVED) moved_or_deleted(file);
+        if (rc == SQLITE_READONLY_DIRECTORY) file_for_the_work_not_made(db, read_only, file, last_errno);
         fail(read_only, "Cannot update. Database or object is read-only ('" + file + "').");
     case SQLITE_CORRUPT:
         // A file shorter than its header says reads as damaged to SQLite; most often it is a
@@ -242,6 +290,8 @@ void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
         fail(disk_or_io_error, "The database file '" + file + "' is damaged (" + message + ").");
     case SQLITE_FULL:
         fail(disk_or_io_error, "The disk is full: nothing was written to '" + file + "' (" + message + ").");
+    case SQLITE_CANTOPEN:
+        file_for_the_work_not_made(db, disk_or_io_error, file, last_errno);
     case SQLITE_IOERR:
         // A journal is made with the mode of the file at the database's name: where none is
         // there, the file open was removed (another program's rm before its cp).
@@ -298,7 +348,7 @@ void field_not_found(std::string_view file, std::string_view table, std::string_
 
 void exec(sqlite3* db, const std::string& sql) {
     char* error = nullptr;
-    forget_refused_writes();
+    forget_refused_calls();
     const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
     note_finished_commit();
     if (error) sqlite3_free(error);
@@ -364,7 +414,7 @@ Statement& Statement::bind_value(int i, const Value& v, FieldType type) {
 }
 
 bool Statement::step() {
-    forget_refused_writes();
+    forget_refused_calls();
     const int rc = sqlite3_step(stmt_);
     note_finished_commit();
     if (rc == SQLITE_ROW) return true;
