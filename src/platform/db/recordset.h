@@ -449,7 +449,8 @@ public:
     Bookmark bookmark() const;
     // 3159 for a bookmark of another table or file, one whose record is gone, or one of a
     // file that may not be the one read (not the identity it was read with) whose record
-    // no longer has the primary key read. In the file known by its identity the record is
+    // no longer has the primary key read; its text says what was met there, naming the
+    // file (place_of tells it). In the file known by its identity the record is
     // reached whatever it holds now (an editor's bookmark stays valid across its own
     // saves); place_of is the check before a record is written over.
     void go_to(const Bookmark& mark);

@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <time.h>
 
 namespace velmorak::db::detail {
 
@@ -202,6 +203,40 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> shorter_than_its_header(s
          "The database file '" + file + "' was moved or deleted while it was open; nothing was written to it.");
 }
 
+// When the statement running on this thread began, on the clock the file systems stamp
+// their times by (CLOCK_REALTIME_COARSE): a file changed since was written by another
+// program as the statement read it.
+thread_local std::int64_t statement_began_ns = 0;
+
+void note_statement_begins() {
+    forget_refused_calls();
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    statement_began_ns = std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// Whether the file at `path` was changed (written, or another file put there) since the
+// statement running on this thread began, and is sound now by SQLite's check on a
+// connection of its own: a file another program was writing as it was read, not a
+// damaged one (a file damaged just before the read stays damaged).
+bool changed_as_read(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 ||
+        std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec < statement_began_ns)
+        return false;
+    sqlite3* check = open_plain_handle(path, SQLITE_OPEN_READONLY);
+    if (!check) return false;
+    sqlite3_stmt* q = nullptr;
+    bool sound = false;
+    if (sqlite3_prepare_v2(check, "PRAGMA quick_check", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW) {
+        const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+        sound = first && std::string_view(first) == "ok" && sqlite3_step(q) == SQLITE_DONE;
+    }
+    sqlite3_finalize(q);
+    sqlite3_close_v2(check);
+    return sound;
+}
+
 // Why the system would not make a file in `folder`, in words.
 std::string why_not_made(int system_error, const std::string& folder) {
     std::string words = std::error_code(system_error, std::generic_category()).message();
@@ -282,6 +317,12 @@ void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
                                        std::to_string(held->first) + " of its " + std::to_string(held->second) +
                                        " bytes. Another program may still be writing it, or it was cut short; "
                                        "nothing was written to it.");
+        // Pages of another program's write met as they were read (a copy being written at the
+        // name, whole by now): the file is not damaged, it was not read whole.
+        if (db && changed_as_read(file))
+            fail(disk_or_io_error, "The database file '" + file +
+                                       "' changed as VELMORAK read it: another program was writing it, so it was not "
+                                       "read whole; nothing was written to it.");
         // Of a table definition it cannot read SQLite says "malformed database schema"
         // and quotes the definition, which tells the user nothing.
         if (message.find("malformed database schema") != std::string::npos)
@@ -348,7 +389,7 @@ void field_not_found(std::string_view file, std::string_view table, std::string_
 
 void exec(sqlite3* db, const std::string& sql) {
     char* error = nullptr;
-    forget_refused_calls();
+    note_statement_begins();
     const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
     note_finished_commit();
     if (error) sqlite3_free(error);
@@ -414,7 +455,9 @@ Statement& Statement::bind_value(int i, const Value& v, FieldType type) {
 }
 
 bool Statement::step() {
-    forget_refused_calls();
+    // A statement's first step begins it; the later ones read on.
+    if (sqlite3_stmt_busy(stmt_)) forget_refused_calls();
+    else note_statement_begins();
     const int rc = sqlite3_step(stmt_);
     note_finished_commit();
     if (rc == SQLITE_ROW) return true;
