@@ -97,6 +97,18 @@ std::string where_it_leads(const std::string& path, const Bookmark& mark) {
     return text;
 }
 
+// A file of people in a folder of its own, the bookmark of Clark's record, and the name
+// of a copy of the file under another name.
+struct PeopleAndCopy {
+    PeopleAndCopy() : file(dir.file("people.mdb")), copy(dir.file("elsewhere.mdb")) {
+        make_people_file(file);
+        clark = bookmark_of_clark(file);
+    }
+    TempFolder dir;
+    std::string file, copy;
+    Bookmark clark;
+};
+
 // Copies `from` over `to` as a backup program or sync tool does: a new file under a
 // temporary name, renamed into place (a new inode, the same name).
 void copy_into_place(const std::string& from, const std::string& to) {
@@ -153,10 +165,9 @@ TEST(BookmarkFiles, AFilePutBackInPlaceLeadsToItsRecordWhereTheRecordKeepsItsPri
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder dir;
-        const std::string file = dir.file("people.mdb"), copy = dir.file("elsewhere.mdb");
-        make_people_file(file);
-        const Bookmark clark = bookmark_of_clark(file);
+        const PeopleAndCopy people;
+        const std::string &file = people.file, &copy = people.copy;
+        const Bookmark& clark = people.clark;
         ASSERT_EQ(where_it_leads(file, clark), "record, reached Clark") << "the file opened again";
         fs::copy_file(file, copy);
         if (*c.change) change_first_record(copy, c.change, 9);
@@ -242,10 +253,8 @@ TEST(BookmarkFiles, AGoToThatReachesNoRecordSaysWhatItMetNamingTheFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder dir;
-        const std::string file = dir.file("people.mdb"), copy = dir.file("elsewhere.mdb");
-        make_people_file(file);
-        const Bookmark clark = bookmark_of_clark(file);
+        const PeopleAndCopy people;
+        const std::string &file = people.file, &copy = people.copy;
         fs::copy_file(file, copy);
         const std::string opened = c.make(file, copy);
         std::string said = c.said;
@@ -254,7 +263,7 @@ TEST(BookmarkFiles, AGoToThatReachesNoRecordSaysWhatItMetNamingTheFile) {
         auto db = Database::open(opened);
         auto rs = db->open_table(db->has_table("People") ? "People" : "Others");
         try {
-            rs->go_to(clark);
+            rs->go_to(people.clark);
             ADD_FAILURE() << "reached a record";
         } catch (const RuntimeError& e) {
             EXPECT_EQ(e.number(), error_number::invalid_bookmark);
