@@ -335,6 +335,48 @@ bool EventStore::written_at_the_name(bool edit) {
     return false;
 }
 
+bool EventStore::take_added_record() {
+    db::Recordset& rs = recordset();
+    std::string met;
+    try {
+        rs.go_to(rs.last_modified());
+        // The record at the added one's place holds what was added: another file written
+        // over the file since may hold another event in that row.
+        bool same = true;
+        for (int k = 1; k <= event_column::last_event_field && same; ++k)
+            if (is_key_column(k)) same = rs.get(event_field(k).name).text_or_empty() == entry_column(entry_, k);
+        if (same) {
+            entry_.event_bookmark = current_bookmark();
+            const db::Bookmark added = rs.bookmark();
+            rs.set_index(location_.events_index);
+            rs.go_to(added);
+            return true;
+        }
+        met = "the file there now holds another event in its place.";
+    } catch (const FatalError&) {
+        throw;
+    } catch (const RuntimeError& e) {
+        met = e.number() == error_number::invalid_bookmark ? std::string("the file there now does not hold it.")
+                                                           : "VELMORAK cannot read it there now. " + e.description();
+    }
+    // The commit went into the file, and the file at its name was written over or replaced
+    // just after: the window keeps its edit without a record, so that the next press stores
+    // the event in the file at the name.
+    entry_.event_bookmark.clear();
+    try {
+        rs.set_index(location_.events_index);
+    } catch (const RuntimeError&) {
+    }
+    const std::string path = location_.recordset_database ? location_.recordset_database->path() : std::string();
+    messages_.show("VELMORAK",
+                   "The event was added to the events database " + path +
+                       ", but that file was written over or replaced just after (by another program, or a copy "
+                       "put at its name): " + met + "\n\nIt has not been saved there. Press ADD EVENT again to store it "
+                       "in the file at that name.",
+                   MessageIcon::Exclamation, MessageButtons::Ok);
+    return false;
+}
+
 bool EventStore::save_event() {
     db::Recordset* rs = nullptr;
     std::string failure;
@@ -353,8 +395,17 @@ bool EventStore::save_event() {
                 messages_.show("VELMORAK", refused, MessageIcon::None, MessageButtons::Ok);
                 return false;
             }
-            // The refusal above found the record there, in the file just followed.
-            rs->go_to(*db::Bookmark::from_text(entry_.event_bookmark));
+            // The refusal above found the record there, in the file just followed; a file put
+            // at the name since is told as the refusal tells it.
+            try {
+                rs->go_to(*db::Bookmark::from_text(entry_.event_bookmark));
+            } catch (const RuntimeError& e) {
+                if (e.number() != error_number::invalid_bookmark) throw;
+                const std::string refused_now = bookmark_refusal(entry_.event_bookmark, true);
+                if (refused_now.empty()) throw;
+                messages_.show("VELMORAK", refused_now, MessageIcon::None, MessageButtons::Ok);
+                return false;
+            }
             read_as = entry_.event_bookmark;
             before = stored_event(*rs);
             rs->edit();
@@ -371,12 +422,7 @@ bool EventStore::save_event() {
             write_event_record_from_form();
             rs->update();
             if (!written_at_the_name(false)) return false;
-            rs->go_to(rs->last_modified());
-            entry_.event_bookmark = current_bookmark();
-            const db::Bookmark added = rs->bookmark();
-            rs->set_index(location_.events_index);
-            rs->go_to(added);
-            return true;
+            return take_added_record();
         }
     } catch (const FatalError&) {
         throw;

@@ -279,6 +279,10 @@ private:
     // Where not (another file put there meanwhile), says so (`edit`: SAVE EVENT, else ADD
     // EVENT) and returns false.
     bool written_at_the_name(bool edit);
+    // After an add's commit: the active record set on the record added and the window's
+    // bookmark taken from it. Where the file at the name no longer holds it there (written
+    // over or replaced just after), says so, clears the bookmark and returns false.
+    bool take_added_record();
     // bookmark_refusal of a delete; a table that cannot be read refuses with its error.
     std::string delete_refusal(const std::string& bookmark) const;
 

@@ -8,7 +8,9 @@
 #include "platform/runtime_error.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <exception>
+#include <functional>
 
 namespace velmorak {
 
@@ -58,10 +60,11 @@ std::string replaced_database_text(std::string_view file_name, std::string_view 
 }
 
 // Shows a fatal message; the program ends there.
-void end_with(Messages& messages, std::string_view title, std::string text) {
+[[noreturn]] void end_with(Messages& messages, std::string_view title, std::string text) {
     Message message{std::string(title), std::move(text), MessageIcon::Critical, MessageButtons::Ok};
     messages.show(message);
     messages.end_program(message);
+    std::abort();  // end_program never returns
 }
 
 // What is wrong with a tabulated database, or "" when nothing is found: each table
@@ -100,9 +103,23 @@ std::string tabulated_fault(db::Database& database, std::initializer_list<const 
     return "";
 }
 
-// Opens a tabulated database and checks it; nullptr with what is wrong in `fault`.
+// Whether a failure of a reading of a reference file is damage of the file (or a disk
+// error reading it): a file of another kind, a page that cannot be read, or a file shorter
+// than its header says (cut short since its check).
+bool is_damage(const RuntimeError& error) {
+    return error.number() == error_number::unrecognized_database_format || error.number() == kDamagedFileError;
+}
+
+// Reads a reference file: what the start reads of it as it opens it (its tables, their
+// first records). `read` is given the database opened.
+using FileReading = std::function<void(db::Database&)>;
+
+// Opens a tabulated database, checks it and reads it (`read`); nullptr with what is wrong
+// in `fault`. Damage met by the reading after the check (the file cut short since) is a
+// fault as the check's.
 std::shared_ptr<db::Database> open_checked_tabulated(const std::string& path, std::string_view data_folder,
-                                                     std::initializer_list<const char*> tables, std::string& fault) {
+                                                     std::initializer_list<const char*> tables, const FileReading& read,
+                                                     std::string& fault) {
     std::shared_ptr<db::Database> database;
     fault.clear();
     try {
@@ -114,21 +131,29 @@ std::shared_ptr<db::Database> open_checked_tabulated(const std::string& path, st
     } catch (const RuntimeError& error) {
         fault = error.description();
     }
+    if (fault.empty()) {
+        try {
+            read(*database);
+        } catch (const RuntimeError& error) {
+            if (!is_damage(error)) throw;  // not damage: the caller's to tell
+            fault = error.description();
+        }
+    }
     if (fault.empty()) return database;
     if (database) database->close();
     return nullptr;
 }
 
-// Opens a tabulated database and checks it. A damaged one holds nothing of the user's: it
-// is kept as it is and replaced by the delivered file, which is checked in its turn, and a
-// message says so; one that cannot be replaced ends the program with a message that names
-// it and says how to build it again.
+// Opens a tabulated database, checks it and reads it. A damaged one holds nothing of the
+// user's: it is kept as it is and replaced by the delivered file, which is checked and read
+// in its turn, and a message says so; one that cannot be replaced ends the program with a
+// message that names it and says how to build it again.
 std::shared_ptr<db::Database> open_tabulated(ReferenceDatabases& databases, Messages& messages,
                                              std::string_view data_folder, std::string_view file_name,
-                                             std::initializer_list<const char*> tables) {
+                                             std::initializer_list<const char*> tables, const FileReading& read) {
     const std::string path = resolved_path(require_reference_file(messages, data_folder, file_name));
     std::string fault;
-    if (auto database = open_checked_tabulated(path, data_folder, tables, fault)) return database;
+    if (auto database = open_checked_tabulated(path, data_folder, tables, read, fault)) return database;
     DamagedDatabase damaged{fault, {}, {}, {}, false};
     if (!databases.shipped_folder.empty()) {
         const FileUpgrade replaced = replace_damaged_delivered_file(std::filesystem::path(data_folder),
@@ -137,7 +162,7 @@ std::shared_ptr<db::Database> open_tabulated(ReferenceDatabases& databases, Mess
         damaged.kept_in = replaced.kept_in;
         damaged.copy_failure = replaced.copy_failure;
         if (replaced.action == FileUpgrade::Action::Replaced) {
-            if (auto database = open_checked_tabulated(path, data_folder, tables, fault)) {
+            if (auto database = open_checked_tabulated(path, data_folder, tables, read, fault)) {
                 messages.show(std::string(kReferenceDamagedTitle), replaced_database_text(file_name, data_folder, replaced),
                               MessageIcon::Exclamation);
                 return database;
@@ -147,7 +172,6 @@ std::shared_ptr<db::Database> open_tabulated(ReferenceDatabases& databases, Mess
         }
     }
     end_with(messages, kDamagedDatabaseTitle, damaged_database_text(file_name, data_folder, damaged));
-    return nullptr;  // not reached: the program has ended
 }
 
 // What is wrong with a reference database that holds tables the program reads row by
@@ -162,6 +186,24 @@ std::string tables_fault(db::Database& database, std::initializer_list<const cha
         return error.description();
     }
     return "";
+}
+
+// Ends the program naming a damaged reference file (at `path`) and the command that builds
+// it. A file users edit still holds their entries: a copy of it as it is is kept (once),
+// and the message names it and its last sound copy.
+[[noreturn]] void end_as_damaged(Messages& messages, std::string_view data_folder, std::string_view file_name,
+                                 const std::string& path, const std::string& fault) {
+    DamagedDatabase damaged{fault, {}, {}, {}, false};
+    const ReferenceFileRule* rule = reference_file_rule(file_name);
+    if (rule && rule->users_edit) {
+        const std::filesystem::path folder(data_folder);
+        const KeptCopy kept = keep_copy_of_damaged_file(folder, file_name, local_date_time_now());
+        damaged.kept_in = kept.folder;
+        damaged.copy_failure = kept.failure;
+        damaged.last_sound_backup = last_sound_backup(folder, file_name);
+        damaged.holds_nothing = holds_nothing(path);
+    }
+    end_with(messages, kDamagedDatabaseTitle, damaged_database_text(file_name, data_folder, damaged));
 }
 
 // Ends the program naming the file and the command that builds it when the file does
@@ -183,20 +225,21 @@ void require_whole(Messages& messages, std::string_view data_folder, std::string
         }
         return fault.empty();
     });
-    if (fault.empty()) return;
-    DamagedDatabase damaged{fault, {}, {}, {}, false};
-    const ReferenceFileRule* rule = reference_file_rule(file_name);
-    if (rule && rule->users_edit) {
-        // A file users edit still holds their entries: a copy of it as it is is kept (once),
-        // and the message names it and its last sound copy.
-        const std::filesystem::path folder(data_folder);
-        const KeptCopy kept = keep_copy_of_damaged_file(folder, file_name, local_date_time_now());
-        damaged.kept_in = kept.folder;
-        damaged.copy_failure = kept.failure;
-        damaged.last_sound_backup = last_sound_backup(folder, file_name);
-        damaged.holds_nothing = holds_nothing(path);
+    if (!fault.empty()) end_as_damaged(messages, data_folder, file_name, path, fault);
+}
+
+// Reads a reference file the start checked whole (require_whole) as the start opens it;
+// damage met there (the file cut short since its check) ends the program as the check's
+// would.
+void read_checked(Messages& messages, std::string_view data_folder, std::string_view file_name,
+                  const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const RuntimeError& error) {
+        if (!is_damage(error)) throw;
+        end_as_damaged(messages, data_folder, file_name,
+                       resolved_path(data_file_path(data_folder, file_name)), error.description());
     }
-    end_with(messages, kDamagedDatabaseTitle, damaged_database_text(file_name, data_folder, damaged));
 }
 
 }  // namespace
@@ -407,6 +450,10 @@ void open_time_change(ReferenceDatabases& databases, Messages& messages,
         d.time_changes_recordset->set_index("time_change_date");
         return;
     } catch (const RuntimeError& error) {
+        // Damage met as it is opened (the file cut short since its check) is told as the
+        // check tells it.
+        if (is_damage(error)) end_as_damaged(messages, data_folder, kPlaceDatabaseFile, resolved_path(path),
+                                             error.description());
         number = error.number();
         description = error.description();
     } catch (const std::exception& error) {
@@ -420,20 +467,23 @@ void open_time_change(ReferenceDatabases& databases, Messages& messages,
 
 void open_outer3_database(ReferenceDatabases& databases, Messages& messages,
                           std::string_view data_folder) {
-    databases.outer3_database = open_tabulated(databases, messages, data_folder, kOuter3DatabaseFile, {"planets"});
-    databases.outer3_recordset = databases.outer3_database->open_table("planets");
-    databases.outer3_recordset->set_index("day_number");
+    databases.outer3_database =
+        open_tabulated(databases, messages, data_folder, kOuter3DatabaseFile, {"planets"}, [&](db::Database& database) {
+            databases.outer3_recordset = database.open_table("planets");
+            databases.outer3_recordset->set_index("day_number");
+        });
     attach_tabulated_table(databases.tabulated_tables.planets, databases.outer3_recordset.get());
 }
 
 void open_asteroid_database(ReferenceDatabases& databases, Messages& messages,
                             std::string_view data_folder) {
-    databases.asteroid_database =
-        open_tabulated(databases, messages, data_folder, kAsteroidDatabaseFile, {"asteroids", "chiron"});
-    databases.asteroids_recordset = databases.asteroid_database->open_table("asteroids");
-    databases.asteroids_recordset->set_index("day_number");
-    databases.chiron_recordset = databases.asteroid_database->open_table("chiron");
-    databases.chiron_recordset->set_index("day_number");
+    databases.asteroid_database = open_tabulated(
+        databases, messages, data_folder, kAsteroidDatabaseFile, {"asteroids", "chiron"}, [&](db::Database& database) {
+            databases.asteroids_recordset = database.open_table("asteroids");
+            databases.asteroids_recordset->set_index("day_number");
+            databases.chiron_recordset = database.open_table("chiron");
+            databases.chiron_recordset->set_index("day_number");
+        });
     attach_tabulated_table(databases.tabulated_tables.asteroids, databases.asteroids_recordset.get());
     attach_tabulated_table(databases.tabulated_tables.chiron, databases.chiron_recordset.get());
 }
@@ -441,10 +491,13 @@ void open_asteroid_database(ReferenceDatabases& databases, Messages& messages,
 void open_stars_database(ReferenceDatabases& databases, Messages& messages,
                          std::string_view data_folder) {
     require_whole(messages, data_folder, kStarsDatabaseFile, {"stars"});
-    databases.stars_database = db::Database::open(require_reference_file(messages, data_folder, kStarsDatabaseFile));
-    databases.stars_recordset = databases.stars_database->open_table("stars");
-    databases.stars_recordset->set_index("star");
-    databases.fixed_points_recordset = databases.stars_database->open_table("fixed");
+    const std::string path = require_reference_file(messages, data_folder, kStarsDatabaseFile);
+    read_checked(messages, data_folder, kStarsDatabaseFile, [&] {
+        databases.stars_database = db::Database::open(path);
+        databases.stars_recordset = databases.stars_database->open_table("stars");
+        databases.stars_recordset->set_index("star");
+        databases.fixed_points_recordset = databases.stars_database->open_table("fixed");
+    });
 }
 
 }  // namespace velmorak

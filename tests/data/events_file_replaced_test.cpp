@@ -611,6 +611,73 @@ TEST(EventsFileReplaced, ASaveCaughtByTheFileReplacedInsideItsWriteSaysSoAndTheN
 namespace velmorak {
 namespace {
 
+// A copy written over the events file's inode (cp) as an add's commit ends: the event went
+// into the file, which no longer holds it, whether the copy has no record in its place or
+// another program's event there. The add says so, naming the file, never that a bookmark
+// is not valid; the window keeps the event without a record (so no later save writes it
+// over the other event), and the next press adds it into the file at the name.
+TEST(EventsFileReplaced, AnAddWhoseFileIsWrittenOverAsItsCommitEndsSaysSoAndTheNextGoesIntoTheFileAtTheName) {
+    struct Case {
+        const char* copy_holds;
+        const char* met;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"", "the file there now does not hold it.", "Adams Leeds ; Baker Leeds ; check ok"},
+        {"Young", "the file there now holds another event in its place.",
+         "Adams Leeds ; Baker Leeds ; Young London ; check ok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.copy_holds ? "the copy holds another event in the added one's place" : "the copy holds nothing there");
+        TempFolder data;
+        bool armed = false, written_over = false;
+        std::string file, copy, journal;
+        test::FaultVfs vfs([&](test::FileOp op, const std::string& path) {
+            if (armed && op == test::FileOp::remove && path == journal && !written_over) {
+                written_over = true;
+                test::put_in_place(copy, file, PutInPlace::over_the_inode);
+            }
+            return SQLITE_OK;
+        });
+        EventWorld world(data.str());
+        world.store.open_events_database_at_start();
+        file = world.location.events_database->path();
+        journal = fs::canonical(file).string() + "-journal";
+        type_new_event(world.entry, "Adams");
+        ASSERT_TRUE(world.store.save_event());
+        copy = data.folder() + "copy.mdb";
+        fs::copy_file(file, copy);
+        if (*c.copy_holds) {
+            // Another program's event, and a second commit: the copy's change counter is not
+            // the one the add leaves, so the connection reads the copy's pages afresh.
+            auto database = db::Database::open(copy);
+            test::add_event(*database, "Events", c.copy_holds, "Yve");
+            database->close();
+            sqlite3* other = nullptr;
+            ASSERT_EQ(sqlite3_open(copy.c_str(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, "PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(other);
+        }
+        type_new_event(world.entry, "Baker");
+        world.messages.clear();
+        armed = true;
+        EXPECT_FALSE(world.store.save_event());
+        armed = false;
+        ASSERT_TRUE(written_over);
+        ASSERT_EQ(world.messages.shown().size(), 1u);
+        EXPECT_EQ(world.messages.last().text,
+                  "The event was added to the events database " + file +
+                      ", but that file was written over or replaced just after (by another program, or a copy put at "
+                      "its name): " + c.met + "\n\nIt has not been saved there. Press ADD EVENT again to store it in "
+                      "the file at that name.");
+        EXPECT_EQ(world.entry.event_bookmark, "");
+        EXPECT_EQ(world.entry.text(C::inp_surname), "Baker");
+        world.messages.clear();
+        EXPECT_TRUE(world.store.save_event()) << world.messages.last().text;
+        EXPECT_EQ(events_and_check(file), c.after);
+    }
+}
+
 // A save that meets the events file half replaced by another program (its rm, then its cp)
 // is refused saying what it met, and once the copy is whole the next save goes into it:
 // - the copy at the name not whole yet (two of its pages not written): the file is shorter
@@ -700,22 +767,28 @@ std::int64_t now_ns() {
     return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
 }
 
-// Another program removes the events file and copies a backup to its name every 20 to 60
-// ms (a sync tool, a script restoring the file) while the user adds events: each add goes
-// into the file at the name or is refused saying why, and once the other program has
-// stopped, the next adds go into the file at the name. The other program is a process of
-// its own, replacing the file a fixed number of times in a fixed pattern of waits, and
-// noting when each replacement began and ended on the clock the adds note theirs with: an
-// add that no replacement fell inside met a file at rest and must land, however slow the
-// machine makes each add; one that a replacement fell inside may be refused, truly.
-TEST(EventsFileReplaced, AddsWhileAnotherProgramKeepsReplacingTheFileGoOnIntoTheFileAtTheName) {
+// Another program puts a backup at the events file's name every 20 to 60 ms (a sync tool,
+// a script restoring the file: writing it over the file as cp does, removing the file and
+// copying the backup there, or moving a copy there) while the user adds events: each add
+// goes into the file at the name or is refused saying what it met, naming the file, never
+// as a bookmark that is not valid; once the other program has stopped, the next adds go
+// into the file at the name. The other program is a process of its own, replacing the
+// file a fixed number of times in a fixed pattern of waits, and noting when each
+// replacement began and ended on the clock the adds note theirs with: an add that no
+// replacement fell inside met a file at rest and must land, however slow the machine
+// makes each add; one that a replacement fell inside may be refused, truly. A copy
+// written over the file's own inode takes no lock, so an add's commit that crosses it
+// leaves the file a mix of the two (no program can keep such a writer out): there an add
+// at rest may be refused as the file is, damaged or shorter than its header, and the other
+// program's last act puts a whole copy at the name, as a user restoring a backup would.
+void expect_adds_go_on_while_another_program_keeps_replacing_the_file(PutInPlace how) {
     TempFolder data;
     EventWorld world(data.str());
     world.store.open_events_database_at_start();
     const std::string file = world.location.events_database->path();
     type_new_event(world.entry, "Adams");
     ASSERT_TRUE(world.store.save_event());
-    const std::string backup = data.folder() + "backup.mdb";
+    const std::string backup = data.folder() + "backup.mdb", moved = data.folder() + "moved.mdb";
     fs::copy_file(file, backup);
     constexpr int kReplacements = 40;
     struct Noted {
@@ -730,11 +803,27 @@ TEST(EventsFileReplaced, AddsWhileAnotherProgramKeepsReplacingTheFileGoOnIntoThe
     if (replacer == 0) {
         for (int i = 0; i < kReplacements; ++i) {
             ::usleep(static_cast<useconds_t>(20'000 + (i * 7919) % 40'000));
+            std::error_code ignored;
+            if (how == PutInPlace::moved) fs::copy_file(backup, moved, fs::copy_options::overwrite_existing, ignored);
             noted->began[i] = now_ns();
+            switch (how) {
+            case PutInPlace::over_the_inode:
+                fs::copy_file(backup, file, fs::copy_options::overwrite_existing, ignored);
+                break;
+            case PutInPlace::removed_and_copied:
+                fs::remove(file, ignored);
+                fs::copy_file(backup, file, ignored);
+                break;
+            case PutInPlace::moved:
+                fs::rename(moved, file, ignored);
+                break;
+            }
+            noted->ended[i] = now_ns();
+        }
+        if (how == PutInPlace::over_the_inode) {
             std::error_code ignored;
             fs::remove(file, ignored);
             fs::copy_file(backup, file, ignored);
-            noted->ended[i] = now_ns();
         }
         ::_exit(0);
     }
@@ -759,9 +848,16 @@ TEST(EventsFileReplaced, AddsWhileAnotherProgramKeepsReplacingTheFileGoOnIntoThe
     const std::size_t while_replacing = adds.size();
     for (int k = 0; k < 3; ++k) add("After" + std::to_string(k));
 
-    // Each refusal says what the file at the name was as the add met it.
-    const std::string told_causes[] = {"while another file was being put at its name", "was moved or deleted while",
-                                       "is empty", "is shorter than its own header says", "holds no table"};
+    // Each refusal says what the file at the name was as the add met it, and names it.
+    const bool may_be_mixed = how == PutInPlace::over_the_inode;
+    const std::string told_causes[] = {"while another file was being put at its name",
+                                       "was written over or replaced just after",
+                                       "was moved or deleted while",
+                                       "is empty",
+                                       "is shorter than its own header says",
+                                       "changed as VELMORAK read it",
+                                       "holds no table",
+                                       may_be_mixed ? "is damaged" : "was moved or deleted while"};
     int straddling = 0, straddling_landed = 0, at_rest = 0;
     std::map<std::string, int> causes;
     std::string untold, refused_at_rest;
@@ -775,11 +871,12 @@ TEST(EventsFileReplaced, AddsWhileAnotherProgramKeepsReplacingTheFileGoOnIntoThe
             straddling_landed += a.landed;
         } else {
             ++at_rest;
-            if (!a.landed) refused_at_rest += "add " + std::to_string(i) + ": " + a.refusal + "\n";
+            if (!a.landed && !may_be_mixed) refused_at_rest += "add " + std::to_string(i) + ": " + a.refusal + "\n";
         }
         if (a.landed) continue;
         ++causes[a.refusal.substr(0, a.refusal.find(':'))];
-        if (std::none_of(std::begin(told_causes), std::end(told_causes),
+        if (a.refusal.find(file) == std::string::npos || a.refusal.find("bookmark") != std::string::npos ||
+            std::none_of(std::begin(told_causes), std::end(told_causes),
                          [&](const std::string& cause) { return a.refusal.find(cause) != std::string::npos; }))
             untold += a.refusal + "\n";
     }
@@ -788,8 +885,9 @@ TEST(EventsFileReplaced, AddsWhileAnotherProgramKeepsReplacingTheFileGoOnIntoThe
     EXPECT_EQ(untold, "");
     EXPECT_EQ(refused_at_rest, "") << "adds no replacement fell inside: " << at_rest;
     for (std::size_t i = while_replacing; i < adds.size(); ++i) EXPECT_TRUE(adds[i].landed) << adds[i].refusal;
-    std::cout << adds.size() << " adds: " << at_rest << " with no replacement inside, all landed; " << straddling
-              << " with a replacement inside, " << straddling_landed << " of them landed; refused:\n"
+    std::cout << test::way_named(how) << ": " << adds.size() << " adds: " << at_rest
+              << " with no replacement inside; " << straddling << " with a replacement inside, "
+              << straddling_landed << " of them landed; refused:\n"
               << told.str();
     ::munmap(shared, sizeof(Noted));
     // Once the file's state has settled (its time stamp step over), the next add still
@@ -801,6 +899,15 @@ TEST(EventsFileReplaced, AddsWhileAnotherProgramKeepsReplacingTheFileGoOnIntoThe
     const std::vector<std::string> names = test::surnames(file, "Events");
     EXPECT_NE(std::find(names.begin(), names.end(), "Zeta"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "After2"), names.end());
+    const std::string checked = events_and_check(file);
+    EXPECT_TRUE(checked.ends_with("check ok")) << checked;
+}
+
+TEST(EventsFileReplaced, AddsWhileAnotherProgramKeepsReplacingTheFileGoOnIntoTheFileAtTheName) {
+    for (const PutInPlace how : test::kEveryWayOfPuttingInPlace) {
+        SCOPED_TRACE(test::way_named(how));
+        expect_adds_go_on_while_another_program_keeps_replacing_the_file(how);
+    }
 }
 
 }  // namespace

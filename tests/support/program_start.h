@@ -24,11 +24,17 @@ struct ProgramStart {
     std::vector<std::string> texts;
     // Every other window as it showed: its title and the texts of its labels, a tab before each.
     std::vector<std::string> windows;
+    std::string cut_short;  // the data file the probe cut short once checked (VELMORAK_PROBE_CUT_SHORT)
+};
+
+// What the probe does besides starting the program.
+struct ProbeActs {
+    std::string cut_short_once_checked;  // a data file of the folder, cut to half its size once checked
 };
 
 // Starts the probe in `folder` and waits at most `limit` for it to end.
 inline ProgramStart start_program_in(const std::filesystem::path& folder,
-                                     std::chrono::seconds limit = std::chrono::seconds(60)) {
+                                     std::chrono::seconds limit = std::chrono::seconds(60), const ProbeActs& acts = {}) {
     const std::filesystem::path report = folder.parent_path() / (folder.filename().string() + ".probe.txt");
     std::filesystem::remove(report);
     const pid_t child = ::fork();
@@ -39,6 +45,8 @@ inline ProgramStart start_program_in(const std::filesystem::path& folder,
         if (::chdir(folder.c_str()) != 0) ::_exit(126);
         ::setenv("VELMORAK_PROBE_REPORT", report.c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (!acts.cut_short_once_checked.empty())
+            ::setenv("VELMORAK_PROBE_CUT_SHORT", acts.cut_short_once_checked.c_str(), 1);
         ::execl(VELMORAK_START_PROBE, VELMORAK_START_PROBE, static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -48,6 +56,7 @@ inline ProgramStart start_program_in(const std::filesystem::path& folder,
     std::ifstream in(report);
     for (std::string line; std::getline(in, line);) {
         if (line == "shown") start.main_window_shown = true;
+        if (line.starts_with("cut short ")) start.cut_short = line.substr(10);
         if (line.starts_with("window ")) start.windows.push_back(line.substr(7));
         if (!line.starts_with("message ")) continue;
         const std::size_t tab = line.find('\t');

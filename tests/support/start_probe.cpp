@@ -5,6 +5,9 @@
 // Enter would. Every other window as it shows ("window", its title and the texts of its
 // labels, a tab before each). Once the main window has been painted the probe writes
 // "shown" and ends the process; a start that ends otherwise leaves no such line.
+// With VELMORAK_PROBE_CUT_SHORT naming a data file, the probe cuts that file of the data
+// folder to half its size as the window naming the file's check closes, the check done:
+// another program cutting the file short just after the start checked it.
 
 #include "main_window_shown.h"
 
@@ -19,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -34,15 +38,24 @@ std::string one_line(const QString& text) {
     return line;
 }
 
+// The window that names each data file as the start checks it.
+constexpr const char* kCheckWindowTitle = "VELMORAK - CHECKING DATA FILES";
+
 class MessageAnswerer : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Hide) cut_short_once_checked(object);
         if (event->type() != QEvent::Show) return false;
         auto* box = qobject_cast<QMessageBox*>(object);
         if (auto* window = qobject_cast<QWidget*>(object); box == nullptr && window != nullptr && window->isWindow()) {
             std::string line = "window " + one_line(window->windowTitle());
-            for (const QLabel* label : window->findChildren<QLabel*>()) line += "\t" + one_line(label->text());
+            for (const QLabel* label : window->findChildren<QLabel*>()) {
+                line += "\t" + one_line(label->text());
+                if (window->windowTitle() == kCheckWindowTitle && !cut_short_.empty() &&
+                    label->text().contains(QString::fromStdString("Checking " + cut_short_ + " for damage")))
+                    checking_cut_short_ = true;
+            }
             report(line);
             return false;
         }
@@ -59,6 +72,25 @@ public:
             Qt::QueuedConnection);
         return false;
     }
+
+private:
+    // The check of the file to cut short has ended as its window closes: the file is cut
+    // to half its size.
+    void cut_short_once_checked(QObject* object) {
+        const auto* window = qobject_cast<QWidget*>(object);
+        if (!checking_cut_short_ || window == nullptr || window->windowTitle() != kCheckWindowTitle) return;
+        checking_cut_short_ = false;
+        // Only a file of the folder's own: a link may lead to the test data every test shares.
+        std::error_code ignored;
+        const bool own = std::filesystem::is_regular_file(std::filesystem::symlink_status(cut_short_, ignored));
+        const auto size = std::filesystem::file_size(cut_short_, ignored);
+        if (own && !ignored) std::filesystem::resize_file(cut_short_, size / 2, ignored);
+        report("cut short " + cut_short_ + (!own || ignored ? " failed" : ""));
+        cut_short_.clear();
+    }
+
+    std::string cut_short_ = std::getenv("VELMORAK_PROBE_CUT_SHORT") ? std::getenv("VELMORAK_PROBE_CUT_SHORT") : "";
+    bool checking_cut_short_ = false;
 };
 
 void shown() {

@@ -688,13 +688,19 @@ void forget_commit_of(const Connection* c) {
 
 namespace {
 
-std::atomic<std::int64_t> time_stamp_step{2'000'000'000};
+// The widest step of a file system's time stamps (FAT's 2 s).
+constexpr std::int64_t kWidestTimeStampStep = 2'000'000'000;
 
-// A status-change time to the time stamp step.
-std::int64_t changed_to_step(const struct stat& st) {
+// The step tests make every file system's stamps take (set_time_stamp_step); 0: each file
+// system's own stamps.
+std::atomic<std::int64_t> coarse_time_stamps{0};
+
+// A status-change time as the file system keeps it, at its full resolution (to the step a
+// test set).
+std::int64_t changed_time(const struct stat& st) {
     const std::int64_t ns = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
-    const std::int64_t step = time_stamp_step_ns();
-    return ns - ((ns % step) + step) % step;
+    const std::int64_t step = coarse_time_stamps.load(std::memory_order_relaxed);
+    return step > 0 ? ns - ((ns % step) + step) % step : ns;
 }
 
 std::int64_t now_ns() {
@@ -750,7 +756,10 @@ std::uint32_t change_counter_of(sqlite3* db) {
 
 }  // namespace
 
-std::int64_t time_stamp_step_ns() { return time_stamp_step.load(std::memory_order_relaxed); }
+std::int64_t time_stamp_step_ns() {
+    const std::int64_t step = coarse_time_stamps.load(std::memory_order_relaxed);
+    return step > 0 ? step : kWidestTimeStampStep;
+}
 
 void Connection::note_file_left() {
     struct stat st {};
@@ -764,7 +773,7 @@ void Connection::note_file_left() {
     left.device = static_cast<std::uint64_t>(st.st_dev);
     left.inode = static_cast<std::uint64_t>(st.st_ino);
     left.size = static_cast<std::uint64_t>(st.st_size);
-    left.changed_ns = changed_to_step(st);
+    left.changed_ns = changed_time(st);
     left.noted_ns = now_ns();
     left.change_counter = change_counter_of(db);
     // A watched file tells every later write of it, whatever its times: the writes so far
@@ -825,10 +834,14 @@ FileAtPath Connection::follow_file_at_path(const std::function<void()>& check_re
              "The database file '" + path + "' is not a file any more (" +
                  (S_ISDIR(st.st_mode) ? "a folder" : "something else that is no file") +
                  " stands at its name); nothing was written to it.");
+    // Another size or status-change time, at the file system's full resolution, is a write
+    // since this connection's own commit, whether or not a watch reported it (a write
+    // through another program's map of the file is never reported).
     bool as_left = left.known && static_cast<std::uint64_t>(st.st_dev) == left.device &&
                    static_cast<std::uint64_t>(st.st_ino) == left.inode &&
-                   static_cast<std::uint64_t>(st.st_size) == left.size && changed_to_step(st) == left.changed_ns;
-    // A watched file: as left unless something wrote it since, whatever the times say.
+                   static_cast<std::uint64_t>(st.st_size) == left.size && changed_time(st) == left.changed_ns;
+    // A watched file of the same times: as left unless something wrote it since in the
+    // same clock tick, which the times cannot show and the watch reports.
     if (as_left && left.watched) {
         if (!watch.written_since_seen()) return FileAtPath::as_left;
         as_left = false;
@@ -877,7 +890,7 @@ std::string unreadable_reason(const std::string& path) {
     return why;
 }
 
-void set_time_stamp_step(std::int64_t ns) { detail::time_stamp_step.store(ns > 0 ? ns : 1); }
+void set_time_stamp_step(std::int64_t ns) { detail::coarse_time_stamps.store(ns > 0 ? ns : 0); }
 
 std::shared_ptr<Connection> detail::connection_of(Database& db) { return db.impl().conn; }
 

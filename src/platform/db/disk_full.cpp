@@ -12,6 +12,11 @@ namespace {
 // since the note was last forgotten or taken (0 for none).
 thread_local int refused_for_room = 0;
 
+// The last opening of a file the real file system refused this thread since the notes were
+// last forgotten or taken (`refused` false for none).
+thread_local bool opening_refused = false;
+thread_local RefusedOpening refused_opening;
+
 // A file of the shim: SQLite's file, and the real file system's after it in the same memory.
 struct WatchedFile {
     sqlite3_file base;
@@ -70,6 +75,16 @@ int open_watched(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, 
     std::memset(watched, 0, sizeof(WatchedFile));
     watched->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + sizeof(WatchedFile));
     const int rc = base_vfs->xOpen(base_vfs, name, watched->real, flags, out_flags);
+    if (rc != SQLITE_OK) {
+        // A journal the folder may not take is told by SQLite's own code, and errno is then
+        // of its later look for the file.
+        const int error = rc == SQLITE_READONLY_DIRECTORY ? EACCES : errno;
+        opening_refused = true;
+        constexpr int kinds = SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TRANSIENT_DB |
+                              SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_SUBJOURNAL |
+                              SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL;
+        refused_opening = RefusedOpening{name ? name : "", flags & kinds, error};
+    }
     if (!watched->real->pMethods) return rc;  // nothing open: nothing to close
     // Only the methods the real file has: SQLite asks the version before it uses a later one.
     watched->methods = kForwarding;
@@ -96,7 +111,16 @@ void watch_for_full_disk() {
     });
 }
 
-void forget_refused_writes() { refused_for_room = 0; }
+void forget_refused_calls() {
+    refused_for_room = 0;
+    opening_refused = false;
+}
+
+std::optional<RefusedOpening> take_refused_opening() {
+    if (!opening_refused) return std::nullopt;
+    opening_refused = false;
+    return std::move(refused_opening);
+}
 
 bool disk_found_full(sqlite3* db, int last_errno) {
     const int refused = refused_for_room;

@@ -10,9 +10,14 @@
 // super-journal of a commit over two files, is gone with the journal when the commit
 // fails. So the layer puts a thin shim under SQLite (the default file system, once per
 // process) that notes, per thread, a write, sync or truncation of any file the system
-// refused for want of room.
+// refused for want of room. It notes as well the last file SQLite could not open or make
+// (a journal in a folder that may not be written, or with every descriptor the process may
+// have in use), with the system's error, which SQLite's own error does not name.
 
 #include <sqlite3.h>
+
+#include <optional>
+#include <string>
 
 namespace velmorak::db {
 
@@ -24,9 +29,20 @@ bool is_no_room(int system_error);
 // faults pass through this one.
 void watch_for_full_disk();
 
-// Forgets the thread's note of a refused write: the layer calls it as each statement
-// starts, so a note left by an error nobody asked about is not taken for the next one's.
-void forget_refused_writes();
+// Forgets the thread's notes of a refused write and a refused opening: the layer calls it
+// as each statement starts, so a note left by an error nobody asked about is not taken for
+// the next one's.
+void forget_refused_calls();
+
+// A file SQLite could not open or make on this thread since the notes were last forgotten:
+// its name, its kind (SQLITE_OPEN_MAIN_JOURNAL, SQLITE_OPEN_SUPER_JOURNAL, ...) and the
+// system's error (EACCES for a folder that may not be written). The note is taken.
+struct RefusedOpening {
+    std::string name;
+    int kind = 0;
+    int system_error = 0;
+};
+std::optional<RefusedOpening> take_refused_opening();
 
 // Whether the failure SQLite just reported on `db` was a disk with no room: by a write,
 // sync or truncation of any file the shim saw refused for want of room on this thread

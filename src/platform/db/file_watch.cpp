@@ -19,10 +19,12 @@ namespace velmorak::db {
 namespace {
 
 std::atomic<bool> watching_allowed{true};
+std::atomic<std::uint64_t> file_system_type_seen{0};
 
 }  // namespace
 
 void set_file_watching(bool on) { watching_allowed.store(on); }
+void set_file_system_type_seen(std::uint64_t type) { file_system_type_seen.store(type); }
 
 namespace detail {
 
@@ -38,7 +40,8 @@ constexpr std::uint32_t kWatched = IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DEL
 bool local_file_system(const std::string& path) {
     struct statfs fs {};
     if (::statfs(path.c_str(), &fs) != 0) return false;
-    switch (static_cast<std::uint64_t>(fs.f_type)) {
+    const std::uint64_t seen = file_system_type_seen.load();
+    switch (seen != 0 ? seen : static_cast<std::uint64_t>(fs.f_type)) {
     case 0xEF53:      // ext2, ext3, ext4
     case 0x58465342:  // xfs
     case 0x9123683E:  // btrfs

@@ -960,12 +960,47 @@ std::vector<DeleteOutcome> Recordset::delete_as_shown(
     return impl_->delete_as_shown(*this, marks, as_shown);
 }
 
+namespace {
+
+// What a bookmark met where it leads to no record of the table, naming the file: most often
+// the file was written over, or another file put at its name, since the record was read.
+std::string not_reached_text(BookmarkPlace place, const Bookmark& mark, const std::string& file,
+                             const std::string& table) {
+    const std::string its_table = "the table \"" + mark.table + "\"";
+    switch (place) {
+    case BookmarkPlace::other_file:
+        return "The record was read from the database file '" + mark.file.path + "', not from '" + file + "'.";
+    case BookmarkPlace::other_table:
+        return "The record was read from " + its_table + " of the database file '" + file +
+               "', not from the table \"" + table + "\".";
+    case BookmarkPlace::deleted_table:
+        return "The database file '" + file + "' does not hold " + its_table +
+               " the record was read from now: the table was deleted since, or another file put at the file's name.";
+    case BookmarkPlace::record_gone:
+        return "The record is not in " + its_table + " of the database file '" + file +
+               "' now: it was deleted since it was read, or the file was written over or another file put at its "
+               "name.";
+    case BookmarkPlace::other_event:
+        return "The record " + its_table + " of the database file '" + file +
+               "' was read from holds another record now: it was written over since, or another file put at the "
+               "file's name.";
+    case BookmarkPlace::replaced_file:
+    case BookmarkPlace::record:
+        break;
+    }
+    return "The record is not in the database file '" + file +
+           "' as it is now: another file has been put at its name since the record was read (a copy, or a file put "
+           "back from a backup).";
+}
+
+}  // namespace
+
 void Recordset::go_to(const Bookmark& mark) {
     Impl& d = *impl_;
     ReadScope read(*d.conn);
     d.begin_move();
-    if (d.locate(mark, true, false) != BookmarkPlace::record)
-        fail(error_number::invalid_bookmark, "Not a valid bookmark.");
+    if (const BookmarkPlace place = d.locate(mark, true, false); place != BookmarkPlace::record)
+        fail(error_number::invalid_bookmark, not_reached_text(place, mark, d.conn->path, d.table->name));
 }
 
 Bookmark Recordset::last_modified() const {

@@ -207,18 +207,23 @@ struct Bookmark {
     static std::string record_text(std::string_view text);
 };
 
-// Sets the step of the file system's time stamps by which the state of a database file is
-// judged (2 s, a FAT file system's, by default; Linux's own file systems step by a clock
-// tick, which is less): status-change times are compared to the step, so two writes in one
-// step look alike by their times, and a state noted within a step of its change is
-// confirmed by the file's bytes. For tests, which make any file system's time stamps
-// coarse in this way.
+// For tests: makes every file system's time stamps step by `ns`, as FAT's step by 2 s, so
+// that two writes in one step look alike by their times; 0 (the default) takes each file
+// system's stamps at their full resolution. A database file's status-change time is
+// compared as the file system keeps it, and a state noted within a step of its change
+// (2 s, FAT's, unless a test set another) is confirmed by the watch of the file or its
+// bytes: a write in the same clock tick keeps the times.
 void set_time_stamp_step(std::int64_t ns);
 
 // Whether connections may watch their files for writes (file_watch.h; on by default).
 // Off, a state noted within a time stamp step is confirmed by the file's bytes alone: for
 // tests of that rule, which holds on file systems that cannot be watched.
 void set_file_watching(bool on);
+
+// For tests: the type of file system (statfs's f_type) the watch takes every database
+// file to lie on, as a network share's (NFS: 0x6969), which it does not watch; 0 (the
+// default) takes each file's own.
+void set_file_system_type_seen(std::uint64_t type);
 
 // Why the program may not read the file at `path`, in the system's words with a small
 // first letter ("permission denied"); "" where it may. Asked without opening the file, so
@@ -444,7 +449,8 @@ public:
     Bookmark bookmark() const;
     // 3159 for a bookmark of another table or file, one whose record is gone, or one of a
     // file that may not be the one read (not the identity it was read with) whose record
-    // no longer has the primary key read. In the file known by its identity the record is
+    // no longer has the primary key read; its text says what was met there, naming the
+    // file (place_of tells it). In the file known by its identity the record is
     // reached whatever it holds now (an editor's bookmark stays valid across its own
     // saves); place_of is the check before a record is written over.
     void go_to(const Bookmark& mark);

@@ -13,11 +13,13 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <time.h>
 
 namespace velmorak::db::detail {
 
@@ -201,6 +203,86 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> shorter_than_its_header(s
          "The database file '" + file + "' was moved or deleted while it was open; nothing was written to it.");
 }
 
+// When the statement running on this thread began, on the clock the file systems stamp
+// their times by (CLOCK_REALTIME_COARSE): a file changed since was written by another
+// program as the statement read it.
+thread_local std::int64_t statement_began_ns = 0;
+
+void note_statement_begins() {
+    forget_refused_calls();
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    statement_began_ns = std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// Whether the file at `path` was changed (written, or another file put there) since the
+// statement running on this thread began, and is sound now by SQLite's check on a
+// connection of its own: a file another program was writing as it was read, not a
+// damaged one (a file damaged just before the read stays damaged).
+bool changed_as_read(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 ||
+        std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec < statement_began_ns)
+        return false;
+    sqlite3* check = open_plain_handle(path, SQLITE_OPEN_READONLY);
+    if (!check) return false;
+    sqlite3_stmt* q = nullptr;
+    bool sound = false;
+    if (sqlite3_prepare_v2(check, "PRAGMA quick_check", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW) {
+        const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+        sound = first && std::string_view(first) == "ok" && sqlite3_step(q) == SQLITE_DONE;
+    }
+    sqlite3_finalize(q);
+    sqlite3_close_v2(check);
+    return sound;
+}
+
+// Why the system would not make a file in `folder`, in words.
+std::string why_not_made(int system_error, const std::string& folder) {
+    std::string words = std::error_code(system_error, std::generic_category()).message();
+    if (!words.empty()) words.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(words.front())));
+    switch (system_error) {
+    case EACCES:
+    case EPERM:
+        return "the folder " + folder + " may not be written: " + words;
+    case EROFS:
+        return "the folder " + folder + " lies on a file system that may only be read";
+    case EMFILE:
+        return "VELMORAK has every file descriptor the system allows it in use: " + words;
+    case ENFILE:
+        return "the system has every file descriptor it allows in use: " + words;
+    default:
+        return system_error != 0 ? words : "the system gave no reason";
+    }
+}
+
+// A file SQLite makes for its work could not be made (SQLITE_CANTOPEN, or a journal in a
+// folder that may not be written): said as that, with the file, its folder and the
+// system's reason; the refusal is neither damage nor another program's change.
+[[noreturn]] void file_for_the_work_not_made(sqlite3* db, int number, const std::string& file, int last_errno) {
+    const std::optional<RefusedOpening> refused = take_refused_opening();
+    int error = refused ? refused->system_error : 0;
+    if (error == 0) error = db ? sqlite3_system_errno(db) : last_errno;
+    const std::string name = refused ? refused->name : file + "-journal";
+    const std::string folder = std::filesystem::path(name).parent_path().string();
+    const int kind = refused ? refused->kind : SQLITE_OPEN_MAIN_JOURNAL;
+    if (kind == SQLITE_OPEN_MAIN_JOURNAL) {
+        constexpr std::string_view ending = "-journal";
+        const std::string of =
+            name.ends_with(ending) ? name.substr(0, name.size() - ending.size()) : file;
+        fail(number, "The database file '" + of + "' cannot be written: the journal SQLite makes beside it for each "
+                     "write, '" + name + "', cannot be made (" + why_not_made(error, folder) +
+                         "); nothing was written to it.");
+    }
+    if (kind == SQLITE_OPEN_SUPER_JOURNAL)
+        fail(number, "The database file '" + file + "' cannot be written: the journal SQLite makes beside it for a "
+                     "write into two files, '" + name + "', cannot be made (" + why_not_made(error, folder) +
+                         "); nothing was written to either file.");
+    fail(number, "SQLite cannot make a temporary file it needs for its work on the database file '" + file + "' (" +
+                     why_not_made(error, folder.empty() ? std::string("for temporary files") : folder) +
+                     "); nothing was written to it.");
+}
+
 }  // namespace
 
 void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
@@ -225,6 +307,7 @@ void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
         fail(record_locked, "Couldn't update '" + file + "'; currently locked by another user (" + message + ").");
     case SQLITE_READONLY:
         if (rc == SQLITE_READONLY_DBMOVED) moved_or_deleted(file);
+        if (rc == SQLITE_READONLY_DIRECTORY) file_for_the_work_not_made(db, read_only, file, last_errno);
         fail(read_only, "Cannot update. Database or object is read-only ('" + file + "').");
     case SQLITE_CORRUPT:
         // A file shorter than its header says reads as damaged to SQLite; most often it is a
@@ -234,6 +317,12 @@ void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
                                        std::to_string(held->first) + " of its " + std::to_string(held->second) +
                                        " bytes. Another program may still be writing it, or it was cut short; "
                                        "nothing was written to it.");
+        // Pages of another program's write met as they were read (a copy being written at the
+        // name, whole by now): the file is not damaged, it was not read whole.
+        if (db && changed_as_read(file))
+            fail(disk_or_io_error, "The database file '" + file +
+                                       "' changed as VELMORAK read it: another program was writing it, so it was not "
+                                       "read whole; nothing was written to it.");
         // Of a table definition it cannot read SQLite says "malformed database schema"
         // and quotes the definition, which tells the user nothing.
         if (message.find("malformed database schema") != std::string::npos)
@@ -242,6 +331,8 @@ void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
         fail(disk_or_io_error, "The database file '" + file + "' is damaged (" + message + ").");
     case SQLITE_FULL:
         fail(disk_or_io_error, "The disk is full: nothing was written to '" + file + "' (" + message + ").");
+    case SQLITE_CANTOPEN:
+        file_for_the_work_not_made(db, disk_or_io_error, file, last_errno);
     case SQLITE_IOERR:
         // A journal is made with the mode of the file at the database's name: where none is
         // there, the file open was removed (another program's rm before its cp).
@@ -298,7 +389,7 @@ void field_not_found(std::string_view file, std::string_view table, std::string_
 
 void exec(sqlite3* db, const std::string& sql) {
     char* error = nullptr;
-    forget_refused_writes();
+    note_statement_begins();
     const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
     note_finished_commit();
     if (error) sqlite3_free(error);
@@ -364,7 +455,9 @@ Statement& Statement::bind_value(int i, const Value& v, FieldType type) {
 }
 
 bool Statement::step() {
-    forget_refused_writes();
+    // A statement's first step begins it; the later ones read on.
+    if (sqlite3_stmt_busy(stmt_)) forget_refused_calls();
+    else note_statement_begins();
     const int rc = sqlite3_step(stmt_);
     note_finished_commit();
     if (rc == SQLITE_ROW) return true;

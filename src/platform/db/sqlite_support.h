@@ -213,24 +213,25 @@ std::uint64_t layer_write_count();
 
 // The file of a connection as the connection last left it: the file at its path, noted
 // after its open and after each commit of its own. `noted_ns` is when it was noted;
-// `changed_ns` the status-change time to the time stamp step (time_stamp_step_ns). A
-// state noted within a step of its change may share its times with a later write in the
-// same step: where the file is watched (`watched`, file_watch.h) the watch tells whether
-// anything wrote it since; elsewhere `digest` holds a digest of the file's bytes as noted
+// `changed_ns` the status-change time at the file system's full resolution: another one,
+// or another size, is a write since. A state noted within a time stamp step of its change
+// (time_stamp_step_ns) may share its times with a later write in the same clock tick:
+// where the file is watched (`watched`, file_watch.h) the watch tells whether anything
+// wrote it since; elsewhere `digest` holds a digest of the file's bytes as noted
 // (digested), which tells the file as left from one written over since, whatever its times.
 struct LeftFile {
     bool known = false;
     bool watched = false;
     std::uint64_t device = 0, inode = 0, size = 0;
-    std::int64_t changed_ns = 0;  // st_ctime, to the step
+    std::int64_t changed_ns = 0;  // st_ctime
     std::int64_t noted_ns = 0;
     bool digested = false;
     std::uint64_t digest = 0;
     std::uint32_t change_counter = 0;  // SQLite's, header bytes 24..27
 };
 
-// The step of the time stamps a file's state is judged by (database.cpp; 2 s, a FAT file
-// system's, unless set_time_stamp_step set another).
+// The step of time stamps within which a file's times prove nothing (database.cpp; 2 s,
+// a FAT file system's, unless set_time_stamp_step set another).
 std::int64_t time_stamp_step_ns();
 
 // One open SQLite connection, shared by a Database and its record sets so that a

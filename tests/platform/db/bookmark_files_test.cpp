@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace velmorak::db {
@@ -96,6 +97,18 @@ std::string where_it_leads(const std::string& path, const Bookmark& mark) {
     return text;
 }
 
+// A file of people in a folder of its own, the bookmark of Clark's record, and the name
+// of a copy of the file under another name.
+struct PeopleAndCopy {
+    PeopleAndCopy() : file(dir.file("people.mdb")), copy(dir.file("elsewhere.mdb")) {
+        make_people_file(file);
+        clark = bookmark_of_clark(file);
+    }
+    TempFolder dir;
+    std::string file, copy;
+    Bookmark clark;
+};
+
 // Copies `from` over `to` as a backup program or sync tool does: a new file under a
 // temporary name, renamed into place (a new inode, the same name).
 void copy_into_place(const std::string& from, const std::string& to) {
@@ -152,10 +165,9 @@ TEST(BookmarkFiles, AFilePutBackInPlaceLeadsToItsRecordWhereTheRecordKeepsItsPri
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder dir;
-        const std::string file = dir.file("people.mdb"), copy = dir.file("elsewhere.mdb");
-        make_people_file(file);
-        const Bookmark clark = bookmark_of_clark(file);
+        const PeopleAndCopy people;
+        const std::string &file = people.file, &copy = people.copy;
+        const Bookmark& clark = people.clark;
         ASSERT_EQ(where_it_leads(file, clark), "record, reached Clark") << "the file opened again";
         fs::copy_file(file, copy);
         if (*c.change) change_first_record(copy, c.change, 9);
@@ -180,6 +192,85 @@ TEST(BookmarkFiles, AFilePutBackInPlaceLeadsToItsRecordWhereTheRecordKeepsItsPri
             opened = copy;
         }
         EXPECT_EQ(where_it_leads(opened, mark), c.leads);
+    }
+}
+
+// A go_to that reaches no record says what it met where the bookmark leads, naming the
+// file, as the refusals of a save do; never only that the bookmark is not valid: the record
+// deleted since, a copy put at the name whose row is another person's, another file
+// without the table put at the name, the table deleted, a copy under another name.
+TEST(BookmarkFiles, AGoToThatReachesNoRecordSaysWhatItMetNamingTheFile) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string& file, const std::string& copy)> make;  // the file opened
+        std::string said;  // with F for the file opened, C for the copy
+    };
+    const Case cases[] = {
+        {"the record deleted",
+         [](const std::string& file, const std::string&) {
+             auto db = Database::open(file);
+             auto rs = db->open_table("People");
+             rs->move_first();
+             rs->delete_record();
+             rs.reset();
+             db->close();
+             return file;
+         },
+         "The record is not in the table \"People\" of the database file 'F' now: it was deleted since it was read, "
+         "or the file was written over or another file put at its name."},
+        {"a copy whose row is another person's put at the name",
+         [](const std::string& file, const std::string& copy) {
+             change_first_record(copy, "Brown", 9);
+             copy_into_place(copy, file);
+             return file;
+         },
+         "The record the table \"People\" of the database file 'F' was read from holds another record now: it was "
+         "written over since, or another file put at the file's name."},
+        {"another file without the table put at the name",
+         [](const std::string& file, const std::string& copy) {
+             auto other = Database::create(copy + ".new");
+             other->create_table({"Others", {{"Name", FieldType::Text, 10}}, {}});
+             other->close();
+             fs::rename(copy + ".new", file);
+             return file;
+         },
+         "The record is not in the database file 'F' as it is now: another file has been put at its name since the "
+         "record was read (a copy, or a file put back from a backup)."},
+        {"the table deleted and made again",
+         [](const std::string& file, const std::string&) {
+             auto db = Database::open(file);
+             const TableDef def = *db->table_def("People");
+             db->delete_table("People");
+             db->create_table(def);
+             db->close();
+             return file;
+         },
+         "The database file 'F' does not hold the table \"People\" the record was read from now: the table was "
+         "deleted since, or another file put at the file's name."},
+        {"a copy under another name",
+         [](const std::string&, const std::string& copy) { return copy; },
+         "The record was read from the database file 'C', not from 'F'."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PeopleAndCopy people;
+        const std::string &file = people.file, &copy = people.copy;
+        fs::copy_file(file, copy);
+        const std::string opened = c.make(file, copy);
+        std::string said = c.said;
+        if (const auto at = said.find("'C'"); at != std::string::npos) said.replace(at, 3, "'" + file + "'");
+        said.replace(said.find("'F'"), 3, "'" + opened + "'");
+        auto db = Database::open(opened);
+        auto rs = db->open_table(db->has_table("People") ? "People" : "Others");
+        try {
+            rs->go_to(people.clark);
+            ADD_FAILURE() << "reached a record";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), error_number::invalid_bookmark);
+            EXPECT_EQ(e.description(), said);
+        }
+        rs.reset();
+        db->close();
     }
 }
 

@@ -1,6 +1,6 @@
 // Every refusal of a write through a record set: a record deleted by another connection
-// since it was read, a file locked by another program, a full disk, a read-only file
-// (a record changed meanwhile: recordset_test). Each is refused with its error, the
+// since it was read, a file locked by another program, a full disk, a read-only file, a
+// journal that cannot be made beside the file (a record changed meanwhile: recordset_test). Each is refused with its error, the
 // record set is left usable, and the file holds what it held before, so no later
 // change can turn a refusal into a write that did not happen without a word.
 
@@ -14,6 +14,9 @@
 #include "platform/db/disk_full.h"
 
 #include <filesystem>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -311,6 +314,58 @@ TEST_F(Refusals, AFileThatMayOnlyBeReadIsReadAndItsWritesAreRefusedAsReadOnly) {
     ASSERT_TRUE(told);
     EXPECT_EQ(told->text, "Brown|" + std::to_string(detail::read_only));
     EXPECT_EQ(rows_of(file()), (std::vector<std::string>{"Adams 1", "Brown 1", "Clark 1"}));
+}
+
+// Makes every descriptor the process may have in use: the lowest free one becomes the
+// limit, so the next file opened finds none.
+bool use_up_descriptors() {
+    const int lowest = ::dup(0);
+    if (lowest < 0) return false;
+    ::close(lowest);
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+    limit.rlim_cur = static_cast<rlim_t>(lowest);
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+// A write whose journal SQLite cannot make beside the file is refused saying so, naming the
+// journal and the system's reason, never as a file another program changed, and the file
+// holds what it held: in a folder that may not be written (for a user who is not the
+// administrator, who may write any folder), and with every descriptor the process may have
+// in use. In a child, which gives up the privileges or the descriptors.
+TEST_F(Refusals, AWriteWhoseJournalCannotBeMadeIsToldAsThatWithTheReason) {
+    enum class Cause { folder_read_only, descriptors_used_up };
+    const std::string journal_not_made =
+        "The database file '" + file() + "' cannot be written: the journal SQLite makes beside it for each write, '" +
+        file() + "-journal', cannot be made (";
+    const std::pair<Cause, std::string> causes[] = {
+        {Cause::folder_read_only, "the folder " + dir.path().string() + " may not be written: permission denied"},
+        {Cause::descriptors_used_up, "VELMORAK has every file descriptor the system allows it in use: too many open files"}};
+    namespace fs = std::filesystem;
+    for (const auto& [cause, why] : causes)
+        for (const auto& [w, name] : kWrites) {
+            SCOPED_TRACE(std::string(name) + (cause == Cause::folder_read_only ? ", folder read-only" : ", no descriptor"));
+            if (cause == Cause::folder_read_only)
+                fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+            const auto told = test::text_from_child([&, cause = cause, w = w] {
+                if (cause == Cause::folder_read_only && !test::give_up_file_privileges())
+                    return std::string("privileges kept");
+                open();
+                if (cause == Cause::descriptors_used_up && !use_up_descriptors()) return std::string("descriptors kept");
+                try {
+                    write_raising(w);
+                    return std::string("written");
+                } catch (const RuntimeError& e) {
+                    return e.description();
+                }
+            });
+            fs::permissions(dir.path(), fs::perms::owner_all);
+            ASSERT_TRUE(told);
+            EXPECT_EQ(told->text, journal_not_made + why + "); nothing was written to it.");
+            EXPECT_EQ(rows_of(file()), (std::vector<std::string>{"Adams 1", "Brown 1", "Clark 1"}));
+            EXPECT_FALSE(fs::exists(file() + "-journal"));
+        }
 }
 
 TEST_F(Refusals, AReadOnlyFileIsRefusedAndLeftAsItWas) {

@@ -168,6 +168,53 @@ void remember_events_folder(const fs::path& option_database, const std::string& 
     sqlite3_close(raw);
 }
 
+// A reference file that another program cuts to half its size just after the start
+// checked it whole (the probe cuts it as the window naming its check closes): the start
+// tells it as damaged in the box it uses for that file, never with a run-time error. A
+// tabulated file, which holds nothing of the user's, is kept as it was and replaced by the
+// delivered one, and the start goes on; a star or place file is kept in a backup folder
+// and the start ends, naming it.
+TEST(StartUpFiles, AReferenceFileCutShortJustAfterTheStartCheckedItIsToldAsDamaged) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    struct Case {
+        const char* file;
+        const char* title;
+        bool goes_on;
+    };
+    const Case cases[] = {{"asteroid.mdb", "VELMORAK - DAMAGED DATA FILES", true},
+                          {"outer3.mdb", "VELMORAK - DAMAGED DATA FILES", true},
+                          {"stars.mdb", "VELMORAK - DATABASE DAMAGED", false},
+                          {"place.mdb", "VELMORAK - DATABASE DAMAGED", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::TestDataFolder folder("velmorak_cut_short_", {"option.mdb", c.file});
+        const fs::path data = folder.path();
+        const auto whole = fs::file_size(data / c.file);
+        const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), {c.file});
+        EXPECT_TRUE(start.ended_in_time);
+        EXPECT_EQ(start.cut_short, c.file) << "the probe did not cut the file short";
+        std::string all;
+        for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+        EXPECT_EQ(all.find("Run-time error"), std::string::npos) << all;
+        EXPECT_EQ(start.texts.size(), 1u) << all;
+        if (start.texts.size() != 1u) continue;
+        EXPECT_EQ(start.titles[0], c.title) << all;
+        EXPECT_EQ(start.main_window_shown, c.goes_on) << all;
+        const std::string& said = start.texts[0];
+        EXPECT_NE(said.find("\"" + std::string(c.file) + "\" in the data folder " + data.string()), std::string::npos)
+            << said;
+        EXPECT_NE(said.find(c.goes_on ? "was damaged" : "is damaged"), std::string::npos) << said;
+        const std::vector<fs::path> backups = folders_of(data);
+        EXPECT_EQ(backups.size(), 1u) << said;
+        if (backups.size() != 1u) continue;
+        EXPECT_NE(said.find("\"" + backups[0].filename().string() + "\""), std::string::npos) << said;
+        EXPECT_EQ(fs::file_size(backups[0] / c.file), whole / 2) << "the file as it was cut is kept";
+        if (c.goes_on) {
+            EXPECT_TRUE(bytes_of(data / c.file) == bytes_of(delivered_file(c.file))) << "the delivered file put back";
+        }
+    }
+}
+
 // What stands at the default events database's name cannot be opened: a file of zeros, a
 // link that leads nowhere, an events file with a page of garbage. Each is told once, naming
 // the file by one path and what was met, is left as it is, and the start goes on to the
