@@ -37,21 +37,8 @@ namespace {
 namespace fs = std::filesystem;
 using C = EntryControl;
 using test::EventWorld;
+using test::type_new_event;
 using test::TempFolder;
-
-void type_new_event(EntryWindowModel& entry, const std::string& surname) {
-    entry.event_bookmark.clear();
-    const std::pair<C, const char*> boxes[] = {
-        {C::inp_event, "Birth"}, {C::inp_version, "1"},  {C::inp_surname, surname.c_str()}, {C::inp_firstname, "Ann"},
-        {C::inp_place, "Leeds"}, {C::inp_lat_deg, "53"}, {C::inp_lat_ns, "N"},  {C::inp_lat_min, "48"},
-        {C::inp_long_deg, "1"},  {C::inp_long_ew, "W"},  {C::inp_long_min, "33"}, {C::INP_DAY, "7"},
-        {C::INP_MONTH, "3"},     {C::INP_YEAR, "1985"},  {C::INP_GJ, "G"},      {C::inp_am_pm, "pm"},
-        {C::inp_hours, "3"},     {C::inp_mins, "5"},     {C::inp_secs, "9"},    {C::inp_time_zone, "GMT"},
-        {C::inp_lz, "Z"}};
-    for (const auto& [box, text] : boxes) entry.set_text(box, text);
-    entry.event_msecs = "0";
-    entry.epoch_exists = "N";
-}
 
 std::uint32_t change_counter(const std::string& path) {
     const std::string b = test::bytes_in_file(path);

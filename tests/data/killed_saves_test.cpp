@@ -18,43 +18,14 @@
 #include <filesystem>
 #include <sstream>
 
-
 namespace velmorak {
 namespace {
 
 namespace fs = std::filesystem;
-using C = EntryControl;
+using test::integrity_of;
 using test::EventWorld;
+using test::type_new_event;
 using test::TempFolder;
-
-void type_event(EntryWindowModel& entry, const std::string& surname) {
-    entry.event_bookmark.clear();
-    const std::pair<C, const char*> boxes[] = {
-        {C::inp_event, "Birth"}, {C::inp_version, "1"},  {C::inp_surname, surname.c_str()}, {C::inp_firstname, "Ann"},
-        {C::inp_place, "Leeds"}, {C::inp_lat_deg, "53"}, {C::inp_lat_ns, "N"},  {C::inp_lat_min, "48"},
-        {C::inp_long_deg, "1"},  {C::inp_long_ew, "W"},  {C::inp_long_min, "33"}, {C::INP_DAY, "7"},
-        {C::INP_MONTH, "3"},     {C::INP_YEAR, "1985"},  {C::INP_GJ, "G"},      {C::inp_am_pm, "pm"},
-        {C::inp_hours, "3"},     {C::inp_mins, "5"},     {C::inp_secs, "9"},    {C::inp_time_zone, "GMT"},
-        {C::inp_lz, "Z"}};
-    for (const auto& [box, text] : boxes) entry.set_text(box, text);
-    entry.event_msecs = "0";
-    entry.epoch_exists = "N";
-}
-
-// SQLite's check of the whole file on a connection of its own: "ok", or what it found.
-std::string integrity_of(const std::string& file) {
-    sqlite3* db = nullptr;
-    std::string found;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_exec(db, "PRAGMA integrity_check", [](void* out, int, char** row, char**) {
-            auto& text = *static_cast<std::string*>(out);
-            text += (text.empty() ? "" : "; ") + std::string(row[0] ? row[0] : "");
-            return 0;
-        }, &found, nullptr);
-    }
-    sqlite3_close_v2(db);
-    return found;
-}
 
 enum class Before { sound, index_cell_row_id_wrong };
 enum class Room { enough, none };
@@ -77,7 +48,7 @@ std::string start_after_own_save_killed(const std::string& data, const Case& c, 
         world.store.open_events_database_at_start();
         file = world.location.events_database->path();
         for (const char* name : {"Adams", "Baker"}) {
-            type_event(world.entry, name);
+            type_new_event(world.entry, name);
             if (!world.store.save_event()) return std::string(name) + " not saved";
         }
     }
@@ -90,7 +61,7 @@ std::string start_after_own_save_killed(const std::string& data, const Case& c, 
         test::FaultVfs vfs(test::kill_at_write_of(file, kill_at));
         EventWorld world(data);
         world.store.open_events_database_at_start();
-        type_event(world.entry, "Clark");
+        type_new_event(world.entry, "Clark");
         world.store.save_event();
         return std::string("not killed");
     });

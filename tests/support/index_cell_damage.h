@@ -1,8 +1,8 @@
 #pragma once
-// Damage that only SQLite's whole check sees: one cell of an index given the row id of no
-// row, written into the file's bytes. The index then lacks a row and names one that is not
-// there; PRAGMA integrity_check says so, while PRAGMA quick_check, which reads every page
-// but does not match an index against its table, finds the file sound.
+// Damage that only SQLite's whole check sees, and that check: one cell of an index given the
+// row id of no row, written into the file's bytes. The index then lacks a row and names one
+// that is not there; PRAGMA integrity_check says so, while PRAGMA quick_check, which reads
+// every page but does not match an index against its table, finds the file sound.
 
 #include <sqlite3.h>
 
@@ -15,6 +15,23 @@
 #include <unistd.h>
 
 namespace velmorak::test {
+
+// SQLite's whole check of a file (PRAGMA integrity_check) on a read-only connection of its
+// own: "ok", or what it found, its lines joined by "; ", or SQLite's words where it failed.
+inline std::string integrity_of(const std::string& file) {
+    sqlite3* db = nullptr;
+    std::string found;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_exec(db, "PRAGMA integrity_check", [](void* out, int, char** row, char**) {
+            auto& text = *static_cast<std::string*>(out);
+            text += (text.empty() ? "" : "; ") + std::string(row[0] ? row[0] : "");
+            return 0;
+        }, &found, nullptr);
+        if (found.empty()) found = sqlite3_errmsg(db);
+    }
+    sqlite3_close_v2(db);
+    return found;
+}
 
 // A SQLite varint at `p`: its value and its length in bytes.
 inline std::pair<std::uint64_t, int> sqlite_varint(const unsigned char* p) {

@@ -31,6 +31,7 @@ namespace velmorak::db {
 namespace {
 
 namespace fs = std::filesystem;
+using test::integrity_of;
 using testing::TempFolder;
 
 using test::bytes_in_file;
@@ -97,24 +98,6 @@ std::string people_of(const std::string& file) {
     const std::string out = people_listed(*db);
     db->close();
     return out;
-}
-
-// SQLite's whole check of a file (PRAGMA integrity_check) on a connection of its own:
-// "ok", or what it found.
-std::string integrity_of(const std::string& file) {
-    sqlite3* db = nullptr;
-    std::string found;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        detail::register_text_collation(db);
-        sqlite3_exec(db, "PRAGMA integrity_check", [](void* out, int, char** row, char**) {
-            auto& text = *static_cast<std::string*>(out);
-            text += (text.empty() ? "" : "; ") + std::string(row[0] ? row[0] : "");
-            return 0;
-        }, &found, nullptr);
-        if (found.empty()) found = sqlite3_errmsg(db);
-    }
-    sqlite3_close_v2(db);
-    return found;
 }
 
 const char* put_back_name(std::optional<PutInPlace> how) { return how ? test::way_named(*how) : "no copy put back"; }
