@@ -5,6 +5,13 @@
 // and its resident memory when the window was painted (rss_mb, its file-backed part
 // rss_file_mb and anonymous part rss_anon_mb) and at its peak (peak_rss_mb).
 //
+// BM_StartUpAfterAKilledSaveInstructions counts, under callgrind, the instructions of a start
+// to the main window after a save of the program's own was killed part-way in the remembered
+// events database of 10,000 or 100,000 events (a child killed at its second write of the
+// file, after the save's journal was synced and the file's first page written): the start
+// meets the journal and undoes the save. Before each counted start the folder is started
+// once as usual, so that the start finds the file as the program last had it.
+//
 // Three folders, copies of the data folder (VELMORAK_DATA, default build/testdata) made
 // under build/bench_startup/ and made again when a file of the data folder changes:
 // "default" as the data folder is, "events_200000", whose events database
@@ -18,8 +25,10 @@
 #include "generated_events.h"
 #include "new_process.h"
 #include "platform/db/recordset.h"
+#include "support/replaced_files.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -27,6 +36,9 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace velmorak::bench {
 namespace {
@@ -124,6 +136,55 @@ void BM_StartUpWith200000Events(benchmark::State& state) {
 void BM_StartUpWith10000StaleCheckLines(benchmark::State& state) {
     start_up(state, "stale_checks_" + std::to_string(kStaleCheckLines), 0, kStaleCheckLines);
 }
+
+// A save of 20 events' comments into the folder's remembered events database, killed at its
+// second write of the file: the file holds the save's first page, its journal beside it.
+void kill_a_save_in(const fs::path& folder) {
+    const std::string file = (folder / "Generated.zod.mdb").string();
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        test::FaultVfs vfs(test::kill_at_write_of(file, 2));
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "UPDATE Generated SET F_comments = 'saved' WHERE rowid <= 20", nullptr, nullptr, nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(saver, &status, 0);
+    if (!WIFSIGNALED(status) || !fs::exists(file + "-journal")) throw std::runtime_error("the save was not killed");
+}
+
+void BM_StartUpAfterAKilledSaveInstructions(benchmark::State& state) {
+    const fs::path valgrind = "/usr/bin/valgrind";
+    if (!fs::exists(valgrind)) return state.SkipWithError("valgrind is not installed");
+    if (!have_data_files({"option.mdb", "place.mdb", "outer3.mdb", "asteroid.mdb", "stars.mdb"}))
+        return state.SkipWithError("no prepared data folder in VELMORAK_DATA");
+    for (auto _ : state) {
+        try {
+            const fs::path folder = start_folder("killed_save_" + std::to_string(state.range(0)), state.range(0));
+            ::usleep(2100 * 1000);  // the file settled since the last start's write
+            start_once(folder);
+            kill_a_save_in(folder);
+            const fs::path out = folder / "callgrind.out";
+            run_child(valgrind,
+                      {"--tool=callgrind", "--callgrind-out-file=" + out.string(),
+                       program_beside("velmorak_startup_probe").string()},
+                      folder, folder / "startup_callgrind.log", {{"QT_QPA_PLATFORM", "offscreen"}}, "shown",
+                      20 * 60 * 1000);
+            std::ifstream in(out);
+            std::string line;
+            while (std::getline(in, line))
+                if (line.starts_with("totals:")) state.counters["start_Minstr"] = std::stod(line.substr(7)) / 1e6;
+            fs::remove(out);
+            if (fs::exists(folder / "Generated.zod.mdb-journal")) throw std::runtime_error("the journal was left");
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            break;
+        }
+    }
+    state.SetLabel(std::to_string(state.range(0)) + " events");
+}
+BENCHMARK(BM_StartUpAfterAKilledSaveInstructions)->Arg(10000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
 
 BENCHMARK(BM_StartUpDefaultFolder)
     ->Unit(benchmark::kMillisecond)

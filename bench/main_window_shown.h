@@ -6,9 +6,12 @@
 
 #include "windows/shell/main_window.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMessageBox>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QObject>
 #include <QWidget>
 
@@ -34,6 +37,19 @@ private:
     void (*then_)();
     bool seen_ = false;
 };
+
+// Answers a message box as a user pressing Enter would: once the box is shown, its default
+// button (its first where it has none) is clicked.
+inline void answer_with_default_button(QMessageBox* box) {
+    QMetaObject::invokeMethod(
+        box,
+        [box] {
+            QAbstractButton* button = box->defaultButton();
+            if (button == nullptr && !box->buttons().isEmpty()) button = box->buttons().front();
+            if (button != nullptr) button->click();
+        },
+        Qt::QueuedConnection);
+}
 
 // Runs `then` once the main window has first been painted. Called from the probe's
 // Q_COREAPP_STARTUP_FUNCTION, as the application object is made.

@@ -3,7 +3,9 @@
 // probe then writes what the process has spent so far to the file named by
 // VELMORAK_PROBE_REPORT, one "name value" line each (CPU seconds, resident memory
 // in kB: all of it, its file-backed part, its anonymous part, and the peak), and ends
-// the process at once, so that nothing after the main window is counted.
+// the process at once, so that nothing after the main window is counted. A message box the
+// start shows is answered at once with its default button, as a user pressing Enter would,
+// so that a start that tells something reaches its main window too.
 
 #include "main_window_shown.h"
 
@@ -44,7 +46,23 @@ void report_and_end() {
     std::_Exit(0);
 }
 
-void install_probe() { velmorak::bench::run_when_main_window_shown(&report_and_end); }
+// Answers each message box as it shows, with its default button.
+class MessageAnswerer : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(object);
+        if (event->type() != QEvent::Show || box == nullptr) return false;
+        velmorak::bench::answer_with_default_button(box);
+        return false;
+    }
+};
+
+void install_probe() {
+    QCoreApplication* application = QCoreApplication::instance();
+    application->installEventFilter(new MessageAnswerer(application));
+    velmorak::bench::run_when_main_window_shown(&report_and_end);
+}
 
 }  // namespace
 

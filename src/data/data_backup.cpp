@@ -82,11 +82,7 @@ std::string what_stands_instead_of_a_file(const fs::path& path) {
         return "something that cannot be read (" + copy_failure_text(std::error_code(error, std::generic_category())) + ")";
     }
     if (S_ISREG(st.st_mode)) return {};
-    if (S_ISDIR(st.st_mode)) return "a folder";
-    if (S_ISFIFO(st.st_mode)) return "a named pipe";
-    if (S_ISSOCK(st.st_mode)) return "a socket";
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
-    return "something other than a file";
+    return db::kind_of_non_file(st.st_mode);
 }
 
 int open_file_for_reading(const fs::path& path) {
@@ -132,30 +128,6 @@ std::optional<std::string> read_up_to(const fs::path& path, std::size_t limit) {
 }  // namespace
 
 std::optional<std::string> read_whole_file(const fs::path& path) { return read_up_to(path, std::string::npos); }
-
-void copy_file_bytes(const fs::path& from, const fs::path& to) {
-    Descriptor in{open_file_for_reading(from)};
-    if (in.fd < 0 && errno == EINVAL) throw std::runtime_error("it is " + what_stands_instead_of_a_file(from) + ", not a file");
-    if (in.fd < 0) raise_errno();
-    Descriptor out{::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)};
-    if (out.fd < 0) raise_errno();
-    std::array<char, 1 << 16> buffer{};
-    for (;;) {
-        const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) raise_errno();
-        if (got == 0) break;
-        for (ssize_t written = 0; written < got;) {
-            const ssize_t n = ::write(out.fd, buffer.data() + written, static_cast<std::size_t>(got - written));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) raise_errno();
-            written += n;
-        }
-    }
-    const int fd = out.fd;
-    out.fd = -1;
-    if (::close(fd) != 0) raise_errno();
-}
 
 namespace {
 
@@ -255,25 +227,6 @@ std::string copy_failure_text(const std::error_code& code) {
     return code.message();
 }
 
-namespace {
-
-std::function<int(const fs::path&)>& sync_refusal() {
-    static std::function<int(const fs::path&)> refuse;
-    return refuse;
-}
-
-}  // namespace
-
-void refuse_syncs_to_disk(std::function<int(const fs::path&)> refuse) { sync_refusal() = std::move(refuse); }
-
-void sync_to_disk(const fs::path& file_or_folder) {
-    if (const auto& refuse = sync_refusal())
-        if (const int error = refuse(file_or_folder)) throw std::system_error(error, std::generic_category());
-    Descriptor d{::open(file_or_folder.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (d.fd < 0) raise_errno();
-    if (::fsync(d.fd) != 0) raise_errno();
-}
-
 void replace_file_whole(const fs::path& file, const fs::path& working, std::string_view text) {
     // What is not a file is not the program's to write over (a rename would put the file
     // in its place): it is left, and the caller is told what it is.
@@ -305,7 +258,7 @@ void replace_file_whole(const fs::path& file, const fs::path& working, std::stri
         if (fs::is_regular_file(fs::symlink_status(working, ignored))) fs::remove(working, ignored);
         throw;
     }
-    sync_to_disk(file.has_parent_path() ? file.parent_path() : fs::path("."));
+    sync_folder_of(file);
 }
 
 std::string backup_folder_name(const LocalDateTime& now) {

@@ -20,6 +20,7 @@
 // must be closed while the files are copied.
 
 #include "data/entry_window_model.h"
+#include "platform/db/file_copies.h"
 
 #include <filesystem>
 #include <functional>
@@ -80,14 +81,12 @@ struct BackupReport {
 };
 BackupReport backup_report(const std::filesystem::path& data_folder, const BackupResult& result);
 
-// Writes a file or folder to the disk (fsync); raises std::system_error on a failure.
-void sync_to_disk(const std::filesystem::path& file_or_folder);
-
-// Makes sync_to_disk fail where `refuse` answers a system error (ENOSPC, EIO) for the path
-// it is asked to sync, as a disk that fills or fails only as the data is put on it does;
-// 0 lets the sync happen. An empty function ends the refusals. For the tests of what each
-// failed sync is told as: the system refuses syncs only for a whole process.
-void refuse_syncs_to_disk(std::function<int(const std::filesystem::path&)> refuse);
+// The layer's byte copy and sync to the disk (platform/db/file_copies.h), which every copy
+// and sync of the data area goes through.
+using db::copy_file_bytes;
+using db::refuse_syncs_to_disk;
+using db::sync_folder_of;
+using db::sync_to_disk;
 
 // Puts `text` in place as the whole of `file`: written under the name `working` beside it,
 // put on the disk, renamed over `file`, and the rename put on the disk, so that a reader
@@ -95,13 +94,6 @@ void refuse_syncs_to_disk(std::function<int(const std::filesystem::path&)> refus
 // the working file removed.
 void replace_file_whole(const std::filesystem::path& file, const std::filesystem::path& working,
                         std::string_view text);
-
-// Copies every byte of `from` into the new file `to` (which must not exist), raising
-// std::system_error with the system's error of the step that failed: a disk that fills
-// is told as the write found it (no space), never as an input/output error. A `from`
-// that is no file (a named pipe would hold the copy for ever) raises std::runtime_error
-// saying what it is.
-void copy_file_bytes(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // What stands at `path` where the program reads or writes a file of its own: "" when
 // nothing does, or a file does (a link leading to a file counts as that file); else

@@ -244,11 +244,11 @@ public:
     // Before a write of an events database: the file at its name is the one written, as the
     // connection last left it (db::Database::follow_file_at_path). A file put in its place or
     // written over is opened afresh and checked whole as an opening checks it (a damaged one
-    // raises 3043 and takes nothing); a journal moved aside at that opening is told.
+    // raises 3043 and takes nothing); a hot journal that opening met is told.
     void follow_file_before_write(db::Database& database);
-    // Tells the user of the rollback journal the last opening of `database` moved aside,
-    // as not made for the file (db::journal_set_aside_text).
-    void tell_journal_set_aside(const db::Database& database);
+    // Tells the user of the hot rollback journal the last opening of `database` met and what
+    // became of it (db::journal_met_text), once: a later opening that meets none tells nothing.
+    void tell_journal_met(db::Database& database);
 
 private:
     db::Database& database() const;

@@ -28,10 +28,9 @@ inline constexpr int kDamagedEventsDatabase = 3043;
 // Opens an events database and checks it whole before anything is written to it: a
 // file whose inner pages are damaged still opens, and would show fewer events and take
 // new ones. A damaged one is closed again, left as it is, and raises 3043 naming it.
-// `last_seen`: what the data folder's record of checks knows of the file (a journal beside
-// it made for another file is moved aside: Database::open).
-std::shared_ptr<db::Database> open_checked(const std::string& file,
-                                           const std::optional<db::LastSeen>& last_seen = std::nullopt);
+// `notes`: the data folder's record of the files the program writes (a hot journal beside
+// the file is settled by it: Database::open).
+std::shared_ptr<db::Database> open_checked(const std::string& file, const db::FileNotes& notes = {});
 // Why a lock another program holds keeps an events database from being read, as the
 // messages say it: "it is locked by another program (sqlite3, process 4242), which is
 // writing to it: ..." (the program where the system tells).

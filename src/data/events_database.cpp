@@ -81,6 +81,13 @@ NotOpened not_opened(const std::string& file, const RuntimeError& error) {
     const auto found = db::Database::resolve_path(file);
     if (!found) return {};
     NotOpened told;
+    if (error.number() == db::detail::journal_undecided) {
+        // A save's journal the opening could not settle: the file and the journal are as
+        // they were, and the error says why, naming both.
+        told.text = error.description();
+        told.advice = "see to what is named above";
+        return told;
+    }
     std::string why = why_not_opened(file, error);
     if (why.empty()) {
         // Damaged, cut short, not a database: never written over.
@@ -156,8 +163,8 @@ std::string locked_by_another_program(const std::string& path) {
            ", which is writing to it: VELMORAK cannot read it while the other program holds it";
 }
 
-std::shared_ptr<db::Database> open_checked(const std::string& file, const std::optional<db::LastSeen>& last_seen) {
-    auto database = db::Database::open(file, last_seen);
+std::shared_ptr<db::Database> open_checked(const std::string& file, const db::FileNotes& notes) {
+    auto database = db::Database::open(file, notes);
     try {
         check_whole(*database);
     } catch (const RuntimeError&) {
@@ -175,13 +182,12 @@ std::shared_ptr<db::Database> open_checked_when_changed(const std::string& file,
     if (const std::string other = what_stands_instead_of_a_file(path); !other.empty())
         throw RuntimeError(error_number::could_not_find_file, "Could not find file '" + path + "'.");
     const FileChecks checks{data_folder};
-    const std::optional<db::LastSeen> last_seen = checks.last_seen(path);
     std::shared_ptr<db::Database> database;
     checks.check_when_changed(path, [&] {
-        database = open_checked(path, last_seen);
+        database = open_checked(path, checks.notes());
         return true;
     });
-    return database ? database : db::Database::open(path, last_seen);
+    return database ? database : db::Database::open(path, checks.notes());
 }
 
 }  // namespace event_store_detail
@@ -260,7 +266,7 @@ bool EventStore::create_events_database(std::string& path, std::string_view name
     if (refuse_unless_plain(name)) return false;
     const std::string full = trim_blanks(name) + std::string(kEventsFileEnding);
     try {
-        location_.events_database = db::Database::create(path + full);
+        location_.events_database = db::Database::create(path + full, FileChecks{app_folder_}.notes());
         hooks_.show_events_database_caption(database_caption(full));
         hooks_.show_events_table_caption("");
         location_.db_table.clear();
@@ -275,15 +281,15 @@ bool EventStore::create_events_database(std::string& path, std::string_view name
     }
     path = app_folder_ + kFolderSeparator;
     location_.events_database = open_checked_when_changed(path + full, app_folder_);
-    tell_journal_set_aside(*location_.events_database);
+    tell_journal_met(*location_.events_database);
     hooks_.set_chart_menus();
     options_.remember_events_database(path, full);
     return true;
 }
 
-void EventStore::tell_journal_set_aside(const db::Database& database) {
-    if (const auto& aside = database.journal_set_aside())
-        messages_.show("VELMORAK", db::journal_set_aside_text(database.path(), *aside), MessageIcon::Exclamation,
+void EventStore::tell_journal_met(db::Database& database) {
+    if (const std::optional<db::JournalMet> met = database.take_journal_met())
+        messages_.show("VELMORAK", db::journal_met_text(database.path(), *met), MessageIcon::Exclamation,
                        MessageButtons::Ok);
 }
 
@@ -295,7 +301,7 @@ void EventStore::follow_file_before_write(db::Database& database) {
         });
     });
     if (found == db::FileAtPath::replaced) location_.files_replaced.insert(database.path());
-    if (found == db::FileAtPath::reopened || found == db::FileAtPath::replaced) tell_journal_set_aside(database);
+    if (found == db::FileAtPath::reopened || found == db::FileAtPath::replaced) tell_journal_met(database);
 }
 
 bool EventStore::create_events_table(std::string_view name) {
@@ -358,7 +364,7 @@ void EventStore::open_events_database() {
     if (location_.db_path.empty() || location_.db_name.empty()) return;
     try {
         location_.events_database = open_checked_when_changed(location_.db_path + location_.db_name, app_folder_);
-        tell_journal_set_aside(*location_.events_database);
+        tell_journal_met(*location_.events_database);
         hooks_.show_events_database_caption(database_caption(location_.db_name));
     } catch (const FatalError&) {
         throw;
@@ -366,6 +372,8 @@ void EventStore::open_events_database() {
         if (error.number() == kDamagedEventsDatabase)
             messages_.show("VELMORAK", error.description() + "\n\nIt is left as it is and is not opened.",
                            MessageIcon::Exclamation, MessageButtons::Ok);
+        if (error.number() == db::detail::journal_undecided)
+            messages_.show("VELMORAK", error.description(), MessageIcon::Exclamation, MessageButtons::Ok);
         location_.db_name.clear();
         location_.db_table.clear();
         return;
@@ -461,7 +469,7 @@ void EventStore::open_events_database_at_start() {
             const std::string file = location_.db_path + location_.db_name;
             try {
                 location_.events_database = open_checked_when_changed(file, app_folder_);
-                tell_journal_set_aside(*location_.events_database);
+                tell_journal_met(*location_.events_database);
             } catch (const RuntimeError& error) {
                 remembered_not_opened = not_opened(file, error);
                 remembered_is_default = lead_to_one_file(file, default_file);

@@ -44,6 +44,21 @@ struct Entry {
     std::string key;
 };
 
+// A line of the other kind: the file the program last had at a name ("had DEVICE INODE
+// BIRTH PATH"), which an earlier build reads as a line of another form and leaves out.
+struct HadEntry {
+    db::FileHad had;
+    std::string key;
+};
+
+constexpr std::string_view kHadLine = "had ";
+
+// The record: the files found sound, and the files the program last had.
+struct Record {
+    std::vector<Entry> checks;
+    std::vector<HadEntry> had;
+};
+
 // One line of the record; nullopt for a line of another form.
 std::optional<Entry> parse_line(const std::string& line) {
     std::istringstream fields(line);
@@ -56,27 +71,44 @@ std::optional<Entry> parse_line(const std::string& line) {
     return e;
 }
 
+// A line of the files the program last had; nullopt for a line of another form.
+std::optional<HadEntry> parse_had_line(const std::string& line) {
+    if (!line.starts_with(kHadLine)) return std::nullopt;
+    std::istringstream fields(line.substr(kHadLine.size()));
+    HadEntry e;
+    fields >> e.had.device >> e.had.inode >> e.had.birth;
+    if (!fields || fields.get() != ' ') return std::nullopt;
+    std::getline(fields, e.key);
+    if (e.key.empty()) return std::nullopt;
+    return e;
+}
+
 // The record's lines; none when no file is there to read (whatever else stands there is
 // never opened: a named pipe would hold the start for ever).
-std::vector<Entry> parse_record(const fs::path& record) {
-    std::vector<Entry> entries;
+Record parse_record(const fs::path& record) {
+    Record entries;
     std::istringstream in(read_whole_file(record).value_or(""));
     std::string line;
-    while (std::getline(in, line))
-        if (std::optional<Entry> e = parse_line(line)) entries.push_back(std::move(*e));
+    while (std::getline(in, line)) {
+        if (std::optional<Entry> e = parse_line(line)) entries.checks.push_back(std::move(*e));
+        else if (std::optional<HadEntry> h = parse_had_line(line)) entries.had.push_back(std::move(*h));
+    }
     return entries;
 }
 
 // Whether a text is what a write of the record leaves under its working name, whole or
-// cut short by a kill: lines of the record's form, the last perhaps cut within.
+// cut short by a kill: lines of the record's forms, the last perhaps cut within.
 bool of_the_records_form(const std::string& text) {
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
-        if (parse_line(line)) continue;
-        // Only the last line may be cut short: digits it began with, and no line after it.
+        if (parse_line(line) || parse_had_line(line)) continue;
+        // Only the last line may be cut short: digits it began with, or a beginning of "had ",
+        // and no line after it.
         const bool last = in.eof();
-        if (!last || (!line.empty() && !(line[0] >= '0' && line[0] <= '9'))) return false;
+        const bool begun = line.empty() || (line[0] >= '0' && line[0] <= '9') ||
+                           kHadLine.starts_with(line.substr(0, kHadLine.size())) || line.starts_with(kHadLine);
+        if (!last || !begun) return false;
     }
     return true;
 }
@@ -112,20 +144,30 @@ void remove_leftover_working_copies(const fs::path& record) {
 
 // Whether the file a line of the record names is gone: such lines are not written again,
 // so the record holds no more lines than files that exist.
-bool gone(const Entry& e) {
+bool gone(const std::string& key) {
     struct stat st {};
-    return ::stat(e.key.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    return ::stat(key.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// Leaves out the lines of files that are gone; whether there were any.
+bool leave_out_gone(Record& entries) {
+    const std::size_t read = entries.checks.size() + entries.had.size();
+    std::erase_if(entries.checks, [](const Entry& e) { return gone(e.key); });
+    std::erase_if(entries.had, [](const HadEntry& e) { return gone(e.key); });
+    return entries.checks.size() + entries.had.size() != read;
 }
 
 // Writes the record whole (see replace_file_whole): a reader finds the old record or the
 // new, never a part. A record that cannot be written leaves the files to be checked again.
-void write_record(const fs::path& record, const std::vector<Entry>& entries) {
+void write_record(const fs::path& record, const Record& entries) {
     remove_leftover_working_copies(record);
     std::ostringstream out;
-    for (const Entry& e : entries) {
+    for (const Entry& e : entries.checks) {
         out << e.state.device << ' ' << e.state.inode << ' ' << e.state.size << ' ' << e.state.modified_ns << ' '
             << e.state.changed_ns << ' ' << e.state.change_counter << ' ' << e.checked_ns << ' ' << e.key << '\n';
     }
+    for (const HadEntry& e : entries.had)
+        out << kHadLine << e.had.device << ' ' << e.had.inode << ' ' << e.had.birth << ' ' << e.key << '\n';
     try {
         replace_file_whole(record, working_copy(record, ::getpid()), out.str());
     } catch (const std::exception&) {
@@ -153,7 +195,7 @@ std::optional<RecordStamp> record_stamp(const fs::path& record) {
 struct KeptRecord {
     fs::path record;
     std::optional<RecordStamp> stamp;  // of the file the entries were read from or written to
-    std::vector<Entry> entries;
+    Record entries;
 };
 
 std::mutex kept_record_mutex;
@@ -161,7 +203,7 @@ std::optional<KeptRecord> kept_record;
 std::atomic<std::uint64_t> record_parses{0};
 
 // Writes the record and keeps what it now holds.
-void write_and_keep(const fs::path& record, std::vector<Entry> entries) {
+void write_and_keep(const fs::path& record, Record entries) {
     write_record(record, entries);
     const std::lock_guard<std::mutex> lock(kept_record_mutex);
     kept_record = KeptRecord{record, record_stamp(record), std::move(entries)};
@@ -169,7 +211,7 @@ void write_and_keep(const fs::path& record, std::vector<Entry> entries) {
 
 // The record's entries. A read from the file leaves out the lines of files that are gone
 // and, when it found any, writes the record once without them.
-std::vector<Entry> read_record(const fs::path& record) {
+Record read_record(const fs::path& record) {
     const std::optional<RecordStamp> stamp = record_stamp(record);
     {
         const std::lock_guard<std::mutex> lock(kept_record_mutex);
@@ -177,11 +219,9 @@ std::vector<Entry> read_record(const fs::path& record) {
             return kept_record->entries;
     }
     if (!stamp) return {};
-    std::vector<Entry> entries = parse_record(record);
+    Record entries = parse_record(record);
     ++record_parses;
-    const std::size_t read = entries.size();
-    std::erase_if(entries, gone);
-    if (entries.size() != read) {
+    if (leave_out_gone(entries)) {
         write_and_keep(record, entries);
     } else {
         const std::lock_guard<std::mutex> lock(kept_record_mutex);
@@ -237,7 +277,7 @@ bool FileChecks::unchanged_since_sound(const std::string& path) const {
     const auto now = database_file_state(path);
     if (!now) return false;
     const std::string key = record_key(path);
-    for (const Entry& e : read_record(record_)) {
+    for (const Entry& e : read_record(record_).checks) {
         if (e.key == key) return e.state == *now && settled(e.state, e.checked_ns);
     }
     return false;
@@ -247,17 +287,40 @@ void FileChecks::record_sound(const std::string& path, const Start& start) const
     if (!start.state || database_file_state(path) != start.state) return;
     const std::string key = record_key(path);
     if (key.find('\n') != std::string::npos) return;  // a line a file
-    std::vector<Entry> entries = read_record(record_);
-    std::erase_if(entries, [&](const Entry& e) { return e.key == key || gone(e); });
-    entries.push_back({*start.state, start.at_ns, key});
+    Record entries = read_record(record_);
+    std::erase_if(entries.checks, [&](const Entry& e) { return e.key == key; });
+    leave_out_gone(entries);
+    entries.checks.push_back({*start.state, start.at_ns, key});
     write_and_keep(record_, std::move(entries));
 }
 
-std::optional<db::LastSeen> FileChecks::last_seen(const std::string& path) const {
+db::LastSeen FileChecks::last_seen(const std::string& path) const {
     const std::string key = record_key(path);
-    for (const Entry& e : read_record(record_))
-        if (e.key == key) return db::LastSeen{e.state.device, e.state.inode, e.state.change_counter};
-    return std::nullopt;
+    const Record entries = read_record(record_);
+    db::LastSeen seen;
+    for (const Entry& e : entries.checks)
+        if (e.key == key) seen.checked = db::LastChecked{e.state.device, e.state.inode, e.state.change_counter};
+    for (const HadEntry& e : entries.had)
+        if (e.key == key) seen.had = e.had;
+    return seen;
+}
+
+void FileChecks::note_had(const std::string& path, const db::FileHad& had) const {
+    const std::string key = record_key(path);
+    if (key.find('\n') != std::string::npos) return;  // a line a file
+    Record entries = read_record(record_);
+    const auto noted = std::find_if(entries.had.begin(), entries.had.end(), [&](const HadEntry& e) { return e.key == key; });
+    if (noted != entries.had.end() && noted->had == had) return;  // noted already: nothing written
+    if (noted != entries.had.end()) noted->had = had;
+    else entries.had.push_back({had, key});
+    leave_out_gone(entries);
+    write_and_keep(record_, std::move(entries));
+}
+
+db::FileNotes FileChecks::notes() const {
+    const FileChecks checks = *this;
+    return {[checks](const std::string& path) { return checks.last_seen(path); },
+            [checks](const std::string& path, const db::FileHad& had) { checks.note_had(path, had); }};
 }
 
 std::uint64_t FileChecks::records_parsed() { return record_parses.load(); }

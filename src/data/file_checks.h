@@ -18,6 +18,12 @@
 // read only from a file: something else at the name (a named pipe, whose reader would wait
 // for ever) counts as no record, and is never written over.
 //
+// The record also keeps, in lines of their own ("had DEVICE INODE BIRTH PATH"), the file the
+// program last had at each name it writes: its device, inode and birth time, noted as a
+// database is opened for writing, before anything is written to it. A hot journal beside
+// that very file is an unfinished save of the program's own (db::settle_hot_journal); a
+// line lost or never written costs only a copy of the file where a journal is met.
+//
 // What the record cannot see: damage below the file system (a failing disk, an image put
 // back with the times it had) keeps a file's times and size, so an unchanged file is not
 // checked again. Removing the record makes the next start check every file whole.
@@ -73,10 +79,19 @@ public:
     // found it sound, and records a sound outcome. What `check` throws passes on unrecorded.
     void check_when_changed(const std::string& path, const std::function<bool()>& check) const;
 
-    // What the record knows of the file at `path` as the program last found it sound: its
-    // device, inode and change counter; nullopt without a line for it. Tells a rollback
-    // journal made for another file (db::set_aside_journal_of_another_file).
-    std::optional<db::LastSeen> last_seen(const std::string& path) const;
+    // What the record knows of the file at `path`: the file the program last had there
+    // (device, inode and birth time), and its device, inode and change counter as a check
+    // last found it sound. Tells the program's own unfinished save from a journal beside
+    // another file (db::settle_hot_journal).
+    db::LastSeen last_seen(const std::string& path) const;
+
+    // Notes `had` as the file the program has at `path`, before it writes to it (written
+    // only where the record holds another, or none). A note lost costs only a copy of the
+    // file where its journal is met.
+    void note_had(const std::string& path, const db::FileHad& had) const;
+
+    // The two, as a database opening asks and tells them (db::Database::open).
+    db::FileNotes notes() const;
 
     // How many times this process has parsed a record from its file.
     static std::uint64_t records_parsed();

@@ -5,6 +5,7 @@
 #include "data/aspect_set.h"
 #include "data/chart_options.h"
 #include "data/colour_set.h"
+#include "data/file_checks.h"
 #include "data/option_values.h"
 #include "data/program_options.h"
 #include "data/reference_databases.h"
@@ -77,7 +78,7 @@ void open_option_database(OptionState s, Messages& messages, const std::string& 
     const std::string path = require_reference_file(messages, data_folder, kOptionDatabaseFile);
     guarded(messages, "QZ1-Error ",
             "Opening OPTIONS database. This is a fatal error. Please contact Wessikar", [&] {
-                program.option_database = db::Database::open(path);
+                program.option_database = db::Database::open(path, FileChecks{data_folder}.notes());
                 program.recordset = program.option_database->open_table("option_name");
                 move_to_only_record(*program.recordset);
             });

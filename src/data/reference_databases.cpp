@@ -123,8 +123,9 @@ std::shared_ptr<db::Database> open_checked_tabulated(const std::string& path, st
     std::shared_ptr<db::Database> database;
     fault.clear();
     try {
-        database = db::Database::open(path);
-        FileChecks{std::string(data_folder)}.check_when_changed(path, [&] {
+        const FileChecks checks{std::string(data_folder)};
+        database = db::Database::open(path, checks.notes());
+        checks.check_when_changed(path, [&] {
             fault = tabulated_fault(*database, tables);
             return fault.empty();
         });
@@ -212,9 +213,10 @@ void require_whole(Messages& messages, std::string_view data_folder, std::string
                    std::initializer_list<const char*> tables) {
     const std::string path = resolved_path(require_reference_file(messages, data_folder, file_name));
     std::string fault;
-    FileChecks{std::string(data_folder)}.check_when_changed(path, [&] {
+    const FileChecks checks{std::string(data_folder)};
+    checks.check_when_changed(path, [&] {
         try {
-            auto database = db::Database::open(path);
+            auto database = db::Database::open(path, checks.notes());
             fault = tables_fault(*database, tables);
             database->close();
         } catch (const RuntimeError& error) {
@@ -433,7 +435,7 @@ void open_time_change(ReferenceDatabases& databases, Messages& messages,
     std::string description;
     try {
         auto& d = databases;
-        d.place_database = db::Database::open(path);
+        d.place_database = db::Database::open(path, FileChecks{std::string(data_folder)}.notes());
         d.places_recordset = d.place_database->open_table("places");
         d.countries_recordset = d.place_database->open_table("countries");
         d.time_changes_recordset = d.place_database->open_table("time_changes");
@@ -493,7 +495,7 @@ void open_stars_database(ReferenceDatabases& databases, Messages& messages,
     require_whole(messages, data_folder, kStarsDatabaseFile, {"stars"});
     const std::string path = require_reference_file(messages, data_folder, kStarsDatabaseFile);
     read_checked(messages, data_folder, kStarsDatabaseFile, [&] {
-        databases.stars_database = db::Database::open(path);
+        databases.stars_database = db::Database::open(path, FileChecks{std::string(data_folder)}.notes());
         databases.stars_recordset = databases.stars_database->open_table("stars");
         databases.stars_recordset->set_index("star");
         databases.fixed_points_recordset = databases.stars_database->open_table("fixed");

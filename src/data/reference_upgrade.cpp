@@ -1,6 +1,7 @@
 #include "data/reference_upgrade.h"
 
 #include "data/data_backup.h"
+#include "data/file_checks.h"
 #include "data/reference_upgrade_internal.h"
 #include "platform/db/recordset.h"
 
@@ -127,10 +128,12 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
             std::string damage = size_fault(file);
             if (damage.empty()) {
                 try {
-                    // Opened for writing, so that an unfinished write's journal is rolled back.
-                    Connection connection(file);
-                    if (const auto& aside = connection.journal_set_aside())
-                        result.journals_set_aside.push_back(db::journal_set_aside_text(file.string(), *aside));
+                    // Opened for writing, so that an unfinished write's journal is settled first (an
+                    // unfinished save of the program's own SQLite rolls back). The file is noted as
+                    // the program's own when it is opened to be written (Database::open).
+                    Connection connection(file, SQLITE_OPEN_READWRITE, FileChecks{data_folder}.last_seen(file.string()));
+                    if (const auto& met = connection.journal_met())
+                        result.journals_set_aside.push_back(db::journal_met_text(file.string(), *met));
                     upgrade.from_version = read_version(connection.get(), "main");
                     // The table definitions are read with the first statement naming a table,
                     // also of a file whose version alone says whether it is due.

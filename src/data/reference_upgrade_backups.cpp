@@ -38,7 +38,7 @@ fs::path copy_in(const fs::path& folder, const std::string& name) {
 // Writes the folder holding `file` to the disk; returns why it could not be ("" when it was).
 std::string sync_folder_of(const fs::path& file) {
     try {
-        sync_to_disk(file.has_parent_path() ? file.parent_path() : fs::path("."));
+        db::sync_folder_of(file);
         return {};
     } catch (const std::exception& error) {
         return plain_failure(error);

@@ -113,23 +113,23 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// A connection of the upgrade's own, which knows the layer's text collation.
-// A connection of the upgrade's own. A rollback journal beside the file that was not made
-// for it (a backup put back after a killed save) is moved aside before SQLite sees it, as
-// the program's own openings do, so its pages never go into the file.
+// A connection of the upgrade's own, which knows the layer's text collation. A hot rollback
+// journal beside the file is settled before SQLite sees it, as the program's own openings
+// settle it (db::settle_hot_journal; `last_seen`: what the program knows of the data file).
 class Connection {
 public:
-    explicit Connection(const std::filesystem::path& path, int flags = SQLITE_OPEN_READWRITE);
+    explicit Connection(const std::filesystem::path& path, int flags = SQLITE_OPEN_READWRITE,
+                        const db::LastSeen& last_seen = {});
     ~Connection() { sqlite3_close(db_); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     sqlite3* get() const { return db_; }
-    // The journal moved aside as the file was opened.
-    const std::optional<db::JournalSetAside>& journal_set_aside() const { return journal_set_aside_; }
+    // The hot journal met as the file was opened, and what became of it.
+    const std::optional<db::JournalMet>& journal_met() const { return journal_met_; }
 
 private:
     sqlite3* db_ = nullptr;
-    std::optional<db::JournalSetAside> journal_set_aside_;
+    std::optional<db::JournalMet> journal_met_;
 };
 
 bool has_table(sqlite3* db, std::string_view schema, std::string_view table);

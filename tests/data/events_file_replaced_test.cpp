@@ -37,21 +37,8 @@ namespace {
 namespace fs = std::filesystem;
 using C = EntryControl;
 using test::EventWorld;
+using test::type_new_event;
 using test::TempFolder;
-
-void type_new_event(EntryWindowModel& entry, const std::string& surname) {
-    entry.event_bookmark.clear();
-    const std::pair<C, const char*> boxes[] = {
-        {C::inp_event, "Birth"}, {C::inp_version, "1"},  {C::inp_surname, surname.c_str()}, {C::inp_firstname, "Ann"},
-        {C::inp_place, "Leeds"}, {C::inp_lat_deg, "53"}, {C::inp_lat_ns, "N"},  {C::inp_lat_min, "48"},
-        {C::inp_long_deg, "1"},  {C::inp_long_ew, "W"},  {C::inp_long_min, "33"}, {C::INP_DAY, "7"},
-        {C::INP_MONTH, "3"},     {C::INP_YEAR, "1985"},  {C::INP_GJ, "G"},      {C::inp_am_pm, "pm"},
-        {C::inp_hours, "3"},     {C::inp_mins, "5"},     {C::inp_secs, "9"},    {C::inp_time_zone, "GMT"},
-        {C::inp_lz, "Z"}};
-    for (const auto& [box, text] : boxes) entry.set_text(box, text);
-    entry.event_msecs = "0";
-    entry.epoch_exists = "N";
-}
 
 std::uint32_t change_counter(const std::string& path) {
     const std::string b = test::bytes_in_file(path);
@@ -346,12 +333,15 @@ TEST(EventsFileReplaced, ASaveIntoARowThatIsAnotherPersonsInTheCopyIsRefusedSayi
 }
 
 // A save killed part-way (the program killed at the second write of the events file)
-// leaves the file's journal; a backup put back at the name before the next start (moved
-// there) is opened as it is, the journal moved aside with its bytes and the user told. With
-// no backup put back, the journal rolls back into its own file, and the user is told where
-// the file as it lay before is kept, byte for byte (the file is not as the program last saw
-// it: the killed save had written into it); so too where the folder's files were copied
-// away and back, the journal put down before the file.
+// leaves the file's journal. With nothing done after it, the file is the one the program
+// last had, and the next start undoes the save as SQLite does, saying nothing. A backup put
+// back at the name before the next start (moved there) is opened as it is, the journal
+// moved aside with its bytes and the user told. Where the folder's files were copied away
+// and back (the journal put down before the file), the file at the name is another: the
+// journal is rolled back apart from it, and the user is told so, that the result may mix a
+// copy put there with the journal's pages, and where the file as it lay before is kept,
+// byte for byte. Told once: a later save that opens the file afresh (another program wrote
+// it meanwhile) tells nothing of the journal.
 enum class AfterTheKill { nothing, backup_put_back, copied_away_and_back_journal_first };
 
 std::string start_after_a_killed_save(const std::string& data_folder, AfterTheKill after) {
@@ -398,13 +388,17 @@ std::string start_after_a_killed_save(const std::string& data_folder, AfterTheKi
     world.store.open_events_database_at_start();
     std::ostringstream out;
     for (const Message& m : world.messages.shown()) {
-        const std::string kept_as = ", has been kept as ";
-        if (const auto copy = m.text.find(kept_as); copy != std::string::npos && m.text.ends_with(".")) {
-            const std::string named = m.text.substr(copy + kept_as.size(), m.text.size() - 1 - copy - kept_as.size());
+        const std::string kept_as = "byte for byte, is kept as ";
+        if (const auto copy = m.text.find(kept_as); copy != std::string::npos) {
+            const std::size_t from = copy + kept_as.size();
+            const std::string named = m.text.substr(from, m.text.find(" (", from) - from);
             out << "told of the rollback, the file as it lay kept; ";
             if (named.find("Velmorak.zod.mdb.before-rollback-") == std::string::npos ||
                 test::bytes_in_file(named) != as_it_lay)
                 out << "not kept as " << named << "; ";
+            for (const char* said : {"is not the one VELMORAK last had there", "the unfinished write was undone",
+                                     "may now mix that copy with the journal's pages"})
+                if (m.text.find(said) == std::string::npos) out << "not said: " << said << "; ";
             continue;
         }
         const auto at = m.text.find(", and the file is opened as it is");
@@ -416,20 +410,33 @@ std::string start_after_a_killed_save(const std::string& data_folder, AfterTheKi
             if (test::bytes_in_file(m.text.substr(start, end - start)) != journal) out << "its bytes not kept; ";
         }
     }
+    // Another program adds an event, so that the next save opens the file afresh.
+    ::usleep(10'000);
+    {
+        auto database = db::Database::open(file);
+        test::add_event(*database, "Events", "Evans", "Eve");
+        database->close();
+    }
+    world.messages.clear();
+    type_new_event(world.entry, "Ford");
+    if (!world.store.save_event()) out << "Ford not saved; ";
+    for (const Message& m : world.messages.shown()) out << "told at a later save: " << m.text << "; ";
     out << events_and_check(file);
     return out.str();
 }
 
-TEST(EventsFileReplaced, TheStartOpensABackupPutBackAfterAKilledSaveAsItIs) {
-    {
+TEST(EventsFileReplaced, TheStartAfterAKilledSaveTellsOnceWhatBecameOfItsJournalUnlessTheFileIsTheOneTheProgramHad) {
+    const std::pair<AfterTheKill, const char*> cases[] = {
+        {AfterTheKill::nothing, "Adams Leeds ; Baker Leeds ; Clark Leeds ; Evans London ; Ford Leeds ; check ok"},
+        {AfterTheKill::backup_put_back,
+         "told of the journal set aside; Adams Leeds ; Baker Leeds ; Evans London ; Ford Leeds ; check ok"},
+        {AfterTheKill::copied_away_and_back_journal_first,
+         "told of the rollback, the file as it lay kept; Adams Leeds ; Baker Leeds ; Clark Leeds ; Evans London ; "
+         "Ford Leeds ; check ok"},
+    };
+    for (const auto& [after, expected] : cases) {
         TempFolder data;
-        EXPECT_EQ(start_after_a_killed_save(data.str(), AfterTheKill::backup_put_back),
-                  "told of the journal set aside; Adams Leeds ; Baker Leeds ; check ok");
-    }
-    for (const AfterTheKill after : {AfterTheKill::nothing, AfterTheKill::copied_away_and_back_journal_first}) {
-        TempFolder data;
-        EXPECT_EQ(start_after_a_killed_save(data.str(), after),
-                  "told of the rollback, the file as it lay kept; Adams Leeds ; Baker Leeds ; Clark Leeds ; check ok");
+        EXPECT_EQ(start_after_a_killed_save(data.str(), after), expected);
     }
 }
 

@@ -91,6 +91,23 @@ struct EventWorld {
     EventStore store;
 };
 
+// A new event typed into the entry window under `surname`: Ann's birth in Leeds at 3:05:09 pm
+// GMT on 7 March 1985, the window's record left for a new one.
+inline void type_new_event(EntryWindowModel& entry, const std::string& surname) {
+    using C = EntryControl;
+    entry.event_bookmark.clear();
+    const std::pair<C, const char*> boxes[] = {
+        {C::inp_event, "Birth"}, {C::inp_version, "1"},  {C::inp_surname, surname.c_str()}, {C::inp_firstname, "Ann"},
+        {C::inp_place, "Leeds"}, {C::inp_lat_deg, "53"}, {C::inp_lat_ns, "N"},  {C::inp_lat_min, "48"},
+        {C::inp_long_deg, "1"},  {C::inp_long_ew, "W"},  {C::inp_long_min, "33"}, {C::INP_DAY, "7"},
+        {C::INP_MONTH, "3"},     {C::INP_YEAR, "1985"},  {C::INP_GJ, "G"},      {C::inp_am_pm, "pm"},
+        {C::inp_hours, "3"},     {C::inp_mins, "5"},     {C::inp_secs, "9"},    {C::inp_time_zone, "GMT"},
+        {C::inp_lz, "Z"}};
+    for (const auto& [box, text] : boxes) entry.set_text(box, text);
+    entry.event_msecs = "0";
+    entry.epoch_exists = "N";
+}
+
 // Adds a record with the given names to an event table of an open database: an event
 // the program can use (London, 1 January 2000, 12:00 GMT) under those names.
 inline void add_event(db::Database& database, const std::string& table, const std::string& surname,

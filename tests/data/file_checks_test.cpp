@@ -217,18 +217,53 @@ TEST(FileChecks, AReadThatFindsLinesOfFilesThatAreGoneWritesTheRecordOnceWithout
     EXPECT_EQ(FileChecks::records_parsed() - parsed, 1u) << "parsed once for the five files";
 }
 
+// The file the program had at a name: kept in the record beside the file's check, each
+// surviving the other's writes; written only where it changed (a start that opens its files
+// as they were writes nothing), and left out once the file is gone.
+TEST(FileChecks, TheFileTheProgramHadAtANameIsKeptBesideItsCheckAndWrittenOnlyWhenItChanged) {
+    TempFolder folder;
+    const std::string kept = folder.folder() + "Kept.zod.mdb", deleted = folder.folder() + "Deleted.zod.mdb";
+    for (const std::string& file : {kept, deleted}) test::make_events_database(file, {"Events"})->close();
+    const FileChecks checks(folder.str());
+    const db::FileHad had{1, 2, 3}, later{1, 4, 5};
+    EXPECT_FALSE(checks.last_seen(kept).had);
+    checks.note_had(kept, had);
+    checks.note_had(deleted, later);
+    next_time_stamp();
+    record_sound_later(checks, kept);
+    const db::LastSeen seen = checks.last_seen(kept);
+    ASSERT_TRUE(seen.had && seen.checked);
+    EXPECT_EQ(*seen.had, had);
+    EXPECT_TRUE(checks.unchanged_since_sound(kept));
+
+    const std::string record = folder.folder() + kFileChecksRecord;
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(record.c_str(), &before), 0);
+    next_time_stamp();
+    checks.note_had(kept, had);
+    ASSERT_EQ(::stat(record.c_str(), &after), 0);
+    EXPECT_TRUE(after.st_ino == before.st_ino && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec) << "written again";
+
+    fs::remove(deleted);
+    checks.note_had(kept, later);
+    EXPECT_EQ(*checks.last_seen(kept).had, later);
+    EXPECT_TRUE(checks.unchanged_since_sound(kept));
+    EXPECT_EQ(record_lines(folder.folder()).size(), 2u) << bytes_of(record);
+}
+
 // A process killed while it wrote the record leaves its working copy; the next write of
 // the record under the folder's lock removes it, and leaves a running process's own.
 TEST(FileChecks, TheWorkingCopyOfAWriteKilledPartWayGoesAtTheNextWriteUnderTheFoldersLock) {
     TempFolder folder;
     const std::string file = folder.folder() + "Mine.zod.mdb";
     test::make_events_database(file, {"Events"})->close();
-    // A record long enough to be written in more than one step: lines of files that exist.
+    // A record long enough to be written in more than one step: lines of files that exist,
+    // of both kinds, so that the write is cut within a line of the files the program had.
     std::string lines;
     for (int i = 0; i < 60; ++i) {
         const std::string other = folder.folder() + "other " + std::to_string(i) + ".txt";
         write_bytes(other, "x");
-        lines += line_for(other, i);
+        lines += i < 5 ? line_for(other, i) : "had 1 " + std::to_string(i) + " 3 " + other + "\n";
     }
     const std::string record = folder.folder() + kFileChecksRecord;
     write_bytes(record, lines);

@@ -6,7 +6,11 @@
 
 #include "support/own_mounts.h"
 
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +30,23 @@ inline std::optional<std::string> on_a_small_disk(const std::filesystem::path& f
         if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) != 0) return std::nullopt;
         return work();
     });
+}
+
+// Fills the disk holding `folder` with a file of its own ("filler" in the folder), then
+// gives `room` bytes of it back (in whole pages): the disk then has that much room left,
+// whatever the files on it took. False where the disk did not fill.
+inline bool leave_room_on_disk(const std::filesystem::path& folder, std::uintmax_t room) {
+    const std::filesystem::path filler = folder / "filler";
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const std::string page(4096, 'f');
+    off_t size = 0;
+    for (ssize_t n; (n = ::write(fd, page.data(), page.size())) > 0;) size += n;
+    const bool full = errno == ENOSPC;
+    const off_t back = static_cast<off_t>((room + 4095) / 4096 * 4096);
+    const bool given = ::ftruncate(fd, size > back ? size - back : 0) == 0;
+    ::close(fd);
+    return full && given && size >= back;
 }
 
 }  // namespace velmorak::test

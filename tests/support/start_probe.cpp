@@ -62,14 +62,7 @@ public:
         if (box == nullptr || box->property("velmorak_answered").toBool()) return false;
         box->setProperty("velmorak_answered", true);
         report("message " + one_line(box->windowTitle()) + "\t" + one_line(box->text()));
-        QMetaObject::invokeMethod(
-            box,
-            [box] {
-                QAbstractButton* button = box->defaultButton();
-                if (button == nullptr && !box->buttons().isEmpty()) button = box->buttons().front();
-                if (button != nullptr) button->click();
-            },
-            Qt::QueuedConnection);
+        velmorak::bench::answer_with_default_button(box);
         return false;
     }
 

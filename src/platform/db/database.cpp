@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -119,13 +120,13 @@ void refuse_unless_database_header(sqlite3* db, const std::string& path) {
 constexpr const char* kNoMap = "PRAGMA mmap_size = 0";
 
 // Opens a handle on a file, set up as every connection of the layer is. A hot rollback
-// journal beside the file is moved aside or rolled back first (journal_check.h); what was
-// done is kept for the opening's message.
-sqlite3* open_handle(Connection& conn, const std::string& path, int flags, const std::optional<LastSeen>& last_seen) {
+// journal beside the file is settled first (journal_check.h); what was done is kept for the
+// opening's message.
+sqlite3* open_handle(Connection& conn, const std::string& path, int flags, const LastSeen& last_seen) {
     // A file there is refused unless it reads as a database (a new file is made by SQLite).
     const bool existing = (flags & SQLITE_OPEN_CREATE) == 0 || exists_quietly(path);
     if (existing) refuse_unreadable_or_empty(path);
-    if (auto met = set_aside_journal_of_another_file(path, last_seen)) conn.journal_set_aside = std::move(met);
+    if (auto met = settle_hot_journal(path, last_seen)) conn.journal_met = std::move(met);
     watch_for_full_disk();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -172,11 +173,29 @@ struct IdentifiedHandle {
     bool settled = true;
 };
 
-IdentifiedHandle open_identified(Connection& conn, const std::string& path, int flags,
-                                 const std::optional<LastSeen>& last_seen) {
+// What the program knows of the file at the connection's path before it opens it: what its
+// notes keep, and, where they keep no file it had there, the file this connection last
+// opened (a reopening's, whose journal may be another program's unfinished write into it).
+LastSeen seen_before_opening(const Connection& conn) {
+    LastSeen seen = conn.notes.last_seen ? conn.notes.last_seen(conn.path) : LastSeen{};
+    if (!seen.had && conn.identity.inode != 0)
+        seen.had = FileHad{conn.identity.device, conn.identity.inode, conn.identity.birth};
+    return seen;
+}
+
+// Notes the file opened for writing as the one the program has at the name, before anything
+// is written to it: a save of its own killed later is then known as its own. Only a file the
+// name is known to lead to (see IdentifiedHandle).
+void note_file_had(const Connection& conn, const IdentifiedHandle& opened) {
+    if (!conn.notes.note_had || !opened.settled || (conn.open_flags & SQLITE_OPEN_READWRITE) == 0) return;
+    conn.notes.note_had(conn.path, FileHad{opened.identity.device, opened.identity.inode, opened.identity.birth});
+}
+
+IdentifiedHandle open_identified(Connection& conn, const std::string& path, int flags) {
     IdentifiedHandle opened;
+    const LastSeen last_seen = seen_before_opening(conn);
     // What became of a journal at this opening (at any of its tries; none at a later opening).
-    conn.journal_set_aside.reset();
+    conn.journal_met.reset();
     for (int tries = 1;; ++tries) {
         const FileIdentity before = file_identity(path);
         opened.db = open_handle(conn, path, flags, last_seen);
@@ -188,13 +207,14 @@ IdentifiedHandle open_identified(Connection& conn, const std::string& path, int 
     }
 }
 
-std::shared_ptr<Connection> connect(const std::string& path, int flags,
-                                    const std::optional<LastSeen>& last_seen = std::nullopt) {
+std::shared_ptr<Connection> connect(const std::string& path, int flags, FileNotes notes) {
     auto conn = std::make_shared<Connection>();
     conn->path = path;
     conn->open_flags = flags;
+    conn->notes = std::move(notes);
     // Taken with the file open: a file put in its place later is another file.
-    const IdentifiedHandle opened = open_identified(*conn, path, flags, last_seen);
+    const IdentifiedHandle opened = open_identified(*conn, path, flags);
+    note_file_had(*conn, opened);
     conn->db = opened.db;
     conn->identity = opened.identity;
     conn->poll_external_changes();
@@ -376,19 +396,19 @@ std::optional<std::string> Database::resolve_path(const std::string& path) {
     return current.string();
 }
 
-std::shared_ptr<Database> Database::open(const std::string& path, const std::optional<LastSeen>& last_seen) {
+std::shared_ptr<Database> Database::open(const std::string& path, FileNotes notes) {
     const auto resolved = resolve_path(path);
     std::error_code ec;
     if (!resolved || !fs::is_regular_file(*resolved, ec))
         fail(error_number::could_not_find_file, "Could not find file '" + path + "'.");
     auto impl = std::make_unique<Impl>();
-    impl->conn = connect(*resolved, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, last_seen);
+    impl->conn = connect(*resolved, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, std::move(notes));
     convert_earlier_form(*impl->conn);
     renew_keys_of_earlier_rule(*impl->conn);
     return std::shared_ptr<Database>(new Database(std::move(impl)));
 }
 
-std::shared_ptr<Database> Database::create(const std::string& path) {
+std::shared_ptr<Database> Database::create(const std::string& path, FileNotes notes) {
     if (resolve_path(path)) fail(database_exists, "Database already exists.");
     const fs::path p(native_separators(path));
     fs::path parent = p.parent_path();
@@ -401,7 +421,8 @@ std::shared_ptr<Database> Database::create(const std::string& path) {
     }
     const fs::path target = parent.empty() ? p.filename() : parent / p.filename();
     auto impl = std::make_unique<Impl>();
-    impl->conn = connect(target.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+    impl->conn = connect(target.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                         std::move(notes));
     ensure_meta(impl->conn->db);
     mark_key_rule(impl->conn->db);
     return std::shared_ptr<Database>(new Database(std::move(impl)));
@@ -413,7 +434,7 @@ const FileIdentity& Database::identity() const { return impl_->conn->identity; }
 
 bool Database::last_commit_at_its_path() const { return impl_->conn->last_commit_at_path; }
 
-const std::optional<JournalSetAside>& Database::journal_set_aside() const { return impl_->conn->journal_set_aside; }
+std::optional<JournalMet> Database::take_journal_met() { return std::exchange(impl_->conn->journal_met, std::nullopt); }
 
 FileAtPath Database::follow_file_at_path(const std::function<void(Database&)>& check_reopened) {
     return impl_->conn->follow_file_at_path([&] {
@@ -795,7 +816,7 @@ void Connection::note_file_left() {
 
 void Connection::reopen() {
     // The new handle first: where it cannot be opened, the connection stays as it was.
-    const IdentifiedHandle opened = open_identified(*this, path, open_flags, std::nullopt);
+    const IdentifiedHandle opened = open_identified(*this, path, open_flags);
     sqlite3* fresh = opened.db;
     // The new handle is set up as the old one was: refusing every write where the old one
     // did (PRAGMA query_only).
@@ -812,6 +833,7 @@ void Connection::reopen() {
     forget_commit_of(this);
     sqlite3_close_v2(db);
     db = fresh;
+    note_file_had(*this, opened);
     identity = opened.identity;
     last_data_version = -1;
     schema_changed();
@@ -871,7 +893,7 @@ FileAtPath Connection::follow_file_at_path(const std::function<void()>& check_re
                                          change_counter_of(db) < left.change_counter);
     reopen();
     // Nothing found changed, unless the opening met a hot journal (moved aside or rolled back).
-    if (nothing_found && !journal_set_aside) return FileAtPath::as_left;
+    if (nothing_found && !journal_met) return FileAtPath::as_left;
     try {
         if (check_reopened) check_reopened();
     } catch (...) {

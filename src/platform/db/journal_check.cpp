@@ -1,28 +1,30 @@
 // A hot rollback journal before its file is opened: moved aside where it is proved
-// another file's, else rolled back by SQLite with a byte copy of the file kept, the result
-// judged by SQLite's own check (see journal_check.h).
+// another file's, left to SQLite's rollback where the file is the one the program last had,
+// else rolled back apart from the file and judged by SQLite's own check before anything is
+// put at the name (see journal_check.h).
 
 #include "platform/db/journal_check.h"
 
+#include "platform/db/disk_full.h"
+#include "platform/db/file_copies.h"
+#include "platform/db/lock_holder.h"
 #include "platform/db/sqlite_support.h"
 
 #include <sqlite3.h>
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <optional>
-#include <fstream>
-#include <sstream>
+#include <regex>
 #include <system_error>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace velmorak::db {
@@ -32,6 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::array<unsigned char, 8> kJournalMagic = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+constexpr std::string_view kDatabaseHeader{"SQLite format 3\0", 16};
 // The byte a connection that writes the file holds locked (SQLite's RESERVED lock).
 constexpr unsigned long long kReservedByte = 0x40000001ull;
 
@@ -58,23 +61,8 @@ const unsigned char* bytes_of(const std::string& text) { return reinterpret_cast
 // Whether a connection anywhere holds the file's RESERVED byte: it is writing, and the
 // journal beside the file is its own, live.
 bool being_written(const struct stat& file) {
-    std::ifstream locks("/proc/locks");
-    std::string line;
-    while (std::getline(locks, line)) {
-        if (line.find("->") != std::string::npos) continue;  // a waiter, not a holder
-        std::istringstream fields(line);
-        std::string number, kind, advisory, mode, pid, where, start, end;
-        fields >> number >> kind >> advisory >> mode >> pid >> where >> start >> end;
-        unsigned major_number = 0, minor_number = 0;
-        unsigned long long inode = 0;
-        if (std::sscanf(where.c_str(), "%x:%x:%llu", &major_number, &minor_number, &inode) != 3) continue;
-        if (major_number != major(file.st_dev) || minor_number != minor(file.st_dev) ||
-            inode != static_cast<unsigned long long>(file.st_ino))
-            continue;
-        const unsigned long long from = std::strtoull(start.c_str(), nullptr, 10);
-        const unsigned long long to = end == "EOF" ? ~0ull : std::strtoull(end.c_str(), nullptr, 10);
-        if (from <= kReservedByte && kReservedByte <= to) return true;
-    }
+    for (const HeldLock& lock : locks_held_on(file.st_dev, file.st_ino))
+        if (lock.from <= kReservedByte && kReservedByte <= lock.to) return true;
     return false;
 }
 
@@ -157,83 +145,29 @@ std::string free_name(const std::string& base) {
 
 std::string system_error_text(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-// Writes the folder's entries to the disk, so that a name made or renamed in it lasts.
-void sync_folder(const std::string& file) {
-    const int fd = ::open(fs::path(file).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Copies the plain file `from` byte for byte to a new file `to` of the given mode and writes
-// it to the disk; "" when done, else the system's reason (nothing is left at `to` then).
-std::string copy_bytes(const std::string& from, const std::string& to, mode_t mode) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (in < 0) return system_error_text(errno);
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        return system_error_text(error);
-    }
-    std::vector<char> buffer(1 << 20);
-    int error = 0;
-    for (;;) {
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            if (got < 0) error = errno;
-            break;
-        }
-        for (ssize_t done = 0; done < got && error == 0;) {
-            const ssize_t put = ::write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno == EINTR) continue;
-            if (put < 0) error = errno;
-            else done += put;
-        }
-        if (error) break;
-    }
-    if (error == 0 && ::fsync(out) != 0) error = errno;
-    if (::close(out) != 0 && error == 0) error = errno;
-    ::close(in);
-    if (error == 0) return {};
-    ::unlink(to.c_str());
-    return system_error_text(error);
-}
-
-// Puts the bytes of `copy` at `file`: written under a temporary name beside it, synced, and
-// renamed over it, so that the name holds the one file or the other whole.
-std::string put_copy_back(const std::string& copy, const std::string& file, mode_t mode) {
-    const std::string temporary = free_name(file + ".putting-back-" + std::to_string(::getpid()));
-    if (temporary.empty()) return "no free name beside the file";
-    if (std::string why = copy_bytes(copy, temporary, mode); !why.empty()) return why;
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return system_error_text(error);
-    }
-    sync_folder(file);
-    return {};
-}
-
 // Lets SQLite roll the hot journal back into the file, as it does at the first read of a
-// file with one: SQLite's result code, and its message.
-int let_sqlite_roll_back(const std::string& file, std::string& message) {
+// file with one: SQLite's message where it failed.
+std::string let_sqlite_roll_back(const std::string& file) {
     sqlite3* db = detail::open_plain_handle(file, SQLITE_OPEN_READWRITE);
-    if (!db) {
-        message = "it cannot be opened";
-        return SQLITE_CANTOPEN;
-    }
-    const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    message = sqlite3_errmsg(db);
+    if (!db) return "it cannot be opened";
+    std::string message;
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+        message = sqlite3_errmsg(db);
     sqlite3_close_v2(db);
-    return rc;
+    return message;
 }
 
-// SQLite's check of the whole file, on a fresh connection: "ok", or what it found.
-std::string integrity_of(const std::string& file) {
+// SQLite's check of a whole file, on a connection of its own: a verdict ("ok", or the
+// damage found), or no verdict where the check itself ended in an error (a lock, an
+// input/output error, no memory, a file that cannot be opened), with SQLite's words.
+struct Check {
+    bool verdict = false;
+    std::string found;
+};
+
+Check integrity_of(const std::string& file) {
     sqlite3* db = detail::open_plain_handle(file, SQLITE_OPEN_READONLY);
-    if (!db) return "it cannot be opened";
+    if (!db) return {false, "it cannot be opened"};
     std::string found;
     sqlite3_stmt* check = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
@@ -243,10 +177,15 @@ std::string integrity_of(const std::string& file) {
         found += row ? row : "";
         rc = SQLITE_OK;
     }
-    if (rc != SQLITE_DONE) found = sqlite3_errmsg(db);
+    Check result{true, found};
+    if (rc != SQLITE_DONE) {
+        // Damage that stops the check is a verdict; any other failure is none.
+        const int primary = rc & 0xFF;
+        result = {primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB, sqlite3_errmsg(db)};
+    }
     sqlite3_finalize(check);
     sqlite3_close_v2(db);
-    return found;
+    return result;
 }
 
 // Whether a journal SQLite would roll back is still at the name.
@@ -266,7 +205,7 @@ std::optional<JournalFacts> hot_journal(const struct stat& file, const std::stri
 // database does.
 std::string database_header(const std::string& database) {
     std::string header = read_bytes(database, 0, 100);
-    if (header.size() < 100 || header.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0) return {};
+    if (header.size() < 100 || header.compare(0, kDatabaseHeader.size(), kDatabaseHeader) != 0) return {};
     return header;
 }
 
@@ -275,7 +214,7 @@ std::uint32_t change_counter(const std::string& header) { return big_endian_numb
 // Why the journal, by its header and first page, was made for another file than the one
 // with this database header; "" where it may have been this one's.
 std::string why_not_of_file(const std::string& database, const std::string& header, const JournalFacts& facts,
-                            const struct stat& file, const std::optional<LastSeen>& last_seen) {
+                            const struct stat& file, const std::optional<LastChecked>& checked) {
     const unsigned char* h = bytes_of(header);
     const std::uint32_t page_size = detail::header_page_size(h);
     const std::uint32_t counter = change_counter(header);
@@ -298,102 +237,270 @@ std::string why_not_of_file(const std::string& database, const std::string& head
     if (big_endian_number(h + 92) == counter && pages != facts.original_pages)
         return "the journal was made for a file of " + decimal(facts.original_pages) + " pages, and this file has " +
                decimal(pages);
-    if (last_seen && last_seen->device == static_cast<std::uint64_t>(file.st_dev) &&
-        last_seen->inode == static_cast<std::uint64_t>(file.st_ino) && counter < last_seen->change_counter)
+    if (checked && checked->device == static_cast<std::uint64_t>(file.st_dev) &&
+        checked->inode == static_cast<std::uint64_t>(file.st_ino) && counter < checked->change_counter)
         return "this file is older than the one the program last saw at its name (change counter " + decimal(counter) +
-               ", then " + decimal(last_seen->change_counter) + ")";
+               ", then " + decimal(checked->change_counter) + ")";
     return {};
 }
 
-// Whether the file is exactly the one the program last saw at its name.
-bool as_last_seen(const struct stat& file, std::uint32_t counter, const std::optional<LastSeen>& last_seen) {
-    return last_seen && last_seen->device == static_cast<std::uint64_t>(file.st_dev) &&
-           last_seen->inode == static_cast<std::uint64_t>(file.st_ino) && last_seen->change_counter == counter;
+// A file as the decision found it: what it is, its size and times, and its change counter.
+// The file at the name is renamed over only while it is still so.
+struct Lying {
+    FileHad had;
+    std::uint64_t size = 0;
+    std::int64_t modified_ns = 0, changed_ns = 0;
+    std::string first_bytes;  // up to the change counter
+    bool operator==(const Lying&) const = default;
+};
+
+std::int64_t nanoseconds(const struct statx_timestamp& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-[[noreturn]] void fail_before_rollback(const std::string& file, const std::string& journal, const std::string& what) {
-    detail::fail(detail::disk_or_io_error,
-                 "Beside the database file '" + file + "' lies the rollback journal " + journal +
-                     ", which a write that did not finish left. " + what +
-                     " The file and the journal are left as they were, and the file was not opened.");
+std::optional<Lying> lying(const std::string& path) {
+    struct statx sx {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0 ||
+        !S_ISREG(sx.stx_mode))
+        return std::nullopt;
+    Lying found;
+    found.had = file_had(path);
+    found.size = sx.stx_size;
+    found.modified_ns = nanoseconds(sx.stx_mtime);
+    found.changed_ns = nanoseconds(sx.stx_ctime);
+    found.first_bytes = read_bytes(path, 0, 28);
+    return found;
 }
 
-// Rolls the journal back into the file as SQLite does, a byte copy of the file as it lies
-// kept beside it, and judges the result by SQLite's check (see journal_check.h).
-std::optional<JournalSetAside> roll_back_keeping_a_copy(const std::string& file, const std::string& journal,
-                                                        const struct stat& st) {
-    const mode_t mode = st.st_mode & 07777;
-    const std::string stamp = now_stamp();
-    const std::string file_copy = free_name(file + ".before-rollback-" + stamp);
-    const std::string journal_copy = free_name(journal + ".before-rollback-" + stamp);
-    if (file_copy.empty() || journal_copy.empty())
-        fail_before_rollback(file, journal, "Before its pages are written back into the file, the file is kept in a "
-                                            "copy beside it, and no free name was found for the copy.");
-    if (std::string why = copy_bytes(file, file_copy, mode); !why.empty())
-        fail_before_rollback(file, journal, "Before its pages are written back into the file, the file is kept in a "
-                                            "copy beside it, and the copy " + file_copy + " could not be written (" +
-                                            why + ").");
-    if (std::string why = copy_bytes(journal, journal_copy, mode); !why.empty()) {
-        ::unlink(file_copy.c_str());
-        fail_before_rollback(file, journal, "Before its pages are written back into the file, the journal is kept in "
-                                            "a copy beside it, and the copy " + journal_copy + " could not be written (" +
-                                            why + ").");
-    }
-    sync_folder(file);
-    const auto forget_copies = [&] {
-        ::unlink(file_copy.c_str());
-        ::unlink(journal_copy.c_str());
-    };
-    std::string message;
-    const int rc = let_sqlite_roll_back(file, message);
-    if (still_hot(journal)) {
-        // Not rolled back. Another connection holding the file (SQLITE_BUSY) wrote nothing:
-        // the opening meets the lock and says so. Otherwise the file is put back as it lay.
-        const int primary = rc & 0xFF;
-        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
-            forget_copies();
-            return std::nullopt;
+// A process id as the names of working files hold it, and whether it may still be writing one.
+bool process_running(long pid) {
+    return pid > 0 && pid != static_cast<long>(::getpid()) &&
+           (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+// Whether `start`, the first bytes of a file, is what a copy of `form` holds when it was
+// cut short anywhere: nothing yet, or a beginning of it, or it whole.
+bool begins_as(const std::string& start, std::string_view form) {
+    const std::size_t n = std::min(start.size(), form.size());
+    return start.compare(0, n, form.substr(0, n)) == 0;
+}
+
+// Removes what rollbacks apart from `file` that ended part-way left beside it: unfinished
+// copies of the file as it lay ("X.before-rollback-<stamp>.unfinished-PID") and working
+// copies of the file and of its journal ("X.rolling-back-PID", "...-journal"), of processes
+// that have ended. Only files of those exact names whose bytes begin as a database (a
+// journal) does: a folder, a link or another file of such a name is the user's.
+void remove_leftovers_beside(const std::string& file) {
+    static const std::regex unfinished_copy(R"(\.before-rollback-\d{4}-\d{2}-\d{2}-\d{6}(-\d+)?\.unfinished-(\d{1,10}))");
+    static const std::regex working_copy(R"(\.rolling-back-(\d{1,10})(-\d+)?(-journal)?)");
+    const fs::path path(file);
+    const std::string name = path.filename().string();
+    const std::string journal_form(reinterpret_cast<const char*>(kJournalMagic.data()), kJournalMagic.size());
+    std::error_code ec;
+    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (entry.size() <= name.size() || entry.compare(0, name.size(), name) != 0) continue;
+        const std::string rest = entry.substr(name.size());
+        std::smatch parts;
+        long pid = 0;
+        bool journal = false;
+        if (std::regex_match(rest, parts, unfinished_copy)) {
+            pid = std::stol(parts[2].str());
+        } else if (std::regex_match(rest, parts, working_copy)) {
+            pid = std::stol(parts[1].str());
+            journal = parts[3].matched;
+        } else {
+            continue;
         }
-        if (const std::string put_back = put_copy_back(file_copy, file, mode); !put_back.empty())
-            detail::fail(detail::disk_or_io_error,
-                         "The rollback journal " + journal + " could not be written back into the database file '" +
-                             file + "' (" + message + "), and the file could not be put back as it lay (" + put_back +
-                             "): the file as it lay is kept in " + file_copy + ", and the journal in " + journal_copy +
-                             ".");
-        forget_copies();
-        fail_before_rollback(file, journal, "Its pages could not be written back into the file (" + message + ").");
+        std::error_code kind;
+        if (!fs::is_regular_file(it->symlink_status(kind)) || process_running(pid)) continue;
+        const std::string start = read_bytes(it->path().string(), 0, 16);
+        const bool zeros = std::all_of(start.begin(), start.end(), [](char c) { return c == '\0'; });
+        if (journal ? begins_as(start.substr(0, 8), journal_form) || zeros : begins_as(start, kDatabaseHeader))
+            fs::remove(it->path(), kind);
     }
-    const std::string found = integrity_of(file);
-    if (found == "ok") {
-        ::unlink(journal_copy.c_str());
-        return JournalSetAside{JournalSetAside::Outcome::rolled_back, journal, "", "", file_copy};
+}
+
+[[noreturn]] void fail_undecided(const std::string& file, const std::string& journal, const std::string& what,
+                                 int number = detail::journal_undecided) {
+    detail::fail(number, "Beside the database file '" + file + "' lies the rollback journal " + journal +
+                             ", which a write that did not finish left. " + what +
+                             " The file and the journal are left as they were, and the file was not opened.");
+}
+
+// The names a rollback apart from the file writes, and their removal, however it ends.
+struct WorkingFiles {
+    std::string copy;        // the file as it lay, kept
+    std::string unfinished;  // ... while it is written
+    std::string working, working_journal;
+    bool copy_made = false;
+
+    void remove_working() const {
+        ::unlink(unfinished.c_str());
+        ::unlink(working.c_str());
+        ::unlink(working_journal.c_str());
     }
-    // SQLite's rollback left a damaged file: the journal was not this file's. The file as it
-    // lay goes back at the name; the journal's bytes are kept aside.
-    std::string kept_as = free_name(journal + ".not-of-this-file-" + stamp);
-    if (kept_as.empty() || ::rename(journal_copy.c_str(), kept_as.c_str()) != 0) kept_as = journal_copy;
-    if (const std::string put_back = put_copy_back(file_copy, file, mode); !put_back.empty())
-        detail::fail(detail::disk_or_io_error,
-                     "The rollback journal " + journal + " was written back into the database file '" + file +
-                         "', which was then found damaged (" + found + "), and the file could not be put back as it "
-                         "lay (" + put_back + "): the file as it lay is kept in " + file_copy + ", and the journal in " +
-                         kept_as + ".");
-    return JournalSetAside{JournalSetAside::Outcome::put_back, journal, kept_as, found, file_copy};
+    void remove_all() const {
+        remove_working();
+        if (copy_made) ::unlink(copy.c_str());
+    }
+};
+
+// Why the file at the name may not be renamed over now: another file there, or the file
+// written since it was copied, or the journal changed, or a lock another process holds on
+// the file; "" where none. With the number of the layer's error for it.
+std::pair<std::string, int> why_not_renamed(const std::string& file, const std::string& journal, const Lying& file_lay,
+                                            const Lying& journal_lay) {
+    const std::optional<Lying> now = lying(file);
+    if (!now || !(*now == file_lay) || lying(journal) != journal_lay)
+        return {"The file changed while the journal was being checked apart from it (another program rolled the "
+                "journal back and wrote it, or put another file at its name), so nothing was put at its name.",
+                detail::journal_undecided};
+    for (const HeldLock& lock : locks_held_on(now->had.device, now->had.inode))
+        if (lock.pid != static_cast<long>(::getpid()))
+            return {"While the journal was being checked apart from the file, " + locking_program_text(file) +
+                        " took a lock on the file, so nothing was put at its name.",
+                    detail::record_locked};
+    return {};
+}
+
+// Rolls the journal back into a working copy of the file, checks the result and the file as
+// it lay, and only then puts one of them at the name (see journal_check.h).
+std::optional<JournalMet> roll_back_apart(const std::string& file, const std::string& journal, const struct stat& st) {
+    const mode_t mode = st.st_mode & 07777;
+    const std::optional<Lying> file_lay = lying(file), journal_lay = lying(journal);
+    if (!file_lay || !journal_lay) return std::nullopt;  // gone meanwhile: the opening meets what is there
+    const std::string stamp = now_stamp();
+    const std::string pid = std::to_string(::getpid());
+    WorkingFiles files;
+    files.copy = free_name(file + ".before-rollback-" + stamp);
+    files.working = free_name(file + ".rolling-back-" + pid);
+    if (files.copy.empty() || files.working.empty())
+        fail_undecided(file, journal, "Before its pages are written back, the file is copied beside itself, and no "
+                                      "free name was found for the copy.");
+    files.unfinished = files.copy + ".unfinished-" + pid;
+    files.working_journal = files.working + "-journal";
+
+    // The copies: the file as it lay, kept, and the working copies of the file and the journal.
+    try {
+        copy_file_bytes(file, files.unfinished, mode);
+        sync_to_disk(files.unfinished);
+        fs::rename(files.unfinished, files.copy);
+        files.copy_made = true;
+        sync_folder_of(files.copy);
+        copy_file_bytes(file, files.working, mode);
+        copy_file_bytes(journal, files.working_journal, mode);
+    } catch (const std::exception& error) {
+        files.remove_all();
+        const auto* system = dynamic_cast<const std::system_error*>(&error);
+        // No room for a copy: SQLite rolls the journal back at the opening, as it would without one.
+        if (system && is_no_room(system->code().value())) {
+            JournalMet met;
+            met.outcome = JournalMet::Outcome::rolled_back_unkept;
+            met.journal = journal;
+            met.why = "the disk is full";
+            return met;
+        }
+        fail_undecided(file, journal, "Before its pages are written back, the file is copied beside itself, and the "
+                                      "copy could not be written (" + std::string(system ? system->code().message() : error.what()) + ").");
+    }
+
+    // The rollback, and SQLite's check of its result and, where that is damaged, of the file as it lay.
+    if (const std::string failed = let_sqlite_roll_back(files.working); still_hot(files.working_journal)) {
+        files.remove_all();
+        fail_undecided(file, journal, "Its pages could not be written back into a working copy of the file (" +
+                                          (failed.empty() ? std::string("the journal stayed") : failed) + ").");
+    }
+    ::unlink(files.working_journal.c_str());  // played back; SQLite removes it, a zeroed one too
+    const Check result = integrity_of(files.working);
+    Check as_it_lay{true, "ok"};
+    if (result.verdict && result.found != "ok") as_it_lay = integrity_of(files.copy);
+    if (!result.verdict || !as_it_lay.verdict) {
+        files.remove_all();
+        fail_undecided(file, journal, "SQLite's check of the file, rolled back apart from it, ended in an error and "
+                                      "gave no verdict (" + (result.verdict ? as_it_lay.found : result.found) + ").");
+    }
+    const bool keep_file = result.found != "ok" && as_it_lay.found == "ok";
+    if (!keep_file) {
+        try {
+            sync_to_disk(files.working);
+        } catch (const std::system_error& error) {
+            files.remove_all();
+            fail_undecided(file, journal, "The file rolled back apart from it could not be written to the disk (" +
+                                              error.code().message() + ").");
+        }
+    }
+
+    // Nothing is put at the name unless the file there is still the one copied, with no
+    // other process holding it.
+    if (const auto [why, number] = why_not_renamed(file, journal, *file_lay, *journal_lay); !why.empty()) {
+        files.remove_all();
+        fail_undecided(file, journal, why, number);
+    }
+    JournalMet met;
+    met.journal = journal;
+    if (keep_file) {
+        // The rollback would have damaged a sound file: the journal was not this file's.
+        // The file stays at the name as it lay (so no copy of it is needed), the journal goes aside.
+        std::string kept_as = free_name(journal + ".not-of-this-file-" + stamp);
+        if (kept_as.empty() || ::rename(journal.c_str(), kept_as.c_str()) != 0) {
+            const int error = errno;
+            files.remove_all();
+            fail_undecided(file, journal, "Rolled back, it would damage the file (" + result.found +
+                                              "), and the journal could not be moved aside (" +
+                                              (kept_as.empty() ? std::string("no free name") : system_error_text(error)) + ").");
+        }
+        files.remove_all();
+        try {
+            sync_folder_of(file);
+        } catch (const std::system_error&) {
+            // The journal's new name may be lost to a power loss: the next opening decides again.
+        }
+        met.outcome = JournalMet::Outcome::file_kept;
+        met.kept_as = kept_as;
+        met.why = result.found;
+        return met;
+    }
+    // One rename puts the result at the name; the journal, played back into it already,
+    // goes after it (rolled back again, it gives the same file).
+    if (::rename(files.working.c_str(), file.c_str()) != 0) {
+        const int error = errno;
+        files.remove_all();
+        fail_undecided(file, journal, "The file rolled back apart from it could not be put at its name (" +
+                                          system_error_text(error) + ").");
+    }
+    ::unlink(journal.c_str());
+    try {
+        sync_folder_of(file);
+    } catch (const std::system_error&) {
+        // Lost to a power loss, the names give the file as it lay with its journal, or the result.
+    }
+    met.outcome = result.found == "ok" ? JournalMet::Outcome::rolled_back : JournalMet::Outcome::rolled_back_damaged;
+    if (result.found != "ok") {
+        met.why = result.found;
+        met.damage_as_it_lay = as_it_lay.found;
+    }
+    met.file_copy = files.copy;
+    met.file_copy_size = file_lay->size;
+    return met;
 }
 
 }  // namespace
 
-std::string journal_not_of_file(const std::string& database, const std::string& journal,
-                                const std::optional<LastSeen>& last_seen) {
+FileHad file_had(const std::string& path) {
+    const FileIdentity identity = detail::file_identity(path);
+    return FileHad{identity.device, identity.inode, identity.birth};
+}
+
+std::string journal_not_of_file(const std::string& database, const std::string& journal, const LastSeen& last_seen) {
     struct stat file {};
     if (::stat(database.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return {};
     const std::optional<JournalFacts> facts = hot_journal(file, journal);
     const std::string header = facts ? database_header(database) : std::string();
-    return header.empty() ? std::string() : why_not_of_file(database, header, *facts, file, last_seen);
+    return header.empty() ? std::string() : why_not_of_file(database, header, *facts, file, last_seen.checked);
 }
 
-std::optional<JournalSetAside> set_aside_journal_of_another_file(const std::string& database,
-                                                                 const std::optional<LastSeen>& last_seen) {
+std::optional<JournalMet> settle_hot_journal(const std::string& database, const LastSeen& last_seen) {
     std::error_code ec;
     fs::path resolved = fs::weakly_canonical(fs::absolute(database, ec), ec);
     if (ec) resolved = database;
@@ -407,38 +514,59 @@ std::optional<JournalSetAside> set_aside_journal_of_another_file(const std::stri
     // A file that is no database is refused by the opening, whatever lies beside it.
     const std::string header = database_header(file);
     if (header.empty()) return std::nullopt;
-    if (const std::string why = why_not_of_file(file, header, *facts, st, last_seen); !why.empty()) {
+    remove_leftovers_beside(file);
+    if (const std::string why = why_not_of_file(file, header, *facts, st, last_seen.checked); !why.empty()) {
         const std::string kept_as = free_name(journal + ".not-of-this-file-" + now_stamp());
         if (kept_as.empty() || ::rename(journal.c_str(), kept_as.c_str()) != 0) return std::nullopt;
-        sync_folder(file);
-        return JournalSetAside{JournalSetAside::Outcome::set_aside, journal, kept_as, why, ""};
+        try {
+            sync_folder_of(file);
+        } catch (const std::system_error&) {
+            // Lost to a power loss, the journal is met again and proved another file's again.
+        }
+        JournalMet met;
+        met.journal = journal;
+        met.kept_as = kept_as;
+        met.why = why;
+        return met;
     }
-    // The file the program last saw, as it saw it: SQLite's rollback at the opening is all.
-    if (as_last_seen(st, change_counter(header), last_seen)) return std::nullopt;
-    return roll_back_keeping_a_copy(file, journal, st);
+    // The file the program last had at this name: SQLite's rollback at the opening is all.
+    if (last_seen.had && *last_seen.had == file_had(file)) return std::nullopt;
+    return roll_back_apart(file, journal, st);
 }
 
-std::string journal_set_aside_text(const std::string& database, const JournalSetAside& aside) {
-    const std::string met = "Beside the database file " + database + " lay the rollback journal " + aside.journal +
+std::string journal_met_text(const std::string& database, const JournalMet& met) {
+    const std::string lay = "Beside the database file " + database + " lay the rollback journal " + met.journal +
                             ", which a write that did not finish left";
-    switch (aside.outcome) {
-    case JournalSetAside::Outcome::set_aside:
-        return met + ", but not for this file: " + aside.why +
+    const std::string not_had = "The file at this name is not the one VELMORAK last had there: it was copied, moved "
+                                "or put back since the write.";
+    const std::string mix = " If a copy had been put at this name since, the file may now mix that copy with the "
+                            "journal's pages.";
+    const std::string kept = "\n\nThe file as it lay before, byte for byte, is kept as " + met.file_copy + " (" +
+                             decimal(met.file_copy_size) + " bytes).";
+    using Outcome = JournalMet::Outcome;
+    switch (met.outcome) {
+    case Outcome::set_aside:
+        return lay + ", but not for this file: " + met.why +
                " (a copy put in the file's place since, such as a backup put back). Its pages would have been written "
                "into this file and made it a mix of two files.\n\nThe journal has been moved aside, with all its "
-               "bytes, to " + aside.kept_as + ", and the file is opened as it is.";
-    case JournalSetAside::Outcome::rolled_back:
-        return met + ". Its pages have been written back into the file, which was then checked whole and found "
-               "sound.\n\nThe file was not exactly the one VELMORAK last saw at this name (a copy may have been put "
-               "there since), so the file as it lay before, byte for byte, has been kept as " + aside.file_copy + ".";
-    case JournalSetAside::Outcome::put_back:
-        return met + ". Its pages were written back into the file, which was then found damaged (" + aside.why +
-               "): the journal was not made for this file (a copy put in the file's place since, such as a backup "
-               "put back).\n\nThe journal has been moved aside, with all its bytes, to " + aside.kept_as +
-               ", and the file is opened as it lay before, byte for byte (a copy of it is also kept as " +
-               aside.file_copy + ").";
+               "bytes, to " + met.kept_as + ", and the file is opened as it is.";
+    case Outcome::rolled_back:
+        return lay + ". " + not_had + " The journal was rolled back into a copy of the file, which was then checked "
+               "whole and found sound, and put at the name: the unfinished write was undone." + mix + kept;
+    case Outcome::rolled_back_damaged:
+        return lay + ". " + not_had + " The journal was rolled back into a copy of the file, which was then checked "
+               "whole and found damaged (" + met.why + "); the file as it lay is damaged too (" + met.damage_as_it_lay +
+               "), so the rollback stands and was put at the name: the unfinished write was undone." + mix + kept;
+    case Outcome::file_kept:
+        return lay + ", but not for this file: " + not_had + " Rolled back into a copy of the file, the journal "
+               "damaged it (" + met.why + "), while the file as it lay is sound: the journal was not made for this "
+               "file (a copy put in the file's place since, such as a backup put back).\n\nThe file is opened as it "
+               "lay, and the journal has been moved aside, with all its bytes, to " + met.kept_as + ".";
+    case Outcome::rolled_back_unkept:
+        return lay + ". " + not_had + " The unfinished write was undone as the file was opened, but no copy of the "
+               "file as it lay could be kept, because " + met.why + "." + mix;
     }
-    return met + ".";
+    return lay + ".";
 }
 
 }  // namespace velmorak::db

@@ -12,68 +12,113 @@
 // the image, or that one plus one, and, while it holds the image's counter, the image
 // itself as its first page. A journal without the first page (a transaction whose cache
 // spilled before its commit) was made for a file whose first page it did not change: its
-// size in pages as the header keeps it; and no file older than the program last saw at the
-// same inode (`LastSeen`, kept by the caller) is it. A journal these prove another file's is
-// renamed "<journal>.not-of-this-file-<date and time>" with its bytes, and the file is
-// opened as it is.
+// size in pages as the header keeps it; and no file older than a check last found at the
+// same inode (`LastChecked`) is it. A journal these prove another file's is renamed
+// "<journal>.not-of-this-file-<date and time>" with its bytes, and the file is opened as it is.
 //
-// A journal they do not prove another file's is rolled back by SQLite. Where the file is not
-// exactly the one the program last saw at the name (another device or inode, another change
-// counter, or nothing noted), the file as it lies is first copied byte for byte beside
-// itself ("X.before-rollback-<date and time>", synced, as is the journal's copy), then
-// rolled back, and the result checked whole on a fresh connection (`PRAGMA
-// integrity_check`): a sound file is kept; a damaged one is replaced by the copy (written
-// under a temporary name, synced and renamed over it) and the journal kept aside with its
-// bytes. Nothing reads the order in which files were made: a copy's birth time is the time
-// of the copying.
+// A journal they do not prove another file's is rolled back. Where the file at the name is
+// the one the program last had there (`FileHad`: device, inode and birth time, noted before
+// the program's first write to it and whenever it put a file there itself), the journal is
+// the program's own unfinished save (or another program's on the same file): SQLite rolls
+// it back at the opening, as every SQLite client does, with nothing kept and nothing said.
+// Any other file at the name (copied, moved or put back since), or one with nothing noted,
+// is decided without touching it: the file as it lies is copied byte for byte beside
+// itself ("X.before-rollback-<date and time>", written under a name ending ".unfinished-PID"
+// and renamed when whole), the journal is rolled back into a working copy of the file and
+// of the journal ("X.rolling-back-PID"), and the working copy is checked whole (`PRAGMA
+// integrity_check`). Only then is anything put at the name, with one rename: the result,
+// unless it is damaged and the file as it lay (judged on its copy) is sound, in which case
+// the file is left at the name and the journal moved aside with its bytes. A journal rolled
+// back twice gives the same file, so a kill at any step leaves at the name either the file
+// as it lay with its journal, or the result. Before the rename the file at the name must
+// still be as it lay when it was copied, and no other process may hold a lock on it: else
+// nothing is renamed (another program may have rolled the journal back and written since).
+// A check that ends in an error (a lock, an input/output error, no memory) is no verdict:
+// nothing is renamed, and the opening is refused saying why. Where there is no room for a
+// copy (a full disk, a quota, a file-size limit), nothing is kept and SQLite rolls the
+// journal back at the opening. Unfinished and working copies of processes that have ended
+// are removed as a hot journal is met (files of those exact names and contents only).
+// Nothing reads the order in which files were made: a copy's birth time is the time of
+// the copying.
 //
 // A journal that another connection is writing (a lock on the file's RESERVED byte, in
 // any process: /proc/locks) is not hot and is left alone, as is one that is not a
 // journal's form (SQLite plays nothing back from it).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace velmorak::db {
 
-// What the program last knew of a file at a name: its device, inode and change counter.
-struct LastSeen {
+// A file the program had at a name: its device, inode and birth time (0 where the file
+// system keeps none). Compared for equality only: a file made later at the same place,
+// even given the freed inode number, has another birth time.
+struct FileHad {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t birth = 0;
+    bool operator==(const FileHad&) const = default;
+};
+
+// A file's change counter as a check last found the file sound, with its device and inode then.
+struct LastChecked {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint32_t change_counter = 0;
 };
 
+// What the program knows of the file at a name before it opens it.
+struct LastSeen {
+    std::optional<FileHad> had;          // the file it last had there
+    std::optional<LastChecked> checked;  // the file as a check last found it
+};
+
+// Where the program keeps what it knows of the files it writes across its runs (the data
+// folder's record of checks): asked before an opening, and told of the file opened for
+// writing before anything is written to it. Empty functions: nothing known, nothing kept.
+struct FileNotes {
+    std::function<LastSeen(const std::string& path)> last_seen;
+    std::function<void(const std::string& path, const FileHad& had)> note_had;
+};
+
 // A hot journal met at an opening, and what became of it.
-struct JournalSetAside {
+struct JournalMet {
     enum class Outcome {
-        set_aside,    // proved another file's: moved aside, the file opened as it is
-        rolled_back,  // rolled back into a file that was then found sound
-        put_back,     // rolled back into a file then found damaged: the file put back as it lay
+        set_aside,            // proved another file's: moved aside, the file opened as it is
+        rolled_back,          // rolled back apart from the file, found sound, put at the name
+        rolled_back_damaged,  // ... found damaged, as was the file as it lay: SQLite's rollback stands
+        file_kept,            // ... found damaged, the file as it lay sound: left at the name, the journal moved aside
+        rolled_back_unkept,   // no room for a copy: rolled back by SQLite at the opening, nothing kept
     };
     Outcome outcome = Outcome::set_aside;
     std::string journal;
-    std::string kept_as;    // where the journal's bytes are now ("" once rolled back into a sound file)
-    std::string why;        // why it is not the file's, or the damage the check found
-    std::string file_copy;  // the file as it lay before the rollback, byte for byte ("" where none was made)
+    std::string kept_as;     // where the journal's bytes are now, where it was moved aside ("" otherwise)
+    std::string why;         // why it is not the file's; the damage the check found; why nothing was kept
+    std::string damage_as_it_lay;  // the check's words on the file as it lay, where it carries damage too
+    std::string file_copy;   // the file as it lay before the rollback, byte for byte ("" where none is kept)
+    std::uint64_t file_copy_size = 0;
 };
+
+// The file at a path now, as the program notes the files it has (device, inode, birth time).
+FileHad file_had(const std::string& path);
 
 // Why the journal at `journal` was not made for the database file `database`, or "" when
 // it may have been (or is no hot journal: empty, live, not of a journal's form).
 std::string journal_not_of_file(const std::string& database, const std::string& journal,
-                                const std::optional<LastSeen>& last_seen = std::nullopt);
+                                const LastSeen& last_seen = {});
 
 // Before `database` is opened: a hot journal beside it (where SQLite looks: the path with
-// links resolved, "-journal") is moved aside where it is proved another file's, or rolled
-// back as above; what was done, or nullopt where nothing was to do (no hot journal, or the
-// file exactly as last seen, left to SQLite's own rollback at the opening). A journal that
-// cannot be moved is left. Raises the layer's error, leaving the file and the journal as
-// they were, where the copy cannot be written or SQLite cannot roll the journal back.
-std::optional<JournalSetAside> set_aside_journal_of_another_file(const std::string& database,
-                                                                 const std::optional<LastSeen>& last_seen = std::nullopt);
+// links resolved, "-journal") is moved aside where it is proved another file's, left to
+// SQLite's rollback at the opening where the file is the one the program last had there,
+// and rolled back apart from the file otherwise (see above). What was done, or nullopt where
+// nothing was (no hot journal, or the program's own file). Raises the layer's error (the
+// file and the journal left as they were) where no verdict was reached.
+std::optional<JournalMet> settle_hot_journal(const std::string& database, const LastSeen& last_seen = {});
 
 // What the user is told of it: the file, the journal, what was done, and where the bytes
 // that were kept are.
-std::string journal_set_aside_text(const std::string& database, const JournalSetAside& aside);
+std::string journal_met_text(const std::string& database, const JournalMet& met);
 
 }  // namespace velmorak::db

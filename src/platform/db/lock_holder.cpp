@@ -1,6 +1,7 @@
 #include "platform/db/lock_holder.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -11,32 +12,45 @@
 
 namespace velmorak::db {
 
+std::vector<HeldLock> locks_held_listed(std::istream& locks, std::uint64_t device, std::uint64_t inode) {
+    // A line of /proc/locks: "1: POSIX  ADVISORY  WRITE 4242 08:01:1234567 0 EOF", the file
+    // named by its device (major and minor, in hexadecimal) and inode; a waiter's line has
+    // "->" after the number.
+    std::vector<HeldLock> held;
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, file, start, end;
+        long pid = 0;
+        fields >> number >> kind;
+        if (kind == "->") continue;
+        fields >> mode >> access >> pid >> file >> start >> end;
+        if (!fields) continue;
+        unsigned major = 0, minor = 0;
+        unsigned long long on = 0;
+        if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &on) != 3) continue;
+        if (on != inode || major != ::major(device) || minor != ::minor(device)) continue;
+        held.push_back({pid, std::strtoull(start.c_str(), nullptr, 10),
+                        end == "EOF" ? ~0ull : std::strtoull(end.c_str(), nullptr, 10), access == "WRITE"});
+    }
+    return held;
+}
+
+std::vector<HeldLock> locks_held_on(std::uint64_t device, std::uint64_t inode) {
+    std::ifstream locks("/proc/locks");
+    return locks_held_listed(locks, device, inode);
+}
+
 std::optional<LockHolder> lock_holder_listed(std::istream& locks, dev_t device, ino_t inode, long this_pid) {
     // Another process first, then a write lock, then the lowest process id.
     const auto rank = [this_pid](long pid, bool writes) { return std::tuple(pid == this_pid, !writes, pid); };
     std::optional<LockHolder> chosen;
     bool chosen_writes = false;
-    // A line of /proc/locks: "1: POSIX  ADVISORY  WRITE 4242 08:01:1234567 0 EOF", the file
-    // named by its device (major and minor, in hexadecimal) and inode; a waiter's line has
-    // "->" after the number.
-    std::string line;
-    while (std::getline(locks, line)) {
-        std::istringstream fields(line);
-        std::string number, kind, mode, access, file;
-        long pid = 0;
-        fields >> number >> kind;
-        if (kind == "->") continue;
-        fields >> mode >> access >> pid >> file;
-        if (!fields || pid <= 0) continue;
-        unsigned major = 0, minor = 0;
-        unsigned long long file_inode = 0;
-        if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &file_inode) != 3) continue;
-        if (file_inode != static_cast<unsigned long long>(inode) || major != ::major(device) || minor != ::minor(device))
-            continue;
-        const bool writes = access == "WRITE";
-        if (!chosen || rank(pid, writes) < rank(chosen->pid, chosen_writes)) {
-            chosen = LockHolder{pid, {}, pid == this_pid};
-            chosen_writes = writes;
+    for (const HeldLock& lock : locks_held_listed(locks, device, inode)) {
+        if (lock.pid <= 0) continue;  // an open file description's lock names no process
+        if (!chosen || rank(lock.pid, lock.writes) < rank(chosen->pid, chosen_writes)) {
+            chosen = LockHolder{lock.pid, {}, lock.pid == this_pid};
+            chosen_writes = lock.writes;
         }
     }
     return chosen;

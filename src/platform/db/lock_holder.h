@@ -3,13 +3,31 @@
 // lock in /proc/locks with the process holding it, and names a process's program in
 // /proc/PID/comm): for the messages saying a database is locked by another program.
 
+#include <cstdint>
 #include <istream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
 namespace velmorak::db {
+
+// A lock the system lists as held (not waited for) on a file: the process holding it (-1 for
+// the lock of an open file description, whose process the system does not name) and the
+// bytes it covers, from and to (the end of the file as the largest number).
+struct HeldLock {
+    long pid = 0;
+    unsigned long long from = 0, to = 0;
+    bool writes = false;  // a write (exclusive) lock, not a read (shared) one
+};
+
+// Every lock held on the file of this device and inode (fcntl, flock, open file
+// descriptions); none where the system keeps no list.
+std::vector<HeldLock> locks_held_on(std::uint64_t device, std::uint64_t inode);
+
+// The same, read from a list of /proc/locks' form.
+std::vector<HeldLock> locks_held_listed(std::istream& locks, std::uint64_t device, std::uint64_t inode);
 
 struct LockHolder {
     long pid = 0;

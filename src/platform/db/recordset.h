@@ -251,13 +251,13 @@ public:
     // a database (one that does not begin as an SQLite file does, however short) raises
     // 3343 and is left as it is. A file of an earlier form is converted first (an error
     // naming the file if that fails; the file is then left as it was). A hot rollback
-    // journal beside the file is moved aside where it is proved another file's, or rolled
-    // back with a byte copy of the file kept (journal_check.h; `last_seen`: what the program
-    // last knew of the file at this name), and journal_set_aside says what was done.
-    static std::shared_ptr<Database> open(const std::string& path,
-                                          const std::optional<LastSeen>& last_seen = std::nullopt);
-    // Creates a new, empty database file (error 3204 when it exists).
-    static std::shared_ptr<Database> create(const std::string& path);
+    // journal beside the file is settled first (journal_check.h; `notes`: what the program
+    // keeps of the files it writes, asked what it last had at this name and told of the file
+    // opened before anything is written to it, here and at each reopening), and
+    // take_journal_met says what was done.
+    static std::shared_ptr<Database> open(const std::string& path, FileNotes notes = {});
+    // Creates a new, empty database file (error 3204 when it exists), told to `notes`.
+    static std::shared_ptr<Database> create(const std::string& path, FileNotes notes = {});
     // The existing file a name refers to, matching letter case loosely; nullopt if none.
     static std::optional<std::string> resolve_path(const std::string& path);
 
@@ -290,8 +290,8 @@ public:
     // connection as it was.
     FileAtPath follow_file_at_path(const std::function<void(Database&)>& check_reopened = {});
     // The hot journal met at the last opening of the file (this one or a reopening), and
-    // what became of it.
-    const std::optional<JournalSetAside>& journal_set_aside() const;
+    // what became of it, once: taken, it is not given again until another opening meets one.
+    std::optional<JournalMet> take_journal_met();
     std::vector<std::string> table_names() const;
     bool has_table(std::string_view name) const;
     std::optional<TableDef> table_def(std::string_view name) const;

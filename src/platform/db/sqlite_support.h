@@ -43,6 +43,9 @@ inline constexpr int data_type_conversion = 3421;
 inline constexpr int read_only = 3027;
 // A file the program may not read (its permissions, another user's file).
 inline constexpr int cannot_read_file = 3051;
+// A hot journal beside a file that the opening could not settle (its check gave no verdict,
+// or the file changed meanwhile): the file and the journal are left, and the file not opened.
+inline constexpr int journal_undecided = 3045;
 
 [[noreturn]] void fail(int number, const std::string& description);
 
@@ -243,9 +246,12 @@ struct Connection {
     FileIdentity identity;  // the file as it was opened
     LeftFile left;          // ... and as this connection last left it
     FileWatch watch;        // of the file left, where it can be watched
+    // What the program keeps of the files it writes (journal_check.h): asked at each
+    // opening, and told of the file opened before anything is written to it.
+    FileNotes notes;
     // The hot rollback journal met beside the file at its last opening, and what became of
-    // it (see journal_check.h).
-    std::optional<JournalSetAside> journal_set_aside;
+    // it (see journal_check.h), until it is told (Database::take_journal_met).
+    std::optional<JournalMet> journal_met;
     bool closed = false;
     // Whether the path led to the file written as the last commit ended (note_file_left).
     bool last_commit_at_path = true;

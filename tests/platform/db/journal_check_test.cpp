@@ -1,22 +1,27 @@
-// A hot rollback journal is moved aside where its header and first page prove it another
-// file's, and otherwise rolled back as SQLite rolls it back, with the file as it lay kept
-// byte for byte beside it wherever it is not exactly the file the program last saw, the
-// result judged by SQLite's own check: a save killed part-way (a child process killed at a
-// write of the file) rolls back into its file however the folder was copied away and back,
-// and a copy put at the name (written over the inode, put there by rm and cp, or moved
-// there) is never lost. On the temporary folder's file system and on ramfs, in a mount
-// namespace of the test's own.
+// A hot rollback journal before its file is opened: moved aside where its header and first
+// page prove it another file's; rolled back by SQLite, with nothing kept and nothing said,
+// where the file is the one the program last had at the name; and otherwise rolled back
+// apart from the file, the result judged by SQLite's whole check before one rename puts the
+// result (or nothing) at the name, the file as it lay kept byte for byte. A save killed
+// part-way is a child process killed at a write of the file. On the temporary folder's file
+// system, on ramfs and on a full disk, in a mount namespace of the test's own.
 
 #include "db_fixture.h"
 #include "platform/db/sqlite_support.h"
 #include "support/child_text.h"
+#include "support/index_cell_damage.h"
+#include "support/kill_at_call.h"
+#include "support/other_process.h"
 #include "support/own_mounts.h"
-#include "support/file_size_limit.h"
 #include "support/replaced_files.h"
+#include "support/small_disk.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -26,16 +31,36 @@ namespace velmorak::db {
 namespace {
 
 namespace fs = std::filesystem;
+using test::integrity_of;
 using testing::TempFolder;
 
 using test::bytes_in_file;
 using test::PutInPlace;
 
+// What the program keeps of the files it writes, kept in memory for a test: the file it
+// last had at each name, noted by the openings given these notes.
+class MemoryNotes {
+public:
+    FileNotes notes() const {
+        auto had = had_;
+        return {[had](const std::string& path) {
+                    LastSeen seen;
+                    if (const auto it = had->find(key(path)); it != had->end()) seen.had = it->second;
+                    return seen;
+                },
+                [had](const std::string& path, const FileHad& file) { (*had)[key(path)] = file; }};
+    }
+
+private:
+    static std::string key(const std::string& path) { return fs::weakly_canonical(path).string(); }
+    std::shared_ptr<std::map<std::string, FileHad>> had_ = std::make_shared<std::map<std::string, FileHad>>();
+};
+
 void add_people(Database& db, const char* prefix, int count, int number);
 
 // A file of people "P00" .. "P39", numbered 1.
-void make_people_file(const std::string& file) {
-    auto db = Database::create(file);
+void make_people_file(const std::string& file, const FileNotes& notes = {}) {
+    auto db = Database::create(file, notes);
     TableDef def;
     def.name = "People";
     def.fields = {{"Name", FieldType::Text, 20}, {"Number", FieldType::Long}};
@@ -75,32 +100,14 @@ std::string people_of(const std::string& file) {
     return out;
 }
 
-// SQLite's whole check of a file (PRAGMA integrity_check) on a connection of its own:
-// "ok", or what it found.
-std::string integrity_of(const std::string& file) {
-    sqlite3* db = nullptr;
-    std::string found;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        detail::register_text_collation(db);
-        sqlite3_exec(db, "PRAGMA integrity_check", [](void* out, int, char** row, char**) {
-            auto& text = *static_cast<std::string*>(out);
-            text += (text.empty() ? "" : "; ") + std::string(row[0] ? row[0] : "");
-            return 0;
-        }, &found, nullptr);
-        if (found.empty()) found = sqlite3_errmsg(db);
-    }
-    sqlite3_close_v2(db);
-    return found;
-}
-
 const char* put_back_name(std::optional<PutInPlace> how) { return how ? test::way_named(*how) : "no copy put back"; }
 
-// A save killed part-way on `file` (in a child, at the second write of the file): the
+// A save killed part-way on `file` (in a child, at the `at_write`-th write of the file): the
 // change of the last `people` people's numbers to 99, left in the journal.
-bool kill_a_save_of(const std::string& file, int at_write = 2, int people = 20) {
+bool kill_a_save_of(const std::string& file, int at_write = 2, int people = 20, const FileNotes& notes = {}) {
     const auto child = test::text_from_child([&] {
         test::FaultVfs vfs(test::kill_at_write_of(file, at_write));
-        auto db = Database::open(file);
+        auto db = Database::open(file, notes);
         Transaction t(*db);
         auto rs = db->open_table("People");
         rs->set_index("Name");
@@ -119,40 +126,56 @@ bool kill_a_save_of(const std::string& file, int at_write = 2, int people = 20) 
 
 // What an opening did with a hot journal, as a text, with what it kept checked against the
 // journal's bytes and the file's as they lay before the opening.
-std::string what_became_of_the_journal(const std::optional<JournalSetAside>& aside, const std::string& journal_bytes,
+std::string what_became_of_the_journal(const std::optional<JournalMet>& met, const std::string& journal_bytes,
                                        const std::string& file_bytes) {
+    if (!met) return "rolled back by SQLite, nothing kept";
+    using Outcome = JournalMet::Outcome;
     std::ostringstream out;
-    if (!aside) return "journal rolled back, no copy";
-    switch (aside->outcome) {
-    case JournalSetAside::Outcome::set_aside: out << "journal set aside"; break;
-    case JournalSetAside::Outcome::rolled_back: out << "journal rolled back, the file kept"; break;
-    case JournalSetAside::Outcome::put_back: out << "journal rolled back into a damaged file, the file put back"; break;
+    switch (met->outcome) {
+    case Outcome::set_aside: out << "journal set aside"; break;
+    case Outcome::rolled_back: out << "rolled back apart, the result put at the name"; break;
+    case Outcome::rolled_back_damaged: out << "rolled back apart into damage, as the file was: the result put at the name"; break;
+    case Outcome::file_kept: out << "rolled back apart into damage, the file kept as it lay"; break;
+    case Outcome::rolled_back_unkept: out << "rolled back by SQLite, nothing kept, as " << met->why; break;
     }
-    if (!aside->kept_as.empty()) {
-        if (bytes_in_file(aside->kept_as) != journal_bytes) out << " (the journal's bytes changed)";
-        if (aside->kept_as.find("people.mdb-journal.not-of-this-file-") == std::string::npos)
-            out << " (the journal as " << aside->kept_as << ")";
-    }
-    if (!aside->file_copy.empty()) {
-        if (bytes_in_file(aside->file_copy) != file_bytes) out << " (the copy's bytes are not the file's)";
-        if (aside->file_copy.find("people.mdb.before-rollback-") == std::string::npos)
-            out << " (the copy as " << aside->file_copy << ")";
-    }
+    if (!met->kept_as.empty() && bytes_in_file(met->kept_as) != journal_bytes) out << " (the journal's bytes changed)";
+    if (!met->file_copy.empty() &&
+        (bytes_in_file(met->file_copy) != file_bytes || met->file_copy_size != file_bytes.size()))
+        out << " (the copy is not the file as it lay)";
     return out.str();
 }
 
-// The outcome as a text: what the opening after the kill did with the journal and what
-// the file then holds, compared with the backup and with the file before the killed save.
+// What lies beside a file under names that begin with its own: the journal, kept copies,
+// working copies, with their dates and process ids written as STAMP and PID. "" for none.
+std::string beside(const std::string& file) {
+    static const std::regex stamp(R"(\d{4}-\d{2}-\d{2}-\d{6})"), pid(R"((rolling-back-|unfinished-)\d+)");
+    const std::string name = fs::path(file).filename().string();
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(fs::path(file).parent_path())) {
+        const std::string other = entry.path().filename().string();
+        if (other == name || !other.starts_with(name)) continue;
+        found.push_back(std::regex_replace(std::regex_replace(other, stamp, "STAMP"), pid, "$1PID"));
+    }
+    std::sort(found.begin(), found.end());
+    std::string text;
+    for (const std::string& f : found) text += (text.empty() ? "" : ", ") + f;
+    return text;
+}
+
+// The outcome as a text: what the opening after the kill did with the journal, what lies
+// beside the file, and what the file then holds, compared with the backup and with the file
+// before the killed save. The file is noted by every opening, as the program notes it.
 std::string killed_save_then(const fs::path& folder, std::optional<PutInPlace> how) {
+    const MemoryNotes notes;
     const std::string file = (folder / "people.mdb").string();
     const std::string backup = (folder / "backup.mdb").string();
-    make_people_file(file);
+    make_people_file(file, notes.notes());
     fs::copy_file(file, backup);
     const std::string backed_up = people_of(backup);
     // The file goes on after its backup: more people, another number for some.
     std::string before_save;
     {
-        auto db = Database::open(file);
+        auto db = Database::open(file, notes.notes());
         add_people(*db, "Q", 40, 2);
         auto rs = db->open_table("People");
         rs->set_index("Name");
@@ -167,7 +190,7 @@ std::string killed_save_then(const fs::path& folder, std::optional<PutInPlace> h
     }
     // A save killed part-way: the second write of the file itself, after the journal and
     // the file's first page were written.
-    if (!kill_a_save_of(file)) return "the save was not killed, or left no journal";
+    if (!kill_a_save_of(file, 2, 20, notes.notes())) return "the save was not killed, or left no journal";
     const std::string journal = file + "-journal";
     const std::string journal_bytes = bytes_in_file(journal);
 
@@ -175,13 +198,13 @@ std::string killed_save_then(const fs::path& folder, std::optional<PutInPlace> h
 
     std::ostringstream out;
     const std::string as_put = bytes_in_file(file);
-    auto db = Database::open(file);
-    out << what_became_of_the_journal(db->journal_set_aside(), journal_bytes, as_put);
-    if (fs::exists(journal)) out << ", a journal still there";
+    auto db = Database::open(file, notes.notes());
+    out << what_became_of_the_journal(db->take_journal_met(), journal_bytes, as_put);
+    if (const std::string there = beside(file); !there.empty()) out << "; beside it: " << there;
     const std::string check = db->quick_check();
     if (check != "ok") out << ", damaged: " << check;
     const std::string now = people_listed(*db);
-    out << (now == backed_up ? ", holds the backup" : now == before_save ? ", holds the file before the save" : ", holds a mix");
+    out << (now == backed_up ? "; holds the backup" : now == before_save ? "; holds the file before the save" : "; holds a mix");
     db->close();
     return out.str();
 }
@@ -189,10 +212,10 @@ std::string killed_save_then(const fs::path& folder, std::optional<PutInPlace> h
 // Each way of putting the backup back, and none: what went wrong, "" when nothing did.
 std::string killed_save_failures(const fs::path& folder) {
     const std::pair<std::optional<PutInPlace>, const char*> cases[] = {
-        {std::nullopt, "journal rolled back, the file kept, holds the file before the save"},
-        {PutInPlace::over_the_inode, "journal set aside, holds the backup"},
-        {PutInPlace::removed_and_copied, "journal set aside, holds the backup"},
-        {PutInPlace::moved, "journal set aside, holds the backup"},
+        {std::nullopt, "rolled back by SQLite, nothing kept; holds the file before the save"},
+        {PutInPlace::over_the_inode, "journal set aside; beside it: people.mdb-journal.not-of-this-file-STAMP; holds the backup"},
+        {PutInPlace::removed_and_copied, "journal set aside; beside it: people.mdb-journal.not-of-this-file-STAMP; holds the backup"},
+        {PutInPlace::moved, "journal set aside; beside it: people.mdb-journal.not-of-this-file-STAMP; holds the backup"},
     };
     std::ostringstream failures;
     int n = 0;
@@ -228,31 +251,32 @@ std::uint32_t change_counter_of(const std::string& file) {
                                    static_cast<unsigned char>(b[27]);
 }
 
-// What the program notes of a file as it sees it: device, inode and change counter.
-LastSeen seen_now(const std::string& file) {
+// A file as a check finds it: device, inode and change counter.
+LastChecked checked_now(const std::string& file) {
     struct stat st {};
     ::stat(file.c_str(), &st);
-    return LastSeen{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                    change_counter_of(file)};
+    return LastChecked{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                       change_counter_of(file)};
 }
 
 // A save killed part-way, then the folder's files copied to another folder and back to
 // their own names in either order (`cp -a`, tar, a sync tool or a restore may put the
-// journal down first): the file at the name is another inode, born before or after its
-// journal. The opening, with or without what the program last saw at the name, rolls the
-// journal back: the file is sound and holds what it held before the save; the file as it
-// lay is kept byte for byte.
-TEST(JournalCheck, AKilledSavesFolderCopiedAwayAndBackInEitherOrderRollsBack) {
+// journal down first): the file at the name is another file than the one the program had.
+// With or without a note of that file, the journal is rolled back apart from the file: the
+// file is sound and holds what it held before the save, the file as it lay is kept byte for
+// byte beside it, and nothing else is left there.
+TEST(JournalCheck, AKilledSavesFolderCopiedAwayAndBackInEitherOrderRollsBackApartFromTheFile) {
     const std::pair<bool, bool> journal_first_and_noted[] = {{true, true}, {true, false}, {false, true}, {false, false}};
     for (const auto& [journal_first, noted] : journal_first_and_noted) {
         SCOPED_TRACE(journal_first ? "journal put back first" : "file put back first");
-        SCOPED_TRACE(noted ? "the file last seen noted" : "nothing noted");
+        SCOPED_TRACE(noted ? "the file the program had noted" : "nothing noted");
         TempFolder folder;
+        const MemoryNotes notes;
+        const FileNotes kept = noted ? notes.notes() : FileNotes{};
         const std::string file = folder.file("people.mdb"), journal = file + "-journal";
-        make_people_file(file);
-        const LastSeen seen = seen_now(file);
+        make_people_file(file, kept);
         const std::string before = people_of(file);
-        ASSERT_TRUE(kill_a_save_of(file));
+        ASSERT_TRUE(kill_a_save_of(file, 2, 20, kept));
         const std::string journal_bytes = bytes_in_file(journal), file_bytes = bytes_in_file(file);
         const fs::path away = folder.path() / "away";
         fs::create_directories(away);
@@ -265,10 +289,10 @@ TEST(JournalCheck, AKilledSavesFolderCopiedAwayAndBackInEitherOrderRollsBack) {
         fs::copy_file(away / fs::path(first).filename(), first);
         ::usleep(20'000);
         fs::copy_file(away / fs::path(second).filename(), second);
-        auto db = Database::open(file, noted ? std::optional<LastSeen>(seen) : std::nullopt);
-        EXPECT_EQ(what_became_of_the_journal(db->journal_set_aside(), journal_bytes, file_bytes),
-                  "journal rolled back, the file kept");
-        EXPECT_FALSE(fs::exists(journal));
+        auto db = Database::open(file, kept);
+        EXPECT_EQ(what_became_of_the_journal(db->take_journal_met(), journal_bytes, file_bytes),
+                  "rolled back apart, the result put at the name");
+        EXPECT_EQ(beside(file), "people.mdb.before-rollback-STAMP");
         EXPECT_EQ(db->quick_check(), "ok");
         EXPECT_EQ(people_listed(*db), before);
         db->close();
@@ -278,12 +302,15 @@ TEST(JournalCheck, AKilledSavesFolderCopiedAwayAndBackInEitherOrderRollsBack) {
 
 // A copy one commit ahead of the journal's first page (the file before the killed save,
 // with one more commit made elsewhere), put at the name beside the killed save's journal:
-// its change counter and page size are what the journal's file could have, so SQLite rolls
-// the journal back, into another file. Whatever SQLite's rollback makes of it, the opening
-// goes on, the file at the name is sound by SQLite's own check, and the copy as it was put
-// there is kept byte for byte beside it and named (or is the file itself, put back). At
+// its change counter and page size are what the journal's file could have, so the journal
+// is rolled back. Written over the file's own inode, the copy is the file the program had
+// there, and SQLite rolls the journal into it, as any SQLite client would (never overwrite
+// a database beside its hot journal). Put there by rm and cp, or moved there, it is
+// another file: the journal is rolled back apart from it, the file at the name is sound by
+// SQLite's whole check, and the copy as it was put there is kept byte for byte (beside it,
+// or as the file itself) and named, the message saying the result may mix the two. At
 // several points of the killed save, each way of putting the copy there.
-TEST(JournalCheck, ACopyOneCommitAheadPutBesideAKilledSavesJournalIsKeptByteForByte) {
+TEST(JournalCheck, ACopyPutBesideAKilledSavesJournalIsKeptByteForByteUnlessWrittenOverTheFilesOwnInode) {
     // The killed save changes the numbers of the last `people` people.
     const std::pair<int, int> saves_and_kill_points[] = {{20, 2}, {20, 3}, {1540, 2}, {1540, 5}, {1540, 8}};
     for (const auto& [people, kill_at] : saves_and_kill_points) {
@@ -291,69 +318,175 @@ TEST(JournalCheck, ACopyOneCommitAheadPutBesideAKilledSavesJournalIsKeptByteForB
             SCOPED_TRACE(std::string(test::way_named(how)) + ", a save of " + std::to_string(people) +
                          " killed at write " + std::to_string(kill_at));
             TempFolder folder;
+            const MemoryNotes notes;
             const std::string file = folder.file("people.mdb"), copy = folder.file("copy.mdb");
-            make_people_file(file);
+            make_people_file(file, notes.notes());
             {
-                auto db = Database::open(file);
+                auto db = Database::open(file, notes.notes());
                 add_people(*db, "Q", 1500, 2);  // more pages, so that a save writes several
                 db->close();
             }
-            const LastSeen seen = seen_now(file);
+            const std::uint32_t counter = change_counter_of(file);
             fs::copy_file(file, copy);
             {
                 auto db = Database::open(copy);
                 add_people(*db, "B", 600, 3);
                 db->close();
             }
-            ASSERT_EQ(change_counter_of(copy), seen.change_counter + 1);
+            ASSERT_EQ(change_counter_of(copy), counter + 1);
             const std::string copied = bytes_in_file(copy);
-            ASSERT_TRUE(kill_a_save_of(file, kill_at, people));
+            ASSERT_TRUE(kill_a_save_of(file, kill_at, people, notes.notes()));
             test::put_in_place(copy, file, how);
             std::shared_ptr<Database> db;
-            ASSERT_NO_THROW(db = Database::open(file, seen));
-            const auto& aside = db->journal_set_aside();
-            ASSERT_TRUE(aside) << "the journal was rolled back into the copy with nothing kept";
-            EXPECT_EQ(db->quick_check(), "ok");
+            ASSERT_NO_THROW(db = Database::open(file, notes.notes()));
+            const std::optional<JournalMet> met = db->take_journal_met();
             db->close();
-            EXPECT_EQ(integrity_of(file), "ok");
             EXPECT_FALSE(fs::exists(file + "-journal"));
-            const bool kept = (!aside->file_copy.empty() && bytes_in_file(aside->file_copy) == copied) ||
-                              bytes_in_file(file) == copied;
-            EXPECT_TRUE(kept) << "the copy as put there is nowhere";
-            const std::string told = journal_set_aside_text(file, *aside);
-            EXPECT_NE(told.find(aside->file_copy.empty() ? aside->kept_as : aside->file_copy), std::string::npos) << told;
+            if (how == PutInPlace::over_the_inode) {
+                EXPECT_FALSE(met) << "the file the program had: SQLite's rollback, nothing kept";
+                EXPECT_EQ(beside(file), "");
+                continue;
+            }
+            ASSERT_TRUE(met) << "the journal was rolled back into the copy with nothing kept";
+            EXPECT_EQ(integrity_of(file), "ok");
+            const std::string told = journal_met_text(file, *met);
+            if (met->outcome == JournalMet::Outcome::rolled_back) {
+                EXPECT_TRUE(bytes_in_file(met->file_copy) == copied) << "the copy as put there is nowhere";
+                EXPECT_NE(told.find(met->file_copy), std::string::npos) << told;
+                EXPECT_NE(told.find("may now mix that copy with the journal's pages"), std::string::npos) << told;
+            } else {
+                EXPECT_EQ(met->outcome, JournalMet::Outcome::file_kept);
+                EXPECT_TRUE(bytes_in_file(file) == copied) << "the copy as put there is nowhere";
+                EXPECT_NE(told.find(met->kept_as), std::string::npos) << told;
+            }
         }
     }
 }
 
-// Where the file as it lies cannot be kept first (a disk that fills: a process whose files
-// may not grow past 4 KiB), the journal is not rolled back: the opening is refused naming
-// the file, the journal and the copy, and the file and the journal are left byte for byte
-// as they were, with no part of a copy beside them. The next opening with room rolls back.
-TEST(JournalCheck, AJournalIsNotRolledBackWhereTheFileCannotFirstBeKept) {
-    TempFolder folder;
-    const std::string file = folder.file("people.mdb"), journal = file + "-journal";
-    make_people_file(file);
-    const std::string before = people_of(file);
-    ASSERT_TRUE(kill_a_save_of(file));
-    const std::string journal_bytes = bytes_in_file(journal), file_bytes = bytes_in_file(file);
-    const std::string told = test::with_file_size_limit(4096, [&] {
-        try {
-            Database::open(file)->close();
-            return std::string("opened");
-        } catch (const RuntimeError& e) {
-            return e.description();
-        }
+// Another program's update of every number (no index holds them) killed part-way, at its
+// second write of the file: its journal holds the first page and the table's pages alone.
+bool kill_an_update_of_the_numbers(const std::string& file) {
+    const auto child = test::text_from_child([&] {
+        test::FaultVfs vfs(test::kill_at_write_of(file, 2));
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "UPDATE People SET Number = 99", nullptr, nullptr, nullptr);
+        return std::string("not killed");
     });
-    EXPECT_NE(told.find("Beside the database file '" + file + "' lies the rollback journal " + journal), std::string::npos)
-        << told;
-    EXPECT_NE(told.find("people.mdb.before-rollback-"), std::string::npos) << told;
-    EXPECT_NE(told.find("The file and the journal are left as they were"), std::string::npos) << told;
-    EXPECT_EQ(bytes_in_file(file), file_bytes);
-    EXPECT_EQ(bytes_in_file(journal), journal_bytes);
-    for (const auto& entry : fs::directory_iterator(folder.path()))
-        EXPECT_EQ(entry.path().filename().string().find("before-rollback"), std::string::npos) << entry.path();
-    EXPECT_EQ(people_of(file), before);
+    return child && WIFSIGNALED(child->status) && fs::exists(file + "-journal");
+}
+
+// The people file of 40, and a copy of it one commit ahead whose commit renamed P05 to X05,
+// put at the name (rm and cp) beside the journal of another program's update of the
+// numbers on the file, killed part-way: the journal's pages of the table, rolled back into
+// the copy, hold P05 where the copy's index holds X05. Every page is sound (SQLite's quick check
+// finds nothing), but the index is out of step with its rows, which only the whole check
+// sees: that is damage. Where the copy as it lay is sound, it stays at the name and the
+// journal goes aside; where the copy carries damage of its own (an index cell's row id
+// wrong), the rollback stands, and the message names both.
+TEST(JournalCheck, ARollbackThatPutsAnIndexOutOfStepWithItsRowsIsDamageThatOnlyASoundFileAsItLayOutweighs) {
+    for (const bool copy_damaged : {false, true}) {
+        SCOPED_TRACE(copy_damaged ? "the copy with damage of its own" : "a sound copy");
+        TempFolder folder;
+        const std::string file = folder.file("people.mdb"), copy = folder.file("copy.mdb");
+        make_people_file(file);
+        fs::copy_file(file, copy);
+        {
+            auto db = Database::open(copy);
+            auto rs = db->open_table("People");
+            rs->set_index("Name");
+            rs->seek("=", {Value(std::string("P05"))});
+            ASSERT_FALSE(rs->no_match());
+            rs->edit();
+            rs->set("Name", "X05");
+            rs->update();
+            db->close();
+        }
+        if (copy_damaged) {
+            ASSERT_EQ(test::give_an_index_cell_a_wrong_row_id(copy, "People"), "");
+        }
+        const std::string copy_check = integrity_of(copy);
+        ASSERT_EQ(copy_check == "ok", !copy_damaged) << copy_check;
+        const std::string copied = bytes_in_file(copy);
+        ASSERT_TRUE(kill_an_update_of_the_numbers(file));
+        const std::string journal_bytes = bytes_in_file(file + "-journal");
+        test::put_in_place(copy, file, PutInPlace::removed_and_copied);
+        auto db = Database::open(file);
+        const std::optional<JournalMet> met = db->take_journal_met();
+        db->close();
+        ASSERT_TRUE(met);
+        const std::string told = journal_met_text(file, *met);
+        if (!copy_damaged) {
+            EXPECT_EQ(what_became_of_the_journal(met, journal_bytes, copied),
+                      "rolled back apart into damage, the file kept as it lay");
+            EXPECT_NE(met->why.find("missing from index"), std::string::npos) << met->why;
+            EXPECT_TRUE(bytes_in_file(file) == copied) << "the copy as it lay is not at the name";
+            EXPECT_EQ(beside(file), "people.mdb-journal.not-of-this-file-STAMP");
+        } else {
+            EXPECT_EQ(what_became_of_the_journal(met, journal_bytes, copied),
+                      "rolled back apart into damage, as the file was: the result put at the name");
+            EXPECT_EQ(met->damage_as_it_lay, copy_check);
+            EXPECT_NE(told.find(met->why), std::string::npos) << told;
+            EXPECT_NE(told.find(copy_check), std::string::npos) << told;
+            EXPECT_EQ(beside(file), "people.mdb.before-rollback-STAMP");
+            EXPECT_FALSE(fs::exists(file + "-journal"));
+        }
+    }
+}
+
+// A file whose killed save left a journal of two pages or more (`people` changed), on a disk
+// with `room` bytes left: opened with nothing noted, what became of the journal, what the
+// message says, what lies beside the file and what it holds.
+std::string opened_with_little_room(const std::string& folder, bool room_for_the_files_copies) {
+    const std::string file = folder + "/people.mdb";
+    make_people_file(file);
+    {
+        auto db = Database::open(file);
+        add_people(*db, "Q", 400, 2);
+        db->close();
+    }
+    const std::string before = people_of(file);
+    if (!kill_a_save_of(file, 2, 400)) return "the save was not killed";
+    const std::string journal_bytes = bytes_in_file(file + "-journal"), file_bytes = bytes_in_file(file);
+    if (journal_bytes.size() <= 4096) return "the journal is too small to tell the cases apart";
+    // Room for both copies of the file but not for the journal's, or not for the first copy.
+    const std::uintmax_t room = room_for_the_files_copies ? 2 * file_bytes.size() + 4096 : file_bytes.size() / 2;
+    if (!test::leave_room_on_disk(folder, room)) return "the disk did not fill";
+    std::ostringstream out;
+    try {
+        auto db = Database::open(file);
+        const std::optional<JournalMet> met = db->take_journal_met();
+        out << what_became_of_the_journal(met, journal_bytes, file_bytes);
+        if (met) {
+            const std::string told = journal_met_text(file, *met);
+            if (told.find("no copy of the file as it lay could be kept, because the disk is full") == std::string::npos ||
+                told.find("damage") != std::string::npos)
+                out << "; told: " << told;
+        }
+        out << (people_listed(*db) == before ? "; holds the file before the save" : "; holds something else");
+        db->close();
+    } catch (const RuntimeError& e) {
+        out << "refused: " << e.description();
+    }
+    if (const std::string there = beside(file); !there.empty()) out << "; beside it: " << there;
+    if (const std::string check = integrity_of(file); check != "ok") out << "; damaged: " << check;
+    return out.str();
+}
+
+// Where there is no room for a copy (a full disk), the journal is rolled back as SQLite rolls
+// it back, and the message says that no copy of the file as it lay could be kept because the
+// disk is full: never that the file is damaged, and nothing is left beside it, however far
+// the copies got (the file's copy made, the journal's not).
+TEST(JournalCheck, WhereThereIsNoRoomForACopyTheJournalIsRolledBackAsSQLiteDoesAndTheMessageSaysSo) {
+    for (const bool room_for_the_files_copies : {false, true}) {
+        SCOPED_TRACE(room_for_the_files_copies ? "room for the file's copies, not the journal's" : "no room for a copy");
+        TempFolder folder;
+        const auto told = test::on_a_small_disk(folder.path(), 8 << 20, [&] {
+            return opened_with_little_room(folder.path().string(), room_for_the_files_copies);
+        });
+        if (!told) GTEST_SKIP() << "this system refuses a mount namespace or tmpfs, so no full disk";
+        EXPECT_EQ(*told, "rolled back by SQLite, nothing kept, as the disk is full; holds the file before the save");
+    }
 }
 
 // A file of people large enough that an update of the numbers of the people "R…" spills
@@ -377,15 +510,15 @@ sqlite3* spill_an_update_of_every_number(const std::string& file) {
 }
 
 // A killed save whose journal lacks the first page (killed at the first write of the file,
-// the cache's spill) is the file's own: opened with the state the program noted, it rolls
-// back. Opened with a state of a higher change counter, the file would look older than
-// the program last saw it, and the journal would be set aside: that is the case checked.
-TEST(JournalCheck, AJournalWithoutTheFirstPageRollsBackIntoTheFileTheProgramLastSaw) {
+// the cache's spill) is the file's own: opened as the file the program had, it rolls back.
+// Had a check found it with a higher change counter at the same inode, the file would be
+// older than that, and the journal would be set aside: that is the case checked.
+TEST(JournalCheck, AJournalWithoutTheFirstPageRollsBackIntoTheFileTheProgramLastHad) {
     TempFolder folder;
     const std::string file = folder.file("people.mdb");
     make_large_people_file(file);
     const std::string before = people_of(file);
-    const LastSeen seen = seen_now(file);
+    const LastSeen seen{file_had(file), checked_now(file)};
     const auto child = test::text_from_child([&] {
         test::FaultVfs vfs(test::kill_at_write_of(file, 1));
         spill_an_update_of_every_number(file);
@@ -394,11 +527,12 @@ TEST(JournalCheck, AJournalWithoutTheFirstPageRollsBackIntoTheFileTheProgramLast
     ASSERT_TRUE(child && WIFSIGNALED(child->status)) << (child ? child->text : "no child");
     ASSERT_TRUE(fs::exists(file + "-journal"));
     LastSeen later = seen;
-    ++later.change_counter;
+    ++later.checked->change_counter;
     const std::string older = journal_not_of_file(file, file + "-journal", later);
     ASSERT_NE(older.find("older than the one the program last saw"), std::string::npos) << older;
-    auto db = Database::open(file, seen);
-    EXPECT_FALSE(db->journal_set_aside()) << db->journal_set_aside()->why;
+    EXPECT_FALSE(settle_hot_journal(file, seen));
+    EXPECT_TRUE(fs::exists(file + "-journal")) << "left to SQLite's rollback at the opening";
+    auto db = Database::open(file);
     EXPECT_FALSE(fs::exists(file + "-journal"));
     EXPECT_EQ(people_listed(*db), before);
     db->close();
@@ -422,32 +556,165 @@ TEST(JournalCheck, ACopyWithTheJournalsCounterButAnotherFirstPageDoesNotTakeTheJ
     ASSERT_TRUE(kill_a_save_of(file));
     test::put_in_place(copy, file, PutInPlace::over_the_inode);
     auto db = Database::open(file);
-    ASSERT_TRUE(db->journal_set_aside()) << "the journal was rolled back into the copy";
-    EXPECT_NE(db->journal_set_aside()->why.find("first page is not the one"), std::string::npos);
+    const std::optional<JournalMet> met = db->take_journal_met();
+    ASSERT_TRUE(met) << "the journal was rolled back into the copy";
+    EXPECT_EQ(met->outcome, JournalMet::Outcome::set_aside);
+    EXPECT_NE(met->why.find("first page is not the one"), std::string::npos);
     EXPECT_EQ(db->quick_check(), "ok");
     EXPECT_EQ(people_listed(*db), copied);
     db->close();
 }
 
 // A journal that another connection is writing now (its pages spilled, so that the journal
-// has records and is synced) is its own, live: never moved aside, whatever stands at the
-// name, even where the file looks older than the program last saw it (the same inode, a
-// higher change counter then) or is another inode.
+// has records and is synced) is its own, live: never settled, whatever stands at the name,
+// even where the file looks older than a check last found it (the same inode, a higher
+// change counter then) or is another file than the one the program had.
 TEST(JournalCheck, ALiveJournalIsLeftToItsWriter) {
     TempFolder folder;
     const std::string file = folder.file("live.mdb");
     make_large_people_file(file);
-    LastSeen seen = seen_now(file);
-    seen.change_counter = 0xFFFFFFFFu;
+    LastChecked checked = checked_now(file);
+    checked.change_counter = 0xFFFFFFFFu;
+    const FileHad had = file_had(file);
     sqlite3* writer = spill_an_update_of_every_number(file);
     ASSERT_TRUE(fs::exists(file + "-journal"));
-    for (const LastSeen& last : {seen, LastSeen{seen.device, seen.inode + 1, 0}}) {
+    for (const LastSeen& last : {LastSeen{had, checked}, LastSeen{FileHad{had.device, had.inode + 1, 0}, std::nullopt}}) {
         EXPECT_EQ(journal_not_of_file(file, file + "-journal", last), "");
-        EXPECT_FALSE(set_aside_journal_of_another_file(file, last));
+        EXPECT_FALSE(settle_hot_journal(file, last));
     }
+    EXPECT_EQ(beside(file), "live.mdb-journal");
     EXPECT_EQ(sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close_v2(writer);
     EXPECT_EQ(people_of(file).find("=4 "), std::string::npos);  // the writer's commit went through
+}
+
+// Another program takes the file while the journal is being rolled back and checked apart
+// from it (as SQLite opens the working copy): it rolls the journal back itself, writes the
+// file and holds its read lock; or it only holds a lock on the file. Nothing is put at the
+// name over it: the opening is refused, saying why, the other program's write stays, and
+// nothing is left beside the file. With the lock gone, the next opening settles the journal.
+TEST(JournalCheck, AnotherProgramTakingTheFileThroughTheCheckHasNothingRenamedOverIt) {
+    enum class Other { rolls_back_and_writes, holds_a_lock };
+    for (const Other other : {Other::rolls_back_and_writes, Other::holds_a_lock}) {
+        SCOPED_TRACE(other == Other::rolls_back_and_writes ? "another program rolls back and writes"
+                                                           : "another program holds a lock");
+        TempFolder folder;
+        const std::string file = folder.file("people.mdb"), journal = file + "-journal";
+        make_people_file(file);
+        const std::string before = people_of(file);
+        ASSERT_TRUE(kill_a_save_of(file));
+        const std::string file_bytes = bytes_in_file(file), journal_bytes = bytes_in_file(journal);
+        std::unique_ptr<test::OtherProcess> program;
+        test::FaultVfs vfs;
+        vfs.on_open([&](const std::string& path) {
+            if (program || path.find(".rolling-back-") == std::string::npos) return;
+            if (other == Other::holds_a_lock) {
+                program = test::lock_held_by_another_program(file);
+                return;
+            }
+            program = std::make_unique<test::OtherProcess>([file] {
+                sqlite3* db = nullptr;
+                sqlite3_open(file.c_str(), &db);
+                if (sqlite3_exec(db, "UPDATE People SET Number = 55 WHERE Name = 'P00'; BEGIN; "
+                                     "SELECT count(*) FROM People;", nullptr, nullptr, nullptr) != SQLITE_OK)
+                    throw std::runtime_error(sqlite3_errmsg(db));
+            });
+        });
+        int refused = 0;
+        std::string told;
+        try {
+            Database::open(file)->close();
+        } catch (const RuntimeError& e) {
+            refused = e.number();
+            told = e.description();
+        }
+        ASSERT_TRUE(program) << "the journal was not rolled back apart from the file";
+        if (other == Other::rolls_back_and_writes) {
+            EXPECT_EQ(refused, detail::journal_undecided) << told;
+            program->end();
+            EXPECT_EQ(integrity_of(file), "ok");
+            std::string expected = before;
+            expected.replace(expected.find("P00=1"), 5, "P00=55");
+            EXPECT_EQ(people_of(file), expected) << "the other program's write kept";
+            EXPECT_EQ(beside(file), "");
+            continue;
+        }
+        EXPECT_EQ(refused, detail::record_locked) << told;
+        EXPECT_NE(told.find("process " + std::to_string(program->pid())), std::string::npos) << told;
+        EXPECT_TRUE(bytes_in_file(file) == file_bytes);
+        EXPECT_TRUE(bytes_in_file(journal) == journal_bytes);
+        EXPECT_EQ(beside(file), "people.mdb-journal");
+        program->end();
+        auto db = Database::open(file);
+        EXPECT_EQ(what_became_of_the_journal(db->take_journal_met(), journal_bytes, file_bytes),
+                  "rolled back apart, the result put at the name");
+        EXPECT_EQ(people_listed(*db), before);
+        db->close();
+    }
+}
+
+// The opening killed at each of its calls that change what is on the disk, as it rolls a
+// killed save's journal back apart from a file put at the name (rm and cp): at the name lies
+// either the file as it lay with its journal, or the result of the rollback (a journal
+// rolled back twice gives the same file); the next opening then holds the file before the
+// save, sound, and removes what the killed one left unfinished, but not a folder or a file
+// of the user's that only bears such a name.
+TEST(JournalCheck, AnOpeningKilledAtAnyStepOfTheRollbackApartLeavesTheFileAsItLayWithItsJournalOrTheResult) {
+    TempFolder pristine;
+    const std::string original = pristine.file("people.mdb");
+    make_people_file(original);
+    const std::string before = people_of(original);
+    ASSERT_TRUE(kill_a_save_of(original));
+    const std::string file_bytes = bytes_in_file(original), journal_bytes = bytes_in_file(original + "-journal");
+    // The result, as an opening that is not killed makes it.
+    std::string result;
+    {
+        TempFolder folder;
+        const std::string file = folder.file("people.mdb");
+        std::ofstream(file, std::ios::binary) << file_bytes;
+        std::ofstream(file + "-journal", std::ios::binary) << journal_bytes;
+        Database::open(file)->close();
+        result = bytes_in_file(file);
+    }
+    ASSERT_TRUE(result != file_bytes) << "the rollback changed nothing";
+    int points = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("killed at call " + std::to_string(n));
+        TempFolder folder;
+        const std::string file = folder.file("people.mdb"), journal = file + "-journal";
+        std::ofstream(file, std::ios::binary) << file_bytes;
+        std::ofstream(journal, std::ios::binary) << journal_bytes;
+        // The user's: a folder named as a working copy, a text named as an unfinished copy, of
+        // a process that is not running.
+        const std::string users_folder = file + ".rolling-back-999999999";
+        const std::string users_text = file + ".before-rollback-2020-01-01-120000.unfinished-999999999";
+        fs::create_directories(users_folder);
+        std::ofstream(users_text) << "the user's words";
+        const auto run = test::run_killed_at_call(n, [&] {
+            try {
+                Database::open(file)->close();
+            } catch (...) {
+            }
+        });
+        ASSERT_TRUE(run) << "this system gives no traced child";
+        if (!run->killed) break;
+        ++points;
+        const std::string at_the_name = bytes_in_file(file);
+        const bool as_it_lay = at_the_name == file_bytes && bytes_in_file(journal) == journal_bytes;
+        EXPECT_TRUE(as_it_lay || at_the_name == result)
+            << "neither the file as it lay with its journal nor the result; beside it: " << beside(file);
+        auto db = Database::open(file);
+        db->take_journal_met();
+        EXPECT_EQ(people_listed(*db), before);
+        db->close();
+        EXPECT_EQ(integrity_of(file), "ok");
+        const std::string there = beside(file);
+        EXPECT_EQ(there.find("unfinished-PID"), there.rfind("unfinished-PID")) << there;
+        EXPECT_EQ(there.find("journal"), std::string::npos) << there;
+        EXPECT_TRUE(fs::is_directory(users_folder));
+        EXPECT_EQ(bytes_in_file(users_text), "the user's words");
+    }
+    EXPECT_GE(points, 10) << "the opening changed files at fewer steps than the rollback apart takes";
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // was and named, or, where nothing of the user's is in it, replaced by the delivered one.
 
 #include "platform/db/db_fixture.h"
+#include "support/fault_vfs.h"
 #include "support/program_start.h"
+#include "support/replaced_files.h"
+#include "support/small_disk.h"
 #include "windows/shell/shell_fixture.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace velmorak {
 namespace {
@@ -213,6 +217,56 @@ TEST(StartUpFiles, AReferenceFileCutShortJustAfterTheStartCheckedItIsToldAsDamag
             EXPECT_TRUE(bytes_of(data / c.file) == bytes_of(delivered_file(c.file))) << "the delivered file put back";
         }
     }
+}
+
+// Another program's edit of place.mdb killed part-way (its journal beside the file), then a
+// start with the disk full but for a little room: place.mdb is the file the program had at
+// that name at its last start, so its journal is rolled back as SQLite rolls it back,
+// without a copy, and the start goes on to the main window with nothing to say. (It ended,
+// calling the file damaged, where a copy had to be made first.) On a disk of the test's own.
+TEST(StartUpFiles, AKilledEditOfThePlaceFileIsUndoneAtTheNextStartWithoutACopyOnAFullDisk) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::TestDataFolder folder("velmorak_full_disk_", {});
+    const fs::path data = folder.path();
+    const fs::path source = std::getenv("VELMORAK_TEST_DATA");
+    const std::string place = (data / "place.mdb").string();
+    const std::optional<std::string> told = test::on_a_small_disk(data, 160u << 20, [&]() -> std::string {
+        // The disk holds the files the program writes; the others are links to the test's data.
+        for (const char* file : test::kReferenceFiles) {
+            const std::string name = file;
+            if (name == "option.mdb" || name == "place.mdb") fs::copy_file(source / file, data / file);
+            else fs::create_symlink(fs::absolute(source / file), data / file);
+        }
+        if (!start_program_in(data).main_window_shown) return "the first start did not reach its main window";
+        const pid_t editor = ::fork();
+        if (editor == 0) {
+            test::FaultVfs vfs(test::kill_at_write_of(place, 2));
+            sqlite3* raw = nullptr;
+            sqlite3_open(place.c_str(), &raw);
+            sqlite3_exec(raw, "UPDATE places SET tpl_place = 'Lost'", nullptr, nullptr, nullptr);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(editor, &status, 0);
+        if (!WIFSIGNALED(status) || !fs::exists(place + "-journal")) return "the edit was not killed";
+        if (!test::leave_room_on_disk(data, 256u << 10)) return "the disk did not fill";
+        const test::ProgramStart start = start_program_in(data);
+        std::string out = start.main_window_shown ? "shown" : "not shown";
+        for (const std::string& text : start.texts) out += "; told: " + text;
+        for (const auto& entry : fs::directory_iterator(data))
+            if (const std::string name = entry.path().filename().string(); name.starts_with("place.mdb") && name != "place.mdb")
+                out += "; beside it: " + name;
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(place.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_exec(raw, "SELECT count(*) FROM places WHERE tpl_place = 'Lost'", [](void* out, int, char** row, char**) {
+            if (std::string(row[0]) != "0") *static_cast<std::string*>(out) += "; the edit kept";
+            return 0;
+        }, &out, nullptr);
+        sqlite3_close(raw);
+        return out;
+    });
+    if (!told) GTEST_SKIP() << "this system refuses a mount namespace or tmpfs, so no full disk";
+    EXPECT_EQ(*told, "shown");
 }
 
 // What stands at the default events database's name cannot be opened: a file of zeros, a
