@@ -268,6 +268,8 @@ TEST(OpenReferenceDatabases, AFailedSaveOfTheFolderAsADamagedDeliveredFileIsRepl
     };
     for (const Route& route : routes) {
         // The two saves of the data folder the replacement makes, the backup folder's first.
+        // The saves of the record of checks before them (the file noted as it is opened)
+        // are not the replacement's: a failed one only costs a check, and nothing is said.
         for (const int n : {1, 2}) {
             SCOPED_TRACE(std::string(route.what) + ": save " + std::to_string(n) + " of the folder refused");
             TempFolder folder;
@@ -278,9 +280,15 @@ TEST(OpenReferenceDatabases, AFailedSaveOfTheFolderAsADamagedDeliveredFileIsRepl
             fs::copy_file(shipped + "/outer3.mdb", data + "/outer3.mdb");
             route.damage(data + "/outer3.mdb");
             int seen = 0;
+            const auto backup_folder_made = [&] {
+                std::error_code ec;
+                for (fs::directory_iterator it(data, ec), end; !ec && it != end; it.increment(ec))
+                    if (it->is_directory(ec) && it->path().filename().string().starts_with("backup ")) return true;
+                return false;
+            };
             refuse_syncs_to_disk([&](const fs::path& path) {
                 std::error_code ec;
-                return fs::equivalent(path, data, ec) && ++seen == n ? ENOSPC : 0;
+                return fs::equivalent(path, data, ec) && backup_folder_made() && ++seen == n ? ENOSPC : 0;
             });
             RecordingMessages messages;
             route.start(messages, data, shipped);
