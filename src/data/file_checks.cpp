@@ -45,13 +45,16 @@ struct Entry {
 };
 
 // A line of the other kind: the file the program last had at a name ("had DEVICE INODE
-// BIRTH PATH"), which an earlier build reads as a line of another form and leaves out.
+// BIRTH PATH", or "put DEVICE INODE BIRTH WHEN PATH" for a file the program put at the name
+// itself, noted before it did), which an earlier build reads as a line of another form and
+// leaves out.
 struct HadEntry {
     db::FileHad had;
     std::string key;
 };
 
 constexpr std::string_view kHadLine = "had ";
+constexpr std::string_view kPutLine = "put ";
 
 // The record: the files found sound, and the files the program last had.
 struct Record {
@@ -73,10 +76,12 @@ std::optional<Entry> parse_line(const std::string& line) {
 
 // A line of the files the program last had; nullopt for a line of another form.
 std::optional<HadEntry> parse_had_line(const std::string& line) {
-    if (!line.starts_with(kHadLine)) return std::nullopt;
+    const bool put = line.starts_with(kPutLine);
+    if (!put && !line.starts_with(kHadLine)) return std::nullopt;
     std::istringstream fields(line.substr(kHadLine.size()));
     HadEntry e;
     fields >> e.had.device >> e.had.inode >> e.had.birth;
+    if (put) fields >> e.had.put_ns;
     if (!fields || fields.get() != ' ') return std::nullopt;
     std::getline(fields, e.key);
     if (e.key.empty()) return std::nullopt;
@@ -107,7 +112,8 @@ bool of_the_records_form(const std::string& text) {
         // and no line after it.
         const bool last = in.eof();
         const bool begun = line.empty() || (line[0] >= '0' && line[0] <= '9') ||
-                           kHadLine.starts_with(line.substr(0, kHadLine.size())) || line.starts_with(kHadLine);
+                           kHadLine.starts_with(line.substr(0, kHadLine.size())) || line.starts_with(kHadLine) ||
+                           kPutLine.starts_with(line.substr(0, kPutLine.size())) || line.starts_with(kPutLine);
         if (!last || !begun) return false;
     }
     return true;
@@ -166,8 +172,13 @@ void write_record(const fs::path& record, const Record& entries) {
         out << e.state.device << ' ' << e.state.inode << ' ' << e.state.size << ' ' << e.state.modified_ns << ' '
             << e.state.changed_ns << ' ' << e.state.change_counter << ' ' << e.checked_ns << ' ' << e.key << '\n';
     }
-    for (const HadEntry& e : entries.had)
-        out << kHadLine << e.had.device << ' ' << e.had.inode << ' ' << e.had.birth << ' ' << e.key << '\n';
+    for (const HadEntry& e : entries.had) {
+        if (e.had.put_ns != 0)
+            out << kPutLine << e.had.device << ' ' << e.had.inode << ' ' << e.had.birth << ' ' << e.had.put_ns << ' '
+                << e.key << '\n';
+        else
+            out << kHadLine << e.had.device << ' ' << e.had.inode << ' ' << e.had.birth << ' ' << e.key << '\n';
+    }
     try {
         replace_file_whole(record, working_copy(record, ::getpid()), out.str());
     } catch (const std::exception&) {
@@ -316,6 +327,8 @@ void FileChecks::note_had(const std::string& path, const db::FileHad& had) const
     leave_out_gone(entries);
     write_and_keep(record_, std::move(entries));
 }
+
+void keep_notes_of_files_in(const std::filesystem::path& folder) { db::keep_file_notes(FileChecks{folder}.notes()); }
 
 db::FileNotes FileChecks::notes() const {
     const FileChecks checks = *this;

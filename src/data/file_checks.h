@@ -20,9 +20,11 @@
 //
 // The record also keeps, in lines of their own ("had DEVICE INODE BIRTH PATH"), the file the
 // program last had at each name it writes: its device, inode and birth time, noted as a
-// database is opened for writing, before anything is written to it. A hot journal beside
-// that very file is an unfinished save of the program's own (db::settle_hot_journal); a
-// line lost or never written costs only a copy of the file where a journal is met.
+// database is opened for writing, before anything is written to it, and, for a file the
+// program puts at a name itself ("put DEVICE INODE BIRTH WHEN PATH"), when it did, noted
+// before it did. A hot journal beside that very file, written by nothing since the save
+// stopped, is an unfinished save of the program's own (db::settle_hot_journal); a line lost
+// or never written costs only a copy of the file where a journal is met.
 //
 // What the record cannot see: damage below the file system (a failing disk, an image put
 // back with the times it had) keeps a file's times and size, so an unchanged file is not
@@ -105,5 +107,9 @@ public:
 private:
     std::filesystem::path record_;
 };
+
+// Makes the record of `folder` (the data folder) the one every database opening of this
+// process asks and tells (db::keep_file_notes): called once the folder is the program's.
+void keep_notes_of_files_in(const std::filesystem::path& folder);
 
 }  // namespace velmorak

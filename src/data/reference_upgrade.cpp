@@ -131,7 +131,7 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
                     // Opened for writing, so that an unfinished write's journal is settled first (an
                     // unfinished save of the program's own SQLite rolls back). The file is noted as
                     // the program's own when it is opened to be written (Database::open).
-                    Connection connection(file, SQLITE_OPEN_READWRITE, FileChecks{data_folder}.last_seen(file.string()));
+                    Connection connection(file, SQLITE_OPEN_READWRITE, FileChecks{data_folder}.notes());
                     if (const auto& met = connection.journal_met())
                         result.journals_set_aside.push_back(db::journal_met_text(file.string(), *met));
                     upgrade.from_version = read_version(connection.get(), "main");

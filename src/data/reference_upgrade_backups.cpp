@@ -155,6 +155,7 @@ std::string copy_into_place(const fs::path& from, const fs::path& to) {
         remove_working_copy(part);
         copy_file_bytes(from, part);
         sync_to_disk(part);
+        db::note_file_put(to.string(), part.string());
         fs::rename(part, to);
     } catch (...) {
         remove_working_copy(part);

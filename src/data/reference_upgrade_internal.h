@@ -115,11 +115,12 @@ private:
 
 // A connection of the upgrade's own, which knows the layer's text collation. A hot rollback
 // journal beside the file is settled before SQLite sees it, as the program's own openings
-// settle it (db::settle_hot_journal; `last_seen`: what the program knows of the data file).
+// settle it (db::settle_hot_journal; `notes`: what the program keeps of the data file, asked
+// and told as a database opening asks and tells them).
 class Connection {
 public:
     explicit Connection(const std::filesystem::path& path, int flags = SQLITE_OPEN_READWRITE,
-                        const db::LastSeen& last_seen = {});
+                        const db::FileNotes& notes = {});
     ~Connection() { sqlite3_close(db_); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

@@ -1302,6 +1302,7 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
             // and every change to it was SQLite's own, in one transaction.
         }
         sync_to_disk(work);
+        db::note_file_put(file.string(), work.string());
         fs::rename(work, file);
         result.action = FileUpgrade::Action::Upgraded;
         result.failure = sync_folder_of(file);

@@ -49,8 +49,8 @@ void exec(sqlite3* db, const std::string& sql) {
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail(db, sql);
 }
 
-Connection::Connection(const std::filesystem::path& path, int flags, const db::LastSeen& last_seen) {
-    journal_met_ = db::settle_hot_journal(path.string(), last_seen);
+Connection::Connection(const std::filesystem::path& path, int flags, const db::FileNotes& notes) {
+    journal_met_ = db::settle_hot_journal(path.string(), notes);
     // A connection of the upgrade lives in one call on one thread: SQLite need not lock
     // it at each call (a lock taken and given back at every row and field read).
     const int rc = sqlite3_open_v2(path.string().c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);

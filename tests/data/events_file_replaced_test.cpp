@@ -12,6 +12,7 @@
 #include "events_fixture.h"
 #include "platform/runtime_error.h"
 #include "support/child_text.h"
+#include "support/index_cell_damage.h"
 #include "support/own_mounts.h"
 #include "support/replaced_files.h"
 
@@ -396,7 +397,7 @@ std::string start_after_a_killed_save(const std::string& data_folder, AfterTheKi
             if (named.find("Velmorak.zod.mdb.before-rollback-") == std::string::npos ||
                 test::bytes_in_file(named) != as_it_lay)
                 out << "not kept as " << named << "; ";
-            for (const char* said : {"is not the one VELMORAK last had there", "the unfinished write was undone",
+            for (const char* said : {"is not the one VELMORAK last had there", "the unfinished save was undone",
                                      "may now mix that copy with the journal's pages"})
                 if (m.text.find(said) == std::string::npos) out << "not said: " << said << "; ";
             continue;
@@ -410,8 +411,8 @@ std::string start_after_a_killed_save(const std::string& data_folder, AfterTheKi
             if (test::bytes_in_file(m.text.substr(start, end - start)) != journal) out << "its bytes not kept; ";
         }
     }
-    // Another program adds an event, so that the next save opens the file afresh.
-    ::usleep(10'000);
+    // Another program adds an event (in the same clock tick or not: the watch tells it), so
+    // that the next save opens the file afresh.
     {
         auto database = db::Database::open(file);
         test::add_event(*database, "Events", "Evans", "Eve");
@@ -437,6 +438,85 @@ TEST(EventsFileReplaced, TheStartAfterAKilledSaveTellsOnceWhatBecameOfItsJournal
     for (const auto& [after, expected] : cases) {
         TempFolder data;
         EXPECT_EQ(start_after_a_killed_save(data.str(), after), expected);
+    }
+}
+
+// A backup of the events file, taken before a save and then changed once by another
+// program (its change counter one ahead of the file's), written over the file's own inode
+// with `cp` after a later save was killed (the same device, inode and birth time as the file
+// the program had, written after the save stopped): the start never rolls the journal into
+// the backup as it lies. It goes on with the events file sound, the backup kept byte for
+// byte (at the name, or beside it where the message names it), and a message that says the
+// file was changed after the save stopped. Whether the other program's change went into the
+// table's indexes (an event added) or into a field no index holds (a comment).
+enum class BackupChange { indexed, unindexed };
+
+std::string start_after_a_backup_written_over_a_killed_save(const std::string& data_folder, BackupChange change) {
+    std::string file;
+    const std::string backup = data_folder + kFolderSeparator + "backup.mdb";
+    {
+        EventWorld world(data_folder);
+        world.store.open_events_database_at_start();
+        file = world.location.events_database->path();
+        for (const char* name : {"Adams", "Baker", "Clark"}) {
+            type_new_event(world.entry, name);
+            if (!world.store.save_event()) return std::string(name) + " not saved";
+        }
+    }
+    fs::copy_file(file, backup);
+    {
+        auto database = db::Database::open(backup);
+        if (change == BackupChange::indexed) {
+            test::add_event(*database, "Events", "Grant", "Gil");
+        } else {
+            auto rs = database->open_table("Events");
+            rs->move_first();
+            rs->edit();
+            rs->set("F_comments", "from the backup");
+            rs->update();
+        }
+        database->close();
+    }
+    const auto child = test::text_from_child([&] {
+        test::FaultVfs vfs(test::kill_at_write_of(file, 2));
+        EventWorld world(data_folder);
+        world.store.open_events_database_at_start();
+        for (const char* name : {"Dunn", "Evans", "Ford"}) {
+            type_new_event(world.entry, name);
+            world.store.save_event();
+        }
+        return std::string("not killed");
+    });
+    if (!child || !WIFSIGNALED(child->status)) return "the save was not killed";
+    if (!fs::exists(file + "-journal")) return "no journal left";
+    test::save_stopped_seconds_ago(file + "-journal", 5);
+    test::put_in_place(backup, file, PutInPlace::over_the_inode);
+    const std::string backed_up = test::bytes_in_file(backup);
+
+    EventWorld world(data_folder);
+    world.store.open_events_database_at_start();
+    std::ostringstream out;
+    if (!world.location.events_database) out << "the start went on without the events file; ";
+    bool kept = test::bytes_in_file(file) == backed_up;
+    for (const Message& m : world.messages.shown()) {
+        if (m.text.find("was changed after the save stopped") == std::string::npos) out << "told: " << m.text << "; ";
+        const std::string kept_as = "byte for byte, is kept as ";
+        if (const auto copy = m.text.find(kept_as); copy != std::string::npos) {
+            const std::size_t from = copy + kept_as.size();
+            kept = kept || test::bytes_in_file(m.text.substr(from, m.text.find(" (", from) - from)) == backed_up;
+        }
+    }
+    if (world.messages.shown().size() != 1) out << world.messages.shown().size() << " messages; ";
+    out << (kept ? "the backup kept; " : "the backup lost; ");
+    out << "check " << test::integrity_of(file);
+    return out.str();
+}
+
+TEST(EventsFileReplaced, ABackupWrittenOverTheFileAfterItsSaveWasKilledIsKeptAndTheStartGoesOn) {
+    for (const BackupChange change : {BackupChange::indexed, BackupChange::unindexed}) {
+        SCOPED_TRACE(change == BackupChange::indexed ? "an event added to the backup" : "a comment changed in the backup");
+        TempFolder data;
+        EXPECT_EQ(start_after_a_backup_written_over_a_killed_save(data.str(), change), "the backup kept; check ok");
     }
 }
 

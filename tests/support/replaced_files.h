@@ -11,6 +11,9 @@
 #include <sstream>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace velmorak::test {
@@ -53,6 +56,16 @@ inline void put_in_place(const std::string& copy, const std::string& file, PutIn
         fs::rename(copy, file);
         break;
     }
+}
+
+// Sets the last write of a killed save's journal `seconds` back: the save stopped that long
+// before what is done to the file next, as a backup put back by a person is put back later.
+inline void save_stopped_seconds_ago(const std::string& journal, int seconds) {
+    timespec times[2]{};
+    ::clock_gettime(CLOCK_REALTIME, &times[1]);
+    times[1].tv_sec -= seconds;
+    times[0] = times[1];
+    ::utimensat(AT_FDCWD, journal.c_str(), times, 0);
 }
 
 // A fault shim decision that kills the process at its `n`-th write of `file` (after the

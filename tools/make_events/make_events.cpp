@@ -5,6 +5,7 @@
 
 #include "event_generator.h"
 
+#include "data/file_checks.h"
 #include "platform/db/data_folder_lock.h"
 
 #include <cstdlib>
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
                       << " is in use by VELMORAK or another tool; nothing was written\n";
             return 1;
         }
+        velmorak::keep_notes_of_files_in(folder);
         const auto events = velmorak::generate_events(velmorak::read_generator_places(places), options);
         const auto written = velmorak::write_events(out, table, events);
         std::cout << written << " events written to " << out << " \\ " << table << "\n";

@@ -126,7 +126,7 @@ sqlite3* open_handle(Connection& conn, const std::string& path, int flags, const
     // A file there is refused unless it reads as a database (a new file is made by SQLite).
     const bool existing = (flags & SQLITE_OPEN_CREATE) == 0 || exists_quietly(path);
     if (existing) refuse_unreadable_or_empty(path);
-    if (auto met = settle_hot_journal(path, last_seen)) conn.journal_met = std::move(met);
+    if (auto met = settle_hot_journal(path, last_seen, conn.notes.note_had)) conn.journal_met = std::move(met);
     watch_for_full_disk();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -211,7 +211,8 @@ std::shared_ptr<Connection> connect(const std::string& path, int flags, FileNote
     auto conn = std::make_shared<Connection>();
     conn->path = path;
     conn->open_flags = flags;
-    conn->notes = std::move(notes);
+    // Every opening asks and tells the program's record of its files, unless given notes of its own.
+    conn->notes = notes.last_seen || notes.note_had ? std::move(notes) : file_notes();
     // Taken with the file open: a file put in its place later is another file.
     const IdentifiedHandle opened = open_identified(*conn, path, flags);
     note_file_had(*conn, opened);

@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace velmorak::db {
 
@@ -22,6 +26,8 @@ struct WatchedFile {
     sqlite3_file base;
     sqlite3_file* real;
     sqlite3_io_methods methods;  // the forwarding methods, of the real file's version
+    const char* name;            // as SQLite opened it (kept by SQLite until the file is closed)
+    int kind;                    // SQLITE_OPEN_MAIN_DB, SQLITE_OPEN_MAIN_JOURNAL, ...
 };
 
 sqlite3_file* real_of(sqlite3_file* file) { return reinterpret_cast<WatchedFile*>(file)->real; }
@@ -30,6 +36,23 @@ sqlite3_file* real_of(sqlite3_file* file) { return reinterpret_cast<WatchedFile*
 int noted(int rc) {
     if (rc != SQLITE_OK && is_no_room(errno)) refused_for_room = errno;
     return rc;
+}
+
+// A save's journal carries, as its last change, the moment the save's last sync ended: set as
+// a sync of the journal (before the file's pages are written) and a sync of the file (before
+// the journal's removal) end. A save killed later has written the file only since then, so
+// the file's status-change time tells the program's own unfinished save from a file written
+// after it stopped, whatever the syncs took (journal_check.h).
+void mark_sync_ended(const WatchedFile& file) {
+    if (!file.name) return;
+    const int saved = errno;
+    if (file.kind == SQLITE_OPEN_MAIN_JOURNAL) {
+        ::utimensat(AT_FDCWD, file.name, nullptr, 0);
+    } else if (file.kind == SQLITE_OPEN_MAIN_DB) {
+        const std::string journal = std::string(file.name) + "-journal";
+        ::utimensat(AT_FDCWD, journal.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
+    }
+    errno = saved;
 }
 
 const sqlite3_io_methods kForwarding = {
@@ -47,7 +70,11 @@ const sqlite3_io_methods kForwarding = {
         return noted(real_of(f)->pMethods->xWrite(real_of(f), buffer, amount, offset));
     },
     [](sqlite3_file* f, sqlite3_int64 size) { return noted(real_of(f)->pMethods->xTruncate(real_of(f), size)); },
-    [](sqlite3_file* f, int flags) { return noted(real_of(f)->pMethods->xSync(real_of(f), flags)); },
+    [](sqlite3_file* f, int flags) {
+        const int rc = noted(real_of(f)->pMethods->xSync(real_of(f), flags));
+        if (rc == SQLITE_OK) mark_sync_ended(*reinterpret_cast<WatchedFile*>(f));
+        return rc;
+    },
     [](sqlite3_file* f, sqlite3_int64* size) { return real_of(f)->pMethods->xFileSize(real_of(f), size); },
     [](sqlite3_file* f, int lock) { return real_of(f)->pMethods->xLock(real_of(f), lock); },
     [](sqlite3_file* f, int lock) { return real_of(f)->pMethods->xUnlock(real_of(f), lock); },
@@ -89,6 +116,8 @@ int open_watched(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, 
     // Only the methods the real file has: SQLite asks the version before it uses a later one.
     watched->methods = kForwarding;
     watched->methods.iVersion = watched->real->pMethods->iVersion;
+    watched->name = name;
+    watched->kind = flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL);
     file->pMethods = &watched->methods;
     return rc;
 }

@@ -1,7 +1,7 @@
 // A hot rollback journal before its file is opened: moved aside where it is proved
-// another file's, left to SQLite's rollback where the file is the one the program last had,
-// else rolled back apart from the file and judged by SQLite's own check before anything is
-// put at the name (see journal_check.h).
+// another file's, left to SQLite's rollback where the file is the program's own, else rolled
+// back apart from the file and judged by SQLite's own check before anything is put at the
+// name (see journal_check.h).
 
 #include "platform/db/journal_check.h"
 
@@ -25,6 +25,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace velmorak::db {
@@ -121,6 +122,27 @@ std::optional<JournalFacts> read_journal(const std::string& journal) {
 }
 
 std::string decimal(std::uint64_t n) { return std::to_string(n); }
+
+// A number of bytes as a message gives it: "72,351,744 bytes (69.0 MB)".
+std::string bytes_text(std::uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    char mb[32];
+    std::snprintf(mb, sizeof mb, "%.1f", static_cast<double>(n) / (1024.0 * 1024.0));
+    return digits + " bytes (" + mb + " MB)";
+}
+
+// Now, on the clock the file systems stamp their times by.
+std::int64_t now_ns() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+FileNotes& kept_notes() {
+    static FileNotes notes;
+    return notes;
+}
 
 // "2026-12-15-103045": when a journal was met, in local time.
 std::string now_stamp() {
@@ -272,6 +294,48 @@ std::optional<Lying> lying(const std::string& path) {
     return found;
 }
 
+// Whether two files hold the same bytes, read by system calls; false where either cannot be
+// read whole.
+bool same_bytes(const std::string& a, const std::string& b) {
+    const int fa = ::open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fb = fa < 0 ? -1 : ::open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    bool same = fa >= 0 && fb >= 0;
+    std::vector<char> ba(1 << 16), bb(1 << 16);
+    for (off_t at = 0; same;) {
+        const ssize_t na = ::pread(fa, ba.data(), ba.size(), at), nb = ::pread(fb, bb.data(), bb.size(), at);
+        if (na < 0 || nb < 0 || na != nb) same = false;
+        else if (na == 0) break;
+        else same = std::memcmp(ba.data(), bb.data(), static_cast<std::size_t>(na)) == 0;
+        at += na > 0 ? na : 0;
+    }
+    if (fa >= 0) ::close(fa);
+    if (fb >= 0) ::close(fb);
+    return same;
+}
+
+// A copy of the file as it lies that an earlier opening kept whole for the same unfinished
+// save ("X.before-rollback-<stamp>", a plain file of the file's bytes); "" where none.
+std::string copy_kept_before(const std::string& file, const Lying& as_it_lies) {
+    static const std::regex kept_copy(R"(\.before-rollback-\d{4}-\d{2}-\d{2}-\d{6}(-\d+)?)");
+    const fs::path path(file);
+    const std::string name = path.filename().string();
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (entry.size() <= name.size() || entry.compare(0, name.size(), name) != 0 ||
+            !std::regex_match(entry.substr(name.size()), kept_copy))
+            continue;
+        std::error_code kind;
+        if (fs::is_regular_file(it->symlink_status(kind)) && fs::file_size(it->path(), kind) == as_it_lies.size && !kind)
+            found.push_back(it->path().string());
+    }
+    std::sort(found.begin(), found.end());  // the same choice whatever order the folder lists them in
+    for (const std::string& copy : found)
+        if (same_bytes(copy, file)) return copy;
+    return {};
+}
+
 // A process id as the names of working files hold it, and whether it may still be writing one.
 bool process_running(long pid) {
     return pid > 0 && pid != static_cast<long>(::getpid()) &&
@@ -321,6 +385,23 @@ void remove_leftovers_beside(const std::string& file) {
     }
 }
 
+// What the program knew of the file at the name, as a message says it, before the journal
+// was rolled back apart from it (`undone`) or not.
+std::string not_own_text(NotOwn not_own, bool undone) {
+    const std::string kept = undone ? "so VELMORAK kept it as it lay before undoing the save"
+                                    : "so VELMORAK keeps it as it lies before undoing the save";
+    switch (not_own) {
+    case NotOwn::nothing_noted:
+        return "VELMORAK has no note of this file at this name, " + kept + ".";
+    case NotOwn::another_file:
+        return "The file at this name is not the one VELMORAK last had there, " + kept + ".";
+    case NotOwn::written_since:
+        return "The file at this name was changed after the save stopped (a copy written over it, such as a backup "
+               "put back, another program's write or a touch), " + kept + ".";
+    }
+    return {};
+}
+
 [[noreturn]] void fail_undecided(const std::string& file, const std::string& journal, const std::string& what,
                                  int number = detail::journal_undecided) {
     detail::fail(number, "Beside the database file '" + file + "' lies the rollback journal " + journal +
@@ -333,7 +414,7 @@ struct WorkingFiles {
     std::string copy;        // the file as it lay, kept
     std::string unfinished;  // ... while it is written
     std::string working, working_journal;
-    bool copy_made = false;
+    bool copy_made = false;  // by this opening (a copy kept by an earlier one is never removed)
 
     void remove_working() const {
         ::unlink(unfinished.c_str());
@@ -366,43 +447,57 @@ std::pair<std::string, int> why_not_renamed(const std::string& file, const std::
 
 // Rolls the journal back into a working copy of the file, checks the result and the file as
 // it lay, and only then puts one of them at the name (see journal_check.h).
-std::optional<JournalMet> roll_back_apart(const std::string& file, const std::string& journal, const struct stat& st) {
+std::optional<JournalMet> roll_back_apart(const std::string& file, const std::string& journal, const struct stat& st,
+                                          NotOwn not_own,
+                                          const std::function<void(const std::string&, const FileHad&)>& note_had) {
     const mode_t mode = st.st_mode & 07777;
     const std::optional<Lying> file_lay = lying(file), journal_lay = lying(journal);
     if (!file_lay || !journal_lay) return std::nullopt;  // gone meanwhile: the opening meets what is there
     const std::string stamp = now_stamp();
     const std::string pid = std::to_string(::getpid());
     WorkingFiles files;
-    files.copy = free_name(file + ".before-rollback-" + stamp);
+    files.copy = copy_kept_before(file, *file_lay);
+    const bool copy_kept_already = !files.copy.empty();
+    if (!copy_kept_already) files.copy = free_name(file + ".before-rollback-" + stamp);
     files.working = free_name(file + ".rolling-back-" + pid);
     if (files.copy.empty() || files.working.empty())
-        fail_undecided(file, journal, "Before its pages are written back, the file is copied beside itself, and no "
-                                      "free name was found for the copy.");
+        fail_undecided(file, journal, not_own_text(not_own, false) + " Before its pages are written back, the file is "
+                                      "copied beside itself, and no free name was found for the copy.");
     files.unfinished = files.copy + ".unfinished-" + pid;
     files.working_journal = files.working + "-journal";
 
     // The copies: the file as it lay, kept, and the working copies of the file and the journal.
     try {
-        copy_file_bytes(file, files.unfinished, mode);
-        sync_to_disk(files.unfinished);
-        fs::rename(files.unfinished, files.copy);
-        files.copy_made = true;
-        sync_folder_of(files.copy);
+        if (!copy_kept_already) {
+            copy_file_bytes(file, files.unfinished, mode);
+            sync_to_disk(files.unfinished);
+            fs::rename(files.unfinished, files.copy);
+            files.copy_made = true;
+            sync_folder_of(files.copy);
+        }
         copy_file_bytes(file, files.working, mode);
         copy_file_bytes(journal, files.working_journal, mode);
     } catch (const std::exception& error) {
         files.remove_all();
         const auto* system = dynamic_cast<const std::system_error*>(&error);
-        // No room for a copy: SQLite rolls the journal back at the opening, as it would without one.
+        // No room for the copies (a full disk, a quota, a file-size limit): nothing is touched.
         if (system && is_no_room(system->code().value())) {
-            JournalMet met;
-            met.outcome = JournalMet::Outcome::rolled_back_unkept;
-            met.journal = journal;
-            met.why = "the disk is full";
-            return met;
+            const std::uint64_t needed =
+                (copy_kept_already ? 0 : file_lay->size) + file_lay->size + journal_lay->size;
+            std::string free_now;
+            if (struct statvfs fsinfo {}; ::statvfs(fs::path(file).parent_path().c_str(), &fsinfo) == 0)
+                free_now = ", and " + bytes_text(std::uint64_t{fsinfo.f_bavail} * fsinfo.f_frsize) + " are free";
+            detail::fail(detail::journal_undecided,
+                 "Beside the database file '" + file + "' lies the rollback journal " + journal +
+                     ", which a save that did not finish left. " + not_own_text(not_own, false) +
+                     " The unfinished save was not undone, because there is no room on the disk to keep the file as "
+                     "it lies first (" + system->code().message() + "): the copies need " + bytes_text(needed) +
+                     free_now + ". The file and the journal are left as they are, and the file was not opened. Make "
+                     "room on the disk, then open it again.");
         }
-        fail_undecided(file, journal, "Before its pages are written back, the file is copied beside itself, and the "
-                                      "copy could not be written (" + std::string(system ? system->code().message() : error.what()) + ").");
+        fail_undecided(file, journal, not_own_text(not_own, false) + " Before its pages are written back, the file is "
+                                      "copied beside itself, and the copy could not be written (" +
+                                          std::string(system ? system->code().message() : error.what()) + ").");
     }
 
     // The rollback, and SQLite's check of its result and, where that is damaged, of the file as it lay.
@@ -457,12 +552,20 @@ std::optional<JournalMet> roll_back_apart(const std::string& file, const std::st
             // The journal's new name may be lost to a power loss: the next opening decides again.
         }
         met.outcome = JournalMet::Outcome::file_kept;
+        met.not_own = not_own;
         met.kept_as = kept_as;
         met.why = result.found;
         return met;
     }
-    // One rename puts the result at the name; the journal, played back into it already,
-    // goes after it (rolled back again, it gives the same file).
+    // One rename puts the result at the name, noted first as the program's own, so that a
+    // kill before the journal's removal leaves a file the next opening rolls back silently;
+    // the journal, played back into it already, goes after it (rolled back again, it gives
+    // the same file).
+    if (note_had) {
+        FileHad put = file_had(files.working);
+        put.put_ns = now_ns();
+        note_had(file, put);
+    }
     if (::rename(files.working.c_str(), file.c_str()) != 0) {
         const int error = errno;
         files.remove_all();
@@ -476,6 +579,7 @@ std::optional<JournalMet> roll_back_apart(const std::string& file, const std::st
         // Lost to a power loss, the names give the file as it lay with its journal, or the result.
     }
     met.outcome = result.found == "ok" ? JournalMet::Outcome::rolled_back : JournalMet::Outcome::rolled_back_damaged;
+    met.not_own = not_own;
     if (result.found != "ok") {
         met.why = result.found;
         met.damage_as_it_lay = as_it_lay.found;
@@ -500,13 +604,44 @@ std::string journal_not_of_file(const std::string& database, const std::string& 
     return header.empty() ? std::string() : why_not_of_file(database, header, *facts, file, last_seen.checked);
 }
 
-std::optional<JournalMet> settle_hot_journal(const std::string& database, const LastSeen& last_seen) {
+void keep_file_notes(FileNotes notes) { kept_notes() = std::move(notes); }
+
+const FileNotes& file_notes() { return kept_notes(); }
+
+void note_file_put(const std::string& at, const std::string& from, const FileNotes& notes) {
+    if (!notes.note_had) return;
+    FileHad put = file_had(from);
+    if (put.inode == 0) return;
+    put.put_ns = now_ns();
+    std::error_code ec;
+    fs::path resolved = fs::weakly_canonical(fs::absolute(at, ec), ec);
+    notes.note_had(ec ? at : resolved.string(), put);
+}
+
+std::optional<NotOwn> not_own_file(const std::string& database, const std::string& journal, const LastSeen& last_seen) {
+    if (!last_seen.had) return NotOwn::nothing_noted;
+    if (!last_seen.had->same_file(file_had(database))) return NotOwn::another_file;
+    // Written since the save stopped: the file's status changed later than the journal's last
+    // write, or than the program's putting the file at the name, by more than a commit takes.
+    struct stat file {}, written {};
+    if (::stat(database.c_str(), &file) != 0 || ::stat(journal.c_str(), &written) != 0) return NotOwn::written_since;
+    const auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+    const std::int64_t stopped = std::max(ns(written.st_mtim), last_seen.had->put_ns);
+    if (ns(file.st_ctim) - stopped > kOwnSaveSpanNs) return NotOwn::written_since;
+    return std::nullopt;
+}
+
+std::optional<JournalMet> settle_hot_journal(const std::string& database, const LastSeen& last_seen,
+                                             const std::function<void(const std::string&, const FileHad&)>& note_had) {
     std::error_code ec;
     fs::path resolved = fs::weakly_canonical(fs::absolute(database, ec), ec);
     if (ec) resolved = database;
     const std::string file = resolved.string();
     const std::string journal = file + "-journal";
     struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    // What rollbacks apart from the file that ended part-way left, whether or not a journal remains.
+    remove_leftovers_beside(file);
     if (::lstat(journal.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return std::nullopt;
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     const std::optional<JournalFacts> facts = hot_journal(st, journal);
@@ -514,7 +649,6 @@ std::optional<JournalMet> settle_hot_journal(const std::string& database, const 
     // A file that is no database is refused by the opening, whatever lies beside it.
     const std::string header = database_header(file);
     if (header.empty()) return std::nullopt;
-    remove_leftovers_beside(file);
     if (const std::string why = why_not_of_file(file, header, *facts, st, last_seen.checked); !why.empty()) {
         const std::string kept_as = free_name(journal + ".not-of-this-file-" + now_stamp());
         if (kept_as.empty() || ::rename(journal.c_str(), kept_as.c_str()) != 0) return std::nullopt;
@@ -529,20 +663,24 @@ std::optional<JournalMet> settle_hot_journal(const std::string& database, const 
         met.why = why;
         return met;
     }
-    // The file the program last had at this name: SQLite's rollback at the opening is all.
-    if (last_seen.had && *last_seen.had == file_had(file)) return std::nullopt;
-    return roll_back_apart(file, journal, st);
+    // The program's own file: SQLite's rollback at the opening is all.
+    const std::optional<NotOwn> not_own = not_own_file(file, journal, last_seen);
+    if (!not_own) return std::nullopt;
+    return roll_back_apart(file, journal, st, *not_own, note_had);
+}
+
+std::optional<JournalMet> settle_hot_journal(const std::string& database, const FileNotes& notes) {
+    return settle_hot_journal(database, notes.last_seen ? notes.last_seen(database) : LastSeen{}, notes.note_had);
 }
 
 std::string journal_met_text(const std::string& database, const JournalMet& met) {
     const std::string lay = "Beside the database file " + database + " lay the rollback journal " + met.journal +
-                            ", which a write that did not finish left";
-    const std::string not_had = "The file at this name is not the one VELMORAK last had there: it was copied, moved "
-                                "or put back since the write.";
+                            ", which a save that did not finish left";
+    const std::string not_own = not_own_text(met.not_own, true);
     const std::string mix = " If a copy had been put at this name since, the file may now mix that copy with the "
                             "journal's pages.";
     const std::string kept = "\n\nThe file as it lay before, byte for byte, is kept as " + met.file_copy + " (" +
-                             decimal(met.file_copy_size) + " bytes).";
+                             bytes_text(met.file_copy_size) + ").";
     using Outcome = JournalMet::Outcome;
     switch (met.outcome) {
     case Outcome::set_aside:
@@ -551,20 +689,17 @@ std::string journal_met_text(const std::string& database, const JournalMet& met)
                "into this file and made it a mix of two files.\n\nThe journal has been moved aside, with all its "
                "bytes, to " + met.kept_as + ", and the file is opened as it is.";
     case Outcome::rolled_back:
-        return lay + ". " + not_had + " The journal was rolled back into a copy of the file, which was then checked "
-               "whole and found sound, and put at the name: the unfinished write was undone." + mix + kept;
+        return lay + ". " + not_own + " The journal was rolled back into a copy of the file, which was then checked "
+               "whole and found sound, and put at the name: the unfinished save was undone." + mix + kept;
     case Outcome::rolled_back_damaged:
-        return lay + ". " + not_had + " The journal was rolled back into a copy of the file, which was then checked "
+        return lay + ". " + not_own + " The journal was rolled back into a copy of the file, which was then checked "
                "whole and found damaged (" + met.why + "); the file as it lay is damaged too (" + met.damage_as_it_lay +
-               "), so the rollback stands and was put at the name: the unfinished write was undone." + mix + kept;
+               "), so the rollback stands and was put at the name: the unfinished save was undone." + mix + kept;
     case Outcome::file_kept:
-        return lay + ", but not for this file: " + not_had + " Rolled back into a copy of the file, the journal "
-               "damaged it (" + met.why + "), while the file as it lay is sound: the journal was not made for this "
-               "file (a copy put in the file's place since, such as a backup put back).\n\nThe file is opened as it "
-               "lay, and the journal has been moved aside, with all its bytes, to " + met.kept_as + ".";
-    case Outcome::rolled_back_unkept:
-        return lay + ". " + not_had + " The unfinished write was undone as the file was opened, but no copy of the "
-               "file as it lay could be kept, because " + met.why + "." + mix;
+        return lay + ". " + not_own + " Rolled back into a copy of the file, the journal damaged it (" + met.why +
+               "), while the file as it lay is sound: the journal was not made for this file (a copy put in the "
+               "file's place since, such as a backup put back).\n\nThe file is opened as it lay, and the journal has "
+               "been moved aside, with all its bytes, to " + met.kept_as + ".";
     }
     return lay + ".";
 }

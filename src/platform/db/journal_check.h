@@ -17,29 +17,37 @@
 // "<journal>.not-of-this-file-<date and time>" with its bytes, and the file is opened as it is.
 //
 // A journal they do not prove another file's is rolled back. Where the file at the name is
-// the one the program last had there (`FileHad`: device, inode and birth time, noted before
-// the program's first write to it and whenever it put a file there itself), the journal is
-// the program's own unfinished save (or another program's on the same file): SQLite rolls
-// it back at the opening, as every SQLite client does, with nothing kept and nothing said.
-// Any other file at the name (copied, moved or put back since), or one with nothing noted,
-// is decided without touching it: the file as it lies is copied byte for byte beside
-// itself ("X.before-rollback-<date and time>", written under a name ending ".unfinished-PID"
-// and renamed when whole), the journal is rolled back into a working copy of the file and
-// of the journal ("X.rolling-back-PID"), and the working copy is checked whole (`PRAGMA
+// the program's own, SQLite rolls it back at the opening, as every SQLite client does, with
+// nothing kept and nothing said. The program's own file is the one it last had there
+// (`FileHad`: device, inode and birth time, noted before the program's first write to it and
+// whenever it put a file there itself, before it did) and that nothing wrote since the save
+// stopped: its status-change time, which a write, a copy over it, a `touch` or a new link
+// moves and no copy tool carries over, is no later than the journal's last change (its last
+// write, or the end of the save's last sync, which the program's connections mark on it:
+// disk_full.h), or than the moment the program put the file at the name, by more than a
+// commit's own writes take (`kOwnSaveSpanNs`; a backup is put back by a person, later).
+// Any other file at the name (a copy written over the file, moved or put back, the folder
+// copied away and back, a file with nothing noted) is decided without touching it: the file
+// as it lies is copied byte for byte beside itself ("X.before-rollback-<date and time>",
+// written under a name ending ".unfinished-PID" and renamed when whole; one such copy for an
+// unfinished save: a copy whole from an earlier opening, byte for byte the file as it lies,
+// serves again), the journal is rolled back into a working copy of the file and of the
+// journal ("X.rolling-back-PID"), and the working copy is checked whole (`PRAGMA
 // integrity_check`). Only then is anything put at the name, with one rename: the result,
-// unless it is damaged and the file as it lay (judged on its copy) is sound, in which case
-// the file is left at the name and the journal moved aside with its bytes. A journal rolled
-// back twice gives the same file, so a kill at any step leaves at the name either the file
-// as it lay with its journal, or the result. Before the rename the file at the name must
-// still be as it lay when it was copied, and no other process may hold a lock on it: else
-// nothing is renamed (another program may have rolled the journal back and written since).
-// A check that ends in an error (a lock, an input/output error, no memory) is no verdict:
-// nothing is renamed, and the opening is refused saying why. Where there is no room for a
-// copy (a full disk, a quota, a file-size limit), nothing is kept and SQLite rolls the
-// journal back at the opening. Unfinished and working copies of processes that have ended
-// are removed as a hot journal is met (files of those exact names and contents only).
-// Nothing reads the order in which files were made: a copy's birth time is the time of
-// the copying.
+// noted as the program's own file before the rename, unless it is damaged and the file as it
+// lay (judged on its copy) is sound, in which case the file is left at the name and the
+// journal moved aside with its bytes. A journal rolled back twice gives the same file, so a
+// kill at any step leaves at the name either the file as it lay with its journal, or the
+// result, which the next opening knows as the program's own. Before the rename the file at
+// the name must still be as it lay when it was copied, and no other process may hold a lock
+// on it: else nothing is renamed (another program may have rolled the journal back and
+// written since). A check that ends in an error (a lock, an input/output error, no memory) is
+// no verdict: nothing is renamed, and the opening is refused saying why. Where there is no
+// room for the copies (a full disk, a quota, a file-size limit), nothing is touched: the file
+// and its journal stay as they are and the opening is refused, saying how much room the
+// copies need. Unfinished and working copies of processes that have ended are removed at
+// every opening of the file (files of those exact names and contents only). Nothing reads
+// the order in which files were made: a copy's birth time is the time of the copying.
 //
 // A journal that another connection is writing (a lock on the file's RESERVED byte, in
 // any process: /proc/locks) is not hot and is left alone, as is one that is not a
@@ -59,8 +67,21 @@ struct FileHad {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::int64_t birth = 0;
+    // Where the program itself put the file at the name (a rollback's result, an upgrade's
+    // file, a delivered file put back): when, noted before it did; 0 otherwise.
+    std::int64_t put_ns = 0;
     bool operator==(const FileHad&) const = default;
+    // Whether the two are one file (device, inode and birth time).
+    bool same_file(const FileHad& other) const {
+        return device == other.device && inode == other.inode && birth == other.birth;
+    }
 };
+
+// How much later than the journal's last change (or than the program's putting the file at
+// its name) the file's status may have changed for the file to be the program's own: what a
+// commit's own writes of the file after its last sync take, with room to spare. A backup is
+// put back by a person, later.
+inline constexpr std::int64_t kOwnSaveSpanNs = 2'000'000'000;
 
 // A file's change counter as a check last found the file sound, with its device and inode then.
 struct LastChecked {
@@ -83,6 +104,24 @@ struct FileNotes {
     std::function<void(const std::string& path, const FileHad& had)> note_had;
 };
 
+// The record of the files the program writes that every opening given no notes of its own
+// asks and tells (the data folder's, kept from when the program has taken its data folder),
+// so that no opening leaves it out. Empty until kept.
+void keep_file_notes(FileNotes notes);
+const FileNotes& file_notes();
+
+// Notes the file now at `from` as the one the program puts at the name `at`, before it
+// renames it there, with the time (FileHad::put_ns): a save killed before or after the rename
+// is then known as the program's own. Nothing where the notes keep nothing.
+void note_file_put(const std::string& at, const std::string& from, const FileNotes& notes = file_notes());
+
+// What the program knew of a file at a name that it did not take as its own.
+enum class NotOwn {
+    nothing_noted,  // no note of a file at this name
+    another_file,   // another file than the one it last had there (copied, moved or put back)
+    written_since,  // the file it had, written after the save stopped (a copy written over it, a touch)
+};
+
 // A hot journal met at an opening, and what became of it.
 struct JournalMet {
     enum class Outcome {
@@ -90,12 +129,12 @@ struct JournalMet {
         rolled_back,          // rolled back apart from the file, found sound, put at the name
         rolled_back_damaged,  // ... found damaged, as was the file as it lay: SQLite's rollback stands
         file_kept,            // ... found damaged, the file as it lay sound: left at the name, the journal moved aside
-        rolled_back_unkept,   // no room for a copy: rolled back by SQLite at the opening, nothing kept
     };
     Outcome outcome = Outcome::set_aside;
+    NotOwn not_own = NotOwn::nothing_noted;  // why the file was not taken as the program's own (all but set_aside)
     std::string journal;
     std::string kept_as;     // where the journal's bytes are now, where it was moved aside ("" otherwise)
-    std::string why;         // why it is not the file's; the damage the check found; why nothing was kept
+    std::string why;         // why it is not the file's; the damage the check found
     std::string damage_as_it_lay;  // the check's words on the file as it lay, where it carries damage too
     std::string file_copy;   // the file as it lay before the rollback, byte for byte ("" where none is kept)
     std::uint64_t file_copy_size = 0;
@@ -109,13 +148,23 @@ FileHad file_had(const std::string& path);
 std::string journal_not_of_file(const std::string& database, const std::string& journal,
                                 const LastSeen& last_seen = {});
 
-// Before `database` is opened: a hot journal beside it (where SQLite looks: the path with
-// links resolved, "-journal") is moved aside where it is proved another file's, left to
-// SQLite's rollback at the opening where the file is the one the program last had there,
-// and rolled back apart from the file otherwise (see above). What was done, or nullopt where
-// nothing was (no hot journal, or the program's own file). Raises the layer's error (the
-// file and the journal left as they were) where no verdict was reached.
-std::optional<JournalMet> settle_hot_journal(const std::string& database, const LastSeen& last_seen = {});
+// Why the file at `database` is not the program's own beside its journal (see above), from
+// what is noted of it; nullopt where it is.
+std::optional<NotOwn> not_own_file(const std::string& database, const std::string& journal, const LastSeen& last_seen);
+
+// Before `database` is opened: leftovers of ended rollbacks beside it are removed, and a hot
+// journal beside it (where SQLite looks: the path with links resolved, "-journal") is moved
+// aside where it is proved another file's, left to SQLite's rollback at the opening where the
+// file is the program's own, and rolled back apart from the file otherwise (see above), the
+// result noted through `note_had` before it is put at the name. What was done, or nullopt
+// where nothing was (no hot journal, or the program's own file). Raises the layer's error
+// (the file and the journal left as they were) where no verdict was reached or there is no
+// room for the copies.
+std::optional<JournalMet> settle_hot_journal(const std::string& database, const LastSeen& last_seen,
+                                             const std::function<void(const std::string&, const FileHad&)>& note_had = {});
+
+// The same, asking and telling `notes` (by default the program's record).
+std::optional<JournalMet> settle_hot_journal(const std::string& database, const FileNotes& notes = file_notes());
 
 // What the user is told of it: the file, the journal, what was done, and where the bytes
 // that were kept are.

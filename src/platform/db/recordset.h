@@ -253,8 +253,8 @@ public:
     // naming the file if that fails; the file is then left as it was). A hot rollback
     // journal beside the file is settled first (journal_check.h; `notes`: what the program
     // keeps of the files it writes, asked what it last had at this name and told of the file
-    // opened before anything is written to it, here and at each reopening), and
-    // take_journal_met says what was done.
+    // opened before anything is written to it, here and at each reopening; none given: the
+    // program's record, db::file_notes), and take_journal_met says what was done.
     static std::shared_ptr<Database> open(const std::string& path, FileNotes notes = {});
     // Creates a new, empty database file (error 3204 when it exists), told to `notes`.
     static std::shared_ptr<Database> create(const std::string& path, FileNotes notes = {});

@@ -1,6 +1,7 @@
 #include "windows/shell/startup.h"
 
 #include "core/constant_tables.h"
+#include "data/file_checks.h"
 
 #include <QCoreApplication>
 
@@ -47,7 +48,10 @@ void lock_data_folder(std::optional<db::DataFolderLock>& lock, Messages& message
     std::string why;
     try {
         lock = db::DataFolderLock::take(data_folder);
-        if (lock) return;
+        if (lock) {
+            keep_notes_of_files_in(data_folder);
+            return;
+        }
         why = "Another VELMORAK, or a tool working on the data folder, is using the data folder " +
               data_folder.string() + ".\n\nOnly one may use a data folder at a time.";
     } catch (const std::system_error& e) {

@@ -1,7 +1,7 @@
 // A hot rollback journal before its file is opened: moved aside where its header and first
 // page prove it another file's; rolled back by SQLite, with nothing kept and nothing said,
-// where the file is the one the program last had at the name; and otherwise rolled back
-// apart from the file, the result judged by SQLite's whole check before one rename puts the
+// where the file is the program's own (the one it last had at the name, written by nothing
+// since the save stopped); and otherwise rolled back apart from the file, the result judged by SQLite's whole check before one rename puts the
 // result (or nothing) at the name, the file as it lay kept byte for byte. A save killed
 // part-way is a child process killed at a write of the file. On the temporary folder's file
 // system, on ramfs and on a full disk, in a mount namespace of the test's own.
@@ -14,6 +14,8 @@
 #include "support/other_process.h"
 #include "support/own_mounts.h"
 #include "support/replaced_files.h"
+#include "support/file_size_limit.h"
+#include "support/refused_syncs.h"
 #include "support/small_disk.h"
 
 #include <algorithm>
@@ -54,6 +56,33 @@ public:
 private:
     static std::string key(const std::string& path) { return fs::weakly_canonical(path).string(); }
     std::shared_ptr<std::map<std::string, FileHad>> had_ = std::make_shared<std::map<std::string, FileHad>>();
+};
+
+// The same kept in a file, so that what a process killed part-way noted reaches the next
+// one: a line "DEVICE INODE BIRTH PUT PATH" a note, the last for a path counting.
+class NotesInAFile {
+public:
+    explicit NotesInAFile(std::string file) : file_(std::move(file)) {}
+    FileNotes notes() const {
+        const std::string file = file_;
+        return {[file](const std::string& path) {
+                    LastSeen seen;
+                    std::ifstream in(file);
+                    FileHad had;
+                    std::string name;
+                    while (in >> had.device >> had.inode >> had.birth >> had.put_ns >> name)
+                        if (name == key(path)) seen.had = had;
+                    return seen;
+                },
+                [file](const std::string& path, const FileHad& had) {
+                    std::ofstream(file, std::ios::app) << had.device << ' ' << had.inode << ' ' << had.birth << ' '
+                                                       << had.put_ns << ' ' << key(path) << std::endl;
+                }};
+    }
+
+private:
+    static std::string key(const std::string& path) { return fs::weakly_canonical(path).string(); }
+    std::string file_;
 };
 
 void add_people(Database& db, const char* prefix, int count, int number);
@@ -136,7 +165,6 @@ std::string what_became_of_the_journal(const std::optional<JournalMet>& met, con
     case Outcome::rolled_back: out << "rolled back apart, the result put at the name"; break;
     case Outcome::rolled_back_damaged: out << "rolled back apart into damage, as the file was: the result put at the name"; break;
     case Outcome::file_kept: out << "rolled back apart into damage, the file kept as it lay"; break;
-    case Outcome::rolled_back_unkept: out << "rolled back by SQLite, nothing kept, as " << met->why; break;
     }
     if (!met->kept_as.empty() && bytes_in_file(met->kept_as) != journal_bytes) out << " (the journal's bytes changed)";
     if (!met->file_copy.empty() &&
@@ -301,63 +329,75 @@ TEST(JournalCheck, AKilledSavesFolderCopiedAwayAndBackInEitherOrderRollsBackApar
 }
 
 // A copy one commit ahead of the journal's first page (the file before the killed save,
-// with one more commit made elsewhere), put at the name beside the killed save's journal:
-// its change counter and page size are what the journal's file could have, so the journal
-// is rolled back. Written over the file's own inode, the copy is the file the program had
-// there, and SQLite rolls the journal into it, as any SQLite client would (never overwrite
-// a database beside its hot journal). Put there by rm and cp, or moved there, it is
-// another file: the journal is rolled back apart from it, the file at the name is sound by
-// SQLite's whole check, and the copy as it was put there is kept byte for byte (beside it,
-// or as the file itself) and named, the message saying the result may mix the two. At
-// several points of the killed save, each way of putting the copy there.
-TEST(JournalCheck, ACopyPutBesideAKilledSavesJournalIsKeptByteForByteUnlessWrittenOverTheFilesOwnInode) {
+// with one more commit made elsewhere), put at the name beside the killed save's journal
+// after the save stopped, as a person puts a backup back: its change counter and page size
+// are what the journal's file could have, so the journal is rolled back, but never into the
+// copy as it lies. Written over the file's own inode (the same device, inode and birth time
+// as the file the program had), removed and copied, or moved there, it is a file written
+// since the save stopped, or another file: the journal is rolled back apart from it, the file
+// at the name is sound by SQLite's whole check, and the copy as it was put there is kept byte
+// for byte (beside it, or as the file itself) and named, the message saying what VELMORAK
+// knew and that the result may mix the two. Written over the inode while the save's own
+// writes could still be going on (within kOwnSaveSpanNs of the journal's last write), it
+// counts as the program's own file and SQLite rolls it back. At several points of the killed
+// save, each way of putting the copy there.
+TEST(JournalCheck, ACopyPutBesideAKilledSavesJournalAfterTheSaveStoppedIsKeptByteForByteHoweverItIsPutThere) {
     // The killed save changes the numbers of the last `people` people.
     const std::pair<int, int> saves_and_kill_points[] = {{20, 2}, {20, 3}, {1540, 2}, {1540, 5}, {1540, 8}};
     for (const auto& [people, kill_at] : saves_and_kill_points) {
         for (const PutInPlace how : test::kEveryWayOfPuttingInPlace) {
-            SCOPED_TRACE(std::string(test::way_named(how)) + ", a save of " + std::to_string(people) +
-                         " killed at write " + std::to_string(kill_at));
-            TempFolder folder;
-            const MemoryNotes notes;
-            const std::string file = folder.file("people.mdb"), copy = folder.file("copy.mdb");
-            make_people_file(file, notes.notes());
-            {
-                auto db = Database::open(file, notes.notes());
-                add_people(*db, "Q", 1500, 2);  // more pages, so that a save writes several
+            for (const bool later : {true, false}) {
+                if (!later && how != PutInPlace::over_the_inode) continue;
+                SCOPED_TRACE(std::string(test::way_named(how)) + (later ? " after the save stopped" : " at once") +
+                             ", a save of " + std::to_string(people) + " killed at write " + std::to_string(kill_at));
+                TempFolder folder;
+                const MemoryNotes notes;
+                const std::string file = folder.file("people.mdb"), copy = folder.file("copy.mdb");
+                make_people_file(file, notes.notes());
+                {
+                    auto db = Database::open(file, notes.notes());
+                    add_people(*db, "Q", 1500, 2);  // more pages, so that a save writes several
+                    db->close();
+                }
+                const std::uint32_t counter = change_counter_of(file);
+                fs::copy_file(file, copy);
+                {
+                    auto db = Database::open(copy);
+                    add_people(*db, "B", 600, 3);
+                    db->close();
+                }
+                ASSERT_EQ(change_counter_of(copy), counter + 1);
+                const std::string copied = bytes_in_file(copy);
+                ASSERT_TRUE(kill_a_save_of(file, kill_at, people, notes.notes()));
+                if (later) test::save_stopped_seconds_ago(file + "-journal", 5);
+                test::put_in_place(copy, file, how);
+                std::shared_ptr<Database> db;
+                ASSERT_NO_THROW(db = Database::open(file, notes.notes()));
+                const std::optional<JournalMet> met = db->take_journal_met();
                 db->close();
-            }
-            const std::uint32_t counter = change_counter_of(file);
-            fs::copy_file(file, copy);
-            {
-                auto db = Database::open(copy);
-                add_people(*db, "B", 600, 3);
-                db->close();
-            }
-            ASSERT_EQ(change_counter_of(copy), counter + 1);
-            const std::string copied = bytes_in_file(copy);
-            ASSERT_TRUE(kill_a_save_of(file, kill_at, people, notes.notes()));
-            test::put_in_place(copy, file, how);
-            std::shared_ptr<Database> db;
-            ASSERT_NO_THROW(db = Database::open(file, notes.notes()));
-            const std::optional<JournalMet> met = db->take_journal_met();
-            db->close();
-            EXPECT_FALSE(fs::exists(file + "-journal"));
-            if (how == PutInPlace::over_the_inode) {
-                EXPECT_FALSE(met) << "the file the program had: SQLite's rollback, nothing kept";
-                EXPECT_EQ(beside(file), "");
-                continue;
-            }
-            ASSERT_TRUE(met) << "the journal was rolled back into the copy with nothing kept";
-            EXPECT_EQ(integrity_of(file), "ok");
-            const std::string told = journal_met_text(file, *met);
-            if (met->outcome == JournalMet::Outcome::rolled_back) {
-                EXPECT_TRUE(bytes_in_file(met->file_copy) == copied) << "the copy as put there is nowhere";
-                EXPECT_NE(told.find(met->file_copy), std::string::npos) << told;
-                EXPECT_NE(told.find("may now mix that copy with the journal's pages"), std::string::npos) << told;
-            } else {
-                EXPECT_EQ(met->outcome, JournalMet::Outcome::file_kept);
-                EXPECT_TRUE(bytes_in_file(file) == copied) << "the copy as put there is nowhere";
-                EXPECT_NE(told.find(met->kept_as), std::string::npos) << told;
+                EXPECT_FALSE(fs::exists(file + "-journal"));
+                if (!later) {
+                    EXPECT_FALSE(met) << "within a commit's time of the save: SQLite's rollback, nothing kept";
+                    EXPECT_EQ(beside(file), "");
+                    continue;
+                }
+                ASSERT_TRUE(met) << "the journal was rolled back into the copy with nothing kept";
+                EXPECT_EQ(met->not_own, how == PutInPlace::over_the_inode ? NotOwn::written_since : NotOwn::another_file);
+                EXPECT_EQ(integrity_of(file), "ok");
+                const std::string told = journal_met_text(file, *met);
+                EXPECT_NE(told.find(how == PutInPlace::over_the_inode ? "was changed after the save stopped"
+                                                                      : "is not the one VELMORAK last had there"),
+                          std::string::npos)
+                    << told;
+                if (met->outcome == JournalMet::Outcome::rolled_back) {
+                    EXPECT_TRUE(bytes_in_file(met->file_copy) == copied) << "the copy as put there is nowhere";
+                    EXPECT_NE(told.find(met->file_copy), std::string::npos) << told;
+                    EXPECT_NE(told.find("may now mix that copy with the journal's pages"), std::string::npos) << told;
+                } else {
+                    EXPECT_EQ(met->outcome, JournalMet::Outcome::file_kept);
+                    EXPECT_TRUE(bytes_in_file(file) == copied) << "the copy as put there is nowhere";
+                    EXPECT_NE(told.find(met->kept_as), std::string::npos) << told;
+                }
             }
         }
     }
@@ -434,11 +474,24 @@ TEST(JournalCheck, ARollbackThatPutsAnIndexOutOfStepWithItsRowsIsDamageThatOnlyA
     }
 }
 
-// A file whose killed save left a journal of two pages or more (`people` changed), on a disk
-// with `room` bytes left: opened with nothing noted, what became of the journal, what the
-// message says, what lies beside the file and what it holds.
-std::string opened_with_little_room(const std::string& folder, bool room_for_the_files_copies) {
-    const std::string file = folder + "/people.mdb";
+// How the opening of a file with nothing noted beside its killed save's journal met too
+// little room for the copies it keeps first.
+enum class NoRoom { full_disk, full_disk_but_the_files_copy, file_size_limit, quota_at_sync };
+
+const char* no_room_named(NoRoom how) {
+    switch (how) {
+    case NoRoom::full_disk: return "no room for a copy";
+    case NoRoom::full_disk_but_the_files_copy: return "room for the file's copies, not the journal's";
+    case NoRoom::file_size_limit: return "a file-size limit below the file's size (EFBIG)";
+    case NoRoom::quota_at_sync: return "a quota met as the copy is synced (EDQUOT)";
+    }
+    return "";
+}
+
+// A file whose killed save left a journal of several pages, opened with nothing noted where
+// the copies meet `how`; then opened again with room: what each opening did, said and left.
+std::string opened_with_little_room(const std::string& folder, NoRoom how) {
+    const std::string file = folder + "/people.mdb", journal = file + "-journal";
     make_people_file(file);
     {
         auto db = Database::open(file);
@@ -447,45 +500,65 @@ std::string opened_with_little_room(const std::string& folder, bool room_for_the
     }
     const std::string before = people_of(file);
     if (!kill_a_save_of(file, 2, 400)) return "the save was not killed";
-    const std::string journal_bytes = bytes_in_file(file + "-journal"), file_bytes = bytes_in_file(file);
+    const std::string journal_bytes = bytes_in_file(journal), file_bytes = bytes_in_file(file);
     if (journal_bytes.size() <= 4096) return "the journal is too small to tell the cases apart";
-    // Room for both copies of the file but not for the journal's, or not for the first copy.
-    const std::uintmax_t room = room_for_the_files_copies ? 2 * file_bytes.size() + 4096 : file_bytes.size() / 2;
-    if (!test::leave_room_on_disk(folder, room)) return "the disk did not fill";
-    std::ostringstream out;
-    try {
-        auto db = Database::open(file);
-        const std::optional<JournalMet> met = db->take_journal_met();
-        out << what_became_of_the_journal(met, journal_bytes, file_bytes);
-        if (met) {
-            const std::string told = journal_met_text(file, *met);
-            if (told.find("no copy of the file as it lay could be kept, because the disk is full") == std::string::npos ||
-                told.find("damage") != std::string::npos)
-                out << "; told: " << told;
+    const auto open_it = [&]() -> std::string {
+        try {
+            auto db = Database::open(file);
+            const std::optional<JournalMet> met = db->take_journal_met();
+            db->close();
+            return "opened: " + what_became_of_the_journal(met, journal_bytes, file_bytes);
+        } catch (const RuntimeError& e) {
+            std::string told = e.description();
+            const bool words = e.number() == detail::journal_undecided &&
+                               told.find("was not undone, because there is no room on the disk to keep the file as it "
+                                         "lies first") != std::string::npos &&
+                               told.find("VELMORAK has no note of this file at this name") != std::string::npos &&
+                               told.find("the copies need ") != std::string::npos && told.find("damage") == std::string::npos;
+            return words ? "refused, saying there is no room" : "refused: " + told;
         }
-        out << (people_listed(*db) == before ? "; holds the file before the save" : "; holds something else");
-        db->close();
-    } catch (const RuntimeError& e) {
-        out << "refused: " << e.description();
+    };
+    std::ostringstream out;
+    if (how == NoRoom::full_disk || how == NoRoom::full_disk_but_the_files_copy) {
+        // Room for both copies of the file but not for the journal's, or not for the first copy.
+        const std::uintmax_t room = how == NoRoom::full_disk_but_the_files_copy ? 2 * file_bytes.size() + 4096
+                                                                               : file_bytes.size() / 2;
+        if (!test::leave_room_on_disk(folder, room)) return "the disk did not fill";
+        out << open_it();
+    } else {
+        out << test::with_file_size_limit(how == NoRoom::file_size_limit ? file_bytes.size() / 2 : 1ull << 40, [&] {
+            if (how == NoRoom::quota_at_sync && !test::refuse_every_sync(EDQUOT)) return std::string("no sync refused");
+            return open_it();
+        });
     }
-    if (const std::string there = beside(file); !there.empty()) out << "; beside it: " << there;
+    const bool untouched = bytes_in_file(file) == file_bytes && bytes_in_file(journal) == journal_bytes;
+    out << (untouched ? "; the file and its journal untouched" : "; the file or its journal changed");
+    if (const std::string there = beside(file); there != "people.mdb-journal") out << "; beside it: " << there;
+    // Room made: the next opening takes the copy path.
+    fs::remove(fs::path(folder) / "filler");
+    out << "; with room, " << open_it();
+    out << (people_of(file) == before ? ", holds the file before the save" : ", holds something else");
     if (const std::string check = integrity_of(file); check != "ok") out << "; damaged: " << check;
     return out.str();
 }
 
-// Where there is no room for a copy (a full disk), the journal is rolled back as SQLite rolls
-// it back, and the message says that no copy of the file as it lay could be kept because the
-// disk is full: never that the file is damaged, and nothing is left beside it, however far
-// the copies got (the file's copy made, the journal's not).
-TEST(JournalCheck, WhereThereIsNoRoomForACopyTheJournalIsRolledBackAsSQLiteDoesAndTheMessageSaysSo) {
-    for (const bool room_for_the_files_copies : {false, true}) {
-        SCOPED_TRACE(room_for_the_files_copies ? "room for the file's copies, not the journal's" : "no room for a copy");
+// Where there is no room for the copies of a file the program cannot take as its own (a full
+// disk, whatever the copies got to; a file-size limit; a quota met as the copy is synced),
+// nothing is touched: the file and its journal stay byte for byte, nothing is left beside
+// them, and the opening is refused, saying that the save was not undone, why, and how much
+// room the copies need, never that the file is damaged. With room made, the next opening
+// rolls the journal back apart from the file.
+TEST(JournalCheck, WhereThereIsNoRoomForTheCopiesNothingIsTouchedAndTheOpeningIsRefusedSayingSo) {
+    for (const NoRoom how : {NoRoom::full_disk, NoRoom::full_disk_but_the_files_copy, NoRoom::file_size_limit,
+                             NoRoom::quota_at_sync}) {
+        SCOPED_TRACE(no_room_named(how));
         TempFolder folder;
         const auto told = test::on_a_small_disk(folder.path(), 8 << 20, [&] {
-            return opened_with_little_room(folder.path().string(), room_for_the_files_copies);
+            return opened_with_little_room(folder.path().string(), how);
         });
         if (!told) GTEST_SKIP() << "this system refuses a mount namespace or tmpfs, so no full disk";
-        EXPECT_EQ(*told, "rolled back by SQLite, nothing kept, as the disk is full; holds the file before the save");
+        EXPECT_EQ(*told, "refused, saying there is no room; the file and its journal untouched; with room, opened: "
+                         "rolled back apart, the result put at the name, holds the file before the save");
     }
 }
 
@@ -654,11 +727,15 @@ TEST(JournalCheck, AnotherProgramTakingTheFileThroughTheCheckHasNothingRenamedOv
 }
 
 // The opening killed at each of its calls that change what is on the disk, as it rolls a
-// killed save's journal back apart from a file put at the name (rm and cp): at the name lies
-// either the file as it lay with its journal, or the result of the rollback (a journal
-// rolled back twice gives the same file); the next opening then holds the file before the
-// save, sound, and removes what the killed one left unfinished, but not a folder or a file
-// of the user's that only bears such a name.
+// killed save's journal back apart from a file it has no note of: at the name lies either the
+// file as it lay with its journal, or the result of the rollback (a journal rolled back twice
+// gives the same file). The next opening, asking and telling the same notes, then holds the
+// file before the save, sound. Where the killed opening had put the result at the name, the
+// next one knows it as the program's own and rolls its journal back silently; else it takes
+// the copy path again, saying only what VELMORAK knows (no note of the file), never that a
+// copy was put there. Either way one copy of the file as it lay at most is beside it, and
+// nothing the killed opening left unfinished, but a folder or a file of the user's that only
+// bears such a name stays.
 TEST(JournalCheck, AnOpeningKilledAtAnyStepOfTheRollbackApartLeavesTheFileAsItLayWithItsJournalOrTheResult) {
     TempFolder pristine;
     const std::string original = pristine.file("people.mdb");
@@ -681,6 +758,7 @@ TEST(JournalCheck, AnOpeningKilledAtAnyStepOfTheRollbackApartLeavesTheFileAsItLa
     for (int n = 1;; ++n) {
         SCOPED_TRACE("killed at call " + std::to_string(n));
         TempFolder folder;
+        const NotesInAFile notes(folder.file("notes.txt"));
         const std::string file = folder.file("people.mdb"), journal = file + "-journal";
         std::ofstream(file, std::ios::binary) << file_bytes;
         std::ofstream(journal, std::ios::binary) << journal_bytes;
@@ -692,7 +770,7 @@ TEST(JournalCheck, AnOpeningKilledAtAnyStepOfTheRollbackApartLeavesTheFileAsItLa
         std::ofstream(users_text) << "the user's words";
         const auto run = test::run_killed_at_call(n, [&] {
             try {
-                Database::open(file)->close();
+                Database::open(file, notes.notes())->close();
             } catch (...) {
             }
         });
@@ -703,18 +781,110 @@ TEST(JournalCheck, AnOpeningKilledAtAnyStepOfTheRollbackApartLeavesTheFileAsItLa
         const bool as_it_lay = at_the_name == file_bytes && bytes_in_file(journal) == journal_bytes;
         EXPECT_TRUE(as_it_lay || at_the_name == result)
             << "neither the file as it lay with its journal nor the result; beside it: " << beside(file);
-        auto db = Database::open(file);
-        db->take_journal_met();
+        auto db = Database::open(file, notes.notes());
+        const std::optional<JournalMet> met = db->take_journal_met();
         EXPECT_EQ(people_listed(*db), before);
         db->close();
+        if (!as_it_lay) {
+            EXPECT_FALSE(met) << "the result the killed opening put at the name is the program's own";
+        }
+        if (met) {
+            const std::string told = journal_met_text(file, *met);
+            // No note, or the note of the result the killed opening was about to put there.
+            EXPECT_TRUE(told.find("VELMORAK has no note of this file at this name") != std::string::npos ||
+                        told.find("is not the one VELMORAK last had there") != std::string::npos)
+                << told;
+            EXPECT_EQ(told.find("copied, moved or put back"), std::string::npos) << told;
+        }
         EXPECT_EQ(integrity_of(file), "ok");
+        // Beside the user's two, nothing or the one copy of the file as it lay.
+        const std::string users = "people.mdb.before-rollback-STAMP.unfinished-PID, people.mdb.rolling-back-PID";
         const std::string there = beside(file);
-        EXPECT_EQ(there.find("unfinished-PID"), there.rfind("unfinished-PID")) << there;
-        EXPECT_EQ(there.find("journal"), std::string::npos) << there;
+        EXPECT_TRUE(there == users || there == "people.mdb.before-rollback-STAMP, " + users) << there;
         EXPECT_TRUE(fs::is_directory(users_folder));
         EXPECT_EQ(bytes_in_file(users_text), "the user's words");
     }
     EXPECT_GE(points, 10) << "the opening changed files at fewer steps than the rollback apart takes";
+}
+
+// An opening given no notes of its own asks and tells the program's record (db::keep_file_notes),
+// as every reader, ORGANISE EVENTS' sides and the option file do: a file the program never
+// noted before, first opened so, or reopened after another file was put at its name (the
+// program following it), is its own when a save of its own is killed in it, and the next
+// opening rolls the save back silently, keeping no copy.
+TEST(JournalCheck, AnOpeningWithoutNotesOfItsOwnNotesTheFileInTheProgramsRecordAlsoWhenItFollowsAReplacement) {
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "the file reopened after a copy was put at its name" : "the file opened once");
+        TempFolder folder;
+        const std::string file = folder.file("people.mdb"), copy = folder.file("copy.mdb");
+        make_people_file(file);
+        fs::copy_file(file, copy);
+        const NotesInAFile record(folder.file("record.txt"));
+        keep_file_notes(record.notes());
+        const std::string before = people_of(file);
+        // A save on the connection, as a program opening with no notes of its own makes it,
+        // killed part-way: after it followed the copy put at the name, where it does.
+        const auto child = test::text_from_child([&] {
+            test::FaultVfs vfs(test::kill_at_write_of(file, 2));
+            auto db = Database::open(file);
+            if (reopened) {
+                test::put_in_place(copy, file, PutInPlace::removed_and_copied);
+                db->follow_file_at_path();
+            }
+            add_people(*db, "S", 200, 5);
+            return std::string("not killed");
+        });
+        ASSERT_TRUE(child && WIFSIGNALED(child->status) && fs::exists(file + "-journal"));
+        auto db = Database::open(file);
+        EXPECT_EQ(what_became_of_the_journal(db->take_journal_met(), "", ""), "rolled back by SQLite, nothing kept");
+        EXPECT_EQ(people_listed(*db), before);
+        db->close();
+        EXPECT_EQ(beside(file), "");
+        keep_file_notes({});
+    }
+}
+
+// A save of the program's own whose syncs take long (a busy disk holding the journal's sync
+// for longer than kOwnSaveSpanNs), killed as it then writes the file: the journal tells when
+// the sync ended, so the file, written only since, is still the program's own, and SQLite
+// rolls the save back with nothing kept.
+TEST(JournalCheck, AnOwnSaveKilledAfterASlowSyncIsStillTheProgramsOwn) {
+    TempFolder folder;
+    const MemoryNotes notes;
+    const std::string file = folder.file("people.mdb");
+    make_people_file(file, notes.notes());
+    const std::string before = people_of(file);
+    const auto child = test::text_from_child([&] {
+        test::FaultVfs vfs([kill = test::kill_at_write_of(file, 2)](test::FileOp op, const std::string& path) mutable {
+            if (op == test::FileOp::sync && path.ends_with("-journal")) ::sleep(3);
+            return kill(op, path);
+        });
+        auto db = Database::open(file, notes.notes());
+        add_people(*db, "S", 200, 5);
+        return std::string("not killed");
+    });
+    ASSERT_TRUE(child && WIFSIGNALED(child->status) && fs::exists(file + "-journal"));
+    auto db = Database::open(file, notes.notes());
+    EXPECT_EQ(what_became_of_the_journal(db->take_journal_met(), "", ""), "rolled back by SQLite, nothing kept");
+    EXPECT_EQ(people_listed(*db), before);
+    db->close();
+    EXPECT_EQ(beside(file), "");
+}
+
+// A working copy left by a rollback apart from the file that a kill ended after the journal
+// was dealt with (moved aside, or played back and removed) is removed at the next opening of
+// the file, though no journal is met there any more; a working copy of a process still
+// running is left to it.
+TEST(JournalCheck, WorkingCopiesOfEndedRollbacksAreRemovedAtTheNextOpeningWithOrWithoutAJournal) {
+    TempFolder folder;
+    const std::string file = folder.file("people.mdb");
+    make_people_file(file);
+    const std::string ended = file + ".rolling-back-999999999", running = file + ".rolling-back-" + std::to_string(::getppid());
+    fs::copy_file(file, ended);
+    fs::copy_file(file, running);
+    Database::open(file)->close();
+    EXPECT_EQ(beside(file), "people.mdb.rolling-back-PID");
+    EXPECT_TRUE(fs::exists(running));
 }
 
 }  // namespace
