@@ -15,6 +15,7 @@
 #include "support/index_cell_damage.h"
 #include "support/own_mounts.h"
 #include "support/replaced_files.h"
+#include "support/small_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -518,6 +519,69 @@ TEST(EventsFileReplaced, ABackupWrittenOverTheFileAfterItsSaveWasKilledIsKeptAnd
         TempFolder data;
         EXPECT_EQ(start_after_a_backup_written_over_a_killed_save(data.str(), change), "the backup kept; check ok");
     }
+}
+
+// A backup put back (removed and copied) beside a killed save's journal on a disk too full
+// for the copies the program keeps first: the start touches neither, says the save was not
+// undone for want of room and how much the copies need, and goes on without the events file.
+// With room made, the next start rolls the journal back apart from the backup, keeping it.
+std::string starts_after_a_backup_put_back_on_a_full_disk(const std::string& data_folder) {
+    std::string file;
+    const std::string backup = data_folder + kFolderSeparator + "backup.mdb";
+    {
+        EventWorld world(data_folder);
+        world.store.open_events_database_at_start();
+        file = world.location.events_database->path();
+        for (const char* name : {"Adams", "Baker"}) {
+            type_new_event(world.entry, name);
+            if (!world.store.save_event()) return std::string(name) + " not saved";
+        }
+    }
+    fs::copy_file(file, backup);
+    const auto child = test::text_from_child([&] {
+        test::FaultVfs vfs(test::kill_at_write_of(file, 2));
+        EventWorld world(data_folder);
+        world.store.open_events_database_at_start();
+        type_new_event(world.entry, "Clark");
+        world.store.save_event();
+        return std::string("not killed");
+    });
+    if (!child || !WIFSIGNALED(child->status)) return "the save was not killed";
+    test::put_in_place(backup, file, PutInPlace::removed_and_copied);
+    const std::string file_bytes = test::bytes_in_file(file), journal = test::bytes_in_file(file + "-journal");
+    if (!test::leave_room_on_disk(data_folder, 8192)) return "the disk did not fill";
+    std::ostringstream out;
+    {
+        EventWorld world(data_folder);
+        world.store.open_events_database_at_start();
+        for (const Message& m : world.messages.shown()) {
+            const bool said = m.text.find("The unfinished save was not undone, because there is no room on the disk") !=
+                                  std::string::npos &&
+                              m.text.find("the copies need ") != std::string::npos &&
+                              m.text.find("VELMORAK starts without an events database") != std::string::npos;
+            out << (said ? "told there is no room; " : "told: " + m.text + "; ");
+        }
+        if (world.location.events_database) out << "the file opened; ";
+        const bool untouched = test::bytes_in_file(file) == file_bytes && test::bytes_in_file(file + "-journal") == journal;
+        out << (untouched ? "the file and its journal untouched; " : "the file or its journal changed; ");
+    }
+    fs::remove(fs::path(data_folder) / "filler");
+    EventWorld world(data_folder);
+    world.store.open_events_database_at_start();
+    for (const Message& m : world.messages.shown())
+        out << (m.text.find("byte for byte, is kept as") != std::string::npos ? "with room, the backup kept beside it; "
+                                                                              : "with room, told: " + m.text + "; ");
+    if (!world.location.events_database) out << "the file not opened; ";
+    out << events_and_check(file);
+    return out.str();
+}
+
+TEST(EventsFileReplaced, ABackupPutBackBesideAKilledSavesJournalOnAFullDiskIsLeftAsItIsAndTheStartGoesOnWithoutIt) {
+    TempFolder data;
+    const auto told = test::on_a_small_disk(data.str(), 8 << 20, [&] { return starts_after_a_backup_put_back_on_a_full_disk(data.str()); });
+    if (!told) GTEST_SKIP() << "this system refuses a mount namespace or tmpfs, so no full disk";
+    EXPECT_EQ(*told, "told there is no room; the file and its journal untouched; with room, the backup kept beside it; "
+                     "Adams Leeds ; Baker Leeds ; check ok");
 }
 
 }  // namespace

@@ -12,8 +12,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -123,13 +126,24 @@ std::optional<JournalFacts> read_journal(const std::string& journal) {
 
 std::string decimal(std::uint64_t n) { return std::to_string(n); }
 
-// A number of bytes as a message gives it: "72,351,744 bytes (69.0 MB)".
-std::string bytes_text(std::uint64_t n) {
+// "72,351,744".
+std::string with_commas(std::uint64_t n) {
     std::string digits = std::to_string(n);
     for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+// A number of bytes as a message gives it: "72,351,744 bytes (69.0 MB)".
+std::string bytes_text(std::uint64_t n) {
     char mb[32];
     std::snprintf(mb, sizeof mb, "%.1f", static_cast<double>(n) / (1024.0 * 1024.0));
-    return digits + " bytes (" + mb + " MB)";
+    return with_commas(n) + " bytes (" + mb + " MB)";
+}
+
+// The system's words as they stand inside a sentence: "no space left on device".
+std::string lower_first(std::string words) {
+    if (!words.empty()) words.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(words.front())));
+    return words;
 }
 
 // Now, on the clock the file systems stamp their times by.
@@ -389,7 +403,7 @@ void remove_leftovers_beside(const std::string& file) {
 // was rolled back apart from it (`undone`) or not.
 std::string not_own_text(NotOwn not_own, bool undone) {
     const std::string kept = undone ? "so VELMORAK kept it as it lay before undoing the save"
-                                    : "so VELMORAK keeps it as it lies before undoing the save";
+                                    : "so VELMORAK keeps a copy of it as it lies before undoing the save";
     switch (not_own) {
     case NotOwn::nothing_noted:
         return "VELMORAK has no note of this file at this name, " + kept + ".";
@@ -491,7 +505,7 @@ std::optional<JournalMet> roll_back_apart(const std::string& file, const std::st
                  "Beside the database file '" + file + "' lies the rollback journal " + journal +
                      ", which a save that did not finish left. " + not_own_text(not_own, false) +
                      " The unfinished save was not undone, because there is no room on the disk to keep the file as "
-                     "it lies first (" + system->code().message() + "): the copies need " + bytes_text(needed) +
+                     "it lies first (" + lower_first(system->code().message()) + "): the copies need " + bytes_text(needed) +
                      free_now + ". The file and the journal are left as they are, and the file was not opened. Make "
                      "room on the disk, then open it again.");
         }
@@ -680,7 +694,7 @@ std::string journal_met_text(const std::string& database, const JournalMet& met)
     const std::string mix = " If a copy had been put at this name since, the file may now mix that copy with the "
                             "journal's pages.";
     const std::string kept = "\n\nThe file as it lay before, byte for byte, is kept as " + met.file_copy + " (" +
-                             bytes_text(met.file_copy_size) + ").";
+                             with_commas(met.file_copy_size) + " bytes).";
     using Outcome = JournalMet::Outcome;
     switch (met.outcome) {
     case Outcome::set_aside:
