@@ -1304,7 +1304,7 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
         sync_to_disk(work);
         fs::rename(work, file);
         result.action = FileUpgrade::Action::Upgraded;
-        result.failure = sync_folder_of(file);
+        result.failure = why_folder_not_synced(file);
     } catch (const std::exception& error) {
         remove_working_copy(work);
         result.failure = plain_failure(error);
