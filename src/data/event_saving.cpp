@@ -39,8 +39,8 @@ std::string duplicate_event_text(const EntryWindowModel& entry) {
 // A save refused by a lock another program holds on the file (SQLite's wait for it ran
 // out): the program is named, as the start and ORGANISE EVENTS name it.
 std::string locked_while_saving(const std::string& path, bool edit) {
-    return "The events database " + path + " is locked by " + db::locking_program_text(path) +
-           ", which is writing to it: VELMORAK cannot write to it while the lock is held.\n\nThe event has not "
+    return "The events database " + path + " is locked by " + db::lock_holder_text(path) +
+           ": VELMORAK cannot write to it while the lock is held.\n\nThe event has not "
            "been saved. Press " + (edit ? "SAVE EVENT" : "ADD EVENT") + " again once the lock is gone.";
 }
 

@@ -159,8 +159,8 @@ void check_whole(db::Database& database) {
 }
 
 std::string locked_by_another_program(const std::string& path) {
-    return "it is locked by " + db::locking_program_text(path) +
-           ", which is writing to it: VELMORAK cannot read it while the other program holds it";
+    return "it is locked by " + db::lock_holder_text(path) +
+           ": VELMORAK cannot read it while the other program holds it";
 }
 
 std::shared_ptr<db::Database> open_checked(const std::string& file, const db::FileNotes& notes) {

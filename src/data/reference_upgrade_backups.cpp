@@ -35,8 +35,7 @@ fs::path copy_in(const fs::path& folder, const std::string& name) {
 
 // ---- Working files ------------------------------------------------------------------
 
-// Writes the folder holding `file` to the disk; returns why it could not be ("" when it was).
-std::string sync_folder_of(const fs::path& file) {
+std::string why_folder_not_synced(const fs::path& file) {
     try {
         db::sync_folder_of(file);
         return {};
@@ -161,7 +160,7 @@ std::string copy_into_place(const fs::path& from, const fs::path& to) {
         remove_working_copy(part);
         throw;
     }
-    return sync_folder_of(to);
+    return why_folder_not_synced(to);
 }
 
 // ---- The record of the upgrade's backup -------------------------------------------------
@@ -251,7 +250,7 @@ std::string remove_backup_record(const fs::path& data_folder) {
     if (!fs::remove(record, ec)) return {};
     // The record names a complete backup folder: one come back after a power loss names
     // it again at the next start, which the user is told may happen.
-    return sync_folder_of(record);
+    return why_folder_not_synced(record);
 }
 
 // ---- Backup folders -------------------------------------------------------------------

@@ -222,8 +222,9 @@ std::filesystem::path working_name(const std::filesystem::path& file, std::strin
 // Removes a working copy and the journal of SQLite's work on it.
 void remove_working_copy(const std::filesystem::path& path);
 
-// Writes the folder holding `file` to the disk; returns why it could not be ("" when it was).
-std::string sync_folder_of(const std::filesystem::path& file);
+// Writes the folder holding `file` to the disk and never raises: returns why it could not be
+// written ("" when it was), for a result that reports the failure in words.
+std::string why_folder_not_synced(const std::filesystem::path& file);
 
 // Removes the working files an upgrade that ended part-way left in the data folder (only
 // what the upgrade writes there) and returns their names.

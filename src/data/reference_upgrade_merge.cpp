@@ -1305,7 +1305,7 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
         db::note_file_put(file.string(), work.string());
         fs::rename(work, file);
         result.action = FileUpgrade::Action::Upgraded;
-        result.failure = sync_folder_of(file);
+        result.failure = why_folder_not_synced(file);
     } catch (const std::exception& error) {
         remove_working_copy(work);
         result.failure = plain_failure(error);

@@ -7,6 +7,7 @@
 #include "data/events_fixture.h"
 #include "support/die_at_rename.h"
 #include "support/file_size_limit.h"
+#include "support/read_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,25 @@ TEST_F(Backup, AFullDiskIsSaidToBeFull) {
     EXPECT_FALSE(text.starts_with("made")) << "the backup must fail";
     EXPECT_NE(text.find("big.mdb could not be copied (the disk is full)"), std::string::npos) << text;
     EXPECT_EQ(text.find("nput/output"), std::string::npos) << text;
+    EXPECT_TRUE(folders_named(folder.str(), " (unfinished)").empty());
+    EXPECT_EQ(entries().size(), 6u) << "no backup folder";
+}
+
+// A data file whose read fails part-way (a bad sector past its first part): the backup fails
+// naming the file and the system's error, and leaves no folder, never a shorter copy kept.
+TEST_F(Backup, ADataFileWhoseReadFailsPartWayFailsTheBackupNamingIt) {
+    make_big_file();
+    const auto run = test::with_reads_failing(folder.folder() + "big.mdb", 2, EIO, [&] {
+        const BackupResult result = back_up_data_files(folder.str(), now);
+        return (result.ok ? "made\n" : "") + backup_report(folder.str(), result).text;
+    });
+    if (!run) GTEST_SKIP() << "the system lets no test answer a child's reads";
+    EXPECT_GE(run->failed, 1);
+    EXPECT_FALSE(run->text.starts_with("made")) << "the backup must fail";
+    EXPECT_NE(run->text.find("big.mdb could not be copied (" + std::error_code(EIO, std::generic_category()).message() +
+                             ")"),
+              std::string::npos)
+        << run->text;
     EXPECT_TRUE(folders_named(folder.str(), " (unfinished)").empty());
     EXPECT_EQ(entries().size(), 6u) << "no backup folder";
 }

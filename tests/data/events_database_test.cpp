@@ -242,7 +242,8 @@ TEST(EventsStartUp, AnEventsDatabaseLockedByAnotherProgramIsNamedAndTheStartGoes
         ASSERT_EQ(world.messages.shown().size(), 1u);
         const std::string said = world.messages.last().text;
         EXPECT_NE(said.find("The events database " + locked + " cannot be opened: it is locked by another program (" +
-                            program_of(other->pid()) + ", process " + std::to_string(other->pid()) + ")"),
+                            program_of(other->pid()) + ", process " + std::to_string(other->pid()) +
+                            "), which is writing to it: VELMORAK cannot read it while the other program holds it"),
                   std::string::npos)
             << said;
         EXPECT_EQ(said.find("damaged"), std::string::npos) << said;

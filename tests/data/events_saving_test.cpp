@@ -807,33 +807,43 @@ TEST(EventSaving, ASaveLeavesAPanelHoldingAVariantOfTheRecordAsItIs) {
 
 // ADD EVENT while the file is locked (SQLite's wait for the lock runs out): the program
 // holding it is named, another program by its name and process, and a lock of the
-// program's own (another connection of it in the middle of a write) as VELMORAK itself,
-// never as another program. Nothing is added.
-TEST(EventSaving, ASaveRefusedByALockNamesTheProgramHoldingIt) {
+// program's own (another connection of it in the middle of a read or a write) as VELMORAK
+// itself, never as another program; each is said to be reading or writing the file as its
+// lock says. Nothing is added.
+TEST(EventSaving, ASaveRefusedByALockNamesTheProgramHoldingItReadingOrWriting) {
     const auto program_of = test::program_name_of;
-    for (const bool own : {false, true}) {
-        SCOPED_TRACE(own ? "the program's own lock" : "another program's lock");
+    struct Holder {
+        const char* what;
+        bool own, writes;
+    };
+    for (const Holder h : {Holder{"another program's write lock", false, true},
+                           Holder{"another program's read lock", false, false},
+                           Holder{"the program's own write lock", true, true},
+                           Holder{"the program's own read lock", true, false}}) {
+        SCOPED_TRACE(h.what);
         SavingWorld s;
         auto& world = s.world;
         const std::string file = world.location.events_database->path();
         std::unique_ptr<test::OtherProcess> other;
         std::shared_ptr<db::Database> second;
-        if (own) {
+        if (h.own) {
             second = db::Database::open(file);
             second->begin_transaction();
-            test::add_event(*second, "Events", "Brown", "Bea");
+            if (h.writes) test::add_event(*second, "Events", "Brown", "Bea");
+            else second->open_table("Events")->move_first();
         } else {
-            other = test::lock_held_by_another_program(file);
+            other = test::lock_of_kind_held_by_another_program(file, h.writes ? F_WRLCK : F_RDLCK);
         }
         type_event(world.entry);
         EXPECT_FALSE(world.store.save_event());
         ASSERT_EQ(world.messages.shown().size(), 1u);
-        const std::string holder = own ? "VELMORAK itself (another of its windows, which is writing to the file)"
-                                       : "another program (" + program_of(other->pid()) + ", process " +
-                                             std::to_string(other->pid()) + ")";
+        const std::string holder = h.own ? "VELMORAK itself (another of its windows)"
+                                         : "another program (" + program_of(other->pid()) + ", process " +
+                                               std::to_string(other->pid()) + ")";
         EXPECT_EQ(world.messages.last().text,
                   "The events database " + file + " is locked by " + holder +
-                      ", which is writing to it: VELMORAK cannot write to it while the lock is held.\n\nThe event "
+                      (h.writes ? ", which is writing to it" : ", which is reading it") +
+                      ": VELMORAK cannot write to it while the lock is held.\n\nThe event "
                       "has not been saved. Press ADD EVENT again once the lock is gone.");
         if (second) second->rollback_transaction();
         other.reset();

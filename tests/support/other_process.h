@@ -79,15 +79,25 @@ private:
     int stop_ = -1;
 };
 
+// A second process holding a lock on the whole of `file`: a write lock (F_WRLCK), as a
+// program writing it holds, or a read lock (F_RDLCK), as a program reading it holds. With
+// `open_file_description`, the lock of the open file (F_OFD_SETLK), which the system lists
+// with no process (-1).
+inline std::unique_ptr<OtherProcess> lock_of_kind_held_by_another_program(const std::string& file, short type,
+                                                                          bool open_file_description = false) {
+    return std::make_unique<OtherProcess>([file, type, open_file_description] {
+        const int fd = ::open(file.c_str(), type == F_WRLCK ? O_RDWR : O_RDONLY);
+        struct flock whole {};
+        whole.l_type = type;
+        whole.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, open_file_description ? F_OFD_SETLK : F_SETLK, &whole) != 0)
+            throw std::runtime_error("no lock");
+    });
+}
+
 // A second process holding a write lock on the whole of `file`, as a program writing it does.
 inline std::unique_ptr<OtherProcess> lock_held_by_another_program(const std::string& file) {
-    return std::make_unique<OtherProcess>([file] {
-        const int fd = ::open(file.c_str(), O_RDWR);
-        struct flock whole {};
-        whole.l_type = F_WRLCK;
-        whole.l_whence = SEEK_SET;
-        if (fd < 0 || ::fcntl(fd, F_SETLK, &whole) != 0) throw std::runtime_error("no lock");
-    });
+    return lock_of_kind_held_by_another_program(file, F_WRLCK);
 }
 
 // The program name the system gives a process (/proc/<pid>/comm), as a message names it.

@@ -641,25 +641,9 @@ std::string Database::check_file(const std::string& path) {
         }
     }
     uri += "?immutable=1";
-    int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    std::string fault;
-    if (rc == SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        rc = sqlite3_prepare_v2(raw, "PRAGMA quick_check(1)", -1, &s, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(s);
-            if (rc == SQLITE_ROW) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-                const std::string result = text ? text : "";
-                if (result != "ok") fault = "SQLite's check reports \"" + result + "\"";
-                rc = SQLITE_OK;
-            }
-        }
-        if (rc != SQLITE_OK && rc != SQLITE_DONE) fault = sqlite3_errmsg(raw);
-        sqlite3_finalize(s);
-    } else {
-        fault = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-    }
+    const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const std::string fault =
+        rc == SQLITE_OK ? quick_check_fault(raw) : raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
     sqlite3_close_v2(raw);
     if (fault == "file is not a database") return "it is not a database";
     return fault;

@@ -1,8 +1,10 @@
 #include "platform/db/lock_holder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <tuple>
 
@@ -42,18 +44,18 @@ std::vector<HeldLock> locks_held_on(std::uint64_t device, std::uint64_t inode) {
 }
 
 std::optional<LockHolder> lock_holder_listed(std::istream& locks, dev_t device, ino_t inode, long this_pid) {
+    // Each process's locks as one: SQLite's writer holds a read lock beside its write lock.
+    std::map<long, bool> writes_of;
+    for (const HeldLock& lock : locks_held_listed(locks, device, inode))
+        if (lock.pid > 0) writes_of[lock.pid] |= lock.writes;  // -1: an open file description's lock
     // Another process first, then a write lock, then the lowest process id.
-    const auto rank = [this_pid](long pid, bool writes) { return std::tuple(pid == this_pid, !writes, pid); };
-    std::optional<LockHolder> chosen;
-    bool chosen_writes = false;
-    for (const HeldLock& lock : locks_held_listed(locks, device, inode)) {
-        if (lock.pid <= 0) continue;  // an open file description's lock names no process
-        if (!chosen || rank(lock.pid, lock.writes) < rank(chosen->pid, chosen_writes)) {
-            chosen = LockHolder{lock.pid, {}, lock.pid == this_pid};
-            chosen_writes = lock.writes;
-        }
-    }
-    return chosen;
+    const auto rank = [this_pid](const std::pair<const long, bool>& held) {
+        return std::tuple(held.first == this_pid, !held.second, held.first);
+    };
+    const auto chosen = std::min_element(writes_of.begin(), writes_of.end(),
+                                         [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
+    if (chosen == writes_of.end()) return std::nullopt;
+    return LockHolder{chosen->first, {}, chosen->first == this_pid, chosen->second};
 }
 
 std::optional<LockHolder> lock_holder(const std::string& path) {
@@ -68,12 +70,23 @@ std::optional<LockHolder> lock_holder(const std::string& path) {
     return holder;
 }
 
-std::string locking_program_text(const std::string& path) {
-    const std::optional<LockHolder> holder = lock_holder(path);
+namespace {
+
+std::string holder_named(const std::optional<LockHolder>& holder) {
     if (!holder) return "another program";
-    if (holder->this_process) return "VELMORAK itself (another of its windows, which is writing to the file)";
+    if (holder->this_process) return "VELMORAK itself (another of its windows)";
     return "another program (" + (holder->program.empty() ? std::string() : holder->program + ", ") + "process " +
            std::to_string(holder->pid) + ")";
+}
+
+}  // namespace
+
+std::string locking_program_text(const std::string& path) { return holder_named(lock_holder(path)); }
+
+std::string lock_holder_text(const std::string& path) {
+    const std::optional<LockHolder> holder = lock_holder(path);
+    if (!holder) return holder_named(holder);
+    return holder_named(holder) + (holder->writes ? ", which is writing to it" : ", which is reading it");
 }
 
 }  // namespace velmorak::db

@@ -33,6 +33,7 @@ struct LockHolder {
     long pid = 0;
     std::string program;  // "" where the system does not name it
     bool this_process = false;
+    bool writes = false;  // one of its locks on the file is a write lock: it is writing to it
 };
 
 // A process holding a lock (fcntl, flock) on the file: another process where one does,
@@ -43,13 +44,21 @@ std::optional<LockHolder> lock_holder(const std::string& path);
 // The holder lock_holder names among the locks of a list of /proc/locks' form on the file
 // of `device` and `inode`, `this_pid` being this process (the program's name not read):
 // another process before this one, of those a holder of a write lock before one of a read
-// lock, and of holders alike the lowest process id. The system promises no order of its
-// list, so the order of the lines decides nothing. A process waiting for a lock holds none.
+// lock, and of holders alike the lowest process id; a process writes where any of its locks
+// on the file does. The system promises no order of its list, so the order of the lines
+// decides nothing. A process waiting for a lock holds none, and a lock of an open file
+// description (listed with the process -1) names nobody.
 std::optional<LockHolder> lock_holder_listed(std::istream& locks, dev_t device, ino_t inode, long this_pid);
 
-// How a message names it: "another program (sqlite3, process 4242)", "another program"
-// where the system does not tell which, or, for this process's own lock, "VELMORAK itself
-// (another of its windows, which is writing to the file)": never another program.
+// How a message names the holder: "another program (sqlite3, process 4242)", "another
+// program" where the system does not tell which, or, for this process's own lock, "VELMORAK
+// itself (another of its windows)": never another program.
 std::string locking_program_text(const std::string& path);
+
+// The holder named as locking_program_text names it, with what its lock says it does to the
+// file: "another program (sqlite3, process 4242), which is reading it", "VELMORAK itself
+// (another of its windows), which is writing to it"; "another program" alone where the system
+// does not tell which.
+std::string lock_holder_text(const std::string& path);
 
 }  // namespace velmorak::db

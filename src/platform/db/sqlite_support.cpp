@@ -177,6 +177,24 @@ sqlite3* open_plain_handle(const std::string& file, int flags) {
     return db;
 }
 
+std::string quick_check_fault(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &s, nullptr);
+    std::string fault;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            const std::string result = text ? text : "";
+            if (result != "ok") fault = "SQLite's check reports \"" + result + "\"";
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) fault = sqlite3_errmsg(db);
+    sqlite3_finalize(s);
+    return fault;
+}
+
 namespace {
 
 // Where the connection's file holds fewer bytes than its header counts pages (a copy
@@ -226,13 +244,7 @@ bool changed_as_read(const std::string& path) {
         return false;
     sqlite3* check = open_plain_handle(path, SQLITE_OPEN_READONLY);
     if (!check) return false;
-    sqlite3_stmt* q = nullptr;
-    bool sound = false;
-    if (sqlite3_prepare_v2(check, "PRAGMA quick_check", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW) {
-        const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
-        sound = first && std::string_view(first) == "ok" && sqlite3_step(q) == SQLITE_DONE;
-    }
-    sqlite3_finalize(q);
+    const bool sound = quick_check_fault(check).empty();
     sqlite3_close_v2(check);
     return sound;
 }

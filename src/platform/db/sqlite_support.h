@@ -148,6 +148,11 @@ inline std::uint32_t header_page_size(const unsigned char* header) {
 // registered (the program's tables use it) and no map of the file (a caller may set one);
 // nullptr where it cannot be opened.
 sqlite3* open_plain_handle(const std::string& file, int flags);
+// SQLite's quick check of the whole file open on `db` (PRAGMA quick_check(1)), the one check
+// of Database::check_file and of a read that met damage: "" where it finds the file whole,
+// else the first fault it found ("SQLite's check reports \"...\"") or SQLite's words where
+// the check could not run to its end (a lock, an input/output error, no database).
+std::string quick_check_fault(sqlite3* db);
 // The identity of the file a path names now (device and inode 0 when it cannot be read;
 // birth 0 where the file system gives no birth time).
 FileIdentity file_identity(const std::string& path);

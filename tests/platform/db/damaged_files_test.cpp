@@ -2,7 +2,13 @@
 // for ever, and no file that is there is ever written over.
 
 #include "db_fixture.h"
+#include "support/index_cell_damage.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 namespace velmorak::db {
 namespace {
@@ -97,6 +103,85 @@ TEST(DamagedFiles, AFileCutShortIsRefusedAndLeftAsItIs) {
     });
     EXPECT_EQ(cut.number, 3043);
     EXPECT_NE(cut.text.find(dir.file("half.mdb")), std::string::npos) << cut.text;
+}
+
+// A long read (one statement over a table of many pages) that meets pages it cannot make
+// sense of tells what it met: a file another program put over the file's own bytes as it
+// read, sound now, changed as VELMORAK read it; damage, whether written as it read or there
+// before it began, damage. Each write during the read comes after the read's first steps,
+// and the read's later steps come well after the write, so the read's beginning, not any of
+// its later steps, is what the file's change time is weighed against.
+TEST(DamagedFiles, ALongReadTellsAFileWrittenAsItReadApartFromADamagedOne) {
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); };
+    const auto by_another_process = [](const std::function<void()>& write) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            write();
+            ::_exit(0);
+        }
+        ::waitpid(child, nullptr, 0);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& file, const std::string& other)> before, during;
+        const char* told;
+    };
+    const auto copy_over = [](const std::string& file, const std::string& other) {
+        std::filesystem::copy_file(other, file, std::filesystem::copy_options::overwrite_existing);
+    };
+    const auto zero_the_later_pages = [](const std::string& file) {
+        const std::vector<int> leaves = leaf_pages(file, "Numbers");
+        for (std::size_t k = leaves.size() / 2; k < leaves.size(); ++k) overwrite_page(file, 0, leaves[k]);
+    };
+    const Case cases[] = {
+        {"another file copied over its bytes by this process", {}, copy_over, "changed as VELMORAK read it"},
+        {"another file copied over its bytes by another process", {},
+         [&](const std::string& file, const std::string& other) {
+             by_another_process([&] { copy_over(file, other); });
+         },
+         "changed as VELMORAK read it"},
+        {"damage written into it by another process", {},
+         [&](const std::string& file, const std::string&) {
+             by_another_process([&] { zero_the_later_pages(file); });
+         },
+         "is damaged"},
+        {"an index damaged before the read (a damage SQLite's quick check does not see)",
+         [](const std::string& file, const std::string&) {
+             ASSERT_EQ(test::give_an_index_cell_a_wrong_row_id(file, "Numbers"), "");
+         },
+         {}, "is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const std::string file = dir.file("events.zod.mdb"), other = dir.file("other.zod.mdb");
+        // The index damage needs a table of one index page; the others a table of many pages.
+        const bool small = static_cast<bool>(c.before);
+        testing::make_numbers_file(file, small ? 40 : 2000, small ? 0 : 200);
+        testing::make_numbers_file(other, 3);
+        if (c.before) {
+            c.before(file, other);
+            pause();  // the damage's time apart from the read's
+        }
+        auto db = Database::open(file);
+        auto rs = db->open_table("Numbers");
+        const std::string fields[] = {"Name", "Number"};
+        int rows = 0;
+        const Raised error = raised_by([&] {
+            rs->read_all(small ? "Name" : "", fields, [&](std::span<const Value>) {
+                if (++rows != 60 || !c.during) return;
+                c.during(file, other);
+                pause();
+            });
+        });
+        EXPECT_EQ(error.number, 3043) << error.text;
+        EXPECT_NE(error.text.find(file), std::string::npos) << error.text;
+        EXPECT_NE(error.text.find(c.told), std::string::npos) << error.text;
+        if (!small) {
+            EXPECT_GE(rows, 60) << "the read went on until it met the change";
+        }
+        EXPECT_LT(rows, small ? 40 : 2000) << "the read stopped where it met the change";
+    }
 }
 
 TEST(DamagedFiles, MessagesNameTheirFile) {

@@ -36,6 +36,31 @@ struct OwnReader {
     sqlite3* db = nullptr;
 };
 
+// A connection of this process in the middle of a write: SQLite's write lock (RESERVED)
+// beside its shared lock.
+struct OwnWriter {
+    explicit OwnWriter(const std::string& file) {
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(db, "BEGIN IMMEDIATE; INSERT INTO t VALUES (3);", nullptr, nullptr, nullptr);
+    }
+    ~OwnWriter() {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    sqlite3* db = nullptr;
+};
+
+// Another program reading the file: a connection in another process in the middle of a
+// read, holding SQLite's shared lock until the test ends it.
+std::unique_ptr<test::OtherProcess> another_program_reading(const std::string& file) {
+    return std::make_unique<test::OtherProcess>([file] {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        if (sqlite3_exec(db, "BEGIN; SELECT count(*) FROM t;", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error("no read lock");
+    });
+}
+
 // Another program writing the file: a connection in another process holding SQLite's
 // write lock (RESERVED) until the test ends it.
 std::unique_ptr<test::OtherProcess> another_program_writing(const std::string& file) {
@@ -85,7 +110,7 @@ TEST(LockHolder, AnotherProgramsWriteLockIsNamedBeforeTheProgramsOwnReadLock) {
     EXPECT_EQ(locking_program_text(file), "another program") << "no lock at all: nothing known";
     {
         OwnReader reader(file);
-        EXPECT_EQ(locking_program_text(file), "VELMORAK itself (another of its windows, which is writing to the file)");
+        EXPECT_EQ(locking_program_text(file), "VELMORAK itself (another of its windows)");
     }
     OwnReader reader(file);
     const auto other = another_program_writing(file);
@@ -107,8 +132,10 @@ TEST(LockHolder, AnotherProgramsWriteLockIsNamedBeforeTheProgramsOwnReadLock) {
 }
 
 // Lists of the system's form, each line in every order: another process before this one
-// (100), a writer before a reader, the lowest process id of holders alike; a process
-// waiting for a lock and a lock of another file hold none of it.
+// (100), whatever either's locks, a writer before a reader, the lowest process id of holders
+// alike; a process writes where any of its locks does. A process waiting for a lock, a lock
+// of another file and the lock of an open file description (listed with the process -1)
+// hold none of it.
 TEST(LockHolder, TheHolderNamedDependsOnTheLocksKindsAndHoldersNotOnTheirOrder) {
     const dev_t device = ::makedev(8, 1);
     const ino_t inode = 1234567;
@@ -116,31 +143,48 @@ TEST(LockHolder, TheHolderNamedDependsOnTheLocksKindsAndHoldersNotOnTheirOrder) 
         const char* what;
         std::vector<std::string> lines;
         long named;  // 0: none
+        bool writes;
     };
     const Case cases[] = {
         {"this process's read lock and another's write lock",
          {"1: POSIX  ADVISORY  READ 100 08:01:1234567 1073741826 1073742335",
           "2: POSIX  ADVISORY  WRITE 200 08:01:1234567 1073741825 1073741825",
           "3: POSIX  ADVISORY  READ 200 08:01:1234567 1073741826 1073742335"},
-         200},
+         200, true},
+        {"this process's write lock and another's read lock",
+         {"1: POSIX  ADVISORY  WRITE 100 08:01:1234567 1073741825 1073741825",
+          "2: POSIX  ADVISORY  READ 100 08:01:1234567 1073741826 1073742335",
+          "3: POSIX  ADVISORY  READ 250 08:01:1234567 1073741826 1073742335"},
+         250, false},
         {"one reader and one writer of other processes",
          {"1: POSIX  ADVISORY  READ 300 08:01:1234567 1073741826 1073742335",
           "2: POSIX  ADVISORY  WRITE 400 08:01:1234567 1073741825 1073741825"},
-         400},
+         400, true},
         {"two readers of other processes",
          {"1: POSIX  ADVISORY  READ 310 08:01:1234567 1073741826 1073742335",
           "2: POSIX  ADVISORY  READ 305 08:01:1234567 1073741826 1073742335"},
-         305},
+         305, false},
         {"another process waiting, this one holding",
          {"1: POSIX  ADVISORY  READ 100 08:01:1234567 1073741826 1073742335",
           "1: -> POSIX  ADVISORY  WRITE 500 08:01:1234567 1073741824 1073741824"},
-         100},
+         100, false},
         {"another process's lock on another file",
          {"1: POSIX  ADVISORY  WRITE 600 08:01:7654321 1073741825 1073741825",
           "2: POSIX  ADVISORY  WRITE 601 08:02:1234567 1073741825 1073741825",
           "3: POSIX  ADVISORY  READ 100 08:01:1234567 1073741826 1073742335"},
-         100},
-        {"no lock of the file", {"1: FLOCK  ADVISORY  WRITE 700 08:01:99 0 EOF"}, 0},
+         100, false},
+        {"an open file description's write lock and another process's read lock",
+         {"1: OFDLCK ADVISORY  WRITE -1 08:01:1234567 0 EOF",
+          "2: POSIX  ADVISORY  READ 320 08:01:1234567 1073741826 1073742335"},
+         320, false},
+        {"an open file description's write lock and this process's read lock",
+         {"1: OFDLCK ADVISORY  WRITE -1 08:01:1234567 0 EOF",
+          "2: POSIX  ADVISORY  READ 100 08:01:1234567 1073741826 1073742335"},
+         100, false},
+        {"only open file descriptions' locks",
+         {"1: OFDLCK ADVISORY  WRITE -1 08:01:1234567 0 EOF", "2: OFDLCK ADVISORY  READ -1 08:01:1234567 0 EOF"},
+         0, false},
+        {"no lock of the file", {"1: FLOCK  ADVISORY  WRITE 700 08:01:99 0 EOF"}, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,11 +192,79 @@ TEST(LockHolder, TheHolderNamedDependsOnTheLocksKindsAndHoldersNotOnTheirOrder) 
                                  [&](std::istream& in) -> std::string {
                                      const auto holder = lock_holder_listed(in, device, inode, 100);
                                      const long named = holder ? holder->pid : 0;
-                                     if (named == c.named && (!holder || holder->this_process == (named == 100)))
+                                     if (named == c.named &&
+                                         (!holder || (holder->this_process == (named == 100) && holder->writes == c.writes)))
                                          return {};
-                                     return "named process " + std::to_string(named);
+                                     return "named process " + std::to_string(named) +
+                                            (holder && holder->writes ? ", writing" : ", reading");
                                  }),
                   "");
+    }
+}
+
+// Real locks: each holder is named with what its lock does, another program by its name and
+// process before a lock of the program's own whatever the two locks are; a lock of an open
+// file description, which names no process, is never named (the system lists it with the
+// process -1), whether it stands alone or beside another program's lock; the lines the
+// system lists name the same holder in every order.
+TEST(LockHolder, EachHolderIsNamedReadingOrWritingAsItsLockSaysAndALockOfNoProcessNever) {
+    TempFolder folder;
+    const std::string file = folder.file("held.mdb");
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE t (x INTEGER); INSERT INTO t VALUES (1);", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const auto named = [](const test::OtherProcess& other) {
+        return "another program (" + test::program_name_of(other.pid()) + ", process " + std::to_string(other.pid()) +
+               ")";
+    };
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    // The holder the listed lines name, in each of their orders: "" where every order names
+    // the process `pid` (0: none).
+    const auto every_order_names = [&](long pid) {
+        std::vector<std::string> lines = listed_locks_of(file);
+        if (lines.empty()) return std::string("the system lists no lock");
+        return in_every_order(lines, [&](std::istream& in) -> std::string {
+            const auto holder = lock_holder_listed(in, st.st_dev, st.st_ino, ::getpid());
+            if ((holder ? holder->pid : 0) == pid) return {};
+            return holder ? "named process " + std::to_string(holder->pid) : "named none";
+        });
+    };
+    {
+        OwnReader reader(file);
+        EXPECT_EQ(lock_holder_text(file), "VELMORAK itself (another of its windows), which is reading it");
+    }
+    {
+        OwnWriter writer(file);
+        EXPECT_EQ(lock_holder_text(file), "VELMORAK itself (another of its windows), which is writing to it");
+    }
+    {
+        // The other program first: a process forked while this one holds SQLite's locks takes
+        // SQLite's word for them and asks the system for none of its own.
+        const auto reading = another_program_reading(file);
+        OwnWriter writer(file);
+        EXPECT_EQ(lock_holder_text(file), named(*reading) + ", which is reading it");
+        EXPECT_EQ(locking_program_text(file), named(*reading));
+        EXPECT_EQ(every_order_names(reading->pid()), "");
+    }
+    {
+        const auto writing = another_program_writing(file);
+        EXPECT_EQ(lock_holder_text(file), named(*writing) + ", which is writing to it");
+    }
+    {
+        const auto description = test::lock_of_kind_held_by_another_program(file, F_WRLCK, true);
+        const std::vector<std::string> lines = listed_locks_of(file);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines.front().find(" -1 "), std::string::npos) << lines.front();
+        EXPECT_EQ(lock_holder_text(file), "another program") << "nobody is named";
+        EXPECT_EQ(every_order_names(0), "");
+    }
+    {
+        const auto description = test::lock_of_kind_held_by_another_program(file, F_RDLCK, true);
+        const auto reading = another_program_reading(file);
+        EXPECT_EQ(lock_holder_text(file), named(*reading) + ", which is reading it");
+        EXPECT_EQ(every_order_names(reading->pid()), "");
     }
 }
 
