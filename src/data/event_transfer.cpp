@@ -93,10 +93,12 @@ std::string locked_side_text(const TransferSide& side) {
     return locked_database_text(db::Database::resolve_path(side.file()).value_or(side.file()));
 }
 
-// A side that could not be used: not opened, no such table, or a file that failed its
-// check (named in the failure).
+// A side that could not be used: its file not opened (why, where known, in the failure)
+// or no such table.
 TransferResult refused(TransferOutcome o, const std::string& failure) {
-    return o == TransferOutcome::failed ? failed(failure) : outcome(o);
+    TransferResult result = outcome(o);
+    result.failure = failure;
+    return result;
 }
 
 // A count made over a table on a connection of its own, so nothing cached by the one
@@ -181,13 +183,12 @@ bool same_table(const TransferSide& a, const TransferSide& b) {
 
 struct EventTransfer::Opened {
     TransferOutcome outcome = TransferOutcome::done;
-    std::string failure;  // a file that failed its check, named
-    bool locked = false;  // the failure is another program's lock
+    std::string failure;  // why the file did not open, where known: damage or a lock, named
     std::shared_ptr<db::Database> database;
     std::unique_ptr<db::Recordset> table;
 };
 
-std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side, std::string* why, bool* locked) {
+std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side, std::string* why) {
     const auto found = db::Database::resolve_path(side.file());
     if (!found) return nullptr;
     auto& database = databases_[*found];
@@ -196,10 +197,7 @@ std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side, 
     const auto refuse = [&](const RuntimeError& e) -> std::shared_ptr<db::Database> {
         databases_.erase(*found);
         if (why && e.number() == event_store_detail::kDamagedEventsDatabase) *why = e.description();
-        if (e.number() == db::detail::record_locked) {
-            if (why) *why = locked_database_text(*found);
-            if (locked) *locked = true;
-        }
+        if (why && e.number() == db::detail::record_locked) *why = locked_database_text(*found);
         return nullptr;
     };
     // Before anything is read or written through it (and so before a transaction begins):
@@ -235,11 +233,9 @@ std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side, 
 
 EventTransfer::Opened EventTransfer::open(const TransferSide& side, bool source) {
     Opened opened;
-    opened.database = database(side, &opened.failure, &opened.locked);
+    opened.database = database(side, &opened.failure);
     if (!opened.database) {
-        opened.outcome = !opened.failure.empty() ? TransferOutcome::failed
-                         : source                ? TransferOutcome::source_database
-                                                 : TransferOutcome::destination_database;
+        opened.outcome = source ? TransferOutcome::source_database : TransferOutcome::destination_database;
         return opened;
     }
     try {
@@ -248,17 +244,15 @@ EventTransfer::Opened EventTransfer::open(const TransferSide& side, bool source)
         opened.outcome = source ? TransferOutcome::source_table : TransferOutcome::destination_table;
         // A file another program has locked since it was opened is no missing table.
         if (e.number() == db::detail::record_locked) {
-            opened.outcome = TransferOutcome::failed;
+            opened.outcome = source ? TransferOutcome::source_database : TransferOutcome::destination_database;
             opened.failure = locked_side_text(side);
-            opened.locked = true;
         }
     }
     return opened;
 }
 
-std::optional<std::vector<std::string>> EventTransfer::tables(const TransferSide& side, std::string* why,
-                                                              bool* locked) {
-    auto db = database(side, why, locked);
+std::optional<std::vector<std::string>> EventTransfer::tables(const TransferSide& side, std::string* why) {
+    auto db = database(side, why);
     if (!db) return std::nullopt;
     return event_table_names(*db);
 }
@@ -266,10 +260,8 @@ std::optional<std::vector<std::string>> EventTransfer::tables(const TransferSide
 SideEvents EventTransfer::events(const TransferSide& side) {
     SideEvents result;
     auto opened = open(side, true);
-    // A damaged file lists nothing, as one that does not open.
-    result.outcome = opened.outcome == TransferOutcome::failed ? TransferOutcome::source_database : opened.outcome;
+    result.outcome = opened.outcome;
     result.failure = opened.failure;
-    result.locked = opened.locked;
     if (result.outcome != TransferOutcome::done) return result;
     const auto& fields = listed_fields();
     const auto add_line = [&](std::span<const db::Value> v, const db::Bookmark& mark) {
@@ -282,7 +274,6 @@ SideEvents EventTransfer::events(const TransferSide& side) {
             result.lines.clear();
             result.outcome = TransferOutcome::source_database;
             result.failure = locked_side_text(side);
-            result.locked = true;
             return result;
         }
         if (e.number() != error_number::object_not_found) throw;
@@ -464,8 +455,9 @@ TransferResult EventTransfer::delete_all(const TransferSide& side) {
 }
 
 TransferResult EventTransfer::delete_table(const TransferSide& side, const std::string& table) {
-    auto db = database(side);
-    if (!db) return outcome(TransferOutcome::source_database);
+    std::string why;
+    auto db = database(side, &why);
+    if (!db) return refused(TransferOutcome::source_database, why);
     try {
         for (const std::string& name : event_table_names(*db)) {
             if (!same_name(name, table)) continue;

@@ -22,8 +22,9 @@
 // the side's table. Deleting all deletes every event the table holds, in one unit.
 //
 // Each file is checked whole when a transfer first opens it, as the start-up checks the
-// events database: one that fails the check is refused, named, before anything is written
-// to either file. A file another program holds locked is named with that program.
+// events database: one that fails the check does not open, and is named, before anything is
+// written to either file. A file another program holds locked does not open either, and is
+// named with that program.
 //
 // A copy carries fields 1 to 53 as they are, a field without a value as the text that
 // stands for it when an event is loaded (so the copy reads the same in either table),
@@ -57,16 +58,17 @@ bool same_table(const TransferSide& a, const TransferSide& b);
 enum class TransferOutcome {
     done,
     duplicate,             // one event: the destination holds one of that name
-    source_database,       // the source's database did not open
+    source_database,       // the source's database did not open (where the reason is known, a file
+                           // that fails its check or one another program holds locked, `failure`
+                           // says it, naming the file)
     source_table,          // ... its table did not open
     source_event,          // the chosen event is gone from the source (or, for a line without a
                            // bookmark, no event of its name is there)
     source_changed,        // its record holds another event than its line names: nothing is copied,
                            // moved or deleted
-    destination_database,  // the destination's database did not open
+    destination_database,  // the destination's database did not open (`failure` as for the source's)
     destination_table,     // ... its table did not open (e.g. deleted meanwhile)
-    failed,                // the database refused (a field too narrow, a read-only file, a file
-                           // that fails its check, named, before anything was written ...)
+    failed,                // the database refused (a field too narrow, a read-only file ...)
     cancelled,             // the user cancelled a whole-table run
 };
 
@@ -75,7 +77,8 @@ struct TransferResult {
     long transferred = 0;  // events copied, moved or deleted
     // Events left in the source: the destination holds their names.
     long kept_back = 0;
-    std::string failure;   // the database's description of a failure
+    // The database's description of a failure, or why a side's file did not open.
+    std::string failure;
     std::vector<std::string> deleted;  // the bookmarks of the events deleted from the source
     // An error the files reported after the changes were final (e.g. the disk failing
     // as the folder was written after the commit): the outcome above was read back
@@ -99,7 +102,6 @@ struct SideEvents {
     // Why the database did not open where that is known (a file that failed its check, or a
     // lock another program holds on it), naming the file.
     std::string failure;
-    bool locked = false;  // the failure is a lock another program holds on the file
     std::vector<TransferLine> lines;                  // in the order of surname, first name, event, version
 };
 
@@ -109,10 +111,9 @@ using TransferProgress = std::function<bool(long done, long total)>;
 class EventTransfer {
 public:
     // The event tables of a side's database; nullopt when it does not open (`why`, where
-    // given, gets the reason where it is known, naming the file, and `locked` whether that
-    // is a lock another program holds on it).
-    std::optional<std::vector<std::string>> tables(const TransferSide& side, std::string* why = nullptr,
-                                                   bool* locked = nullptr);
+    // given, gets the reason where it is known, naming the file: damage, or the program that
+    // holds it locked).
+    std::optional<std::vector<std::string>> tables(const TransferSide& side, std::string* why = nullptr);
     // The events of a side's table.
     SideEvents events(const TransferSide& side);
 
@@ -132,7 +133,8 @@ public:
     // Deletes every event of the side's table, read and deleted in one unit that holds
     // the file's write lock from before the reading: the table is empty afterwards.
     TransferResult delete_all(const TransferSide& side);
-    // Deletes `table` of the side's database with all its events.
+    // Deletes `table` of the side's database with all its events; a database that does not
+    // open is source_database, its reason told as for the other operations.
     TransferResult delete_table(const TransferSide& side, const std::string& table);
 
     // Lets go of every database opened so far.
@@ -149,9 +151,8 @@ private:
     struct Opened;
     // The side's database, opened and checked on first use; nullptr when it does not
     // open, or fails its check, or another program holds it locked (then `why` gets the
-    // failure naming the file, and the program holding it, and `locked` is set).
-    std::shared_ptr<db::Database> database(const TransferSide& side, std::string* why = nullptr,
-                                           bool* locked = nullptr);
+    // failure naming the file, and the program holding it).
+    std::shared_ptr<db::Database> database(const TransferSide& side, std::string* why = nullptr);
     Opened open(const TransferSide& side, bool source);
     // One event (`event`) or every event of the source's table.
     TransferResult transfer(const TransferSide& from, const TransferLine* event, const TransferSide& to,

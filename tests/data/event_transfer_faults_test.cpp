@@ -324,7 +324,10 @@ TEST_F(TransferFaults, ADamagedSourceIsNamedNotTheIntactDestination) {
         EventTransfer transfer;
         const TransferResult result = transfer.move_all(a, b);
         transfer.close();
-        if (result.outcome != TransferOutcome::failed) {
+        // Refused: a damage met as it was read, or one its check found (the source not opened).
+        const bool refused = result.outcome == TransferOutcome::failed ||
+                             (result.outcome == TransferOutcome::source_database && !result.failure.empty());
+        if (!refused) {
             EXPECT_EQ(surnames(b_file(), "Events").size(), b_before.size() + static_cast<std::size_t>(result.transferred))
                 << "what was told is what B holds";
             continue;
@@ -407,7 +410,9 @@ TEST_F(TransferFaults, ATransferIntoOrFromADamagedFileWritesNothingAndNamesTheDa
         case Kind::delete_all: result = transfer.delete_all(b); break;
         }
         transfer.close();
-        EXPECT_EQ(result.outcome, TransferOutcome::failed);
+        // The damaged file does not open: the side it is on is named as not opened.
+        EXPECT_EQ(result.outcome,
+                  c.into_damaged ? TransferOutcome::destination_database : TransferOutcome::source_database);
         EXPECT_EQ(result.transferred, 0);
         EXPECT_NE(result.failure.find(b_file()), std::string::npos) << result.failure;
         EXPECT_NE(result.failure.find("damaged"), std::string::npos) << result.failure;

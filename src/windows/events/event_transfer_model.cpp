@@ -13,10 +13,11 @@ constexpr const char* kProgramTitle = "VELMORAK";
 
 const char* side_word(Side side) { return side == Side::left ? "left" : "right"; }
 
-// A side's database that did not open for a known reason (`why`, naming the file): the
-// side is left empty.
-std::string not_opened_side_text(const std::string& why, Side side) {
-    return why + "\n\nIt is left as it is, and the " + side_word(side) + " side shows nothing of it.";
+// A message that a side's file did not open: the words of the button or list that opened
+// it ("Error opening database"), then why where that is known (damage, or the program
+// holding it locked), naming the file.
+std::string not_opened_text(const std::string& words, const std::string& why) {
+    return why.empty() ? words : words + "\n\n" + why + "\n\nIt is left as it is.";
 }
 
 // "the table People of the events database /home/me/Other.zod.mdb", for the messages.
@@ -51,32 +52,23 @@ void EventTransferModel::choose_database(Side side, const std::string& folder, c
 void EventTransferModel::fill_tables(Side side) {
     SideView& v = views_[index(side)];
     std::string why;
-    bool locked = false;
-    const auto tables = transfer_.tables(sides_[index(side)], &why, &locked);
+    const auto tables = transfer_.tables(sides_[index(side)], &why);
+    // A file that does not open (gone, damaged, or another program's lock on it) leaves the
+    // table list as it was; every button opens the side's file and refuses it in turn.
     if (!tables) {
-        if (why.empty()) {
-            tell(kProgramTitle, "Error opening database");
-            return;
-        }
-        // A damaged file is named; the table list stays as it was, as for any file that
-        // does not open.
-        if (!locked) {
-            tell(kProgramTitle, "Error opening database\n\n" + why + "\n\nIt is left as it is.");
-            return;
-        }
-        // A file another program holds locked: named with that program, and the side shows
-        // nothing of it.
-        tell(kProgramTitle, not_opened_side_text(why, side));
-        empty_side(side);
+        tell(kProgramTitle, not_opened_text("Error opening database", why));
         return;
     }
     v.tables = *tables;
     v.chosen_table = -1;
 }
 
-void EventTransferModel::empty_side(Side side) {
-    views_[index(side)] = SideView{};
-    sides_[index(side)].db_table.clear();
+void EventTransferModel::clear_events(Side side) {
+    SideView& v = views_[index(side)];
+    v.events.clear();
+    v.chosen_event = -1;
+    // An empty list shows no table, as on a later opening.
+    v.listed = {};
 }
 
 void EventTransferModel::choose_table(Side side, int line) {
@@ -100,16 +92,9 @@ TransferOutcome EventTransferModel::fill_events(Side side) {
     if (s.db_table.empty()) return TransferOutcome::source_table;
     try {
         SideEvents listed = transfer_.events(s);
-        if (listed.outcome == TransferOutcome::source_database) {
-            tell(kProgramTitle, listed.failure.empty() ? std::string("Error opening database")
-                                                       : not_opened_side_text(listed.failure, side));
-            // Locked since its tables were listed: the side shows nothing of it, and no
-            // button takes its table.
-            if (listed.locked) {
-                empty_side(side);
-                return listed.outcome;
-            }
-        }
+        // A file that does not open lists no events.
+        if (listed.outcome == TransferOutcome::source_database)
+            tell(kProgramTitle, not_opened_text("Error opening database", listed.failure));
         else if (listed.outcome == TransferOutcome::source_table) tell(kProgramTitle, "Error opening table");
         v.events = std::move(listed.lines);
         return listed.outcome;
@@ -198,12 +183,14 @@ bool EventTransferModel::told_one(const TransferResult& result, const TransferLi
     case TransferOutcome::source_event:
     case TransferOutcome::source_changed: tell(kProgramTitle, "Error opening source event" + source_named); break;
     case TransferOutcome::source_table: tell(kProgramTitle, "Error opening source table" + source_named); break;
-    case TransferOutcome::source_database: tell(kProgramTitle, "Error opening source database" + source_named); break;
+    case TransferOutcome::source_database:
+        tell(kProgramTitle, not_opened_text("Error opening source database", result.failure) + source_named);
+        break;
     case TransferOutcome::destination_table:
         tell(kProgramTitle, "Error opening destination table" + destination_named);
         break;
     case TransferOutcome::destination_database:
-        tell(kProgramTitle, "Error opening destination database" + destination_named);
+        tell(kProgramTitle, not_opened_text("Error opening destination database", result.failure) + destination_named);
         break;
     case TransferOutcome::failed:
     case TransferOutcome::cancelled:
@@ -248,6 +235,16 @@ void EventTransferModel::move_event(Side to) {
 void EventTransferModel::delete_event(Side side) {
     if (!check_tables(side == Side::left, side == Side::right) || !event_chosen(side, "delete")) return;
     const TransferLine line = chosen_line(side);
+    // The side's file is opened before the question: one that does not open is told, and
+    // nothing is asked about it.
+    std::string why;
+    if (!transfer_.tables(sides_[index(side)], &why)) {
+        TransferResult not_opened;
+        not_opened.outcome = TransferOutcome::source_database;
+        not_opened.failure = why;
+        told_one(not_opened, line, side, std::nullopt);
+        return;
+    }
     if (messages_.show("DELETE SELECTED EVENT ?",
                        "Are you sure you want to delete the selected Event\n\n" + line.text + "\n\nfrom " +
                            table_of_side_text(sides_[index(side)]) + "?",
@@ -265,54 +262,87 @@ void EventTransferModel::delete_event(Side side) {
     fill_events(side);
 }
 
-void EventTransferModel::tell_all(const TransferResult& result, const char* run) {
+bool EventTransferModel::tell_all(const TransferResult& result, const char* run) {
     const std::string name(run);
     if (result.outcome == TransferOutcome::done && !result.error_after_commit.empty())
         tell(kProgramTitle, made_despite_text(result, name + " was done"));
     if (result.outcome == TransferOutcome::failed && result.outcome_unknown) {
         tell(kProgramTitle, unknown_outcome_text(result, name));
-        return;
+        return false;
     }
     switch (result.outcome) {
     case TransferOutcome::done:
-        if (result.kept_back == 0) return;
+        if (result.kept_back == 0) return false;
         if (name == "MOVE ALL")
             tell(kProgramTitle, "MOVE ALL did not delete some source events where duplicate destination names already "
                                 "existed (" + std::to_string(result.kept_back) + " left in the source table)");
         else
             tell(kProgramTitle, "COPY ALL did not copy " + std::to_string(result.kept_back) +
                                     " events whose names the destination table holds already");
-        return;
-    case TransferOutcome::source_database: tell(kProgramTitle, "Error source opening database"); return;
-    case TransferOutcome::source_table: tell(kProgramTitle, "Error source opening table"); return;
-    case TransferOutcome::destination_table: tell(kProgramTitle, "Error opening destination table"); return;
-    case TransferOutcome::destination_database: tell(kProgramTitle, "Error opening destination database"); return;
+        return false;
+    case TransferOutcome::source_database:
+        tell(kProgramTitle, not_opened_text("Error source opening database", result.failure));
+        return true;
+    case TransferOutcome::source_table: tell(kProgramTitle, "Error source opening table"); return true;
+    case TransferOutcome::destination_table: tell(kProgramTitle, "Error opening destination table"); return true;
+    case TransferOutcome::destination_database:
+        tell(kProgramTitle, not_opened_text("Error opening destination database", result.failure));
+        return true;
     case TransferOutcome::cancelled:
         tell(kProgramTitle, name + " was cancelled: both tables are as they were.");
-        return;
+        return false;
     case TransferOutcome::source_event:
     case TransferOutcome::source_changed:
     case TransferOutcome::duplicate:
     case TransferOutcome::failed:
         tell(kProgramTitle, name + " stopped: " + result.failure + "\nNothing was transferred: both tables are as they were.");
-        return;
+        return false;
     }
+    return false;
 }
 
-void EventTransferModel::copy_all(Side to, const TransferProgress& progress) {
+namespace {
+
+// A whole-table run between its `begin` and `end`: the end comes before anything is told,
+// also when the run ends with an error.
+TransferResult between_begin_and_end(const AllEventsRun& run, const std::function<TransferResult()>& work) {
+    if (run.begin) run.begin();
+    struct Ending {
+        const AllEventsRun& run;
+        ~Ending() {
+            if (run.end) run.end();
+        }
+    } ending{run};
+    return work();
+}
+
+}  // namespace
+
+void EventTransferModel::copy_all(Side to, const AllEventsRun& run) {
     if (!check_tables(true, true)) return;
     const Side from = other_side(to);
-    tell_all(transfer_.copy_all(sides_[index(from)], sides_[index(to)], progress), "COPY ALL");
+    const TransferResult result =
+        between_begin_and_end(run, [&] { return transfer_.copy_all(sides_[index(from)], sides_[index(to)], run.step); });
+    // A side that did not open stops the run: the source's list stays emptied, as the run
+    // empties it before it opens the files, and the destination's stays as it was.
+    if (tell_all(result, "COPY ALL")) {
+        clear_events(from);
+        return;
+    }
     fill_events(to);
     fill_events(from);
 }
 
-void EventTransferModel::move_all(Side to, const TransferProgress& progress) {
+void EventTransferModel::move_all(Side to, const AllEventsRun& run) {
     if (!check_tables(true, true)) return;
     const Side from = other_side(to);
-    const TransferResult result = transfer_.move_all(sides_[index(from)], sides_[index(to)], progress);
+    const TransferResult result =
+        between_begin_and_end(run, [&] { return transfer_.move_all(sides_[index(from)], sides_[index(to)], run.step); });
     note_moved(result, to);
-    tell_all(result, "MOVE ALL");
+    if (tell_all(result, "MOVE ALL")) {
+        clear_events(from);
+        return;
+    }
     fill_events(to);
     fill_events(from);
 }
@@ -330,6 +360,13 @@ bool EventTransferModel::delete_all_refused(Side side) {
     if (lists_sides_table(side)) return false;
     const TransferSide listed = views_[index(side)].listed;
     const TransferSide& now = sides_[index(side)];
+    // A file that does not open is refused as DELETE ALL refuses it once asked, with nothing
+    // asked: it is not opened again (another program's lock is waited for a while each time).
+    std::string why;
+    if (!transfer_.tables(now, &why)) {
+        tell(kProgramTitle, not_opened_text("Error opening database", why));
+        return true;
+    }
     // The file by its name, or by its folder too where both files have one name.
     const bool one_name = same_name(listed.db_name, now.db_name);
     const std::string now_file = one_name ? now.file() : now.db_name;
@@ -368,7 +405,9 @@ void EventTransferModel::delete_all(Side side) {
     // lists nothing until a table is chosen).
     const TransferResult result = transfer_.delete_all(sides_[index(side)]);
     switch (result.outcome) {
-    case TransferOutcome::source_database: tell(kProgramTitle, "Error opening database"); return;
+    case TransferOutcome::source_database:
+        tell(kProgramTitle, not_opened_text("Error opening database", result.failure));
+        return;
     case TransferOutcome::source_table: tell(kProgramTitle, "Error opening table"); return;
     case TransferOutcome::done:
         if (!result.error_after_commit.empty()) tell(kProgramTitle, made_despite_text(result, "The events were deleted"));
@@ -399,7 +438,7 @@ void EventTransferModel::delete_table(Side side) {
     const TransferSide deleted{s.db_path, s.db_name, table};
     const TransferResult result = transfer_.delete_table(s, table);
     if (result.outcome == TransferOutcome::source_database) {
-        tell(kProgramTitle, "Error opening database");
+        tell(kProgramTitle, not_opened_text("Error opening database", result.failure));
         return;
     }
     if (result.outcome == TransferOutcome::failed) tell(kProgramTitle, "The table could not be deleted: " + result.failure);

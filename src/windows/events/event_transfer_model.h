@@ -18,6 +18,7 @@
 #include "windows/shell/tool_commands.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,16 @@ inline Side other_side(Side s) { return s == Side::left ? Side::right : Side::le
 
 // The sides' choices; they live as long as the program.
 using TransferSides = std::array<TransferSide, 2>;
+
+// What the window shows of a whole-table run: `begin` once the tables are checked (the
+// busy pointer), `step` after each event transferred (the progress; false cancels), and
+// `end` as the run ends, before anything about it is told (the pointer back, the progress
+// gone). A run refused before it begins shows no progress, and nothing covers a message.
+struct AllEventsRun {
+    std::function<void()> begin;
+    TransferProgress step;
+    std::function<void()> end;
+};
 
 // What one side's lists show.
 struct SideView {
@@ -57,9 +68,9 @@ public:
     std::string open();
 
     // A click on a database file of a side's folder: the side's folder and file, and
-    // its table list. A file that does not open is told and leaves the table list, the
-    // side's table name and its events list as they were; one another program holds
-    // locked empties the side.
+    // its table list. A file that does not open (gone, damaged, or held locked by another
+    // program) is told, naming it and why where that is known, and leaves the table list,
+    // the side's table name and its events list as they were.
     void choose_database(Side side, const std::string& folder, const std::string& file);
     // A click on a table of a side: the side's table, and its events list.
     void choose_table(Side side, int line);
@@ -68,18 +79,22 @@ public:
     // The one-event buttons. `to` is the side that receives the event (the arrow of
     // the caption); a double click on an event copies it to the other side. Where another
     // file has been chosen on the source side since its list was read, the event of the
-    // chosen line's name is taken from that file.
+    // chosen line's name is taken from that file. A side whose file or table does not open
+    // is told in one message, and no list is read afresh.
     void copy_event(Side to);
     void move_event(Side to);
-    // Deletes the chosen event of `side`, after a Yes.
+    // Deletes the chosen event of `side`, after a Yes; a file that does not open is told
+    // before anything is asked.
     void delete_event(Side side);
 
-    // The whole-table buttons; `progress` is told after each event and may cancel.
-    void copy_all(Side to, const TransferProgress& progress = {});
-    void move_all(Side to, const TransferProgress& progress = {});
+    // The whole-table buttons. A side whose file or table does not open is told in one
+    // message, after which the source's events list is empty and the destination's as it
+    // was; nothing else is listed afresh.
+    void copy_all(Side to, const AllEventsRun& run = {});
+    void move_all(Side to, const AllEventsRun& run = {});
     // Deletes every event of the side's table after a Yes, also on a later opening whose
     // list is empty; refused, with the side's table listed, where the list shows the
-    // events of another file chosen since.
+    // events of another file chosen since (one that does not open refused at once).
     void delete_all(Side side);
     // Deletes the table chosen in the side's table list, after a Yes; never a table of
     // the database that was active when the window was opened.
@@ -109,12 +124,12 @@ private:
     // Lists the side's table afresh, telling what kept it from being read: done,
     // source_database, source_table (also for a side without a table) or failed.
     TransferOutcome fill_events(Side side);
-    // Lists the tables of the side's file; a file that does not open is told, and one
-    // another program holds locked empties the side.
+    // Lists the tables of the side's file; a file that does not open is told, and the
+    // list stays as it was.
     void fill_tables(Side side);
-    // A side whose file another program holds locked: no tables, no events, and no table
-    // for the buttons to take.
-    void empty_side(Side side);
+    // The side's events list emptied, as a whole-table run empties its source's before
+    // it opens the files.
+    void clear_events(Side side);
     // Tells what stopped a transfer of one event from the side `from` (to the side `to`,
     // none for a delete), naming the event, the file and the table; true when it was done.
     bool told_one(const TransferResult& result, const TransferLine& line, Side from, std::optional<Side> to);
@@ -124,9 +139,12 @@ private:
     bool told_changed(const TransferResult& result, Side side, const char* verb, const char* done);
     // DELETE ALL where the list shows another file's table (another file chosen on the
     // side, no table clicked): tells that none was deleted and what the side names now,
-    // lists it, and returns true. False where the list is of the side's table.
+    // lists it, and returns true; a side's file that does not open is told as DELETE ALL
+    // tells it, and the lists stay. False where the list is of the side's table.
     bool delete_all_refused(Side side);
-    void tell_all(const TransferResult& result, const char* run);
+    // Tells how a whole-table run (`run`, its button's name) ended; true when a side did
+    // not open, after which no list is read afresh.
+    bool tell_all(const TransferResult& result, const char* run);
     void tell(const std::string& title, const std::string& text);
 
     TransferSides& sides_;

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace velmorak {
 
 namespace {
@@ -95,10 +97,10 @@ EventTransferWindow::EventTransferWindow(Shell& shell)
     connect_pair("move_event_left", "move_event_right", [this](Side s) { run([&] { model_.move_event(s); }); });
     connect_pair("delete_event_left", "delete_event_right", [this](Side s) { run([&] { model_.delete_event(s); }); });
     connect_pair("copy_all_left", "copy_all_right", [this](Side s) {
-        run_all("Copying events", [&](const TransferProgress& progress) { model_.copy_all(s, progress); });
+        run_all("Copying events", [&](const AllEventsRun& shown) { model_.copy_all(s, shown); });
     });
     connect_pair("move_all_left", "move_all_right", [this](Side s) {
-        run_all("Moving events", [&](const TransferProgress& progress) { model_.move_all(s, progress); });
+        run_all("Moving events", [&](const AllEventsRun& shown) { model_.move_all(s, shown); });
     });
     connect_pair("delete_all_left", "delete_all_right", [this](Side s) { run([&] { model_.delete_all(s); }); });
     connect_pair("delete_table_left", "delete_table_right", [this](Side s) { run([&] { model_.delete_table(s); }); });
@@ -160,27 +162,42 @@ void EventTransferWindow::run(const std::function<void()>& rule) {
     refresh();
 }
 
-void EventTransferWindow::run_all(const char* label, const std::function<void(const TransferProgress&)>& rule) {
-    QProgressDialog progress(label, "Cancel", 0, 100, this);
-    progress.setObjectName("copy_done");
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
-    progress.setAutoReset(false);
+void EventTransferWindow::run_all(const char* label, const std::function<void(const AllEventsRun&)>& rule) {
+    // The progress window is made when the first event has gone across, so a run refused
+    // before it begins (no table chosen, a side that does not open) shows none, and it is
+    // gone, with the busy pointer, before the run's message is shown.
+    std::unique_ptr<QProgressDialog> progress;
+    bool busy = false;
     QElapsedTimer since_update;
-    since_update.start();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    run([&] {
-        rule([&](long done, long total) {
-            // The window is drawn again a few dozen times a second, not at every event.
-            if (since_update.elapsed() >= 40 || done == total) {
-                progress.setValue(total > 0 ? static_cast<int>(done * 100 / total) : 100);
-                QApplication::processEvents();
-                since_update.restart();
-            }
-            return !progress.wasCanceled();
-        });
-    });
-    QApplication::restoreOverrideCursor();
+    AllEventsRun shown;
+    shown.begin = [&] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy = true;
+    };
+    shown.step = [&](long done, long total) {
+        if (!progress) {
+            progress = std::make_unique<QProgressDialog>(label, "Cancel", 0, 100, this);
+            progress->setObjectName("copy_done");
+            progress->setWindowModality(Qt::WindowModal);
+            progress->setMinimumDuration(300);
+            progress->setAutoReset(false);
+            since_update.start();
+        }
+        // The window is drawn again a few dozen times a second, not at every event.
+        if (since_update.elapsed() >= 40 || done == total) {
+            progress->setValue(total > 0 ? static_cast<int>(done * 100 / total) : 100);
+            QApplication::processEvents();
+            since_update.restart();
+        }
+        return !progress->wasCanceled();
+    };
+    shown.end = [&] {
+        progress.reset();
+        if (busy) QApplication::restoreOverrideCursor();
+        busy = false;
+    };
+    run([&] { rule(shown); });
+    shown.end();
 }
 
 namespace {

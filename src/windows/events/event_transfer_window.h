@@ -3,7 +3,7 @@
 // window): two mirrored sides, each a folder, its events databases, the chosen
 // database's tables and the chosen table's events, with the buttons between them.
 // Its rules are EventTransferModel's; whole-table runs show their progress with a
-// Cancel.
+// Cancel once they have begun.
 
 #include "windows/events/event_transfer_model.h"
 
@@ -42,8 +42,9 @@ private:
     // Runs a rule of the model and shows both sides afresh.
     void run(const std::function<void()>& rule);
     void refresh();
-    // A whole-table run with a progress window and its Cancel.
-    void run_all(const char* label, const std::function<void(const TransferProgress&)>& rule);
+    // A whole-table run with the busy pointer, and a progress window with its Cancel once
+    // the first event has gone across.
+    void run_all(const char* label, const std::function<void(const AllEventsRun&)>& rule);
     void leave();
 
     Shell& shell_;

@@ -10,6 +10,7 @@
 #include "windows/events/events_database_window.h"
 #include "windows/widgets/folder_file_chooser.h"
 #include "windows/shell/main_window.h"
+#include "windows/shell/qt_messages.h"
 #include "windows/shell/shell_fixture.h"
 #include "running_events.h"
 
@@ -17,11 +18,13 @@
 #include "data/data_backup.h"
 #include "data/event_record.h"
 #include "data/events_fixture.h"
+#include "support/other_process.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -33,9 +36,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
+#include <QTimer>
 
 namespace velmorak {
 namespace {
@@ -236,80 +242,220 @@ TEST(EventTools, AClickedEventOfOrganiseEventsIsHighlightedAndStaysSoWhenTheFocu
     window.button("exit")->click();
 }
 
-// ORGANISE EVENTS by clicks: the right side shows Second.zod.mdb's table Friends, and a
-// damaged file is clicked on that side. Told, the side's file is the file clicked, which the
-// file list keeps marked, and its table list is unchanged; DELETE EVENT >> and COPY EVENT >>
-// name that file as damaged and take nothing: Second.zod.mdb keeps its events.
-TEST(EventTools, ADamagedFileClickedInOrganiseEventsIsTheSidesFileWithItsTableListUnchanged) {
-    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    RunningEventTools r;
-    test::add_event(*r.program.events.events_database, r.program.events.db_table, "Smith", "X");
-    const std::string second = r.program.events.db_path + "Second.zod.mdb";
-    {
+// ORGANISE EVENTS with the left side on the active table (Smith) and the right on
+// Second.zod.mdb's table Friends (Walker, Young), chosen by clicks; buttons pressed by keys.
+struct OrganiseBesideSecond {
+    explicit OrganiseBesideSecond(RunningEventTools& running) : r(running) {
+        test::add_event(*r.program.events.events_database, r.program.events.db_table, "Smith", "X");
         auto db = test::make_events_database(second, {"Friends"});
         for (const char* s : {"Walker", "Young"}) test::add_event(*db, "Friends", s, "X");
     }
-    const std::string damaged = r.program.events.db_path + "Damaged.zod.mdb";
-    test::make_damaged_events_database(damaged);
-    const auto stored = [&] {
-        std::vector<std::string> names = test::surnames(second, "Friends");
-        std::sort(names.begin(), names.end());
-        return names;
-    };
-    const auto click = [](QListWidget* list, const char* text) {
+    EventTransferWindow& open() {
+        QTest::mouseClick(r.main_button("organize"), Qt::LeftButton);
+        settle();
+        EventTransferWindow& window = r.shell.event_transfer_window();
+        EXPECT_TRUE(window.isVisible());
+        QApplication::setActiveWindow(&window);
+        return window;
+    }
+    void choose_sides(EventTransferWindow& window) {
+        click(window.chooser(Side::left).file_list(), r.program.events.db_name.c_str());
+        click(window.tables(Side::left), "Events");
+        click(window.chooser(Side::right).file_list(), "Second.zod.mdb");
+        click(window.tables(Side::right), "Friends");
+    }
+    static void click(QListWidget* list, const char* text) {
         QListWidgetItem* item = item_named(list, text);
         ASSERT_NE(item, nullptr) << text;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
         settle();
-    };
-    const auto texts = [](QListWidget* list) {
+    }
+    // The button given the focus and Space pressed on it.
+    static void press(EventTransferWindow& window, const char* name) {
+        QPushButton* button = window.button(name);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        settle();
+    }
+    static std::vector<std::string> texts(QListWidget* list) {
         std::vector<std::string> out;
         for (int row = 0; row < list->count(); ++row) out.push_back(list->item(row)->text().toStdString());
         return out;
-    };
-    r.main_button("organize")->click();
-    EventTransferWindow& window = r.shell.event_transfer_window();
-    ASSERT_TRUE(window.isVisible());
+    }
+    static std::string bytes_of(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Messages with an OK button alone: refusals, not questions.
+    std::vector<std::string> told() const {
+        std::vector<std::string> out;
+        for (const Message& m : r.messages.shown())
+            if (m.buttons == MessageButtons::Ok) out.push_back(m.text);
+        return out;
+    }
+
+    RunningEventTools& r;
+    const std::string second = r.program.events.db_path + "Second.zod.mdb";
+};
+
+// A file that does not open (`file_name`, `why` the reason its messages give) clicked on the
+// right: told in one message, "Error opening database" first; the side names it while its
+// table list, table name and events list stay. Then every button that takes the right
+// side's file, pressed by keys, refuses it in one message, its own words first and then the
+// reason; the lists are as those buttons leave them (a one-event button, DELETE ALL and
+// DELETE TABLE read no list afresh; a whole-table run has emptied its source's list before
+// it opened the files), and neither file changes by a byte.
+void every_button_refuses_the_file_by_keys(RunningEventTools& r, const std::string& file_name, const std::string& why) {
+    OrganiseBesideSecond o(r);
+    const std::string chosen = r.program.events.db_path + file_name;
+    EventTransferWindow& window = o.open();
+    o.choose_sides(window);
     QListWidget* files = window.chooser(Side::right).file_list();
-    click(window.chooser(Side::left).file_list(), r.program.events.db_name.c_str());
-    click(window.tables(Side::left), "Events");
-    click(files, "Second.zod.mdb");
-    click(window.tables(Side::right), "Friends");
+    const std::string second_bytes = o.bytes_of(o.second), chosen_bytes = o.bytes_of(chosen);
     r.messages.clear();
-    click(files, "Damaged.zod.mdb");
+    o.click(files, file_name.c_str());
     ASSERT_EQ(r.messages.shown().size(), 1u);
-    EXPECT_TRUE(r.messages.last().text.starts_with("Error opening database")) << r.messages.last().text;
-    EXPECT_EQ(r.messages.last().text.find("keeps"), std::string::npos) << r.messages.last().text;
-    EXPECT_EQ(window.model().side(Side::right).file(), damaged);
+    EXPECT_TRUE(r.messages.last().text.starts_with("Error opening database\n\n" + why)) << r.messages.last().text;
+    EXPECT_EQ(window.model().side(Side::right).file(), chosen);
     ASSERT_NE(files->currentItem(), nullptr);
-    EXPECT_EQ(files->currentItem()->text().toStdString(), "Damaged.zod.mdb") << "the file clicked stays marked";
-    EXPECT_EQ(texts(window.tables(Side::right)), std::vector<std::string>{"Friends"});
+    EXPECT_EQ(files->currentItem()->text().toStdString(), file_name) << "the file clicked stays marked";
+    EXPECT_EQ(o.texts(window.tables(Side::right)), std::vector<std::string>{"Friends"});
+    EXPECT_EQ(window.model().side(Side::right).db_table, "Friends");
     EXPECT_EQ(window.events(Side::right)->count(), 2);
 
-    click(window.events(Side::right), "Walker");
-    r.messages.clear();
-    r.messages.answer_next(MessageAnswer::Yes);
-    QTest::mouseClick(window.button("delete_event_right"), Qt::LeftButton);
-    settle();
-    ASSERT_GE(r.messages.shown().size(), 2u) << r.messages.last().text;
-    EXPECT_NE(r.messages.shown().front().text.find("from the table Friends of the events database " + damaged + "?"),
-              std::string::npos)
-        << r.messages.shown().front().text;
-    EXPECT_TRUE(r.messages.shown()[1].text.starts_with("Error deleting event\nThe database file '" + damaged +
-                                                        "' is damaged"))
-        << r.messages.shown()[1].text;
-    EXPECT_EQ(window.events(Side::right)->count(), 0) << "the list read again shows nothing of the damaged file";
+    // In this order, so that the lists the whole-table runs empty are emptied last.
+    const struct {
+        const char* button;
+        Side from;          // the side of the event clicked first, where one is
+        const char* event;  // its surname
+        const char* words;
+        int left_after, right_after;  // the lines of the events lists afterwards
+    } buttons[] = {
+        {"copy_event_left", Side::right, "Walker", "Error opening source database", 1, 2},
+        {"copy_event_right", Side::left, "Smith", "Error opening destination database", 1, 2},
+        {"move_event_left", Side::right, "Young", "Error opening source database", 1, 2},
+        {"move_event_right", Side::left, "Smith", "Error opening destination database", 1, 2},
+        {"delete_event_right", Side::right, "Walker", "Error opening source database", 1, 2},
+        {"delete_all_right", Side::left, nullptr, "Error opening database", 1, 2},
+        {"delete_table_right", Side::left, nullptr, "Error opening database", 1, 2},
+        {"copy_all_right", Side::left, nullptr, "Error opening destination database", 0, 2},
+        {"move_all_right", Side::left, nullptr, "Error opening destination database", 0, 2},
+        {"copy_all_left", Side::left, nullptr, "Error source opening database", 0, 0},
+        {"move_all_left", Side::left, nullptr, "Error source opening database", 0, 0},
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.button);
+        if (b.event) o.click(window.events(b.from), b.event);
+        r.messages.clear();
+        r.messages.answer_next(MessageAnswer::Yes);
+        o.press(window, b.button);
+        ASSERT_EQ(o.told().size(), 1u) << ::testing::PrintToString(o.told());
+        EXPECT_TRUE(o.told()[0].starts_with(std::string(b.words) + "\n\n" + why)) << o.told()[0];
+        EXPECT_EQ(window.events(Side::left)->count(), b.left_after);
+        EXPECT_EQ(window.events(Side::right)->count(), b.right_after);
+        if (b.event) {
+            ASSERT_NE(window.events(b.from)->currentItem(), nullptr);
+            EXPECT_TRUE(window.events(b.from)->currentItem()->text().startsWith(b.event)) << "the event stays chosen";
+        }
+        EXPECT_EQ(o.texts(window.tables(Side::right)), std::vector<std::string>{"Friends"});
+        EXPECT_TRUE(o.bytes_of(o.second) == second_bytes);
+        EXPECT_TRUE(o.bytes_of(chosen) == chosen_bytes);
+    }
+    EXPECT_EQ(test::surnames(r.program.events.events_database->path(), r.program.events.db_table),
+              std::vector<std::string>{"Smith"});
+    o.press(window, "exit");
+}
 
-    click(window.events(Side::left), "Smith");
-    r.messages.clear();
-    QTest::mouseClick(window.button("copy_event_right"), Qt::LeftButton);
-    settle();
-    ASSERT_FALSE(r.messages.empty());
-    EXPECT_TRUE(r.messages.shown().front().text.starts_with("The event was not transferred: The database file '" +
-                                                             damaged + "' is damaged"))
-        << r.messages.shown().front().text;
-    EXPECT_EQ(stored(), (std::vector<std::string>{"Walker", "Young"}));
-    window.button("exit")->click();
+TEST(EventTools, ADamagedFileClickedInOrganiseEventsIsToldOnceAndEveryButtonPressedRefusesItInOneMessage) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    const std::string damaged = r.program.events.db_path + "Damaged.zod.mdb";
+    test::make_damaged_events_database(damaged);
+    every_button_refuses_the_file_by_keys(r, "Damaged.zod.mdb", "The database file '" + damaged + "' is damaged");
+}
+
+// The same of a file another program holds locked, which every button names with that
+// program (each waits for the lock for a while first).
+TEST(EventTools, ALockedFileClickedInOrganiseEventsIsToldOnceAndEveryButtonPressedRefusesItNamingTheHolder) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    const std::string locked = r.program.events.db_path + "Locked.zod.mdb";
+    test::make_events_database(locked, {"Others"}).reset();
+    const auto held = test::lock_held_by_another_program(locked);
+    every_button_refuses_the_file_by_keys(r, "Locked.zod.mdb",
+                                          "The events database " + locked +
+                                              " cannot be opened: it is locked by another program (" +
+                                              test::program_name_of(held->pid()) + ", process " +
+                                              std::to_string(held->pid()) + ")");
+}
+
+// What a user sees of a message: shown in the desktop's own box, over the window in use,
+// and a moment later, as the user has read it, Return pressed in the window in front.
+struct MessageAnsweredByReturn {
+    bool box_in_front = false;       // the message box stood in front of every window
+    bool progress_shown = false;     // a progress window was there
+    bool dismissed_by_return = true; // Return closed it (else the test closed it)
+
+    void next(test::AnsweringMessages& messages, const std::string& title) {
+        *this = {};
+        messages.while_open(title, [this, title] {
+            QtMessages desktop;
+            QTimer read;
+            read.setSingleShot(true);
+            QObject::connect(&read, &QTimer::timeout, [this] {
+                QWidget* front = QApplication::activeModalWidget();
+                box_in_front = qobject_cast<QMessageBox*>(front) != nullptr;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    progress_shown = progress_shown || qobject_cast<QProgressDialog*>(w) != nullptr;
+                if (front != nullptr && front->windowHandle() != nullptr)
+                    QTest::keyClick(front->windowHandle(), Qt::Key_Return);
+            });
+            read.start(500);
+            // Return did not reach the box: it and anything over it are closed, so the test goes on.
+            QTimer stuck;
+            stuck.setSingleShot(true);
+            QObject::connect(&stuck, &QTimer::timeout, [this] {
+                dismissed_by_return = false;
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (auto* progress = qobject_cast<QProgressDialog*>(w)) progress->cancel();
+                    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) box->done(QMessageBox::Ok);
+                }
+            });
+            stuck.start(3000);
+            desktop.show({title, "refused", MessageIcon::Information, MessageButtons::Ok});
+        });
+    }
+};
+
+// COPY ALL >> and << MOVE ALL pressed by keys before any table is chosen, and again with the
+// right side on a damaged file: one message each, no progress window, and the message's
+// Return closes it.
+TEST(EventTools, ARefusedCopyAllOrMoveAllShowsOneMessageWithNoProgressWindowAndReturnClosesIt) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    OrganiseBesideSecond o(r);
+    test::make_damaged_events_database(r.program.events.db_path + "Damaged.zod.mdb");
+    EventTransferWindow& window = o.open();
+    MessageAnsweredByReturn answer;
+    const auto refused = [&](const char* button, const char* title, const std::string& told) {
+        SCOPED_TRACE(button);
+        r.messages.clear();
+        answer.next(r.messages, title);
+        o.press(window, button);
+        ASSERT_EQ(r.messages.shown().size(), 1u);
+        EXPECT_TRUE(r.messages.last().text.starts_with(told)) << r.messages.last().text;
+        EXPECT_TRUE(answer.box_in_front);
+        EXPECT_FALSE(answer.progress_shown);
+        EXPECT_TRUE(answer.dismissed_by_return);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    };
+    refused("copy_all_right", "NO TABLE SELECTED", "You must select a table on the LEFT");
+    refused("move_all_left", "NO TABLE SELECTED", "You must select a table on the LEFT");
+    o.choose_sides(window);
+    o.click(window.chooser(Side::right).file_list(), "Damaged.zod.mdb");
+    refused("copy_all_right", "VELMORAK", "Error opening destination database\n\n");
+    refused("move_all_left", "VELMORAK", "Error source opening database\n\n");
+    o.press(window, "exit");
 }
 
 // ORGANISE EVENTS' lists and the event search's list show the marks over capital letters:

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -64,88 +65,116 @@ struct TransferWindow : ::testing::Test {
     EventTransferModel model{sides, w.store, w.location, w.entry, w.slots, saved, w.messages};
 };
 
-// A database another program holds locked (a write lock on the whole file, as a program
-// writing it holds) is named with the program, the side is left empty, and the window goes
-// on: the same file lists its tables once the other program lets go.
-TEST_F(TransferWindow, ADatabaseLockedByAnotherProgramIsNamedWithTheProgramAndTheSideLeftEmpty) {
-    choose(Side::right, "A.zod.mdb", "Other");
-    const std::string locked = folder.folder() + "B.zod.mdb";
-    const auto held = test::lock_held_by_another_program(locked);
-    test::OtherProcess& other = *held;
-    const std::string program = test::program_name_of(other.pid());
-    model.choose_database(Side::right, folder.str(), "B.zod.mdb");
-    EXPECT_NE(last().find("The events database " + locked + " cannot be opened: it is locked by another program (" +
-                          program + ", process " + std::to_string(other.pid()) + ")"),
-              std::string::npos)
-        << last();
-    EXPECT_EQ(last().find("Error opening database"), std::string::npos) << last();
-    EXPECT_TRUE(model.view(Side::right).tables.empty());
-    EXPECT_TRUE(model.view(Side::right).events.empty());
-    // The side has no table for the buttons: none takes the table it named before.
-    const auto buttons_find_no_table = [&] {
-        EXPECT_EQ(model.side(Side::right).db_table, "");
-        choose(Side::left, "A.zod.mdb", "Events");
-        choose_event(Side::left, "Smith");
-        model.copy_event(Side::right);
-        EXPECT_EQ(last(), "You must select a table on the RIGHT");
-        model.delete_all(Side::right);
-        EXPECT_EQ(last(), "You must select a table on the RIGHT");
-    };
-    buttons_find_no_table();
-
-    other.kill();
-    model.choose_database(Side::right, folder.str(), "B.zod.mdb");
-    EXPECT_EQ(model.view(Side::right).tables, (std::vector<std::string>{"Events"}));
-
-    // Locked again once its tables are listed: the table chosen then names the lock too.
-    const auto again = test::lock_held_by_another_program(locked);
-    model.choose_table(Side::right, 0);
-    EXPECT_NE(last().find("The events database " + locked + " cannot be opened: it is locked by another program ("),
-              std::string::npos)
-        << last();
-    EXPECT_NE(last().find("process " + std::to_string(again->pid()) + ")"), std::string::npos) << last();
-    EXPECT_EQ(last().find("Error opening"), std::string::npos) << last();
-    EXPECT_TRUE(model.view(Side::right).events.empty());
-    EXPECT_TRUE(model.view(Side::right).tables.empty());
-    buttons_find_no_table();
+std::string bytes_of(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A damaged file chosen on a side that shows another file's table (Second.zod.mdb's table
-// Friends) is named, and the side names it: its folder and file are the file chosen, while
-// its table list, table name and events list stay as they were (only another program's lock
-// empties the side), and the program's active database is not touched. No message says the
-// side keeps the file it showed: each button opens the side's file checked whole and refuses
-// it naming it, so nothing of either file is taken or lost.
-TEST_F(TransferWindow, ADamagedFileChosenOnASideIsTheSidesFileAndEveryButtonRefusesIt) {
-    const std::string second = folder.folder() + "Second.zod.mdb";
-    {
+// The left side on A.zod.mdb's Events (Brown, Jones, Smith), the right on Second.zod.mdb's
+// Friends (Walker, Young), and then a file that does not open chosen on the right.
+struct SideThatDoesNotOpen : TransferWindow {
+    void SetUp() override {
+        TransferWindow::SetUp();
         auto db = make_events_database(second, {"Friends"});
         for (const char* s : {"Walker", "Young"}) add_event(*db, "Friends", s, "X");
     }
-    const std::string damaged = folder.folder() + "Damaged.zod.mdb";
-    test::make_damaged_events_database(damaged);
-    const auto bytes = [&] {
-        std::ifstream in(damaged, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    const std::string damaged_bytes = bytes();
-    const auto stored = [&](const std::string& file, const char* table) {
-        std::vector<std::string> names = test::surnames(file, table);
-        std::sort(names.begin(), names.end());
-        return names;
-    };
-    // The left side on A.zod.mdb's Events, the right on Second.zod.mdb's Friends, then the
-    // damaged file chosen on the right.
-    const auto choose_damaged_on_the_right = [&] {
+    void choose_on_the_right(const std::string& file_name) {
         choose(Side::left, "A.zod.mdb", "Events");
         choose(Side::right, "Second.zod.mdb", "Friends");
         w.messages.clear();
-        model.choose_database(Side::right, folder.str(), "Damaged.zod.mdb");
-    };
-    choose_damaged_on_the_right();
+        model.choose_database(Side::right, folder.str(), file_name);
+    }
+    // The messages with an OK button alone (refusals, not questions).
+    std::vector<std::string> told() const {
+        std::vector<std::string> out;
+        for (const Message& m : w.messages.shown())
+            if (m.buttons == MessageButtons::Ok) out.push_back(m.text);
+        return out;
+    }
+    // Every button that takes the right side's file, pressed after `file_name` is chosen
+    // there: one message each, the button's own words first and then `why`, the lists as
+    // those buttons leave them (after a refusal no list is read afresh; a whole-table run
+    // has emptied its source's list before it opened the files) and no file changed.
+    void every_button_refuses(const std::string& file_name, const std::string& why) {
+        const std::vector<std::string> left = {"Brown", "Jones", "Smith"}, right = {"Walker", "Young"}, none;
+        const struct {
+            const char* button;
+            Side from;            // the side of the event chosen first, where one is
+            const char* event;    // its surname; none for the whole-table buttons
+            std::function<void()> press;
+            const char* words;
+            std::vector<std::string> left_after, right_after;
+            bool asks;  // a question comes first
+        } buttons[] = {
+            {"<< COPY EVENT", Side::right, "Walker", [&] { model.copy_event(Side::left); },
+             "Error opening source database", left, right, false},
+            {"COPY EVENT >>", Side::left, "Smith", [&] { model.copy_event(Side::right); },
+             "Error opening destination database", left, right, false},
+            {"<< MOVE EVENT", Side::right, "Young", [&] { model.move_event(Side::left); },
+             "Error opening source database", left, right, false},
+            {"MOVE EVENT >>", Side::left, "Smith", [&] { model.move_event(Side::right); },
+             "Error opening destination database", left, right, false},
+            {"DELETE EVENT >>", Side::right, "Walker", [&] { model.delete_event(Side::right); },
+             "Error opening source database", left, right, false},
+            {"<< COPY ALL", Side::left, nullptr, [&] { model.copy_all(Side::left); }, "Error source opening database",
+             left, none, false},
+            {"COPY ALL >>", Side::left, nullptr, [&] { model.copy_all(Side::right); },
+             "Error opening destination database", none, right, false},
+            {"<< MOVE ALL", Side::left, nullptr, [&] { model.move_all(Side::left); }, "Error source opening database",
+             left, none, false},
+            {"MOVE ALL >>", Side::left, nullptr, [&] { model.move_all(Side::right); },
+             "Error opening destination database", none, right, false},
+            // The list shows another file's table: refused before it asks.
+            {"DELETE ALL >>", Side::left, nullptr, [&] { model.delete_all(Side::right); }, "Error opening database",
+             left, right, false},
+            {"DELETE TABLE >>", Side::left, nullptr, [&] { model.delete_table(Side::right); },
+             "Error opening database", left, right, true},
+        };
+        const std::string chosen = folder.folder() + file_name;
+        for (const auto& b : buttons) {
+            SCOPED_TRACE(b.button);
+            choose_on_the_right(file_name);
+            if (b.event) choose_event(b.from, b.event);
+            const std::array<int, 2> chosen_events = {model.view(Side::left).chosen_event,
+                                                      model.view(Side::right).chosen_event};
+            const std::string a_bytes = bytes_of(folder.folder() + "A.zod.mdb"), second_bytes = bytes_of(second),
+                              chosen_bytes = bytes_of(chosen);
+            w.messages.clear();
+            w.messages.answer_next(MessageAnswer::Yes);
+            b.press();
+            ASSERT_EQ(told().size(), 1u) << ::testing::PrintToString(told());
+            EXPECT_TRUE(told()[0].starts_with(std::string(b.words) + "\n\n" + why)) << told()[0];
+            EXPECT_EQ(w.messages.shown().size(), b.asks ? 2u : 1u);
+            EXPECT_EQ(lines(Side::left), b.left_after);
+            EXPECT_EQ(lines(Side::right), b.right_after);
+            // A list kept keeps its chosen event; an emptied one has none.
+            for (Side side : {Side::left, Side::right}) {
+                const bool kept = lines(side) == (side == Side::left ? left : right);
+                EXPECT_EQ(model.view(side).chosen_event, kept ? chosen_events[static_cast<std::size_t>(side)] : -1);
+            }
+            EXPECT_EQ(model.view(Side::right).tables, std::vector<std::string>{"Friends"});
+            EXPECT_EQ(model.side(Side::right).db_table, "Friends");
+            EXPECT_EQ(model.side(Side::right).file(), chosen);
+            EXPECT_TRUE(bytes_of(folder.folder() + "A.zod.mdb") == a_bytes);
+            EXPECT_TRUE(bytes_of(second) == second_bytes);
+            EXPECT_TRUE(bytes_of(chosen) == chosen_bytes);
+        }
+    }
+
+    const std::string second = folder.folder() + "Second.zod.mdb";
+};
+
+// A damaged file chosen on a side that shows another file's table is told as a file that
+// does not open, named, and the side names it: its folder and file are the file chosen,
+// while its table list, table name and events list stay as they were, and the program's
+// active database is not touched. Every button then refuses it in one message.
+TEST_F(SideThatDoesNotOpen, ADamagedFileIsTheSidesFileWithItsListsKeptAndEveryButtonRefusesItInOneMessage) {
+    const std::string damaged = folder.folder() + "Damaged.zod.mdb";
+    test::make_damaged_events_database(damaged);
+    choose_on_the_right("Damaged.zod.mdb");
     ASSERT_EQ(w.messages.shown().size(), 1u);
-    EXPECT_TRUE(last().starts_with("Error opening database")) << last();
-    EXPECT_NE(last().find(damaged + "' is damaged"), std::string::npos) << last();
+    EXPECT_TRUE(last().starts_with("Error opening database\n\nThe database file '" + damaged + "' is damaged"))
+        << last();
     EXPECT_EQ(last().find("keeps"), std::string::npos) << last();
     EXPECT_EQ(model.side(Side::right).file(), damaged);
     EXPECT_EQ(model.side(Side::right).db_table, "Friends");
@@ -154,38 +183,7 @@ TEST_F(TransferWindow, ADamagedFileChosenOnASideIsTheSidesFileAndEveryButtonRefu
     EXPECT_EQ(w.location.db_name, "A.zod.mdb");
     EXPECT_EQ(w.location.db_table, "Events");
 
-    const struct {
-        const char* button;
-        std::function<void()> press;
-        const char* told;  // what the refusal says
-    } buttons[] = {
-        {"DELETE EVENT >>", [&] { choose_event(Side::right, "Walker"); model.delete_event(Side::right); },
-         "Error deleting event\nThe database file '"},
-        {"COPY EVENT >>", [&] { choose_event(Side::left, "Smith"); model.copy_event(Side::right); },
-         "The event was not transferred: The database file '"},
-        {"<< MOVE EVENT", [&] { choose_event(Side::right, "Young"); model.move_event(Side::left); },
-         "The event was not transferred: The database file '"},
-        {"COPY ALL >>", [&] { model.copy_all(Side::right); }, "COPY ALL stopped: The database file '"},
-        {"DELETE ALL >>", [&] { model.delete_all(Side::right); },
-         "The list showed the events of the table Friends of Second.zod.mdb, so none has been deleted. "
-         "Damaged.zod.mdb could not be opened."},
-    };
-    for (const auto& b : buttons) {
-        SCOPED_TRACE(b.button);
-        choose_damaged_on_the_right();
-        w.messages.clear();
-        w.messages.answer_next(MessageAnswer::Yes);
-        b.press();
-        std::string told;
-        for (const Message& m : w.messages.shown()) {
-            if (m.buttons == MessageButtons::Ok) told += m.text + "\n";
-        }
-        EXPECT_NE(told.find(b.told), std::string::npos) << told;
-        EXPECT_NE(told.find(damaged + "' is damaged"), std::string::npos) << told;
-        EXPECT_EQ(stored(second, "Friends"), (std::vector<std::string>{"Walker", "Young"}));
-        EXPECT_EQ(stored(folder.folder() + "A.zod.mdb", "Events"), (std::vector<std::string>{"Brown", "Jones", "Smith"}));
-        EXPECT_EQ(bytes(), damaged_bytes);
-    }
+    every_button_refuses("Damaged.zod.mdb", "The database file '" + damaged + "' is damaged");
 
     // Second.zod.mdb chosen again: its tables and events, and the buttons act there.
     choose(Side::right, "Second.zod.mdb", "Friends");
@@ -193,7 +191,45 @@ TEST_F(TransferWindow, ADamagedFileChosenOnASideIsTheSidesFileAndEveryButtonRefu
     w.messages.clear();
     model.copy_event(Side::right);
     EXPECT_TRUE(w.messages.empty()) << last();
-    EXPECT_EQ(stored(second, "Friends"), (std::vector<std::string>{"Smith", "Walker", "Young"}));
+    std::vector<std::string> stored = test::surnames(second, "Friends");
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::string>{"Smith", "Walker", "Young"}));
+}
+
+// A database another program holds locked (a write lock on the whole file, as a program
+// writing it holds) is a file that does not open as a damaged one is: "Error opening
+// database" and then the program named, the side names the file, and its table list, table
+// name and events list stay; a table clicked lists none of its events. Once the other
+// program lets go, its tables are listed.
+TEST_F(SideThatDoesNotOpen, ADatabaseLockedByAnotherProgramIsToldAsAFileThatDoesNotOpenNamingTheProgram) {
+    const std::string locked = folder.folder() + "Locked.zod.mdb";
+    make_events_database(locked, {"Others"}).reset();
+    const auto held = test::lock_held_by_another_program(locked);
+    const std::string holder = "The events database " + locked + " cannot be opened: it is locked by another program (" +
+                               test::program_name_of(held->pid()) + ", process " + std::to_string(held->pid()) + ")";
+    const std::string locked_bytes = bytes_of(locked);
+    choose_on_the_right("Locked.zod.mdb");
+    ASSERT_EQ(w.messages.shown().size(), 1u);
+    EXPECT_TRUE(last().starts_with("Error opening database\n\n" + holder)) << last();
+    EXPECT_EQ(model.side(Side::right).file(), locked);
+    EXPECT_EQ(model.side(Side::right).db_table, "Friends");
+    EXPECT_EQ(model.view(Side::right).tables, (std::vector<std::string>{"Friends"}));
+    EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Walker", "Young"}));
+
+    // (Every button refusing it is shown through the window: each waits for the lock a while.)
+    // A table clicked on the side: told, and its events list empty; the table list stays.
+    w.messages.clear();
+    model.choose_table(Side::right, 0);
+    ASSERT_EQ(w.messages.shown().size(), 1u);
+    EXPECT_TRUE(last().starts_with("Error opening database\n\n" + holder)) << last();
+    EXPECT_TRUE(model.view(Side::right).events.empty());
+    EXPECT_EQ(model.view(Side::right).tables, (std::vector<std::string>{"Friends"}));
+    EXPECT_TRUE(bytes_of(locked) == locked_bytes);
+    EXPECT_EQ(test::surnames(second, "Friends"), (std::vector<std::string>{"Walker", "Young"}));
+
+    held->kill();
+    model.choose_database(Side::right, folder.str(), "Locked.zod.mdb");
+    EXPECT_EQ(model.view(Side::right).tables, (std::vector<std::string>{"Others"}));
 }
 
 TEST_F(TransferWindow, EachSideWalksFromAFileToItsTablesAndEvents) {
@@ -295,11 +331,63 @@ TEST_F(TransferWindow, OneEventCopiedMovedOrDeletedAndTheRefusalTold) {
     EXPECT_EQ(model.view(Side::left).chosen_event, 0) << "after a message the lists keep their choice";
 }
 
+// What the window shows of a whole-table run: a run refused before it begins (no table on
+// a side, a side whose file does not open) shows no progress, and the busy pointer and the
+// progress end before the run's message is shown, so nothing stands over a message.
+TEST_F(TransferWindow, AWholeTableRunShowsProgressOnlyOnceBegunAndEndsItBeforeAnyMessage) {
+    std::vector<std::string> shown;
+    AllEventsRun run;
+    run.begin = [&] { shown.push_back("begin after " + std::to_string(w.messages.shown().size())); };
+    run.step = [&](long, long) {
+        if (shown.empty() || shown.back() != "step") shown.push_back("step");
+        return true;
+    };
+    run.end = [&] { shown.push_back("end after " + std::to_string(w.messages.shown().size())); };
+    test::make_damaged_events_database(folder.folder() + "Damaged.zod.mdb");
+    const struct {
+        const char* name;
+        std::function<void()> sides;  // the sides chosen before the run
+        std::function<void()> press;
+        std::vector<std::string> shown;
+        const char* told;
+    } cases[] = {
+        {"no table on the right", [&] { choose(Side::left, "A.zod.mdb", "Events"); },
+         [&] { model.copy_all(Side::right, run); }, {}, "You must select a table on the RIGHT"},
+        {"a damaged destination",
+         [&] {
+             choose(Side::left, "A.zod.mdb", "Events");
+             choose(Side::right, "B.zod.mdb", "Events");
+             model.choose_database(Side::right, folder.str(), "Damaged.zod.mdb");
+         },
+         [&] { model.move_all(Side::right, run); }, {"begin after 0", "end after 0"},
+         "Error opening destination database"},
+        {"a run that keeps one back",
+         [&] {
+             choose(Side::left, "A.zod.mdb", "Events");
+             choose(Side::right, "B.zod.mdb", "Events");
+         },
+         [&] { model.copy_all(Side::right, run); }, {"begin after 0", "step", "end after 0"},
+         "COPY ALL did not copy 1 events"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.sides();
+        shown.clear();
+        w.messages.clear();
+        c.press();
+        EXPECT_EQ(shown, c.shown);
+        ASSERT_EQ(w.messages.shown().size(), 1u);
+        EXPECT_TRUE(last().starts_with(c.told)) << last();
+    }
+}
+
 TEST_F(TransferWindow, WholeTablesTellWhatStayedBehindOrThatNothingChanged) {
     choose(Side::left, "A.zod.mdb", "Events");
     choose(Side::right, "B.zod.mdb", "Events");
     w.messages.clear();
-    model.move_all(Side::right, [](long done, long) { return done < 2; });
+    AllEventsRun cancelled_after_two;
+    cancelled_after_two.step = [](long done, long) { return done < 2; };
+    model.move_all(Side::right, cancelled_after_two);
     EXPECT_EQ(last(), "MOVE ALL was cancelled: both tables are as they were.");
     EXPECT_EQ(lines(Side::left).size(), 3u);
 
