@@ -117,8 +117,8 @@ ChartWindowModel::Frames ChartWindowModel::frames_on_activation() const {
 
 bool ChartWindowModel::start_or_resume_adjustment() {
     // The working copy on show is an adjustment under way that the main window, activated
-    // meanwhile (behind a cancelled print dialog), ended without a chart asked for since:
-    // it goes on, and a save still writes to the slot it came from. A chart asked for
+    // meanwhile (the user clicked it while the chart stayed open), ended without a chart
+    // asked for since: it goes on, and a save still writes to the slot it came from. A chart asked for
     // since is of the events its command names (a double chart leaves display_slot on the
     // working slot), so its adjustment starts afresh and the unsaved copy is dropped.
     if (!window_.flags.adjust_time_active && !window_.new_chart_requested && slots_.display_slot == kWorkingSlot) {
@@ -170,13 +170,17 @@ void ChartWindowModel::exit() {
 }
 
 void ChartWindowModel::print_chart() {
-    // The window goes on as it was before the print, printed or not: its modes stay, so
-    // what it offered (the time adjustment, the pop-up menu, the motion and search
-    // frames) comes back with the redraw.
+    // A cancelled print dialog draws nothing and shows the main window; the page is ended
+    // and the chart drawn on the screen again all the same, so the window stays in front.
     display_.print_to_printer = true;
     hooks_.load_colour_sets();
     hooks_.screen_display();
     hooks_.print_new_page();
+    // Printing is a way out of the window's modes, as Exit is: the redraw below finds the
+    // time adjustment off, ends it and hides its frame (the working copy is dropped, never
+    // written back), the pop-up menu stays off until a chart command, and the motion and
+    // search frames go at the window's next activation.
+    clear_modes();
     display_.print_to_printer = false;
     hooks_.load_colour_sets();
     hooks_.screen_display();

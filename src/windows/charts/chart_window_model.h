@@ -101,8 +101,9 @@ public:
     Frames frames_on_activation() const;
     // Exit (screen_cancel).
     void exit();
-    // Print Chart (Print_chart): prints the chart on show, then draws it on the screen
-    // again with the window as it was (its frames and pop-up menu kept).
+    // Print Chart (Print_chart): prints the chart on show, ends the window's modes (the
+    // time adjustment, the motion display, the figure search and the pop-up menu) and
+    // draws the chart on the screen again.
     void print_chart();
     // A click on the drawing: redraw on the screen.
     void redraw();

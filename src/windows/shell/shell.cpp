@@ -558,6 +558,9 @@ void Shell::save_active_event() {
         program_.entry_window.event_changed = false;
         program_.chart_slots.at(0, active) = program_.entry_window.event_bookmark;
         set_chart_menus();
+        // An entry window open beside the main window offers the commands of the event as
+        // saved: DELETE EVENT once the save gave it a record.
+        entry_->show_model();
     });
 }
 

@@ -31,7 +31,18 @@ public:
     void display_ap() override { log.push_back("display_ap"); }
     void popup_chart_menu() override { log.push_back("popup"); }
     void load_colour_sets() override { log.push_back(std::string("colours ") + (request->print_to_printer ? "printer" : "screen")); }
-    void screen_display() override { log.push_back(std::string("draw ") + (request->print_to_printer ? "printer" : "screen")); }
+    // As the dispatcher does: a cancelled print dialog shows the main window and draws
+    // nothing; a drawing ends a time adjustment that is no longer allowed and shows the
+    // adjust frame only while it is.
+    void screen_display() override {
+        if (request->print_to_printer && cancel_print) {
+            log.push_back("show main");
+            return;
+        }
+        if (!flags->adjust_time_allowed) flags->adjust_time_active = false;
+        adjust_frame = flags->adjust_time_allowed && flags->chart_display_activated;
+        log.push_back(std::string("draw ") + (request->print_to_printer ? "printer" : "screen"));
+    }
     void print_new_page() override { log.push_back("new page"); }
     bool settle_entry_edits() override { log.push_back("settle entry"); return settle; }
     void show_slot_in_input_form(int slot) override { log.push_back("entry from slot " + std::to_string(slot)); }
@@ -42,6 +53,8 @@ public:
     void show_message(const Message& m) override { log.push_back("message " + m.title); }
 
     const DisplayState* request = nullptr;
+    ChartWindowFlags* flags = nullptr;
+    bool cancel_print = false;
     std::vector<std::string> log;
     std::vector<std::string> frames;  // each frame shown or hidden, in order
     ReturnTarget shown = ReturnTarget::main_window;
@@ -52,7 +65,10 @@ public:
 };
 
 struct ChartWindow {
-    ChartWindow() { hooks.request = &request; }
+    ChartWindow() {
+        hooks.request = &request;
+        hooks.flags = &window.flags;
+    }
     ChartSlots slots;
     DisplayState request;
     ChartWindowState window;
@@ -99,23 +115,50 @@ TEST(ChartWindowRouting, ExitShowsTheWindowThatAsked) {
     }
 }
 
-TEST(ChartWindow, PrintDrawsOnThePrinterThenRedrawsWithTheWindowAsItWas) {
+// Print Chart, printed or with the print dialog cancelled: the page is ended and the chart
+// drawn on the screen again, and every mode of the window is off, whichever were on.
+TEST(ChartWindow, PrintChartEndsEveryModeOfTheWindowPrintedOrCancelled) {
+    for (const bool cancelled : {false, true}) {
+        for (int mix = 1; mix < 16; ++mix) {
+            SCOPED_TRACE(std::string(cancelled ? "cancelled, " : "printed, ") + "modes " + std::to_string(mix));
+            ChartWindow w;
+            w.hooks.cancel_print = cancelled;
+            w.flags.adjust_time_allowed = (mix & 1) != 0;
+            w.window.chart_popup_allowed = (mix & 2) != 0;
+            w.window.motion_mode = (mix & 4) != 0;
+            w.flags.aspect_pattern_mode = (mix & 8) != 0;
+            w.request.print_to_printer = false;
+            w.model.print_chart();
+            const std::vector<std::string> printed{"colours printer", "draw printer", "new page", "colours screen",
+                                                   "draw screen"};
+            const std::vector<std::string> not_printed{"colours printer", "show main", "new page", "colours screen",
+                                                       "draw screen"};
+            EXPECT_EQ(w.hooks.log, cancelled ? not_printed : printed);
+            EXPECT_FALSE(w.flags.adjust_time_allowed || w.window.chart_popup_allowed || w.window.motion_mode ||
+                         w.flags.aspect_pattern_mode);
+            EXPECT_FALSE(w.request.print_to_printer);
+            // The window stays: Print Chart neither hides it nor shows another.
+            EXPECT_EQ(std::count(w.hooks.log.begin(), w.hooks.log.end(), "hide chart"), 0);
+            EXPECT_EQ(std::count(w.hooks.log.begin(), w.hooks.log.end(), "show return"), 0);
+        }
+    }
+}
+
+TEST(ChartWindow, ARightClickPopsUpTheChartMenuOnlyWhileAllowed) {
     ChartWindow w;
-    w.flags.adjust_time_allowed = w.window.chart_popup_allowed = true;
-    w.model.print_chart();
-    EXPECT_EQ(w.hooks.log, (std::vector<std::string>{"colours printer", "draw printer", "new page",
-                                                     "colours screen", "draw screen"}));
-    EXPECT_TRUE(w.flags.adjust_time_allowed) << "the time adjustment comes back after printing";
-    EXPECT_FALSE(w.request.print_to_printer);
-    w.hooks.log.clear();
-    w.model.mouse_down(true);
-    EXPECT_EQ(w.hooks.log, std::vector<std::string>{"popup"}) << "the pop-up menu too";
-    w.hooks.log.clear();
+    w.window.chart_popup_allowed = true;
     w.model.mouse_down(false);
     EXPECT_TRUE(w.hooks.log.empty()) << "left button";
-    w.window.chart_popup_allowed = false;
     w.model.mouse_down(true);
-    EXPECT_TRUE(w.hooks.log.empty());
+    EXPECT_EQ(w.hooks.log, std::vector<std::string>{"popup"});
+    w.hooks.log.clear();
+    w.model.print_chart();
+    w.hooks.log.clear();
+    w.model.mouse_down(true);
+    EXPECT_TRUE(w.hooks.log.empty()) << "off after Print Chart";
+    w.window.chart_popup_allowed = true;  // a chart command
+    w.model.mouse_down(true);
+    EXPECT_EQ(w.hooks.log, std::vector<std::string>{"popup"});
 }
 
 TEST(ChartWindow, ActivationShowsTheFramesOfItsModes) {
@@ -350,12 +393,10 @@ TEST(TimeAdjustment, SaveWritesTheCopyBackAndStoresIt) {
 }
 
 TEST(TimeAdjustment, AnAdjustmentInterruptedByTheMainWindowGoesOnAndSavesIntoItsEvent) {
-    // A print dialog cancelled shows the main window, whose activation ends the
-    // adjustment; the chart window, in front again, must not take its own working copy
-    // for the event.
+    // The user clicks the main window, whose activation ends the adjustment, and comes
+    // back to the chart window: it must not take its own working copy for the event.
     ChartWindow w;
     adjust_back_100_years(w);
-    w.model.print_chart();
     w.flags.adjust_time_active = false;  // the main window was activated
     w.hooks.adjust_frame = false;
     w.model.activate();
@@ -420,23 +461,46 @@ TEST(TimeAdjustment, AChartAskedForAfterAnotherEventsAdjustmentAdjustsItsOwnInne
 }
 
 // A chart chosen from the chart window's pop-up menu during an adjustment (the window stays
-// active: no activation follows) is of the adjusted moment; a print dialog cancelled after
-// it, whose main window ends the adjustment, leaves the same copy going on.
-TEST(TimeAdjustment, AChartChosenDuringAnAdjustmentKeepsItsCopyThroughACancelledPrint) {
-    ChartWindow w;
-    ChartRequest request;
-    for (int slot : {1, 2}) put_event(w.slots, slot);
-    w.slots.active_slot = 1;
-    w.slots.compare_slot = 2;
-    run_chart_command(*find_chart_command("chart_geocentric"), w.slots, w.request, request, w.window, {});
-    w.model.activate();
-    w.model.step_time(time_steps()[0]);  // -100 years
-    run_chart_command(*find_chart_command("comp_geo"), w.slots, w.request, request, w.window, {});
-    w.model.print_chart();
-    w.flags.adjust_time_active = false;  // the main window was activated
-    w.model.activate();
-    EXPECT_EQ(w.window.adjusted_slot, 1);
-    EXPECT_EQ(w.slots.slots[kWorkingSlot][F_year], "1901");
+// active: no activation follows) is of the adjusted moment. Print Chart then ends the
+// adjustment, printed or with the dialog cancelled (whose main window is activated): the
+// adjust frame goes with the redraw, no return to the window brings it back, the working
+// copy is never written into the event, and the next chart command adjusts the event as
+// it is stored.
+TEST(TimeAdjustment, PrintChartDuringAnAdjustmentEndsItAndDropsTheCopy) {
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "print dialog cancelled" : "printed");
+        ChartWindow w;
+        ChartRequest request;
+        for (int slot : {1, 2}) put_event(w.slots, slot);
+        w.slots.active_slot = 1;
+        w.slots.compare_slot = 2;
+        w.hooks.cancel_print = cancelled;
+        run_chart_command(*find_chart_command("chart_geocentric"), w.slots, w.request, request, w.window, {});
+        w.model.activate();
+        w.model.step_time(time_steps()[0]);  // -100 years
+        run_chart_command(*find_chart_command("comp_geo"), w.slots, w.request, request, w.window, {});
+        ASSERT_TRUE(w.hooks.adjust_frame);
+        ASSERT_EQ(w.hooks.labels.ad_year, "1901");
+
+        w.model.print_chart();
+        EXPECT_FALSE(w.hooks.adjust_frame) << "gone on the redraw";
+        EXPECT_FALSE(w.flags.adjust_time_active);
+        if (cancelled) w.flags.adjust_time_active = false;  // the main window was activated
+        w.model.activate();
+        EXPECT_FALSE(w.hooks.adjust_frame) << "and not back on the return to the window";
+        EXPECT_EQ(w.slots.slots[1][F_year], "2001");
+        EXPECT_EQ(w.slots.slots[1][F_epoch_exists], "Y");
+
+        // The next chart command: the main window was activated on the way.
+        w.flags.adjust_time_active = false;
+        run_chart_command(*find_chart_command("chart_geocentric"), w.slots, w.request, request, w.window, {});
+        w.model.activate();
+        EXPECT_TRUE(w.hooks.adjust_frame);
+        EXPECT_EQ(w.window.adjusted_slot, 1);
+        EXPECT_EQ(w.hooks.labels.ad_year, "2001") << "a fresh copy of the event";
+        EXPECT_TRUE(w.model.save_time());
+        EXPECT_EQ(w.slots.slots[1][F_year], "2001");
+    }
 }
 
 TEST(TimeAdjustment, SaveLeavesUnsettledEntryEditsAlone) {

@@ -323,6 +323,40 @@ TEST(EntryEdits, EditAndSaveActiveEventLeaveAZoneTypedAndNotLeftOnlyToSaveIt) {
     }
 }
 
+// The entry window stays open beside the main window while Ctrl+E (Edit active event) and
+// Ctrl+S (Save active event) put panel 1's stored event and panel 2's event, never stored,
+// into it by turns: DELETE EVENT is offered for the event the window shows whenever its
+// record is in the table (panel 2's once Ctrl+S has stored it), never for the one before.
+TEST(EntryEdits, TheOpenEntryWindowOffersTheCommandsOfTheEventCtrlEAndCtrlSPutIntoIt) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningWithPanelEvent r;
+    auto& slots = r.program.chart_slots;
+    slots.slots[2] = slots.slots[1];
+    slots.at(0, 2).clear();  // no record
+    slots.at(4, 2) = "Other";  // F_Surname
+    r.shell.build_event_description(2);
+    r.shell.set_chart_menus();
+    EventEntryWindow& entry = r.edit_panel(1);
+    const struct {
+        int panel;
+        Qt::Key key;
+        const char* surname;
+        bool delete_offered;
+    } steps[] = {
+        {2, Qt::Key_E, "Other", false}, {1, Qt::Key_S, "Walker", true},  {2, Qt::Key_E, "Other", false},
+        {1, Qt::Key_E, "Walker", true},  {2, Qt::Key_S, "Other", true},  {1, Qt::Key_E, "Walker", true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE("Ctrl+" + std::to_string(step.panel) + ", Ctrl+" + (step.key == Qt::Key_E ? "E" : "S"));
+        r.press_on_panel(step.panel, step.key);
+        ASSERT_TRUE(entry.isVisible());
+        EXPECT_EQ(test::box_text(entry, C::inp_surname).toStdString(), step.surname);
+        EXPECT_EQ(entry.button("delete_event")->isVisible(), step.delete_offered);
+        EXPECT_TRUE(r.messages.shown().empty()) << all_told(r.messages);
+    }
+    EXPECT_EQ(r.program.events.events_recordset->record_count(), 2) << "panel 2's event stored";
+}
+
 // Panel 2 holds a variant of panel 1's event; Ctrl+E on panel 1, a comment, SAVE EVENT,
 // EXIT; then Ctrl+2, Ctrl+S: what is told and what the table holds.
 std::string save_a_variant_after_panel_one() {

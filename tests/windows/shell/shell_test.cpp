@@ -250,7 +250,9 @@ TEST(ProgramShell, AChartCommandDrawsOnTheChartWindowWhoseTimeCanBeAdjusted) {
     EXPECT_TRUE(monthly_shown);
 }
 
-TEST(ProgramShell, TheTimePanelStandsBesideTheDrawingAndComesBackAfterPrinting) {
+// Print Chart ends the time adjustment: the panel goes with the drawing on the screen
+// that follows the print, and the drawing takes the whole width.
+TEST(ProgramShell, TheTimePanelStandsBesideTheDrawingAndGoesWithPrinting) {
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     RunningShell r;
     r.put_event_one();
@@ -260,19 +262,25 @@ TEST(ProgramShell, TheTimePanelStandsBesideTheDrawingAndComesBackAfterPrinting) 
     QApplication::setActiveWindow(&chart);
     settle();
     auto global = [](QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); };
-    auto check_layout = [&](const char* when) {
-        ASSERT_TRUE(chart.adjust_frame()->isVisible()) << when;
+    auto check_layout = [&](const char* when, bool panel) {
+        ASSERT_EQ(chart.adjust_frame()->isVisible(), panel) << when;
         const QRect drawing = global(&chart.view());
-        EXPECT_FALSE(drawing.intersects(global(chart.adjust_frame()))) << when;
+        if (panel) {
+            EXPECT_FALSE(drawing.intersects(global(chart.adjust_frame()))) << when;
+        }
         for (const char* button : {"Print_chart", "screen_cancel"})
             EXPECT_FALSE(drawing.intersects(global(chart.findChild<QPushButton*>(button)))) << when << button;
-        EXPECT_GE(drawing.width() + chart.adjust_frame()->width(), chart.width() - 30) << when;
+        if (panel) {
+            EXPECT_GE(drawing.width() + chart.adjust_frame()->width(), chart.width() - 30) << when;
+        } else {
+            EXPECT_EQ(drawing.width(), chart.width()) << when;
+        }
         // The drawing surface has the size of the area it is shown in.
         EXPECT_EQ(chart.view().surface().pixmap().size(), chart.view().size()) << when;
         // ... and the chart was drawn again at that size.
         EXPECT_FALSE(chart.view().surface().drawing_lost()) << when;
     };
-    check_layout("on show");
+    check_layout("on show", true);
 
     namespace fs = std::filesystem;
     auto* printer = dynamic_cast<PrinterSurface*>(r.program.display.surfaces.printer);
@@ -283,16 +291,8 @@ TEST(ProgramShell, TheTimePanelStandsBesideTheDrawingAndComesBackAfterPrinting) 
     QApplication::setActiveWindow(&chart);
     settle();
     EXPECT_TRUE(fs::exists(pdf));
-    check_layout("after printing");
-    EXPECT_TRUE(r.program.chart_window.chart_popup_allowed);
-
-    // Without the panel the drawing takes the whole width.
-    chart.findChild<QPushButton*>("aet_exit")->click();
-    r.shell.run_chart_command(*find_chart_command("chart_geocentric"));
-    r.program.chart_window.flags.adjust_time_allowed = false;
-    chart.show_adjust_frame(false);
-    settle();
-    EXPECT_EQ(chart.view().width(), chart.width());
+    check_layout("after printing", false);
+    EXPECT_FALSE(r.program.chart_window.chart_popup_allowed);
 }
 
 TEST(ProgramShell, AUserCloseOfTheChartWindowIsRefusedUnderItsCaption) {
@@ -420,8 +420,9 @@ void press_by_keys(QPushButton* button) {
 // made active and compared with event 4, all by keys: from the "Display charts" menu, or
 // from the chart window's pop-up menu over another chart (the planetary motion), which
 // leaves the window the active one. The comparison's time adjustment is event 2's: +1hr
-// redraws event 2 inside at 13:00, Print Chart prints event 2 inside and event 4 outside,
-// and SAVE writes event 2's slot and record and leaves event 4's as they were.
+// redraws event 2 inside at 13:00, Print Chart prints event 2 inside and event 4 outside
+// and ends the adjustment; the comparison asked for again adjusts event 2 afresh, and +1hr
+// and SAVE write event 2's slot and record and leave event 4's as they were.
 TEST(ProgramShell, AComparisonAfterAnotherEventsWheelAdjustsPrintsAndSavesTheEventItShows) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     for (const bool from_pop_up : {false, true}) {
@@ -521,6 +522,14 @@ TEST(ProgramShell, AComparisonAfterAnotherEventsWheelAdjustsPrintsAndSavesTheEve
         }
         EXPECT_EQ(left, std::vector<std::string>{"Anne Four"});
         EXPECT_EQ(right, std::vector<std::string>{"Anne Two"});
+        EXPECT_FALSE(chart.adjust_frame()->isVisible()) << "the adjustment ended with the print";
+
+        test::bring_to_front(main);
+        choose_by_keys(main, "Display charts", {"Display comparison charts", "Geocentric"});
+        test::bring_to_front(chart);
+        ASSERT_TRUE(chart.adjust_frame()->isVisible());
+        EXPECT_EQ(chart.findChild<QLabel*>("ad_hours")->text(), "12") << "event 2 as stored";
+        press_by_keys(chart.step_button("plus1hour"));
 
         // SAVE NEW EVENT TIME AND EXIT.
         press_by_keys(chart.findChild<QPushButton*>("save_time"));
