@@ -871,6 +871,46 @@ TEST(JournalCheck, AnOwnSaveKilledAfterASlowSyncIsStillTheProgramsOwn) {
     EXPECT_EQ(beside(file), "");
 }
 
+// The whole check of the rolled-back working copy ending in an error (another program
+// holding a lock on it as the check opens it) is no verdict, never damage: nothing is put at
+// the name or moved aside, no copy is left, and the opening is refused saying why. The next
+// opening, with the lock gone, decides.
+TEST(JournalCheck, ACheckOfTheRolledBackCopyThatEndsInALockIsNoVerdict) {
+    TempFolder folder;
+    const std::string file = folder.file("people.mdb"), journal = file + "-journal";
+    make_people_file(file);
+    const std::string before = people_of(file);
+    ASSERT_TRUE(kill_a_save_of(file));
+    const std::string file_bytes = bytes_in_file(file), journal_bytes = bytes_in_file(journal);
+    std::unique_ptr<test::OtherProcess> program;
+    int openings = 0;
+    test::FaultVfs vfs;
+    vfs.on_open([&](const std::string& path) {
+        // The second opening of the working copy is the check's, after the rollback's.
+        if (path.find(".rolling-back-") != std::string::npos && !path.ends_with("-journal") && ++openings == 2)
+            program = test::lock_held_by_another_program(path);
+    });
+    int refused = 0;
+    std::string told;
+    try {
+        Database::open(file)->close();
+    } catch (const RuntimeError& e) {
+        refused = e.number();
+        told = e.description();
+    }
+    ASSERT_TRUE(program) << "the working copy was not checked apart from the rollback";
+    EXPECT_EQ(refused, detail::journal_undecided) << told;
+    EXPECT_NE(told.find("ended in an error and gave no verdict"), std::string::npos) << told;
+    EXPECT_TRUE(bytes_in_file(file) == file_bytes && bytes_in_file(journal) == journal_bytes);
+    EXPECT_EQ(beside(file), "people.mdb-journal");
+    program->end();
+    auto db = Database::open(file);
+    EXPECT_EQ(what_became_of_the_journal(db->take_journal_met(), journal_bytes, file_bytes),
+              "rolled back apart, the result put at the name");
+    EXPECT_EQ(people_listed(*db), before);
+    db->close();
+}
+
 // A working copy left by a rollback apart from the file that a kill ended after the journal
 // was dealt with (moved aside, or played back and removed) is removed at the next opening of
 // the file, though no journal is met there any more; a working copy of a process still
