@@ -989,7 +989,7 @@ TEST_F(DataFolderUpgrade, AJournalLeftForAnotherStateOfTheFileIsSetAsideAndTold)
 
     const FolderUpgrade upgrade = upgrade_data_folder(data, shipped, kNow, false);
     const std::string said = upgrade.summary();
-    EXPECT_NE(said.find("place.mdb-journal, which a write that did not finish left, but not for this file"),
+    EXPECT_NE(said.find("place.mdb-journal, which a save that did not finish left, but not for this file"),
               std::string::npos)
         << said;
     EXPECT_FALSE(fs::exists(place + "-journal"));

@@ -419,7 +419,7 @@ std::string not_own_text(NotOwn not_own, bool undone) {
 [[noreturn]] void fail_undecided(const std::string& file, const std::string& journal, const std::string& what,
                                  int number = detail::journal_undecided) {
     detail::fail(number, "Beside the database file '" + file + "' lies the rollback journal " + journal +
-                             ", which a write that did not finish left. " + what +
+                             ", which a save that did not finish left. " + what +
                              " The file and the journal are left as they were, and the file was not opened.");
 }
 
