@@ -2,6 +2,7 @@
 
 #include "core/aspect_matrices.h"
 #include "core/calculation_state.h"
+#include "core/date_span.h"
 #include "core/messages.h"
 #include "core/tabulated_bodies.h"
 
@@ -84,8 +85,13 @@ void slide_set(const BiographyRun& run, SampleSet& set) {
 
 bool within_tables(const SampleSource& s, double t) {
     if (t >= s.first_day && t <= s.last_day) return true;
-    s.messages.show("BIOGRAPHY", "No planetary tables beyond this date: the biography ends here",
-                    MessageIcon::Information, MessageButtons::Ok);
+    // The end the run passed, named so that the user knows how far a run can go.
+    std::string text = "No planetary tables beyond this date: the biography ends here";
+    if (t > s.last_day && std::isfinite(s.last_day))
+        text += ". The planetary tables serve the biography up to " + julian_day_date_text(s.last_day) + ".";
+    else if (t < s.first_day && std::isfinite(s.first_day))
+        text += ". The planetary tables serve the biography from " + julian_day_date_text(s.first_day) + " on.";
+    s.messages.show("BIOGRAPHY", text, MessageIcon::Information, MessageButtons::Ok);
     return false;
 }
 

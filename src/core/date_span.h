@@ -42,6 +42,10 @@ inline bool julian_day_served(double jd) { return jd >= kFirstServedJulianDay &&
 // calendar), Universal Time".
 std::string date_span_text();
 
+// The date of a Universal Time Julian day as the span's dates are written: "8 October 3002
+// (Gregorian calendar)", a date before 15 October 1582 in the Julian calendar.
+std::string julian_day_date_text(double jd);
+
 // The message shown for an event outside the span: by the chart commands and the
 // windows that step a date before they calculate, and by the top of the event loop for
 // a chart refused by the calculation itself.

@@ -1,5 +1,6 @@
 #include "core/legacy_numeric.h"
 
+#include "platform/db/text_order.h"
 #include "platform/decimal_number.h"
 #include "platform/runtime_error.h"
 
@@ -7,6 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
+
+#include <locale.h>
+#include <wctype.h>
 
 namespace velmorak {
 
@@ -122,9 +127,58 @@ double checked_result(double x) {
     return x;
 }
 
+namespace {
+
+// The C library's case rules for the whole of Unicode: its UTF-8 locale, made once for the
+// process and never changed (0 where the system has none; only ASCII is then upper-cased).
+locale_t utf8_letters() {
+    static const locale_t locale = [] {
+        for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
+            if (const locale_t made = newlocale(LC_CTYPE_MASK, name, locale_t(0))) return made;
+        return locale_t(0);
+    }();
+    return locale;
+}
+
+// The character a UTF-8 sequence starting at text[i] holds and its length in bytes; a
+// length of 0 when the bytes there are not valid UTF-8.
+std::pair<char32_t, std::size_t> decoded(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    const unsigned char lead = byte(0);
+    const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || lead >= 0xF5 || i + length > text.size()) return {0, 0};
+    char32_t c = lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(k) & 0xC0) != 0x80) return {0, 0};
+        c = (c << 6) | (byte(k) & 0x3Fu);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < least[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {0, 0};
+    return {c, length};
+}
+
+}  // namespace
+
 std::string upper_case(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string out;
+    out.reserve(text.size());
+    const locale_t letters = utf8_letters();
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            out += b >= 'a' && b <= 'z' ? static_cast<char>(b - 'a' + 'A') : static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        const auto [c, length] = decoded(text, i);
+        if (length == 0) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        db::append_utf8(out, letters ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), letters)) : c);
+        i += length;
+    }
     return out;
 }
 

@@ -57,7 +57,11 @@ std::string str(long long x);
 double checked_divide(double numerator, double denominator);
 double checked_result(double x);
 
-// Upper-case ASCII copy (UCase$ on the texts the program handles).
+// The text in upper case, every letter of it ("élan" -> "ÉLAN", "örebro" -> "ÖREBRO"): the
+// texts are UTF-8, and each character takes its capital as the C library's UTF-8 locale
+// (C.UTF-8) gives it, so a name shows as the windows' own upper case (QString::toUpper)
+// shows it. A letter without a capital of its own (ß) and a byte that is not valid UTF-8
+// stay as they are.
 std::string upper_case(std::string_view text);
 
 }  // namespace velmorak

@@ -1,9 +1,9 @@
 #include "listings/listed_bodies.h"
 
 #include "core/constant_tables.h"
+#include "core/legacy_numeric.h"
 #include "data/chart_options.h"
 
-#include <cctype>
 #include <memory>
 #include <vector>
 
@@ -53,12 +53,6 @@ std::string_view keep(std::string text) {
     return *kept.back();
 }
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 ListedBody listed(std::string_view box, const Body& body, std::string_view view, std::string label) {
     return {box, body.caption, view, g(body.glyph), std::move(label), body.option};
 }
@@ -80,13 +74,13 @@ std::vector<ListedBody> make_planetary() {
         }
         // Jupiter and Ceres go by their bare names.
         const bool bare = b.key == "jupiter" || b.key == "ceres";
-        out.push_back(prefixed("geo_", b, "Geocentric", upper(b.caption) + (bare ? "" : " - GEOCENTRIC")));
+        out.push_back(prefixed("geo_", b, "Geocentric", upper_case(b.caption) + (bare ? "" : " - GEOCENTRIC")));
     }
     out.push_back(prefixed("hel_", kEarth, "Heliocentric", "EARTH - HELIOCENTRIC"));
-    for (const Body& b : kPlanets) out.push_back(prefixed("hel_", b, "Heliocentric", upper(b.caption) + " - HELIOCENTRIC"));
+    for (const Body& b : kPlanets) out.push_back(prefixed("hel_", b, "Heliocentric", upper_case(b.caption) + " - HELIOCENTRIC"));
     out.push_back(prefixed("lem_", kSun, "Lemnicentric", "SUN - LEMNICENTRIC"));
     out.push_back(prefixed("lem_", kEarth, "Lemnicentric", "EARTH - LEMNICENTRIC"));
-    for (const Body& b : kPlanets) out.push_back(prefixed("lem_", b, "Lemnicentric", upper(b.caption) + " - LEMNICENTRIC"));
+    for (const Body& b : kPlanets) out.push_back(prefixed("lem_", b, "Lemnicentric", upper_case(b.caption) + " - LEMNICENTRIC"));
     return out;
 }
 

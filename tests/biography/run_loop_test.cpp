@@ -253,7 +253,9 @@ TEST(BiographyRunLoop, ARunEndsWithAMessageWhereThePlanetaryTablesEnd) {
     f.call(0, kind);
     EXPECT_EQ(f.run.status, RunStatus::finished);
     ASSERT_FALSE(f.messages.empty());
-    EXPECT_EQ(f.messages.last().text, "No planetary tables beyond this date: the biography ends here");
+    EXPECT_EQ(f.messages.last().text,
+              "No planetary tables beyond this date: the biography ends here. The planetary tables serve the "
+              "biography up to 9 October 3002 (Gregorian calendar).");
     EXPECT_FALSE(f.writer.all_rows().empty()) << "the weeks the tables serve are listed";
 }
 

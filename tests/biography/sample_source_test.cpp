@@ -96,17 +96,32 @@ TEST(SampleWindowFill, RowsFollowTheRadicalListAndABodyAnInstantLacksLeavesItsRo
     EXPECT_EQ(s.run.first.geo[4].samples[5], lists.display_longitudes[3]) << "Mercury's row";
 }
 
-TEST(SampleWindowFill, StopsWithAMessageBeforeAnInstantTheTablesCannotServe) {
-    Samples s;
-    s.run.window.direction = 1;
-    SampleSource source = s.source(2451540.0, 2451546.0);
-    ASSERT_TRUE(fill_first_samples(source, 2451545.0));
-    double t = 2451545.0;
-    EXPECT_TRUE(add_next_interval(source, t));
-    EXPECT_FALSE(add_next_interval(source, t));
-    ASSERT_EQ(s.chart.messages.shown().size(), 1u);
-    EXPECT_EQ(s.chart.messages.last().title, "BIOGRAPHY");
-    EXPECT_EQ(s.chart.messages.last().text, "No planetary tables beyond this date: the biography ends here");
+TEST(SampleWindowFill, StopsWithAMessageNamingTheEndOfTheTablesBeforeAnInstantTheyCannotServe) {
+    // Forwards the message names the last date served, backwards the first.
+    const struct {
+        int direction;
+        double first_day, last_day;
+        const char* text;
+    } runs[] = {
+        {1, 2451540.0, 2451546.0,
+         "No planetary tables beyond this date: the biography ends here. The planetary tables serve the biography "
+         "up to 2 January 2000 (Gregorian calendar)."},
+        {-1, 2451544.0, 2451550.0,
+         "No planetary tables beyond this date: the biography ends here. The planetary tables serve the biography "
+         "from 31 December 1999 (Gregorian calendar) on."},
+    };
+    for (const auto& run : runs) {
+        Samples s;
+        s.run.window.direction = static_cast<std::int16_t>(run.direction);
+        SampleSource source = s.source(run.first_day, run.last_day);
+        ASSERT_TRUE(fill_first_samples(source, 2451545.0));
+        double t = 2451545.0;
+        EXPECT_TRUE(add_next_interval(source, t));
+        EXPECT_FALSE(add_next_interval(source, t));
+        ASSERT_EQ(s.chart.messages.shown().size(), 1u);
+        EXPECT_EQ(s.chart.messages.last().title, "BIOGRAPHY");
+        EXPECT_EQ(s.chart.messages.last().text, run.text);
+    }
 
     // The span comes from the outer-planet table: two records before an instant and
     // three after it, less a margin.

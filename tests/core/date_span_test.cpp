@@ -28,6 +28,19 @@ TEST(DateSpan, TheStatedDatesAreTheSpansJulianDays) {
     EXPECT_FALSE(julian_day_served(std::numeric_limits<double>::quiet_NaN()));
 }
 
+TEST(DateSpan, AJulianDayIsNamedAsTheSpansDatesAreInItsOwnCalendar) {
+    const struct {
+        double jd;
+        const char* text;
+    } days[] = {
+        {kFirstServedJulianDay, "16 September -3001 (3002 BC, Julian calendar)"},
+        {kEndServedJulianDay - 0.25, "9 October 3002 (Gregorian calendar)"},
+        {2299160.5, "15 October 1582 (Gregorian calendar)"},
+        {2299160.4, "4 October 1582 (Julian calendar)"},
+    };
+    for (const auto& day : days) EXPECT_EQ(julian_day_date_text(day.jd), day.text) << day.jd;
+}
+
 // The slot of a Universal Time instant at 0 degrees of longitude.
 ChartSlotColumns slot_at(double jd) {
     const char* calendar = jd < 2299160.5 ? "J" : "G";

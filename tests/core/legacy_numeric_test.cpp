@@ -102,5 +102,27 @@ TEST(LegacyNumeric, CheckedArithmeticRaisesInsteadOfCarryingInfinity) {
     EXPECT_THROW(checked_result(NAN), RuntimeError);
 }
 
+// Names are shown in capitals whole: accented small letters take their capitals too, and
+// what has no capital of its own or is no UTF-8 stays as it was.
+TEST(LegacyNumeric, UpperCaseGivesEveryLetterOfAUtf8TextItsCapital) {
+    const struct {
+        const char* text;
+        const char* upper;
+    } cases[] = {
+        {"élan", "ÉLAN"},
+        {"örebro test", "ÖREBRO TEST"},
+        {"Århus, Zürich; Łódź", "ÅRHUS, ZÜRICH; ŁÓDŹ"},
+        {"ÿ ı ſ œ ĳ", "Ÿ I S Œ Ĳ"},          // Latin-1 and Latin Extended-A, each to its own capital
+        {"Αθήνα Москва", "ΑΘΉΝΑ МОСКВА"},    // other alphabets as the windows show them
+        {"Straße 12 – ⁂", "STRAßE 12 – ⁂"},  // ß has no single capital; marks stay
+        {"Family", "FAMILY"},
+        {"", ""},
+        {"\xE9lan", "\xE9LAN"},            // a Latin-1 byte, no UTF-8: kept as it is
+        {"a\xC3", "A\xC3"},                // a sequence cut short at the end
+        {"\xED\xA0\x80x", "\xED\xA0\x80X"},  // a surrogate is no character
+    };
+    for (const auto& c : cases) EXPECT_EQ(upper_case(c.text), c.upper) << c.text;
+}
+
 }  // namespace
 }  // namespace velmorak

@@ -202,7 +202,8 @@ TEST(GeoNames, RegionsAreGeoNamesOwnFirstLevelNamesAndEmptyWhereTheCodeIsUnknown
     EXPECT_EQ(log.unnamed[0].code, "DE.99");
     const std::string text = place_log_text(log);
     EXPECT_NE(text.find("; 1 places of 1 region codes without a region name; 0 records the newer list dropped"), std::string::npos) << text;
-    EXPECT_NE(text.find("\n  Berlin, Germany: DE.99\n"), std::string::npos) << text;
+    // Named by its GeoNames id, as every other line naming a place.
+    EXPECT_NE(text.find("\n  Berlin, Germany (GeoNames 2950159): DE.99\n"), std::string::npos) << text;
 }
 
 // One line of cities1000.txt: id, name, coordinates, country, first-level code, zone.

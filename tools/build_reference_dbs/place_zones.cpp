@@ -804,7 +804,9 @@ std::string place_log_text(const PlaceLog& log) {
     text += "Boundary zones refused (the place keeps its zone):\n";
     for (const ZoneCorrection& c : log.refused) text += place_text(c) + c.given_zone + ", not " + c.zone + ": " + c.why + "\n";
     text += "Places whose region code names no region:\n";
-    for (const UnnamedRegion& each : log.unnamed) text += "  " + each.place + ", " + each.country + ": " + each.code + "\n";
+    for (const UnnamedRegion& each : log.unnamed)
+        text += "  " + each.place + ", " + each.country + " (GeoNames " + std::to_string(each.geonames_id) +
+                "): " + each.code + "\n";
     const auto record_text = [](const PlaceSeed& p) {
         char at[48];
         std::snprintf(at, sizeof at, "%.5f, %.5f", p.latitude, p.longitude);

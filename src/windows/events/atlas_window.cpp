@@ -1,6 +1,7 @@
 // The program's headers come before Qt's: their members named "slots" must not meet
 // Qt's keyword macro.
 #include "windows/shell/program.h"
+#include "windows/shell/window_fit.h"
 #include "windows/events/atlas_window.h"
 #include "windows/events/error_list_window.h"
 #include "windows/events/event_entry_window.h"
@@ -53,6 +54,21 @@ const FieldRule* const kClockRules[] = {&field_rule::day,      &field_rule::mont
 // The width of the State and County lists in characters: the longest country name of the
 // delivered places ("South Georgia and the South Sandwich Islands").
 constexpr int kListWidthCharacters = 44;
+// The narrowest the lists become where a large font leaves the window too little room for
+// that width (their entries are then elided), rather than making the window scroll sideways.
+constexpr int kListNarrowestCharacters = 20;
+
+// Sizes a State or County list for the font it is drawn in now. Qt keeps a list's smallest
+// size from the font it first measured (a list made at a large font stayed as high, its row
+// in the window with it, after the font was made smaller), so the smallest size is the
+// list's own, set here for each font: as high as the list wants to be at that font, and
+// narrower only where the window has no more room.
+void fit_list_to_font(QComboBox& list) {
+    list.setMinimumContentsLength(0);
+    list.setMinimumContentsLength(kListWidthCharacters);
+    list.setMinimumWidth(list.fontMetrics().averageCharWidth() * kListNarrowestCharacters);
+    list.setFixedHeight(list.sizeHint().height());
+}
 
 QLabel* help_label(const char* name, const char* text, QWidget* parent) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -190,9 +206,10 @@ AtlasControlWidget::AtlasControlWidget(AtlasLookup& lookup, bool with_clock, QWi
     // The lists are as wide as the longest country name delivered rather than as their
     // longest entry: measuring each of 250 countries' names cost the window's first showing
     // more than its search.
+    state_->installEventFilter(this);
     for (QComboBox* list : {state_, county_}) {
         list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        list->setMinimumContentsLength(kListWidthCharacters);
+        fit_list_to_font(*list);
     }
     city_ = new QLineEdit(this);
     city_->setObjectName("City");
@@ -414,6 +431,12 @@ void AtlasControlWidget::take_focus() {
 }
 
 bool AtlasControlWidget::eventFilter(QObject* watched, QEvent* e) {
+    // A font chosen while the window is open (a larger desktop font) sizes the lists anew,
+    // once every widget has taken the font.
+    if ((watched == state_ || watched == county_) && e->type() == QEvent::FontChange) {
+        auto* list = static_cast<QComboBox*>(watched);
+        QTimer::singleShot(0, list, [list] { fit_list_to_font(*list); });
+    }
     // The County list reads the chosen country's regions when the user goes to it.
     if (watched == county_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress ||
                                e->type() == QEvent::Wheel || e->type() == QEvent::KeyPress)) {
@@ -551,17 +574,23 @@ AtlasWindow::AtlasWindow(Program& program, EventEntryWindow& entry, QWidget* par
     connect(cancel_button, &QPushButton::clicked, this, &AtlasWindow::cancel);
     connect(hide_help_, &QPushButton::clicked, this, &AtlasWindow::toggle_help);
 
-    auto* top = new QVBoxLayout(this);
+    // The help texts and the atlas control scroll when a large font needs more room than the
+    // window has, rather than being drawn over each other; the commands stay in sight below.
+    auto* content = new QWidget(this);
+    auto* body = new QVBoxLayout(content);
+    body->setContentsMargins(0, 0, 0, 0);
     auto* help_row = new QHBoxLayout;
     help_row->addWidget(label1, 1);
     help_row->addWidget(info);
-    top->addLayout(help_row);
-    top->addWidget(label2);
-    top->addWidget(label3);
+    body->addLayout(help_row);
+    body->addWidget(label2);
+    body->addWidget(label3);
     control_area_ = new QVBoxLayout;
-    top->addLayout(control_area_, 1);
-    top->addWidget(label4);
-    top->addWidget(label5);
+    body->addLayout(control_area_, 1);
+    body->addWidget(label4);
+    body->addWidget(label5);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(scrolling_content(content, this), 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(update);
     buttons->addWidget(cancel_button);
@@ -638,10 +667,15 @@ PlaceAtlasWindow::PlaceAtlasWindow(Program& program, QWidget* parent)
     auto* cancel_button = command_button(this, "SSCommand1", "&CANCEL");
     connect(update_button, &QPushButton::clicked, this, &PlaceAtlasWindow::update);
     connect(cancel_button, &QPushButton::clicked, this, &PlaceAtlasWindow::cancel);
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(label);
+    // As in the event's atlas: the text and the control scroll at a large font, the commands stay.
+    auto* content = new QWidget(this);
+    auto* body = new QVBoxLayout(content);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(label);
     control_area_ = new QVBoxLayout;
-    top->addLayout(control_area_, 1);
+    body->addLayout(control_area_, 1);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(scrolling_content(content, this), 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(update_button);
     buttons->addWidget(cancel_button);

@@ -14,6 +14,7 @@
 #include "windows/shell/shell_fixture.h"
 #include "windows/widgets/marked_rows.h"
 #include "windows/widgets/marked_rows_check.h"
+#include "windows/widgets/overlapping_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
 
@@ -216,6 +219,78 @@ TEST_F(AtlasInTheProgram, TheListOfPlacesShowsTheMarksOverCapitalsAtAFontChosenL
     ASSERT_EQ(list.font().pointSizeF(), larger.pointSizeF());
     expect_whole("Örebro", "atlas_marks_larger_font");
     expect_whole("Århus", "atlas_ring_larger_font");
+}
+
+// At a large desktop font, set before the atlas opens (twice the size) or chosen while it is
+// open (one and a half times, and back), no control is drawn over another: the list of places
+// keeps room for its rows below the City box and above the "County of the place" line, and
+// "Århus" typed into the City box shows in the list's rows. Both atlases, the event's and the
+// place-only one.
+TEST_F(AtlasInTheProgram, NoControlIsDrawnOverAnotherAtALargeFontSetAtTheStartOrWhileOpen) {
+    const QFont started = QApplication::font();
+    const auto restore = qScopeGuard([&] {
+        QApplication::setFont(started);
+        settle();
+    });
+    const auto scaled = [&](double factor) {
+        QFont font = started;
+        font.setPointSizeF(started.pointSizeF() * factor);
+        return font;
+    };
+    const auto expect_clear = [&](AtlasWindowBase& window, const std::string& when) {
+        AtlasControlWidget& control = *window.control();
+        QApplication::setActiveWindow(&window);
+        QLineEdit* city = control.city_box();
+        city->setFocus(Qt::MouseFocusReason);
+        city->selectAll();
+        for (const QChar letter : QString::fromUtf8("Århus"))
+            QTest::sendKeyEvent(QTest::Click, city, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+        settle();
+        if (const char* shots = std::getenv("VELMORAK_SHOTS"))
+            window.grab().save(QString::fromStdString(std::string(shots) + "/atlas_" + window.objectName().toStdString() +
+                                                      "_" + when + ".png"));
+        // What does not fit scrolls up and down; the width is the window's at every font.
+        if (auto* area = window.findChild<QScrollArea*>()) {
+            EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
+                << window.objectName().toStdString() << " " << when << ": the window scrolls sideways";
+        }
+        // The State list is as high as its font wants, not as high as an earlier font's.
+        EXPECT_EQ(control.state_list()->height(), control.state_list()->sizeHint().height())
+            << window.objectName().toStdString() << " " << when;
+        const std::vector<std::string> overlaps = test::overlapping_controls(&window);
+        EXPECT_TRUE(overlaps.empty()) << window.objectName().toStdString() << " " << when << ": "
+                                      << (overlaps.empty() ? std::string() : overlaps.front()) << " (and "
+                                      << (overlaps.empty() ? 0 : overlaps.size() - 1) << " more)";
+        // The list shows its header and the row of Århus whole.
+        QTreeView& list = *control.place_list();
+        ASSERT_GT(rows_listed(control), 0) << when;
+        const QRect row = list.visualRect(list.model()->index(0, 0));
+        EXPECT_TRUE(list.viewport()->rect().contains(row))
+            << window.objectName().toStdString() << " " << when << ": the first place's row lies outside the list";
+    };
+    QApplication::setFont(scaled(2));
+    settle();
+    look_up_paris();
+    ASSERT_TRUE(atlas().isVisible());
+    expect_clear(atlas(), "2x_at_start");
+    QApplication::setFont(scaled(1.5));
+    settle();
+    expect_clear(atlas(), "1.5x_while_open");
+    QApplication::setFont(started);
+    settle();
+    expect_clear(atlas(), "1x_while_open");
+    atlas().cancel();
+    settle();
+
+    PlaceAtlasWindow& places = running->shell.place_atlas_window();
+    places.ask_for_place(place_target::epoch_options, "Ulm");
+    settle();
+    ASSERT_TRUE(places.isVisible());
+    for (const double factor : {2.0, 1.5, 1.0}) {
+        QApplication::setFont(scaled(factor));
+        settle();
+        expect_clear(places, std::to_string(factor).substr(0, 3) + "x_while_open");
+    }
 }
 
 TEST_F(AtlasInTheProgram, EnterInTheCityBoxAndAltUUpdateTheEventByKeys) {

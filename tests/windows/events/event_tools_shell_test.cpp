@@ -90,6 +90,43 @@ TEST(EventTools, SelectMakesADatabaseAndTableAndTheMainWindowShowsThem) {
     EXPECT_EQ(r.program.events.events_recordset->table_name(), "Relatives");
 }
 
+// Names with accented small letters show in capitals whole: "élan.zod.mdb" as "ÉLAN" and its
+// table "örebro test" as "ÖREBRO TEST" on SELECT's labels and the main window's captions,
+// the names typed by keys as a user makes them.
+TEST(EventTools, SelectAndTheMainWindowShowAccentedNamesInCapitals) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    // Each letter a key of its own (QTest::keyClicks takes ASCII alone).
+    const auto type = [](QLineEdit* box, const char* text) {
+        for (const QChar letter : QString::fromUtf8(text))
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+    };
+    QTest::mouseClick(r.main_button("open_db"), Qt::LeftButton);
+    EventsDatabaseWindow& window = r.shell.events_database_window();
+    ASSERT_TRUE(window.isVisible());
+    QTest::mouseClick(window.button("create_db"), Qt::LeftButton);
+    type(window.new_database_name(), "élan");
+    QTest::keyClick(window.new_database_name(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(window.chooser().chosen_file(), "élan.zod.mdb");
+    EXPECT_EQ(window.sel_file()->text().toStdString(), "ÉLAN");
+    QTest::mouseClick(window.button("create_table"), Qt::LeftButton);
+    type(window.new_table_name(), "örebro test");
+    QTest::keyClick(window.new_table_name(), Qt::Key_Return);
+    settle();
+    QListWidget* tables = window.table_list();
+    QListWidgetItem* table = item_named(tables, QString::fromUtf8("örebro test"));
+    ASSERT_NE(table, nullptr);
+    QTest::mouseClick(tables->viewport(), Qt::LeftButton, {}, tables->visualItemRect(table).center());
+    settle();
+    EXPECT_EQ(window.sel_table()->text().toStdString(), "ÖREBRO TEST");
+    QTest::mouseClick(window.button("exit"), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(r.shell.main_window().isVisible());
+    EXPECT_EQ(r.shell.main_window().findChild<QLabel*>("Ac_db")->text().toStdString(), "ÉLAN");
+    EXPECT_EQ(r.shell.main_window().findChild<QLabel*>("Ac_table")->text().toStdString(), "ÖREBRO TEST");
+}
+
 TEST(EventTools, TheSearchWindowListsTheActiveTableAndCopiesAnEvent) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningEventTools r;
