@@ -279,6 +279,36 @@ TEST(StartUpFiles, TheStarFileCutShortJustAfterTheStartCheckedItIsToldInItsDamag
     }
 }
 
+// The events file, which an earlier start made and remembered, cut to half its size by
+// another program just after the start checked it: the start's reading of its table meets
+// the cut and tells it as the check tells a damaged events file, in one box, leaves it as
+// it is, and goes on to the main window without an events database; no run-time error.
+TEST(StartUpFiles, TheEventsFileCutShortJustAfterTheStartCheckedItIsToldAndTheStartGoesOnWithoutIt) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::TestDataFolder folder("velmorak_events_cut_");
+    const fs::path data = folder.path();
+    ASSERT_TRUE(start_program_in(data).main_window_shown);
+    const fs::path file = data / "Velmorak.zod.mdb";
+    const auto whole = fs::file_size(file);
+    fs::remove(data / "checked_files.txt");  // the next start checks the file whole
+    test::ProbeActs acts;
+    acts.cut_short_once_checked = file.filename().string();
+    const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), acts);
+    EXPECT_TRUE(start.ended_in_time);
+    ASSERT_EQ(start.cut_short, file.filename().string()) << "the probe did not cut the file short";
+    std::string all;
+    for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+    EXPECT_EQ(all.find("Run-time error"), std::string::npos) << all;
+    EXPECT_TRUE(start.main_window_shown) << all;
+    ASSERT_EQ(start.texts.size(), 1u) << all;
+    EXPECT_EQ(start.titles[0], "VELMORAK");
+    EXPECT_NE(start.texts[0].find("The events database " + file.string() + " cannot be opened: it is damaged"),
+              std::string::npos)
+        << all;
+    EXPECT_NE(start.texts[0].find("VELMORAK starts without an events database"), std::string::npos) << all;
+    EXPECT_EQ(fs::file_size(file), whole / 2) << "left as it is";
+}
+
 // Another program's edit of place.mdb killed part-way (its journal beside the file), then a
 // start with the disk full but for a little room: place.mdb is the file the program had at
 // that name at its last start, so its journal is rolled back as SQLite rolls it back,
