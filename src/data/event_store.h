@@ -260,9 +260,9 @@ private:
     // The start goes on with no events database open: the default one is locked by
     // another program, or something other than a file stands at its name (told before).
     void go_on_without_events_database();
-    // Tells that the remembered table of the start-up cannot be opened, before the
-    // default table takes its place.
-    void tell_table_replaced();
+    // Tells that the remembered table of the start-up cannot be opened (`why_not_opened`,
+    // where the table is there), before the default table takes its place.
+    void tell_table_replaced(const std::string& why_not_opened);
     // Puts what the entry window has just saved into every main-window event read from
     // its record (bookmark `read_as`) that held it as `before` or holds it as `after`
     // (fields 1 to 53; see save_event).

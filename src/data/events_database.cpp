@@ -134,6 +134,17 @@ bool lead_to_one_file(const std::string& a, const std::string& b) {
            ::stat(py.parent_path().c_str(), &sy) == 0 && sx.st_dev == sy.st_dev && sx.st_ino == sy.st_ino;
 }
 
+// Whether an error met as the start reads an events file it opened (its remembered table,
+// the list of its tables, the keys it gives records another program wrote) keeps the whole
+// file from use, as when it does not open: damage met after the start's check (a page that
+// cannot be read, the file cut short since, a file of another kind), or a lock another
+// program took since. Anything else concerns the table alone.
+bool keeps_the_file_from_use(const RuntimeError& error) {
+    const int number = error.number();
+    return number == kDamagedEventsDatabase || number == error_number::unrecognized_database_format ||
+           number == db::detail::record_locked;
+}
+
 [[noreturn]] void invalid_bookmark() {
     throw RuntimeError(error_number::invalid_bookmark, "Not a valid bookmark.");
 }
@@ -431,12 +442,12 @@ void EventStore::go_on_without_events_database() {
     hooks_.show_events_table_caption("");
 }
 
-void EventStore::tell_table_replaced() {
+void EventStore::tell_table_replaced(const std::string& why_not_opened) {
     std::string why;
     try {
-        why = database().has_table(location_.db_table) ? "it cannot be opened" : "it is not there any more";
+        why = database().has_table(location_.db_table) ? why_not_opened : "it is not there any more";
     } catch (const RuntimeError& error) {
-        why = "it cannot be read (" + error.description() + ")";
+        why = "it cannot be read (" + without_closing_stop(error.description()) + ")";
     }
     messages_.show("VELMORAK",
                    "The events table \"" + location_.db_table + "\" of the events database " + location_.db_path +
@@ -451,12 +462,20 @@ void EventStore::open_events_database_at_start() {
     location_.db_path = remembered_path ? *remembered_path : app_folder_ + kFolderSeparator;
     const std::string default_file =
         app_folder_ + kFolderSeparator + std::string(kDefaultEventsDatabase) + std::string(kEventsFileEnding);
-    // What the start met at the remembered file it could not open, told once the start
-    // knows what it does instead; and whether that file is the default database.
+    // What the start met at the remembered file it could not open or use, told once the
+    // start knows what it does instead; and whether that file is the default database.
     NotOpened remembered_not_opened;
     bool remembered_is_default = false;
+    // The remembered file could not be used after it opened (damage or another program's
+    // lock met as its table was read): the start goes on as for a file that does not open.
+    const auto remembered_unusable = [&](const std::string& file, const RuntimeError& error) {
+        remembered_not_opened = not_opened(file, error);
+        remembered_is_default = lead_to_one_file(file, default_file);
+        go_on_without_events_database();
+    };
 
     bool remembered_table_open = false;
+    std::string table_not_opened;  // why the remembered table cannot be opened
     try {
         if (const auto remembered_name = options_.db_name(); !remembered_name) {
             create_events_database(location_.db_path, kDefaultEventsDatabase);
@@ -483,10 +502,27 @@ void EventStore::open_events_database_at_start() {
             location_.db_table = upper_case(kDefaultEventsTable);
         } else {
             location_.db_table = *remembered_table;
-            remembered_table_open = true;
-            auto rs = database().open_table(location_.db_table);
-            rs->set_index(kNameEventIndex);
-            replace_recordset(std::move(rs));
+            try {
+                auto rs = database().open_table(location_.db_table);
+                rs->set_index(kNameEventIndex);
+                replace_recordset(std::move(rs));
+            } catch (const RuntimeError& error) {
+                // Damage met after the start's check (the keys of records another program
+                // wrote cannot be put in the damaged indexes, the list of tables cannot be
+                // read, the file was cut short since) or a lock taken since: the file is
+                // told as the check would have told it, and not used.
+                if (keeps_the_file_from_use(error)) {
+                    remembered_unusable(location_.db_path + location_.db_name, error);
+                    throw;
+                }
+                remembered_table_open = true;
+                table_not_opened = without_closing_stop(error.description());
+                throw;
+            } catch (const std::exception& error) {
+                remembered_table_open = true;
+                table_not_opened = without_closing_stop(error.what());
+                throw;
+            }
             location_.events_index = std::string(kNameEventIndex);
             hooks_.show_index_name(location_.events_index);
         }
@@ -498,45 +534,51 @@ void EventStore::open_events_database_at_start() {
     } catch (const FatalError&) {
         throw;
     } catch (const std::exception&) {
-        if (!remembered_table_open) {
-            // The remembered database cannot be used: the default one in the data folder,
-            // unless it is that file. Whatever stands at the default's name and cannot be
-            // opened (another program's lock, no file, damage) is told and left, and the
-            // start goes on without an events database: one message, never a run-time
-            // error after it.
-            const auto tell = [&](const std::string& text) {
-                messages_.show("VELMORAK", text, MessageIcon::Exclamation, MessageButtons::Ok);
-            };
-            const std::string& told = remembered_not_opened.text;
-            if (!told.empty() && remembered_is_default) {
-                tell(told + starts_without(remembered_not_opened));
-                go_on_without_events_database();
-                return;
-            }
-            try {
-                open_default_location();
-            } catch (const FatalError&) {
-                throw;
-            } catch (const RuntimeError& error) {
-                const NotOpened default_not_opened = not_opened(default_file, error);
-                if (default_not_opened.text.empty()) {
-                    if (!told.empty()) tell(told);
-                    throw;
-                }
-                tell((told.empty() ? std::string() : told + "\n\n") + default_not_opened.text +
-                     starts_without(default_not_opened));
-                go_on_without_events_database();
-                return;
-            }
-            if (!told.empty()) tell(told + default_opened_instead());
-        } else {
+        if (remembered_table_open) {
             // The remembered table cannot be opened: said, then the table "Events" of
-            // this database (made, empty, when it is not there).
-            tell_table_replaced();
-            create_events_table(kDefaultEventsTable);
-            location_.db_table = upper_case(kDefaultEventsTable);
-            show_location_captions();
+            // this database (made, empty, when it is not there). Damage or a lock met
+            // there keeps the file from use as above.
+            try {
+                tell_table_replaced(table_not_opened);
+                create_events_table(kDefaultEventsTable);
+                location_.db_table = upper_case(kDefaultEventsTable);
+                show_location_captions();
+                return;
+            } catch (const RuntimeError& error) {
+                if (!keeps_the_file_from_use(error)) throw;
+                remembered_unusable(location_.db_path + location_.db_name, error);
+            }
         }
+        // The remembered database cannot be used: the default one in the data folder,
+        // unless it is that file. Whatever stands at the default's name and cannot be
+        // opened (another program's lock, no file, damage) is told and left, and the
+        // start goes on without an events database: one message, never a run-time
+        // error after it.
+        const auto tell = [&](const std::string& text) {
+            messages_.show("VELMORAK", text, MessageIcon::Exclamation, MessageButtons::Ok);
+        };
+        const std::string& told = remembered_not_opened.text;
+        if (!told.empty() && remembered_is_default) {
+            tell(told + starts_without(remembered_not_opened));
+            go_on_without_events_database();
+            return;
+        }
+        try {
+            open_default_location();
+        } catch (const FatalError&) {
+            throw;
+        } catch (const RuntimeError& error) {
+            const NotOpened default_not_opened = not_opened(default_file, error);
+            if (default_not_opened.text.empty()) {
+                if (!told.empty()) tell(told);
+                throw;
+            }
+            tell((told.empty() ? std::string() : told + "\n\n") + default_not_opened.text +
+                 starts_without(default_not_opened));
+            go_on_without_events_database();
+            return;
+        }
+        if (!told.empty()) tell(told + default_opened_instead());
     }
 }
 

@@ -230,21 +230,18 @@ void require_whole(Messages& messages, std::string_view data_folder, std::string
     if (!fault.empty()) end_as_damaged(messages, data_folder, file_name, path, fault);
 }
 
-// Reads a reference file the start checked whole (require_whole) as the start opens it;
-// damage met there (the file cut short since its check) ends the program as the check's
-// would.
-void read_checked(Messages& messages, std::string_view data_folder, std::string_view file_name,
-                  const std::function<void()>& read) {
+}  // namespace
+
+void read_checked_reference_file(Messages& messages, std::string_view data_folder, std::string_view file_name,
+                                 const std::function<void()>& read) {
     try {
         read();
     } catch (const RuntimeError& error) {
         if (!is_damage(error)) throw;
-        end_as_damaged(messages, data_folder, file_name,
-                       resolved_path(data_file_path(data_folder, file_name)), error.description());
+        end_as_damaged(messages, data_folder, file_name, resolved_path(data_file_path(data_folder, file_name)),
+                       error.description());
     }
 }
-
-}  // namespace
 
 std::string require_reference_file(Messages& messages, std::string_view data_folder, std::string_view file_name) {
     const std::string path = data_file_path(data_folder, file_name);
@@ -494,7 +491,7 @@ void open_stars_database(ReferenceDatabases& databases, Messages& messages,
                          std::string_view data_folder) {
     require_whole(messages, data_folder, kStarsDatabaseFile, {"stars"});
     const std::string path = require_reference_file(messages, data_folder, kStarsDatabaseFile);
-    read_checked(messages, data_folder, kStarsDatabaseFile, [&] {
+    read_checked_reference_file(messages, data_folder, kStarsDatabaseFile, [&] {
         databases.stars_database = db::Database::open(path, FileChecks{std::string(data_folder)}.notes());
         databases.stars_recordset = databases.stars_database->open_table("stars");
         databases.stars_recordset->set_index("star");

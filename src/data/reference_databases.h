@@ -9,6 +9,7 @@
 #include "platform/db/recordset.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -106,6 +107,13 @@ void open_asteroid_database(ReferenceDatabases& databases, Messages& messages,
                             std::string_view data_folder);
 void open_stars_database(ReferenceDatabases& databases, Messages& messages,
                          std::string_view data_folder);
+
+// Runs what the start reads of a star or place file it checked whole and opened (the star
+// catalogue, the fixed points' sigils): damage met there (another program cut the file
+// short since its check) ends the program as the check's finding would, the file kept in a
+// backup folder and named; any other failure passes to the caller.
+void read_checked_reference_file(Messages& messages, std::string_view data_folder, std::string_view file_name,
+                                 const std::function<void()>& read);
 
 // Ends the program with the message below when a reference database the start-up
 // needs is not in the data folder (option.mdb, place.mdb, outer3.mdb, asteroid.mdb,

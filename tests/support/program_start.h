@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <cstdint>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,9 @@ struct ProgramStart {
 
 // What the probe does besides starting the program.
 struct ProbeActs {
-    std::string cut_short_once_checked;  // a data file of the folder, cut to half its size once checked
+    std::string cut_short_once_checked;  // a data file of the folder, cut short once checked
+    std::optional<std::uintmax_t> cut_to;  // the size it is cut to; none: half its size
+    long after_reads = 0;  // cut once the program has read it this many times more after its check
 };
 
 // Starts the probe in `folder` and waits at most `limit` for it to end.
@@ -47,6 +51,9 @@ inline ProgramStart start_program_in(const std::filesystem::path& folder,
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         if (!acts.cut_short_once_checked.empty())
             ::setenv("VELMORAK_PROBE_CUT_SHORT", acts.cut_short_once_checked.c_str(), 1);
+        if (acts.cut_to) ::setenv("VELMORAK_PROBE_CUT_TO", std::to_string(*acts.cut_to).c_str(), 1);
+        if (acts.after_reads > 0)
+            ::setenv("VELMORAK_PROBE_CUT_AFTER_READS", std::to_string(acts.after_reads).c_str(), 1);
         ::execl(VELMORAK_START_PROBE, VELMORAK_START_PROBE, static_cast<char*>(nullptr));
         ::_exit(127);
     }

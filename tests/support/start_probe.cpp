@@ -6,10 +6,12 @@
 // labels, a tab before each). Once the main window has been painted the probe writes
 // "shown" and ends the process; a start that ends otherwise leaves no such line.
 // With VELMORAK_PROBE_CUT_SHORT naming a data file, the probe cuts that file of the data
-// folder to half its size as the window naming the file's check closes, the check done:
-// another program cutting the file short just after the start checked it.
+// folder to half its size (to VELMORAK_PROBE_CUT_TO bytes where that is given) as the window
+// naming the file's check closes, the check done: another program cutting the file short
+// just after the start checked it.
 
 #include "main_window_shown.h"
+#include "platform/db/disk_full.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -20,11 +22,17 @@
 #include <QMessageBox>
 #include <QMetaObject>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+
+#include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +45,76 @@ std::string one_line(const QString& text) {
     for (const char c : text.toStdString()) line += c == '\n' ? std::string("\\n") : std::string(1, c);
     return line;
 }
+
+// The methods of a kind of file SQLite's layer opens, and the same with the read counted.
+struct ReadMethods {
+    const sqlite3_io_methods* real = nullptr;
+    sqlite3_io_methods counting{};
+};
+
+// Counts the reads SQLite makes of the file to cut short once its check is done, and cuts
+// the file at the read asked for: a layer under SQLite's default file system whose files
+// keep the real layer's own, but for the read, which is counted first.
+class CutAtRead {
+public:
+    static void install() {
+        velmorak::db::watch_for_full_disk();  // the program's own layer, which goes below this one
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "velmorak_probe_reads";
+        vfs_.xOpen = &CutAtRead::open;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    // From now on, the `reads`-th read of `file` cuts it to `kept` bytes first.
+    static void arm(const std::string& file, long reads, std::uintmax_t kept, std::function<void()> cut) {
+        file_ = file;
+        left_ = reads;
+        kept_ = kept;
+        cut_ = std::move(cut);
+    }
+
+private:
+    static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* out_flags) {
+        const int rc = real_->xOpen(real_, name, file, flags, out_flags);
+        if (rc != SQLITE_OK || name == nullptr || file->pMethods == nullptr) return rc;
+        const std::string path = name;
+        if (!path.ends_with("/" + watched_name())) return rc;
+        // The real layer's methods (one table for each kind of file it opens), but for the read.
+        for (ReadMethods& methods : methods_)
+            if (methods.real == file->pMethods || methods.real == nullptr) {
+                if (methods.real == nullptr) {
+                    methods.real = file->pMethods;
+                    methods.counting = *file->pMethods;
+                    methods.counting.xRead = &CutAtRead::read;
+                }
+                file->pMethods = &methods.counting;
+                break;
+            }
+        return rc;
+    }
+    static int read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+        if (cut_ && left_ > 0 && --left_ == 0) {
+            ::truncate(file_.c_str(), static_cast<off_t>(kept_));
+            cut_();
+            cut_ = nullptr;
+        }
+        for (const ReadMethods& methods : methods_)
+            if (file->pMethods == &methods.counting) return methods.real->xRead(file, buffer, amount, offset);
+        return SQLITE_IOERR_READ;
+    }
+    static std::string watched_name() {
+        const char* name = std::getenv("VELMORAK_PROBE_CUT_SHORT");
+        return name ? name : "";
+    }
+
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline sqlite3_vfs vfs_{};
+    static inline std::array<ReadMethods, 8> methods_{};
+    static inline std::string file_;
+    static inline long left_ = 0;
+    static inline std::uintmax_t kept_ = 0;
+    static inline std::function<void()> cut_;
+};
 
 // The window that names each data file as the start checks it.
 constexpr const char* kCheckWindowTitle = "VELMORAK - CHECKING DATA FILES";
@@ -68,7 +146,7 @@ public:
 
 private:
     // The check of the file to cut short has ended as its window closes: the file is cut
-    // to half its size.
+    // to half its size, or to the size asked for.
     void cut_short_once_checked(QObject* object) {
         const auto* window = qobject_cast<QWidget*>(object);
         if (!checking_cut_short_ || window == nullptr || window->windowTitle() != kCheckWindowTitle) return;
@@ -77,9 +155,20 @@ private:
         std::error_code ignored;
         const bool own = std::filesystem::is_regular_file(std::filesystem::symlink_status(cut_short_, ignored));
         const auto size = std::filesystem::file_size(cut_short_, ignored);
-        if (own && !ignored) std::filesystem::resize_file(cut_short_, size / 2, ignored);
-        report("cut short " + cut_short_ + (!own || ignored ? " failed" : ""));
+        const char* cut_to = std::getenv("VELMORAK_PROBE_CUT_TO");
+        const std::uintmax_t kept = cut_to ? std::strtoull(cut_to, nullptr, 10) : size / 2;
+        const char* after_reads = std::getenv("VELMORAK_PROBE_CUT_AFTER_READS");
+        const long reads = after_reads ? std::strtol(after_reads, nullptr, 10) : 0;
+        const std::string file = cut_short_;
         cut_short_.clear();
+        if (!own || ignored) {
+            report("cut short " + file + " failed");
+        } else if (reads > 0) {
+            CutAtRead::arm(std::filesystem::absolute(file).string(), reads, kept, [file] { report("cut short " + file); });
+        } else {
+            std::filesystem::resize_file(file, kept, ignored);
+            report("cut short " + file + (ignored ? " failed" : ""));
+        }
     }
 
     std::string cut_short_ = std::getenv("VELMORAK_PROBE_CUT_SHORT") ? std::getenv("VELMORAK_PROBE_CUT_SHORT") : "";
@@ -93,6 +182,7 @@ void shown() {
 }
 
 void install_probe() {
+    if (std::getenv("VELMORAK_PROBE_CUT_AFTER_READS")) CutAtRead::install();
     QCoreApplication* application = QCoreApplication::instance();
     application->installEventFilter(new MessageAnswerer(application));
     velmorak::bench::run_when_main_window_shown(&shown);

@@ -121,7 +121,9 @@ void Connection::check_keys(const TableInfo& t) {
     if (!stale.empty()) {
         std::int64_t row = 0;
         try {
-            Atomic atomic(h);
+            // A transaction of its own where none is open: a failure (damage met in an
+            // index) rolls back whole and leaves the file as it was, not written again.
+            Atomic atomic(h, true);
             std::string key;
             for (const Stale& s : stale) {
                 row = s.row;
@@ -133,6 +135,11 @@ void Connection::check_keys(const TableInfo& t) {
             }
             atomic.commit();
         } catch (const RuntimeError& e) {
+            // Inside the layer's own read, whose commit would write the file again (unchanged
+            // but for its change counter), the read ends here by a rollback: the file is left
+            // as it was.
+            if (in_read && transaction_depth == 0 && !sqlite3_get_autocommit(h))
+                sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
             const std::string where_text = "the table '" + t.name + "' of the database '" + file_of(h) + "'";
             if (e.number() == error_number::duplicate_key)
                 fail(e.number(), "Records added or changed by another program in " + where_text +
@@ -346,8 +353,11 @@ void renew_keys_of_earlier_rule(Connection& c) {
         exec(h, "COMMIT");
     } catch (const RuntimeError&) {
         // A file this connection may not write (read-only, or another program writing
-        // it now) keeps its keys; the next opening that can write renews them.
+        // it now) keeps its keys; the next opening that can write renews them. Damage
+        // met on the way (an index that lacks a record's entry) is the file's and told.
+        const int met = sqlite3_extended_errcode(h) & 0xFF;
         sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (met == SQLITE_CORRUPT || met == SQLITE_NOTADB) throw;
         return;
     }
     if (renewed) c.changed();

@@ -227,9 +227,15 @@ void Shell::start() {
         velmorak::open_asteroid_database(p.reference_databases, p.messages, p.data_folder);
     };
     steps.open_stars_database = [&] { velmorak::open_stars_database(p.reference_databases, p.messages, p.data_folder); };
-    steps.load_star_catalogue = [this] { reload_star_catalogue(); };
+    // What the start reads of the star file after opening it meets damage the way the
+    // opening would (the file cut short since its check): told in the damaged file's box.
+    steps.load_star_catalogue = [&] {
+        read_checked_reference_file(p.messages, p.data_folder, kStarsDatabaseFile, [this] { reload_star_catalogue(); });
+    };
     steps.read_fixed_point_sigils = [&] {
-        read_fixed_point_sigils(*p.reference_databases.fixed_points_recordset, canvas_sources_.sigils);
+        read_checked_reference_file(p.messages, p.data_folder, kStarsDatabaseFile, [&] {
+            read_fixed_point_sigils(*p.reference_databases.fixed_points_recordset, canvas_sources_.sigils);
+        });
     };
     steps.show_main_window = [this] {
         MainWindow& window = main_window();

@@ -194,7 +194,9 @@ TEST(StartUpFiles, AReferenceFileCutShortJustAfterTheStartCheckedItIsToldAsDamag
         test::TestDataFolder folder("velmorak_cut_short_", {"option.mdb", c.file});
         const fs::path data = folder.path();
         const auto whole = fs::file_size(data / c.file);
-        const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), {c.file});
+        test::ProbeActs acts;
+        acts.cut_short_once_checked = c.file;
+        const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), acts);
         EXPECT_TRUE(start.ended_in_time);
         EXPECT_EQ(start.cut_short, c.file) << "the probe did not cut the file short";
         std::string all;
@@ -217,6 +219,94 @@ TEST(StartUpFiles, AReferenceFileCutShortJustAfterTheStartCheckedItIsToldAsDamag
             EXPECT_TRUE(bytes_of(data / c.file) == bytes_of(delivered_file(c.file))) << "the delivered file put back";
         }
     }
+}
+
+// The star file cut short just after the start checked it, at each of a table of points:
+// how much of it is kept (its first page, a byte into the second, half, all but its last
+// page), and when, as the check ends or once the start has read the file a number of times
+// more (opening it, loading the star catalogue and the fixed points). Never a run-time error:
+// the star file's damaged box, the file as cut kept in a backup folder, and the start ends,
+// as the check would have told it.
+TEST(StartUpFiles, TheStarFileCutShortJustAfterTheStartCheckedItIsToldInItsDamagedBoxWhereverTheCutFalls) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    const fs::path source = fs::path(std::getenv("VELMORAK_TEST_DATA")) / "stars.mdb";
+    const std::uintmax_t whole = fs::file_size(source);
+    const std::string header = bytes_of(source).substr(0, 100);
+    const std::uintmax_t page = static_cast<unsigned char>(header[16]) << 8 | static_cast<unsigned char>(header[17]);
+    ASSERT_GT(whole, 8 * page);
+    struct Cut {
+        long after_reads;  // 0: as the check ends
+        std::uintmax_t kept;
+        const char* kept_what;
+    };
+    std::vector<Cut> cuts = {{0, page, "its first page"},
+                             {0, page + 1, "a byte into its second page"},
+                             {0, whole / 2, "half of it"},
+                             {0, whole - page, "all but its last page"}};
+    for (const long reads : {1L, 2L, 3L, 5L, 8L, 13L, 21L, 34L, 55L, 89L}) cuts.push_back({reads, whole / 2, "half of it"});
+    for (const long reads : {13L, 34L}) {
+        cuts.push_back({reads, page, "its first page"});
+        cuts.push_back({reads, whole - page, "all but its last page"});
+    }
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(std::string(cut.kept_what) + " kept, " +
+                     (cut.after_reads ? "after " + std::to_string(cut.after_reads) + " reads" : "as the check ends"));
+        test::TestDataFolder folder("velmorak_stars_cut_", {"option.mdb", "stars.mdb"});
+        const fs::path data = folder.path();
+        test::ProbeActs acts;
+        acts.cut_short_once_checked = "stars.mdb";
+        acts.cut_to = cut.kept;
+        acts.after_reads = cut.after_reads;
+        const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), acts);
+        EXPECT_TRUE(start.ended_in_time);
+        ASSERT_EQ(start.cut_short, "stars.mdb") << "the probe did not cut the file short";
+        std::string all;
+        for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+        EXPECT_EQ(all.find("Run-time error"), std::string::npos) << all;
+        EXPECT_FALSE(start.main_window_shown) << all;
+        EXPECT_EQ(start.texts.size(), 1u) << all;
+        if (start.texts.size() != 1u) continue;
+        EXPECT_EQ(start.titles[0], "VELMORAK - DATABASE DAMAGED") << all;
+        const std::string& said = start.texts[0];
+        EXPECT_NE(said.find("\"stars.mdb\" in the data folder " + data.string() + " is damaged"), std::string::npos)
+            << said;
+        const std::vector<fs::path> backups = folders_of(data);
+        EXPECT_EQ(backups.size(), 1u) << said;
+        if (backups.size() != 1u) continue;
+        EXPECT_NE(said.find("\"" + backups[0].filename().string() + "\""), std::string::npos) << said;
+        EXPECT_EQ(fs::file_size(backups[0] / "stars.mdb"), cut.kept) << "the file as it was cut is kept";
+        EXPECT_EQ(fs::file_size(data / "stars.mdb"), cut.kept) << "left as it is";
+    }
+}
+
+// The events file, which an earlier start made and remembered, cut to half its size by
+// another program just after the start checked it: the start's reading of its table meets
+// the cut and tells it as the check tells a damaged events file, in one box, leaves it as
+// it is, and goes on to the main window without an events database; no run-time error.
+TEST(StartUpFiles, TheEventsFileCutShortJustAfterTheStartCheckedItIsToldAndTheStartGoesOnWithoutIt) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::TestDataFolder folder("velmorak_events_cut_");
+    const fs::path data = folder.path();
+    ASSERT_TRUE(start_program_in(data).main_window_shown);
+    const fs::path file = data / "Velmorak.zod.mdb";
+    const auto whole = fs::file_size(file);
+    fs::remove(data / "checked_files.txt");  // the next start checks the file whole
+    test::ProbeActs acts;
+    acts.cut_short_once_checked = file.filename().string();
+    const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), acts);
+    EXPECT_TRUE(start.ended_in_time);
+    ASSERT_EQ(start.cut_short, file.filename().string()) << "the probe did not cut the file short";
+    std::string all;
+    for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+    EXPECT_EQ(all.find("Run-time error"), std::string::npos) << all;
+    EXPECT_TRUE(start.main_window_shown) << all;
+    ASSERT_EQ(start.texts.size(), 1u) << all;
+    EXPECT_EQ(start.titles[0], "VELMORAK");
+    EXPECT_NE(start.texts[0].find("The events database " + file.string() + " cannot be opened: it is damaged"),
+              std::string::npos)
+        << all;
+    EXPECT_NE(start.texts[0].find("VELMORAK starts without an events database"), std::string::npos) << all;
+    EXPECT_EQ(fs::file_size(file), whole / 2) << "left as it is";
 }
 
 // Another program's edit of place.mdb killed part-way (its journal beside the file), then a
