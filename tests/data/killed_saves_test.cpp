@@ -413,12 +413,23 @@ private:
     int from_ = -1;
 };
 
-// The next start after the save: the store's opening of the remembered events database, or
-// ORGANISE EVENTS' lists of its sides (the process's record kept as the start keeps it).
-// What it told and listed.
+// The next start after the save, and what it told and listed: the program's start opening
+// its remembered events database (the file of 100,000 events) through the event store, but
+// after DELETE ALL, whose next opening is ORGANISE EVENTS' list of its side; after MOVE ALL,
+// ORGANISE EVENTS' lists of its sides follow the start. The process's record is kept as the
+// start keeps it. (ORGANISE EVENTS first clears what a MOVE ALL killed part-way left: where
+// its super-journal is still there, it rolls back the journals that name it, so the start
+// goes first to meet the moved file's journal as the program's start meets it.)
 std::string next_start(const std::string& data, UsersSave save) {
     const ProgramsRecordKept record(data);
     std::ostringstream out;
+    if (save != UsersSave::remove_all) {
+        EventWorld world(data);
+        world.store.open_events_database_at_start();
+        for (const Message& m : world.messages.shown()) out << "told: " << m.text << "; ";
+        if (!world.location.events_recordset) return out.str() + "no events table";
+        out << world.location.events_recordset->record_count() << " events; ";
+    }
     if (in_organise(save)) {
         EventTransfer transfer;
         for (const std::string& name : names_written(save)) {
@@ -426,13 +437,7 @@ std::string next_start(const std::string& data, UsersSave save) {
             out << name << ": " << listed.lines.size() << " events listed" << listed.failure << "; ";
         }
         transfer.close();
-        return out.str();
     }
-    EventWorld world(data);
-    world.store.open_events_database_at_start();
-    for (const Message& m : world.messages.shown()) out << "told: " << m.text << "; ";
-    if (!world.location.events_recordset) return out.str() + "no events table";
-    out << world.location.events_recordset->record_count() << " events";
     return out.str();
 }
 
