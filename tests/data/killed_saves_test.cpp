@@ -174,13 +174,16 @@ void make_events_file_of(const std::string& file, int count) {
 }
 
 // Every row of every table of `file`, every column, as one text: how many rows and a digest
-// of their bytes, read on a read-only connection of its own.
+// of their bytes that no order of the rows changes (tables without row ids among them), read
+// on a read-only connection of its own.
 std::string rows_of(const std::string& file) {
-    sqlite3* db = nullptr;
-    std::uint64_t digest = 1469598103934665603ull;  // FNV-1a
-    const auto fold = [&](const void* bytes, std::size_t size) {
+    const auto fnv = [](std::uint64_t digest, const void* bytes, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i) digest = (digest ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ull;
+        return digest;
     };
+    constexpr std::uint64_t kFnvStart = 1469598103934665603ull;
+    sqlite3* db = nullptr;
+    std::uint64_t digest = 0;  // the sum of the rows' digests
     long rows = 0;
     std::string failed;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) failed = "not opened";
@@ -191,20 +194,21 @@ std::string rows_of(const std::string& file) {
         while (sqlite3_step(st) == SQLITE_ROW) tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
     for (const std::string& table : tables) {
-        fold(table.data(), table.size());
-        if (sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\" ORDER BY rowid").c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\"").c_str(), -1, &st, nullptr) != SQLITE_OK) {
             failed = sqlite3_errmsg(db);
             break;
         }
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             ++rows;
+            std::uint64_t row = fnv(kFnvStart, table.data(), table.size());
             for (int c = 0; c < sqlite3_column_count(st); ++c) {
                 const int type = sqlite3_column_type(st, c);
-                fold(&type, sizeof type);
+                row = fnv(row, &type, sizeof type);
                 const void* bytes = sqlite3_column_blob(st, c);
-                if (bytes) fold(bytes, static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
+                if (bytes) row = fnv(row, bytes, static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
             }
+            digest += row;
         }
         if (rc != SQLITE_DONE) failed = sqlite3_errmsg(db);
         sqlite3_finalize(st);
@@ -468,6 +472,7 @@ void expect_each_killed_save_undone_silently(UsersSave save) {
         for (const std::string& file : files_written(data.str(), save)) expected_files += state_of(file) + "\n";
     }
     ASSERT_NE(expected_start.find(std::to_string(kManyEvents) + " events"), std::string::npos) << expected_start;
+    ASSERT_EQ(expected_files.find("not read"), std::string::npos) << expected_files;
 
     // The save killed at `kill` in the data folder `data` (killed: the child's text and how it
     // ended), then the next start: what it found; false where the save was not killed.
@@ -608,6 +613,7 @@ TEST(KilledSaves, AnOptionsSaveKilledAtEachWriteOfTheOptionFileIsUndoneAtTheNext
             fs::copy_file(delivered, data.str() + "/option.mdb");
             expected = options_opened(data.str()) + "\n" + state_of(data.str() + "/option.mdb");
         }
+        ASSERT_EQ(expected.find("not read"), std::string::npos) << expected;
         int killed = 0;
         for (int kill_at = 1; kill_at <= 60; ++kill_at) {
             SCOPED_TRACE(std::string(save.name) + ", killed at write " + std::to_string(kill_at));
@@ -724,6 +730,7 @@ TEST(KilledSaves, EachReaderOpeningTheEventsFileAfterTheProgramsOwnKilledSaveUnd
     const std::string source = made.str() + "/" + kEventsFile;
     make_events_file_of(source, kEvents);
     const std::string expected_state = state_of(source);
+    ASSERT_EQ(expected_state.find("not read"), std::string::npos) << expected_state;
     for (const EventsReader& reader : readers) {
         SCOPED_TRACE(reader.name);
         TempFolder data;
