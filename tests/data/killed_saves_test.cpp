@@ -6,7 +6,8 @@
 // that only a whole check sees stays as it was) and however full the disk is. So too for
 // every save the user makes of a file of 100,000 events (SAVE, ADD and DELETE EVENT in the
 // entry window, DELETE ALL and MOVE ALL in ORGANISE EVENTS, whose openings are given no
-// notes of their own and use the process's record) and for a save of the option file.
+// notes of their own and use the process's record), for a save of the option file, and for
+// each part of the program that may be the first to open the events file after such a save.
 
 #include "data/analysis_database.h"
 #include "data/ephemeris_export.h"
@@ -445,10 +446,11 @@ std::string next_start(const std::string& data, UsersSave save) {
     return out.str();
 }
 
-// A save of the file of 100,000 events, killed at each of `kill_points` (all from 1 on where
-// empty) of the writes of its files; each time the next start must tell nothing, list the
-// events as before the save and leave the files as they were before it, with nothing beside
-// them.
+// A save of the file of 100,000 events killed part-way: SAVE, ADD and DELETE EVENT at each
+// write of the file until the save is no longer killed, DELETE ALL and MOVE ALL at the first
+// two, the middle and the last two writes of each file they write. Each time the next start
+// must tell nothing, list the events as before the save and leave the files as they were
+// before it, SQLite's whole check as it was, with nothing beside them.
 void expect_each_killed_save_undone_silently(UsersSave save) {
     TempFolder made;
     const std::string many = made.str() + "/" + kEventsFile;
