@@ -319,7 +319,7 @@ void upgrade_reference_databases(Messages& messages, const std::filesystem::path
         messages.show(std::string(kReferenceFolderTitle),
                       "Every data file of this folder is up to date.\n\n" + upgrade.summary(),
                       upgrade.backup_record_of_another_form || !upgrade.unmarked_unfinished.empty() ||
-                              !upgrade.journals_set_aside.empty()
+                              !upgrade.journals_met.empty()
                           ? MessageIcon::Exclamation
                           : MessageIcon::Information);
         return;

@@ -135,10 +135,11 @@ struct FolderUpgrade {
     // other bytes): never taken for the record nor removed, it is named; while it stands
     // there no record can be written, so no file users edit is upgraded.
     bool backup_record_of_another_form = false;
-    // A hot rollback journal beside a data file that the upgrade's opening did not leave to
-    // SQLite alone (moved aside, or rolled back apart from the file): what the user is told
-    // of each (db::journal_met_text).
-    std::vector<std::string> journals_set_aside;
+    // Each hot rollback journal beside a data file that the upgrade's opening did not leave to
+    // SQLite alone, whatever became of it (moved aside, rolled back apart from the file and put
+    // at the name, or the file kept as it lay): what the user is told of it
+    // (db::journal_met_text).
+    std::vector<std::string> journals_met;
     // Where saving the data folder to the disk failed after the upgrade had changed it (a
     // backup folder named, the record of its backup removed): one sentence each.
     std::vector<std::string> folder_not_on_disk;

@@ -154,7 +154,7 @@ bool FileUpgrade::damaged_only() const { return action == Action::Damaged && !up
 bool FolderUpgrade::anything_to_say() const {
     return !earlier_backup_folder.empty() || !upgraded_earlier.empty() || !removed_unfinished.empty() ||
            !finished_earlier.empty() || !unmarked_unfinished.empty() || !removed_working_files.empty() ||
-           backup_record_of_another_form || !journals_set_aside.empty() || !folder_not_on_disk.empty() ||
+           backup_record_of_another_form || !journals_met.empty() || !folder_not_on_disk.empty() ||
            std::any_of(files.begin(), files.end(), [](const FileUpgrade& f) { return f.action != FileUpgrade::Action::Current; });
 }
 
@@ -193,7 +193,7 @@ std::string FolderUpgrade::closing_lines() const {
         text += "\"" + std::string(kUpgradeBackupRecord) +
                 "\" in the data folder is not the record VELMORAK keeps of an upgrade's backup; it is left as it is. "
                 "Move or rename it: VELMORAK keeps that record there while it upgrades the files you edit.\n";
-    for (const std::string& aside : journals_set_aside) text += aside + "\n";
+    for (const std::string& met : journals_met) text += met + "\n";
     for (const std::string& line : folder_not_on_disk) text += line + "\n";
     return text;
 }

@@ -751,3 +751,61 @@ TEST(KilledSaves, EachReaderOpeningTheEventsFileAfterTheProgramsOwnKilledSaveUnd
 
 }  // namespace
 }  // namespace velmorak
+
+namespace velmorak {
+namespace {
+
+// A backup of MOVE ALL's source, taken before the move and changed once by another program,
+// written over the source with `cp` after the move was killed (its journals and the
+// super-journal that names them left): ORGANISE EVENTS, clearing what the killed move left
+// before it lists a side, never rolls the source's journal into the backup as it lies. The
+// backup is kept byte for byte (at the name, or beside it), the file at the name is sound, and
+// the destination's own journal is rolled back as the program's own.
+TEST(KilledSaves, ABackupWrittenOverMoveAllsSourceAfterTheMoveWasKilledIsKeptWhenOrganiseEventsClearsTheMove) {
+    TempFolder data;
+    const std::string source = data.str() + "/" + kEventsFile, destination = data.str() + "/" + kSmallFile;
+    const std::string backup = data.str() + "/backup.mdb";
+    {
+        const ProgramsRecordKept record(data.str());
+        make_events_file_of(source, 400);
+        make_events_file_of(destination, 3);
+        EventTransfer transfer;
+        ASSERT_EQ(transfer.events(side_of(data.str(), kEventsFile)).lines.size(), 400u);  // both files noted
+        ASSERT_EQ(transfer.events(side_of(data.str(), kSmallFile)).lines.size(), 3u);
+        transfer.close();
+    }
+    fs::copy_file(source, backup);
+    {
+        auto database = db::Database::open(backup, db::FileNotes{[](const std::string&) { return db::LastSeen{}; }, {}});
+        test::add_event(*database, "Events", "Zed", "Zoe");
+        database->close();
+    }
+    const auto child = test::text_from_child([&] {
+        const ProgramsRecordKept record(data.str());
+        test::FaultVfs vfs(test::kill_at_write_of(source, 2));
+        EventTransfer transfer;
+        transfer.move_all(side_of(data.str(), kEventsFile), side_of(data.str(), kSmallFile));
+        return std::string("not killed");
+    });
+    ASSERT_TRUE(child && WIFSIGNALED(child->status)) << (child ? child->text : "no child");
+    ASSERT_TRUE(fs::exists(source + "-journal"));
+    test::save_stopped_seconds_ago(source + "-journal", 5);
+    test::put_in_place(backup, source, test::PutInPlace::over_the_inode);
+    const std::string backed_up = test::bytes_in_file(backup);
+
+    const ProgramsRecordKept record(data.str());
+    EventTransfer transfer;
+    const SideEvents listed = transfer.events(side_of(data.str(), kEventsFile));
+    transfer.close();
+    bool kept = test::bytes_in_file(source) == backed_up;
+    for (const auto& entry : fs::directory_iterator(data.str()))
+        if (entry.path().filename().string().starts_with(std::string(kEventsFile) + ".before-rollback-"))
+            kept = kept || test::bytes_in_file(entry.path().string()) == backed_up;
+    EXPECT_TRUE(kept) << "the backup as it was put there is nowhere";
+    EXPECT_EQ(integrity_of(source), "ok");
+    EXPECT_FALSE(fs::exists(destination + "-journal"));
+    EXPECT_EQ(test::surnames(destination, "Events").size(), 3u) << "the destination's half of the move undone";
+}
+
+}  // namespace
+}  // namespace velmorak

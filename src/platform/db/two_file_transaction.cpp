@@ -2,6 +2,8 @@
 
 #include "platform/db/two_file_transaction.h"
 
+#include "platform/db/journal_check.h"
+
 #include "platform/db/data_folder_lock.h"
 #include "platform/db/sqlite_support.h"
 
@@ -399,9 +401,18 @@ std::vector<std::string> remove_stale_super_journals(const std::filesystem::path
         for (const std::string& journal : journals) {
             if (!fs::exists(journal, ec)) continue;
             // Opening the file and reading it rolls its hot journal back (or finds the
-            // journal belongs to a commit that ended, and deletes it).
+            // journal belongs to a commit that ended, and deletes it). The journal is settled
+            // first, as every opening settles it: only the program's own file is SQLite's to
+            // roll back; another (a backup put back since the move was killed) is rolled back
+            // apart from it and kept; one not decided is left, the super-journal with it.
             if (journal.size() > kJournalEnding.size() && journal.ends_with(kJournalEnding)) {
                 const std::string file = journal.substr(0, journal.size() - kJournalEnding.size());
+                try {
+                    settle_hot_journal(file);
+                } catch (const std::exception&) {
+                    still_named = true;
+                    continue;
+                }
                 sqlite3* raw = nullptr;
                 if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
                     sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);

@@ -4,6 +4,8 @@
 #include "data/data_backup.h"
 
 #include <QCloseEvent>
+#include "windows/widgets/marked_rows.h"
+
 #include <QListWidget>
 #include <QPalette>
 #include <QPixmap>
@@ -53,6 +55,7 @@ ErrorListWindow::ErrorListWindow(Messages& messages, std::string data_folder, QW
     list_of_errors_ = new QListWidget(this);
     list_of_errors_->setObjectName("list_of_errors");
     list_of_errors_->setMinimumSize(560, 220);
+    fit_rows_to_marks(*list_of_errors_);  // "ÖREBRO - ..." whole at any font
     event_errors_ok_ = new QPushButton("OK", this);
     event_errors_ok_->setObjectName("event_errors_ok");
     event_errors_ok_->setDefault(true);

@@ -10,6 +10,7 @@
 #include "data/places_fixture.h"
 #include "windows/shell/program.h"
 #include "windows/events/error_list_window.h"
+#include "windows/widgets/marked_rows.h"
 #include "common/entry_validation.h"
 #include "windows/events/event_entry_window.h"
 #include "windows/events/place_window.h"
@@ -1127,6 +1128,22 @@ TEST(EventEntryWindow, UserCloseIsRefusedWithTheWindowsCaption) {
     w.place_window->close();
     EXPECT_FALSE(w.place_window->isVisible());
     error_list.hide();
+}
+
+// The error list's rows are as high as the marks over capitals of its font reach, at the
+// font it was made with and at a larger one chosen while it is open, as every list's are.
+TEST(ErrorListWindow, ItsRowsShowTheMarksOverCapitalsWholeAtAnyFont) {
+    test_application();
+    RecordingMessages messages;
+    ErrorListWindow window(messages, "/nonexistent");
+    window.list_of_errors()->addItem("ÖREBRO - Cannot be left blank");
+    for (const double scale : {1.0, 2.0}) {
+        QFont font = window.list_of_errors()->font();
+        font.setPointSizeF(font.pointSizeF() * scale);
+        window.list_of_errors()->setFont(font);
+        const int row = window.list_of_errors()->sizeHintForRow(0);
+        EXPECT_GE(row, marked_row_height(font)) << "at " << scale << " times the font";
+    }
 }
 
 TEST(ErrorListWindow, ListsTheLinesModallyUntilOkAndStartsEmptyEachTime) {
