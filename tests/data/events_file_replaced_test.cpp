@@ -344,6 +344,22 @@ TEST(EventsFileReplaced, ASaveIntoARowThatIsAnotherPersonsInTheCopyIsRefusedSayi
 // copy put there with the journal's pages, and where the file as it lay before is kept,
 // byte for byte. Told once: a later save that opens the file afresh (another program wrote
 // it meanwhile) tells nothing of the journal.
+// The program started on the data folder, saving Dunn, Evans and Ford, killed at its second
+// write of the events file `file`: whether it was, leaving the file's journal.
+bool saves_killed_part_way(const std::string& data_folder, const std::string& file) {
+    const auto child = test::text_from_child([&] {
+        test::FaultVfs vfs(test::kill_at_write_of(file, 2));
+        EventWorld world(data_folder);
+        world.store.open_events_database_at_start();
+        for (const char* name : {"Dunn", "Evans", "Ford"}) {
+            type_new_event(world.entry, name);
+            world.store.save_event();
+        }
+        return std::string("not killed");
+    });
+    return child && WIFSIGNALED(child->status) && fs::exists(file + "-journal");
+}
+
 enum class AfterTheKill { nothing, backup_put_back, copied_away_and_back_journal_first };
 
 std::string start_after_a_killed_save(const std::string& data_folder, AfterTheKill after) {
@@ -361,18 +377,7 @@ std::string start_after_a_killed_save(const std::string& data_folder, AfterTheKi
         type_new_event(world.entry, "Clark");
         if (!world.store.save_event()) return "Clark not saved";
     }
-    const auto child = test::text_from_child([&] {
-        test::FaultVfs vfs(test::kill_at_write_of(file, 2));
-        EventWorld world(data_folder);
-        world.store.open_events_database_at_start();
-        for (const char* name : {"Dunn", "Evans", "Ford"}) {
-            type_new_event(world.entry, name);
-            world.store.save_event();
-        }
-        return std::string("not killed");
-    });
-    if (!child || !WIFSIGNALED(child->status)) return "the save was not killed";
-    if (!fs::exists(file + "-journal")) return "no journal left";
+    if (!saves_killed_part_way(data_folder, file)) return "the save was not killed, or left no journal";
     const std::string journal = test::bytes_in_file(file + "-journal");
     if (after == AfterTheKill::backup_put_back) fs::rename(backup, file);
     if (after == AfterTheKill::copied_away_and_back_journal_first) {
@@ -478,18 +483,7 @@ std::string start_after_a_backup_written_over_a_killed_save(const std::string& d
         }
         database->close();
     }
-    const auto child = test::text_from_child([&] {
-        test::FaultVfs vfs(test::kill_at_write_of(file, 2));
-        EventWorld world(data_folder);
-        world.store.open_events_database_at_start();
-        for (const char* name : {"Dunn", "Evans", "Ford"}) {
-            type_new_event(world.entry, name);
-            world.store.save_event();
-        }
-        return std::string("not killed");
-    });
-    if (!child || !WIFSIGNALED(child->status)) return "the save was not killed";
-    if (!fs::exists(file + "-journal")) return "no journal left";
+    if (!saves_killed_part_way(data_folder, file)) return "the save was not killed, or left no journal";
     test::save_stopped_seconds_ago(file + "-journal", 5);
     test::put_in_place(backup, file, PutInPlace::over_the_inode);
     const std::string backed_up = test::bytes_in_file(backup);

@@ -370,54 +370,6 @@ std::function<std::string()> users_save(const std::string& data, UsersSave save,
     };
 }
 
-// Work begun in a forked child now and its text read later (as test::text_from_child gives
-// it), so that several saves killed at their points run side by side.
-class ChildBegun {
-public:
-    explicit ChildBegun(const std::function<std::string()>& work) {
-        int ends[2];
-        if (::pipe(ends) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ends[0]);
-            std::string text;
-            try {
-                text = work();
-            } catch (const std::exception& error) {
-                text = std::string("thrown: ") + error.what();
-            }
-            for (std::size_t sent = 0; sent < text.size();) {
-                const ssize_t n = ::write(ends[1], text.data() + sent, text.size() - sent);
-                if (n <= 0) break;
-                sent += static_cast<std::size_t>(n);
-            }
-            ::_exit(0);
-        }
-        ::close(ends[1]);
-        if (pid_ < 0) ::close(ends[0]);
-        else from_ = ends[0];
-    }
-    ChildBegun(const ChildBegun&) = delete;
-    ChildBegun& operator=(const ChildBegun&) = delete;
-    ~ChildBegun() { wait(); }
-
-    // What the child said and how it ended, once it has; nullopt where no child was made.
-    std::optional<test::ChildText> wait() {
-        if (from_ < 0) return std::nullopt;
-        test::ChildText result;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(from_, buffer, sizeof buffer)) > 0;) result.text.append(buffer, static_cast<std::size_t>(n));
-        ::close(from_);
-        from_ = -1;
-        ::waitpid(pid_, &result.status, 0);
-        return result;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int from_ = -1;
-};
-
 // The next start after the save, and what it told and listed: the program's start opening
 // its remembered events database (the file of 100,000 events) through the event store, but
 // after DELETE ALL, whose next opening is ORGANISE EVENTS' list of its side; after MOVE ALL,
@@ -524,7 +476,7 @@ void expect_each_killed_save_undone_silently(UsersSave save) {
     struct KilledRun {
         std::unique_ptr<TempFolder> data = std::make_unique<TempFolder>();
         KillPoint kill;
-        std::unique_ptr<ChildBegun> child;
+        std::unique_ptr<test::ChildBegun> child;
     };
     std::vector<KilledRun> runs;
     for (const std::string& name : names_written(save)) {
@@ -535,7 +487,7 @@ void expect_each_killed_save_undone_silently(UsersSave save) {
             KilledRun& run = runs.emplace_back();
             copied_data(*run.data);
             run.kill = kill_point_in(*run.data, {name, write});
-            run.child = std::make_unique<ChildBegun>(users_save(run.data->str(), save, run.kill));
+            run.child = std::make_unique<test::ChildBegun>(users_save(run.data->str(), save, run.kill));
         }
     }
     for (KilledRun& run : runs) EXPECT_TRUE(next_start_found_as_before(*run.data, run.kill, run.child->wait()));

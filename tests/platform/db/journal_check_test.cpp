@@ -667,10 +667,14 @@ TEST(JournalCheck, ALiveJournalIsLeftToItsWriter) {
 // name over it: the opening is refused, saying why, the other program's write stays, and
 // nothing is left beside the file. With the lock gone, the next opening settles the journal.
 TEST(JournalCheck, AnotherProgramTakingTheFileThroughTheCheckHasNothingRenamedOverIt) {
-    enum class Other { rolls_back_and_writes, holds_a_lock };
-    for (const Other other : {Other::rolls_back_and_writes, Other::holds_a_lock}) {
+    // The last: another program locks the rolled-back working copy as the whole check opens it
+    // (its second opening, after the rollback's), so that the check ends in an error: no
+    // verdict, never damage.
+    enum class Other { rolls_back_and_writes, holds_a_lock, locks_the_checked_copy };
+    for (const Other other : {Other::rolls_back_and_writes, Other::holds_a_lock, Other::locks_the_checked_copy}) {
         SCOPED_TRACE(other == Other::rolls_back_and_writes ? "another program rolls back and writes"
-                                                           : "another program holds a lock");
+                     : other == Other::holds_a_lock        ? "another program holds a lock"
+                                                           : "another program locks the copy being checked");
         TempFolder folder;
         const std::string file = folder.file("people.mdb"), journal = file + "-journal";
         make_people_file(file);
@@ -678,9 +682,14 @@ TEST(JournalCheck, AnotherProgramTakingTheFileThroughTheCheckHasNothingRenamedOv
         ASSERT_TRUE(kill_a_save_of(file));
         const std::string file_bytes = bytes_in_file(file), journal_bytes = bytes_in_file(journal);
         std::unique_ptr<test::OtherProcess> program;
+        int openings = 0;
         test::FaultVfs vfs;
         vfs.on_open([&](const std::string& path) {
             if (program || path.find(".rolling-back-") == std::string::npos) return;
+            if (other == Other::locks_the_checked_copy) {
+                if (!path.ends_with("-journal") && ++openings == 2) program = test::lock_held_by_another_program(path);
+                return;
+            }
             if (other == Other::holds_a_lock) {
                 program = test::lock_held_by_another_program(file);
                 return;
@@ -712,8 +721,13 @@ TEST(JournalCheck, AnotherProgramTakingTheFileThroughTheCheckHasNothingRenamedOv
             EXPECT_EQ(beside(file), "");
             continue;
         }
-        EXPECT_EQ(refused, detail::record_locked) << told;
-        EXPECT_NE(told.find("process " + std::to_string(program->pid())), std::string::npos) << told;
+        if (other == Other::holds_a_lock) {
+            EXPECT_EQ(refused, detail::record_locked) << told;
+            EXPECT_NE(told.find("process " + std::to_string(program->pid())), std::string::npos) << told;
+        } else {
+            EXPECT_EQ(refused, detail::journal_undecided) << told;
+            EXPECT_NE(told.find("ended in an error and gave no verdict"), std::string::npos) << told;
+        }
         EXPECT_TRUE(bytes_in_file(file) == file_bytes);
         EXPECT_TRUE(bytes_in_file(journal) == journal_bytes);
         EXPECT_EQ(beside(file), "people.mdb-journal");
@@ -869,46 +883,6 @@ TEST(JournalCheck, AnOwnSaveKilledAfterASlowSyncIsStillTheProgramsOwn) {
     EXPECT_EQ(people_listed(*db), before);
     db->close();
     EXPECT_EQ(beside(file), "");
-}
-
-// The whole check of the rolled-back working copy ending in an error (another program
-// holding a lock on it as the check opens it) is no verdict, never damage: nothing is put at
-// the name or moved aside, no copy is left, and the opening is refused saying why. The next
-// opening, with the lock gone, decides.
-TEST(JournalCheck, ACheckOfTheRolledBackCopyThatEndsInALockIsNoVerdict) {
-    TempFolder folder;
-    const std::string file = folder.file("people.mdb"), journal = file + "-journal";
-    make_people_file(file);
-    const std::string before = people_of(file);
-    ASSERT_TRUE(kill_a_save_of(file));
-    const std::string file_bytes = bytes_in_file(file), journal_bytes = bytes_in_file(journal);
-    std::unique_ptr<test::OtherProcess> program;
-    int openings = 0;
-    test::FaultVfs vfs;
-    vfs.on_open([&](const std::string& path) {
-        // The second opening of the working copy is the check's, after the rollback's.
-        if (path.find(".rolling-back-") != std::string::npos && !path.ends_with("-journal") && ++openings == 2)
-            program = test::lock_held_by_another_program(path);
-    });
-    int refused = 0;
-    std::string told;
-    try {
-        Database::open(file)->close();
-    } catch (const RuntimeError& e) {
-        refused = e.number();
-        told = e.description();
-    }
-    ASSERT_TRUE(program) << "the working copy was not checked apart from the rollback";
-    EXPECT_EQ(refused, detail::journal_undecided) << told;
-    EXPECT_NE(told.find("ended in an error and gave no verdict"), std::string::npos) << told;
-    EXPECT_TRUE(bytes_in_file(file) == file_bytes && bytes_in_file(journal) == journal_bytes);
-    EXPECT_EQ(beside(file), "people.mdb-journal");
-    program->end();
-    auto db = Database::open(file);
-    EXPECT_EQ(what_became_of_the_journal(db->take_journal_met(), journal_bytes, file_bytes),
-              "rolled back apart, the result put at the name");
-    EXPECT_EQ(people_listed(*db), before);
-    db->close();
 }
 
 // A working copy left by a rollback apart from the file that a kill ended after the journal
