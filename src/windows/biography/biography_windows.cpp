@@ -1,4 +1,5 @@
 #include "windows/biography/biography_windows.h"
+#include "windows/shell/window_fit.h"
 
 #include "biography/display_biography.h"
 #include "data/aspect_table.h"
@@ -134,7 +135,7 @@ const char* const kPageCommands[][2] = {
 BiographySetupWindow::BiographySetupWindow(BiographyWindows& owner, BiographyWindowModel& model)
     : owner_(owner), model_(model) {
     setObjectName("BIOGRAPHY");
-    auto* grid = new QGridLayout(this);
+    auto* grid = new QGridLayout(scrolling_window_body(this));
 
     // Dates, zone, aspect set and format.
     auto* entry = new QWidget(this);

@@ -1,4 +1,5 @@
 #include "windows/biography/predictive_print_window.h"
+#include "windows/shell/window_fit.h"
 
 #include "common/event_time.h"
 #include "common/slot_columns.h"
@@ -108,7 +109,7 @@ PredictivePrintWindow::PredictivePrintWindow(Shell& shell) : shell_(shell) {
     setObjectName("predictive_print");
     setWindowTitle("PRINT PREDICTIVE CHARTS");
     installEventFilter(this);
-    auto* grid = new QGridLayout(this);
+    auto* grid = new QGridLayout(scrolling_window_body(this));
     auto frame = [this](const std::string& name, QWidget* parent) {
         auto* box = new QGroupBox(q_predictive_print(name), parent);
         box->setObjectName(q_predictive_print(name));

@@ -1,4 +1,5 @@
 #include "windows/ephemeris/analysis_window.h"
+#include "windows/shell/window_fit.h"
 
 #include "windows/events/error_list_window.h"
 #include "windows/widgets/folder_file_chooser.h"
@@ -66,7 +67,7 @@ AnalysisWindow::AnalysisWindow(Messages& messages, std::string data_folder,
     left->addWidget(count_frame);
     left->addWidget(exit_);
     left->addStretch();
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QHBoxLayout(scrolling_window_body(this));
     layout->addLayout(left, 2);
     layout->addWidget(add_frame, 3);
     resize(900, 640);

@@ -1,4 +1,5 @@
 #include "windows/ephemeris/ephemeris_export_window.h"
+#include "windows/shell/window_fit.h"
 
 #include "common/field_validators.h"
 #include "windows/events/error_list_window.h"
@@ -117,7 +118,7 @@ EphemerisExportWindow::EphemerisExportWindow(EphemerisExportServices services, s
     bottom->addWidget(ephem_done_, 1);
     bottom->addWidget(status_);
     bottom->addWidget(stop_);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(scrolling_window_body(this));
     layout->addLayout(top);
     layout->addLayout(bottom);
 

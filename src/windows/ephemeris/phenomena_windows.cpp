@@ -1,4 +1,5 @@
 #include "windows/ephemeris/phenomena_windows.h"
+#include "windows/shell/window_fit.h"
 
 #include "common/field_validators.h"
 #include "data/chart_calculation.h"
@@ -76,7 +77,7 @@ PlanetaryAspectsWindow::PlanetaryAspectsWindow(Messages& messages, std::string d
     : ToolWindow(std::move(guard)), messages_(messages), data_folder_(std::move(data_folder)) {
     setObjectName("planetary_aspects");
     setWindowTitle(kPhenomenaCaption);
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QHBoxLayout(scrolling_window_body(this));
     auto* left = new QVBoxLayout;
     layout->addLayout(left);
 

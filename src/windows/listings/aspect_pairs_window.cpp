@@ -1,4 +1,5 @@
 #include "windows/listings/aspect_pairs_window.h"
+#include "windows/shell/window_fit.h"
 
 #include "windows/events/error_list_window.h"
 
@@ -129,7 +130,7 @@ AspectPairsWindow::AspectPairsWindow(AspectPairChoices& choices, std::string dat
     right->addLayout(choice_row);
     right->addLayout(buttons);
     right->addLayout(lower_frames, 1);
-    auto* columns = new QHBoxLayout(this);
+    auto* columns = new QHBoxLayout(scrolling_window_body(this));
     columns->addWidget(frames[0].box);
     columns->addWidget(frames[1].box);
     columns->addLayout(right);

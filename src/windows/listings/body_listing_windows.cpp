@@ -1,4 +1,5 @@
 #include "windows/listings/body_listing_windows.h"
+#include "windows/shell/window_fit.h"
 
 #include "data/chart_options.h"
 #include "windows/events/error_list_window.h"
@@ -117,7 +118,7 @@ PlanetaryListingWindow::PlanetaryListingWindow(PlanetaryChoices& choices, const 
     auto* right = new QVBoxLayout;
     right->addWidget(frames[2], 1);
     right->addWidget(button("exit"));
-    auto* columns = new QHBoxLayout(this);
+    auto* columns = new QHBoxLayout(scrolling_window_body(this));
     columns->addWidget(frames[0]);
     columns->addLayout(middle);
     columns->addLayout(right);
@@ -189,7 +190,7 @@ ElementsListingWindow::ElementsListingWindow(ElementsChoices& choices, const Asp
     right->addLayout(buttons);
     right->addWidget(kind_);
     right->addWidget(elements, 1);
-    auto* columns = new QHBoxLayout(this);
+    auto* columns = new QHBoxLayout(scrolling_window_body(this));
     columns->addWidget(aspecting);
     columns->addLayout(right);
     refresh();

@@ -136,6 +136,10 @@ constexpr LabelRow kLabels[] = {
     {"similar_hits_text", "Min. No. of hits", "charts", 4300, 860, 2200},
 };
 
+// The height of an option button: as high as the closest rows of options lie apart (the
+// comparison frame's), so that no option is drawn over the one below it.
+constexpr int kOptionHeightTwips = 255;
+
 QRect twips_rect(int left, int top, int width, int height) {
     return QRect(SimilarsWindow::pixels(left), SimilarsWindow::pixels(top), SimilarsWindow::pixels(width),
                  SimilarsWindow::pixels(height));
@@ -165,7 +169,7 @@ SimilarsWindow::SimilarsWindow(SimilarsWindowModel& model, Messages& messages,
         auto* radio = new QRadioButton(QString::fromUtf8(r.caption), frames_.at(r.frame));
         radio->setObjectName(r.name);
         radio->setAutoExclusive(false);  // the model decides; a group may have none selected
-        radio->setGeometry(twips_rect(r.x, r.y, r.width, 270));
+        radio->setGeometry(twips_rect(r.x, r.y, r.width, kOptionHeightTwips));
         radios_[r.name] = radio;
         const SimilarsGroup group = r.group;
         const std::int16_t code = r.code;

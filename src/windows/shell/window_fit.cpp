@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <QVariant>
 #include <QWidget>
 
@@ -27,6 +28,40 @@ protected:
     void focusInEvent(QFocusEvent*) override {}
     void focusOutEvent(QFocusEvent*) override {}
 };
+
+// The scrolling area of scrolling_window_body: it asks for its content's whole size, and
+// for its content's smallest size as far as the screen has room, so the window opens as
+// large as its content wants and only scrolls what the screen cannot hold.
+class WholeContentScrollArea : public ContentScrollArea {
+public:
+    using ContentScrollArea::ContentScrollArea;
+
+    QSize sizeHint() const override { return content_size(widget() ? widget()->sizeHint() : QSize()); }
+    QSize minimumSizeHint() const override {
+        QScreen* shown_on = screen() ? screen() : QGuiApplication::primaryScreen();
+        const QSize content = content_size(widget() ? widget()->minimumSizeHint() : QSize());
+        if (shown_on == nullptr) return content;
+        return content.boundedTo(shown_on->availableGeometry().marginsRemoved(kWindowFrameAllowance).size());
+    }
+
+private:
+    QSize content_size(QSize content) const {
+        if (!content.isValid()) return ContentScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return content + QSize(frame, frame);
+    }
+};
+
+// A scrolling area with no frame over `content`, the window's background showing through.
+QScrollArea* frameless_around(QScrollArea* area, QWidget* content) {
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    area->setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget turns it on
+    return area;
+}
 
 }  // namespace
 
@@ -60,14 +95,15 @@ void WindowSizes::resized(QWidget& window) {
 }
 
 QScrollArea* scrolling_content(QWidget* content, QWidget* parent) {
-    auto* area = new ContentScrollArea(parent);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setAutoFillBackground(false);
-    area->viewport()->setAutoFillBackground(false);
-    area->setWidget(content);
-    content->setAutoFillBackground(false);  // setWidget turns it on
-    return area;
+    return frameless_around(new ContentScrollArea(parent), content);
+}
+
+QWidget* scrolling_window_body(QWidget* window) {
+    auto* content = new QWidget(window);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frameless_around(new WholeContentScrollArea(window), content));
+    return content;
 }
 
 }  // namespace velmorak

@@ -45,4 +45,11 @@ private:
 // into or out of the area repaints nothing: it shows no focus.
 QScrollArea* scrolling_content(QWidget* content, QWidget* parent);
 
+// The whole of a window's content in a scrolling area that fills the window: the window
+// lays out its controls on the widget returned. The window first opens as large as its
+// content wants (cut to the screen), and a larger font, chosen before it opens or while it
+// is open, makes the content scroll rather than the window grow off the screen or its
+// rows be drawn over each other.
+QWidget* scrolling_window_body(QWidget* window);
+
 }  // namespace velmorak

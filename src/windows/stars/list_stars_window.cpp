@@ -1,4 +1,5 @@
 #include "windows/stars/list_stars_window.h"
+#include "windows/shell/window_fit.h"
 
 #include "windows/events/error_list_window.h"
 
@@ -122,7 +123,7 @@ ListStarsWindow::ListStarsWindow(StarPositionChoices& choices, std::string data_
     buttons->addWidget(exit);
     right->addLayout(buttons);
     right->addStretch(1);
-    auto* columns = new QHBoxLayout(this);
+    auto* columns = new QHBoxLayout(scrolling_window_body(this));
     columns->addWidget(which);
     columns->addWidget(order);
     columns->addLayout(right);

@@ -1,4 +1,5 @@
 #include "windows/stars/star_listings_window.h"
+#include "windows/shell/window_fit.h"
 
 #include "windows/events/error_list_window.h"
 
@@ -81,7 +82,7 @@ StarListingsWindow::StarListingsWindow(StarListingChoices& choices, std::string 
     buttons->addWidget(print);
     buttons->addWidget(display);
     buttons->addWidget(exit);
-    auto* column = new QVBoxLayout(this);
+    auto* column = new QVBoxLayout(scrolling_window_body(this));
     column->addLayout(frames_row, 1);
     column->addWidget(horizon);
     column->addWidget(grouped);

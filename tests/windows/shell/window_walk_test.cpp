@@ -7,13 +7,15 @@
 // screen (a button in a scrolling area once scrolled to), it has an EXIT or like close
 // command, and Escape closes it. A new window gets these checks by registering. The main
 // window itself stays on Escape, and a click on any part of an event panel makes it the
-// active event.
+// active event. At a large font, chosen before a window opens or while it is open, no
+// window draws one control over another.
 
 #include "windows/shell/window_fit.h"
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
 #include "windows/widgets/control_places.h"
 #include "windows/widgets/marked_rows_check.h"
+#include "windows/widgets/overlapping_controls.h"
 #include "support/scratch_folders.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +144,29 @@ bool is_close_command(const QAbstractButton* button) {
     const QString text = button->text().remove('&').trimmed().toUpper();
     return text == "EXIT" || text == "CLOSE" || text == "CANCEL" || text == "QUIT" || text == "OK" ||
            text == "DONE" || text.startsWith("EXIT ") || text.startsWith("CLOSE ");
+}
+
+// The window and its frame lie on the screen, and every command button can be reached:
+// whole on the window once scrolled to. The window has an EXIT or like close command.
+void expect_on_the_screen_and_reachable(QWidget* window, const std::string& name) {
+    const QRect room = window->screen()->availableGeometry();
+    // The frame the platform draws, or room for a title bar and borders before it says.
+    const QRect frame = window->frameGeometry() != window->geometry()
+                            ? window->frameGeometry()
+                            : window->geometry().marginsAdded(kWindowFrameAllowance);
+    EXPECT_TRUE(room.contains(frame))
+        << name << ": the window (" << window->width() << " x " << window->height() << " at "
+        << window->geometry().x() << ", " << window->geometry().y() << ") and its frame do not lie on the "
+        << room.width() << " x " << room.height() << " screen";
+    bool close_command = false;
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (!button->isVisibleTo(window)) continue;
+        close_command = close_command || is_close_command(button);
+        scroll_to(button);
+        EXPECT_EQ(shown_part(button, window).size(), button->size())
+            << name << ": the command \"" << button->text().toStdString() << "\" is cut off the window";
+    }
+    EXPECT_TRUE(close_command) << name << ": the window has no EXIT or close command";
 }
 
 // The entry boxes a user types into: plain line boxes shown and open to typing.
@@ -310,25 +335,7 @@ struct Walk : test::ShellInDataFolder {
         QApplication::setActiveWindow(window);
         window->activateWindow();
         settle();
-        const QRect room = window->screen()->availableGeometry();
-        // The frame the platform draws, or room for a title bar and borders before it says.
-        const QRect frame = window->frameGeometry() != window->geometry()
-                                ? window->frameGeometry()
-                                : window->geometry().marginsAdded(kWindowFrameAllowance);
-        EXPECT_TRUE(room.contains(frame))
-            << name << ": the window (" << window->width() << " x " << window->height() << " at "
-            << window->geometry().x() << ", " << window->geometry().y() << ") and its frame do not lie on the "
-            << room.width() << " x " << room.height() << " screen";
-        // Every command button can be reached: whole on the window once scrolled to.
-        bool close_command = false;
-        for (QPushButton* button : window->findChildren<QPushButton*>()) {
-            if (!button->isVisibleTo(window)) continue;
-            close_command = close_command || is_close_command(button);
-            scroll_to(button);
-            EXPECT_EQ(shown_part(button, window).size(), button->size())
-                << name << ": the command \"" << button->text().toStdString() << "\" is cut off the window";
-        }
-        EXPECT_TRUE(close_command) << name << ": the window has no EXIT or close command";
+        expect_on_the_screen_and_reachable(window, name);
 
         const int lists = open_lists(window, name);
         if (!window->isVisible()) return;  // a list's choice closed it
@@ -433,6 +440,67 @@ TEST(WindowWalk, EveryListShowsTheMarksOverCapitalsAtAFontChosenWhileItIsOpen) {
         for (QWidget* window : opened) expect_marks_whole(window, name);
     });
     EXPECT_GE(lists, 10) << "the lists of the windows were reached";
+}
+
+// At the font the program started with and at one and a half and twice its size, chosen
+// before a window opens or while it is open, no window draws a control over another (a row
+// of a layout squeezed below its smallest size is drawn over the next), and every window
+// stays on the screen with each of its commands reachable (a scrolling area may hold what
+// does not fit). The main window and every registered window.
+TEST(WindowWalk, NoControlIsDrawnOverAnotherAtALargeFontChosenBeforeAWindowOpensOrWhileItIsOpen) {
+    VELMORAK_ON_A_SMALL_SCREEN();
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    Walk w;
+    w.shell.start();
+    settle();
+    const QFont started = QApplication::font();
+    const auto restore = qScopeGuard([&] {
+        QApplication::setFont(started);
+        settle();
+    });
+    const auto set_font = [&](double factor) {
+        QFont font = started;
+        font.setPointSizeF(started.pointSizeF() * factor);
+        QApplication::setFont(font);
+        settle();
+    };
+    // Windows that at a large font still grow off the screen, with the reason; their
+    // controls are still checked for being drawn over each other.
+    const std::map<std::string, std::string> kGrowOffTheScreen{
+        {"COLOURS", "grows to hold an open colour set, so its content does not scroll; at twice the font it is "
+                    "20 pixels wider than the screen"},
+    };
+    const auto expect_clear = [&](QWidget* window, const std::string& name) {
+        SCOPED_TRACE(name);
+        if (kGrowOffTheScreen.count(window->objectName().toStdString()) == 0)
+            expect_on_the_screen_and_reachable(window, name);
+        for (QScrollArea* area : window->findChildren<QScrollArea*>()) area->ensureVisible(0, 0);
+        settle();
+        const std::vector<std::string> overlaps = test::overlapping_controls(window);
+        std::string all;
+        for (const std::string& overlap : overlaps) all += "\n  " + overlap;
+        EXPECT_TRUE(overlaps.empty()) << name << ":" << all;
+        if (const char* shots = std::getenv("VELMORAK_SHOTS"))
+            window->grab().save(QString::fromStdString(std::string(shots) + "/" + name + ".png"));
+    };
+    const std::vector<double> factors{1.0, 1.5, 2.0};
+    const auto at = [](double factor) { return QString::number(factor).toStdString() + "x"; };
+    for (const double first : factors) {
+        set_font(first);
+        const auto expect_clear_at_each_font = [&](QWidget* window, const std::string& name) {
+            expect_clear(window, name + " at " + at(first) + " set before it opened");
+            for (const double then : factors) {
+                if (then == first) continue;
+                set_font(then);
+                expect_clear(window, name + " at " + at(then) + " chosen while open");
+            }
+            set_font(first);
+        };
+        expect_clear_at_each_font(&w.shell.main_window(), "the main window");
+        visit_each_window(w, [&](const std::string& name, const std::vector<QWidget*>& opened) {
+            for (QWidget* window : opened) expect_clear_at_each_font(window, name + " (" + name_of(window).toStdString() + ")");
+        });
+    }
 }
 
 TEST(WindowWalk, TheMainWindowStaysOnEscapeAndAClickOnAPanelsSurfaceMakesItActive) {

@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QString>
+#include <QTabBar>
 #include <QWidget>
 
 #include <string>
@@ -20,6 +21,8 @@ namespace velmorak::test {
 // What a user reads or aims at: the controls of control_places.h, the captions and lines of
 // text, and every list or table (not the headers and views inside one).
 inline bool is_drawn_control(QWidget* w) {
+    // A tab bar's own arrows, which Qt lays one pixel over the other, are part of the tab bar.
+    if (qobject_cast<QTabBar*>(w->parentWidget()) != nullptr) return false;
     if (is_control(w)) return true;
     if (auto* label = qobject_cast<QLabel*>(w)) return !label->text().isEmpty();
     if (qobject_cast<QAbstractItemView*>(w) == nullptr) return false;
