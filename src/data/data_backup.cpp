@@ -43,21 +43,6 @@ bool is_backup_folder_name(std::string_view name) {
     return std::regex_match(name.begin(), name.end(), form);
 }
 
-bool same_file_content(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    if (fs::file_size(a, ec) != fs::file_size(b, ec) || ec) return false;
-    std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
-    std::array<char, 65536> x{}, y{};
-    while (first && second) {
-        first.read(x.data(), x.size());
-        second.read(y.data(), y.size());
-        if (first.gcount() != second.gcount() ||
-            !std::equal(x.begin(), x.begin() + first.gcount(), y.begin()))
-            return false;
-    }
-    return first.eof() && second.eof();
-}
-
 namespace {
 
 [[noreturn]] void raise_errno() { throw std::system_error(errno, std::generic_category()); }

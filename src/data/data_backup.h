@@ -110,8 +110,7 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path);
 // set (EINVAL when what stands there is not a file).
 int open_file_for_reading(const std::filesystem::path& path);
 
-// True when both files hold the same bytes.
-bool same_file_content(const std::filesystem::path& a, const std::filesystem::path& b);
+using db::same_file_content;
 
 // The first `count` bytes of a file (fewer when it is shorter), read as read_whole_file
 // reads: nullopt when no file can be read there.

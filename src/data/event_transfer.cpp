@@ -222,7 +222,7 @@ std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side, 
         try {
             // Checked whole as the start-up checks the events database, so nothing is
             // written into, or moved out of, a damaged file.
-            database = event_store_detail::open_checked(*found, file_notes);
+            database = event_store_detail::open_checked(*found);
         } catch (const RuntimeError& e) {
             return refuse(e);
         }
@@ -303,7 +303,7 @@ TransferResult EventTransfer::transfer(const TransferSide& from, const TransferL
         // The source is read on a connection of its own: the one that writes keeps its
         // changes to itself until the commit, when the reading has ended.
         std::shared_ptr<db::Database> reader = source.database;
-        if (reader == destination.database) reader = db::Database::open(reader->path(), file_notes);
+        if (reader == destination.database) reader = db::Database::open(reader->path());
         auto reading = reader->open_table(from.db_table);
         // A move deletes from the source in the transaction that adds to the destination,
         // and holds the source's write lock from before it reads the source to the commit:

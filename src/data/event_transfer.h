@@ -142,10 +142,6 @@ public:
 
     // Called with each database as it is opened (for tests that make a file refuse).
     std::function<void(db::Database&, const TransferSide&)> on_open;
-    // What the program keeps of the files it writes (the data folder's record of checks):
-    // each file is opened with it, so that a save of the program's own killed part-way is
-    // undone as SQLite undoes it (db::Database::open).
-    db::FileNotes file_notes;
 
 private:
     struct Opened;

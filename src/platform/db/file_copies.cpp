@@ -2,8 +2,10 @@
 
 #include "platform/db/file_copies.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <fstream>
 #include <system_error>
 
 #include <fcntl.h>
@@ -82,6 +84,20 @@ void copy_file_bytes(const fs::path& from, const fs::path& to, mode_t mode) {
         ::unlink(to.c_str());
         raise_error(error);
     }
+}
+
+bool same_file_content(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    if (std::filesystem::file_size(a, ec) != std::filesystem::file_size(b, ec) || ec) return false;
+    std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+    std::array<char, 65536> x{}, y{};
+    while (first && second) {
+        first.read(x.data(), x.size());
+        second.read(y.data(), y.size());
+        if (first.gcount() != second.gcount() || !std::equal(x.begin(), x.begin() + first.gcount(), y.begin()))
+            return false;
+    }
+    return first.eof() && second.eof();
 }
 
 void sync_to_disk(const fs::path& file_or_folder) {

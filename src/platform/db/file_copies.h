@@ -32,6 +32,9 @@ public:
 // The copy is not synced: a caller that renames it into place syncs it first (sync_to_disk).
 void copy_file_bytes(const std::filesystem::path& from, const std::filesystem::path& to, mode_t mode = 0644);
 
+// True when both files hold the same bytes (false where either cannot be read whole).
+bool same_file_content(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // Writes a file or folder to the disk (fsync); raises std::system_error on a failure.
 void sync_to_disk(const std::filesystem::path& file_or_folder);
 

@@ -140,12 +140,6 @@ std::string bytes_text(std::uint64_t n) {
     return with_commas(n) + " bytes (" + mb + " MB)";
 }
 
-// The system's words as they stand inside a sentence: "no space left on device".
-std::string lower_first(std::string words) {
-    if (!words.empty()) words.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(words.front())));
-    return words;
-}
-
 // Now, on the clock the file systems stamp their times by.
 std::int64_t now_ns() {
     timespec now{};
@@ -308,25 +302,6 @@ std::optional<Lying> lying(const std::string& path) {
     return found;
 }
 
-// Whether two files hold the same bytes, read by system calls; false where either cannot be
-// read whole.
-bool same_bytes(const std::string& a, const std::string& b) {
-    const int fa = ::open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    const int fb = fa < 0 ? -1 : ::open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    bool same = fa >= 0 && fb >= 0;
-    std::vector<char> ba(1 << 16), bb(1 << 16);
-    for (off_t at = 0; same;) {
-        const ssize_t na = ::pread(fa, ba.data(), ba.size(), at), nb = ::pread(fb, bb.data(), bb.size(), at);
-        if (na < 0 || nb < 0 || na != nb) same = false;
-        else if (na == 0) break;
-        else same = std::memcmp(ba.data(), bb.data(), static_cast<std::size_t>(na)) == 0;
-        at += na > 0 ? na : 0;
-    }
-    if (fa >= 0) ::close(fa);
-    if (fb >= 0) ::close(fb);
-    return same;
-}
-
 // A copy of the file as it lies that an earlier opening kept whole for the same unfinished
 // save ("X.before-rollback-<stamp>", a plain file of the file's bytes); "" where none.
 std::string copy_kept_before(const std::string& file, const Lying& as_it_lies) {
@@ -346,7 +321,7 @@ std::string copy_kept_before(const std::string& file, const Lying& as_it_lies) {
     }
     std::sort(found.begin(), found.end());  // the same choice whatever order the folder lists them in
     for (const std::string& copy : found)
-        if (same_bytes(copy, file)) return copy;
+        if (same_file_content(copy, file)) return copy;
     return {};
 }
 
@@ -505,7 +480,7 @@ std::optional<JournalMet> roll_back_apart(const std::string& file, const std::st
                  "Beside the database file '" + file + "' lies the rollback journal " + journal +
                      ", which a save that did not finish left. " + not_own_text(not_own, false) +
                      " The unfinished save was not undone, because there is no room on the disk to keep the file as "
-                     "it lies first (" + lower_first(system->code().message()) + "): the copies need " + bytes_text(needed) +
+                     "it lies first (" + detail::lower_first(system->code().message()) + "): the copies need " + bytes_text(needed) +
                      free_now + ". The file and the journal are left as they are, and the file was not opened. Make "
                      "room on the disk, then open it again.");
         }

@@ -251,8 +251,7 @@ bool changed_as_read(const std::string& path) {
 
 // Why the system would not make a file in `folder`, in words.
 std::string why_not_made(int system_error, const std::string& folder) {
-    std::string words = std::error_code(system_error, std::generic_category()).message();
-    if (!words.empty()) words.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(words.front())));
+    const std::string words = lower_first(std::error_code(system_error, std::generic_category()).message());
     switch (system_error) {
     case EACCES:
     case EPERM:

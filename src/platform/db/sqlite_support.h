@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -123,6 +124,12 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
 };
+
+// The system's words as they stand inside a sentence: "no space left on device".
+inline std::string lower_first(std::string words) {
+    if (!words.empty()) words.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(words.front())));
+    return words;
+}
 
 // Raises the RuntimeError that matches a SQLite result code. Failures of the file
 // itself (damaged, not a database, read-only, moved, full, locked) name the file.

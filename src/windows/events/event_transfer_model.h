@@ -14,7 +14,6 @@
 #include "data/entry_window_model.h"
 #include "data/event_store.h"
 #include "data/event_transfer.h"
-#include "data/file_checks.h"
 #include "windows/shell/tool_commands.h"
 
 #include <array>
@@ -59,9 +58,7 @@ public:
     EventTransferModel(TransferSides& sides, EventStore& store, EventsLocation& location, EntryWindowModel& entry,
                        ChartSlots& slots, const SavedEventsLocation& saved, Messages& messages)
         : sides_(sides), store_(store), location_(location), entry_(entry), slots_(slots), saved_(saved),
-          messages_(messages) {
-        transfer_.file_notes = FileChecks{store.app_folder()}.notes();
-    }
+          messages_(messages) {}
 
     // A fresh opening: the tables and events lists empty. Returns the folder both file
     // lists open at: the active database's.
