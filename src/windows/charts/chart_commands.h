@@ -43,6 +43,9 @@ struct ChartWindowState {
     bool chart_popup_allowed = false;
     bool motion_mode = false;
     std::int16_t adjusted_slot = 0;  // the slot the time adjustment writes back to
+    // The adjusted slot's 55 texts (its record's bookmark and every field) as the working
+    // copy was taken from them: the copy is saved only while the slot still holds them.
+    std::array<std::string, ChartSlots::kColumnCount> adjusted_event{};
     // A chart command asked for a chart while no time adjustment was under way, and the
     // chart window has not been activated since: that activation starts a new adjustment
     // of the chart asked for, never resumes the working copy of an earlier one.

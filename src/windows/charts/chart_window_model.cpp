@@ -2,6 +2,7 @@
 
 #include "common/entry_validation.h"
 #include "common/slot_columns.h"
+#include "data/event_record.h"
 
 namespace velmorak {
 
@@ -47,6 +48,19 @@ const std::array<TimeStep, 28> kTimeSteps = {{
 
 // The epoch columns a copy without its epoch leaves blank.
 constexpr int kEpochColumns[] = {38, 39, 40, 41, 42, 43, 44, 45, 52, 53};
+
+// Whether a slot holds the event as it was when the working copy was taken from it: the
+// same fields, and the same record's bookmark, or a record's where the event was not stored
+// then (it has been since: no other record holds all its fields, the four of its key among
+// them). The search date is left out: it follows from the date, and a save fills it into
+// the panels holding the record.
+bool same_event(const std::array<std::string, ChartSlots::kColumnCount>& now,
+                const std::array<std::string, ChartSlots::kColumnCount>& then) {
+    if (!then[0].empty() && now[0] != then[0]) return false;
+    for (int c = 1; c < ChartSlots::kColumnCount; ++c)
+        if (c != event_column::search_date && now[c] != then[c]) return false;
+    return true;
+}
 
 bool is_double_chart(const std::string& key) {
     return key == "geo_double" || key == "lemni_double" || key == "helio_double";
@@ -110,17 +124,44 @@ void ChartWindowModel::activate() {
 }
 
 ChartWindowModel::Frames ChartWindowModel::frames_on_activation() const {
-    // An adjustment already under way keeps the frame hidden that activate() hid.
-    const bool adjust = window_.flags.adjust_time_allowed && !window_.flags.adjust_time_active;
+    // An adjustment already under way keeps the frame hidden that activate() hid, and one
+    // that lost its event is ended there.
+    const bool adjust = window_.flags.adjust_time_allowed && !window_.flags.adjust_time_active &&
+                        !adjustment_lost_its_event();
     return {adjust, window_.motion_mode, window_.flags.aspect_pattern_mode};
 }
 
+bool ChartWindowModel::adjusted_event_in_place() const {
+    return slots_.active_slot == window_.adjusted_slot &&
+           same_event(slots_.columns(window_.adjusted_slot), window_.adjusted_event);
+}
+
+bool ChartWindowModel::adjustment_lost_its_event() const {
+    const bool resumed = !window_.new_chart_requested && slots_.display_slot == kWorkingSlot;
+    return (window_.flags.adjust_time_active || resumed) && !adjusted_event_in_place();
+}
+
+void ChartWindowModel::end_unsaved_adjustment() {
+    window_.flags.adjust_time_allowed = false;
+    window_.flags.adjust_time_active = false;
+    window_.chart_popup_allowed = false;
+}
+
 bool ChartWindowModel::start_or_resume_adjustment() {
+    // The event adjusted is gone from its panel, changed there, or no longer the active
+    // one (the user went to another window meanwhile): a save would write the copy over
+    // whatever the panel holds now and store the active event, so the adjustment ends as
+    // the main window's activation ends one, unsaved.
+    if (adjustment_lost_its_event()) {
+        end_unsaved_adjustment();
+        return false;
+    }
     // The working copy on show is an adjustment under way that the main window, activated
     // meanwhile (the user clicked it while the chart stayed open), ended without a chart
-    // asked for since: it goes on, and a save still writes to the slot it came from. A chart asked for
-    // since is of the events its command names (a double chart leaves display_slot on the
-    // working slot), so its adjustment starts afresh and the unsaved copy is dropped.
+    // asked for since, its event still on its panel as the active one: it goes on, and a
+    // save still writes to the slot it came from. A chart asked for since is of the events
+    // its command names (a double chart leaves display_slot on the working slot), so its
+    // adjustment starts afresh and the unsaved copy is dropped.
     if (!window_.flags.adjust_time_active && !window_.new_chart_requested && slots_.display_slot == kWorkingSlot) {
         window_.flags.adjust_time_active = true;
         display_new_event_time();
@@ -130,6 +171,7 @@ bool ChartWindowModel::start_or_resume_adjustment() {
         window_.flags.adjust_time_active = true;
         // The inner chart of a bi-wheel is the one adjusted.
         if (is_double_chart(display_.chart_key)) slots_.display_slot = slots_.first_chart_slot;
+        window_.adjusted_event = slots_.columns(slots_.display_slot);
         copy_event_columns(slots_, slots_.display_slot, kWorkingSlot);
         if (slots_.at(slot_column::F_epoch_exists, slots_.display_slot) == "Y") {
             slots_.at(slot_column::F_epoch_exists, kWorkingSlot) = "N";
@@ -212,9 +254,13 @@ void ChartWindowModel::step_time(const TimeStep& step) {
 }
 
 bool ChartWindowModel::save_time() {
+    if (!adjustment_to_save()) return false;
     // The entry window is about to be refilled with the active event: unsaved edits
     // there are saved or let go by the user first, never dropped unasked.
     if (!hooks_.settle_entry_edits()) return false;
+    // The edits settled may have been those of the event adjusted, saved into its panel:
+    // the copy would write its old fields over them.
+    if (!adjustment_to_save()) return false;
     slots_.display_slot = window_.adjusted_slot;
     copy_event_columns(slots_, kWorkingSlot, slots_.display_slot);
     const std::int16_t active = slots_.active_slot;
@@ -225,6 +271,16 @@ bool ChartWindowModel::save_time() {
     hide_frames_and_window();
     clear_modes();
     return true;
+}
+
+bool ChartWindowModel::adjustment_to_save() {
+    if (window_.flags.adjust_time_allowed && adjusted_event_in_place()) return true;
+    end_unsaved_adjustment();
+    hooks_.show_adjust_frame(false);
+    hooks_.show_message({"VELMORAK",
+                         "The active event is no longer the event whose time was adjusted: the new time was not saved.",
+                         MessageIcon::Exclamation, MessageButtons::Ok});
+    return false;
 }
 
 void ChartWindowModel::leave_adjust_frame() {

@@ -113,8 +113,11 @@ public:
     // The adjust frame. A step that would leave the dates the tables serve is refused
     // with a message naming them; the time stays as it was.
     void step_time(const TimeStep& step);
-    // "SAVE NEW EVENT TIME AND EXIT (WITH NO EPOCH)". Returns false when it stayed,
-    // because unsaved edits in the entry window were neither saved nor let go.
+    // "SAVE NEW EVENT TIME AND EXIT (WITH NO EPOCH)": the new time goes into the event
+    // it was adjusted from and into no other record. Returns false when it stayed:
+    // unsaved edits in the entry window were neither saved nor let go, or the active
+    // event is no longer the one adjusted (then the adjustment ends, nothing is written,
+    // and the user is told).
     bool save_time();
     // "EXIT" of the adjust frame.
     void leave_adjust_frame();
@@ -126,6 +129,20 @@ private:
     // True when the adjust frame is to be shown: an adjustment starts, or the working
     // copy on show is one the main window interrupted with no chart asked for since.
     bool start_or_resume_adjustment();
+    // True while the adjusted slot is the active event's and holds the event as the
+    // working copy was taken from it: saving writes the copy there and stores the active
+    // event, so only then does it store the event adjusted.
+    bool adjusted_event_in_place() const;
+    // True when an adjustment under way, or one the main window interrupted and the next
+    // activation would resume, has lost its event: a visit to another window put another
+    // event into the adjusted slot, changed the one there or made another panel active.
+    bool adjustment_lost_its_event() const;
+    // Ends the adjustment with nothing written, as leaving it does: the working copy is
+    // dropped, the frame goes and the pop-up menu stays off until a chart command.
+    void end_unsaved_adjustment();
+    // True when an adjustment is on and its event in place, so that saving may go on;
+    // otherwise ends it with nothing written, tells the user so and returns false.
+    bool adjustment_to_save();
     void clear_modes();
     void hide_frames_and_window();
 

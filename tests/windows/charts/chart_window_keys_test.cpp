@@ -7,6 +7,7 @@
 #include "common/slot_columns.h"
 #include "display/recording_surface.h"
 #include "windows/charts/chart_window.h"
+#include "windows/events/event_search_window.h"
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
 #include "windows/widgets/keyboard_fixture.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -71,27 +74,37 @@ void press_by_keys(QPushButton* button) {
     test::press_key(Qt::Key_Space);
 }
 
-// The program started in a data folder of its own, with Anne Test's birth (31 January 2001,
-// 23:59:30 GMT, London) on panel 1 and stored by Ctrl+S; every drawing of the geocentric
-// wheel notes whether it went to the printer.
+// Anne Test's birth (31 January 2001, 23:59:30 GMT, London) with another surname, first name
+// and year, put into a slot as the entry window puts an event there.
+void put_event(Shell& shell, int slot, const char* surname, const char* first_name, const char* year) {
+    auto& s = shell.program().chart_slots.slots[static_cast<std::size_t>(slot)];
+    const std::pair<int, const char*> values[] = {
+        {1, "Birth"}, {2, "1"},    {4, surname}, {5, first_name}, {6, "London"}, {7, "51"},  {8, "N"},
+        {9, "30"},    {10, "0"},   {11, "0"},    {12, "W"},       {13, "7"},     {14, "0"},  {15, "31"},
+        {16, "1"},    {17, year},  {18, "G"},    {19, "23"},      {20, "59"},    {21, "30"}, {22, "0"},
+        {23, "GMT"},  {24, "Z"},   {25, "0"},    {26, "W"},       {27, "0"},     {28, "0"},  {50, "N"}};
+    for (const auto& [column, value] : values) s[static_cast<std::size_t>(column)] = value;
+    shell.build_event_description(slot);
+    shell.set_chart_menus();
+}
+
+// Ctrl+n on the main window (panel n made active), then, when given, Ctrl+`key`.
+void press_on_panel(MainWindow& main, int n, Qt::Key key = Qt::Key_unknown) {
+    test::bring_to_front(main);
+    QTest::keyClick(&main, static_cast<Qt::Key>(Qt::Key_0 + n), Qt::ControlModifier);
+    if (key != Qt::Key_unknown) QTest::keyClick(&main, key, Qt::ControlModifier);
+    settle();
+}
+
+// The program started in a data folder of its own, with Anne Test's birth on panel 1,
+// stored by Ctrl+S unless asked otherwise; every drawing of the geocentric wheel notes
+// whether it went to the printer.
 struct RunningChartWindow : test::ShellInDataFolder {
-    RunningChartWindow() : ShellInDataFolder("velmorak_chart_keys_") {
+    explicit RunningChartWindow(bool anne_stored = true) : ShellInDataFolder("velmorak_chart_keys_") {
         shell.start();
         settle();
-        auto& s = program.chart_slots.slots[1];
-        const std::pair<int, const char*> values[] = {
-            {1, "Birth"}, {2, "1"},    {4, "Test"}, {5, "Anne"}, {6, "London"}, {7, "51"},    {8, "N"},
-            {9, "30"},    {10, "0"},   {11, "0"},   {12, "W"},   {13, "7"},     {14, "0"},    {15, "31"},
-            {16, "1"},    {17, "2001"}, {18, "G"},  {19, "23"},  {20, "59"},    {21, "30"},   {22, "0"},
-            {23, "GMT"},  {24, "Z"},   {25, "0"},   {26, "W"},   {27, "0"},     {28, "0"},    {50, "N"}};
-        for (const auto& [column, value] : values) s[static_cast<std::size_t>(column)] = value;
-        shell.build_event_description(1);
-        shell.set_chart_menus();
-        MainWindow& main = shell.main_window();
-        test::bring_to_front(main);
-        QTest::keyClick(&main, Qt::Key_1, Qt::ControlModifier);
-        QTest::keyClick(&main, Qt::Key_S, Qt::ControlModifier);
-        settle();
+        put_event(shell, 1, "Test", "Anne", "2001");
+        if (anne_stored) press_on_panel(shell.main_window(), 1, Qt::Key_S);
         auto& routine = shell.page_routines()["display_geo_chart"];
         routine = [this, drawn = routine](bool with_planets) {
             drawings.push_back(program.display.print_to_printer ? "printer" : "screen");
@@ -188,6 +201,140 @@ TEST(ChartWindowKeys, PrintChartEndsTheTimeAdjustmentPrintedOrCancelled) {
         EXPECT_EQ(r.program.chart_slots.at(F_year, 1), "2002");
         EXPECT_EQ(r.stored_year(), "2002");
         r.shell.entry_window().hide();
+    }
+}
+
+// Every record of the events table as another program reads it, one line each (every field,
+// in the table's order), sorted.
+std::vector<std::string> stored_rows(const std::string& file) {
+    auto table = db::Database::open(file)->open_table("Events");
+    std::vector<std::string> rows;
+    for (table->move_first(); !table->eof(); table->move_next()) {
+        std::string row;
+        for (const db::FieldDef& field : table->fields()) row += table->get(field.name).text_or_empty() + "|";
+        rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The rows of `a` that `b` does not hold (as many times as `a` holds them more often).
+std::vector<std::string> rows_missing_from(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    std::vector<std::string> missing;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(missing));
+    return missing;
+}
+
+// Anne's wheel adjusted by keys (-1 yr: the frame shows 2000), the main window clicked, and
+// something done there while the chart window stays open; then back to the chart window.
+// Where panel 1 holds Anne still and is the active panel (saved there or not), the adjustment
+// goes on and SAVE NEW EVENT TIME stores 2000 into Anne's record (a new record where she is
+// not stored) and writes no other. Where another event was put onto panel 1 (the event
+// search's "Other", Copy to Event Number 1) or panel 2 was made active, the adjustment is
+// over: the frame is gone, the window stays, no record is written and panel 1 keeps what it
+// holds; the save button pressed all the same says the new time was not saved. Nothing else
+// is told (before, "DUPLICATE EVENT" where Anne was stored). With Anne stored and never stored.
+TEST(ChartWindowKeys, ATimeAdjustmentCarriedAcrossTheMainWindowSavesOnlyIntoItsOwnEvent) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    const auto copy_other_to_panel_1 = [](RunningChartWindow& r) {
+        press_on_panel(r.shell.main_window(), 1, Qt::Key_F);
+        EventSearchWindow& search = r.shell.event_search_window();
+        QListWidget* list = search.search_list();
+        const auto found = list->findItems("Other", Qt::MatchContains);
+        ASSERT_EQ(found.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+        QTest::mouseClick(search.button("event_1"), Qt::LeftButton);
+        settle();
+        ASSERT_EQ(r.program.chart_slots.at(F_Surname, 1), "Other");
+    };
+    const struct Case {
+        const char* what;
+        std::function<void(RunningChartWindow&)> on_main_window;
+        bool goes_on;
+    } cases[] = {
+        {"nothing done there", [](RunningChartWindow&) {}, true},
+        {"panel 2 made active, then panel 1 again",
+         [](RunningChartWindow& r) {
+             press_on_panel(r.shell.main_window(), 2);
+             press_on_panel(r.shell.main_window(), 1);
+         },
+         true},
+        {"Anne saved by Ctrl+S", [](RunningChartWindow& r) { press_on_panel(r.shell.main_window(), 1, Qt::Key_S); },
+         true},
+        {"the event search's Other copied to event 1", copy_other_to_panel_1, false},
+        {"panel 2 made active", [](RunningChartWindow& r) { press_on_panel(r.shell.main_window(), 2); }, false},
+    };
+    // One case; an assertion that fails ends that case only.
+    const auto run = [](const Case& c, bool anne_stored) {
+        RunningChartWindow r(anne_stored);
+        MainWindow& main = r.shell.main_window();
+        ChartWindow& chart = r.shell.chart_window();
+        // Other is stored from panel 2; panel 1 is the active one again.
+        put_event(r.shell, 2, "Other", "Olive", "1990");
+        press_on_panel(main, 2, Qt::Key_S);
+        press_on_panel(main, 1);
+        const std::string file = r.program.events.events_database->path();
+        ASSERT_EQ(stored_rows(file).size(), anne_stored ? 2u : 1u);
+
+        choose_by_keys(main, "Display charts", {"Display chart", "Geocentric"});
+        test::bring_to_front(chart);
+        ASSERT_TRUE(chart.adjust_frame()->isVisible());
+        press_by_keys(chart.step_button("minus1year"));
+        ASSERT_EQ(chart.findChild<QLabel*>("ad_year")->text(), "2000");
+
+        test::bring_to_front(main);
+        c.on_main_window(r);
+        const bool anne_in_table = !r.program.chart_slots.at(0, 1).empty();  // where the panel holds her
+        const std::vector<std::string> before = stored_rows(file);
+        const auto panel_1 = r.program.chart_slots.columns(1);
+        r.messages.clear();
+        test::bring_to_front(chart);
+        auto* save = chart.findChild<QPushButton*>("save_time");
+        if (c.goes_on) {
+            ASSERT_TRUE(chart.adjust_frame()->isVisible());
+            EXPECT_EQ(chart.findChild<QLabel*>("ad_year")->text(), "2000");
+            press_by_keys(save);
+            settle();
+            EXPECT_FALSE(chart.isVisible()) << "saved and left";
+            EXPECT_EQ(r.program.chart_slots.at(F_Surname, 1), "Test");
+            EXPECT_EQ(r.program.chart_slots.at(F_year, 1), "2000");
+            EXPECT_EQ(r.stored_year(), "2000");
+            const std::vector<std::string> after = stored_rows(file);
+            const std::vector<std::string> gone = rows_missing_from(before, after);
+            const std::vector<std::string> come = rows_missing_from(after, before);
+            ASSERT_EQ(gone.size(), anne_in_table ? 1u : 0u) << "only Anne's record changed";
+            ASSERT_EQ(come.size(), 1u);
+            EXPECT_NE(come.front().find("|Test|Anne|"), std::string::npos) << come.front();
+            EXPECT_NE(come.front().find("|2000|"), std::string::npos) << come.front();
+            if (anne_in_table) {
+                EXPECT_NE(gone.front().find("|Test|Anne|"), std::string::npos) << gone.front();
+            }
+        } else {
+            EXPECT_FALSE(chart.adjust_frame()->isVisible()) << "the adjustment is over";
+            EXPECT_TRUE(chart.isVisible());
+            EXPECT_TRUE(r.messages.empty()) << "ended as leaving the frame ends it";
+            save->click();  // pressed all the same, as if the frame had stayed
+            settle();
+            EXPECT_TRUE(chart.isVisible()) << "nothing saved, and the window does not say so by closing";
+            EXPECT_EQ(r.messages.shown().size(), 1u);
+            if (!r.messages.empty()) {
+                EXPECT_NE(r.messages.last().text.find("the new time was not saved"), std::string::npos)
+                    << r.messages.last().text;
+                r.messages.clear();
+            }
+            EXPECT_EQ(r.program.chart_slots.columns(1), panel_1) << "panel 1 as it was";
+            EXPECT_EQ(stored_rows(file), before) << "no record written";
+            press_shortcut(Qt::Key_Escape, Qt::NoModifier, [&] { return !chart.isVisible(); });
+            EXPECT_EQ(stored_rows(file), before);
+        }
+        for (const Message& m : r.messages.shown()) ADD_FAILURE() << "told: " << m.title << ": " << m.text;
+        r.shell.entry_window().hide();
+    };
+    for (const bool anne_stored : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (anne_stored ? ", Anne stored" : ", Anne never stored"));
+            run(c, anne_stored);
+        }
     }
 }
 

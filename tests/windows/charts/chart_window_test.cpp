@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +45,11 @@ public:
         log.push_back(std::string("draw ") + (request->print_to_printer ? "printer" : "screen"));
     }
     void print_new_page() override { log.push_back("new page"); }
-    bool settle_entry_edits() override { log.push_back("settle entry"); return settle; }
+    bool settle_entry_edits() override {
+        log.push_back("settle entry");
+        if (on_settle) on_settle();
+        return settle;
+    }
     void show_slot_in_input_form(int slot) override { log.push_back("entry from slot " + std::to_string(slot)); }
     void save_event() override { log.push_back("save_event"); }
     std::string event_bookmark() override { return "bookmark-7"; }
@@ -61,6 +66,7 @@ public:
     bool adjust_frame = false, motion_frame = false, pattern_frame = false;
     AdjustTimeLabels labels;
     bool settle = true;
+    std::function<void()> on_settle;  // what settling the entry window's edits does
     bool day_first = true;
 };
 
@@ -213,11 +219,17 @@ TEST(ChartWindow, AReturnToTheWindowLeavesTheFramesAndTheFocusWhereTheyAre) {
 }
 
 TEST(ChartWindow, TheFramesTakenBeforeShowAreThoseItsActivationLeaves) {
-    // Every mix of modes, with and without an adjustment under way on a working copy.
-    for (int mix = 0; mix < 32; ++mix) {
+    // Every mix of modes, with and without an adjustment made before on a working copy,
+    // and with its event on its panel or another there since.
+    for (int mix = 0; mix < 64; ++mix) {
         ChartWindow w;
         put_event(w.slots, 1);
-        w.slots.display_slot = (mix & 16) ? kWorkingSlot : 1;
+        w.slots.display_slot = 1;
+        if (mix & 16) {
+            w.flags.adjust_time_allowed = true;
+            w.model.activate();
+        }
+        if (mix & 32) w.slots.slots[1][F_Surname] = "Other";
         w.flags.adjust_time_allowed = (mix & 1) != 0;
         w.flags.adjust_time_active = (mix & 2) != 0;
         w.window.motion_mode = (mix & 4) != 0;
@@ -392,20 +404,80 @@ TEST(TimeAdjustment, SaveWritesTheCopyBackAndStoresIt) {
     EXPECT_FALSE(w.hooks.adjust_frame);
 }
 
-TEST(TimeAdjustment, AnAdjustmentInterruptedByTheMainWindowGoesOnAndSavesIntoItsEvent) {
-    // The user clicks the main window, whose activation ends the adjustment, and comes
-    // back to the chart window: it must not take its own working copy for the event.
+// Event 1's adjustment (-100 years: 1901) interrupted by another window, then the chart
+// window activated again. While panel 1 holds the event as it was adjusted and is the
+// active one, the adjustment goes on (the frame shows the copy, not a copy of itself) and
+// SAVE stores it into event 1. Otherwise it ends unsaved on that activation, as leaving
+// the frame ends it: the frame goes, the pop-up menu is off, nothing is written, and SAVE
+// pressed all the same writes nothing, keeps the window and says so.
+TEST(TimeAdjustment, AnAdjustmentInterruptedByAnotherWindowSavesOnlyIntoItsOwnEvent) {
+    const struct {
+        const char* what;
+        bool main_window;  // the main window was activated (the entry window stands alone else)
+        std::function<void(ChartSlots&)> meanwhile;
+        bool goes_on;
+    } cases[] = {
+        {"nothing done there", true, [](ChartSlots&) {}, true},
+        {"panel 2 made active, then panel 1 again", true, [](ChartSlots& s) { s.active_slot = 2; s.active_slot = 1; },
+         true},
+        {"another event copied onto panel 1", true,
+         [](ChartSlots& s) {
+             put_event(s, 1);
+             s.slots[1][0] = "other-bookmark";
+             s.slots[1][F_Surname] = "Other";
+         },
+         false},
+        {"panel 2 made active", true, [](ChartSlots& s) { s.active_slot = 2; }, false},
+        {"the event's place edited and saved into panel 1", true, [](ChartSlots& s) { s.slots[1][F_Place] = "Paris"; },
+         false},
+        {"the event saved there (its search date filled in)", true,
+         [](ChartSlots& s) { s.slots[1][51] = "002001/01/31 G 23:59:30"; }, true},
+        {"another record's bookmark on panel 1", true, [](ChartSlots& s) { s.slots[1][0] = "another"; }, false},
+        {"another event stored into panel 1 by the entry window", false,
+         [](ChartSlots& s) { s.slots[1][F_Surname] = "Other"; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChartWindow w;
+        put_event(w.slots, 2);
+        adjust_back_100_years(w);
+        if (c.main_window) w.flags.adjust_time_active = false;
+        c.meanwhile(w.slots);
+        const auto panel_1 = w.slots.slots[1];
+        w.hooks.adjust_frame = false;
+        w.model.activate();
+        w.hooks.log.clear();
+        if (c.goes_on) {
+            EXPECT_TRUE(w.hooks.adjust_frame);
+            EXPECT_EQ(w.hooks.labels.ad_year, "1901");
+            w.model.step_time(time_steps()[26]);  // +10 years
+            EXPECT_TRUE(w.model.save_time());
+            EXPECT_EQ(w.slots.slots[1][F_year], "1911");
+            EXPECT_EQ(w.slots.display_slot, 1);
+            EXPECT_EQ(w.hooks.log, (std::vector<std::string>{"draw screen", "settle entry", "entry from slot 1",
+                                                             "save_event", "describe 1", "hide chart"}));
+        } else {
+            EXPECT_FALSE(w.hooks.adjust_frame);
+            EXPECT_FALSE(w.flags.adjust_time_allowed || w.flags.adjust_time_active || w.window.chart_popup_allowed);
+            EXPECT_FALSE(w.model.save_time());
+            EXPECT_EQ(w.hooks.log, std::vector<std::string>{"message VELMORAK"}) << "nothing saved, nothing hidden";
+            EXPECT_EQ(w.slots.slots[1], panel_1);
+        }
+    }
+}
+
+// Unsaved edits of the event adjusted, saved into its panel as SAVE settles them: the copy
+// would write the time over them, so nothing more is written and the user is told.
+TEST(TimeAdjustment, SaveWritesNothingOverTheEventsEditsSavedAsItSettlesThem) {
     ChartWindow w;
     adjust_back_100_years(w);
-    w.flags.adjust_time_active = false;  // the main window was activated
-    w.hooks.adjust_frame = false;
-    w.model.activate();
-    EXPECT_TRUE(w.hooks.adjust_frame);
-    EXPECT_EQ(w.hooks.labels.ad_year, "1901");
-    w.model.step_time(time_steps()[26]);  // +10 years
-    EXPECT_TRUE(w.model.save_time());
-    EXPECT_EQ(w.slots.slots[1][F_year], "1911");
-    EXPECT_EQ(w.slots.display_slot, 1);
+    w.hooks.on_settle = [&] { w.slots.slots[1][F_Place] = "Paris"; };
+    w.hooks.log.clear();
+    EXPECT_FALSE(w.model.save_time());
+    EXPECT_EQ(w.hooks.log, (std::vector<std::string>{"settle entry", "message VELMORAK"}));
+    EXPECT_EQ(w.slots.slots[1][F_year], "2001");
+    EXPECT_EQ(w.slots.slots[1][F_Place], "Paris");
+    EXPECT_FALSE(w.hooks.adjust_frame || w.flags.adjust_time_allowed);
 }
 
 // Event 4's wheel adjusted and left unsaved by Exit, the main window activated, event 2 made
