@@ -110,10 +110,8 @@ struct BiographyBench {
 
     SampleSource samples(const BiographyKind& kind) {
         inputs = chart_inputs(*offline.calculation_context);
-        double first = 0.0;
-        double last = 0.0;
-        tabulated_span(&offline.databases.tabulated_tables, first, last);
-        return SampleSource{run, kind, offline.calculation, inputs, messages, first, last};
+        return SampleSource{run, kind, offline.calculation, inputs, messages,
+                            tabulated_span(&offline.databases.tabulated_tables)};
     }
 
     DetectionContext detection(const BiographyKind& kind, const AspectOrbTables& orbs) {

@@ -97,7 +97,7 @@ private:
     CalculationState& state() { return context_.calculation.state; }
     std::int16_t biography_slot() const { return context_.chart_slots.biography_slot; }
     SampleSource source() {
-        return SampleSource{run_, kind_, state(), inputs_, messages_, first_day_, last_day_};
+        return SampleSource{run_, kind_, state(), inputs_, messages_, span_};
     }
 
     bool new_run();
@@ -118,8 +118,7 @@ private:
     KindValues& values_;
     Messages& messages_;
     ChartInputs inputs_;
-    double first_day_ = 0.0;
-    double last_day_ = 0.0;
+    ServedSpan span_{0.0, 0.0};
     DateClockTextOptions date_options_;
     std::unique_ptr<DetectionContext> detection_;
     AspectOrbTables orbs_;
@@ -140,7 +139,7 @@ void Call::run() {
     context_.calculation.world_view = run_.world_view;
     set_calculation_switches(state());
     inputs_ = chart_inputs(context_.calculation);
-    tabulated_span(context_.calculation.tabulated_tables, first_day_, last_day_);
+    span_ = tabulated_span(context_.calculation.tabulated_tables);
     date_options_ = date_text_options(context_.calculation.program_options);
     orbs_ = aspect_orb_tables(context_.aspect_set);
     detection_.reset(new DetectionContext{run_, kind_, context_.aspect_set, orbs_, messages_,
@@ -149,7 +148,7 @@ void Call::run() {
     // The branch checks of the lemnicentric aspects ask for the Sun's and the Earth's
     // actual places; the next sample is computed afresh after them.
     detection_->lemni_sun_earth = [this](double moment, double& sun, double& earth) {
-        if (!(moment >= first_day_ && moment <= last_day_)) return false;
+        if (!span_.holds(moment)) return false;
         double jd = moment;
         calculate_positions(state(), jd, inputs_);
         sun = state().position_lists.lemni_longitudes[1];
@@ -239,6 +238,7 @@ bool Call::start_run(std::int16_t request) {
     run_.window.step = kind_.window_step(run_);
     clear_phenomena(run_.hits);
     run_.phenomena_found = 0;
+    run_.listed_to = std::numeric_limits<double>::quiet_NaN();
     run_.last_station_time.fill(std::numeric_limits<double>::quiet_NaN());
     run_.last_station_kind.fill(0);
     SampleSource samples = source();
@@ -258,7 +258,7 @@ bool Call::start_run(std::int16_t request) {
         double from = 0.0;
         double to = 0.0;
         kind_.eclipse_span(run_, from, to);
-        collect_eclipses(run_, state(), inputs_, from, to, first_day_, last_day_);
+        collect_eclipses(run_, state(), inputs_, from, to, span_);
     }
     return true;
 }
@@ -360,6 +360,8 @@ void Call::loop() {
                 if (end == PassEnd::finished) return finish();
                 if (end == PassEnd::paused) return pause();
             }
+            // Everything before the middle sample is written now.
+            run_.listed_to = run_.window_lifetimes[3];
             if (run_.phenomena_found >= kPhenomenaCap) {
                 messages_.show(std::string(kTitle), "The biography stopped after 1000000 phenomena",
                                MessageIcon::Information, MessageButtons::Ok);

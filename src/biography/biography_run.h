@@ -242,6 +242,10 @@ struct BiographyRun {
 
     // Phenomena found since the run started, and the steps it may still take.
     long long phenomena_found = 0;
+    // The lifetime date before which the run has listed every phenomenon of its period:
+    // the middle sample's at the last output pass that wrote all it had; NaN before the
+    // first such pass of a run start.
+    double listed_to = std::numeric_limits<double>::quiet_NaN();
     long long steps_left = 0;
     // Per display row, the chart time and kind (1 maximum, -1 minimum) of the last
     // station found, so that a station seen again on the next step is listed once.

@@ -886,14 +886,14 @@ void add_window_eclipses(DetectionContext& c) {
 }
 
 void collect_eclipses(BiographyRun& run, CalculationState& state, const ChartInputs& inputs, double from, double to,
-                      double first_day, double last_day) {
+                      ServedSpan span) {
     run.eclipse_list.clear();
     for (const bool lunar : {true, false}) {
         double t = from;
         while (t < to) {
             const EclipseResult result = next_eclipse(state, lunar, t);
             t = result.jd;
-            if (!(t >= first_day && t <= last_day)) break;
+            if (!span.holds(t)) break;
             EclipseEntry entry;
             entry.code = lunar ? "M" : "S";
             entry.type = result.type;

@@ -13,6 +13,7 @@
 // accept it either.
 
 #include "biography/biography_driver.h"
+#include "core/date_span.h"
 
 #include <cstdint>
 #include <functional>
@@ -110,8 +111,8 @@ void add_window_eclipses(DetectionContext& context);
 
 // Fills the run's eclipse list over [from, to): all lunar eclipses in time order, then
 // all solar ones; the first eclipse at or after `to` is kept too. Eclipses the
-// planetary tables cannot serve (beyond first_day..last_day) are left out.
+// planetary tables cannot serve (outside span) are left out.
 void collect_eclipses(BiographyRun& run, CalculationState& state, const ChartInputs& inputs, double from,
-                      double to, double first_day, double last_day);
+                      double to, ServedSpan span);
 
 }  // namespace velmorak

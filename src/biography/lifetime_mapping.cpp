@@ -97,9 +97,10 @@ double prenatal_time_ratio(int ratio, double d) {
     }
 }
 
+bool mean_projection(const BiographyRun& run) { return run.kind_code != 'B' || run.parameters.linear_time != 0; }
+
 double lifetime_time(BiographyRun& run, double chart_time, std::int16_t sample_index) {
-    const bool mean = run.kind_code != 'B' || run.parameters.linear_time != 0;
-    if (mean) {
+    if (mean_projection(run)) {
         return (chart_time - run.period_start) * run.time_ratio * run.window.direction + run.radical_julian_day;
     }
     return true_projection(run, chart_time, sample_index);

@@ -28,6 +28,9 @@ double prenatal_time_ratio(int ratio, double d);
 // true projection counts the cycles of the chosen ratio, the whole cycles being those
 // that put the mean cycle's estimate nearest the elapsed time.
 double lifetime_time(BiographyRun& run, double chart_time, std::int16_t sample_index);
+// Whether the run maps chart time by the mean projection (a straight scaling that needs
+// no sample), as every kind but "B" with the true projection does.
+bool mean_projection(const BiographyRun& run);
 
 // The progressed angles of a moment: the birth's local sidereal time (hours) moved on
 // by the daily excess of sidereal over solar time for each day since the birth, at the

@@ -1,21 +1,20 @@
 #include "biography/sample_source.h"
 
+#include "biography/lifetime_mapping.h"
 #include "core/aspect_matrices.h"
 #include "core/calculation_state.h"
 #include "core/date_span.h"
 #include "core/messages.h"
 #include "core/tabulated_bodies.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace velmorak {
 
 namespace {
-
-// Days kept clear of the first and last instants the tables serve: Delta T (about a
-// day at their ends) and the light-time of the outer planets.
-constexpr double kTableMargin = 2.0;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -83,21 +82,74 @@ void slide_set(const BiographyRun& run, SampleSet& set) {
     }
 }
 
-bool within_tables(const SampleSource& s, double t) {
-    if (t >= s.first_day && t <= s.last_day) return true;
-    // The end the run passed, named so that the user knows how far a run can go.
+// The first instant of the day (0h) strictly before jd, and the first at or after it.
+double day_before(double jd) { return std::ceil(jd - 0.5) - 0.5; }
+double day_from(double jd) { return std::ceil(jd - 0.5) + 0.5; }
+
+// Dates the message names: within 30000 years of ours, as a date box takes them.
+bool nameable(double jd) { return std::fabs(jd - 2451545.0) < 30000.0 * 365.25; }
+
+// The lifetime date an instant of the run stands for: a lifetime date itself, a chart
+// time by the kind's mean mapping (NaN under the true projection, which needs the
+// window's own samples).
+double lifetime_of(const SampleSource& s, double t, bool lifetime_date) {
+    if (lifetime_date) return t;
+    if (!mean_projection(s.run)) return kNaN;
+    return s.kind.lifetime_time(s.run, t, 0);
+}
+
+// What the run is told when instant t (a chart time, or a lifetime date whose sky the
+// run compares) lies outside the span; nothing when the run has already listed its
+// whole period. Lifetime dates always run forward, so an instant past one end of the
+// span stops a run at its end, one before the other end keeps it from its start:
+// - at its end the message names the last day such that a period ending on it is
+//   complete: the day before listed_to once an output pass has written everything
+//   before it and past the period's start (the same period ended on that day is
+//   listed whole). A run stopped before that names the last day every run of its
+//   kind and step lists whole, whatever its start: the day before the lifetime of the
+//   span's end less the four steps the window needs after a listed date (two past the
+//   middle sample, and up to two more to the next output pass);
+// - at its start the message names the first start date whose window's earliest
+//   instant the tables serve: the run's start (or the lifetime of its chart start,
+//   where that lies later) moved on by as far as that instant fell short.
+std::optional<std::string> tables_stop_text(const SampleSource& s, double t, bool lifetime_date) {
+    const BiographyRun& run = s.run;
+    const bool before = t < s.span.first;
+    const double bound = before ? s.span.first : s.span.end;
+    const bool chart_backward = !lifetime_date && run.window.direction == -1;
+    const bool at_end = before == chart_backward;
+    double day = kNaN;
+    if (at_end) {
+        if (run.listed_to > run.lifetime_start) {
+            if (run.lifetime_end < run.listed_to) return std::nullopt;
+            day = day_before(run.listed_to);
+        } else if (mean_projection(run)) {
+            const double lifetime_step = std::fabs(run.time_ratio) * static_cast<double>(run.window.step);
+            day = day_before(lifetime_of(s, bound, lifetime_date) - 4.0 * lifetime_step);
+        }
+    } else if (mean_projection(run)) {
+        const double start = std::max(run.lifetime_start, lifetime_of(s, run.run_start_time, false));
+        day = day_from(start + lifetime_of(s, bound, lifetime_date) - lifetime_of(s, t, lifetime_date));
+    }
     std::string text = "No planetary tables beyond this date: the biography ends here";
-    if (t > s.last_day && std::isfinite(s.last_day))
-        text += ". The planetary tables serve the biography up to " + julian_day_date_text(s.last_day) + ".";
-    else if (t < s.first_day && std::isfinite(s.first_day))
-        text += ". The planetary tables serve the biography from " + julian_day_date_text(s.first_day) + " on.";
-    s.messages.show("BIOGRAPHY", text, MessageIcon::Information, MessageButtons::Ok);
+    if (std::isfinite(day) && nameable(day)) {
+        text += at_end ? ". The planetary tables serve the biography up to " + julian_day_date_text(day) + "."
+                       : ". The planetary tables serve the biography from " + julian_day_date_text(day) + " on.";
+    }
+    return text;
+}
+
+bool within_tables(const SampleSource& s, double t, bool lifetime_date) {
+    if (s.span.holds(t)) return true;
+    if (const auto text = tables_stop_text(s, t, lifetime_date)) {
+        s.messages.show("BIOGRAPHY", *text, MessageIcon::Information, MessageButtons::Ok);
+    }
     return false;
 }
 
 bool compute_sample(SampleSource& s, int k, double t) {
     BiographyRun& run = s.run;
-    if (!within_tables(s, t)) return false;
+    if (!within_tables(s, t, false)) return false;
     double jd = t;
     calculate_positions(s.state, jd, s.inputs);
     run.window.times[static_cast<std::size_t>(k)] = t;
@@ -107,7 +159,7 @@ bool compute_sample(SampleSource& s, int k, double t) {
     run.window_lifetimes[static_cast<std::size_t>(k)] = lifetime;
     if (!run.compare_prenatal) {
         // The second set: the sky on the sample's lifetime date.
-        if (!within_tables(s, lifetime)) return false;
+        if (!within_tables(s, lifetime, true)) return false;
         double jd_lifetime = lifetime;
         calculate_positions(s.state, jd_lifetime, s.inputs);
         fill_set(run, run.second, k, s.state);
@@ -117,21 +169,14 @@ bool compute_sample(SampleSource& s, int k, double t) {
 
 }  // namespace
 
-void tabulated_span(TabulatedTables* tables, double& first_day, double& last_day) {
-    first_day = -std::numeric_limits<double>::infinity();
-    last_day = std::numeric_limits<double>::infinity();
-    if (tables == nullptr) return;
-    const TabulatedTable& planets = loaded_table(tables->planets);
-    const std::size_t n = planets.size();
-    if (n < 6) {
-        // Nothing to interpolate in: every instant would stop the calculation.
-        first_day = std::numeric_limits<double>::infinity();
-        last_day = -std::numeric_limits<double>::infinity();
-        return;
-    }
-    // An interpolation reads two records before the instant and three after it.
-    first_day = planets.days[2] + kTableMargin;
-    last_day = planets.days[n - 3] - kTableMargin;
+ServedSpan tabulated_span(TabulatedTables* tables) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    if (tables == nullptr) return {-kInf, kInf};
+    // An interpolation reads two records before the instant and three after it: with
+    // fewer than six there is nothing to interpolate in, and every instant would stop
+    // the calculation.
+    if (loaded_table(tables->planets).size() < 6) return {kInf, -kInf};
+    return kServedSpan;
 }
 
 bool fill_first_samples(SampleSource& s, double t0) {

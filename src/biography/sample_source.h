@@ -4,6 +4,7 @@
 // the charts a run stores at its start.
 
 #include "biography/biography_driver.h"
+#include "core/date_span.h"
 
 #include <span>
 #include <string>
@@ -20,23 +21,27 @@ struct SampleSource {
     CalculationState& state;
     const ChartInputs& inputs;
     Messages& messages;
-    // The span of Universal Time the planetary tables serve.
-    double first_day;
-    double last_day;
+    // The instants of Universal Time the planetary tables serve.
+    ServedSpan span;
 };
 
-// The span of Universal Time the outer-planet tables can serve, less a margin for
-// Delta T and light-time; the whole line when there are no tables.
-void tabulated_span(TabulatedTables* tables, double& first_day, double& last_day);
+// The span a run's instants keep to: the chart span (date_span.h) when there are
+// tables, so that a run reaches every instant a chart can be calculated for and no
+// other; the whole line when there are none; no instant when the outer-planet table
+// holds too few records to interpolate in.
+ServedSpan tabulated_span(TabulatedTables* tables);
 
 // Fills all five samples, sample i at t0 + (i - 5) * direction * step, so that the
 // newest lies at t0.
 bool fill_first_samples(SampleSource& source, double t0);
 // Slides the window by one step: t advances by direction * step and sample 5 lies at
 // the new t.
-// Both return false, having told the user, when an instant leaves the span the
-// planetary tables serve ("No planetary tables beyond this date: the biography ends
-// here").
+// Both return false when an instant (a chart time, or a lifetime date whose sky the
+// run compares) leaves the span. Unless the run has already listed its whole period,
+// the user is told so ("No planetary tables beyond this date: the biography ends
+// here"), with the date up to which the run has listed everything (a period ending on
+// or before it is complete), or, where the period's start lies before what the tables
+// serve, the first start date they serve a run of this kind and step from.
 bool add_next_interval(SampleSource& source, double& t);
 
 // Takes the lists the calculation left (the radical chart) as the run's rows, with

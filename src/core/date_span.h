@@ -35,8 +35,20 @@ inline constexpr double kFirstServedJulianDay = 625200.5;
 inline constexpr ServedDate kLastServedDate{9, 10, 3002, "G"};
 inline constexpr double kEndServedJulianDay = 2817799.5;
 
+// A span of Universal Time, [first, end): the instants a run over many charts may ask
+// of the planetary tables.
+struct ServedSpan {
+    double first;
+    double end;
+    // Whether an instant lies in the span (NaN does not).
+    constexpr bool holds(double jd) const { return jd >= first && jd < end; }
+};
+
+// The span above, the one every calculation that reads the outer-planet table keeps to.
+inline constexpr ServedSpan kServedSpan{kFirstServedJulianDay, kEndServedJulianDay};
+
 // Whether a Universal Time Julian day lies in the span (NaN does not).
-inline bool julian_day_served(double jd) { return jd >= kFirstServedJulianDay && jd < kEndServedJulianDay; }
+inline bool julian_day_served(double jd) { return kServedSpan.holds(jd); }
 
 // "16 September -3001 (3002 BC, Julian calendar) to 9 October 3002 (Gregorian
 // calendar), Universal Time".

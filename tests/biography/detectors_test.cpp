@@ -425,7 +425,7 @@ TEST(EclipseList, ASpanKeepsTheFirstEclipseAfterItsEndAndAnEmptySpanNone) {
     inputs.messages = &messages;
     const double inf = std::numeric_limits<double>::infinity();
     // Ten days in February 2001 hold no eclipse: the next lunar and solar ones are kept.
-    collect_eclipses(run, state, inputs, 2451951.5, 2451961.5, -inf, inf);
+    collect_eclipses(run, state, inputs, 2451951.5, 2451961.5, ServedSpan{-inf, inf});
     ASSERT_EQ(run.eclipse_list.size(), 2u);
     EXPECT_EQ(run.eclipse_list[0].code, "M");
     EXPECT_EQ(run.eclipse_list[1].code, "S");
@@ -435,15 +435,15 @@ TEST(EclipseList, ASpanKeepsTheFirstEclipseAfterItsEndAndAnEmptySpanNone) {
                                          kTwoPi)),
                 kPi, 0.05);
     // 2001: five eclipses, lunar ones first.
-    collect_eclipses(run, state, inputs, 2451910.5, 2452275.5, -inf, inf);
+    collect_eclipses(run, state, inputs, 2451910.5, 2452275.5, ServedSpan{-inf, inf});
     std::vector<std::string> codes;
     for (const auto& e : run.eclipse_list) codes.push_back(e.code);
     EXPECT_EQ(codes, (std::vector<std::string>{"M", "M", "M", "M", "S", "S", "S"}))
         << "with the first of 2002 of each kind";
-    collect_eclipses(run, state, inputs, 2452000.0, 2452000.0, -inf, inf);
+    collect_eclipses(run, state, inputs, 2452000.0, 2452000.0, ServedSpan{-inf, inf});
     EXPECT_TRUE(run.eclipse_list.empty());
     // Eclipses the planetary tables cannot serve are left out.
-    collect_eclipses(run, state, inputs, 2451910.5, 2452275.5, -inf, 2452000.0);
+    collect_eclipses(run, state, inputs, 2451910.5, 2452275.5, ServedSpan{-inf, 2452000.0});
     EXPECT_EQ(run.eclipse_list.size(), 1u);
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace velmorak {
 namespace {
@@ -34,8 +35,8 @@ struct Samples {
         run.window.step = 1.0f;
     }
 
-    SampleSource source(double first_day = -1e9, double last_day = 1e9) {
-        return SampleSource{run, kind, chart.state, chart.inputs, chart.messages, first_day, last_day};
+    SampleSource source(ServedSpan span = {-1e9, 1e9}) {
+        return SampleSource{run, kind, chart.state, chart.inputs, chart.messages, span};
     }
 };
 
@@ -96,45 +97,74 @@ TEST(SampleWindowFill, RowsFollowTheRadicalListAndABodyAnInstantLacksLeavesItsRo
     EXPECT_EQ(s.run.first.geo[4].samples[5], lists.display_longitudes[3]) << "Mercury's row";
 }
 
-TEST(SampleWindowFill, StopsWithAMessageNamingTheEndOfTheTablesBeforeAnInstantTheyCannotServe) {
-    // Forwards the message names the last date served, backwards the first.
+TEST(SampleWindowFill, StopsAtAnInstantTheTablesDoNotServeNamingTheDateTheRunServes) {
+    // A day a step from 1 January 2000, 12h: the fill reaches four days back, each step
+    // one on. The message names the last day whose period the run has listed whole (or
+    // the last a run with this step lists whole, before its first output pass), or the
+    // first start date whose window the tables serve; nothing when the period is done.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
-        int direction;
-        double first_day, last_day;
+        const char* what;
+        ServedSpan span;
+        double listed_to, lifetime_start, lifetime_end, run_start_time;
+        int steps;  // steps taken before the one refused; -1: the fill is refused
         const char* text;
     } runs[] = {
-        {1, 2451540.0, 2451546.0,
+        {"nothing listed yet: four steps before the end", {2451540.0, 2451546.5}, nan, 2451545.5, 2451560.5,
+         2451545.0, 1,
          "No planetary tables beyond this date: the biography ends here. The planetary tables serve the biography "
-         "up to 2 January 2000 (Gregorian calendar)."},
-        {-1, 2451544.0, 2451550.0,
+         "up to 29 December 1999 (Gregorian calendar)."},
+        {"listed up to 1 January, 4:48", {2451540.0, 2451546.5}, 2451544.7, 2451540.5, 2451560.5, 2451545.0, 1,
          "No planetary tables beyond this date: the biography ends here. The planetary tables serve the biography "
-         "from 31 December 1999 (Gregorian calendar) on."},
+         "up to 1 January 2000 (Gregorian calendar)."},
+        {"listed up to 0h of 1 January", {2451540.0, 2451546.5}, 2451544.5, 2451540.5, 2451560.5, 2451545.0, 1,
+         "No planetary tables beyond this date: the biography ends here. The planetary tables serve the biography "
+         "up to 31 December 1999 (Gregorian calendar)."},
+        {"the period ends before what is listed", {2451540.0, 2451546.5}, 2451544.7, 2451540.5, 2451544.5,
+         2451545.0, 1, ""},
+        {"the window's first sample before the tables", {2451542.0, 1e9}, nan, 2451547.5, 2451560.5, 2451544.5, -1,
+         "No planetary tables beyond this date: the biography ends here. The planetary tables serve the biography "
+         "from 6 January 2000 (Gregorian calendar) on."},
+        {"no tables to interpolate in", {1e300, -1e300}, nan, 2451547.5, 2451560.5, 2451544.5, -1,
+         "No planetary tables beyond this date: the biography ends here"},
     };
     for (const auto& run : runs) {
         Samples s;
-        s.run.window.direction = static_cast<std::int16_t>(run.direction);
-        SampleSource source = s.source(run.first_day, run.last_day);
-        ASSERT_TRUE(fill_first_samples(source, 2451545.0));
-        double t = 2451545.0;
-        EXPECT_TRUE(add_next_interval(source, t));
-        EXPECT_FALSE(add_next_interval(source, t));
-        ASSERT_EQ(s.chart.messages.shown().size(), 1u);
+        s.run.window.direction = 1;
+        s.run.listed_to = run.listed_to;
+        s.run.lifetime_start = run.lifetime_start;
+        s.run.lifetime_end = run.lifetime_end;
+        s.run.run_start_time = run.run_start_time;
+        SampleSource source = s.source(run.span);
+        double t = run.run_start_time;
+        if (run.steps < 0) {
+            EXPECT_FALSE(fill_first_samples(source, t)) << run.what;
+        } else {
+            ASSERT_TRUE(fill_first_samples(source, t)) << run.what;
+            for (int i = 0; i < run.steps; ++i) ASSERT_TRUE(add_next_interval(source, t)) << run.what;
+            EXPECT_FALSE(add_next_interval(source, t)) << run.what;
+        }
+        if (*run.text == '\0') {
+            EXPECT_TRUE(s.chart.messages.shown().empty()) << run.what;
+            continue;
+        }
+        ASSERT_EQ(s.chart.messages.shown().size(), 1u) << run.what;
         EXPECT_EQ(s.chart.messages.last().title, "BIOGRAPHY");
-        EXPECT_EQ(s.chart.messages.last().text, run.text);
+        EXPECT_EQ(s.chart.messages.last().text, run.text) << run.what;
     }
 
-    // The span comes from the outer-planet table: two records before an instant and
-    // three after it, less a margin.
+    // With tables the span is the chart span, whatever their records; without, the
+    // whole line.
     TabulatedTables tables;
     tables.planets.loaded = true;
     for (int d = 0; d < 10; ++d) tables.planets.days.push_back(1000.0 + 10.0 * d);
-    double first = 0.0;
-    double last = 0.0;
-    tabulated_span(&tables, first, last);
-    EXPECT_EQ(first, 1020.0 + 2.0);
-    EXPECT_EQ(last, 1070.0 - 2.0);
-    tabulated_span(nullptr, first, last);
-    EXPECT_TRUE(std::isinf(first) && std::isinf(last));
+    const ServedSpan with = tabulated_span(&tables);
+    EXPECT_EQ(with.first, kFirstServedJulianDay);
+    EXPECT_EQ(with.end, kEndServedJulianDay);
+    const ServedSpan without = tabulated_span(nullptr);
+    EXPECT_TRUE(without.holds(-1e12) && without.holds(1e12));
+    tables.planets.days.resize(5);
+    EXPECT_FALSE(tabulated_span(&tables).holds(2451545.0)) << "five records: nothing to interpolate in";
 }
 
 }  // namespace

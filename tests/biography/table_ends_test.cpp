@@ -1,0 +1,508 @@
+// Runs that meet an end of the planetary tables, on the real tables: transit runs (two
+// days and a third of a day a step), a progression and a prenatal and lifetime
+// biography compared with the sky of the lifetime dates, all past the end in October
+// 3002; a converse progression whose chart time runs back into September -3001; a
+// transit run and a progression whose start lies too early. Each message names a date,
+// and a run holds to it: every period ending on or before the date it names "up to"
+// is listed whole (each exact aspect to the event's chart and each sign ingress the
+// program's own positions give is there) and ends without a word; a period ending a
+// day later is told the same date again. A period starting on the date named "from …
+// on" is listed from its start; one starting a day earlier is told the same date. A
+// run whose period starts past what it can list names the date every run of its step
+// lists whole.
+
+#include "run_fixture.h"
+
+#include "biography/biography_kinds.h"
+#include "biography/lifetime_mapping.h"
+#include "core/angles.h"
+#include "core/calculation_state.h"
+#include "core/constant_tables.h"
+#include "core/date_span.h"
+#include "core/time_calendar.h"
+#include "data/chart_calculation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace velmorak {
+namespace {
+
+using testing::RunFixture;
+
+constexpr char kStopped[] = "No planetary tables beyond this date: the biography ends here. ";
+
+// The aspects sought: conjunction, sextile, square, trine and opposition, 6 degrees of
+// orb for every body.
+void five_aspects(AspectSet& a) {
+    const float angles[] = {0.0f, 60.0f, 90.0f, 120.0f, 180.0f};
+    const char* codes[] = {"CO", "SX", "SQ", "TR", "OP"};
+    a.aspect_count = 5;
+    a.aspect_angles = {0.0f};
+    a.aspect_set_glyphs = {""};
+    a.aspect_digraphs = {""};
+    a.aspect_aspectogram = {0};
+    a.orbs_sun = a.orbs_moon = a.orbs_planets = {0.0f};
+    a.orbs_elements = a.orbs_stars = {0.0f};
+    for (int k = 0; k < 5; ++k) {
+        a.aspect_angles.push_back(angles[k]);
+        a.aspect_set_glyphs.push_back(aspect_glyph(angles[k], 0.0));
+        a.aspect_digraphs.push_back(codes[k]);
+        a.aspect_aspectogram.push_back(1);
+        for (auto* orbs : {&a.orbs_sun, &a.orbs_moon, &a.orbs_planets}) orbs->push_back(6.0f);
+        for (auto* orbs : {&a.orbs_elements, &a.orbs_stars}) orbs->push_back(0.0f);
+    }
+}
+
+// Sun, Mercury, Venus and Mars move; aspects to the event's Sun to Pluto and sign
+// ingresses are sought.
+void moving_inner_planets(RunFixture& f) {
+    BiographyParameters& p = f.run.parameters;
+    p.t_sun = p.t_mercury = p.t_venus = 1;
+    p.t_mars = 1.0;
+    p.c_sun = p.c_moon = p.c_mercury = p.c_venus = p.c_mars = p.c_jupiter = p.c_saturn = p.c_uranus =
+        p.c_neptune = p.c_pluto = 1;
+    p.aspects = p.signs = 1;
+    five_aspects(f.aspect_set);
+}
+
+// The event in chart slot 1 moved to 1 October -3001 (Julian calendar), 12:00 GMT.
+void event_of_minus_3001(RunFixture& f) {
+    auto& s = f.slots.columns(1);
+    s[15] = "1";
+    s[16] = "10";
+    s[17] = "-3001";
+    s[18] = "J";
+    s[19] = "12";
+}
+
+void transits(RunFixture& f) {
+    moving_inner_planets(f);
+    f.run.parameters.transit_event = 1;
+}
+
+// The transiting Moon too: a third of a day a step.
+void transits_with_the_moon(RunFixture& f) {
+    transits(f);
+    f.run.parameters.t_moon = 1;
+}
+
+// A secondary progression forward, compared with the sky of the lifetime dates (only
+// its sign ingresses are checked).
+void progression_against_the_lifetime_sky(RunFixture& f) {
+    moving_inner_planets(f);
+    BiographyParameters& p = f.run.parameters;
+    p.pr_secondary = p.pr_forward = p.geo = -1;
+    p.aspects = 0;
+    // Without the Moon the chart step is a fiftieth of a day.
+    p.c_moon = 0;
+}
+
+void progression_against_the_lifetime_sky_of_minus_3001(RunFixture& f) {
+    progression_against_the_lifetime_sky(f);
+    event_of_minus_3001(f);
+}
+
+// A prenatal and lifetime biography from the birth forwards, true projection at the
+// first ratio (a sidereal month of the prenatal sky for seven years of life), compared
+// with the sky of the lifetime dates: a birth on 1 March 2995, its epoch on 4 June 2994.
+void lifetime_biography_of_2995(RunFixture& f) {
+    progression_against_the_lifetime_sky(f);
+    BiographyParameters& p = f.run.parameters;
+    p.pr_secondary = p.pr_forward = 0;
+    p.prenatal = p.eb = 0;
+    p.bf = p.tr1 = -1;
+    p.linear_time = 0;
+    f.run.biography_world_view = "Geocentric";
+    f.store_epoch();
+    auto& s = f.slots.columns(1);
+    s[15] = "1";
+    s[16] = "3";
+    s[17] = "2995";
+    s[40] = "2994";
+}
+
+// A converse secondary progression of the event of -3001, compared with itself and the
+// event's chart: chart time runs back to the start of the tables within 15 days.
+void converse_progression(RunFixture& f) {
+    moving_inner_planets(f);
+    BiographyParameters& p = f.run.parameters;
+    p.pr_secondary = p.prenatal = p.geo = -1;
+    p.pr_forward = 0;
+    p.pr_event = 1;
+    event_of_minus_3001(f);
+}
+
+// The date typed into the period's boxes for a Julian day at 0h, in the event's calendar.
+struct Typed {
+    std::string day, month, year;
+};
+Typed typed(double jd, const std::string& calendar) {
+    const CalendarDate d = jd_to_date(jd, calendar);
+    return {std::to_string(static_cast<int>(std::floor(d.day))), std::to_string(d.month), std::to_string(d.year)};
+}
+
+// A phenomenon: its code, bodies, aspect or sign entered, and moment (chart time, or
+// the lifetime date where the sky of the lifetime dates moves).
+struct Moment {
+    std::string code, name_1, name_2, what;
+    double time;
+};
+
+std::string describe(const Moment& m) {
+    return m.code + " " + m.name_1 + " " + m.name_2 + " " + m.what + " at " + std::to_string(m.time);
+}
+
+// The moving bodies: Sun, Mercury, Venus and Mars.
+constexpr int kMoving = 4;
+std::string moving_glyph(int b) { return glyph_text(glyph_bodies[static_cast<std::size_t>(b == 0 ? 0 : b + 1)]); }
+
+// The program's own longitudes of the moving bodies at an instant, as listed and less
+// the zodiac's offset, from the calculation the run left set up.
+struct Longitudes {
+    std::array<double, kMoving> listed{}, tropical{};
+};
+
+class OwnSky {
+public:
+    explicit OwnSky(RunFixture& f) : f_(f), inputs_(chart_inputs(f.context->calculation)) {}
+
+    Longitudes at(double jd) {
+        CalculationState& state = f_.context->calculation.state;
+        double t = jd;
+        calculate_positions(state, t, inputs_);
+        const PositionLists& p = state.position_lists;
+        Longitudes out;
+        for (int b = 0; b < kMoving; ++b) {
+            int e = 1;
+            while (e <= p.display_count && p.display_glyphs[e] != moving_glyph(b)) ++e;
+            EXPECT_LE(e, p.display_count) << "no body " << moving_glyph(b);
+            if (e > p.display_count) continue;
+            out.listed[static_cast<std::size_t>(b)] = p.display_longitudes[e];
+            out.tropical[static_cast<std::size_t>(b)] = p.display_longitudes[e] - state.zodiac_offset;
+        }
+        return out;
+    }
+
+private:
+    RunFixture& f_;
+    ChartInputs inputs_;
+};
+
+// A quantity of the moving bodies whose zeros are the moments sought.
+struct Quantity {
+    Moment moment;  // without its time
+    std::function<double(const Longitudes&)> q;
+};
+
+// Every sign ingress of the moving bodies in [from, to], and every exact aspect of
+// theirs to the event's chart when aspects are sought: the sky scanned every 0.1 day,
+// each zero found to a millionth of a day.
+std::vector<Moment> expected_moments(RunFixture& f, double from, double to) {
+    std::vector<Quantity> quantities;
+    for (int b = 0; b < kMoving; ++b) {
+        const auto i = static_cast<std::size_t>(b);
+        for (int sign = 1; sign <= 12; ++sign) {
+            const double edge = (30.0 * sign - 30.0) * kDegToRad;
+            quantities.push_back({{"IS", moving_glyph(b), "", glyph_text(sign_glyphs[static_cast<std::size_t>(sign - 1)]), 0.0},
+                                  [=](const Longitudes& l) { return signed_difference_rad(l.tropical[i], edge); }});
+        }
+        if (f.run.parameters.aspects == 0) continue;
+        const AspectSet& a = f.aspect_set;
+        for (int r = 1; r <= f.run.geo_rows.list_rows; ++r) {
+            const std::string& point = f.run.geo_rows.glyphs[static_cast<std::size_t>(r)];
+            bool planet = false;
+            for (int p = 0; p < 10; ++p) planet = planet || point == glyph_text(glyph_bodies[static_cast<std::size_t>(p)]);
+            if (!planet) continue;
+            const double stored = f.run.radical.longitudes[static_cast<std::size_t>(r)];
+            for (int k = 1; k <= a.aspect_count; ++k) {
+                const double angle = a.aspect_angles[static_cast<std::size_t>(k)] * kDegToRad;
+                for (const double side : {1.0, -1.0}) {
+                    const double target = stored + side * angle;
+                    quantities.push_back({{"B", moving_glyph(b), point, a.aspect_digraphs[static_cast<std::size_t>(k)], 0.0},
+                                          [=](const Longitudes& l) { return signed_difference_rad(l.listed[i], target); }});
+                    // A conjunction and an opposition have one side.
+                    if (angle == 0.0 || angle == kPi) break;
+                }
+            }
+        }
+    }
+    OwnSky sky(f);
+    std::vector<double> times;
+    std::vector<Longitudes> scan;
+    for (double t = from; t < to + 0.1; t += 0.1) {
+        times.push_back(std::min(t, to));
+        scan.push_back(sky.at(times.back()));
+    }
+    std::vector<Moment> out;
+    for (const Quantity& quantity : quantities) {
+        for (std::size_t n = 0; n + 1 < times.size(); ++n) {
+            const double qa = quantity.q(scan[n]);
+            const double qb = quantity.q(scan[n + 1]);
+            if ((qa < 0.0) == (qb < 0.0) || std::fabs(qa - qb) > kPi) continue;
+            double lo = times[n], hi = times[n + 1], qlo = qa;
+            while (hi - lo > 1e-6) {
+                const double mid = 0.5 * (lo + hi);
+                const double qm = quantity.q(sky.at(mid));
+                if ((qm < 0.0) == (qlo < 0.0)) {
+                    lo = mid;
+                    qlo = qm;
+                } else {
+                    hi = mid;
+                }
+            }
+            out.push_back(quantity.moment);
+            out.back().time = 0.5 * (lo + hi);
+        }
+    }
+    return out;
+}
+
+// The listed rows of those kinds whose moving body is one of those checked.
+std::vector<Moment> listed_moments(const RunFixture& f, bool by_lifetime) {
+    std::vector<Moment> out;
+    for (const PhenomenonRecord& r : f.writer.all_rows()) {
+        bool checked = false;
+        for (int b = 0; b < kMoving; ++b) checked = checked || r.name_1 == moving_glyph(b);
+        if (!checked) continue;
+        const double t = by_lifetime ? r.lifetime_time : r.time;
+        if (r.code == "IS") out.push_back({"IS", r.name_1, "", r.to, t});
+        if (r.code == "B") out.push_back({"B", r.name_1, r.name_2, r.aspect_code, t});
+    }
+    return out;
+}
+
+// Each expected moment whose lifetime date lies in [from, to] is listed once, and
+// nothing else of those kinds is listed in that range. A moment of the moving chart is
+// matched within a minute; one of the lifetime sky, which the window samples days
+// apart (7.3 for the progression), within half a day.
+void expect_listed_whole(RunFixture& f, bool lifetime_sky, double from, double to, const char* what) {
+    const double match = lifetime_sky ? 0.5 : 1.0 / 1440.0;
+    const auto lifetime = [&](double t) { return lifetime_sky ? t : lifetime_time(f.run, t, 0); };
+    // The moments of the moving chart that stand for those lifetime dates.
+    double a = from, b = to;
+    if (!lifetime_sky) {
+        a = f.run.radical_julian_day + (from - f.run.radical_julian_day) / (f.run.time_ratio * f.run.window.direction);
+        b = f.run.radical_julian_day + (to - f.run.radical_julian_day) / (f.run.time_ratio * f.run.window.direction);
+        if (b < a) std::swap(a, b);
+    }
+    std::vector<Moment> expected;
+    for (const Moment& m : expected_moments(f, a - 0.5, b + 0.5)) {
+        if (lifetime(m.time) >= from && lifetime(m.time) <= to) expected.push_back(m);
+    }
+    const std::vector<Moment> listed = listed_moments(f, lifetime_sky);
+    EXPECT_GE(expected.size(), 3u) << what << ": the range holds phenomena to check";
+    std::vector<bool> used(listed.size(), false);
+    for (const Moment& m : expected) {
+        int hits = 0;
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            const Moment& l = listed[i];
+            if (l.code != m.code || l.name_1 != m.name_1 || l.name_2 != m.name_2 || l.what != m.what) continue;
+            if (std::fabs(l.time - m.time) > match) continue;
+            used[i] = true;
+            ++hits;
+        }
+        EXPECT_EQ(hits, 1) << what << ": " << describe(m) << " (lifetime " << lifetime(m.time) << ")";
+    }
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const double l = lifetime(listed[i].time);
+        if (!used[i] && l >= from + 0.01 && l <= to - 0.01) {
+            ADD_FAILURE() << what << ": listed but not found in the program's positions: " << describe(listed[i]);
+        }
+    }
+}
+
+// The rows of a run by what they are and when.
+std::vector<std::string> row_keys(const RunFixture& f, double up_to) {
+    std::vector<std::string> out;
+    for (const PhenomenonRecord& r : f.writer.all_rows()) {
+        if (r.lifetime_time > up_to) continue;
+        out.push_back(r.code + r.name_1 + r.name_2 + r.aspect_code + r.to + r.qualifier + std::to_string(r.time));
+    }
+    return out;
+}
+
+struct Case {
+    const char* what;
+    void (*set_up)(RunFixture&);
+    char kind;
+    // The period, Julian days at 0h; the run stops at its end ("up to") or is kept
+    // from its start ("from … on").
+    double start, end;
+    bool at_end;
+    // The date the message names, at 0h, and as it names it.
+    double named_day;
+    const char* named;
+    // The phenomena checked move with the sky of the lifetime dates; the lifetime days
+    // next to the named date they are checked over.
+    bool lifetime_sky;
+    double check_days;
+};
+
+std::unique_ptr<BiographyKind> kind_of(char code) {
+    if (code == 'T') return std::make_unique<TransitsKind>();
+    if (code == 'B') return std::make_unique<PrenatalLifetimeKind>();
+    return std::make_unique<ProgressionsKind>();
+}
+
+// A run of the case over [start, end], printed so that it runs to its end.
+void run_case(RunFixture& f, const Case& c, double start, double end) {
+    c.set_up(f);
+    const std::string& calendar = f.slots.columns(1)[18];
+    const Typed s = typed(start, calendar);
+    const Typed e = typed(end, calendar);
+    f.period(s.day.c_str(), s.month.c_str(), s.year.c_str(), e.day.c_str(), e.month.c_str(), e.year.c_str());
+    f.writer.print = true;
+    f.writer.rows_per_page = 1000000;
+    const auto kind = kind_of(c.kind);
+    f.call(0, *kind);
+    ASSERT_EQ(f.run.status, RunStatus::finished) << c.what;
+    ASSERT_EQ(f.run.lifetime_start, start) << c.what;
+    ASSERT_EQ(f.run.lifetime_end, end) << c.what;
+}
+
+std::string last_message(const RunFixture& f) { return f.messages.empty() ? "" : f.messages.last().text; }
+
+// The day (0h) a message names after "serve the biography up to " or "… from ";
+// NaN when it names none.
+double named_day(const std::string& message) {
+    for (const char* lead : {"serve the biography up to ", "serve the biography from "}) {
+        const std::size_t at = message.find(lead);
+        if (at == std::string::npos) continue;
+        std::istringstream words(message.substr(at + std::strlen(lead)));
+        int day = 0;
+        std::string month_name;
+        int year = 0;
+        words >> day >> month_name >> year;
+        std::int16_t month = 0;
+        for (std::size_t m = 1; m <= 12; ++m) {
+            if (month_names[m] == month_name) month = static_cast<std::int16_t>(m);
+        }
+        const char* calendar = message.find("Gregorian calendar", at) != std::string::npos ? "G" : "J";
+        return julian_day(static_cast<std::int16_t>(day), month, static_cast<std::int16_t>(year), calendar, 0.0);
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+TEST(BiographyTableEnds, ARunListsWholeEveryPeriodUpToTheDateItsMessageNamesAndNoFurther) {
+    const double sep_3002 = julian_day(1, 9, 3002, "G", 0.0);
+    const double oct_6_3002 = julian_day(6, 10, 3002, "G", 0.0);
+    const double event_minus_3001 = julian_day(1, 10, -3001, "J", 0.0);
+    const Case cases[] = {
+        // Two days a step: the middle sample of the last output pass lies four to eight
+        // days before the tables' end (10 October 3002, 0h).
+        {"transits forward, past the end", transits, 'T', sep_3002, oct_6_3002, true,
+         julian_day(3, 10, 3002, "G", 0.0), "3 October 3002 (Gregorian calendar)", false, 40.0},
+        // A third of a day a step: the last output pass reaches between sixteen hours and
+        // a day and eight hours before the end, here past 9 October, 0h.
+        {"transits with the Moon, forward past the end", transits_with_the_moon, 'T', sep_3002,
+         julian_day(31, 10, 3002, "G", 0.0), true, julian_day(9, 10, 3002, "G", 0.0),
+         "9 October 3002 (Gregorian calendar)", false, 20.0},
+        // A chart day a step is a lifetime year: the lifetime sky is sampled every 7.3
+        // days (a fiftieth of a chart day, with Mercury), so the run lists up to some
+        // two to four such steps before the end.
+        {"progression against the lifetime sky, forward past the end", progression_against_the_lifetime_sky, 'P',
+         julian_day(1, 6, 3002, "G", 0.0), oct_6_3002, true, julian_day(18, 9, 3002, "G", 0.0),
+         "18 September 3002 (Gregorian calendar)", true, 60.0},
+        // A fiftieth of a prenatal day a step stands for about two days of life.
+        {"lifetime biography, forward past the end", lifetime_biography_of_2995, 'B', sep_3002, oct_6_3002, true,
+         julian_day(5, 10, 3002, "G", 0.0), "5 October 3002 (Gregorian calendar)", true, 40.0},
+        // Chart time runs back a day a step from the event towards 16 September -3001;
+        // lifetime dates run forward a year a step.
+        {"converse progression, back past the start", converse_progression, 'P', event_minus_3001,
+         julian_day(1, 10, -2961, "J", 0.0), true, julian_day(30, 9, -2988, "J", 0.0),
+         "30 September -2988 (2989 BC, Julian calendar)", false, 20.0 * 365.25},
+        // The window's first sample lies three days and four steps before the start.
+        {"transits starting before the start", transits, 'T', julian_day(1, 9, -3001, "J", 0.0),
+         julian_day(1, 12, -3001, "J", 0.0), false, kFirstServedJulianDay + 11.0,
+         "27 September -3001 (3002 BC, Julian calendar)", false, 40.0},
+        // The lifetime sky of the window's first sample lies four steps (29.2 days) before
+        // the run's start, which is the event's moment for a start typed before it.
+        {"progression against the lifetime sky starting before the start",
+         progression_against_the_lifetime_sky_of_minus_3001, 'P', event_minus_3001,
+         julian_day(1, 6, -3000, "J", 0.0), false, julian_day(16, 10, -3001, "J", 0.0),
+         "16 October -3001 (3002 BC, Julian calendar)", true, 60.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunFixture f;
+        VELMORAK_OPEN_RUN(f);
+        if (!f.open_tables()) VELMORAK_MISSING_TEST_DATA("outer3.mdb");
+        run_case(f, c, c.start, c.end);
+        const std::string message = std::string(kStopped) + "The planetary tables serve the biography " +
+                                    (c.at_end ? "up to " : "from ") + c.named + (c.at_end ? "." : " on.");
+        EXPECT_EQ(last_message(f), message);
+        ASSERT_FALSE(f.messages.empty());
+        EXPECT_EQ(f.messages.last().title, "BIOGRAPHY");
+        // What follows holds the run to the date its message names.
+        const double named = named_day(last_message(f));
+        ASSERT_TRUE(std::isfinite(named));
+        EXPECT_EQ(named, c.named_day);
+
+        if (c.at_end) {
+            // The period up to the named date is listed whole (from a day after the event:
+            // at the event itself a progressed body stands on its own place).
+            const double from = std::max(c.start, f.run.radical_julian_day + 1.0);
+            expect_listed_whole(f, c.lifetime_sky, std::max(from, named - c.check_days), named, c.what);
+            // A period ending on the named date: the same rows, and no word.
+            RunFixture to_named;
+            ASSERT_TRUE(to_named.open() && to_named.open_tables());
+            run_case(to_named, c, c.start, named);
+            EXPECT_EQ(last_message(to_named), "");
+            EXPECT_EQ(row_keys(to_named, named), row_keys(f, named));
+            EXPECT_FALSE(row_keys(to_named, named).empty());
+            // A day later: the same date named again.
+            RunFixture a_day_later;
+            ASSERT_TRUE(a_day_later.open() && a_day_later.open_tables());
+            run_case(a_day_later, c, c.start, named + 1.0);
+            EXPECT_EQ(last_message(a_day_later), last_message(f));
+        } else {
+            EXPECT_TRUE(f.writer.all_rows().empty());
+            // A period starting on the named date is listed from its start, without a word.
+            RunFixture from_named;
+            ASSERT_TRUE(from_named.open() && from_named.open_tables());
+            run_case(from_named, c, named, c.end);
+            EXPECT_EQ(last_message(from_named), "");
+            expect_listed_whole(from_named, c.lifetime_sky, named, named + c.check_days, c.what);
+            // A day earlier: the same date named again.
+            RunFixture a_day_earlier;
+            ASSERT_TRUE(a_day_earlier.open() && a_day_earlier.open_tables());
+            run_case(a_day_earlier, c, named - 1.0, c.end);
+            EXPECT_EQ(last_message(a_day_earlier), last_message(f));
+        }
+    }
+}
+
+TEST(BiographyTableEnds, ARunStartingBeyondWhatItCanListNamesTheDateEveryRunOfItsStepListsWhole) {
+    // Two days a step: whatever its start, a run lists everything before 2 October, 0h
+    // (eight days before the end), so every period ending on 1 October is whole.
+    const Case c{"transits", transits, 'T', 0.0, 0.0, true, 0.0, "", false, 0.0};
+    RunFixture f;
+    VELMORAK_OPEN_RUN(f);
+    if (!f.open_tables()) VELMORAK_MISSING_TEST_DATA("outer3.mdb");
+    run_case(f, c, julian_day(8, 10, 3002, "G", 0.0), julian_day(31, 10, 3002, "G", 0.0));
+    EXPECT_EQ(last_message(f), std::string(kStopped) +
+                                   "The planetary tables serve the biography up to 1 October 3002 (Gregorian calendar).");
+    EXPECT_TRUE(f.writer.all_rows().empty());
+    for (const int start_day : {1, 2}) {
+        RunFixture g;
+        ASSERT_TRUE(g.open() && g.open_tables());
+        run_case(g, c, julian_day(static_cast<std::int16_t>(start_day), 9, 3002, "G", 0.0),
+                 julian_day(1, 10, 3002, "G", 0.0));
+        EXPECT_EQ(last_message(g), "") << start_day;
+        EXPECT_FALSE(g.writer.all_rows().empty()) << start_day;
+    }
+}
+
+}  // namespace
+}  // namespace velmorak
