@@ -23,7 +23,6 @@ using event_store_detail::locked_by_another_program;
 using event_store_detail::kDamagedEventsDatabase;
 using event_store_detail::open_checked;
 using event_store_detail::open_checked_when_changed;
-using event_store_detail::same_name;
 using event_store_detail::trim_blanks;
 
 namespace {
@@ -152,10 +151,6 @@ bool keeps_the_file_from_use(const RuntimeError& error) {
 }  // namespace
 
 namespace event_store_detail {
-
-bool same_name(std::string_view a, std::string_view b) {
-    return upper_case(a) == upper_case(b);
-}
 
 void check_whole(db::Database& database) {
     std::string check;
