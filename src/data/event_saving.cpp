@@ -84,6 +84,8 @@ std::string EventStore::bookmark_refusal(const std::string& bookmark, bool savin
     const auto mark = db::Bookmark::from_text(bookmark);
     if (!mark) return {};
     const db::Recordset& rs = recordset();
+    // The two tables' names as the messages show them, in capitals; which table is which
+    // the bookmark and same_table_name decide, never these capitals.
     const std::string active = upper_case(rs.table_name());
     const std::string its_table = upper_case(mark->table);
     const std::string store_here = "store it in the active table " + active + ", press ADD EVENT.";
@@ -130,10 +132,13 @@ std::string EventStore::bookmark_refusal(const std::string& bookmark, bool savin
                             "To save it in " + its_table + ", make that table active again; to store it in " +
                                 active + ", press ADD EVENT.");
     case db::BookmarkPlace::deleted_table:
+        // The names compared as the file takes them, not by the capitals shown: "ÉLAN" is
+        // another table than the deleted "élan", not one made since under its name.
         return refusal_text("The event table " + its_table + " this event was read from has been deleted" +
-                                (its_table == active ? ", and the active table " + active +
-                                                           " is another table, made since under the same name."
-                                                     : std::string(".")),
+                                (db::same_table_name(mark->table, rs.table_name())
+                                     ? ", and the active table " + active +
+                                           " is another table, made since under the same name."
+                                     : std::string(".")),
                             saving, "To " + store_here);
     case db::BookmarkPlace::record_gone:
         break;

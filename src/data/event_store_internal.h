@@ -19,9 +19,6 @@ inline std::string trim_blanks(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-// Letter case ignored, as the database engine compares names.
-bool same_name(std::string_view a, std::string_view b);
-
 // The error of an events database that fails its check.
 inline constexpr int kDamagedEventsDatabase = 3043;
 

@@ -13,8 +13,6 @@
 
 namespace velmorak {
 
-using event_store_detail::same_name;
-
 namespace {
 
 // The names of fields 1 to 53, the fields a copy carries.
@@ -177,7 +175,7 @@ TransferResult read_back(const std::string& failure, TransferResult done, const 
 }  // namespace
 
 bool same_table(const TransferSide& a, const TransferSide& b) {
-    if (!same_name(a.db_table, b.db_table)) return false;
+    if (!db::same_table_name(a.db_table, b.db_table)) return false;
     return same_file(a.file(), b.file()) || a.file() == b.file();
 }
 
@@ -460,7 +458,7 @@ TransferResult EventTransfer::delete_table(const TransferSide& side, const std::
     if (!db) return refused(TransferOutcome::source_database, why);
     try {
         for (const std::string& name : event_table_names(*db)) {
-            if (!same_name(name, table)) continue;
+            if (!db::same_table_name(name, table)) continue;
             db->delete_table(name);
             return TransferResult{TransferOutcome::done, 1, 0, {}, {}, {}, false};
         }

@@ -23,7 +23,6 @@ using event_store_detail::locked_by_another_program;
 using event_store_detail::kDamagedEventsDatabase;
 using event_store_detail::open_checked;
 using event_store_detail::open_checked_when_changed;
-using event_store_detail::same_name;
 using event_store_detail::trim_blanks;
 
 namespace {
@@ -33,6 +32,15 @@ std::string database_caption(const std::string& file_name) {
     const std::size_t ending = kEventsFileEnding.size();
     return upper_case(file_name.size() > ending ? file_name.substr(0, file_name.size() - ending)
                                                 : std::string());
+}
+
+// The name of the file a database was opened from, as its folder holds it. A name given in
+// other capitals (an older option record's, where no file has exactly that name) finds the
+// file that differs from it in capitals alone; from then on the file is called by its own
+// name, so that a file of exactly the given capitals, put beside it later, is never taken
+// for it. The capitals of the captions are only shown.
+std::string file_name_of(const db::Database& database) {
+    return std::filesystem::path(database.path()).filename().string();
 }
 
 // The hourglass for as long as the object lives.
@@ -152,10 +160,6 @@ bool keeps_the_file_from_use(const RuntimeError& error) {
 }  // namespace
 
 namespace event_store_detail {
-
-bool same_name(std::string_view a, std::string_view b) {
-    return upper_case(a) == upper_case(b);
-}
 
 void check_whole(db::Database& database) {
     std::string check;
@@ -375,6 +379,7 @@ void EventStore::open_events_database() {
     if (location_.db_path.empty() || location_.db_name.empty()) return;
     try {
         location_.events_database = open_checked_when_changed(location_.db_path + location_.db_name, app_folder_);
+        location_.db_name = file_name_of(*location_.events_database);
         tell_journal_met(*location_.events_database);
         hooks_.show_events_database_caption(database_caption(location_.db_name));
     } catch (const FatalError&) {
@@ -420,9 +425,9 @@ void EventStore::open_default_location() {
     std::string path = app_folder_ + kFolderSeparator;
     create_events_database(path, kDefaultEventsDatabase);
     location_.db_path = app_folder_ + kFolderSeparator;
-    location_.db_name = upper_case(std::string(kDefaultEventsDatabase) + std::string(kEventsFileEnding));
+    location_.db_name = file_name_of(database());
     create_events_table(kDefaultEventsTable);
-    location_.db_table = upper_case(kDefaultEventsTable);
+    location_.db_table = std::string(kDefaultEventsTable);
     show_location_captions();
 }
 
@@ -479,15 +484,15 @@ void EventStore::open_events_database_at_start() {
     try {
         if (const auto remembered_name = options_.db_name(); !remembered_name) {
             create_events_database(location_.db_path, kDefaultEventsDatabase);
-            location_.db_name =
-                upper_case(std::string(kDefaultEventsDatabase) + std::string(kEventsFileEnding));
+            location_.db_name = file_name_of(database());
             create_events_table(kDefaultEventsTable);
-            location_.db_table = upper_case(kDefaultEventsTable);
+            location_.db_table = std::string(kDefaultEventsTable);
         } else {
             location_.db_name = *remembered_name;
             const std::string file = location_.db_path + location_.db_name;
             try {
                 location_.events_database = open_checked_when_changed(file, app_folder_);
+                location_.db_name = file_name_of(*location_.events_database);
                 tell_journal_met(*location_.events_database);
             } catch (const RuntimeError& error) {
                 remembered_not_opened = not_opened(file, error);
@@ -499,7 +504,7 @@ void EventStore::open_events_database_at_start() {
         // Read now: the create operations above have just written it.
         if (const auto remembered_table = options_.db_table(); !remembered_table) {
             create_events_table(kDefaultEventsTable);
-            location_.db_table = upper_case(kDefaultEventsTable);
+            location_.db_table = std::string(kDefaultEventsTable);
         } else {
             location_.db_table = *remembered_table;
             try {
@@ -541,7 +546,7 @@ void EventStore::open_events_database_at_start() {
             try {
                 tell_table_replaced(table_not_opened);
                 create_events_table(kDefaultEventsTable);
-                location_.db_table = upper_case(kDefaultEventsTable);
+                location_.db_table = std::string(kDefaultEventsTable);
                 show_location_captions();
                 return;
             } catch (const RuntimeError& error) {

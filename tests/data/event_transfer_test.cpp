@@ -244,6 +244,10 @@ TEST_F(Transfers, WholeTablesTransferAllButTheDuplicatesInOneGo) {
     EXPECT_EQ(surnames(a_file(), "Second"), (std::vector<std::string>{"Smith"}));
     EXPECT_EQ(surnames(a_file(), "Events").back(), "Zeta");
 
+    // A name is the table SQLite takes it for: the letters A to Z in either case, and no
+    // other letter in another one ("ſecond" names no table here, whatever its capitals).
+    EXPECT_EQ(transfer.delete_table(a, "ſecond").outcome, TransferOutcome::source_table);
+    EXPECT_EQ(transfer.tables(a), (std::vector<std::string>{"Events", "Second"}));
     EXPECT_EQ(transfer.delete_table(a, "second").outcome, TransferOutcome::done) << "names ignore case";
     EXPECT_EQ(transfer.tables(a), (std::vector<std::string>{"Events"}));
     EXPECT_EQ(transfer.delete_table(a, "Second").outcome, TransferOutcome::source_table);
@@ -259,6 +263,8 @@ TEST_F(Transfers, TheSameTableIsTheSameFileAndTableNameHoweverSpelled) {
         {{folder.folder() + "sub/../", "A.zod.mdb", "events"}, true},
         {{folder.folder(), "A.zod.mdb", "Second"}, false},
         {{folder.folder(), "B.zod.mdb", "Events"}, false},
+        // Another table where SQLite has another, whatever their capitals.
+        {{folder.folder(), "A.zod.mdb", "Eventſ"}, false},
     };
     std::filesystem::create_directory(folder.folder() + "sub");
     for (const auto& c : cases) EXPECT_EQ(same_table(a, c.other), c.same) << c.other.file() << " " << c.other.db_table;

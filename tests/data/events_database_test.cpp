@@ -45,7 +45,7 @@ TEST(EventsStartUp, FirstRunMakesTheDefaultDatabaseAndTheNextRunReopensIt) {
         EXPECT_EQ(world.hooks.ac_db, "VELMORAK");
         EXPECT_EQ(world.hooks.ac_table, "EVENTS");
         EXPECT_EQ(world.location.db_path, data.folder());
-        EXPECT_EQ(world.location.db_name, "VELMORAK.ZOD.MDB");
+        EXPECT_EQ(world.location.db_name, "Velmorak.zod.mdb");
         // The table is then opened under the name the option record was just given.
         EXPECT_EQ(world.location.db_table, "Events");
         EXPECT_EQ(world.location.events_index, "Name_Event");
@@ -79,6 +79,42 @@ TEST(EventsStartUp, FirstRunMakesTheDefaultDatabaseAndTheNextRunReopensIt) {
     EXPECT_EQ(again.hooks.ac_table, "EVENTS");
 }
 
+// The active database is named as its file is named: the default database made by the start,
+// and the file an older option record names in capitals, are named by the file's own name
+// from then on (shown in capitals). A file of exactly those capitals put beside it later (by
+// another program: on this system another file) is never taken for it when the database is
+// opened again.
+TEST(EventsStartUp, TheActiveDatabaseIsNamedAsItsFileAndAFileOfItsNameInCapitalsIsAnother) {
+    for (const bool remembered : {false, true}) {
+        SCOPED_TRACE(remembered ? "remembered in capitals" : "first run");
+        TempFolder data;
+        const std::string file = data.folder() + "Velmorak.zod.mdb";
+        if (remembered) test::add_event(*test::make_events_database(file, {"Events"}), "Events", "Adams", "Ann");
+        EventWorld world(data.str());
+        if (remembered) {
+            world.options.path = data.folder();
+            world.options.name = "VELMORAK.ZOD.MDB";
+            world.options.table = "Events";
+        }
+        world.store.open_events_database_at_start();
+        EXPECT_TRUE(world.messages.empty());
+        EXPECT_EQ(world.location.db_name, "Velmorak.zod.mdb");
+        EXPECT_EQ(world.location.db_table, "Events");
+        EXPECT_EQ(world.hooks.ac_db, "VELMORAK");
+        EXPECT_EQ(world.hooks.ac_table, "EVENTS");
+
+        TempFolder elsewhere;
+        test::add_event(*test::make_events_database(elsewhere.folder() + "VELMORAK.ZOD.MDB", {"Events"}), "Events",
+                        "Stranger", "Sam");
+        fs::rename(elsewhere.folder() + "VELMORAK.ZOD.MDB", data.folder() + "VELMORAK.ZOD.MDB");
+        world.store.open_events_database();
+        world.store.open_events_table();
+        EXPECT_EQ(world.location.events_database->path(), file);
+        EXPECT_EQ(world.location.events_recordset->record_count(), remembered ? 1 : 0);
+        EXPECT_EQ(world.options.name, "Velmorak.zod.mdb");
+    }
+}
+
 TEST(EventsStartUp, AMissingRememberedDatabaseFallsBackToTheDefaultInTheDataFolder) {
     TempFolder data;
     TempFolder elsewhere;
@@ -89,8 +125,8 @@ TEST(EventsStartUp, AMissingRememberedDatabaseFallsBackToTheDefaultInTheDataFold
     world.store.open_events_database_at_start();
 
     EXPECT_EQ(world.location.db_path, data.folder());
-    EXPECT_EQ(world.location.db_name, "VELMORAK.ZOD.MDB");
-    EXPECT_EQ(world.location.db_table, "EVENTS");
+    EXPECT_EQ(world.location.db_name, "Velmorak.zod.mdb");
+    EXPECT_EQ(world.location.db_table, "Events");
     EXPECT_TRUE(fs::exists(fs::path(data.str()) / "Velmorak.zod.mdb"));
     EXPECT_EQ(world.options.path, data.folder());
     EXPECT_EQ(world.options.name, "Velmorak.zod.mdb");
@@ -164,7 +200,7 @@ TEST(EventsStartUp, ADamagedRememberedDatabaseIsNamedAndLeftAsItIs) {
         EXPECT_NE(world.messages.last().text.find("left as it is"), std::string::npos);
         EXPECT_EQ(fs::file_size(damaged), 1u);
         EXPECT_EQ(world.location.db_path, data.folder());
-        EXPECT_EQ(world.location.db_name, "VELMORAK.ZOD.MDB");
+        EXPECT_EQ(world.location.db_name, "Velmorak.zod.mdb");
         ASSERT_TRUE(world.location.events_recordset);
         EXPECT_EQ(world.options.name, "Velmorak.zod.mdb");
     }
@@ -253,7 +289,7 @@ TEST(EventsStartUp, AnEventsDatabaseLockedByAnotherProgramIsNamedAndTheStartGoes
             EXPECT_EQ(world.hooks.ac_db, "");
         } else {
             EXPECT_NE(said.find("is opened instead"), std::string::npos) << said;
-            EXPECT_EQ(world.location.db_name, "VELMORAK.ZOD.MDB");
+            EXPECT_EQ(world.location.db_name, "Velmorak.zod.mdb");
             ASSERT_TRUE(world.location.events_recordset);
         }
         other->kill();
@@ -390,7 +426,7 @@ TEST(EventsStartUp, AMissingRememberedTableIsReplacedByEventsInThatDatabase) {
     EXPECT_NE(world.messages.last().text.find("not there any more"), std::string::npos) << world.messages.last().text;
     EXPECT_EQ(world.location.db_path, elsewhere.folder());
     EXPECT_EQ(world.location.db_name, "Mine.zod.mdb");
-    EXPECT_EQ(world.location.db_table, "EVENTS");
+    EXPECT_EQ(world.location.db_table, "Events");
     EXPECT_EQ(world.options.table, "Events");
     EXPECT_TRUE(world.location.events_database->has_table("Events"));
     EXPECT_FALSE(fs::exists(fs::path(data.str()) / "Velmorak.zod.mdb"));
@@ -406,7 +442,7 @@ TEST(EventsStartUp, ARememberedFolderThatCannotBeWrittenStillEndsInTheDefaultDat
 
     EXPECT_EQ(world.location.db_path, data.folder());
     EXPECT_TRUE(fs::exists(fs::path(data.str()) / "Velmorak.zod.mdb"));
-    EXPECT_EQ(world.location.db_table, "EVENTS");
+    EXPECT_EQ(world.location.db_table, "Events");
     ASSERT_TRUE(world.location.events_recordset);
 }
 
@@ -567,13 +603,14 @@ TEST(EventsDatabase, AFailedOpenEmptiesTheNamesAndKeepsTheActivePair) {
     EXPECT_EQ(world.location.events_recordset.get(), table_before);
     EXPECT_EQ(world.options.writes, writes);
 
+    // A name in other capitals opens the file it finds, which is then named as it is.
     world.location.db_name = "VELMORAK.ZOD.MDB";
     world.store.open_events_database();
     world.location.db_table = "NoSuchTable";
     world.store.open_events_table();
     EXPECT_EQ(world.location.db_table, "");
     EXPECT_EQ(world.location.events_recordset.get(), table_before);
-    EXPECT_EQ(world.options.name, "VELMORAK.ZOD.MDB");
+    EXPECT_EQ(world.options.name, "Velmorak.zod.mdb");
     EXPECT_EQ(world.options.table, "Events");
 }
 
@@ -665,7 +702,7 @@ TEST(EventsStartUp, WhatCannotBeReadAtTheDatabasesNameIsToldOnceAsItIs) {
     EXPECT_EQ(told->text, "The events database " + mine + " cannot be opened: it cannot be read (permission denied): its "
                           "permissions, or its owner, do not let VELMORAK read it.\n\nIt is left as it is. The "
                           "default events database Velmorak.zod.mdb of the data folder is opened instead.|open: "
-                          "VELMORAK.ZOD.MDB");
+                          "Velmorak.zod.mdb");
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST(EventsStartUp, DamageMetAfterTheCheckIsToldAsTheChecksAndTheStartGoesOnWith
                 EXPECT_EQ(world.hooks.ac_db, "");
             } else {
                 EXPECT_NE(said.find("is opened instead"), std::string::npos) << said;
-                EXPECT_EQ(world.location.db_name, "VELMORAK.ZOD.MDB");
+                EXPECT_EQ(world.location.db_name, "Velmorak.zod.mdb");
                 EXPECT_TRUE(world.location.events_recordset);
                 EXPECT_EQ(world.options.name, "Velmorak.zod.mdb");
             }
@@ -181,7 +181,7 @@ TEST(EventsStartUp, ARememberedTableThatCannotBeOpenedIsToldWithItsReason) {
     EXPECT_EQ(said.find("it cannot be opened"), std::string::npos) << said;
     EXPECT_EQ(said.find(".."), std::string::npos) << said;
     EXPECT_EQ(world.location.db_name, "Mine.zod.mdb");
-    EXPECT_EQ(world.location.db_table, "EVENTS");
+    EXPECT_EQ(world.location.db_table, "Events");
     EXPECT_TRUE(world.location.events_recordset);
 }
 

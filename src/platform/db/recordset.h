@@ -244,6 +244,13 @@ enum class FileAtPath {
     missing,   // nothing at the name (moved or deleted): left open, and a write is refused
 };
 
+// Whether two names name one table of a file, as SQLite resolves names: the letters A to Z
+// are one with a to z, and every other character is only itself, whatever the locale
+// ("Events" and "EVENTS" are one table; "élan" and "ÉLAN", "Kiz" and "Kız", "Case" and
+// "Caſe" are two, each with events of its own). Every comparison of table names is this
+// one: capitals made for showing a name decide nothing.
+bool same_table_name(std::string_view a, std::string_view b);
+
 class Database {
 public:
     // Opens an existing database file for shared read/write. The name is matched to an

@@ -37,16 +37,22 @@ std::string quote(std::string_view identifier) {
     return out;
 }
 
+// A character of a name as SQLite folds it to compare names: A to Z to their small letters,
+// every other byte as it is. Never the locale's rule: in a Turkish one "I" would not be
+// "i", in a Latin-1 one the bytes of UTF-8 letters would fold, and SQLite would still take
+// the names as it always does.
+namespace {
+char sqlite_folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace
+
 bool iequals(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return sqlite_folded(x) == sqlite_folded(y); });
 }
 
 std::string lower(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out) c = sqlite_folded(c);
     return out;
 }
 
@@ -652,5 +658,7 @@ void Connection::poll_external_changes() {
 namespace velmorak::db {
 
 std::uint64_t write_count() { return detail::layer_write_count(); }
+
+bool same_table_name(std::string_view a, std::string_view b) { return detail::iequals(a, b); }
 
 }  // namespace velmorak::db

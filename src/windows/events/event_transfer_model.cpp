@@ -5,8 +5,6 @@
 
 namespace velmorak {
 
-using event_store_detail::same_name;
-
 namespace {
 
 constexpr const char* kProgramTitle = "VELMORAK";
@@ -368,7 +366,7 @@ bool EventTransferModel::delete_all_refused(Side side) {
         return true;
     }
     // The file by its name, or by its folder too where both files have one name.
-    const bool one_name = same_name(listed.db_name, now.db_name);
+    const bool one_name = listed.db_name == now.db_name;
     const std::string now_file = one_name ? now.file() : now.db_name;
     const std::string refused = "The list showed the events of the table " + listed.db_table + " of " +
                                 (one_name ? listed.file() : listed.db_name) + ", so none has been deleted. ";
@@ -423,7 +421,7 @@ void EventTransferModel::delete_all(Side side) {
 void EventTransferModel::delete_table(Side side) {
     TransferSide& s = sides_[index(side)];
     SideView& v = views_[index(side)];
-    if (same_name(s.db_name, saved_.db_name)) {
+    if (same_file(s.file(), saved_.db_path + saved_.db_name)) {
         tell("CANNOT DELETE THIS TABLE", "You cannot delete a table from the active database");
         return;
     }

@@ -10,7 +10,6 @@
 
 namespace velmorak {
 
-using event_store_detail::same_name;
 using event_store_detail::trim_blanks;
 
 namespace {
@@ -190,7 +189,8 @@ bool EventsDatabaseModel::delete_database() {
 
 void EventsDatabaseModel::delete_table() {
     if (!view_.del_table || clicked_table_.empty()) return;
-    if (same_name(saved_.db_name, location_.db_name)) {
+    // The active database is the file it opened, whatever other files are called.
+    if (same_file(location_.db_path + location_.db_name, saved_.db_path + saved_.db_name)) {
         tell("CANNOT DELETE THIS TABLE", "You cannot delete a table from the active database");
         return;
     }
@@ -204,7 +204,7 @@ void EventsDatabaseModel::delete_table() {
     location_.events_recordset.reset();
     location_.recordset_database.reset();
     for (const std::string& table : event_table_names(*location_.events_database)) {
-        if (!same_name(table, clicked_table_)) continue;
+        if (!db::same_table_name(table, clicked_table_)) continue;
         try {
             location_.events_database->delete_table(table);
         } catch (const RuntimeError& e) {

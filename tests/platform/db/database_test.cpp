@@ -120,6 +120,46 @@ TEST(TableDefinitions, ExistingMissingAndListedTables) {
     EXPECT_EQ(error_of([&] { db->create_table(events_like("Events")); }), 3010);
 }
 
+// Two names are one table exactly where SQLite takes them for one: the letters A to Z fold
+// to their small letters, and no other character folds, whatever the capitals a reader of
+// the name would give it. The layer finds, makes and deletes tables by that rule.
+TEST(TableDefinitions, TwoNamesAreOneTableExactlyWhereSqliteTakesThemForOne) {
+    TempFolder dir;
+    const struct {
+        const char* first;
+        const char* second;
+        bool one;
+    } cases[] = {
+        {"Events", "EVENTS", true}, {"Kiz", "KIZ", true},     {"élan", "ÉLAN", false},  {"élan", "éLAN", true},
+        {"Kiz", "Kız", false},      {"KIZ", "KİZ", false},    {"Σοφία", "ΣΟΦΊΑ", false}, {"Case", "Caſe", false},
+        {"Straße", "STRASSE", false}, {"Events", "Event", false},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " / " + c.second);
+        EXPECT_EQ(same_table_name(c.first, c.second), c.one);
+        EXPECT_EQ(same_table_name(c.second, c.first), c.one);
+        auto db = Database::create(dir.file("names" + std::to_string(made++) + ".mdb"));
+        db->create_table(events_like(c.first));
+        EXPECT_EQ(db->has_table(c.second), c.one);
+        if (c.one) {
+            EXPECT_EQ(error_of([&] { db->create_table(events_like(c.second)); }), 3010);
+            continue;
+        }
+        db->create_table(events_like(c.second));
+        EXPECT_EQ(db->table_names().size(), 2u);
+        db->delete_table(c.second);
+        EXPECT_EQ(db->table_names(), std::vector<std::string>{c.first}) << "the other table stays";
+    }
+    // Character by character, the same answer as SQLite's own comparison of names.
+    for (int a = 1; a < 256; ++a) {
+        for (int b = 1; b < 256; ++b) {
+            const char x[] = {static_cast<char>(a), 0}, y[] = {static_cast<char>(b), 0};
+            ASSERT_EQ(same_table_name(x, y), sqlite3_stricmp(x, y) == 0) << a << " " << b;
+        }
+    }
+}
+
 TEST(TableDefinitions, RejectsBadIndexes) {
     TempFolder dir;
     auto db = Database::create(dir.file("a.mdb"));

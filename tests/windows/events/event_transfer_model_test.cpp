@@ -545,6 +545,17 @@ TEST_F(TransferWindow, ATableGoesOnlyAfterAYesAndNeverFromTheActiveDatabase) {
     model.delete_table(Side::left);
     EXPECT_EQ(w.messages.last().title, "CANNOT DELETE THIS TABLE");
     EXPECT_EQ(last(), "You cannot delete a table from the active database");
+    // Only the active file itself: "a.zod.mdb" beside it is another file on this system
+    // (made elsewhere and moved there: the layer would open A.zod.mdb by that name).
+    std::filesystem::create_directory(folder.folder() + "made");
+    make_events_database(folder.folder() + "made/a.zod.mdb", {"Other"}).reset();
+    std::filesystem::rename(folder.folder() + "made/a.zod.mdb", folder.folder() + "a.zod.mdb");
+    choose(Side::left, "a.zod.mdb", "Other");
+    model.delete_table(Side::left);
+    EXPECT_EQ(w.messages.last().title, "DELETE TABLE AND ITS EVENTS?");
+    EXPECT_TRUE(model.view(Side::left).tables.empty());
+    EXPECT_EQ(db::Database::open(folder.folder() + "A.zod.mdb")->table_names(),
+              (std::vector<std::string>{"Events", "Other"}));
 
     model.choose_database(Side::right, folder.str(), "B.zod.mdb");
     model.delete_table(Side::right);

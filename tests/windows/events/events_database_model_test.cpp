@@ -4,6 +4,7 @@
 
 #include "windows/events/events_database_model.h"
 
+#include "core/legacy_numeric.h"
 #include "data/event_tables.h"
 #include "data/events_fixture.h"
 #include "support/other_process.h"
@@ -147,18 +148,12 @@ TEST_F(DatabaseWindow, TheDatabaseActiveAtTheOpeningIsNeverDeletedEvenWithoutTab
 
 TEST_F(DatabaseWindow, DeletionKeepsTheActiveDatabaseAndAskedTablesFirst) {
     const EventsDatabaseView& v = model.view();
-    // Any table of the database active when the window opened: refused, even from a
-    // file of that name in another folder.
+    // Any table of the database active when the window opened: refused (which files are
+    // that database: OnlyTheActiveFileItselfKeepsItsTables).
     model.choose_database("Mine.zod.mdb");
     model.choose_table("Events");
     model.delete_table();
     EXPECT_EQ(w.messages.last().title, "CANNOT DELETE THIS TABLE");
-    fs::create_directory(folder.folder() + "copy");
-    make_events_database(folder.folder() + "copy/MINE.zod.mdb", {"Spare"});
-    model.folder_changed(folder.folder() + "copy");
-    model.choose_database("MINE.zod.mdb");
-    model.choose_table("Spare");
-    model.delete_table();
     EXPECT_EQ(w.messages.last().text, "You cannot delete a table from the active database");
 
     // A database holding tables is not deleted; the active one never.
@@ -190,6 +185,59 @@ TEST_F(DatabaseWindow, DeletionKeepsTheActiveDatabaseAndAskedTablesFirst) {
     EXPECT_TRUE(model.delete_database());
     EXPECT_FALSE(exists("Other.zod.mdb"));
     EXPECT_TRUE(v.sel_file.empty() && v.tables.empty() && !v.del_database);
+}
+
+// The database active when the window opened is the file it opened, found as the system
+// names files: by its exact name, or as the same file reached by another path. Another file
+// keeps none of its tables from deletion, whatever its name's capitals or folder (on this
+// system "mine.zod.mdb" and "Mine.zod.mdb" are two files). A name an older option record
+// wrote in capitals is the file it opens.
+TEST_F(DatabaseWindow, OnlyTheActiveFileItselfKeepsItsTables) {
+    fs::create_directory(folder.folder() + "copy");
+    fs::create_directory(folder.folder() + "made");
+    fs::create_directory_symlink(folder.str(), folder.folder() + "link");
+    // A file beside another whose name differs in capitals alone, made elsewhere (the layer
+    // would open the other by its name) and moved there.
+    const auto make_beside = [&](const std::string& where, const std::string& name) {
+        make_events_database(folder.folder() + "made/" + name, {"Spare"}).reset();
+        fs::rename(folder.folder() + "made/" + name, folder.folder() + where + name);
+    };
+    make_beside("", "mine.zod.mdb");
+    make_beside("copy/", "MINE.zod.mdb");
+    make_beside("copy/", "Mine.zod.mdb");
+    make_events_database(folder.folder() + "Café.zod.mdb", {"Spare"}).reset();
+    make_beside("", "CAFÉ.zod.mdb");
+    const struct {
+        const char* active;  // the saved database's file name (in the window's first folder)
+        const char* where;   // the folder of the file whose table is deleted
+        const char* file;
+        const char* table;
+        bool refused;
+    } cases[] = {
+        {"Mine.zod.mdb", "", "Mine.zod.mdb", "Events", true},
+        {"MINE.ZOD.MDB", "", "Mine.zod.mdb", "Events", true},
+        {"Mine.zod.mdb", "link/", "Mine.zod.mdb", "Events", true},
+        {"Mine.zod.mdb", "", "mine.zod.mdb", "Spare", false},
+        {"Mine.zod.mdb", "copy/", "MINE.zod.mdb", "Spare", false},
+        {"Mine.zod.mdb", "copy/", "Mine.zod.mdb", "Spare", false},
+        {"Café.zod.mdb", "", "Café.zod.mdb", "Spare", true},
+        {"Café.zod.mdb", "", "CAFÉ.zod.mdb", "Spare", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.active) + " active, " + c.where + c.file);
+        saved.db_name = c.active;
+        model.folder_changed(folder.folder() + c.where);
+        model.choose_database(c.file);
+        model.choose_table(c.table);
+        ASSERT_EQ(model.view().sel_table, upper_case(c.table));
+        w.messages.clear();
+        model.delete_table();
+        ASSERT_FALSE(w.messages.empty());
+        EXPECT_EQ(w.messages.last().title, c.refused ? "CANNOT DELETE THIS TABLE" : "DELETE TABLE AND ITS EVENTS?");
+        auto check = db::Database::open(folder.folder() + c.where + c.file);
+        EXPECT_EQ(check->has_table(c.table), c.refused);
+    }
+    EXPECT_EQ(test::surnames(folder.folder() + "Mine.zod.mdb", "Events"), std::vector<std::string>{"Smith"});
 }
 
 TEST_F(DatabaseWindow, ExitGoesBackToTheSavedTableAndCancelIsHiddenWithoutOne) {
