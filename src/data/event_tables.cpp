@@ -32,4 +32,10 @@ bool same_file(const std::string& a, const std::string& b) {
     return !ec && equivalent;
 }
 
+bool is_active_database(const std::string& folder, const std::string& name, const std::string& active_folder,
+                        const std::string& active_name) {
+    if (name.empty() || active_name.empty()) return false;
+    return name == active_name || same_file(folder + name, active_folder + active_name);
+}
+
 }  // namespace velmorak

@@ -26,8 +26,15 @@ std::vector<std::string> event_table_names(db::Database& database);
 bool usable_database_name(std::string_view name);
 bool usable_table_name(std::string_view name);
 
-// True when two paths name the same existing file (letter case of names ignored, as
-// the program matches names); false when either does not exist.
+// True when two paths name the same existing file (a name not found as written is
+// looked up as the program finds a file by its name); false when either does not exist.
 bool same_file(const std::string& a, const std::string& b);
+
+// True when the database `name` in `folder` is the one that was active (`active_name` in
+// `active_folder`): a file of the very same name (letter case counts), in whatever
+// folder, or the active file itself under another name (a link, a linked folder). No
+// table of it may be deleted while it could be the file the main window works on.
+bool is_active_database(const std::string& folder, const std::string& name, const std::string& active_folder,
+                        const std::string& active_name);
 
 }  // namespace velmorak

@@ -421,7 +421,7 @@ void EventTransferModel::delete_all(Side side) {
 void EventTransferModel::delete_table(Side side) {
     TransferSide& s = sides_[index(side)];
     SideView& v = views_[index(side)];
-    if (same_file(s.file(), saved_.db_path + saved_.db_name)) {
+    if (is_active_database(s.db_path, s.db_name, saved_.db_path, saved_.db_name)) {
         tell("CANNOT DELETE THIS TABLE", "You cannot delete a table from the active database");
         return;
     }

@@ -189,8 +189,7 @@ bool EventsDatabaseModel::delete_database() {
 
 void EventsDatabaseModel::delete_table() {
     if (!view_.del_table || clicked_table_.empty()) return;
-    // The active database is the file it opened, whatever other files are called.
-    if (same_file(location_.db_path + location_.db_name, saved_.db_path + saved_.db_name)) {
+    if (is_active_database(location_.db_path, location_.db_name, saved_.db_path, saved_.db_name)) {
         tell("CANNOT DELETE THIS TABLE", "You cannot delete a table from the active database");
         return;
     }

@@ -187,12 +187,12 @@ TEST_F(DatabaseWindow, DeletionKeepsTheActiveDatabaseAndAskedTablesFirst) {
     EXPECT_TRUE(v.sel_file.empty() && v.tables.empty() && !v.del_database);
 }
 
-// The database active when the window opened is the file it opened, found as the system
-// names files: by its exact name, or as the same file reached by another path. Another file
-// keeps none of its tables from deletion, whatever its name's capitals or folder (on this
-// system "mine.zod.mdb" and "Mine.zod.mdb" are two files). A name an older option record
-// wrote in capitals is the file it opens.
-TEST_F(DatabaseWindow, OnlyTheActiveFileItselfKeepsItsTables) {
+// The database active when the window opened keeps its tables: a file of its very name
+// (letter case counts) in any folder, and the file itself reached by another path. A name
+// that differs in capitals alone is another file on this system ("mine.zod.mdb" beside
+// "Mine.zod.mdb") and keeps none of its tables from deletion. A name an older option
+// record wrote in capitals is the file it opens.
+TEST_F(DatabaseWindow, OnlyTheActiveFileAndFilesOfItsExactNameKeepTheirTables) {
     fs::create_directory(folder.folder() + "copy");
     fs::create_directory(folder.folder() + "made");
     fs::create_directory_symlink(folder.str(), folder.folder() + "link");
@@ -219,7 +219,7 @@ TEST_F(DatabaseWindow, OnlyTheActiveFileItselfKeepsItsTables) {
         {"Mine.zod.mdb", "link/", "Mine.zod.mdb", "Events", true},
         {"Mine.zod.mdb", "", "mine.zod.mdb", "Spare", false},
         {"Mine.zod.mdb", "copy/", "MINE.zod.mdb", "Spare", false},
-        {"Mine.zod.mdb", "copy/", "Mine.zod.mdb", "Spare", false},
+        {"Mine.zod.mdb", "copy/", "Mine.zod.mdb", "Spare", true},
         {"Café.zod.mdb", "", "Café.zod.mdb", "Spare", true},
         {"Café.zod.mdb", "", "CAFÉ.zod.mdb", "Spare", false},
     };
