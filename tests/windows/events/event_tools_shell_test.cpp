@@ -17,6 +17,7 @@
 #include "common/slot_columns.h"
 #include "data/data_backup.h"
 #include "data/event_record.h"
+#include "data/event_tables.h"
 #include "data/events_fixture.h"
 #include "support/other_process.h"
 
@@ -24,6 +25,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -336,19 +338,22 @@ struct OrganiseBesideSecond {
 };
 
 // A file that does not open (`file_name`, `why` the reason its messages give) clicked on the
-// right: told in one message, "Error opening database" first; the side names it while its
-// table list, table name and events list stay. Then every button that takes the right
-// side's file, pressed by keys, refuses it in one message, its own words first and then the
-// reason; the lists are as those buttons leave them (a one-event button, DELETE ALL and
-// DELETE TABLE read no list afresh; a whole-table run has emptied its source's list before
-// it opened the files), and neither file changes by a byte.
-void every_button_refuses_the_file_by_keys(RunningEventTools& r, const std::string& file_name, const std::string& why) {
+// right, where the table Friends of Second.zod.mdb was chosen: told in one message, "Error
+// opening database" first; the side names the file while its table list, table name and
+// events list stay. Friends counts on that side no more: every button that needs the right
+// side's table, pressed by keys, refuses in one message, the words for a side without a table
+// first and then the file named, and no list changes; so again once the file can be opened
+// (`end` ends what kept it from opening), and neither file changes by a byte. Friends clicked
+// in the kept list reads the file first: it holds no Friends, and its own table (`own`, with
+// `own_events`) is listed; clicked, the side shows it, and DELETE TABLE >> deletes it there.
+void every_button_refuses_the_file_by_keys(RunningEventTools& r, const std::string& file_name, const std::string& why,
+                                           const std::function<void()>& end, const char* own, int own_events) {
     OrganiseBesideSecond o(r);
     const std::string chosen = r.program.events.db_path + file_name;
     EventTransferWindow& window = o.open();
     o.choose_sides(window);
     QListWidget* files = window.chooser(Side::right).file_list();
-    const std::string second_bytes = o.bytes_of(o.second), chosen_bytes = o.bytes_of(chosen);
+    const std::string second_bytes = o.bytes_of(o.second);
     r.messages.clear();
     o.click(files, file_name.c_str());
     ASSERT_EQ(r.messages.shown().size(), 1u);
@@ -360,60 +365,85 @@ void every_button_refuses_the_file_by_keys(RunningEventTools& r, const std::stri
     EXPECT_EQ(window.model().side(Side::right).db_table, "Friends");
     EXPECT_EQ(window.events(Side::right)->count(), 2);
 
-    // In this order, so that the lists the whole-table runs empty are emptied last.
     const struct {
         const char* button;
         Side from;          // the side of the event clicked first, where one is
         const char* event;  // its surname
         const char* words;
-        int left_after, right_after;  // the lines of the events lists afterwards
     } buttons[] = {
-        {"copy_event_left", Side::right, "Walker", "Error opening source database", 1, 2},
-        {"copy_event_right", Side::left, "Smith", "Error opening destination database", 1, 2},
-        {"move_event_left", Side::right, "Young", "Error opening source database", 1, 2},
-        {"move_event_right", Side::left, "Smith", "Error opening destination database", 1, 2},
-        {"delete_event_right", Side::right, "Walker", "Error opening source database", 1, 2},
-        {"delete_all_right", Side::left, nullptr, "Error opening database", 1, 2},
-        {"delete_table_right", Side::left, nullptr, "Error opening database", 1, 2},
-        {"copy_all_right", Side::left, nullptr, "Error opening destination database", 0, 2},
-        {"move_all_right", Side::left, nullptr, "Error opening destination database", 0, 2},
-        {"copy_all_left", Side::left, nullptr, "Error source opening database", 0, 0},
-        {"move_all_left", Side::left, nullptr, "Error source opening database", 0, 0},
+        {"copy_event_left", Side::right, "Walker", "You must select a table on the RIGHT"},
+        {"copy_event_right", Side::left, "Smith", "You must select a table on the RIGHT"},
+        {"move_event_left", Side::right, "Young", "You must select a table on the RIGHT"},
+        {"move_event_right", Side::left, "Smith", "You must select a table on the RIGHT"},
+        {"delete_event_right", Side::right, "Walker", "You must select a table on the RIGHT"},
+        {"delete_all_right", Side::left, nullptr, "You must select a table on the RIGHT"},
+        {"delete_table_right", Side::left, nullptr, "You must first select a table to delete"},
+        {"copy_all_right", Side::left, nullptr, "You must select a table on the RIGHT"},
+        {"move_all_right", Side::left, nullptr, "You must select a table on the RIGHT"},
+        {"copy_all_left", Side::left, nullptr, "You must select a table on the RIGHT"},
+        {"move_all_left", Side::left, nullptr, "You must select a table on the RIGHT"},
     };
-    for (const auto& b : buttons) {
-        SCOPED_TRACE(b.button);
-        if (b.event) o.click(window.events(b.from), b.event);
-        r.messages.clear();
-        r.messages.answer_next(MessageAnswer::Yes);
-        o.press(window, b.button);
-        ASSERT_EQ(o.told().size(), 1u) << ::testing::PrintToString(o.told());
-        EXPECT_TRUE(o.told()[0].starts_with(std::string(b.words) + "\n\n" + why)) << o.told()[0];
-        EXPECT_EQ(window.events(Side::left)->count(), b.left_after);
-        EXPECT_EQ(window.events(Side::right)->count(), b.right_after);
-        if (b.event) {
-            ASSERT_NE(window.events(b.from)->currentItem(), nullptr);
-            EXPECT_TRUE(window.events(b.from)->currentItem()->text().startsWith(b.event)) << "the event stays chosen";
+    for (const bool opens : {false, true}) {
+        SCOPED_TRACE(opens ? "the file opens now" : "the file does not open");
+        if (opens) end();
+        const std::string chosen_bytes = o.bytes_of(chosen);
+        for (const auto& b : buttons) {
+            SCOPED_TRACE(b.button);
+            if (b.event) o.click(window.events(b.from), b.event);
+            r.messages.clear();
+            r.messages.answer_next(MessageAnswer::Yes);
+            o.press(window, b.button);
+            ASSERT_EQ(r.messages.shown().size(), 1u) << r.messages.last().text;
+            EXPECT_EQ(r.messages.last().title, "NO TABLE SELECTED");
+            EXPECT_TRUE(r.messages.last().text.starts_with(std::string(b.words) +
+                                                           "\n\nThe right side names the events database " + chosen))
+                << r.messages.last().text;
+            EXPECT_EQ(window.events(Side::left)->count(), 1);
+            EXPECT_EQ(window.events(Side::right)->count(), 2);
+            if (b.event) {
+                ASSERT_NE(window.events(b.from)->currentItem(), nullptr);
+                EXPECT_TRUE(window.events(b.from)->currentItem()->text().startsWith(b.event)) << "the event stays chosen";
+            }
+            EXPECT_EQ(o.texts(window.tables(Side::right)), std::vector<std::string>{"Friends"});
+            EXPECT_TRUE(o.bytes_of(o.second) == second_bytes);
+            EXPECT_TRUE(o.bytes_of(chosen) == chosen_bytes);
         }
-        EXPECT_EQ(o.texts(window.tables(Side::right)), std::vector<std::string>{"Friends"});
-        EXPECT_TRUE(o.bytes_of(o.second) == second_bytes);
-        EXPECT_TRUE(o.bytes_of(chosen) == chosen_bytes);
     }
     EXPECT_EQ(test::surnames(r.program.events.events_database->path(), r.program.events.db_table),
               std::vector<std::string>{"Smith"});
+
+    r.messages.clear();
+    o.click(window.tables(Side::right), "Friends");
+    EXPECT_EQ(r.messages.last().text,
+              "The events database " + chosen + " holds no table Friends: its own tables are listed now. Choose one of them.");
+    EXPECT_EQ(o.texts(window.tables(Side::right)), std::vector<std::string>{own});
+    o.click(window.tables(Side::right), own);
+    EXPECT_EQ(window.events(Side::right)->count(), own_events);
+    r.messages.clear();
+    r.messages.answer_next(MessageAnswer::Yes);
+    o.press(window, "delete_table_right");
+    EXPECT_EQ(r.messages.shown().size(), 1u) << r.messages.last().text;
+    EXPECT_TRUE(window.tables(Side::right)->count() == 0);
+    EXPECT_TRUE(event_table_names(*db::Database::open(chosen)).empty());
+    EXPECT_TRUE(o.bytes_of(o.second) == second_bytes);
     o.press(window, "exit");
 }
 
-TEST(EventTools, ADamagedFileClickedInOrganiseEventsIsToldOnceAndEveryButtonPressedRefusesItInOneMessage) {
+TEST(EventTools, ADamagedFileClickedInOrganiseEventsIsToldOnceAndNoButtonTakesTheTableOfTheFileShownBefore) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningEventTools r;
     const std::string damaged = r.program.events.db_path + "Damaged.zod.mdb";
+    const std::string sound = r.program.events.db_path + "sound copy";
     test::make_damaged_events_database(damaged);
-    every_button_refuses_the_file_by_keys(r, "Damaged.zod.mdb", "The database file '" + damaged + "' is damaged");
+    test::add_event(*test::make_events_database(sound, {"Events"}), "Events", "Dale", "X");
+    every_button_refuses_the_file_by_keys(
+        r, "Damaged.zod.mdb", "The database file '" + damaged + "' is damaged",
+        [&] { fs::copy_file(sound, damaged, fs::copy_options::overwrite_existing); }, "Events", 1);
 }
 
-// The same of a file another program holds locked, which every button names with that
-// program (each waits for the lock for a while first).
-TEST(EventTools, ALockedFileClickedInOrganiseEventsIsToldOnceAndEveryButtonPressedRefusesItNamingTheHolder) {
+// The same of a file another program holds locked, named with that program, until the
+// program lets go.
+TEST(EventTools, ALockedFileClickedInOrganiseEventsIsToldOnceNamingTheHolderAndNoButtonTakesTheTableShownBefore) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningEventTools r;
     const std::string locked = r.program.events.db_path + "Locked.zod.mdb";
@@ -423,7 +453,8 @@ TEST(EventTools, ALockedFileClickedInOrganiseEventsIsToldOnceAndEveryButtonPress
                                           "The events database " + locked +
                                               " cannot be opened: it is locked by another program (" +
                                               test::program_name_of(held->pid()) + ", process " +
-                                              std::to_string(held->pid()) + ")");
+                                              std::to_string(held->pid()) + ")",
+                                          [&] { held->kill(); }, "Others", 0);
 }
 
 // What a user sees of a message: shown in the desktop's own box, over the window in use,
@@ -465,8 +496,8 @@ struct MessageAnsweredByReturn {
 };
 
 // COPY ALL >> and << MOVE ALL pressed by keys before any table is chosen, and again with the
-// right side on a damaged file: one message each, no progress window, and the message's
-// Return closes it.
+// right side's file damaged after its table was chosen: one message each, no progress window,
+// and the message's Return closes it.
 TEST(EventTools, ARefusedCopyAllOrMoveAllShowsOneMessageWithNoProgressWindowAndReturnClosesIt) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningEventTools r;
@@ -489,7 +520,8 @@ TEST(EventTools, ARefusedCopyAllOrMoveAllShowsOneMessageWithNoProgressWindowAndR
     refused("copy_all_right", "NO TABLE SELECTED", "You must select a table on the LEFT");
     refused("move_all_left", "NO TABLE SELECTED", "You must select a table on the LEFT");
     o.choose_sides(window);
-    o.click(window.chooser(Side::right).file_list(), "Damaged.zod.mdb");
+    // The right side's file damaged after its table was chosen.
+    fs::copy_file(r.program.events.db_path + "Damaged.zod.mdb", o.second, fs::copy_options::overwrite_existing);
     refused("copy_all_right", "VELMORAK", "Error opening destination database\n\n");
     refused("move_all_left", "VELMORAK", "Error source opening database\n\n");
     o.press(window, "exit");
