@@ -2,6 +2,7 @@
 
 #include "data/event_store_internal.h"
 #include "data/event_tables.h"
+#include "data/locked_files.h"
 
 #include <algorithm>
 
@@ -144,7 +145,12 @@ TransferOutcome EventTransferModel::read_events(const TransferSide& s, std::vect
             tell(kProgramTitle, "Error opening table");
         lines = std::move(listed.lines);
         return listed.outcome;
-    } catch (const RuntimeError&) {
+    } catch (const RuntimeError& e) {
+        // A lock is no damage: told as a file that does not open, with the program named.
+        if (is_lock(e)) {
+            tell(kProgramTitle, not_opened_text("Error opening database", locked_events_database_text(s.file())));
+            return TransferOutcome::source_database;
+        }
         tell("TABLE CORRUPT", "The selected table is corrupt");
         return TransferOutcome::failed;
     }

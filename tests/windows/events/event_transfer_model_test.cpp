@@ -5,6 +5,7 @@
 
 #include "data/events_fixture.h"
 #include "data/event_tables.h"
+#include "platform/db/busy_wait.h"
 #include "support/fault_vfs.h"
 #include "support/other_process.h"
 
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 namespace velmorak {
 namespace {
@@ -202,7 +204,10 @@ TEST_F(SideThatDoesNotOpen, ADatabaseLockedByAnotherProgramIsToldAsAFileThatDoes
     const std::string holder = "The events database " + locked + " cannot be opened: it is locked by another program (" +
                                test::program_name_of(held->pid()) + ", process " + std::to_string(held->pid()) + ")";
     const std::string locked_bytes = bytes_of(locked);
+    // Each choice one user's action, as the window makes it: one wait for the lock each.
+    std::optional<db::UserAction> action(std::in_place);
     choose_on_the_right("Locked.zod.mdb");
+    action.emplace();
     ASSERT_EQ(w.messages.shown().size(), 1u);
     EXPECT_TRUE(last().starts_with("Error opening database\n\n" + holder)) << last();
     EXPECT_EQ(model.side(Side::right).file(), locked);
@@ -473,7 +478,10 @@ TEST_F(TransferWindow, ATableChosenInAnotherFileCountsOnASideUntilOneOfTheSidesO
         ASSERT_EQ(lines(Side::right), (std::vector<std::string>{"Walker", "Young"}));
         std::function<void()> end = way.make();
         w.messages.clear();
-        model.choose_database(Side::right, folder.str(), "D.zod.mdb");
+        {
+            const db::UserAction action;
+            model.choose_database(Side::right, folder.str(), "D.zod.mdb");
+        }
         EXPECT_EQ(model.side(Side::right).file(), d);
         end();
         const std::string a_bytes = bytes_of(a), c_bytes = bytes_of(c), d_bytes = bytes_of(d);
@@ -656,3 +664,125 @@ TEST_F(TransferWindow, AnErrorAfterAFinalMoveIsToldAsDoneAndTheListsAndTheMovedE
 }  // namespace
 }  // namespace velmorak
 
+namespace velmorak {
+namespace {
+
+// The right side on Held.zod.mdb's Events (Walker, Young), the left on A.zod.mdb's Events;
+// then another program holds Held.zod.mdb, writing it (BEGIN EXCLUSIVE: no other may read
+// or write it) or reading it (a read transaction: no other may write it).
+struct SideLockedByAnotherProgram : TransferWindow {
+    void SetUp() override {
+        TransferWindow::SetUp();
+        auto db = make_events_database(held, {"Events"});
+        for (const char* s : {"Walker", "Young"}) add_event(*db, "Events", s, "X");
+        db.reset();
+        db::set_lock_wait_ms(300);
+    }
+    void TearDown() override { db::set_lock_wait_ms(5000); }
+
+    const std::string held = folder.folder() + "Held.zod.mdb";
+};
+
+// Every choice and button that takes the held file, pressed as the window presses it (one
+// user's action each) and each again after a refused DELETE TABLE: one message, the words of
+// the choice or button first and then the file and the program holding it, reading or
+// writing as its lock says; no error escapes; the held file and the other side's stay byte
+// for byte, but for the copies out of a file that is only read; one wait at most each.
+TEST_F(SideLockedByAnotherProgram, EveryChoiceAndButtonOnTheHeldFileIsRefusedInOneMessageAfterOneWait) {
+    const std::string a = folder.folder() + "A.zod.mdb";
+    const struct {
+        const char* what;
+        const char* event;  // the surname chosen first, on the side `from`
+        Side from;
+        std::function<void()> press;
+        const char* words;  // for a write lock; nullptr where nothing is refused
+        const char* read_words;  // for a read lock
+        bool writes_a;           // the left side's file takes an event where allowed
+    } cases[] = {
+        {"the file chosen again", nullptr, Side::right,
+         [&] { model.choose_database(Side::right, folder.str(), "Held.zod.mdb"); }, "Error opening database", nullptr,
+         false},
+        {"its table chosen again", nullptr, Side::right, [&] { model.choose_table(Side::right, 0); },
+         "Error opening database", nullptr, false},
+        {"COPY EVENT >>", "Smith", Side::left, [&] { model.copy_event(Side::right); },
+         "Error opening destination database", "Error opening destination database", false},
+        {"<< COPY EVENT", "Walker", Side::right, [&] { model.copy_event(Side::left); },
+         "Error opening source database", nullptr, true},
+        {"MOVE EVENT >>", "Smith", Side::left, [&] { model.move_event(Side::right); },
+         "Error opening destination database", "Error opening destination database", false},
+        {"<< MOVE EVENT", "Walker", Side::right, [&] { model.move_event(Side::left); },
+         "Error opening source database", "Error opening source database", false},
+        {"DELETE EVENT >>", "Walker", Side::right, [&] { model.delete_event(Side::right); },
+         "Error opening source database", "Error opening source database", false},
+        // The whole-table runs last: a refused one empties its source's list.
+        {"DELETE ALL >>", nullptr, Side::left, [&] { model.delete_all(Side::right); }, "Error opening database",
+         "Error opening database", false},
+        {"DELETE TABLE >>", nullptr, Side::left, [&] { model.delete_table(Side::right); }, "Error opening database",
+         "Error opening database", false},
+        {"COPY ALL >>", nullptr, Side::left, [&] { model.copy_all(Side::right); },
+         "Error opening destination database", "Error opening destination database", false},
+        {"<< COPY ALL", nullptr, Side::left, [&] { model.copy_all(Side::left); }, "Error source opening database",
+         nullptr, true},
+        {"MOVE ALL >>", nullptr, Side::left, [&] { model.move_all(Side::right); },
+         "Error opening destination database", "Error opening destination database", false},
+        {"<< MOVE ALL", nullptr, Side::left, [&] { model.move_all(Side::left); }, "Error source opening database",
+         "Error source opening database", false},
+    };
+    for (const bool writing : {true, false}) {
+        SCOPED_TRACE(writing ? "a write lock" : "a read lock");
+        for (const bool after_delete_table : {false, true}) {
+            choose(Side::left, "A.zod.mdb", "Events");
+            choose(Side::right, "Held.zod.mdb", "Events");
+            const auto other = test::sqlite_client_holding(held, writing);
+            const std::string holder = "it is locked by another program (" + test::program_name_of(other->pid()) +
+                                       ", process " + std::to_string(other->pid()) + "), which is " +
+                                       (writing ? "writing to it" : "reading it");
+            const std::string lock_text =
+                "The events database " + held + (writing ? " cannot be opened: " : " cannot be written: ") + holder;
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.what) + (after_delete_table ? " after a refused DELETE TABLE" : ""));
+                if (after_delete_table) {
+                    if (model.view(Side::right).chosen_table < 0) model.choose_table(Side::right, 0);
+                    w.messages.clear();
+                    w.messages.answer_next(MessageAnswer::Yes);
+                    const db::UserAction action;
+                    model.delete_table(Side::right);
+                }
+                if (c.event) choose_event(c.from, c.event);
+                const std::string held_bytes = bytes_of(held), a_bytes = bytes_of(a);
+                w.messages.clear();
+                w.messages.answer_next(MessageAnswer::Yes);
+                const long waits = db::lock_waits_begun();
+                {
+                    const db::UserAction action;
+                    c.press();
+                }
+                EXPECT_LE(db::lock_waits_begun() - waits, 1);
+                std::vector<std::string> told;
+                for (const Message& m : w.messages.shown())
+                    if (m.buttons == MessageButtons::Ok) told.push_back(m.text);
+                const char* words = writing ? c.words : c.read_words;
+                if (words) {
+                    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+                    EXPECT_TRUE(told[0].starts_with(std::string(words) + "\n\n" + lock_text)) << told[0];
+                    EXPECT_TRUE(bytes_of(a) == a_bytes);
+                } else {
+                    // Read as the other program reads it (a copy may find duplicates).
+                    for (const std::string& t : told) EXPECT_EQ(t.find("locked"), std::string::npos) << t;
+                    if (!c.writes_a) {
+                        EXPECT_TRUE(bytes_of(a) == a_bytes);
+                    }
+                }
+                EXPECT_TRUE(bytes_of(held) == held_bytes);
+                EXPECT_EQ(model.side(Side::right).file(), held);
+                EXPECT_EQ(model.side(Side::right).db_table, "Events");
+            }
+        }
+    }
+    // Let go, the file is the side's as before: its events and tables are there.
+    choose(Side::right, "Held.zod.mdb", "Events");
+    EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Walker", "Young"}));
+}
+
+}  // namespace
+}  // namespace velmorak
