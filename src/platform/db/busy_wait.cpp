@@ -16,8 +16,8 @@ struct WaitState {
     long action_waited = 0;  // milliseconds the current action has waited for locks
     bool shown = false;      // the hook was told a wait began, and not yet that it ended
     long waits = 0;
-    long actions_begun = 0;  // the number of the current action: its place among the thread's
-    long current = 0;        // the current action's number (0: none)
+    long actions_begun = 0;  // actions begun on the thread so far
+    long current = 0;        // the current action's number among them (0: none)
     long limit = kBusyTimeoutMs;
     std::function<void(bool)> hook;
 };
@@ -38,7 +38,9 @@ void show(WaitState& s, bool waiting) {
 // at first, so a lock held for a moment costs a moment.
 constexpr std::array<int, 12> kDelays = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
 
-int delay_at(int count) { return count < static_cast<int>(kDelays.size()) ? kDelays[static_cast<std::size_t>(count)] : kDelays.back(); }
+int delay_at(int count) {
+    return count < static_cast<int>(kDelays.size()) ? kDelays[static_cast<std::size_t>(count)] : kDelays.back();
+}
 
 // The time the pauses before the `count`th take together.
 long waited_before(int count, long limit) {
