@@ -3,6 +3,8 @@
 #include "data/event_record.h"
 #include "data/event_store_internal.h"
 #include "data/event_tables.h"
+#include "data/locked_files.h"
+#include "platform/db/lock_holder.h"
 #include "platform/db/sqlite_support.h"
 #include "platform/db/two_file_transaction.h"
 #include "platform/runtime_error.h"
@@ -80,16 +82,8 @@ TransferResult failed(const std::string& failure) {
     return TransferResult{TransferOutcome::failed, 0, 0, failure, {}, {}, false};
 }
 
-// An events database another program holds locked, named with the program.
-std::string locked_database_text(const std::string& file) {
-    return "The events database " + file + " cannot be opened: " + event_store_detail::locked_by_another_program(file) +
-           ".";
-}
-
-// The same of a side's file, by the name it was opened under.
-std::string locked_side_text(const TransferSide& side) {
-    return locked_database_text(db::Database::resolve_path(side.file()).value_or(side.file()));
-}
+// A side's file another program holds locked, named with the program, reading or writing.
+std::string locked_side_text(const TransferSide& side) { return locked_events_database_text(side.file()); }
 
 // A side that could not be used: its file not opened (why, where known, in the failure)
 // or no such table.
@@ -97,6 +91,22 @@ TransferResult refused(TransferOutcome o, const std::string& failure) {
     TransferResult result = outcome(o);
     result.failure = failure;
     return result;
+}
+
+// A lock met by a transfer from `from` to `to`: the side whose file the engine names, else the
+// one another program holds (the destination first: a copy only reads its source).
+TransferResult locked_one_of(const RuntimeError& e, const TransferSide& from, const TransferSide& to) {
+    const auto named = [&](const TransferSide& side) {
+        const std::string path = db::Database::resolve_path(side.file()).value_or(side.file());
+        return e.description().find("'" + path + "'") != std::string::npos;
+    };
+    const auto held = [](const TransferSide& side) {
+        const auto holder = db::lock_holder(db::Database::resolve_path(side.file()).value_or(side.file()));
+        return holder && !holder->this_process;
+    };
+    const bool source = named(from) && !named(to) ? true : named(to) && !named(from) ? false : !held(to) && held(from);
+    return refused(source ? TransferOutcome::source_database : TransferOutcome::destination_database,
+                   locked_side_text(source ? from : to));
 }
 
 // A count made over a table on a connection of its own, so nothing cached by the one
@@ -194,8 +204,8 @@ std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side, 
     // another program holds.
     const auto refuse = [&](const RuntimeError& e) -> std::shared_ptr<db::Database> {
         databases_.erase(*found);
-        if (why && e.number() == event_store_detail::kDamagedEventsDatabase) *why = e.description();
-        if (why && e.number() == db::detail::record_locked) *why = locked_database_text(*found);
+        // A file that cannot be found is said by the window's own words alone.
+        if (why && e.number() != error_number::could_not_find_file) *why = events_file_failure_text(e, *found);
         return nullptr;
     };
     // Before anything is read or written through it (and so before a transaction begins):
@@ -238,12 +248,15 @@ EventTransfer::Opened EventTransfer::open(const TransferSide& side, bool source)
     }
     try {
         opened.table = opened.database->open_table(side.db_table);
+    } catch (const FatalError&) {
+        throw;
     } catch (const RuntimeError& e) {
         opened.outcome = source ? TransferOutcome::source_table : TransferOutcome::destination_table;
-        // A file another program has locked since it was opened is no missing table.
-        if (e.number() == db::detail::record_locked) {
+        // A file another program has locked since it was opened, or one that cannot be read,
+        // is no missing table.
+        if (e.number() != error_number::object_not_found) {
             opened.outcome = source ? TransferOutcome::source_database : TransferOutcome::destination_database;
-            opened.failure = locked_side_text(side);
+            opened.failure = events_file_failure_text(e, side.file());
         }
     }
     return opened;
@@ -252,7 +265,16 @@ EventTransfer::Opened EventTransfer::open(const TransferSide& side, bool source)
 std::optional<std::vector<std::string>> EventTransfer::tables(const TransferSide& side, std::string* why) {
     auto db = database(side, why);
     if (!db) return std::nullopt;
-    return event_table_names(*db);
+    try {
+        return event_table_names(*db);
+    } catch (const FatalError&) {
+        throw;
+    } catch (const RuntimeError& e) {
+        // Locked by another program since it was opened, or unreadable: told as a file that
+        // does not open.
+        if (why) *why = events_file_failure_text(e, side.file());
+        return std::nullopt;
+    }
 }
 
 SideEvents EventTransfer::events(const TransferSide& side) {
@@ -294,7 +316,10 @@ TransferResult EventTransfer::transfer(const TransferSide& from, const TransferL
     std::optional<long> added_before;
     try {
         added_before = destination.table->record_count();
+    } catch (const FatalError&) {
+        throw;
     } catch (const RuntimeError& e) {
+        if (is_lock(e)) return refused(TransferOutcome::destination_database, locked_side_text(to));
         return failed(e.description());
     }
     try {
@@ -365,6 +390,10 @@ TransferResult EventTransfer::transfer(const TransferSide& from, const TransferL
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& e) {
+        // A lock is met before anything is final (SQLite writes nothing of a commit until it
+        // holds every file it writes): both files are as they were, and the one another
+        // program holds is named.
+        if (is_lock(e)) return locked_one_of(e, from, to);
         // The transaction is gone (rolled back, or committed before the error): the
         // files tell which.
         return read_back(e.description(), result, source.database->path(), from.db_table, removed,
@@ -404,6 +433,7 @@ TransferResult EventTransfer::delete_event(const TransferSide& side, const Trans
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& e) {
+        if (is_lock(e)) return refused(TransferOutcome::source_database, locked_side_text(side));
         return failed(e.description());
     }
     if (!mark) return outcome(TransferOutcome::source_event);
@@ -417,6 +447,7 @@ TransferResult EventTransfer::delete_event(const TransferSide& side, const Trans
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& e) {
+        if (is_lock(e)) return refused(TransferOutcome::source_database, locked_side_text(side));
         return read_back(e.description(), done, opened.database->path(), side.db_table, {*mark}, {}, {}, {});
     }
     if (deleted == db::DeleteOutcome::not_there) return outcome(TransferOutcome::source_event);
@@ -447,6 +478,7 @@ TransferResult EventTransfer::delete_all(const TransferSide& side) {
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& e) {
+        if (is_lock(e)) return refused(TransferOutcome::source_database, locked_side_text(side));
         return read_back(e.description(), all_deleted(), opened.database->path(), side.db_table, marks, {}, {}, {});
     }
     return all_deleted();
@@ -462,7 +494,10 @@ TransferResult EventTransfer::delete_table(const TransferSide& side, const std::
             db->delete_table(name);
             return TransferResult{TransferOutcome::done, 1, 0, {}, {}, {}, false};
         }
+    } catch (const FatalError&) {
+        throw;
     } catch (const RuntimeError& e) {
+        if (is_lock(e)) return refused(TransferOutcome::source_database, locked_side_text(side));
         return failed(e.description());
     }
     return outcome(TransferOutcome::source_table);

@@ -24,7 +24,10 @@
 // Each file is checked whole when a transfer first opens it, as the start-up checks the
 // events database: one that fails the check does not open, and is named, before anything is
 // written to either file. A file another program holds locked does not open either, and is
-// named with that program.
+// named with that program, reading or writing as its lock says; so is one it locks later,
+// at whatever step meets the lock (a list read, a transfer's reading, writing or commit, a
+// deletion): SQLite writes nothing of a commit until it holds every file it writes, so both
+// files are as they were.
 //
 // A copy carries fields 1 to 53 as they are, a field without a value as the text that
 // stands for it when an event is loaded (so the copy reads the same in either table),

@@ -5,6 +5,7 @@
 #include "data/data_backup.h"
 #include "data/event_store_internal.h"
 #include "data/file_checks.h"
+#include "data/locked_files.h"
 
 #include "core/legacy_numeric.h"
 #include "core/messages.h"
@@ -367,6 +368,11 @@ bool EventStore::create_events_table(std::string_view name) {
         location_.events_index = std::string(kNameEventIndex);
         hooks_.show_index_name(location_.events_index);
         options_.remember_events_table(table);
+    } else if (failure == db::detail::record_locked) {
+        // A file another program holds is no old database: it is named with that program.
+        messages_.show("CANNOT CREATE NEW TABLE TO THIS DB",
+                       "The table could not be made.\n\n" + locked_events_database_text(database().path()),
+                       MessageIcon::None, MessageButtons::Ok);
     } else {
         messages_.show("CANNOT CREATE NEW TABLE TO THIS DB",
                        "Cannot add a new table to what is probably an old TARVIK database",

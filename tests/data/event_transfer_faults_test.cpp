@@ -455,8 +455,9 @@ TEST_F(TransferFaults, ALockOnTheSourceIsNamedAsTheSource) {
     const auto short_wait = [](db::Database& database, const TransferSide&) {
         sqlite3_busy_timeout(db::detail::connection_of(database)->db, 50);
     };
-    // Another program reading A (its commit lock cannot be had), or writing to it (its
-    // removal cannot be made).
+    // Another connection reading A (its commit lock cannot be had), or writing to it (its
+    // removal cannot be made): the source is refused, named with the lock's holder, and
+    // neither file changes.
     for (const char* hold : {"BEGIN; SELECT count(*) FROM sqlite_master;", "BEGIN IMMEDIATE;"}) {
         SCOPED_TRACE(hold);
         sqlite3* other = nullptr;
@@ -469,8 +470,8 @@ TEST_F(TransferFaults, ALockOnTheSourceIsNamedAsTheSource) {
         transfer.close();
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
-        EXPECT_EQ(result.outcome, TransferOutcome::failed);
-        EXPECT_NE(result.failure.find("locked"), std::string::npos) << result.failure;
+        EXPECT_EQ(result.outcome, TransferOutcome::source_database);
+        EXPECT_NE(result.failure.find("locked by VELMORAK itself"), std::string::npos) << result.failure;
         EXPECT_NE(result.failure.find("A.zod.mdb"), std::string::npos) << result.failure;
         EXPECT_EQ(result.failure.find("B.zod.mdb"), std::string::npos) << result.failure;
         EXPECT_EQ(surnames(a_file(), "Events").size(), 30u);

@@ -4,6 +4,8 @@
 // waits, holding what it took, until the test ends it: normally (end) or by SIGKILL
 // (kill), as a user's kill or a crash would end it.
 
+#include <sqlite3.h>
+
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -98,6 +100,19 @@ inline std::unique_ptr<OtherProcess> lock_of_kind_held_by_another_program(const 
 // A second process holding a write lock on the whole of `file`, as a program writing it does.
 inline std::unique_ptr<OtherProcess> lock_held_by_another_program(const std::string& file) {
     return lock_of_kind_held_by_another_program(file, F_WRLCK);
+}
+
+// A second process holding a database file as another SQLite client does: writing, in the
+// middle of `BEGIN EXCLUSIVE` (no other connection may read or write it), or reading, in the
+// middle of a read transaction (`BEGIN` and a `SELECT`: no other connection may write it).
+inline std::unique_ptr<OtherProcess> sqlite_client_holding(const std::string& file, bool writing) {
+    return std::make_unique<OtherProcess>([file, writing] {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
+            sqlite3_exec(db, writing ? "BEGIN EXCLUSIVE" : "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr,
+                         nullptr) != SQLITE_OK)
+            throw std::runtime_error("no lock");
+    });
 }
 
 // The program name the system gives a process (/proc/<pid>/comm), as a message names it.

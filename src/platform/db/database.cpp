@@ -2,6 +2,7 @@
 
 #include "platform/db/change_count.h"
 #include "platform/db/disk_full.h"
+#include "platform/db/busy_wait.h"
 #include "platform/db/sqlite_support.h"
 
 #include <atomic>
@@ -143,7 +144,7 @@ sqlite3* open_handle(Connection& conn, const std::string& path, int flags, const
         sqlite3_extended_result_codes(db, 1);
         if (existing) refuse_unless_database_header(db, path);
         register_text_collation(db);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        wait_for_locks(db);
         // Index pages stay in memory between record-set operations (reads then cost no
         // system calls beyond the file lock).
         sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);

@@ -20,6 +20,7 @@
 // holding the characters a later rule keys otherwise made again when it is opened, in one
 // transaction, and then records the current rule.
 
+#include "platform/db/busy_wait.h"
 #include "platform/db/sqlite_support.h"
 
 #include <algorithm>
@@ -389,7 +390,7 @@ void convert_earlier_form(Connection& c) {
     // program has the file open; otherwise they are reused as the file grows.
     sqlite3_busy_timeout(h, 0);
     sqlite3_exec(h, "VACUUM", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(h, kBusyTimeoutMs);
+    wait_for_locks(h);
 }
 
 }  // namespace velmorak::db::detail

@@ -1,5 +1,6 @@
 // Prepared statements, error mapping and the shared connection of the record-set layer.
 
+#include "platform/db/busy_wait.h"
 #include "platform/db/sqlite_support.h"
 
 #include "platform/db/disk_full.h"
@@ -172,7 +173,7 @@ sqlite3* open_plain_handle(const std::string& file, int flags) {
         return nullptr;
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    wait_for_locks(db);
     sqlite3_exec(db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
     try {
         register_text_collation(db);
@@ -586,7 +587,7 @@ ReadScope::~ReadScope() {
     }
 }
 
-Atomic::Atomic(sqlite3* db, bool write_first) : db_(db) {
+Atomic::Atomic(sqlite3* db, bool write_first) : db_(db), outermost_(sqlite3_get_autocommit(db) != 0) {
     if (write_first && sqlite3_get_autocommit(db_)) {
         exec(db_, "BEGIN IMMEDIATE");
         began_ = true;
@@ -607,6 +608,10 @@ Atomic::~Atomic() {
     }
     sqlite3_exec(db_, "ROLLBACK TO velmorak_atomic", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "RELEASE velmorak_atomic", nullptr, nullptr, nullptr);
+    // A commit refused for another program's lock leaves the transaction the savepoint began
+    // open (SQLite keeps it for a retry), with its locks: it ends here, so the connection is
+    // as before the unit.
+    if (outermost_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Atomic::commit() {

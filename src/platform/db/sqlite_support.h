@@ -50,7 +50,8 @@ inline constexpr int journal_undecided = 3045;
 
 [[noreturn]] void fail(int number, const std::string& description);
 
-// How long a connection waits for another program's lock on the file.
+// How long a statement waits for another program's lock on the file, and inside a user's
+// action how long all its statements wait together (busy_wait.h).
 inline constexpr int kBusyTimeoutMs = 5000;
 
 // "name" with embedded quotes doubled: the only way a name reaches SQL text.
@@ -358,6 +359,7 @@ public:
 
 private:
     sqlite3* db_;
+    bool outermost_;      // no transaction was open when the unit began
     bool began_ = false;  // the unit began the transaction itself (write_first)
     bool done_ = false;
 };

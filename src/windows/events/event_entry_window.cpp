@@ -6,6 +6,7 @@
 #include "data/entry_window_check.h"
 #include "data/event_options.h"
 #include "data/event_store.h"
+#include "data/locked_files.h"
 #include "data/option_values.h"
 #include "data/atlas_lookup.h"
 #include "windows/events/event_entry_window.h"
@@ -772,6 +773,19 @@ void EventEntryWindow::step_event(bool forward) {
         if (rs->eof() || rs->bof()) return;
         model_.event_bookmark = store_->current_bookmark();
         store_->show_current_event_record();
+    } catch (const FatalError&) {
+        throw;
+    } catch (const RuntimeError& e) {
+        // Another program's lock on the file is told, naming it; the window stays as it is.
+        if (is_lock(e)) {
+            const std::string file = program_.events.recordset_database ? program_.events.recordset_database->path()
+                                                                        : program_.events.db_path + program_.events.db_name;
+            program_.messages.show("VELMORAK",
+                                   std::string("The ") + (forward ? "next" : "previous") + " event cannot be read.\n\n" +
+                                       locked_events_database_text(file),
+                                   MessageIcon::Information, MessageButtons::Ok);
+        }
+        return;
     } catch (const std::exception&) {
         return;
     }

@@ -2,6 +2,9 @@
 
 #include "data/event_search_list.h"
 #include "data/event_tables.h"
+#include "data/locked_files.h"
+#include "platform/db/busy_wait.h"
+#include "platform/db/sqlite_support.h"
 
 namespace velmorak {
 
@@ -24,6 +27,22 @@ void EventSearchModel::choose_index(const std::string& index, bool tell) {
         location_.event_bookmarks = std::move(list.bookmarks);
     } catch (const FatalError&) {
         throw;
+    } catch (const RuntimeError& e) {
+        if (!tell) return;
+        // A file another program holds is no damage: it is named with that program, once in
+        // a user's action however often the action reads the list.
+        if (is_lock(e)) {
+            const long action = db::current_user_action();
+            if (action != 0 && action == lock_told_in_) return;
+            lock_told_in_ = action;
+            messages_.show("VELMORAK",
+                           "The events of the selected table cannot be listed.\n\n" + locked_events_database_text(file()) +
+                               "\n\nThe list is read again when the window is shown next.",
+                           MessageIcon::Information);
+            return;
+        }
+        messages_.show("TABLE CORRUPT", "The selected table is corrupt", MessageIcon::Information);
+        return;
     } catch (const std::exception&) {
         if (tell) messages_.show("TABLE CORRUPT", "The selected table is corrupt", MessageIcon::Information);
         return;
@@ -32,17 +51,37 @@ void EventSearchModel::choose_index(const std::string& index, bool tell) {
         messages_.show("TABLE EMPTY", "There are no events in the selected table", MessageIcon::Information);
 }
 
+std::string EventSearchModel::file() const {
+    if (location_.recordset_database) return location_.recordset_database->path();
+    return location_.db_path + location_.db_name;
+}
+
 void EventSearchModel::choose_line(int line) {
     chosen_ = line >= 0 && line < static_cast<int>(lines_.size()) ? line : -1;
 }
 
 bool EventSearchModel::load_chosen_event() {
+    refused_ = false;
     if (chosen_ < 0) return false;
     bool ok = true;
-    store_.save_changed_event_prompt(false, ok);
-    if (!ok) return false;
-    entry_.event_bookmark = location_.event_bookmarks.at(static_cast<std::size_t>(chosen_));
-    store_.show_current_event_record();
+    const std::string kept = entry_.event_bookmark;
+    try {
+        store_.save_changed_event_prompt(false, ok);
+        if (!ok) return false;
+        entry_.event_bookmark = location_.event_bookmarks.at(static_cast<std::size_t>(chosen_));
+        store_.show_current_event_record();
+    } catch (const FatalError&) {
+        throw;
+    } catch (const RuntimeError& e) {
+        // A file another program holds, or one that cannot be read: told, with the program
+        // holding it named, and nothing is loaded.
+        if (!is_lock(e) && e.number() != db::detail::disk_or_io_error) throw;
+        entry_.event_bookmark = kept;
+        refused_ = true;
+        messages_.show("VELMORAK", "The event cannot be read.\n\n" + events_file_failure_text(e, file()),
+                       MessageIcon::Information, MessageButtons::Ok);
+        return false;
+    }
     return true;
 }
 
@@ -78,7 +117,9 @@ bool EventSearchModel::delete_event() {
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& e) {
-        messages_.show("DELETE SELECTED EVENT", "The event could not be deleted: " + e.description(),
+        messages_.show("DELETE SELECTED EVENT",
+                       is_lock(e) ? "The event could not be deleted.\n\n" + locked_events_database_text(file())
+                                  : "The event could not be deleted: " + e.description(),
                        MessageIcon::Exclamation, MessageButtons::Ok);
         return false;
     }

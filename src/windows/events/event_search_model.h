@@ -27,7 +27,8 @@ public:
 
     // The index the list follows: the active table's index becomes `index` and the list
     // is read afresh, with no line chosen. `tell` shows "TABLE EMPTY" for a table
-    // without events and "TABLE CORRUPT" for one that cannot be read.
+    // without events and "TABLE CORRUPT" for one that cannot be read; a file another
+    // program holds locked is named with that program instead, once in a user's action.
     void choose_index(const std::string& index, bool tell);
     // The list read afresh in the order of events_index.
     void rebuild(bool tell) { choose_index(location_.events_index, tell); }
@@ -50,9 +51,14 @@ public:
     // "DELETE EVENT": after a Yes, the event is deleted, the bookmarks naming it are
     // forgotten and the list is read afresh. True when it was deleted.
     bool delete_event();
+    // The last "1" to "4" or EDIT EVENT was refused by the file (another program's lock, or
+    // a file that cannot be read), and told: nothing was loaded.
+    bool refused() const { return refused_; }
 
 private:
     bool load_chosen_event();
+    // The active events file.
+    std::string file() const;
 
     EventStore& store_;
     EventsLocation& location_;
@@ -62,6 +68,8 @@ private:
     std::vector<std::string> lines_;
     std::vector<std::string> keys_;  // the event of each line, as read (event_key)
     int chosen_ = -1;
+    long lock_told_in_ = -1;  // the user's action that was told of a lock
+    bool refused_ = false;
 };
 
 }  // namespace velmorak

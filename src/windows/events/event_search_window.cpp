@@ -167,6 +167,8 @@ void EventSearchWindow::copy_to_event(int slot) {
         if (done) shell_.apply_display_options();
     });
     if (!done) {
+        // A file another program holds was told: nothing was loaded, and no window opens.
+        if (model_.refused()) return;
         // Unsaved edits of the entry window to put right first.
         shell_.entry_window().show_window();
         return;
@@ -183,6 +185,7 @@ void EventSearchWindow::edit() {
         done = model_.edit();
         shell_.set_chart_menus();
     });
+    if (model_.refused()) return;
     shell_.entry_window().show_window();
     if (done) shell_.program().entry_window.event_changed = false;
 }

@@ -2,6 +2,9 @@
 
 #include "data/event_store_internal.h"
 #include "data/event_tables.h"
+#include "data/locked_files.h"
+
+#include <algorithm>
 
 namespace velmorak {
 
@@ -25,6 +28,17 @@ std::string table_of_side_text(const TransferSide& side) {
 
 }  // namespace
 
+EventTransferModel::EventTransferModel(TransferSides& sides, EventStore& store, EventsLocation& location,
+                                       EntryWindowModel& entry, ChartSlots& slots, const SavedEventsLocation& saved,
+                                       Messages& messages)
+    : sides_(sides), store_(store), location_(location), entry_(entry), slots_(slots), saved_(saved),
+      messages_(messages) {
+    for (Side side : {Side::left, Side::right}) {
+        const TransferSide& s = sides_[index(side)];
+        if (!s.db_table.empty()) table_chosen_in_[index(side)] = s.file();
+    }
+}
+
 void EventTransferModel::tell(const std::string& title, const std::string& text) {
     messages_.show(title, text, MessageIcon::Information, MessageButtons::Ok);
 }
@@ -41,39 +55,77 @@ void EventTransferModel::choose_database(Side side, const std::string& folder, c
     s.db_path = folder.ends_with(kFolderSeparator) ? folder : folder + kFolderSeparator;
     if (file.empty()) return;
     // The side names the file chosen, whether or not it opens: one that does not open leaves
-    // the table list and the side's table name as they were, and every button opens the
-    // side's file checked whole and refuses it, naming it, so nothing of it is taken.
+    // the table list and the side's table name as they were. A table chosen in another file
+    // does not count on the side (table_counts), so no button takes anything of the file the
+    // side names, nor of the one its lists show, until a table of its own file is chosen.
     s.db_name = file;
     fill_tables(side);
 }
 
-void EventTransferModel::fill_tables(Side side) {
+bool EventTransferModel::fill_tables(Side side) {
     SideView& v = views_[index(side)];
     std::string why;
     const auto tables = transfer_.tables(sides_[index(side)], &why);
     // A file that does not open (gone, damaged, or another program's lock on it) leaves the
-    // table list as it was; every button opens the side's file and refuses it in turn.
+    // table list as it was.
     if (!tables) {
         tell(kProgramTitle, not_opened_text("Error opening database", why));
-        return;
+        return false;
     }
     v.tables = *tables;
     v.chosen_table = -1;
+    v.tables_of = sides_[index(side)].file();
+    return true;
 }
 
 void EventTransferModel::clear_events(Side side) {
     SideView& v = views_[index(side)];
     v.events.clear();
     v.chosen_event = -1;
-    // An empty list shows no table, as on a later opening.
-    v.listed = {};
 }
+
+namespace {
+
+// The same file: one name, or two names of one file.
+bool same_file_named(const std::string& a, const std::string& b) {
+    return !a.empty() && (a == b || same_file(a, b));
+}
+
+}  // namespace
 
 void EventTransferModel::choose_table(Side side, int line) {
     SideView& v = views_[index(side)];
-    v.chosen_table = line >= 0 && line < static_cast<int>(v.tables.size()) ? line : -1;
-    sides_[index(side)].db_table = v.chosen_table >= 0 ? v.tables[static_cast<std::size_t>(line)] : std::string();
-    fill_events(side);
+    TransferSide& s = sides_[index(side)];
+    if (line < 0 || line >= static_cast<int>(v.tables.size())) {
+        v.chosen_table = -1;
+        s.db_table.clear();
+        clear_events(side);
+        return;
+    }
+    const std::string clicked = v.tables[static_cast<std::size_t>(line)];
+    if (!same_file_named(v.tables_of, s.file())) {
+        // The list is of a file chosen before the side's own (which did not open then): the
+        // side's file is read first, and a name only that other file holds is no table here.
+        if (!fill_tables(side)) return;
+        const auto held = std::find_if(v.tables.begin(), v.tables.end(),
+                                       [&](const std::string& name) { return db::same_table_name(name, clicked); });
+        if (held == v.tables.end()) {
+            tell(kProgramTitle, "The events database " + s.file() + " holds no table " + clicked +
+                                    ": its own tables are listed now. Choose one of them.");
+            return;
+        }
+        line = static_cast<int>(held - v.tables.begin());
+    }
+    TransferSide chosen = s;
+    chosen.db_table = v.tables[static_cast<std::size_t>(line)];
+    std::vector<TransferLine> lines;
+    // A file that does not open is told and changes nothing: the side keeps its table and list.
+    if (read_events(chosen, lines) == TransferOutcome::source_database) return;
+    s.db_table = chosen.db_table;
+    table_chosen_in_[index(side)] = s.file();
+    v.chosen_table = line;
+    v.events = std::move(lines);
+    v.chosen_event = -1;
 }
 
 void EventTransferModel::choose_event(Side side, int line) {
@@ -81,46 +133,71 @@ void EventTransferModel::choose_event(Side side, int line) {
     v.chosen_event = line >= 0 && line < static_cast<int>(v.events.size()) ? line : -1;
 }
 
-TransferOutcome EventTransferModel::fill_events(Side side) {
-    SideView& v = views_[index(side)];
-    v.events.clear();
-    v.chosen_event = -1;
-    const TransferSide& s = sides_[index(side)];
-    v.listed = s;
-    if (s.db_table.empty()) return TransferOutcome::source_table;
+TransferOutcome EventTransferModel::read_events(const TransferSide& s, std::vector<TransferLine>& lines) {
+    lines.clear();
     try {
         SideEvents listed = transfer_.events(s);
-        // A file that does not open lists no events.
         if (listed.outcome == TransferOutcome::source_database)
             tell(kProgramTitle, not_opened_text("Error opening database", listed.failure));
-        else if (listed.outcome == TransferOutcome::source_table) tell(kProgramTitle, "Error opening table");
-        v.events = std::move(listed.lines);
+        else if (listed.outcome == TransferOutcome::source_table)
+            tell(kProgramTitle, "Error opening table");
+        lines = std::move(listed.lines);
         return listed.outcome;
-    } catch (const RuntimeError&) {
+    } catch (const RuntimeError& e) {
+        // A lock is no damage: told as a file that does not open, with the program named.
+        if (is_lock(e)) {
+            tell(kProgramTitle, not_opened_text("Error opening database", locked_events_database_text(s.file())));
+            return TransferOutcome::source_database;
+        }
         tell("TABLE CORRUPT", "The selected table is corrupt");
         return TransferOutcome::failed;
     }
 }
 
+TransferOutcome EventTransferModel::fill_events(Side side) {
+    SideView& v = views_[index(side)];
+    const TransferSide& s = sides_[index(side)];
+    if (s.db_table.empty()) {
+        clear_events(side);
+        return TransferOutcome::source_table;
+    }
+    std::vector<TransferLine> lines;
+    const TransferOutcome read = read_events(s, lines);
+    // A file that does not open leaves the list as it was.
+    if (read == TransferOutcome::source_database) return read;
+    v.events = std::move(lines);
+    v.chosen_event = -1;
+    return read;
+}
+
+bool EventTransferModel::table_counts(Side side) const {
+    const TransferSide& s = sides_[index(side)];
+    return s.chosen() && same_file_named(table_chosen_in_[index(side)], s.file());
+}
+
+std::string EventTransferModel::table_not_of_file_text(Side side) const {
+    const TransferSide& s = sides_[index(side)];
+    if (!s.chosen() || table_counts(side)) return {};
+    const std::string& chosen_in = table_chosen_in_[index(side)];
+    return std::string("The ") + side_word(side) + " side names the events database " + s.file() +
+           ", and no table of it has been chosen: the table " + s.db_table + " was chosen in " +
+           (chosen_in.empty() ? std::string("another file") : chosen_in) + ". Click one of the side's tables (the " +
+           "list then shows those of " + s.db_name + ") and press the button again.";
+}
+
 bool EventTransferModel::check_tables(bool left, bool right) {
-    if (left && !sides_[0].chosen()) {
-        tell("NO TABLE SELECTED", "You must select a table on the LEFT");
+    const auto refused = [&](Side side, const char* words) {
+        const std::string why = table_not_of_file_text(side);
+        tell("NO TABLE SELECTED", why.empty() ? std::string(words) : std::string(words) + "\n\n" + why);
         return false;
-    }
-    if (right && !sides_[1].chosen()) {
-        tell("NO TABLE SELECTED", "You must select a table on the RIGHT");
-        return false;
-    }
+    };
+    if (left && !table_counts(Side::left)) return refused(Side::left, "You must select a table on the LEFT");
+    if (right && !table_counts(Side::right)) return refused(Side::right, "You must select a table on the RIGHT");
     if (left && right && same_table(sides_[0], sides_[1])) {
         tell("IDENTICAL SOURCE AND DESTINATION TABLES!", "The source and destination tables cannot be the same.");
         return false;
     }
     return true;
-}
-
-bool EventTransferModel::lists_sides_table(Side side) const {
-    const TransferSide& listed = views_[index(side)].listed;
-    return !listed.chosen() || same_table(listed, sides_[index(side)]);
 }
 
 bool EventTransferModel::event_chosen(Side side, const char* verb) {
@@ -131,19 +208,10 @@ bool EventTransferModel::event_chosen(Side side, const char* verb) {
 
 TransferLine EventTransferModel::chosen_line(Side side) const {
     const SideView& v = views_[index(side)];
-    const TransferLine& line = v.events[static_cast<std::size_t>(v.chosen_event)];
-    // A line of another file's table names its event: the side's table is searched for it.
-    if (!lists_sides_table(side)) return TransferLine{line.text, {}};
-    return line;
+    return v.events[static_cast<std::size_t>(v.chosen_event)];
 }
 
 namespace {
-
-// "1 event", "3 events".
-std::string events_text(std::size_t count) {
-    return count == 1 ? std::string("1 event") : std::to_string(count) + " events";
-}
-
 
 // Said when the files, read back after an error, show the change made.
 std::string made_despite_text(const TransferResult& result, const std::string& what) {
@@ -354,46 +422,8 @@ void EventTransferModel::note_moved(const TransferResult& result, Side to) {
     for (const std::string& mark : result.deleted) moved_.emplace_back(mark, where);
 }
 
-bool EventTransferModel::delete_all_refused(Side side) {
-    if (lists_sides_table(side)) return false;
-    const TransferSide listed = views_[index(side)].listed;
-    const TransferSide& now = sides_[index(side)];
-    // A file that does not open is refused as DELETE ALL refuses it once asked, with nothing
-    // asked: it is not opened again (another program's lock is waited for a while each time).
-    std::string why;
-    if (!transfer_.tables(now, &why)) {
-        tell(kProgramTitle, not_opened_text("Error opening database", why));
-        return true;
-    }
-    // The file by its name, or by its folder too where both files have one name.
-    const bool one_name = listed.db_name == now.db_name;
-    const std::string now_file = one_name ? now.file() : now.db_name;
-    const std::string refused = "The list showed the events of the table " + listed.db_table + " of " +
-                                (one_name ? listed.file() : listed.db_name) + ", so none has been deleted. ";
-    const TransferOutcome read = fill_events(side);
-    const std::size_t count = views_[index(side)].events.size();
-    switch (read) {
-    case TransferOutcome::done:
-        tell(kProgramTitle, refused + "It now shows the table " + now.db_table + " of " + now_file +
-                                (count == 0 ? std::string(", which holds no events.")
-                                            : " (" + events_text(count) + "): press DELETE ALL again to delete " +
-                                                  (count == 1 ? "it." : "them.")));
-        break;
-    case TransferOutcome::source_table:
-        tell(kProgramTitle, refused + now_file + " has no table " + now.db_table + ": choose one of its tables.");
-        break;
-    case TransferOutcome::source_database:
-        tell(kProgramTitle, refused + now_file + " could not be opened.");
-        break;
-    default:
-        tell(kProgramTitle, refused + "The table " + now.db_table + " of " + now_file + " could not be read.");
-        break;
-    }
-    return true;
-}
-
 void EventTransferModel::delete_all(Side side) {
-    if (!check_tables(side == Side::left, side == Side::right) || delete_all_refused(side)) return;
+    if (!check_tables(side == Side::left, side == Side::right)) return;
     if (messages_.show(kProgramTitle,
                        std::string("Are you sure you want to delete all the events in the ") + side_word(side) +
                            " hand table?",
@@ -425,8 +455,11 @@ void EventTransferModel::delete_table(Side side) {
         tell("CANNOT DELETE THIS TABLE", "You cannot delete a table from the active database");
         return;
     }
-    if (v.chosen_table < 0) {
-        tell("NO TABLE SELECTED", "You must first select a table to delete");
+    // Only a table chosen in the side's own file's list: a list kept from another file (the
+    // side's did not open when chosen) deletes nothing, whatever either file holds now.
+    if (v.chosen_table < 0 || !same_file_named(v.tables_of, s.file()) || !table_counts(side)) {
+        const std::string why = table_not_of_file_text(side);
+        tell("NO TABLE SELECTED", "You must first select a table to delete" + (why.empty() ? std::string() : "\n\n" + why));
         return;
     }
     if (messages_.show("DELETE TABLE AND ITS EVENTS?", "Are you sure you want to delete the selected table and all its events?",

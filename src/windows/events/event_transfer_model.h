@@ -48,17 +48,18 @@ struct SideView {
     int chosen_table = -1;
     std::vector<TransferLine> events;
     int chosen_event = -1;
-    // The file and table the events list was read from: another file chosen on the side
-    // leaves the list as it was until a table is chosen.
-    TransferSide listed;
+    // The file the table list was read from: another file chosen on the side that does not
+    // open leaves the list as it was, and a table clicked in it reads the side's own file
+    // first.
+    std::string tables_of;
 };
 
 class EventTransferModel {
 public:
+    // The sides' tables as given count as chosen in the sides' files (a later opening acts on
+    // them without a new choice).
     EventTransferModel(TransferSides& sides, EventStore& store, EventsLocation& location, EntryWindowModel& entry,
-                       ChartSlots& slots, const SavedEventsLocation& saved, Messages& messages)
-        : sides_(sides), store_(store), location_(location), entry_(entry), slots_(slots), saved_(saved),
-          messages_(messages) {}
+                       ChartSlots& slots, const SavedEventsLocation& saved, Messages& messages);
 
     // A fresh opening: the tables and events lists empty. Returns the folder both file
     // lists open at: the active database's.
@@ -67,17 +68,21 @@ public:
     // A click on a database file of a side's folder: the side's folder and file, and
     // its table list. A file that does not open (gone, damaged, or held locked by another
     // program) is told, naming it and why where that is known, and leaves the table list,
-    // the side's table name and its events list as they were.
+    // the side's table name and its events list as they were. A table chosen in another
+    // file than the side names no longer counts there: every button that needs the side's
+    // table refuses until one of the side's own file is chosen.
     void choose_database(Side side, const std::string& folder, const std::string& file);
-    // A click on a table of a side: the side's table, and its events list.
+    // A click on a table of a side: the side's table, and its events list. A line of a list
+    // read from another file than the side names (one that did not open when it was chosen)
+    // reads the side's file afresh first: its own tables are listed, and the name clicked is
+    // chosen only where that file holds it. A file that does not open, or a table that
+    // cannot be read, is told and changes nothing.
     void choose_table(Side side, int line);
     void choose_event(Side side, int line);
 
     // The one-event buttons. `to` is the side that receives the event (the arrow of
-    // the caption); a double click on an event copies it to the other side. Where another
-    // file has been chosen on the source side since its list was read, the event of the
-    // chosen line's name is taken from that file. A side whose file or table does not open
-    // is told in one message, and no list is read afresh.
+    // the caption); a double click on an event copies it to the other side. A side whose
+    // file or table does not open is told in one message, and no list is read afresh.
     void copy_event(Side to);
     void move_event(Side to);
     // Deletes the chosen event of `side`, after a Yes; a file that does not open is told
@@ -90,8 +95,7 @@ public:
     void copy_all(Side to, const AllEventsRun& run = {});
     void move_all(Side to, const AllEventsRun& run = {});
     // Deletes every event of the side's table after a Yes, also on a later opening whose
-    // list is empty; refused, with the side's table listed, where the list shows the
-    // events of another file chosen since (one that does not open refused at once).
+    // list is empty.
     void delete_all(Side side);
     // Deletes the table chosen in the side's table list, after a Yes; never a table of
     // the database that was active when the window was opened.
@@ -107,23 +111,28 @@ public:
 
 private:
     static std::size_t index(Side s) { return static_cast<std::size_t>(s); }
-    // Both sides (or one) have a table, and not the same one; tells why not.
+    // Both sides (or one) have a table chosen in the side's own file, and not the same one;
+    // tells why not.
     bool check_tables(bool left, bool right);
+    // The side's table was chosen in the file the side names.
+    bool table_counts(Side side) const;
+    // Why a side's table does not count: the file it names and the one its table was
+    // chosen in ("" where it has no table).
+    std::string table_not_of_file_text(Side side) const;
     // An event of the side's list is chosen; else tells so, with the `verb` of the button.
     bool event_chosen(Side side, const char* verb);
-    // The chosen line of the side's list; one of a list read from another table than the
-    // side names now (another file chosen, no table clicked) without its bookmark, so
-    // that the event of its name is looked up in the side's table.
+    // The chosen line of the side's list.
     TransferLine chosen_line(Side side) const;
-    // True when the events list of `side` was read from the table the side names (or from
-    // none, as on a later opening).
-    bool lists_sides_table(Side side) const;
+    // Reads the events of the table `s` names into `lines`, telling what kept them from
+    // being read (as fill_events).
+    TransferOutcome read_events(const TransferSide& s, std::vector<TransferLine>& lines);
     // Lists the side's table afresh, telling what kept it from being read: done,
-    // source_database, source_table (also for a side without a table) or failed.
+    // source_database, source_table (also for a side without a table) or failed. A file
+    // that does not open leaves the list as it was.
     TransferOutcome fill_events(Side side);
     // Lists the tables of the side's file; a file that does not open is told, and the
-    // list stays as it was.
-    void fill_tables(Side side);
+    // list stays as it was (false).
+    bool fill_tables(Side side);
     // The side's events list emptied, as a whole-table run empties its source's before
     // it opens the files.
     void clear_events(Side side);
@@ -134,11 +143,6 @@ private:
     // `done` its past participle) as its record holds another event than its line names,
     // and lists the side afresh; false when the record held the event.
     bool told_changed(const TransferResult& result, Side side, const char* verb, const char* done);
-    // DELETE ALL where the list shows another file's table (another file chosen on the
-    // side, no table clicked): tells that none was deleted and what the side names now,
-    // lists it, and returns true; a side's file that does not open is told as DELETE ALL
-    // tells it, and the lists stay. False where the list is of the side's table.
-    bool delete_all_refused(Side side);
     // Tells how a whole-table run (`run`, its button's name) ended; true when a side did
     // not open, after which no list is read afresh.
     bool tell_all(const TransferResult& result, const char* run);
@@ -153,6 +157,8 @@ private:
     Messages& messages_;
     EventTransfer transfer_;
     std::array<SideView, 2> views_;
+    // The file each side's table was chosen in; it lasts as the sides do.
+    std::array<std::string, 2> table_chosen_in_;
     // The bookmarks of the events moved to other tables while the window is open, with
     // where they went.
     std::vector<std::pair<std::string, MovedEvent>> moved_;

@@ -3,6 +3,7 @@
 #include "core/legacy_numeric.h"
 #include "data/event_store_internal.h"
 #include "data/event_tables.h"
+#include "data/locked_files.h"
 #include "platform/db/lock_holder.h"
 
 #include <filesystem>
@@ -33,19 +34,42 @@ void EventsDatabaseModel::tell(const char* title, const char* text, MessageIcon 
     messages_.show(title, text, icon, MessageButtons::Ok);
 }
 
+namespace {
+
+// True when another program holds a lock on the file (one of VELMORAK's own connections
+// reading it is no reason for a refusal).
+bool held_by_another_program(const std::string& path) {
+    const auto holder = db::lock_holder(path);
+    return holder && !holder->this_process;
+}
+
+}  // namespace
+
 void EventsDatabaseModel::tell_not_opened(const std::string& file_name) {
     const std::string file = location_.db_path + file_name;
     const std::string path = db::Database::resolve_path(file).value_or(file);
     // A file another program holds is named with that program, as the start names it.
-    if (db::lock_holder(path)) {
-        messages_.show(kProgramTitle,
-                       "Error opening database\n\nThe events database " + path + " cannot be opened: " +
-                           event_store_detail::locked_by_another_program(path) +
-                           ".\n\nIt is left as it is: choose it again once the other program has ended.",
-                       MessageIcon::Information, MessageButtons::Ok);
+    if (held_by_another_program(path)) {
+        tell_locked("Error opening database", path);
         return;
     }
     tell(kProgramTitle, "Error opening database");
+}
+
+void EventsDatabaseModel::tell_locked(const std::string& words, const std::string& path) {
+    messages_.show(kProgramTitle,
+                   words + "\n\n" + locked_events_database_text(path) +
+                       "\n\nIt is left as it is: choose it again once the other program has ended.",
+                   MessageIcon::Information, MessageButtons::Ok);
+}
+
+void EventsDatabaseModel::tell_failure(const std::string& words, const RuntimeError& error) {
+    const std::string path = location_.events_database ? location_.events_database->path() : location_.db_path;
+    if (is_lock(error)) {
+        tell_locked(words, path);
+        return;
+    }
+    messages_.show(kProgramTitle, words + "\n\n" + error.description(), MessageIcon::Information, MessageButtons::Ok);
 }
 
 bool EventsDatabaseModel::ask(const char* title, const char* text) {
@@ -73,7 +97,20 @@ void EventsDatabaseModel::choose_database(const std::string& file_name) {
         tell_not_opened(file_name);
         return;
     }
-    view_.tables = event_table_names(*location_.events_database);
+    std::vector<std::string> tables;
+    try {
+        tables = event_table_names(*location_.events_database);
+    } catch (const FatalError&) {
+        throw;
+    } catch (const RuntimeError& e) {
+        // Locked by another program since it was opened, or unreadable: as a file that does
+        // not open, the table list keeps what it had.
+        tell_failure("Error opening database", e);
+        location_.db_name.clear();
+        location_.db_table.clear();
+        return;
+    }
+    view_.tables = std::move(tables);
     view_.sel_file = database_label(file_name);
     view_.del_database = true;
     view_.del_table = false;
@@ -94,15 +131,31 @@ void EventsDatabaseModel::choose_table(const std::string& table) {
     location_.db_table = table;
     store_.open_events_table();
     view_.del_table = true;
+    const std::string path = location_.events_database->path();
     if (location_.db_table.empty()) {
         view_.sel_table.clear();
-        tell("TABLE CORRUPT", "The selected table is corrupt");
+        // A lock another program took since the file was opened is no damage.
+        if (held_by_another_program(path))
+            tell_locked("Error opening database", path);
+        else
+            tell("TABLE CORRUPT", "The selected table is corrupt");
         return;
     }
     view_.sel_table = upper_case(location_.db_table);
-    location_.events_recordset->move_first();
-    if (location_.events_recordset->eof())
-        tell("TABLE EMPTY", "There are no events in the selected table");
+    bool empty = false;
+    try {
+        location_.events_recordset->move_first();
+        empty = location_.events_recordset->eof();
+    } catch (const FatalError&) {
+        throw;
+    } catch (const RuntimeError& e) {
+        if (is_lock(e))
+            tell_locked("Error opening database", path);
+        else
+            tell_failure("The selected table is corrupt", e);
+        return;
+    }
+    if (empty) tell("TABLE EMPTY", "There are no events in the selected table");
 }
 
 std::string EventsDatabaseModel::create_database(const std::string& name) {
@@ -146,6 +199,8 @@ void EventsDatabaseModel::create_table(const std::string& name) {
         return;
     }
     store_.create_events_table(name);
+    // A file another program holds made no table, and was told: nothing to list afresh.
+    if (location_.events_database && held_by_another_program(location_.events_database->path())) return;
     // The list shows the new table; it is open but not chosen here.
     choose_database(location_.db_name);
 }
@@ -153,16 +208,25 @@ void EventsDatabaseModel::create_table(const std::string& name) {
 bool EventsDatabaseModel::delete_database() {
     if (view_.sel_file.empty()) return false;
     if (!ask("DELETE DATABASE?", "Are you sure you want to delete the selected database?")) return false;
+    const std::string file_name = location_.db_name;
     store_.open_events_database();
     if (location_.db_name.empty()) {
-        tell(kProgramTitle, "Error opening database");
+        tell_not_opened(file_name);
         return false;
     }
     const std::string file = location_.db_path + location_.db_name;
+    bool has_tables = true;
+    try {
+        has_tables = !event_table_names(*location_.events_database).empty();
+    } catch (const FatalError&) {
+        throw;
+    } catch (const RuntimeError& e) {
+        tell_failure("Error opening database", e);
+        return false;
+    }
     // A file deleted while open would vanish under its tables: the tables go first,
     // and the database active when the window opened stays.
-    if (!event_table_names(*location_.events_database).empty() ||
-        same_file(file, saved_.db_path + saved_.db_name)) {
+    if (has_tables || same_file(file, saved_.db_path + saved_.db_name)) {
         tell("DELETE ALL THE TABLES FIRST", "You must delete all the tables before you can delete the database");
         return false;
     }
@@ -195,22 +259,33 @@ void EventsDatabaseModel::delete_table() {
     }
     if (!ask("DELETE TABLE AND ITS EVENTS?", "Are you sure you want to delete the selected table and all its events?"))
         return;
+    const std::string file_name = location_.db_name;
     store_.open_events_database();
     if (location_.db_name.empty()) {
-        tell(kProgramTitle, "Error opening database");
+        tell_not_opened(file_name);
         return;
     }
     location_.events_recordset.reset();
     location_.recordset_database.reset();
-    for (const std::string& table : event_table_names(*location_.events_database)) {
-        if (!db::same_table_name(table, clicked_table_)) continue;
-        try {
+    try {
+        for (const std::string& table : event_table_names(*location_.events_database)) {
+            if (!db::same_table_name(table, clicked_table_)) continue;
             location_.events_database->delete_table(table);
-        } catch (const RuntimeError& e) {
-            messages_.show("DELETE TABLE", "The table could not be deleted: " + e.description(),
-                           MessageIcon::Exclamation, MessageButtons::Ok);
+            break;
         }
-        break;
+    } catch (const FatalError&) {
+        throw;
+    } catch (const RuntimeError& e) {
+        // Another program's lock is told with the program, and nothing is deleted.
+        if (is_lock(e)) {
+            tell_locked("Error opening database", location_.events_database->path());
+            // The table chosen stays the chosen one, open again where the file lets it.
+            store_.open_events_table();
+            view_.sel_table = location_.db_table.empty() ? std::string() : upper_case(location_.db_table);
+            return;
+        }
+        messages_.show("DELETE TABLE", "The table could not be deleted: " + e.description(),
+                       MessageIcon::Exclamation, MessageButtons::Ok);
     }
     location_.db_table.clear();
     choose_database(location_.db_name);

@@ -76,6 +76,11 @@ private:
     // "Error opening database" for a file of the folder list that did not open; for one
     // another program holds locked, with the file and that program named.
     void tell_not_opened(const std::string& file_name);
+    // The window's words, then the lock of the program holding `path`, named.
+    void tell_locked(const std::string& words, const std::string& path);
+    // The window's words, then why the events file could not be used: a lock with the
+    // program holding it, any other failure in its own words (which name the file).
+    void tell_failure(const std::string& words, const RuntimeError& error);
     bool ask(const char* title, const char* text);
     bool database_open() const { return !location_.db_name.empty() && location_.events_database; }
 

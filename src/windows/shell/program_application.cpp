@@ -1,5 +1,6 @@
 #include "windows/shell/program_application.h"
 
+#include "platform/db/busy_wait.h"
 #include "platform/runtime_error.h"
 #include "windows/shell/escape_close.h"
 
@@ -21,7 +22,18 @@ Message message(int number, const std::string& description) {
 
 }  // namespace
 
-ProgramApplication::ProgramApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+ProgramApplication::ProgramApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    db::set_wait_shown(&ProgramApplication::show_waiting);
+}
+
+void ProgramApplication::show_waiting(bool waiting) {
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+ProgramApplication::~ProgramApplication() { db::set_wait_shown({}); }
 
 ProgramApplication* ProgramApplication::instance() {
     return dynamic_cast<ProgramApplication*>(QCoreApplication::instance());
@@ -41,6 +53,9 @@ QWidget* own_window(QObject* receiver) {
 }  // namespace
 
 bool ProgramApplication::notify(QObject* receiver, QEvent* event) {
+    // Each event handled, with all it sets off, is one action of the user's: it waits at most
+    // once for a file another program holds (busy_wait.h).
+    const db::UserAction action;
     try {
         if (event->type() == QEvent::Show) {
             if (QWidget* window = own_window(receiver)) window_sizes_.showing(*window);

@@ -6,8 +6,10 @@
 // window system's code (which would end the process without a word), and what the
 // program saved before stays saved: its databases commit each change as it is made.
 // There too each top-level window is fitted to its screen as it is first shown, and its
-// size remembered for the rest of the run (window_fit.h), and an Escape that no widget
-// took leaves its window by the window's close command (escape_close.h).
+// size remembered for the rest of the run (window_fit.h), an Escape that no widget
+// took leaves its window by the window's close command (escape_close.h), and each event
+// handled is one user's action, which waits at most once for a database file another
+// program holds, with the busy pointer shown meanwhile (platform/db/busy_wait.h).
 
 #include "core/messages.h"
 #include "windows/shell/window_fit.h"
@@ -22,11 +24,16 @@ namespace velmorak {
 class ProgramApplication : public QApplication {
 public:
     ProgramApplication(int& argc, char** argv);
+    ~ProgramApplication() override;
 
     // The application object when it is a ProgramApplication, else nullptr.
     static ProgramApplication* instance();
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // While a user's action waits for another program's lock on a database, the busy
+    // pointer (told by the database layer as the wait begins and ends).
+    static void show_waiting(bool waiting);
 
     // What becomes of an escaped exception. Without one, the error is written to the
     // standard error stream and the event loop ends with a failure status.

@@ -9,6 +9,7 @@
 #include "core/date_span.h"
 #include "data/option_values.h"
 #include "data/option_views.h"
+#include "platform/db/busy_wait.h"
 #include "windows/charts/chart_drawings.h"
 #include "windows/charts/chart_pages.h"
 #include "windows/charts/print_window.h"
@@ -185,6 +186,8 @@ void Shell::end_with_runtime_error(const std::exception_ptr& error) {
 // ---- Start-up -------------------------------------------------------------------------
 
 void Shell::start() {
+    // The start is one user's action: a file another program holds is waited for once.
+    const db::UserAction action;
     Program& p = program_;
     chart_window();  // the destination "Chart" exists before any drawing
     StartupSteps steps;

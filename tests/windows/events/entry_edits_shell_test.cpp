@@ -571,91 +571,65 @@ TEST(EntryEdits, DeleteAllDeletesEveryEventOfTheTableAlsoAtALaterOpening) {
     EXPECT_EQ(window.events(Side::left)->count(), 0);
 }
 
-// Another file chosen on the left of ORGANISE EVENTS with no table clicked: the list still
-// shows the active table's events, and DELETE ALL, Yes, deletes none of the active file's
-// nor of the file chosen, and says so truly: of a copy of the active file, that the list
-// now shows its table; of a file without the table, that it has none.
-TEST(EntryEdits, DeleteAllAfterAnotherFileIsChosenTakesNothingAndSaysWhatTheSideNamesNow) {
+// Another file chosen on the left of ORGANISE EVENTS with no table clicked (a copy of the
+// active file, or a file with only the table Friends): the list still shows the active
+// table's events, and the table chosen in the active file counts on that side no more. DELETE
+// ALL, << DELETE EVENT, MOVE EVENT >> and COPY EVENT >> refuse in one message, the words for
+// a side without a table first and then the file the side names, and neither file loses or
+// gains an event; once the copy's own table is clicked, << DELETE EVENT deletes the copy's
+// Walker and the active file keeps its own.
+TEST(EntryEdits, AfterAnotherFileIsChosenOnASideNoButtonTakesATableUntilOneOfThatFileIsClicked) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    const struct {
-        const char* file;
-        bool copy;  // else a file with only the table Friends
-        const char* told;
-        int listed;
-    } cases[] = {{"Copy.zod.mdb", true,
-                  ", so none has been deleted. It now shows the table Events of Copy.zod.mdb (2 events): press DELETE "
-                  "ALL again to delete them.",
-                  2},
-                 {"Friends of Velmorak.zod.mdb", false,
-                  ", so none has been deleted. Friends of Velmorak.zod.mdb has no table Events: choose one of its "
-                  "tables.",
-                  0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
+    for (const bool copy : {true, false}) {
+        const char* name = copy ? "Copy.zod.mdb" : "Friends of Velmorak.zod.mdb";
+        SCOPED_TRACE(name);
         RunningWithPanelEvent r;
         const std::string file = r.program.events.events_database->path();
-        test::add_event(*db::Database::open(file), "Events", "Baker", "Bea");
-        const std::string other = (fs::path(file).parent_path() / c.file).string();
-        if (c.copy) {
+        add_archive_table(file);
+        const std::string other = (fs::path(file).parent_path() / name).string();
+        if (copy) {
             fs::copy_file(file, other);
         } else {
             test::make_events_database(other, {"Friends"}).reset();
         }
         EventTransferWindow& window = organise_active_table(r);
-        ASSERT_EQ(window.events(Side::left)->count(), 2);
-        Q_EMIT window.chooser(Side::left).file_chosen(c.file);
-        settle();
-        ASSERT_EQ(window.events(Side::left)->count(), 2) << "the list stays until a table is clicked";
-        r.messages.clear();
-        r.messages.answer_next(MessageAnswer::Yes);
-        QTest::mouseClick(window.button("delete_all_left"), Qt::LeftButton);
-        settle();
-        ASSERT_FALSE(r.messages.empty());
-        EXPECT_EQ(r.messages.last().text, "The list showed the events of the table Events of " +
-                                              fs::path(file).filename().string() + c.told)
-            << all_told(r.messages);
-        if (c.copy) {
-            EXPECT_EQ(test::surnames(other, "Events").size(), 2u);
-        }
-        EXPECT_EQ(test::surnames(file, "Events").size(), 2u);
-        EXPECT_EQ(window.events(Side::left)->count(), c.listed);
-    }
-}
-
-// Another file chosen on the left of ORGANISE EVENTS, a copy of the active one, with no
-// table clicked: the list still shows the active table's events, and a click on Walker's
-// line and << DELETE EVENT (Yes), MOVE EVENT >> or COPY EVENT >> acts on the copy's Walker,
-// as it would once the copy's table is clicked; the active file keeps its own, and the
-// left list shows the copy's table.
-TEST(EntryEdits, OneEventButtonsAfterAnotherFileIsChosenTakeTheEventOfThatNameThere) {
-    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
-    const struct {
-        const char* button;
-        std::size_t in_copy, in_archive;  // Walkers afterwards
-    } buttons[] = {{"delete_event_left", 0, 0}, {"move_event_right", 0, 1}, {"copy_event_right", 1, 1}};
-    for (const auto& b : buttons) {
-        SCOPED_TRACE(b.button);
-        RunningWithPanelEvent r;
-        const std::string file = r.program.events.events_database->path();
-        add_archive_table(file);
-        const std::string copy = (fs::path(file).parent_path() / "Copy.zod.mdb").string();
-        fs::copy_file(file, copy);
-        EventTransferWindow& window = organise_active_table(r);
         choose_side_table(window, Side::right, file, "Archive");
-        Q_EMIT window.chooser(Side::left).file_chosen("Copy.zod.mdb");
+        Q_EMIT window.chooser(Side::left).file_chosen(name);
         settle();
-        ASSERT_EQ(window.events(Side::left)->count(), 1);
+        ASSERT_EQ(window.events(Side::left)->count(), 1) << "the list stays until a table is clicked";
+        for (const char* button : {"delete_all_left", "delete_event_left", "move_event_right", "copy_event_right"}) {
+            SCOPED_TRACE(button);
+            r.messages.clear();
+            r.messages.answer_next(MessageAnswer::Yes);
+            click_line(window.events(Side::left), 0);
+            QTest::mouseClick(window.button(button), Qt::LeftButton);
+            settle();
+            ASSERT_EQ(r.messages.shown().size(), 1u) << all_told(r.messages);
+            EXPECT_EQ(r.messages.last().title, "NO TABLE SELECTED");
+            EXPECT_TRUE(r.messages.last().text.starts_with("You must select a table on the LEFT\n\nThe left side names "
+                                                           "the events database " + other))
+                << r.messages.last().text;
+            EXPECT_EQ(test::surnames(file, "Events").size(), 1u);
+            EXPECT_TRUE(test::surnames(file, "Archive").empty());
+            if (copy) {
+                EXPECT_EQ(test::surnames(other, "Events").size(), 1u);
+            }
+            EXPECT_EQ(window.events(Side::left)->count(), 1);
+        }
+        if (!copy) continue;
+        QListWidget* tables = window.tables(Side::left);
+        QListWidgetItem* events = test::item_named(tables, "Events");
+        ASSERT_NE(events, nullptr);
+        QTest::mouseClick(tables->viewport(), Qt::LeftButton, {}, tables->visualItemRect(events).center());
+        settle();
         r.messages.clear();
         r.messages.answer_next(MessageAnswer::Yes);
         click_line(window.events(Side::left), 0);
-        QTest::mouseClick(window.button(b.button), Qt::LeftButton);
+        QTest::mouseClick(window.button("delete_event_left"), Qt::LeftButton);
         settle();
-        for (const Message& m : r.messages.shown())
-            EXPECT_EQ(m.title, "DELETE SELECTED EVENT ?") << all_told(r.messages);
-        EXPECT_EQ(test::surnames(copy, "Events").size(), b.in_copy);
-        EXPECT_EQ(test::surnames(file, "Archive").size(), b.in_archive);
+        for (const Message& m : r.messages.shown()) EXPECT_EQ(m.title, "DELETE SELECTED EVENT ?") << all_told(r.messages);
+        EXPECT_TRUE(test::surnames(other, "Events").empty());
         EXPECT_EQ(test::surnames(file, "Events").size(), 1u) << "the active file's own stays";
-        EXPECT_EQ(window.events(Side::left)->count(), static_cast<int>(b.in_copy)) << "the copy's table listed";
     }
 }
 

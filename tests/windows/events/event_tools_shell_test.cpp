@@ -10,6 +10,7 @@
 #include "windows/events/events_database_window.h"
 #include "windows/widgets/folder_file_chooser.h"
 #include "windows/shell/main_window.h"
+#include "windows/shell/program_application.h"
 #include "windows/shell/qt_messages.h"
 #include "windows/shell/shell_fixture.h"
 #include "running_events.h"
@@ -17,13 +18,16 @@
 #include "common/slot_columns.h"
 #include "data/data_backup.h"
 #include "data/event_record.h"
+#include "data/event_tables.h"
 #include "data/events_fixture.h"
+#include "platform/db/busy_wait.h"
 #include "support/other_process.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -336,19 +340,22 @@ struct OrganiseBesideSecond {
 };
 
 // A file that does not open (`file_name`, `why` the reason its messages give) clicked on the
-// right: told in one message, "Error opening database" first; the side names it while its
-// table list, table name and events list stay. Then every button that takes the right
-// side's file, pressed by keys, refuses it in one message, its own words first and then the
-// reason; the lists are as those buttons leave them (a one-event button, DELETE ALL and
-// DELETE TABLE read no list afresh; a whole-table run has emptied its source's list before
-// it opened the files), and neither file changes by a byte.
-void every_button_refuses_the_file_by_keys(RunningEventTools& r, const std::string& file_name, const std::string& why) {
+// right, where the table Friends of Second.zod.mdb was chosen: told in one message, "Error
+// opening database" first; the side names the file while its table list, table name and
+// events list stay. Friends counts on that side no more: every button that needs the right
+// side's table, pressed by keys, refuses in one message, the words for a side without a table
+// first and then the file named, and no list changes; so again once the file can be opened
+// (`end` ends what kept it from opening), and neither file changes by a byte. Friends clicked
+// in the kept list reads the file first: it holds no Friends, and its own table (`own`, with
+// `own_events`) is listed; clicked, the side shows it, and DELETE TABLE >> deletes it there.
+void every_button_refuses_the_file_by_keys(RunningEventTools& r, const std::string& file_name, const std::string& why,
+                                           const std::function<void()>& end, const char* own, int own_events) {
     OrganiseBesideSecond o(r);
     const std::string chosen = r.program.events.db_path + file_name;
     EventTransferWindow& window = o.open();
     o.choose_sides(window);
     QListWidget* files = window.chooser(Side::right).file_list();
-    const std::string second_bytes = o.bytes_of(o.second), chosen_bytes = o.bytes_of(chosen);
+    const std::string second_bytes = o.bytes_of(o.second);
     r.messages.clear();
     o.click(files, file_name.c_str());
     ASSERT_EQ(r.messages.shown().size(), 1u);
@@ -360,60 +367,85 @@ void every_button_refuses_the_file_by_keys(RunningEventTools& r, const std::stri
     EXPECT_EQ(window.model().side(Side::right).db_table, "Friends");
     EXPECT_EQ(window.events(Side::right)->count(), 2);
 
-    // In this order, so that the lists the whole-table runs empty are emptied last.
     const struct {
         const char* button;
         Side from;          // the side of the event clicked first, where one is
         const char* event;  // its surname
         const char* words;
-        int left_after, right_after;  // the lines of the events lists afterwards
     } buttons[] = {
-        {"copy_event_left", Side::right, "Walker", "Error opening source database", 1, 2},
-        {"copy_event_right", Side::left, "Smith", "Error opening destination database", 1, 2},
-        {"move_event_left", Side::right, "Young", "Error opening source database", 1, 2},
-        {"move_event_right", Side::left, "Smith", "Error opening destination database", 1, 2},
-        {"delete_event_right", Side::right, "Walker", "Error opening source database", 1, 2},
-        {"delete_all_right", Side::left, nullptr, "Error opening database", 1, 2},
-        {"delete_table_right", Side::left, nullptr, "Error opening database", 1, 2},
-        {"copy_all_right", Side::left, nullptr, "Error opening destination database", 0, 2},
-        {"move_all_right", Side::left, nullptr, "Error opening destination database", 0, 2},
-        {"copy_all_left", Side::left, nullptr, "Error source opening database", 0, 0},
-        {"move_all_left", Side::left, nullptr, "Error source opening database", 0, 0},
+        {"copy_event_left", Side::right, "Walker", "You must select a table on the RIGHT"},
+        {"copy_event_right", Side::left, "Smith", "You must select a table on the RIGHT"},
+        {"move_event_left", Side::right, "Young", "You must select a table on the RIGHT"},
+        {"move_event_right", Side::left, "Smith", "You must select a table on the RIGHT"},
+        {"delete_event_right", Side::right, "Walker", "You must select a table on the RIGHT"},
+        {"delete_all_right", Side::left, nullptr, "You must select a table on the RIGHT"},
+        {"delete_table_right", Side::left, nullptr, "You must first select a table to delete"},
+        {"copy_all_right", Side::left, nullptr, "You must select a table on the RIGHT"},
+        {"move_all_right", Side::left, nullptr, "You must select a table on the RIGHT"},
+        {"copy_all_left", Side::left, nullptr, "You must select a table on the RIGHT"},
+        {"move_all_left", Side::left, nullptr, "You must select a table on the RIGHT"},
     };
-    for (const auto& b : buttons) {
-        SCOPED_TRACE(b.button);
-        if (b.event) o.click(window.events(b.from), b.event);
-        r.messages.clear();
-        r.messages.answer_next(MessageAnswer::Yes);
-        o.press(window, b.button);
-        ASSERT_EQ(o.told().size(), 1u) << ::testing::PrintToString(o.told());
-        EXPECT_TRUE(o.told()[0].starts_with(std::string(b.words) + "\n\n" + why)) << o.told()[0];
-        EXPECT_EQ(window.events(Side::left)->count(), b.left_after);
-        EXPECT_EQ(window.events(Side::right)->count(), b.right_after);
-        if (b.event) {
-            ASSERT_NE(window.events(b.from)->currentItem(), nullptr);
-            EXPECT_TRUE(window.events(b.from)->currentItem()->text().startsWith(b.event)) << "the event stays chosen";
+    for (const bool opens : {false, true}) {
+        SCOPED_TRACE(opens ? "the file opens now" : "the file does not open");
+        if (opens) end();
+        const std::string chosen_bytes = o.bytes_of(chosen);
+        for (const auto& b : buttons) {
+            SCOPED_TRACE(b.button);
+            if (b.event) o.click(window.events(b.from), b.event);
+            r.messages.clear();
+            r.messages.answer_next(MessageAnswer::Yes);
+            o.press(window, b.button);
+            ASSERT_EQ(r.messages.shown().size(), 1u) << r.messages.last().text;
+            EXPECT_EQ(r.messages.last().title, "NO TABLE SELECTED");
+            EXPECT_TRUE(r.messages.last().text.starts_with(std::string(b.words) +
+                                                           "\n\nThe right side names the events database " + chosen))
+                << r.messages.last().text;
+            EXPECT_EQ(window.events(Side::left)->count(), 1);
+            EXPECT_EQ(window.events(Side::right)->count(), 2);
+            if (b.event) {
+                ASSERT_NE(window.events(b.from)->currentItem(), nullptr);
+                EXPECT_TRUE(window.events(b.from)->currentItem()->text().startsWith(b.event)) << "the event stays chosen";
+            }
+            EXPECT_EQ(o.texts(window.tables(Side::right)), std::vector<std::string>{"Friends"});
+            EXPECT_TRUE(o.bytes_of(o.second) == second_bytes);
+            EXPECT_TRUE(o.bytes_of(chosen) == chosen_bytes);
         }
-        EXPECT_EQ(o.texts(window.tables(Side::right)), std::vector<std::string>{"Friends"});
-        EXPECT_TRUE(o.bytes_of(o.second) == second_bytes);
-        EXPECT_TRUE(o.bytes_of(chosen) == chosen_bytes);
     }
     EXPECT_EQ(test::surnames(r.program.events.events_database->path(), r.program.events.db_table),
               std::vector<std::string>{"Smith"});
+
+    r.messages.clear();
+    o.click(window.tables(Side::right), "Friends");
+    EXPECT_EQ(r.messages.last().text,
+              "The events database " + chosen + " holds no table Friends: its own tables are listed now. Choose one of them.");
+    EXPECT_EQ(o.texts(window.tables(Side::right)), std::vector<std::string>{own});
+    o.click(window.tables(Side::right), own);
+    EXPECT_EQ(window.events(Side::right)->count(), own_events);
+    r.messages.clear();
+    r.messages.answer_next(MessageAnswer::Yes);
+    o.press(window, "delete_table_right");
+    EXPECT_EQ(r.messages.shown().size(), 1u) << r.messages.last().text;
+    EXPECT_TRUE(window.tables(Side::right)->count() == 0);
+    EXPECT_TRUE(event_table_names(*db::Database::open(chosen)).empty());
+    EXPECT_TRUE(o.bytes_of(o.second) == second_bytes);
     o.press(window, "exit");
 }
 
-TEST(EventTools, ADamagedFileClickedInOrganiseEventsIsToldOnceAndEveryButtonPressedRefusesItInOneMessage) {
+TEST(EventTools, ADamagedFileClickedInOrganiseEventsIsToldOnceAndNoButtonTakesTheTableOfTheFileShownBefore) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningEventTools r;
     const std::string damaged = r.program.events.db_path + "Damaged.zod.mdb";
+    const std::string sound = r.program.events.db_path + "sound copy";
     test::make_damaged_events_database(damaged);
-    every_button_refuses_the_file_by_keys(r, "Damaged.zod.mdb", "The database file '" + damaged + "' is damaged");
+    test::add_event(*test::make_events_database(sound, {"Events"}), "Events", "Dale", "X");
+    every_button_refuses_the_file_by_keys(
+        r, "Damaged.zod.mdb", "The database file '" + damaged + "' is damaged",
+        [&] { fs::copy_file(sound, damaged, fs::copy_options::overwrite_existing); }, "Events", 1);
 }
 
-// The same of a file another program holds locked, which every button names with that
-// program (each waits for the lock for a while first).
-TEST(EventTools, ALockedFileClickedInOrganiseEventsIsToldOnceAndEveryButtonPressedRefusesItNamingTheHolder) {
+// The same of a file another program holds locked, named with that program, until the
+// program lets go.
+TEST(EventTools, ALockedFileClickedInOrganiseEventsIsToldOnceNamingTheHolderAndNoButtonTakesTheTableShownBefore) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningEventTools r;
     const std::string locked = r.program.events.db_path + "Locked.zod.mdb";
@@ -423,7 +455,240 @@ TEST(EventTools, ALockedFileClickedInOrganiseEventsIsToldOnceAndEveryButtonPress
                                           "The events database " + locked +
                                               " cannot be opened: it is locked by another program (" +
                                               test::program_name_of(held->pid()) + ", process " +
-                                              std::to_string(held->pid()) + ")");
+                                              std::to_string(held->pid()) + ")",
+                                          [&] { held->kill(); }, "Others", 0);
+}
+
+// No message of a run-time error among those shown.
+void no_runtime_error(const test::AnsweringMessages& messages) {
+    for (const Message& m : messages.shown()) EXPECT_EQ(m.text.find("Run-time error"), std::string::npos) << m.text;
+}
+
+// ORGANISE EVENTS with both sides chosen by clicks, and then another program holds the right
+// side's file (Second.zod.mdb), writing it or reading it. Pressed and clicked as a user does,
+// each choice and button that takes the file (and each after a refused DELETE TABLE >>) is
+// refused in one message naming the file and the program, reading or writing as its lock
+// says; nothing ends the program, neither file changes, and each waits once at most.
+TEST(EventTools, AFileAnotherProgramHoldsAfterItWasChosenInOrganiseEventsIsRefusedByEveryButtonAfterOneWait) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    OrganiseBesideSecond o(r);
+    EventTransferWindow& window = o.open();
+    // Short waits: what counts is how many.
+    db::set_lock_wait_ms(500);
+    struct WaitsAgain {
+        ~WaitsAgain() { db::set_lock_wait_ms(5000); }
+    } waits_again;
+    const std::string active = r.program.events.events_database->path();
+    // What each does, and the words it is refused with (nullptr: allowed under a read lock).
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        const char* written;
+        const char* read;
+    } cases[] = {
+        {"Second.zod.mdb clicked again", [&] { o.click(window.chooser(Side::right).file_list(), "Second.zod.mdb"); },
+         "Error opening database", nullptr},
+        {"Friends clicked again", [&] { o.click(window.tables(Side::right), "Friends"); }, "Error opening database",
+         nullptr},
+        {"DELETE EVENT >>",
+         [&] {
+             o.click(window.events(Side::right), "Walker");
+             o.press(window, "delete_event_right");
+         },
+         "Error opening source database", "Error opening source database"},
+        {"COPY EVENT >>",
+         [&] {
+             o.click(window.events(Side::left), "Smith");
+             o.press(window, "copy_event_right");
+         },
+         "Error opening destination database", "Error opening destination database"},
+        {"a double click on Smith",
+         [&] {
+             QListWidget* events = window.events(Side::left);
+             QListWidgetItem* smith = item_named(events, "Smith");
+             ASSERT_NE(smith, nullptr);
+             QTest::mouseDClick(events->viewport(), Qt::LeftButton, {}, events->visualItemRect(smith).center());
+             settle();
+         },
+         "Error opening destination database", "Error opening destination database"},
+        {"<< MOVE EVENT",
+         [&] {
+             o.click(window.events(Side::right), "Young");
+             o.press(window, "move_event_left");
+         },
+         "Error opening source database", "Error opening source database"},
+        {"DELETE ALL >>", [&] { o.press(window, "delete_all_right"); }, "Error opening database",
+         "Error opening database"},
+        {"MOVE ALL >>", [&] { o.press(window, "move_all_right"); }, "Error opening destination database",
+         "Error opening destination database"},
+    };
+    for (const bool writing : {true, false}) {
+        SCOPED_TRACE(writing ? "writing" : "reading");
+        for (const bool after_delete_table : {false, true}) {
+            SCOPED_TRACE(after_delete_table ? "after a refused DELETE TABLE >>" : "");
+            o.choose_sides(window);
+            const auto other = test::sqlite_client_holding(o.second, writing);
+            const std::string holder = "locked by another program (" + test::program_name_of(other->pid()) +
+                                       ", process " + std::to_string(other->pid()) + "), which is " +
+                                       (writing ? "writing to it" : "reading it");
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.what);
+                const char* words = writing ? c.written : c.read;
+                if (after_delete_table) {
+                    // (The file read again under a read lock lists its tables, none chosen.)
+                    if (window.tables(Side::right)->selectedItems().isEmpty()) o.click(window.tables(Side::right), "Friends");
+                    r.messages.clear();
+                    r.messages.answer_next(MessageAnswer::Yes);
+                    o.press(window, "delete_table_right");
+                    ASSERT_TRUE(r.messages.last().text.starts_with("Error opening database")) << r.messages.last().text;
+                }
+                const std::string second_bytes = o.bytes_of(o.second), active_bytes = o.bytes_of(active);
+                r.messages.clear();
+                r.messages.answer_next(MessageAnswer::Yes);
+                const long waits = db::lock_waits_begun();
+                c.act();
+                EXPECT_LE(db::lock_waits_begun() - waits, 1);
+                no_runtime_error(r.messages);
+                if (words) {
+                    ASSERT_EQ(o.told().size(), 1u) << ::testing::PrintToString(o.told());
+                    EXPECT_TRUE(o.told()[0].starts_with(words)) << o.told()[0];
+                    EXPECT_NE(o.told()[0].find(o.second), std::string::npos) << o.told()[0];
+                    EXPECT_NE(o.told()[0].find(holder), std::string::npos) << o.told()[0];
+                } else {
+                    EXPECT_TRUE(o.told().empty()) << ::testing::PrintToString(o.told());
+                }
+                EXPECT_TRUE(o.bytes_of(o.second) == second_bytes);
+                EXPECT_TRUE(o.bytes_of(active) == active_bytes);
+            }
+        }
+    }
+    EXPECT_TRUE(window.isVisible());
+    o.press(window, "exit");
+}
+
+// Ctrl+F and Ctrl+S on the main window while another program holds the events file: one
+// message each, naming the file and the program (never "corrupt"), after one wait, with the
+// busy pointer shown while the program waits.
+TEST(EventTools, CtrlFAndCtrlSOnAFileAnotherProgramHoldsTellTheHolderOnceAfterOneWait) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningWithPanelEvent r;
+    const std::string file = r.program.events.events_database->path();
+    MainWindow& main = r.shell.main_window();
+    QApplication::setActiveWindow(&main);
+    const struct {
+        const char* what;
+        bool writing;
+        Qt::Key key;
+    } cases[] = {
+        {"Ctrl+F, another program writing", true, Qt::Key_F},
+        {"Ctrl+S, another program writing", true, Qt::Key_S},
+        {"Ctrl+S, another program reading", false, Qt::Key_S},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto other = test::sqlite_client_holding(file, c.writing);
+        const std::string bytes = OrganiseBesideSecond::bytes_of(file);
+        // The pointer the program shows as the wait begins.
+        bool busy_shown = false;
+        db::set_wait_shown([&](bool waiting) {
+            ProgramApplication::show_waiting(waiting);
+            const QCursor* cursor = QApplication::overrideCursor();
+            if (waiting) busy_shown = cursor && cursor->shape() == Qt::WaitCursor;
+        });
+        r.messages.clear();
+        const long waits = db::lock_waits_begun();
+        main.panel(1)->setFocus();
+        QTest::keyClick(main.panel(1), c.key, Qt::ControlModifier);
+        settle();
+        db::set_wait_shown(&ProgramApplication::show_waiting);
+        EXPECT_TRUE(busy_shown);
+        EXPECT_EQ(db::lock_waits_begun() - waits, 1);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy pointer ends with the wait";
+        ASSERT_EQ(r.messages.shown().size(), 1u) << r.messages.last().text;
+        const std::string told = r.messages.last().text;
+        EXPECT_EQ(told.find("corrupt"), std::string::npos) << told;
+        EXPECT_NE(told.find(file), std::string::npos) << told;
+        EXPECT_NE(told.find("locked by another program (" + test::program_name_of(other->pid()) + ", process " +
+                            std::to_string(other->pid()) + "), which is " +
+                            (c.writing ? "writing to it" : "reading it")),
+                  std::string::npos)
+            << told;
+        EXPECT_TRUE(OrganiseBesideSecond::bytes_of(file) == bytes);
+        r.shell.event_search_window().hide();
+        QApplication::setActiveWindow(&main);
+    }
+}
+
+// The entry window's and the event search window's commands, clicked as a user does while
+// another program holds the events file (writing it, or reading it): none ends the program,
+// each tells the lock (where it meets one) naming the file and the program, never as damage,
+// after one wait at most, and the file stays byte for byte.
+TEST(EventTools, TheEntryAndSearchWindowsRefuseAFileAnotherProgramHoldsAndGoOn) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningWithPanelEvent r;
+    db::set_lock_wait_ms(500);
+    struct WaitsAgain {
+        ~WaitsAgain() { db::set_lock_wait_ms(5000); }
+    } waits_again;
+    const std::string file = r.program.events.events_database->path();
+    EventSearchWindow& search = r.shell.event_search_window();
+    const auto search_click = [&](const char* button) {
+        QTest::mouseClick(search.button(button), Qt::LeftButton);
+        settle();
+    };
+    const auto entry_click = [&](const char* button) { r.click(r.shell.entry_window(), button); };
+    const struct {
+        const char* what;
+        bool search_first;  // the search window opened and listed before the lock, else the
+                            // entry window on event 1
+        std::function<void()> act;
+    } cases[] = {
+        {"SAVE EVENT", false, [&] { entry_click("save_event"); }},
+        {"ADD EVENT", false, [&] { entry_click("add_event"); }},
+        {"DELETE EVENT", false, [&] { entry_click("delete_event"); }},
+        {"NEXT EVENT", false, [&] { entry_click("next_event"); }},
+        {"PREVIOUS EVENT", false, [&] { entry_click("previous_event"); }},
+        {"SEARCH FOR EVENT", false, [&] { entry_click("search_record"); }},
+        {"search: 1", true, [&] { search_click("event_1"); }},
+        {"search: 2", true, [&] { search_click("event_2"); }},
+        {"search: EDIT EVENT", true, [&] { search_click("search_edit"); }},
+        {"search: DELETE EVENT", true, [&] { search_click("search_delete"); }},
+    };
+    for (const bool writing : {true, false}) {
+        SCOPED_TRACE(writing ? "writing" : "reading");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            if (c.search_first) {
+                r.shell.search_for_event();
+                settle();
+                ASSERT_TRUE(search.isVisible());
+                QListWidget* list = search.search_list();
+                ASSERT_GT(list->count(), 0);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+            } else {
+                r.edit_panel(1);
+            }
+            const auto other = test::sqlite_client_holding(file, writing);
+            const std::string bytes = OrganiseBesideSecond::bytes_of(file);
+            r.messages.clear();
+            r.messages.answer_next(MessageAnswer::Yes);
+            r.messages.answer_next(MessageAnswer::Yes);
+            const long waits = db::lock_waits_begun();
+            c.act();
+            EXPECT_LE(db::lock_waits_begun() - waits, 1);
+            no_runtime_error(r.messages);
+            for (const Message& m : r.messages.shown()) {
+                EXPECT_EQ(m.text.find("corrupt"), std::string::npos) << m.text;
+                if (m.text.find("locked") != std::string::npos) {
+                    EXPECT_NE(m.text.find("process " + std::to_string(other->pid())), std::string::npos) << m.text;
+                }
+            }
+            EXPECT_TRUE(OrganiseBesideSecond::bytes_of(file) == bytes);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != &r.shell.main_window()) w->hide();
+        }
+    }
 }
 
 // What a user sees of a message: shown in the desktop's own box, over the window in use,
@@ -465,8 +730,8 @@ struct MessageAnsweredByReturn {
 };
 
 // COPY ALL >> and << MOVE ALL pressed by keys before any table is chosen, and again with the
-// right side on a damaged file: one message each, no progress window, and the message's
-// Return closes it.
+// right side's file damaged after its table was chosen: one message each, no progress window,
+// and the message's Return closes it.
 TEST(EventTools, ARefusedCopyAllOrMoveAllShowsOneMessageWithNoProgressWindowAndReturnClosesIt) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningEventTools r;
@@ -489,7 +754,8 @@ TEST(EventTools, ARefusedCopyAllOrMoveAllShowsOneMessageWithNoProgressWindowAndR
     refused("copy_all_right", "NO TABLE SELECTED", "You must select a table on the LEFT");
     refused("move_all_left", "NO TABLE SELECTED", "You must select a table on the LEFT");
     o.choose_sides(window);
-    o.click(window.chooser(Side::right).file_list(), "Damaged.zod.mdb");
+    // The right side's file damaged after its table was chosen.
+    fs::copy_file(r.program.events.db_path + "Damaged.zod.mdb", o.second, fs::copy_options::overwrite_existing);
     refused("copy_all_right", "VELMORAK", "Error opening destination database\n\n");
     refused("move_all_left", "VELMORAK", "Error source opening database\n\n");
     o.press(window, "exit");

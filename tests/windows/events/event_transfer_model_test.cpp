@@ -4,6 +4,8 @@
 #include "windows/events/event_transfer_model.h"
 
 #include "data/events_fixture.h"
+#include "data/event_tables.h"
+#include "platform/db/busy_wait.h"
 #include "support/fault_vfs.h"
 #include "support/other_process.h"
 
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 namespace velmorak {
 namespace {
@@ -91,12 +94,14 @@ struct SideThatDoesNotOpen : TransferWindow {
             if (m.buttons == MessageButtons::Ok) out.push_back(m.text);
         return out;
     }
-    // Every button that takes the right side's file, pressed after `file_name` is chosen
-    // there: one message each, the button's own words first and then `why`, the lists as
-    // those buttons leave them (after a refusal no list is read afresh; a whole-table run
-    // has emptied its source's list before it opened the files) and no file changed.
-    void every_button_refuses(const std::string& file_name, const std::string& why) {
-        const std::vector<std::string> left = {"Brown", "Jones", "Smith"}, right = {"Walker", "Young"}, none;
+    // Every button that takes the right side's table, pressed after `file_name` is chosen
+    // there: the table of Second.zod.mdb counts there no more, so each refuses in one message,
+    // the words for a side without a table first and then the file the side names; no list
+    // changes and no file changes.
+    void every_button_refuses(const std::string& file_name) {
+        const std::string why = "The right side names the events database " + folder.folder() + file_name;
+        const std::vector<std::string> left = {"Brown", "Jones", "Smith"}, right = {"Walker", "Young"};
+        const char* no_table = "You must select a table on the RIGHT";
         const struct {
             const char* button;
             Side from;            // the side of the event chosen first, where one is
@@ -106,29 +111,19 @@ struct SideThatDoesNotOpen : TransferWindow {
             std::vector<std::string> left_after, right_after;
             bool asks;  // a question comes first
         } buttons[] = {
-            {"<< COPY EVENT", Side::right, "Walker", [&] { model.copy_event(Side::left); },
-             "Error opening source database", left, right, false},
-            {"COPY EVENT >>", Side::left, "Smith", [&] { model.copy_event(Side::right); },
-             "Error opening destination database", left, right, false},
-            {"<< MOVE EVENT", Side::right, "Young", [&] { model.move_event(Side::left); },
-             "Error opening source database", left, right, false},
-            {"MOVE EVENT >>", Side::left, "Smith", [&] { model.move_event(Side::right); },
-             "Error opening destination database", left, right, false},
-            {"DELETE EVENT >>", Side::right, "Walker", [&] { model.delete_event(Side::right); },
-             "Error opening source database", left, right, false},
-            {"<< COPY ALL", Side::left, nullptr, [&] { model.copy_all(Side::left); }, "Error source opening database",
-             left, none, false},
-            {"COPY ALL >>", Side::left, nullptr, [&] { model.copy_all(Side::right); },
-             "Error opening destination database", none, right, false},
-            {"<< MOVE ALL", Side::left, nullptr, [&] { model.move_all(Side::left); }, "Error source opening database",
-             left, none, false},
-            {"MOVE ALL >>", Side::left, nullptr, [&] { model.move_all(Side::right); },
-             "Error opening destination database", none, right, false},
-            // The list shows another file's table: refused before it asks.
-            {"DELETE ALL >>", Side::left, nullptr, [&] { model.delete_all(Side::right); }, "Error opening database",
-             left, right, false},
+            {"<< COPY EVENT", Side::right, "Walker", [&] { model.copy_event(Side::left); }, no_table, left, right, false},
+            {"COPY EVENT >>", Side::left, "Smith", [&] { model.copy_event(Side::right); }, no_table, left, right, false},
+            {"<< MOVE EVENT", Side::right, "Young", [&] { model.move_event(Side::left); }, no_table, left, right, false},
+            {"MOVE EVENT >>", Side::left, "Smith", [&] { model.move_event(Side::right); }, no_table, left, right, false},
+            {"DELETE EVENT >>", Side::right, "Walker", [&] { model.delete_event(Side::right); }, no_table, left, right,
+             false},
+            {"<< COPY ALL", Side::left, nullptr, [&] { model.copy_all(Side::left); }, no_table, left, right, false},
+            {"COPY ALL >>", Side::left, nullptr, [&] { model.copy_all(Side::right); }, no_table, left, right, false},
+            {"<< MOVE ALL", Side::left, nullptr, [&] { model.move_all(Side::left); }, no_table, left, right, false},
+            {"MOVE ALL >>", Side::left, nullptr, [&] { model.move_all(Side::right); }, no_table, left, right, false},
+            {"DELETE ALL >>", Side::left, nullptr, [&] { model.delete_all(Side::right); }, no_table, left, right, false},
             {"DELETE TABLE >>", Side::left, nullptr, [&] { model.delete_table(Side::right); },
-             "Error opening database", left, right, true},
+             "You must first select a table to delete", left, right, false},
         };
         const std::string chosen = folder.folder() + file_name;
         for (const auto& b : buttons) {
@@ -167,7 +162,8 @@ struct SideThatDoesNotOpen : TransferWindow {
 // A damaged file chosen on a side that shows another file's table is told as a file that
 // does not open, named, and the side names it: its folder and file are the file chosen,
 // while its table list, table name and events list stay as they were, and the program's
-// active database is not touched. Every button then refuses it in one message.
+// active database is not touched. The table chosen in the other file counts there no more:
+// every button that needs it refuses in one message.
 TEST_F(SideThatDoesNotOpen, ADamagedFileIsTheSidesFileWithItsListsKeptAndEveryButtonRefusesItInOneMessage) {
     const std::string damaged = folder.folder() + "Damaged.zod.mdb";
     test::make_damaged_events_database(damaged);
@@ -183,7 +179,7 @@ TEST_F(SideThatDoesNotOpen, ADamagedFileIsTheSidesFileWithItsListsKeptAndEveryBu
     EXPECT_EQ(w.location.db_name, "A.zod.mdb");
     EXPECT_EQ(w.location.db_table, "Events");
 
-    every_button_refuses("Damaged.zod.mdb", "The database file '" + damaged + "' is damaged");
+    every_button_refuses("Damaged.zod.mdb");
 
     // Second.zod.mdb chosen again: its tables and events, and the buttons act there.
     choose(Side::right, "Second.zod.mdb", "Friends");
@@ -208,7 +204,10 @@ TEST_F(SideThatDoesNotOpen, ADatabaseLockedByAnotherProgramIsToldAsAFileThatDoes
     const std::string holder = "The events database " + locked + " cannot be opened: it is locked by another program (" +
                                test::program_name_of(held->pid()) + ", process " + std::to_string(held->pid()) + ")";
     const std::string locked_bytes = bytes_of(locked);
+    // Each choice one user's action, as the window makes it: one wait for the lock each.
+    std::optional<db::UserAction> action(std::in_place);
     choose_on_the_right("Locked.zod.mdb");
+    action.emplace();
     ASSERT_EQ(w.messages.shown().size(), 1u);
     EXPECT_TRUE(last().starts_with("Error opening database\n\n" + holder)) << last();
     EXPECT_EQ(model.side(Side::right).file(), locked);
@@ -216,13 +215,14 @@ TEST_F(SideThatDoesNotOpen, ADatabaseLockedByAnotherProgramIsToldAsAFileThatDoes
     EXPECT_EQ(model.view(Side::right).tables, (std::vector<std::string>{"Friends"}));
     EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Walker", "Young"}));
 
-    // (Every button refusing it is shown through the window: each waits for the lock a while.)
-    // A table clicked on the side: told, and its events list empty; the table list stays.
+    // A table clicked in the list kept from Second.zod.mdb reads the locked file first: told,
+    // and nothing changes.
     w.messages.clear();
     model.choose_table(Side::right, 0);
     ASSERT_EQ(w.messages.shown().size(), 1u);
     EXPECT_TRUE(last().starts_with("Error opening database\n\n" + holder)) << last();
-    EXPECT_TRUE(model.view(Side::right).events.empty());
+    EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Walker", "Young"}));
+    EXPECT_EQ(model.side(Side::right).db_table, "Friends");
     EXPECT_EQ(model.view(Side::right).tables, (std::vector<std::string>{"Friends"}));
     EXPECT_TRUE(bytes_of(locked) == locked_bytes);
     EXPECT_EQ(test::surnames(second, "Friends"), (std::vector<std::string>{"Walker", "Young"}));
@@ -355,9 +355,12 @@ TEST_F(TransferWindow, AWholeTableRunShowsProgressOnlyOnceBegunAndEndsItBeforeAn
          [&] { model.copy_all(Side::right, run); }, {}, "You must select a table on the RIGHT"},
         {"a damaged destination",
          [&] {
+             // The right side's file damaged after its table was chosen.
+             std::filesystem::copy_file(folder.folder() + "B.zod.mdb", folder.folder() + "Later.zod.mdb");
              choose(Side::left, "A.zod.mdb", "Events");
-             choose(Side::right, "B.zod.mdb", "Events");
-             model.choose_database(Side::right, folder.str(), "Damaged.zod.mdb");
+             choose(Side::right, "Later.zod.mdb", "Events");
+             std::filesystem::copy_file(folder.folder() + "Damaged.zod.mdb", folder.folder() + "Later.zod.mdb",
+                                        std::filesystem::copy_options::overwrite_existing);
          },
          [&] { model.move_all(Side::right, run); }, {"begin after 0", "end after 0"},
          "Error opening destination database"},
@@ -424,120 +427,143 @@ TEST_F(TransferWindow, DeleteAllOfALaterOpeningDeletesTheRememberedTable) {
     EXPECT_TRUE(lines(Side::left).empty());
 }
 
-// Another file chosen on a side keeps the list of the table read before until a table is
-// chosen. A one-event button takes the event of the chosen line's name from the file
-// chosen since (C, a copy of A), as it would after a click on the table: A keeps its
-// events. A name that file lacks, or a table it lacks, is told, and nothing changes.
-TEST_F(TransferWindow, OneEventOfAListOfAnotherFileIsTakenByItsNameFromTheFileChosenSince) {
+// A side acts only on the file it names. The right side on C's table Events; D chosen there
+// while another program holds it locked, while it is damaged, or when it opens: the side names
+// D, and C's table counts there no more. Once the lock has ended (the file put right), every
+// button that needs the right side's table refuses in one message, the words for a side
+// without a table first and then both files named, and no file changes by a byte. A table
+// clicked in the list kept from C reads D first: a name D lacks is told, D's own tables are
+// listed, and nothing is chosen; a name D holds is chosen there, and the buttons act on D.
+TEST_F(TransferWindow, ATableChosenInAnotherFileCountsOnASideUntilOneOfTheSidesOwnFileIsChosen) {
+    const std::string c = folder.folder() + "C.zod.mdb", d = folder.folder() + "D.zod.mdb",
+                      a = folder.folder() + "A.zod.mdb";
+    {
+        auto db = make_events_database(c, {"Events", "Other"});
+        for (const char* s : {"Walker", "Young"}) add_event(*db, "Events", s, "X");
+    }
+    const std::string d_sound = folder.folder() + "D sound";
+    {
+        auto db = make_events_database(d_sound, {"Events"});
+        for (const char* s : {"Dale", "Drew", "Dunn"}) add_event(*db, "Events", s, "X");
+    }
     const struct {
-        const char* name;
-        std::function<void()> act;
-        std::size_t copy_after, right_after;  // events of C and B once done
-    } cases[] = {
-        {"DELETE EVENT", [&] { model.delete_event(Side::left); }, 2, 2},
-        {"MOVE EVENT", [&] { model.move_event(Side::right); }, 2, 3},
-        {"COPY EVENT", [&] { model.copy_event(Side::right); }, 3, 3},
+        const char* way;
+        // Makes D as the way says before it is chosen; returns what ends it (the lock let go,
+        // the file put right).
+        std::function<std::function<void()>()> make;
+    } ways[] = {
+        {"locked",
+         [&]() -> std::function<void()> {
+             std::filesystem::copy_file(d_sound, d, std::filesystem::copy_options::overwrite_existing);
+             std::shared_ptr<test::OtherProcess> held = test::lock_held_by_another_program(d);
+             return [held] { held->kill(); };
+         }},
+        {"damaged",
+         [&]() -> std::function<void()> {
+             test::make_damaged_events_database(d + ".tmp");
+             std::filesystem::rename(d + ".tmp", d);
+             return [&] { std::filesystem::copy_file(d_sound, d, std::filesystem::copy_options::overwrite_existing); };
+         }},
+        {"sound",
+         [&]() -> std::function<void()> {
+             std::filesystem::copy_file(d_sound, d, std::filesystem::copy_options::overwrite_existing);
+             return [] {};
+         }},
     };
-    const auto events = [&](const std::string& file) {
-        return test::surnames(folder.folder() + file, "Events").size();
-    };
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        // C: a copy of A; D: a copy of A without Smith; E: a file without the table Events;
-        // B: two events.
-        const std::string id = std::to_string(++n);
-        const std::string copy_file = "C" + id + ".zod.mdb", lacking = "D" + id + ".zod.mdb",
-                          tableless = "E" + id + ".zod.mdb", right_file = "B" + id + ".zod.mdb";
-        for (const std::string& f : {copy_file, lacking})
-            std::filesystem::copy_file(folder.folder() + "A.zod.mdb", folder.folder() + f);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        std::filesystem::remove(d);
+        choose(Side::left, "A.zod.mdb", "Events");
+        choose(Side::right, "C.zod.mdb", "Events");
+        ASSERT_EQ(lines(Side::right), (std::vector<std::string>{"Walker", "Young"}));
+        std::function<void()> end = way.make();
+        w.messages.clear();
         {
-            auto d = db::Database::open(folder.folder() + lacking)->open_table("Events");
-            for (d->move_first(); !d->eof(); d->move_next())
-                if (d->get("F_Surname").as_text() == "Smith") d->delete_record();
+            const db::UserAction action;
+            model.choose_database(Side::right, folder.str(), "D.zod.mdb");
         }
-        make_events_database(folder.folder() + tableless, {"Other"}).reset();
-        auto b = make_events_database(folder.folder() + right_file, {"Events"});
-        for (const char* s : {"Jones", "Young"}) add_event(*b, "Events", s, "X");
-        b.reset();
-        choose(Side::right, right_file.c_str(), "Events");
+        EXPECT_EQ(model.side(Side::right).file(), d);
+        end();
+        const std::string a_bytes = bytes_of(a), c_bytes = bytes_of(c), d_bytes = bytes_of(d);
 
-        for (const auto& [file, told] : {std::pair{lacking, "Error opening source event"},
-                                         std::pair{tableless, "Error opening source table"}}) {
-            choose(Side::left, "A.zod.mdb", "Events");
-            choose_event(Side::left, "Smith");
-            model.choose_database(Side::left, folder.str(), file);
+        const struct {
+            const char* button;
+            const char* event;  // the surname chosen first (left, or right), where one is
+            Side from;
+            std::function<void()> press;
+            const char* words;
+        } buttons[] = {
+            {"DELETE TABLE >>", nullptr, Side::left, [&] { model.delete_table(Side::right); },
+             "You must first select a table to delete"},
+            {"DELETE ALL >>", nullptr, Side::left, [&] { model.delete_all(Side::right); },
+             "You must select a table on the RIGHT"},
+            {"DELETE EVENT >>", "Walker", Side::right, [&] { model.delete_event(Side::right); },
+             "You must select a table on the RIGHT"},
+            {"COPY EVENT >>", "Smith", Side::left, [&] { model.copy_event(Side::right); },
+             "You must select a table on the RIGHT"},
+            {"<< COPY EVENT", "Walker", Side::right, [&] { model.copy_event(Side::left); },
+             "You must select a table on the RIGHT"},
+            {"MOVE EVENT >>", "Smith", Side::left, [&] { model.move_event(Side::right); },
+             "You must select a table on the RIGHT"},
+            {"<< MOVE EVENT", "Walker", Side::right, [&] { model.move_event(Side::left); },
+             "You must select a table on the RIGHT"},
+            {"COPY ALL >>", nullptr, Side::left, [&] { model.copy_all(Side::right); },
+             "You must select a table on the RIGHT"},
+            {"<< COPY ALL", nullptr, Side::left, [&] { model.copy_all(Side::left); },
+             "You must select a table on the RIGHT"},
+            {"MOVE ALL >>", nullptr, Side::left, [&] { model.move_all(Side::right); },
+             "You must select a table on the RIGHT"},
+            {"<< MOVE ALL", nullptr, Side::left, [&] { model.move_all(Side::left); },
+             "You must select a table on the RIGHT"},
+        };
+        for (const auto& b : buttons) {
+            SCOPED_TRACE(b.button);
+            if (b.event) choose_event(b.from, b.event);
             w.messages.clear();
-            c.act();
-            EXPECT_TRUE(last().starts_with(told)) << last();
-            EXPECT_NE(last().find("The event Smith, X, Birth, 1 of the table Events of the events database " +
-                                  folder.folder() + file + "."),
-                      std::string::npos)
+            w.messages.answer_next(MessageAnswer::Yes);
+            b.press();
+            ASSERT_EQ(w.messages.shown().size(), 1u) << last();
+            EXPECT_EQ(w.messages.last().title, "NO TABLE SELECTED");
+            EXPECT_TRUE(last().starts_with(std::string(b.words) + "\n\nThe right side names the events database " + d))
                 << last();
-            EXPECT_EQ(events("A.zod.mdb"), 3u);
-            EXPECT_EQ(events(right_file), 2u);
+            EXPECT_NE(last().find("chosen in " + c), std::string::npos) << last();
+            EXPECT_TRUE(bytes_of(a) == a_bytes);
+            EXPECT_TRUE(bytes_of(c) == c_bytes);
+            EXPECT_TRUE(bytes_of(d) == d_bytes);
         }
-        EXPECT_EQ(events(lacking), 2u);
 
-        choose(Side::left, "A.zod.mdb", "Events");
+        // A name D lacks, clicked in the list kept from C (or D's own, where it opened).
+        const auto line_of = [&](const char* table) {
+            const auto& tables = model.view(Side::right).tables;
+            return static_cast<int>(std::find(tables.begin(), tables.end(), table) - tables.begin());
+        };
+        if (model.view(Side::right).tables.size() == 2) {
+            w.messages.clear();
+            model.choose_table(Side::right, line_of("Other"));
+            EXPECT_EQ(last(), "The events database " + d + " holds no table Other: its own tables are listed now. "
+                                                           "Choose one of them.");
+            EXPECT_EQ(model.view(Side::right).tables, std::vector<std::string>{"Events"});
+            EXPECT_EQ(model.view(Side::right).chosen_table, -1);
+            model.delete_table(Side::right);
+            EXPECT_EQ(w.messages.last().title, "NO TABLE SELECTED");
+            EXPECT_TRUE(bytes_of(d) == d_bytes);
+        }
+        // D's own table: the side shows it, and the buttons act on D.
+        model.choose_table(Side::right, line_of("Events"));
+        EXPECT_EQ(model.view(Side::right).tables, std::vector<std::string>{"Events"});
+        EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Dale", "Drew", "Dunn"}));
         choose_event(Side::left, "Smith");
-        model.choose_database(Side::left, folder.str(), copy_file);
-        ASSERT_EQ(lines(Side::left), (std::vector<std::string>{"Brown", "Jones", "Smith"}))
-            << "the list stays until a table is chosen";
         w.messages.clear();
-        c.act();
-        for (const auto& m : w.messages.shown())
-            EXPECT_EQ(m.title, "DELETE SELECTED EVENT ?") << m.text;
-        EXPECT_EQ(events("A.zod.mdb"), 3u);
-        EXPECT_EQ(events(copy_file), c.copy_after);
-        EXPECT_EQ(events(right_file), c.right_after);
-        EXPECT_EQ(lines(Side::left).size(), c.copy_after) << "the side's table of the file chosen, listed";
+        model.copy_event(Side::right);
+        EXPECT_TRUE(w.messages.empty()) << last();
+        EXPECT_EQ(test::surnames(d, "Events").size(), 4u);
+        model.choose_table(Side::right, 0);
+        w.messages.answer_next(MessageAnswer::Yes);
+        model.delete_table(Side::right);
+        EXPECT_TRUE(event_table_names(*db::Database::open(d)).empty());
+        EXPECT_TRUE(bytes_of(c) == c_bytes) << "C is whole";
+        EXPECT_TRUE(bytes_of(a) == a_bytes);
     }
-}
-
-// DELETE ALL where the list shows the events of another file's table (another file chosen,
-// no table clicked) deletes none, says which table the list showed and what the side
-// names now, and lists it: a copy of the file (C) keeps its events, and a file without
-// the side's table is said to lack it.
-TEST_F(TransferWindow, DeleteAllOfAListOfAnotherFileTakesNothingAndSaysWhatTheSideNamesNow) {
-    std::filesystem::copy_file(folder.folder() + "A.zod.mdb", folder.folder() + "C.zod.mdb");
-    make_events_database(folder.folder() + "Friends of Velmorak.zod.mdb", {"Friends"}).reset();
-    const struct {
-        const char* file;
-        std::vector<std::string> told;
-        std::size_t listed;
-    } cases[] = {
-        {"C.zod.mdb",
-         {"The list showed the events of the table Events of A.zod.mdb, so none has been deleted. It now shows the "
-          "table Events of C.zod.mdb (3 events): press DELETE ALL again to delete them."},
-         3},
-        {"Friends of Velmorak.zod.mdb",
-         {"Error opening table",
-          "The list showed the events of the table Events of A.zod.mdb, so none has been deleted. Friends of "
-          "Velmorak.zod.mdb has no table Events: choose one of its tables."},
-         0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        choose(Side::left, "A.zod.mdb", "Events");
-        model.choose_database(Side::left, folder.str(), c.file);
-        w.messages.clear();
-        model.delete_all(Side::left);
-        std::vector<std::string> told;
-        for (const auto& m : w.messages.shown()) told.push_back(m.text);
-        EXPECT_EQ(told, c.told);
-        EXPECT_EQ(test::surnames(folder.folder() + "A.zod.mdb", "Events").size(), 3u);
-        EXPECT_EQ(test::surnames(folder.folder() + "C.zod.mdb", "Events").size(), 3u);
-        EXPECT_EQ(lines(Side::left).size(), c.listed);
-    }
-    // Pressed again, the list being of the side's table: the question, and C is emptied.
-    w.messages.clear();
-    model.choose_database(Side::left, folder.str(), "C.zod.mdb");
-    model.choose_table(Side::left, 0);
-    model.delete_all(Side::left);
-    EXPECT_EQ(last(), "Are you sure you want to delete all the events in the left hand table?");
-    EXPECT_TRUE(test::surnames(folder.folder() + "C.zod.mdb", "Events").empty());
-    EXPECT_EQ(test::surnames(folder.folder() + "A.zod.mdb", "Events").size(), 3u);
 }
 
 TEST_F(TransferWindow, ATableGoesOnlyAfterAYesAndNeverFromTheActiveDatabase) {
@@ -644,6 +670,129 @@ TEST_F(TransferWindow, AnErrorAfterAFinalMoveIsToldAsDoneAndTheListsAndTheMovedE
     EXPECT_NE(w.store.bookmark_refusal(smith, true).find("has been moved from the event table EVENTS"),
               std::string::npos)
         << "Smith was moved, as the files show";
+}
+
+}  // namespace
+}  // namespace velmorak
+
+namespace velmorak {
+namespace {
+
+// The right side on Held.zod.mdb's Events (Walker, Young), the left on A.zod.mdb's Events;
+// then another program holds Held.zod.mdb, writing it (BEGIN EXCLUSIVE: no other may read
+// or write it) or reading it (a read transaction: no other may write it).
+struct SideLockedByAnotherProgram : TransferWindow {
+    void SetUp() override {
+        TransferWindow::SetUp();
+        auto db = make_events_database(held, {"Events"});
+        for (const char* s : {"Walker", "Young"}) add_event(*db, "Events", s, "X");
+        db.reset();
+        db::set_lock_wait_ms(300);
+    }
+    void TearDown() override { db::set_lock_wait_ms(5000); }
+
+    const std::string held = folder.folder() + "Held.zod.mdb";
+};
+
+// Every choice and button that takes the held file, pressed as the window presses it (one
+// user's action each) and each again after a refused DELETE TABLE: one message, the words of
+// the choice or button first and then the file and the program holding it, reading or
+// writing as its lock says; no error escapes; the held file and the other side's stay byte
+// for byte, but for the copies out of a file that is only read; one wait at most each.
+TEST_F(SideLockedByAnotherProgram, EveryChoiceAndButtonOnTheHeldFileIsRefusedInOneMessageAfterOneWait) {
+    const std::string a = folder.folder() + "A.zod.mdb";
+    const struct {
+        const char* what;
+        const char* event;  // the surname chosen first, on the side `from`
+        Side from;
+        std::function<void()> press;
+        const char* words;  // for a write lock; nullptr where nothing is refused
+        const char* read_words;  // for a read lock
+        bool writes_a;           // the left side's file takes an event where allowed
+    } cases[] = {
+        {"the file chosen again", nullptr, Side::right,
+         [&] { model.choose_database(Side::right, folder.str(), "Held.zod.mdb"); }, "Error opening database", nullptr,
+         false},
+        {"its table chosen again", nullptr, Side::right, [&] { model.choose_table(Side::right, 0); },
+         "Error opening database", nullptr, false},
+        {"COPY EVENT >>", "Smith", Side::left, [&] { model.copy_event(Side::right); },
+         "Error opening destination database", "Error opening destination database", false},
+        {"<< COPY EVENT", "Walker", Side::right, [&] { model.copy_event(Side::left); },
+         "Error opening source database", nullptr, true},
+        {"MOVE EVENT >>", "Smith", Side::left, [&] { model.move_event(Side::right); },
+         "Error opening destination database", "Error opening destination database", false},
+        {"<< MOVE EVENT", "Walker", Side::right, [&] { model.move_event(Side::left); },
+         "Error opening source database", "Error opening source database", false},
+        {"DELETE EVENT >>", "Walker", Side::right, [&] { model.delete_event(Side::right); },
+         "Error opening source database", "Error opening source database", false},
+        // The whole-table runs last: a refused one empties its source's list.
+        {"DELETE ALL >>", nullptr, Side::left, [&] { model.delete_all(Side::right); }, "Error opening database",
+         "Error opening database", false},
+        {"DELETE TABLE >>", nullptr, Side::left, [&] { model.delete_table(Side::right); }, "Error opening database",
+         "Error opening database", false},
+        {"COPY ALL >>", nullptr, Side::left, [&] { model.copy_all(Side::right); },
+         "Error opening destination database", "Error opening destination database", false},
+        {"<< COPY ALL", nullptr, Side::left, [&] { model.copy_all(Side::left); }, "Error source opening database",
+         nullptr, true},
+        {"MOVE ALL >>", nullptr, Side::left, [&] { model.move_all(Side::right); },
+         "Error opening destination database", "Error opening destination database", false},
+        {"<< MOVE ALL", nullptr, Side::left, [&] { model.move_all(Side::left); }, "Error source opening database",
+         "Error source opening database", false},
+    };
+    for (const bool writing : {true, false}) {
+        SCOPED_TRACE(writing ? "a write lock" : "a read lock");
+        for (const bool after_delete_table : {false, true}) {
+            choose(Side::left, "A.zod.mdb", "Events");
+            choose(Side::right, "Held.zod.mdb", "Events");
+            const auto other = test::sqlite_client_holding(held, writing);
+            const std::string holder = "it is locked by another program (" + test::program_name_of(other->pid()) +
+                                       ", process " + std::to_string(other->pid()) + "), which is " +
+                                       (writing ? "writing to it" : "reading it");
+            const std::string lock_text =
+                "The events database " + held + (writing ? " cannot be opened: " : " cannot be written: ") + holder;
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.what) + (after_delete_table ? " after a refused DELETE TABLE" : ""));
+                if (after_delete_table) {
+                    if (model.view(Side::right).chosen_table < 0) model.choose_table(Side::right, 0);
+                    w.messages.clear();
+                    w.messages.answer_next(MessageAnswer::Yes);
+                    const db::UserAction action;
+                    model.delete_table(Side::right);
+                }
+                if (c.event) choose_event(c.from, c.event);
+                const std::string held_bytes = bytes_of(held), a_bytes = bytes_of(a);
+                w.messages.clear();
+                w.messages.answer_next(MessageAnswer::Yes);
+                const long waits = db::lock_waits_begun();
+                {
+                    const db::UserAction action;
+                    c.press();
+                }
+                EXPECT_LE(db::lock_waits_begun() - waits, 1);
+                std::vector<std::string> told;
+                for (const Message& m : w.messages.shown())
+                    if (m.buttons == MessageButtons::Ok) told.push_back(m.text);
+                const char* words = writing ? c.words : c.read_words;
+                if (words) {
+                    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+                    EXPECT_TRUE(told[0].starts_with(std::string(words) + "\n\n" + lock_text)) << told[0];
+                    EXPECT_TRUE(bytes_of(a) == a_bytes);
+                } else {
+                    // Read as the other program reads it (a copy may find duplicates).
+                    for (const std::string& t : told) EXPECT_EQ(t.find("locked"), std::string::npos) << t;
+                    if (!c.writes_a) {
+                        EXPECT_TRUE(bytes_of(a) == a_bytes);
+                    }
+                }
+                EXPECT_TRUE(bytes_of(held) == held_bytes);
+                EXPECT_EQ(model.side(Side::right).file(), held);
+                EXPECT_EQ(model.side(Side::right).db_table, "Events");
+            }
+        }
+    }
+    // Let go, the file is the side's as before: its events and tables are there.
+    choose(Side::right, "Held.zod.mdb", "Events");
+    EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Walker", "Young"}));
 }
 
 }  // namespace

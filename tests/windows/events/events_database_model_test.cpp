@@ -7,12 +7,15 @@
 #include "core/legacy_numeric.h"
 #include "data/event_tables.h"
 #include "data/events_fixture.h"
+#include "platform/db/busy_wait.h"
 #include "support/other_process.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 namespace velmorak {
 namespace {
@@ -85,6 +88,7 @@ TEST_F(DatabaseWindow, ADatabaseClickListsItsTablesAndATableClickMakesItActive) 
     EXPECT_EQ(v.tables, (std::vector<std::string>{"Events"}));
     {
         const auto held = test::lock_held_by_another_program(folder.folder() + "Other.zod.mdb");
+        const db::UserAction action;  // as the window makes the choice: one wait
         model.choose_database("Other.zod.mdb");
         EXPECT_NE(w.messages.last().text.find("locked by another program"), std::string::npos)
             << w.messages.last().text;
@@ -253,6 +257,83 @@ TEST_F(DatabaseWindow, ExitGoesBackToTheSavedTableAndCancelIsHiddenWithoutOne) {
     saved.db_table = "  ";
     model.open();
     EXPECT_FALSE(model.view().cancel);
+}
+
+}  // namespace
+}  // namespace velmorak
+
+namespace velmorak {
+namespace {
+
+std::string file_bytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Other.zod.mdb chosen and its table People, then another program holds the file, writing
+// it (no other may read or write it) or reading it (no other may write it). Each choice and
+// button that takes the file, as the window makes it (one user's action), is refused in one
+// message, "Error opening database" (or the window's own words) first and then the file and
+// the program, reading or writing as its lock says, never as damage; nothing escapes, the file
+// stays byte for byte, and each waits once at most.
+TEST_F(DatabaseWindow, AFileAnotherProgramHoldsIsRefusedByEveryChoiceAndButtonAfterOneWait) {
+    db::set_lock_wait_ms(300);
+    struct WaitsAgain {
+        ~WaitsAgain() { db::set_lock_wait_ms(5000); }
+    } waits_again;
+    const std::string other = folder.folder() + "Other.zod.mdb";
+    const struct {
+        const char* what;
+        std::function<void()> press;
+        const char* written;  // the words for a write lock
+        const char* read;     // for a read lock; nullptr where nothing is refused
+    } cases[] = {
+        {"the file chosen again", [&] { model.choose_database("Other.zod.mdb"); }, "Error opening database", nullptr},
+        {"its table chosen again", [&] { model.choose_table("People"); }, "Error opening database", nullptr},
+        {"DELETE SELECTED TABLE", [&] { model.delete_table(); }, "Error opening database", "Error opening database"},
+        {"DELETE SELECTED DATABASE", [&] { model.delete_database(); }, "Error opening database",
+         "You must delete all the tables before you can delete the database"},
+        {"CREATE TABLE", [&] { model.create_table("Newer"); }, "The table could not be made.",
+         "The table could not be made."},
+    };
+    for (const bool writing : {true, false}) {
+        SCOPED_TRACE(writing ? "writing" : "reading");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            model.choose_database("Other.zod.mdb");
+            model.choose_table("People");
+            const auto holder = test::sqlite_client_holding(other, writing);
+            const std::string lock_text = "The events database " + other +
+                                          (writing ? " cannot be opened" : " cannot be written") +
+                                          ": it is locked by another program (" + test::program_name_of(holder->pid()) +
+                                          ", process " + std::to_string(holder->pid()) + "), which is " +
+                                          (writing ? "writing to it" : "reading it");
+            const std::string bytes = file_bytes(other);
+            w.messages.clear();
+            w.messages.answer_next(MessageAnswer::Yes);
+            const long waits = db::lock_waits_begun();
+            {
+                const db::UserAction action;
+                c.press();
+            }
+            EXPECT_LE(db::lock_waits_begun() - waits, 1);
+            std::vector<std::string> told;
+            for (const Message& m : w.messages.shown())
+                if (m.buttons == MessageButtons::Ok) told.push_back(m.text);
+            const char* words = writing ? c.written : c.read;
+            if (!words) {
+                EXPECT_TRUE(told.empty()) << ::testing::PrintToString(told);
+            } else {
+                ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+                EXPECT_TRUE(told[0].starts_with(words)) << told[0];
+                if (!std::string(words).starts_with("You must")) {
+                    EXPECT_TRUE(told[0].starts_with(std::string(words) + "\n\n" + lock_text)) << told[0];
+                }
+                EXPECT_EQ(told[0].find("corrupt"), std::string::npos) << told[0];
+            }
+            EXPECT_TRUE(file_bytes(other) == bytes);
+        }
+    }
 }
 
 }  // namespace

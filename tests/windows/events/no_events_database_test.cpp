@@ -5,6 +5,7 @@
 
 #include "core/legacy_numeric.h"
 #include "data/events_fixture.h"
+#include "platform/db/busy_wait.h"
 #include "support/other_process.h"
 #include "windows/events/event_search_window.h"
 #include "windows/events/running_events.h"
@@ -139,7 +140,15 @@ TEST(NoEventsDatabase, EveryEventCommandSaysNoEventsDatabaseIsOpenAndChoosingOne
     ASSERT_TRUE(select.isVisible());
     r.cursor_at_message.reset();
     r.messages.while_open("VELMORAK", [&] { r.cursor_at_message = r.busy_pointer(); });
-    const auto locked = r.said_by([&] { Q_EMIT select.chooser().file_chosen("Velmorak.zod.mdb"); }, "a locked choice");
+    // One user's action, as a click makes it: one wait for the lock.
+    const long waits = db::lock_waits_begun();
+    const auto locked = r.said_by(
+        [&] {
+            const db::UserAction click;
+            Q_EMIT select.chooser().file_chosen("Velmorak.zod.mdb");
+        },
+        "a locked choice");
+    EXPECT_EQ(db::lock_waits_begun() - waits, 1);
     ASSERT_EQ(locked.size(), 1u);
     EXPECT_NE(locked.front().find(r.default_file), std::string::npos) << locked.front();
     EXPECT_NE(locked.front().find("process " + std::to_string(r.lock->pid())), std::string::npos) << locked.front();

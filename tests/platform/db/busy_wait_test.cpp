@@ -1,0 +1,88 @@
+// Waiting for a file another program holds: a user's action waits once, however many
+// statements of however many connections meet the lock, and says so to the windows while
+// it waits; once the lock is gone, the next action writes without waiting.
+
+#include "db_fixture.h"
+#include "platform/db/busy_wait.h"
+#include "support/other_process.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velmorak::db {
+namespace {
+
+using testing::make_numbers_file;
+using testing::TempFolder;
+
+struct LockedFile : ::testing::Test {
+    void SetUp() override { make_numbers_file(file, 3); }
+    // Reads the file's tables; true when the lock kept it out.
+    static bool refused_reading(Database& db) {
+        try {
+            db.table_names();
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), detail::record_locked) << e.description();
+            return true;
+        }
+        return false;
+    }
+    static void add(Database& db, const char* name) {
+        auto rs = db.open_table("Numbers");
+        rs->add_new();
+        rs->set("Name", std::string(name));
+        rs->set("Number", 1);
+        rs->update();
+    }
+
+    TempFolder folder;
+    const std::string file = folder.file("held.db");
+};
+
+TEST_F(LockedFile, AnActionWaitsOnceForALockMetByManyStatementsAndShowsTheWaitWhileItLasts) {
+    std::vector<bool> shown;
+    set_wait_shown([&](bool waiting) { shown.push_back(waiting); });
+    auto first = Database::open(file), second = Database::open(file);
+    const auto held = test::sqlite_client_holding(file, true);
+    const long before = lock_waits_begun();
+    {
+        const UserAction action;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(refused_reading(*first));
+            EXPECT_TRUE(refused_reading(*second));
+        }
+        EXPECT_EQ(shown, std::vector<bool>({true, false})) << "shown from the first wait to its end";
+        // An action inside it is part of it.
+        const UserAction inner;
+        EXPECT_TRUE(refused_reading(*first));
+    }
+    EXPECT_EQ(lock_waits_begun() - before, 1);
+    EXPECT_EQ(shown, std::vector<bool>({true, false}));
+    set_wait_shown({});
+}
+
+TEST_F(LockedFile, ALockGoneBeforeTheNextActionLetsThatActionWriteWithoutAWait) {
+    std::vector<bool> shown;
+    set_wait_shown([&](bool waiting) { shown.push_back(waiting); });
+    auto db = Database::open(file);
+    auto held = test::sqlite_client_holding(file, false);  // reading: a write waits
+    const long before = lock_waits_begun();
+    {
+        const UserAction action;
+        EXPECT_THROW(add(*db, "Z1"), RuntimeError);
+        EXPECT_EQ(shown, std::vector<bool>({true, false}));
+    }
+    {
+        const UserAction action;
+        held.reset();  // the other program ends before the next action
+        add(*db, "Z2");
+        EXPECT_TRUE(shown.size() == 2u) << "no wait, nothing shown";
+    }
+    EXPECT_EQ(lock_waits_begun() - before, 1);
+    set_wait_shown({});
+}
+
+}  // namespace
+}  // namespace velmorak::db
