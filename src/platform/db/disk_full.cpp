@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,6 +27,7 @@ struct WatchedFile {
     sqlite3_io_methods methods;  // the forwarding methods, of the real file's version
     const char* name;            // as SQLite opened it (kept by SQLite until the file is closed)
     int kind;                    // SQLITE_OPEN_MAIN_DB, SQLITE_OPEN_MAIN_JOURNAL, ...
+    const char* journal;         // of a database file: its rollback journal's name (SQLite's, kept as long)
 };
 
 sqlite3_file* real_of(sqlite3_file* file) { return reinterpret_cast<WatchedFile*>(file)->real; }
@@ -38,19 +38,20 @@ int noted(int rc) {
     return rc;
 }
 
-// A save's journal carries, as its last change, the moment the save's last sync ended: set as
-// a sync of the journal (before the file's pages are written) and a sync of the file (before
-// the journal's removal) end. A save killed later has written the file only since then, so
-// the file's status-change time tells the program's own unfinished save from a file written
-// after it stopped, whatever the syncs took (journal_check.h).
-void mark_sync_ended(const WatchedFile& file) {
-    if (!file.name) return;
+// A save's journal carries, as its last change, the moment the save last wrote its file or
+// ended a sync: set as each write of the file begins, and as a sync of the journal (before the
+// file's pages are written) and a sync of the file (before the journal's removal) end. A save
+// killed later has written the file only since then, so the file's status-change time tells
+// the program's own unfinished save from a file written after it stopped, whatever the syncs
+// took and however long the save was held between its writes (a stopped process, a starved or
+// suspended machine): the span covers one write (journal_check.h). Where no journal is there
+// (a write outside a commit's, a new file's first), nothing is marked.
+void mark_journal(const WatchedFile& file) {
     const int saved = errno;
-    if (file.kind == SQLITE_OPEN_MAIN_JOURNAL) {
+    if (file.kind == SQLITE_OPEN_MAIN_JOURNAL && file.name) {
         ::utimensat(AT_FDCWD, file.name, nullptr, 0);
-    } else if (file.kind == SQLITE_OPEN_MAIN_DB) {
-        const std::string journal = std::string(file.name) + "-journal";
-        ::utimensat(AT_FDCWD, journal.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
+    } else if (file.journal) {
+        ::utimensat(AT_FDCWD, file.journal, nullptr, AT_SYMLINK_NOFOLLOW);
     }
     errno = saved;
 }
@@ -67,12 +68,14 @@ const sqlite3_io_methods kForwarding = {
         return real_of(f)->pMethods->xRead(real_of(f), buffer, amount, offset);
     },
     [](sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+        const auto* file = reinterpret_cast<WatchedFile*>(f);
+        if (file->journal) mark_journal(*file);
         return noted(real_of(f)->pMethods->xWrite(real_of(f), buffer, amount, offset));
     },
     [](sqlite3_file* f, sqlite3_int64 size) { return noted(real_of(f)->pMethods->xTruncate(real_of(f), size)); },
     [](sqlite3_file* f, int flags) {
         const int rc = noted(real_of(f)->pMethods->xSync(real_of(f), flags));
-        if (rc == SQLITE_OK) mark_sync_ended(*reinterpret_cast<WatchedFile*>(f));
+        if (rc == SQLITE_OK) mark_journal(*reinterpret_cast<WatchedFile*>(f));
         return rc;
     },
     [](sqlite3_file* f, sqlite3_int64* size) { return real_of(f)->pMethods->xFileSize(real_of(f), size); },
@@ -118,6 +121,8 @@ int open_watched(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, 
     watched->methods.iVersion = watched->real->pMethods->iVersion;
     watched->name = name;
     watched->kind = flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL);
+    // SQLite keeps a database file's journal name beside the name it opens it by.
+    if (watched->kind == SQLITE_OPEN_MAIN_DB && name) watched->journal = sqlite3_filename_journal(name);
     file->pMethods = &watched->methods;
     return rc;
 }

@@ -14,10 +14,10 @@
 // (a journal in a folder that may not be written, or with every descriptor the process may
 // have in use), with the system's error, which SQLite's own error does not name.
 //
-// The shim also sets a save's journal's modification time as each sync of the journal or of
-// its file ends, so that the journal tells when the save last synced: a file changed later
-// than that by more than the writes of a commit take was changed after the save stopped
-// (journal_check.h).
+// The shim also sets a save's journal's modification time as each write of its file begins
+// and as each sync of the journal or of its file ends, so that the journal tells when the
+// save last wrote or synced: a file changed later than that by more than one write takes was
+// changed after the save stopped (journal_check.h).
 
 #include <sqlite3.h>
 
