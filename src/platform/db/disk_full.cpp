@@ -1,10 +1,13 @@
 #include "platform/db/disk_full.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace velmorak::db {
@@ -131,6 +134,26 @@ int open_watched(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, 
 
 bool is_no_room(int system_error) { return system_error == ENOSPC || system_error == EDQUOT || system_error == EFBIG; }
 
+std::optional<std::uint64_t> file_size_limit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+    return static_cast<std::uint64_t>(limit.rlim_cur);
+}
+
+std::string bytes_text(std::uint64_t bytes) {
+    std::string digits = std::to_string(bytes);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    if (bytes < 1024) return digits + (bytes == 1 ? " byte" : " bytes");
+    constexpr std::pair<std::uint64_t, const char*> kUnits[] = {{1ull << 30, "GB"}, {1ull << 20, "MB"}, {1ull << 10, "KB"}};
+    for (const auto& [size, unit] : kUnits)
+        if (bytes >= size) {
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "%.1f", static_cast<double>(bytes) / static_cast<double>(size));
+            return digits + " bytes (" + shown + " " + unit + ")";
+        }
+    return digits + " bytes";
+}
+
 void watch_for_full_disk() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -156,19 +179,22 @@ std::optional<RefusedOpening> take_refused_opening() {
     return std::move(refused_opening);
 }
 
-bool disk_found_full(sqlite3* db, int last_errno) {
+int no_room_found(sqlite3* db, int last_errno) {
     const int refused = refused_for_room;
     refused_for_room = 0;
-    if (is_no_room(refused) || is_no_room(last_errno)) return true;
-    if (db == nullptr) return false;
-    if (is_no_room(sqlite3_system_errno(db))) return true;
+    if (is_no_room(refused)) return refused;
+    if (is_no_room(last_errno)) return last_errno;
+    if (db == nullptr) return 0;
+    if (const int error = sqlite3_system_errno(db); is_no_room(error)) return error;
     // Each database file of the connection keeps the error of its last failed call.
     for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i) {
         int file_error = 0;
         if (sqlite3_file_control(db, schema, SQLITE_FCNTL_LAST_ERRNO, &file_error) == SQLITE_OK && is_no_room(file_error))
-            return true;
+            return file_error;
     }
-    return false;
+    return 0;
 }
+
+bool disk_found_full(sqlite3* db, int last_errno) { return no_room_found(db, last_errno) != 0; }
 
 }  // namespace velmorak::db

@@ -28,7 +28,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -133,20 +132,6 @@ std::string with_commas(std::uint64_t n) {
     std::string digits = std::to_string(n);
     for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
     return digits;
-}
-
-// A number of bytes as a message gives it, and again in the unit that shows it: "512 bytes",
-// "45,056 bytes (44.0 KB)", "72,351,744 bytes (69.0 MB)", "5,368,709,120 bytes (5.0 GB)".
-std::string bytes_text(std::uint64_t n) {
-    if (n < 1024) return with_commas(n) + (n == 1 ? " byte" : " bytes");
-    constexpr std::pair<std::uint64_t, const char*> kUnits[] = {{1ull << 30, "GB"}, {1ull << 20, "MB"}, {1ull << 10, "KB"}};
-    for (const auto& [size, unit] : kUnits)
-        if (n >= size) {
-            char shown[32];
-            std::snprintf(shown, sizeof shown, "%.1f", static_cast<double>(n) / static_cast<double>(size));
-            return with_commas(n) + " bytes (" + shown + " " + unit + ")";
-        }
-    return with_commas(n) + " bytes";
 }
 
 // A span of time as a message gives it: "3.2 s".
@@ -580,8 +565,8 @@ NoRoom no_room_for_copies(int error, const std::string& folder, std::uint64_t ne
                     bytes_text(needed),
                 "Make room within the quota (delete files of that user on that disk) or have the quota raised"};
     if (error == EFBIG) {
-        if (rlimit limit{}; ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-            return {"because VELMORAK may write no file larger than " + bytes_text(limit.rlim_cur) +
+        if (const std::optional<std::uint64_t> limit = file_size_limit())
+            return {"because VELMORAK may write no file larger than " + bytes_text(*limit) +
                         ", the file-size limit it was started with (ulimit -f), and the copy of the file as it lies, "
                         "which it keeps first, needs " + bytes_text(largest),
                     "Start VELMORAK without that limit, or with one above the file's size"};
