@@ -179,10 +179,12 @@ std::optional<NotOwn> not_own_file(const std::string& database, const std::strin
 // journal beside it (where SQLite looks: the path with links resolved, "-journal") is moved
 // aside where it is proved another file's, left to SQLite's rollback at the opening where the
 // file is the program's own, and rolled back apart from the file otherwise (see above), the
-// result noted through `note_had` before it is put at the name. What was done, or nullopt
-// where nothing was (no hot journal, or the program's own file). Raises the layer's error
-// (the file and the journal left as they were) where no verdict was reached or there is no
-// room for the copies.
+// result noted through `note_had` before it is put at the name. What was done, with the
+// copies of ended processes no message named (a met of copies_untold alone where no journal
+// was dealt with), or nullopt where nothing was (no hot journal, or the program's own file,
+// and no such copy). Raises the layer's error (the file and the journal left as they were)
+// where no verdict was reached, there is no room for the copies, or the folder, the file or
+// the journal cannot be written.
 std::optional<JournalMet> settle_hot_journal(const std::string& database, const LastSeen& last_seen,
                                              const std::function<void(const std::string&, const FileHad&)>& note_had = {});
 
