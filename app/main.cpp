@@ -7,7 +7,12 @@
 
 #include <QDir>
 
+#include <csignal>
+
 int main(int argc, char* argv[]) {
+    // A write past the file-size limit the program was started with (`ulimit -f`) fails
+    // with EFBIG and is told as a disk with no room is, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Its event loop turns an exception escaping any window into the run-time error message.
     velmorak::ProgramApplication app(argc, argv);
     QApplication::setApplicationName("VELMORAK");

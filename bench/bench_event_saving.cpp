@@ -5,11 +5,14 @@
 // 4.9 M at every size (BM_SaveEventInstructions, BM_AddEventInstructions and
 // BM_DeleteEventInstructions, under
 // callgrind, the writes after the first counted and divided by their number); BM_SaveEvent
-// times the saves.
+// times the saves. BM_DeleteAllInstructions counts ORGANISE EVENTS' DELETE ALL of the whole
+// table, as the program makes it (its record of the files it writes kept), in one run.
 
 #include "data/event_options.h"
 #include "data/event_record.h"
 #include "data/event_store.h"
+#include "data/event_transfer.h"
+#include "data/file_checks.h"
 #include "new_process.h"
 
 #include <benchmark/benchmark.h>
@@ -109,6 +112,18 @@ int adds_and_deletes(SavingWorld& world) {
     return written;
 }
 
+// DELETE ALL of the table Events of the folder's default events database.
+[[gnu::noinline]] bool counted_delete_all(EventTransfer& transfer, const fs::path& folder) {
+    return transfer.delete_all({folder.string() + "/", "Velmorak.zod.mdb", "Events"}).outcome == TransferOutcome::done;
+}
+
+Figures delete_all_in_this_process() {
+    const fs::path folder = fs::current_path() / "data";
+    keep_notes_of_files_in(folder);  // as the program's start does
+    EventTransfer transfer;
+    return {{"writes", counted_delete_all(transfer, folder) ? 1.0 : 0.0}};
+}
+
 // A child's writes on the data folder "data" its parent made in its working folder, after
 // one write of the same kind that is not counted.
 Figures writes_in_this_process(bool (SavingWorld::*write)(int), int (*counted)(SavingWorld&)) {
@@ -131,10 +146,10 @@ void BM_SaveEvent(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveEvent)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// The instructions of one counted write (`step`, counted in `function`) in a child under
-// callgrind, on a table of state.range(0) events.
+// The instructions of one counted write (`step`, counted in `function`, which makes
+// `counted` writes) in a child under callgrind, on a table of state.range(0) events.
 void write_instructions(benchmark::State& state, const std::string& step, const std::string& function,
-                        const std::string& counter) {
+                        const std::string& counter, int counted = kCountedWrites) {
     const fs::path valgrind = "/usr/bin/valgrind";
     if (!fs::exists(valgrind)) return state.SkipWithError("valgrind is not installed");
     for (auto _ : state) {
@@ -148,12 +163,12 @@ void write_instructions(benchmark::State& state, const std::string& step, const 
                            "--callgrind-out-file=" + out.string(), fs::read_symlink("/proc/self/exe").string(),
                            std::string(kChildOption) + step},
                           folder, folder / "saving_callgrind.log", {}, "writes", 10 * 60 * 1000);
-            if (run.report.at("writes") != kCountedWrites) throw std::runtime_error("a write was refused");
+            if (run.report.at("writes") != counted) throw std::runtime_error("a write was refused");
             std::ifstream in(out);
             std::string line;
             while (std::getline(in, line))
                 if (line.starts_with("totals:"))
-                    state.counters[counter] = std::stod(line.substr(7)) / 1e6 / kCountedWrites;
+                    state.counters[counter] = std::stod(line.substr(7)) / 1e6 / counted;
             fs::remove_all(folder);
         } catch (const std::exception& error) {
             state.SkipWithError(error.what());
@@ -178,6 +193,11 @@ void BM_DeleteEventInstructions(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteEventInstructions)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
 
+void BM_DeleteAllInstructions(benchmark::State& state) {
+    write_instructions(state, "delete_all", "counted_delete_all", "delete_all_Minstr", 1);
+}
+BENCHMARK(BM_DeleteAllInstructions)->Arg(10000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
+
 }  // namespace
 }  // namespace velmorak::bench
 
@@ -189,9 +209,11 @@ int main(int argc, char** argv) {
                                                                    &velmorak::bench::SavingWorld::save,
                                                                    velmorak::bench::counted_saves);
                                                            }},
-                                                          {"adds", [] {
+                                                          {"adds",
+                                                           [] {
                                                                return velmorak::bench::writes_in_this_process(
                                                                    &velmorak::bench::SavingWorld::add_and_delete,
                                                                    velmorak::bench::adds_and_deletes);
-                                                           }}});
+                                                           }},
+                                                          {"delete_all", velmorak::bench::delete_all_in_this_process}});
 }

@@ -5,6 +5,8 @@
 // and its resident memory when the window was painted (rss_mb, its file-backed part
 // rss_file_mb and anonymous part rss_anon_mb) and at its peak (peak_rss_mb).
 //
+// BM_StartUpInstructions counts, under callgrind, the instructions of an ordinary start of the
+// "default" folder to the main window (the folder started once before, as a user's was).
 // BM_StartUpAfterAKilledSaveInstructions counts, under callgrind, the instructions of a start
 // to the main window after a save of the program's own was killed part-way in the remembered
 // events database of 10,000 or 100,000 events (a child killed at its second write of the
@@ -154,6 +156,39 @@ void kill_a_save_in(const fs::path& folder) {
     if (!WIFSIGNALED(status) || !fs::exists(file + "-journal")) throw std::runtime_error("the save was not killed");
 }
 
+// The instructions of a start in `folder` to the main window, under callgrind, in millions.
+double start_instructions(const fs::path& folder) {
+    const fs::path out = folder / "callgrind.out";
+    run_child("/usr/bin/valgrind",
+              {"--tool=callgrind", "--callgrind-out-file=" + out.string(),
+               program_beside("velmorak_startup_probe").string()},
+              folder, folder / "startup_callgrind.log", {{"QT_QPA_PLATFORM", "offscreen"}}, "shown", 20 * 60 * 1000);
+    std::ifstream in(out);
+    double instructions = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("totals:")) instructions = std::stod(line.substr(7)) / 1e6;
+    fs::remove(out);
+    return instructions;
+}
+
+void BM_StartUpInstructions(benchmark::State& state) {
+    if (!fs::exists("/usr/bin/valgrind")) return state.SkipWithError("valgrind is not installed");
+    if (!have_data_files({"option.mdb", "place.mdb", "outer3.mdb", "asteroid.mdb", "stars.mdb"}))
+        return state.SkipWithError("no prepared data folder in VELMORAK_DATA");
+    for (auto _ : state) {
+        try {
+            const fs::path folder = start_folder("default", 0);
+            ::usleep(2100 * 1000);  // the files settled since the last start's write
+            start_once(folder);
+            state.counters["start_Minstr"] = start_instructions(folder);
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_StartUpInstructions)->Unit(benchmark::kSecond)->Iterations(1);
+
 void BM_StartUpAfterAKilledSaveInstructions(benchmark::State& state) {
     const fs::path valgrind = "/usr/bin/valgrind";
     if (!fs::exists(valgrind)) return state.SkipWithError("valgrind is not installed");
@@ -165,17 +200,7 @@ void BM_StartUpAfterAKilledSaveInstructions(benchmark::State& state) {
             ::usleep(2100 * 1000);  // the file settled since the last start's write
             start_once(folder);
             kill_a_save_in(folder);
-            const fs::path out = folder / "callgrind.out";
-            run_child(valgrind,
-                      {"--tool=callgrind", "--callgrind-out-file=" + out.string(),
-                       program_beside("velmorak_startup_probe").string()},
-                      folder, folder / "startup_callgrind.log", {{"QT_QPA_PLATFORM", "offscreen"}}, "shown",
-                      20 * 60 * 1000);
-            std::ifstream in(out);
-            std::string line;
-            while (std::getline(in, line))
-                if (line.starts_with("totals:")) state.counters["start_Minstr"] = std::stod(line.substr(7)) / 1e6;
-            fs::remove(out);
+            state.counters["start_Minstr"] = start_instructions(folder);
             if (fs::exists(folder / "Generated.zod.mdb-journal")) throw std::runtime_error("the journal was left");
         } catch (const std::exception& error) {
             state.SkipWithError(error.what());

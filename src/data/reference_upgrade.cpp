@@ -132,8 +132,10 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
                     // unfinished save of the program's own SQLite rolls back). The file is noted as
                     // the program's own when it is opened to be written (Database::open).
                     Connection connection(file, SQLITE_OPEN_READWRITE, FileChecks{data_folder}.notes());
-                    if (const auto& met = connection.journal_met())
+                    if (std::optional<db::JournalMet> met = connection.journal_met()) {
+                        db::journal_met_told(*met);  // named in the report: named no more
                         result.journals_met.push_back(db::journal_met_text(file.string(), *met));
+                    }
                     upgrade.from_version = read_version(connection.get(), "main");
                     // The table definitions are read with the first statement naming a table,
                     // also of a file whose version alone says whether it is due.

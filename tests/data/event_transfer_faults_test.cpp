@@ -139,10 +139,10 @@ struct FaultCounts {
     int tried = 0, lost_or_corrupted = 0, told_wrongly = 0;
 };
 
-// A disk that fills as a transfer writes: a file-size limit stands in for it, which
-// SQLite reports as an input/output error (the system's error says the file has no more
-// room). Whichever write it stops, the transfer says the disk is full.
-TEST_F(TransferFaults, ADiskThatFillsAsATransferWritesIsSaidToBeFull) {
+// A file that may grow no further as a transfer writes it: a file-size limit, which SQLite
+// reports as an input/output error (the system's error says the file has no more room).
+// Whichever write it stops, the transfer says so, naming the limit, never an input/output error.
+TEST_F(TransferFaults, AFileSizeLimitMetAsATransferWritesIsToldNamingTheLimit) {
     std::string told;
     for (const Operation op : {Operation::move_all, Operation::move_event, Operation::copy_all}) {
         for (rlim_t limit = 4096; limit <= 98304; limit += 16384) {
@@ -154,7 +154,9 @@ TEST_F(TransferFaults, ADiskThatFillsAsATransferWritesIsSaidToBeFull) {
     ASSERT_FALSE(told.empty()) << "no transfer met the limit";
     std::istringstream lines(told);
     for (std::string line; std::getline(lines, line);) {
-        EXPECT_NE(line.find("The disk is full"), std::string::npos) << line;
+        EXPECT_NE(line.find("the file-size limit it was started with (ulimit -f): nothing was written to"),
+                  std::string::npos)
+            << line;
         EXPECT_EQ(line.find("input/output"), std::string::npos) << line;
     }
 }

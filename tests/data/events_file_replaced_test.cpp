@@ -494,7 +494,9 @@ std::string start_after_a_backup_written_over_a_killed_save(const std::string& d
     if (!world.location.events_database) out << "the start went on without the events file; ";
     bool kept = test::bytes_in_file(file) == backed_up;
     for (const Message& m : world.messages.shown()) {
-        if (m.text.find("was changed after the save stopped") == std::string::npos) out << "told: " << m.text << "; ";
+        if (m.text.find(" s after the save's last write (by a copy written over it, another program or a touch)") ==
+            std::string::npos)
+            out << "told: " << m.text << "; ";
         const std::string kept_as = "byte for byte, is kept as ";
         if (const auto copy = m.text.find(kept_as); copy != std::string::npos) {
             const std::size_t from = copy + kept_as.size();

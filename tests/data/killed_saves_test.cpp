@@ -256,10 +256,12 @@ std::string state_of(const std::string& file) {
     return rows_of(file) + "; the check: " + integrity_of(file) + "; beside it: " + (beside.empty() ? "nothing" : beside);
 }
 
-// Where a save is killed: as it begins its `write`-th write of `file` (never for 0).
+// Where a save is killed: as it begins its `write`-th write of `file` (never for 0); and
+// where it is held still for 3 s before (as it begins its `held_at`-th write of the file).
 struct KillPoint {
     std::string file;
     int write = 0;
+    int held_at = 0;
 };
 
 // A decision of the fault shim that counts the writes of each of `files` into `writes` and
@@ -270,11 +272,12 @@ test::FaultVfs::Decide count_writes_of(const std::vector<std::string>& files, co
     for (const std::string& file : files) paths.push_back(fs::canonical(file).string());
     const std::string killed = kill.write > 0 ? fs::canonical(kill.file).string() : std::string();
     writes->assign(paths.size(), 0);
-    return [paths, killed, at = kill.write, writes](test::FileOp op, const std::string& written) {
+    return [paths, killed, at = kill.write, held = kill.held_at, writes](test::FileOp op, const std::string& written) {
         const auto it = std::find(paths.begin(), paths.end(), written);
         if (op != test::FileOp::write || it == paths.end()) return SQLITE_OK;
-        if (++(*writes)[static_cast<std::size_t>(it - paths.begin())] == at && written == killed)
-            ::kill(::getpid(), SIGKILL);
+        const int write = ++(*writes)[static_cast<std::size_t>(it - paths.begin())];
+        if (write == at && written == killed) ::kill(::getpid(), SIGKILL);
+        if (write == held && written == killed) ::sleep(3);
         return SQLITE_OK;
     };
 }
@@ -400,10 +403,12 @@ std::string next_start(const std::string& data, UsersSave save) {
 
 // A save of the file of 100,000 events killed part-way: SAVE, ADD and DELETE EVENT at each
 // write of the file until the save is no longer killed, DELETE ALL and MOVE ALL at the first
-// two, the middle and the last two writes of each file they write. Each time the next start
-// must tell nothing, list the events as before the save and leave the files as they were
-// before it, SQLite's whole check as it was, with nothing beside them.
-void expect_each_killed_save_undone_silently(UsersSave save) {
+// two, the middle and the last two writes of each file they write; or, `held`, the save held
+// still for 3 s (longer than db::kOwnSaveSpanNs) as it begins its last write but one of the
+// events file, then killed at the last. Each time the next start must tell nothing, list the
+// events as before the save and leave the files as they were before it, SQLite's whole check
+// as it was, with nothing beside them.
+void expect_each_killed_save_undone_silently(UsersSave save, bool held = false) {
     TempFolder made;
     const std::string many = made.str() + "/" + kEventsFile;
     make_events_file_of(many, kManyEvents);
@@ -455,6 +460,20 @@ void expect_each_killed_save_undone_silently(UsersSave save) {
         return kill;
     };
 
+    if (held) {
+        TempFolder counted_data;
+        copied_data(counted_data);
+        const auto counted = test::text_from_child(users_save(counted_data.str(), save, {}));
+        ASSERT_TRUE(counted && WIFEXITED(counted->status)) << (counted ? counted->text : "no child");
+        const int writes = std::atoi(counted->text.c_str());
+        ASSERT_GE(writes, 3) << counted->text;
+        TempFolder data;
+        copied_data(data);
+        KillPoint kill = kill_point_in(data, {kEventsFile, writes});
+        kill.held_at = writes - 1;
+        EXPECT_TRUE(next_start_found_as_before(data, kill, test::text_from_child(users_save(data.str(), save, kill))));
+        return;
+    }
     if (!in_organise(save)) {
         // Every write of the file, until the save is not killed.
         for (int write = 1;; ++write) {
@@ -511,6 +530,13 @@ TEST(KilledSaves, DeleteAllOf100000EventsKilledAtItsFirstMiddleAndLastWritesIsUn
 
 TEST(KilledSaves, MoveAllOf100000EventsKilledAtItsFirstMiddleAndLastWritesIsUndoneSilentlyInBothFiles) {
     expect_each_killed_save_undone_silently(UsersSave::move_all);
+}
+
+TEST(KilledSaves, SaveEventAndDeleteAllHeldStillBetweenTwoWritesThenKilledAreUndoneAtTheNextStartWithoutAWordOrACopy) {
+    for (const UsersSave save : {UsersSave::save, UsersSave::remove_all}) {
+        SCOPED_TRACE(save_named(save));
+        expect_each_killed_save_undone_silently(save, true);
+    }
 }
 
 // ---- A save of the option file, killed at its writes -----------------------------------

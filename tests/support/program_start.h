@@ -2,7 +2,8 @@
 // The program started as a user starts it, in a process of its own: the start-up probe
 // (app/main.cpp linked with tests/support/start_probe.cpp) run in a data folder, given a
 // time to reach its main window and killed when it has not ended by then, so that a
-// start that would wait for ever fails its test instead of holding it.
+// start that would wait for ever fails its test instead of holding it. It may be started
+// with a file-size limit (`ulimit -f`), every signal at its default as a shell leaves it.
 
 #include "support/time_limit.h"
 
@@ -14,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace velmorak::test {
@@ -22,6 +26,7 @@ namespace velmorak::test {
 struct ProgramStart {
     bool ended_in_time = false;       // false: killed at the time-out
     bool main_window_shown = false;
+    int status = 0;                   // as waitpid gives it (a signal that ended the start)
     std::vector<std::string> titles;  // of the messages it showed, in order
     std::vector<std::string> texts;
     // Every other window as it showed: its title and the texts of its labels, a tab before each.
@@ -34,6 +39,7 @@ struct ProbeActs {
     std::string cut_short_once_checked;  // a data file of the folder, cut short once checked
     std::optional<std::uintmax_t> cut_to;  // the size it is cut to; none: half its size
     long after_reads = 0;  // cut once the program has read it this many times more after its check
+    std::optional<rlim_t> file_size_limit;  // the largest a file the program writes may grow (RLIMIT_FSIZE)
 };
 
 // Starts the probe in `folder` and waits at most `limit` for it to end.
@@ -54,12 +60,20 @@ inline ProgramStart start_program_in(const std::filesystem::path& folder,
         if (acts.cut_to) ::setenv("VELMORAK_PROBE_CUT_TO", std::to_string(*acts.cut_to).c_str(), 1);
         if (acts.after_reads > 0)
             ::setenv("VELMORAK_PROBE_CUT_AFTER_READS", std::to_string(acts.after_reads).c_str(), 1);
+        // A signal the test ignores would stay ignored in the program: as a shell starts it,
+        // a write past the file-size limit ends the program unless it says otherwise itself.
+        ::signal(SIGXFSZ, SIG_DFL);
+        if (acts.file_size_limit) {
+            const rlimit limit{*acts.file_size_limit, *acts.file_size_limit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
+        }
         ::execl(VELMORAK_START_PROBE, VELMORAK_START_PROBE, static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ProgramStart start;
     int status = 0;
     start.ended_in_time = wait_within(child, limit, status);
+    start.status = status;
     std::ifstream in(report);
     for (std::string line; std::getline(in, line);) {
         if (line == "shown") start.main_window_shown = true;

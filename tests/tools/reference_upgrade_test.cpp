@@ -1004,6 +1004,21 @@ TEST_F(DataFolderUpgrade, AJournalLeftForAnotherStateOfTheFileIsSetAsideAndTold)
     EXPECT_EQ(value(place, "SELECT count(*) FROM places WHERE tpl_place = 'Ulm'"), "1");
 }
 
+// A whole copy of stars.mdb that an opening of a process that has ended kept before undoing
+// a save and never named (killed before its message): the upgrade's report names it, with its
+// size, and it takes its own name; the next upgrade names it no more.
+TEST_F(DataFolderUpgrade, ACopyKeptByAnOpeningStoppedBeforeItsMessageIsNamedOnceInTheReport) {
+    const std::string stars = data + "/stars.mdb";
+    const std::string kept = stars + ".before-rollback-2020-01-01-120000";
+    fs::copy_file(stars, kept + ".untold-999999999");
+    const std::string first = upgrade_data_folder(data, shipped, kNow, false).summary();
+    EXPECT_NE(first.find("kept the file as it lay then, byte for byte, as " + kept + " ("), std::string::npos) << first;
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_FALSE(fs::exists(kept + ".untold-999999999"));
+    const std::string next = upgrade_data_folder(data, shipped, kNow, false).summary();
+    EXPECT_EQ(next.find(kept), std::string::npos) << next;
+}
+
 // What a killed upgrade leaves under its working names: part of a database copy, the
 // journal of SQLite's work on it (its header's magic still zero), a record of its backup.
 const std::string kPartOfACopy = std::string("SQLite format 3\0", 16) + "and part of the pages";

@@ -127,7 +127,7 @@ sqlite3* open_handle(Connection& conn, const std::string& path, int flags, const
     // A file there is refused unless it reads as a database (a new file is made by SQLite).
     const bool existing = (flags & SQLITE_OPEN_CREATE) == 0 || exists_quietly(path);
     if (existing) refuse_unreadable_or_empty(path);
-    if (auto met = settle_hot_journal(path, last_seen, conn.notes.note_had)) conn.journal_met = std::move(met);
+    if (auto met = settle_hot_journal(path, last_seen, conn.notes.note_had)) join_journal_met(conn.journal_met, std::move(*met));
     watch_for_full_disk();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -436,7 +436,12 @@ const FileIdentity& Database::identity() const { return impl_->conn->identity; }
 
 bool Database::last_commit_at_its_path() const { return impl_->conn->last_commit_at_path; }
 
-std::optional<JournalMet> Database::take_journal_met() { return std::exchange(impl_->conn->journal_met, std::nullopt); }
+std::optional<JournalMet> Database::take_journal_met() {
+    std::optional<JournalMet> met = std::exchange(impl_->conn->journal_met, std::nullopt);
+    // Told now: the copies it names take their own names, and no later opening names them.
+    if (met) journal_met_told(*met);
+    return met;
+}
 
 FileAtPath Database::follow_file_at_path(const std::function<void(Database&)>& check_reopened) {
     return impl_->conn->follow_file_at_path([&] {

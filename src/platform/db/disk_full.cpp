@@ -1,11 +1,13 @@
 #include "platform/db/disk_full.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <string>
+#include <utility>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace velmorak::db {
@@ -28,6 +30,7 @@ struct WatchedFile {
     sqlite3_io_methods methods;  // the forwarding methods, of the real file's version
     const char* name;            // as SQLite opened it (kept by SQLite until the file is closed)
     int kind;                    // SQLITE_OPEN_MAIN_DB, SQLITE_OPEN_MAIN_JOURNAL, ...
+    const char* journal;         // of a database file: its rollback journal's name (SQLite's, kept as long)
 };
 
 sqlite3_file* real_of(sqlite3_file* file) { return reinterpret_cast<WatchedFile*>(file)->real; }
@@ -38,19 +41,20 @@ int noted(int rc) {
     return rc;
 }
 
-// A save's journal carries, as its last change, the moment the save's last sync ended: set as
-// a sync of the journal (before the file's pages are written) and a sync of the file (before
-// the journal's removal) end. A save killed later has written the file only since then, so
-// the file's status-change time tells the program's own unfinished save from a file written
-// after it stopped, whatever the syncs took (journal_check.h).
-void mark_sync_ended(const WatchedFile& file) {
-    if (!file.name) return;
+// A save's journal carries, as its last change, the moment the save last wrote its file or
+// ended a sync: set as each write of the file begins, and as a sync of the journal (before the
+// file's pages are written) and a sync of the file (before the journal's removal) end. A save
+// killed later has written the file only since then, so the file's status-change time tells
+// the program's own unfinished save from a file written after it stopped, whatever the syncs
+// took and however long the save was held between its writes (a stopped process, a starved or
+// suspended machine): the span covers one write (journal_check.h). Where no journal is there
+// (a write outside a commit's, a new file's first), nothing is marked.
+void mark_journal(const WatchedFile& file) {
     const int saved = errno;
-    if (file.kind == SQLITE_OPEN_MAIN_JOURNAL) {
+    if (file.kind == SQLITE_OPEN_MAIN_JOURNAL && file.name) {
         ::utimensat(AT_FDCWD, file.name, nullptr, 0);
-    } else if (file.kind == SQLITE_OPEN_MAIN_DB) {
-        const std::string journal = std::string(file.name) + "-journal";
-        ::utimensat(AT_FDCWD, journal.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
+    } else if (file.journal) {
+        ::utimensat(AT_FDCWD, file.journal, nullptr, AT_SYMLINK_NOFOLLOW);
     }
     errno = saved;
 }
@@ -67,12 +71,14 @@ const sqlite3_io_methods kForwarding = {
         return real_of(f)->pMethods->xRead(real_of(f), buffer, amount, offset);
     },
     [](sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+        const auto* file = reinterpret_cast<WatchedFile*>(f);
+        if (file->journal) mark_journal(*file);
         return noted(real_of(f)->pMethods->xWrite(real_of(f), buffer, amount, offset));
     },
     [](sqlite3_file* f, sqlite3_int64 size) { return noted(real_of(f)->pMethods->xTruncate(real_of(f), size)); },
     [](sqlite3_file* f, int flags) {
         const int rc = noted(real_of(f)->pMethods->xSync(real_of(f), flags));
-        if (rc == SQLITE_OK) mark_sync_ended(*reinterpret_cast<WatchedFile*>(f));
+        if (rc == SQLITE_OK) mark_journal(*reinterpret_cast<WatchedFile*>(f));
         return rc;
     },
     [](sqlite3_file* f, sqlite3_int64* size) { return real_of(f)->pMethods->xFileSize(real_of(f), size); },
@@ -118,6 +124,8 @@ int open_watched(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, 
     watched->methods.iVersion = watched->real->pMethods->iVersion;
     watched->name = name;
     watched->kind = flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL);
+    // SQLite keeps a database file's journal name beside the name it opens it by.
+    if (watched->kind == SQLITE_OPEN_MAIN_DB && name) watched->journal = sqlite3_filename_journal(name);
     file->pMethods = &watched->methods;
     return rc;
 }
@@ -125,6 +133,26 @@ int open_watched(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, 
 }  // namespace
 
 bool is_no_room(int system_error) { return system_error == ENOSPC || system_error == EDQUOT || system_error == EFBIG; }
+
+std::optional<std::uint64_t> file_size_limit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+    return static_cast<std::uint64_t>(limit.rlim_cur);
+}
+
+std::string bytes_text(std::uint64_t bytes) {
+    std::string digits = std::to_string(bytes);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    if (bytes < 1024) return digits + (bytes == 1 ? " byte" : " bytes");
+    constexpr std::pair<std::uint64_t, const char*> kUnits[] = {{1ull << 30, "GB"}, {1ull << 20, "MB"}, {1ull << 10, "KB"}};
+    for (const auto& [size, unit] : kUnits)
+        if (bytes >= size) {
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "%.1f", static_cast<double>(bytes) / static_cast<double>(size));
+            return digits + " bytes (" + shown + " " + unit + ")";
+        }
+    return digits + " bytes";
+}
 
 void watch_for_full_disk() {
     static std::once_flag once;
@@ -151,19 +179,22 @@ std::optional<RefusedOpening> take_refused_opening() {
     return std::move(refused_opening);
 }
 
-bool disk_found_full(sqlite3* db, int last_errno) {
+int no_room_found(sqlite3* db, int last_errno) {
     const int refused = refused_for_room;
     refused_for_room = 0;
-    if (is_no_room(refused) || is_no_room(last_errno)) return true;
-    if (db == nullptr) return false;
-    if (is_no_room(sqlite3_system_errno(db))) return true;
+    if (is_no_room(refused)) return refused;
+    if (is_no_room(last_errno)) return last_errno;
+    if (db == nullptr) return 0;
+    if (const int error = sqlite3_system_errno(db); is_no_room(error)) return error;
     // Each database file of the connection keeps the error of its last failed call.
     for (int i = 0; const char* schema = sqlite3_db_name(db, i); ++i) {
         int file_error = 0;
         if (sqlite3_file_control(db, schema, SQLITE_FCNTL_LAST_ERRNO, &file_error) == SQLITE_OK && is_no_room(file_error))
-            return true;
+            return file_error;
     }
-    return false;
+    return 0;
 }
+
+bool disk_found_full(sqlite3* db, int last_errno) { return no_room_found(db, last_errno) != 0; }
 
 }  // namespace velmorak::db

@@ -14,13 +14,14 @@
 // (a journal in a folder that may not be written, or with every descriptor the process may
 // have in use), with the system's error, which SQLite's own error does not name.
 //
-// The shim also sets a save's journal's modification time as each sync of the journal or of
-// its file ends, so that the journal tells when the save last synced: a file changed later
-// than that by more than the writes of a commit take was changed after the save stopped
-// (journal_check.h).
+// The shim also sets a save's journal's modification time as each write of its file begins
+// and as each sync of the journal or of its file ends, so that the journal tells when the
+// save last wrote or synced: a file changed later than that by more than one write takes was
+// changed after the save stopped (journal_check.h).
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,14 @@ namespace velmorak::db {
 
 // Whether a system error is a disk (or a file) with no room left.
 bool is_no_room(int system_error);
+
+// The largest a file this process writes may grow (RLIMIT_FSIZE, `ulimit -f`); nullopt for
+// no limit. The program ignores the signal a write past it sends, so the write fails (EFBIG).
+std::optional<std::uint64_t> file_size_limit();
+
+// A number of bytes as a message gives it, and again in the unit that shows it: "512 bytes",
+// "45,056 bytes (44.0 KB)", "72,351,744 bytes (69.0 MB)", "5,368,709,120 bytes (5.0 GB)".
+std::string bytes_text(std::uint64_t bytes);
 
 // Puts the shim under every connection opened from here on; later calls do nothing. The
 // layer calls it before it opens a database; a test's own shim calls it first, so its
@@ -55,5 +64,9 @@ std::optional<RefusedOpening> take_refused_opening();
 // connection last met, or `last_errno` (the errno the failed call left, taken before
 // anything else ran).
 bool disk_found_full(sqlite3* db, int last_errno);
+
+// The same, with the system's error that says which room was wanting (ENOSPC, EDQUOT,
+// EFBIG), 0 where none was.
+int no_room_found(sqlite3* db, int last_errno);
 
 }  // namespace velmorak::db

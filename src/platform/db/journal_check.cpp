@@ -22,11 +22,12 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <system_error>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -133,11 +134,11 @@ std::string with_commas(std::uint64_t n) {
     return digits;
 }
 
-// A number of bytes as a message gives it: "72,351,744 bytes (69.0 MB)".
-std::string bytes_text(std::uint64_t n) {
-    char mb[32];
-    std::snprintf(mb, sizeof mb, "%.1f", static_cast<double>(n) / (1024.0 * 1024.0));
-    return with_commas(n) + " bytes (" + mb + " MB)";
+// A span of time as a message gives it: "3.2 s".
+std::string seconds_text(std::int64_t ns) {
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.1f s", static_cast<double>(ns) / 1e9);
+    return shown;
 }
 
 // Now, on the clock the file systems stamp their times by.
@@ -302,29 +303,6 @@ std::optional<Lying> lying(const std::string& path) {
     return found;
 }
 
-// A copy of the file as it lies that an earlier opening kept whole for the same unfinished
-// save ("X.before-rollback-<stamp>", a plain file of the file's bytes); "" where none.
-std::string copy_kept_before(const std::string& file, const Lying& as_it_lies) {
-    static const std::regex kept_copy(R"(\.before-rollback-\d{4}-\d{2}-\d{2}-\d{6}(-\d+)?)");
-    const fs::path path(file);
-    const std::string name = path.filename().string();
-    std::vector<std::string> found;
-    std::error_code ec;
-    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        if (entry.size() <= name.size() || entry.compare(0, name.size(), name) != 0 ||
-            !std::regex_match(entry.substr(name.size()), kept_copy))
-            continue;
-        std::error_code kind;
-        if (fs::is_regular_file(it->symlink_status(kind)) && fs::file_size(it->path(), kind) == as_it_lies.size && !kind)
-            found.push_back(it->path().string());
-    }
-    std::sort(found.begin(), found.end());  // the same choice whatever order the folder lists them in
-    for (const std::string& copy : found)
-        if (same_file_content(copy, file)) return copy;
-    return {};
-}
-
 // A process id as the names of working files hold it, and whether it may still be writing one.
 bool process_running(long pid) {
     return pid > 0 && pid != static_cast<long>(::getpid()) &&
@@ -338,64 +316,270 @@ bool begins_as(const std::string& start, std::string_view form) {
     return start.compare(0, n, form.substr(0, n)) == 0;
 }
 
-// Removes what rollbacks apart from `file` that ended part-way left beside it: unfinished
-// copies of the file as it lay ("X.before-rollback-<stamp>.unfinished-PID") and working
-// copies of the file and of its journal ("X.rolling-back-PID", "...-journal"), of processes
-// that have ended. Only files of those exact names whose bytes begin as a database (a
-// journal) does: a folder, a link or another file of such a name is the user's.
-void remove_leftovers_beside(const std::string& file) {
-    static const std::regex unfinished_copy(R"(\.before-rollback-\d{4}-\d{2}-\d{2}-\d{6}(-\d+)?\.unfinished-(\d{1,10}))");
-    static const std::regex working_copy(R"(\.rolling-back-(\d{1,10})(-\d+)?(-journal)?)");
-    const fs::path path(file);
-    const std::string name = path.filename().string();
-    const std::string journal_form(reinterpret_cast<const char*>(kJournalMagic.data()), kJournalMagic.size());
-    std::error_code ec;
-    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        if (entry.size() <= name.size() || entry.compare(0, name.size(), name) != 0) continue;
-        const std::string rest = entry.substr(name.size());
-        std::smatch parts;
-        long pid = 0;
-        bool journal = false;
-        if (std::regex_match(rest, parts, unfinished_copy)) {
-            pid = std::stol(parts[2].str());
-        } else if (std::regex_match(rest, parts, working_copy)) {
-            pid = std::stol(parts[1].str());
-            journal = parts[3].matched;
-        } else {
-            continue;
-        }
-        std::error_code kind;
-        if (!fs::is_regular_file(it->symlink_status(kind)) || process_running(pid)) continue;
-        const std::string start = read_bytes(it->path().string(), 0, 16);
-        const bool zeros = std::all_of(start.begin(), start.end(), [](char c) { return c == '\0'; });
-        if (journal ? begins_as(start.substr(0, 8), journal_form) || zeros : begins_as(start, kDatabaseHeader))
-            fs::remove(it->path(), kind);
-    }
+// What a name beside a file ("X" followed by `rest`) is of the names a rollback apart from the
+// file writes: a copy of the file as it lay ("X.before-rollback-<stamp>", "-2" ... after it
+// where the name was taken), unfinished (".unfinished-PID") or whole but not yet named in a
+// message (".untold-PID"), or a working copy of the file or of its journal
+// ("X.rolling-back-PID", "-2" ..., "-journal"). Read by hand, not by a regular expression,
+// since every opening reads the names of the file's folder.
+struct NamedBeside {
+    enum class Kind { copy, unfinished, untold, working } kind = Kind::copy;
+    long pid = 0;          // of the process that wrote it (none for a copy with its own name)
+    bool journal = false;  // a working copy of the journal
+};
+
+bool take(std::string_view& text, std::string_view word) {
+    if (!text.starts_with(word)) return false;
+    text.remove_prefix(word.size());
+    return true;
 }
 
+// Exactly `count` digits.
+bool take_digits(std::string_view& text, std::size_t count) {
+    if (text.size() < count) return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    text.remove_prefix(count);
+    return true;
+}
+
+// A number of one to `most` digits.
+std::optional<long> take_number(std::string_view& text, std::size_t most) {
+    std::size_t n = 0;
+    while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
+    if (n == 0 || n > most) return std::nullopt;
+    long value = 0;
+    for (std::size_t i = 0; i < n; ++i) value = value * 10 + (text[i] - '0');
+    text.remove_prefix(n);
+    return value;
+}
+
+// "-2" ..., the number free_name puts after a name that was taken; nothing where none is.
+void take_free_name_number(std::string_view& text) {
+    if (std::string_view rest = text; take(rest, "-") && take_number(rest, 9)) text = rest;
+}
+
+std::optional<NamedBeside> named_beside(std::string_view rest) {
+    NamedBeside named;
+    if (take(rest, ".before-rollback-")) {
+        // <date and time>: "2026-12-15-103045".
+        if (!(take_digits(rest, 4) && take(rest, "-") && take_digits(rest, 2) && take(rest, "-") &&
+              take_digits(rest, 2) && take(rest, "-") && take_digits(rest, 6)))
+            return std::nullopt;
+        take_free_name_number(rest);
+        if (rest.empty()) return named;
+        if (take(rest, ".unfinished-")) named.kind = NamedBeside::Kind::unfinished;
+        else if (take(rest, ".untold-")) named.kind = NamedBeside::Kind::untold;
+        else return std::nullopt;
+    } else if (take(rest, ".rolling-back-")) {
+        named.kind = NamedBeside::Kind::working;
+    } else {
+        return std::nullopt;
+    }
+    const std::optional<long> pid = take_number(rest, 10);
+    if (!pid) return std::nullopt;
+    named.pid = *pid;
+    if (named.kind == NamedBeside::Kind::working) {
+        take_free_name_number(rest);
+        named.journal = take(rest, "-journal");
+    }
+    if (!rest.empty()) return std::nullopt;
+    return named;
+}
+
+// The plain files beside `file` whose names a rollback apart from it writes, by their paths
+// (a folder or a link of such a name is the user's). One reading of the folder's names,
+// each compared with the file's name first.
+std::vector<std::pair<std::string, NamedBeside>> names_beside(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    const std::string_view name = slash == std::string::npos ? std::string_view(file) : std::string_view(file).substr(slash + 1);
+    std::vector<std::pair<std::string, NamedBeside>> found;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view other(entry->d_name);
+        if (other.size() <= name.size() || other.compare(0, name.size(), name) != 0) continue;
+        const std::optional<NamedBeside> named = named_beside(other.substr(name.size()));
+        if (!named) continue;
+        std::string path = folder + (folder.ends_with('/') ? "" : "/") + std::string(other);
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) found.emplace_back(std::move(path), *named);
+    }
+    ::closedir(dir);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return found;
+}
+
+// The name a copy not yet named in a message takes once it is: its name without ".untold-PID".
+std::string told_name(const std::string& untold) { return untold.substr(0, untold.rfind(".untold-")); }
+
+// Whether a copy not yet named in a message is one a later opening names: whole (renamed so
+// once whole) and of a process that has ended (one still running names its own).
+bool untold_of_ended_process(const std::string& path, const NamedBeside& named) {
+    return named.kind == NamedBeside::Kind::untold && named.pid != static_cast<long>(::getpid()) &&
+           !process_running(named.pid) && read_bytes(path, 0, kDatabaseHeader.size()) == kDatabaseHeader;
+}
+
+// A copy of the file as it lies that an earlier opening kept whole for the same unfinished
+// save ("X.before-rollback-<stamp>", or one a process that ended kept without naming it,
+// "....untold-PID": a plain file of the file's bytes); nullopt where none. The first by
+// name, so the same choice whatever order the folder lists them in.
+std::optional<KeptCopy> copy_kept_before(const std::string& file, const Lying& as_it_lies) {
+    for (const auto& [copy, named] : names_beside(file)) {
+        const bool untold = untold_of_ended_process(copy, named);
+        if (named.kind != NamedBeside::Kind::copy && !untold) continue;
+        struct stat st {};
+        if (::stat(copy.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_size) == as_it_lies.size &&
+            same_file_content(copy, file))
+            return untold ? KeptCopy{told_name(copy), as_it_lies.size, copy} : KeptCopy{copy, as_it_lies.size, {}};
+    }
+    return std::nullopt;
+}
+
+// Clears what rollbacks apart from `file` that ended part-way left beside it: removes the
+// unfinished copies of the file as it lay ("X.before-rollback-<stamp>.unfinished-PID") and the
+// working copies of the file and of its journal ("X.rolling-back-PID", "...-journal") of
+// processes that have ended, only where their bytes begin as a database (a journal) does: a
+// folder, a link or another file of such a name is the user's. Returns the whole copies of
+// the file as it lay that such an opening kept and no message named (".untold-PID").
+std::vector<KeptCopy> clear_leftovers_beside(const std::string& file) {
+    const std::string journal_form(reinterpret_cast<const char*>(kJournalMagic.data()), kJournalMagic.size());
+    std::vector<KeptCopy> untold;
+    for (const auto& [path, named] : names_beside(file)) {
+        if (named.kind == NamedBeside::Kind::copy) continue;
+        if (named.kind == NamedBeside::Kind::untold) {
+            struct stat st {};
+            if (untold_of_ended_process(path, named) && ::stat(path.c_str(), &st) == 0)
+                untold.push_back({told_name(path), static_cast<std::uint64_t>(st.st_size), path});
+            continue;
+        }
+        if (process_running(named.pid)) continue;
+        const std::string start = read_bytes(path, 0, 16);
+        const bool zeros = std::all_of(start.begin(), start.end(), [](char c) { return c == '\0'; });
+        if (named.journal ? begins_as(start.substr(0, 8), journal_form) || zeros : begins_as(start, kDatabaseHeader))
+            ::unlink(path.c_str());
+    }
+    return untold;
+}
+
+// Why the file at the name is not the program's own, and, where it was written since the save
+// stopped, how much later than the save's last mark on its journal its status changed.
+struct NotOwnFile {
+    NotOwn why = NotOwn::nothing_noted;
+    std::int64_t later_ns = 0;
+};
+
 // What the program knew of the file at the name, as a message says it, before the journal
-// was rolled back apart from it (`undone`) or not.
-std::string not_own_text(NotOwn not_own, bool undone) {
+// was rolled back apart from it (`undone`) or not: only what it knows, never a guess at who
+// changed the file.
+std::string not_own_text(const NotOwnFile& not_own, bool undone) {
     const std::string kept = undone ? "so VELMORAK kept it as it lay before undoing the save"
                                     : "so VELMORAK keeps a copy of it as it lies before undoing the save";
-    switch (not_own) {
+    switch (not_own.why) {
     case NotOwn::nothing_noted:
         return "VELMORAK has no note of this file at this name, " + kept + ".";
     case NotOwn::another_file:
         return "The file at this name is not the one VELMORAK last had there, " + kept + ".";
     case NotOwn::written_since:
-        return "The file at this name was changed after the save stopped (a copy written over it, such as a backup "
-               "put back, another program's write or a touch), " + kept + ".";
+        return "The file at this name was changed " +
+               (not_own.later_ns > 0 ? seconds_text(not_own.later_ns) + " after the save's last write"
+                                     : std::string("after the save stopped")) +
+               " (by a copy written over it, another program or a touch), " + kept + ".";
     }
     return {};
 }
 
+// The beginning of every message of a journal the opening met.
+std::string journal_lies(const std::string& file, const std::string& journal) {
+    return "Beside the database file '" + file + "' lies the rollback journal " + journal +
+           ", which a save that did not finish left.";
+}
+
 [[noreturn]] void fail_undecided(const std::string& file, const std::string& journal, const std::string& what,
                                  int number = detail::journal_undecided) {
-    detail::fail(number, "Beside the database file '" + file + "' lies the rollback journal " + journal +
-                             ", which a save that did not finish left. " + what +
+    detail::fail(number, journal_lies(file, journal) + " " + what +
                              " The file and the journal are left as they were, and the file was not opened.");
+}
+
+// What of the file's folder, the file and its journal cannot be written, which undoing a save
+// writes (a file system mounted read-only, as ext4 remounts itself after a disk error; their
+// permissions): "the folder /data cannot be written (its file system is mounted read-only)",
+// and what makes it writable; empty where all three can be written.
+struct NotWritable {
+    std::string what;
+    std::string advice;
+};
+
+NotWritable not_writable(const std::string& file, const std::string& journal) {
+    const std::string folder = fs::path(file).parent_path().string();
+    const std::pair<std::string, std::string> written[] = {
+        {folder, "the folder " + folder}, {file, "the file"}, {journal, "the journal"}};
+    for (const auto& [path, named] : written) {
+        if (::access(path.c_str(), W_OK) == 0) continue;
+        const int error = errno;
+        if (error == EROFS)
+            return {named + " cannot be written (its file system is mounted read-only)",
+                    "Make the folder writable again (mount its file system for writing)"};
+        if (error == EACCES || error == EPERM)
+            return {named + " cannot be written (its permissions do not let VELMORAK write " +
+                        (path == folder ? "in it)" : "it)"),
+                    "Give " + named + " permissions that let VELMORAK write " + (path == folder ? "in it" : "it")};
+        return {named + " cannot be written (" + system_error_text(error) + ")", "Make " + named + " writable"};
+    }
+    return {};
+}
+
+// The refusal of an opening whose journal cannot be dealt with yet, `unwritable` saying why:
+// nothing was written, and nothing is until the files can be written.
+[[noreturn]] void fail_not_writable(const std::string& file, const std::string& journal, const std::string& what,
+                                    const NotWritable& unwritable, const std::string& then) {
+    detail::fail(detail::journal_undecided,
+                 journal_lies(file, journal) + " " + what + ": " + unwritable.what +
+                     ". The file and the journal are left as they are, and the file was not opened. " +
+                     unwritable.advice + ", then open the file again: " + then);
+}
+
+// The user VELMORAK runs as: "ann".
+std::string user_name() {
+    struct passwd entry {}, *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found) return found->pw_name;
+    return std::to_string(::geteuid());
+}
+
+// Why there is no room for the copies, as the message says it, by the system's error of the
+// step that failed: a full disk (ENOSPC: what the copies need and what is free), a quota
+// (EDQUOT), a file-size limit (EFBIG: the limit the program was started with, or the file
+// system's largest file); and what to do. `needed` is what the copies need together,
+// `largest` the largest of them.
+struct NoRoom {
+    std::string why;
+    std::string advice;
+};
+
+NoRoom no_room_for_copies(int error, const std::string& folder, std::uint64_t needed, std::uint64_t largest) {
+    if (error == EDQUOT)
+        return {"because the disk quota of the user VELMORAK runs as (" + user_name() + ") is reached on the disk of "
+                "the folder " + folder + ", so the file as it lies could not be kept first: the copies need " +
+                    bytes_text(needed),
+                "Make room within the quota (delete files of that user on that disk) or have the quota raised"};
+    if (error == EFBIG) {
+        if (const std::optional<std::uint64_t> limit = file_size_limit())
+            return {"because VELMORAK may write no file larger than " + bytes_text(*limit) +
+                        ", the file-size limit it was started with (ulimit -f), and the copy of the file as it lies, "
+                        "which it keeps first, needs " + bytes_text(largest),
+                    "Start VELMORAK without that limit, or with one above the file's size"};
+        return {"because the file system of the folder " + folder + " takes no file as large as the copy of the file "
+                "as it lies, which VELMORAK keeps first (" + bytes_text(largest) + ")",
+                "Move the file together with its journal to a file system that takes files of that size"};
+    }
+    std::string free_now;
+    if (struct statvfs fsinfo {}; ::statvfs(folder.c_str(), &fsinfo) == 0)
+        free_now = ", and " + bytes_text(std::uint64_t{fsinfo.f_bavail} * fsinfo.f_frsize) + " are free";
+    return {"because there is no room on the disk to keep the file as it lies first: the copies need " +
+                bytes_text(needed) + free_now,
+            "Make room on the disk"};
 }
 
 // The names a rollback apart from the file writes, and their removal, however it ends.
@@ -437,7 +621,7 @@ std::pair<std::string, int> why_not_renamed(const std::string& file, const std::
 // Rolls the journal back into a working copy of the file, checks the result and the file as
 // it lay, and only then puts one of them at the name (see journal_check.h).
 std::optional<JournalMet> roll_back_apart(const std::string& file, const std::string& journal, const struct stat& st,
-                                          NotOwn not_own,
+                                          const NotOwnFile& not_own,
                                           const std::function<void(const std::string&, const FileHad&)>& note_had) {
     const mode_t mode = st.st_mode & 07777;
     const std::optional<Lying> file_lay = lying(file), journal_lay = lying(journal);
@@ -445,14 +629,24 @@ std::optional<JournalMet> roll_back_apart(const std::string& file, const std::st
     const std::string stamp = now_stamp();
     const std::string pid = std::to_string(::getpid());
     WorkingFiles files;
-    files.copy = copy_kept_before(file, *file_lay);
-    const bool copy_kept_already = !files.copy.empty();
-    if (!copy_kept_already) files.copy = free_name(file + ".before-rollback-" + stamp);
+    const std::optional<KeptCopy> kept_before = copy_kept_before(file, *file_lay);
+    const bool copy_kept_already = kept_before.has_value();
+    // The copy's name as the message names it; files.copy, the one it has until the message is
+    // taken (a copy's own name, once a message named it).
+    std::string copy_named;
+    if (kept_before) {
+        copy_named = kept_before->name;
+        files.copy = kept_before->untold_as.empty() ? kept_before->name : kept_before->untold_as;
+    } else {
+        copy_named = free_name(file + ".before-rollback-" + stamp);
+        files.copy = copy_named + ".untold-" + pid;
+        if (struct stat taken {}; copy_named.empty() || ::lstat(files.copy.c_str(), &taken) == 0) files.copy.clear();
+    }
     files.working = free_name(file + ".rolling-back-" + pid);
     if (files.copy.empty() || files.working.empty())
         fail_undecided(file, journal, not_own_text(not_own, false) + " Before its pages are written back, the file is "
                                       "copied beside itself, and no free name was found for the copy.");
-    files.unfinished = files.copy + ".unfinished-" + pid;
+    files.unfinished = copy_named + ".unfinished-" + pid;
     files.working_journal = files.working + "-journal";
 
     // The copies: the file as it lay, kept, and the working copies of the file and the journal.
@@ -473,16 +667,13 @@ std::optional<JournalMet> roll_back_apart(const std::string& file, const std::st
         if (system && is_no_room(system->code().value())) {
             const std::uint64_t needed =
                 (copy_kept_already ? 0 : file_lay->size) + file_lay->size + journal_lay->size;
-            std::string free_now;
-            if (struct statvfs fsinfo {}; ::statvfs(fs::path(file).parent_path().c_str(), &fsinfo) == 0)
-                free_now = ", and " + bytes_text(std::uint64_t{fsinfo.f_bavail} * fsinfo.f_frsize) + " are free";
+            const NoRoom no_room = no_room_for_copies(system->code().value(), fs::path(file).parent_path().string(),
+                                                      needed, std::max(file_lay->size, journal_lay->size));
             detail::fail(detail::journal_undecided,
-                 "Beside the database file '" + file + "' lies the rollback journal " + journal +
-                     ", which a save that did not finish left. " + not_own_text(not_own, false) +
-                     " The unfinished save was not undone, because there is no room on the disk to keep the file as "
-                     "it lies first (" + detail::lower_first(system->code().message()) + "): the copies need " + bytes_text(needed) +
-                     free_now + ". The file and the journal are left as they are, and the file was not opened. Make "
-                     "room on the disk, then open it again.");
+                         journal_lies(file, journal) + " " + not_own_text(not_own, false) +
+                             " The unfinished save was not undone, " + no_room.why +
+                             ". The file and the journal are left as they are, and the file was not opened. " +
+                             no_room.advice + ", then open the file again.");
         }
         fail_undecided(file, journal, not_own_text(not_own, false) + " Before its pages are written back, the file is "
                                       "copied beside itself, and the copy could not be written (" +
@@ -541,7 +732,11 @@ std::optional<JournalMet> roll_back_apart(const std::string& file, const std::st
             // The journal's new name may be lost to a power loss: the next opening decides again.
         }
         met.outcome = JournalMet::Outcome::file_kept;
-        met.not_own = not_own;
+        met.not_own = not_own.why;
+        met.changed_later_ns = not_own.later_ns;
+        // A copy an earlier opening kept and did not name is named now, though this one needs none.
+        if (copy_kept_already && copy_named != files.copy)
+            met.copies_untold.push_back({copy_named, file_lay->size, files.copy});
         met.kept_as = kept_as;
         met.why = result.found;
         return met;
@@ -568,13 +763,15 @@ std::optional<JournalMet> roll_back_apart(const std::string& file, const std::st
         // Lost to a power loss, the names give the file as it lay with its journal, or the result.
     }
     met.outcome = result.found == "ok" ? JournalMet::Outcome::rolled_back : JournalMet::Outcome::rolled_back_damaged;
-    met.not_own = not_own;
+    met.not_own = not_own.why;
+    met.changed_later_ns = not_own.later_ns;
     if (result.found != "ok") {
         met.why = result.found;
         met.damage_as_it_lay = as_it_lay.found;
     }
-    met.file_copy = files.copy;
+    met.file_copy = copy_named;
     met.file_copy_size = file_lay->size;
+    if (copy_named != files.copy) met.file_copy_untold = files.copy;
     return met;
 }
 
@@ -607,30 +804,31 @@ void note_file_put(const std::string& at, const std::string& from, const FileNot
     notes.note_had(ec ? at : resolved.string(), put);
 }
 
-std::optional<NotOwn> not_own_file(const std::string& database, const std::string& journal, const LastSeen& last_seen) {
-    if (!last_seen.had) return NotOwn::nothing_noted;
-    if (!last_seen.had->same_file(file_had(database))) return NotOwn::another_file;
+namespace {
+
+// Why the file at `database` is not the program's own beside its journal, with how much later
+// than the save's last mark it changed; nullopt where it is the program's own.
+std::optional<NotOwnFile> judge_own(const std::string& database, const std::string& journal, const LastSeen& last_seen) {
+    if (!last_seen.had) return NotOwnFile{NotOwn::nothing_noted};
+    if (!last_seen.had->same_file(file_had(database))) return NotOwnFile{NotOwn::another_file};
     // Written since the save stopped: the file's status changed later than the journal's last
-    // write, or than the program's putting the file at the name, by more than a commit takes.
+    // change (the save's last write or sync marks it), or than the program's putting the file
+    // at the name, by more than one write takes.
     struct stat file {}, written {};
-    if (::stat(database.c_str(), &file) != 0 || ::stat(journal.c_str(), &written) != 0) return NotOwn::written_since;
+    if (::stat(database.c_str(), &file) != 0 || ::stat(journal.c_str(), &written) != 0)
+        return NotOwnFile{NotOwn::written_since};
     const auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
     const std::int64_t stopped = std::max(ns(written.st_mtim), last_seen.had->put_ns);
-    if (ns(file.st_ctim) - stopped > kOwnSaveSpanNs) return NotOwn::written_since;
+    if (const std::int64_t later = ns(file.st_ctim) - stopped; later > kOwnSaveSpanNs)
+        return NotOwnFile{NotOwn::written_since, later};
     return std::nullopt;
 }
 
-std::optional<JournalMet> settle_hot_journal(const std::string& database, const LastSeen& last_seen,
-                                             const std::function<void(const std::string&, const FileHad&)>& note_had) {
-    std::error_code ec;
-    fs::path resolved = fs::weakly_canonical(fs::absolute(database, ec), ec);
-    if (ec) resolved = database;
-    const std::string file = resolved.string();
+// A hot journal settled as the opening finds it (see settle_hot_journal), with `file` resolved.
+std::optional<JournalMet> settle_journal_of(const std::string& file, const LastSeen& last_seen,
+                                            const std::function<void(const std::string&, const FileHad&)>& note_had) {
     const std::string journal = file + "-journal";
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    // What rollbacks apart from the file that ended part-way left, whether or not a journal remains.
-    remove_leftovers_beside(file);
     if (::lstat(journal.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return std::nullopt;
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     const std::optional<JournalFacts> facts = hot_journal(st, journal);
@@ -640,7 +838,16 @@ std::optional<JournalMet> settle_hot_journal(const std::string& database, const 
     if (header.empty()) return std::nullopt;
     if (const std::string why = why_not_of_file(file, header, *facts, st, last_seen.checked); !why.empty()) {
         const std::string kept_as = free_name(journal + ".not-of-this-file-" + now_stamp());
-        if (kept_as.empty() || ::rename(journal.c_str(), kept_as.c_str()) != 0) return std::nullopt;
+        if (kept_as.empty() || ::rename(journal.c_str(), kept_as.c_str()) != 0) {
+            // Left beside a file that cannot be written, SQLite would refuse the file as
+            // read-only, which tells the user nothing: the journal is named, and why it stays.
+            if (const NotWritable unwritable = not_writable(file, journal); !unwritable.what.empty())
+                fail_not_writable(file, journal, "It was not made for this file (" + why +
+                                                     "), so it is moved aside before the file is opened, and it "
+                                                     "cannot be moved yet",
+                                  unwritable, "the journal is then moved aside.");
+            return std::nullopt;
+        }
         try {
             sync_folder_of(file);
         } catch (const std::system_error&) {
@@ -652,20 +859,110 @@ std::optional<JournalMet> settle_hot_journal(const std::string& database, const 
         met.why = why;
         return met;
     }
+    // Undoing the save writes the file and removes the journal (and, for a file not the
+    // program's own, writes copies beside it): until the folder, the file and the journal can
+    // be written (a file system mounted read-only after a disk error), nothing is done. Left to
+    // SQLite, the file would be refused as read-only, or as damaged.
+    if (const NotWritable unwritable = not_writable(file, journal); !unwritable.what.empty())
+        fail_not_writable(file, journal, "The unfinished save cannot be undone yet", unwritable,
+                          "the save is then undone.");
     // The program's own file: SQLite's rollback at the opening is all.
-    const std::optional<NotOwn> not_own = not_own_file(file, journal, last_seen);
+    const std::optional<NotOwnFile> not_own = judge_own(file, journal, last_seen);
     if (!not_own) return std::nullopt;
     return roll_back_apart(file, journal, st, *not_own, note_had);
+}
+
+}  // namespace
+
+std::optional<NotOwn> not_own_file(const std::string& database, const std::string& journal, const LastSeen& last_seen) {
+    const std::optional<NotOwnFile> not_own = judge_own(database, journal, last_seen);
+    return not_own ? std::optional<NotOwn>(not_own->why) : std::nullopt;
+}
+
+std::optional<JournalMet> settle_hot_journal(const std::string& database, const LastSeen& last_seen,
+                                             const std::function<void(const std::string&, const FileHad&)>& note_had) {
+    std::error_code ec;
+    fs::path resolved = fs::weakly_canonical(fs::absolute(database, ec), ec);
+    if (ec) resolved = database;
+    const std::string file = resolved.string();
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    // What rollbacks apart from the file that ended part-way left, whether or not a journal
+    // remains; and the copies they kept that no message named, named now.
+    std::vector<KeptCopy> untold = clear_leftovers_beside(file);
+    std::optional<JournalMet> met = settle_journal_of(file, last_seen, note_had);
+    if (untold.empty()) return met;
+    if (!met) {
+        met.emplace();
+        met->outcome = JournalMet::Outcome::copies_untold;
+    }
+    // The copy this opening took up again as its own is named as such.
+    std::erase_if(untold, [&](const KeptCopy& copy) {
+        return copy.untold_as == met->file_copy_untold ||
+               std::any_of(met->copies_untold.begin(), met->copies_untold.end(),
+                           [&](const KeptCopy& named) { return named.untold_as == copy.untold_as; });
+    });
+    met->copies_untold.insert(met->copies_untold.end(), untold.begin(), untold.end());
+    if (met->outcome == JournalMet::Outcome::copies_untold && met->copies_untold.empty()) return std::nullopt;
+    return met;
 }
 
 std::optional<JournalMet> settle_hot_journal(const std::string& database, const FileNotes& notes) {
     return settle_hot_journal(database, notes.last_seen ? notes.last_seen(database) : LastSeen{}, notes.note_had);
 }
 
+void join_journal_met(std::optional<JournalMet>& met, JournalMet later) {
+    if (!met || later.outcome != JournalMet::Outcome::copies_untold) {
+        met = std::move(later);
+        return;
+    }
+    for (KeptCopy& copy : later.copies_untold) {
+        const bool named = copy.untold_as == met->file_copy_untold ||
+                           std::any_of(met->copies_untold.begin(), met->copies_untold.end(),
+                                       [&](const KeptCopy& other) { return other.untold_as == copy.untold_as; });
+        if (!named) met->copies_untold.push_back(std::move(copy));
+    }
+}
+
+void journal_met_told(JournalMet& met) {
+    // Renamed without replacing what may stand at the name by now; where the file system
+    // cannot rename so, only while nothing stands there.
+    const auto tell = [](std::string& name, std::string& untold_as) {
+        if (untold_as.empty()) return;
+        int renamed = ::renameat2(AT_FDCWD, untold_as.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
+        if (struct stat st {}; renamed != 0 && errno == EINVAL && ::lstat(name.c_str(), &st) != 0 && errno == ENOENT)
+            renamed = ::rename(untold_as.c_str(), name.c_str());
+        if (renamed != 0) name = untold_as;
+        untold_as.clear();
+    };
+    const bool any = !met.file_copy_untold.empty() || !met.copies_untold.empty();
+    tell(met.file_copy, met.file_copy_untold);
+    for (KeptCopy& copy : met.copies_untold) tell(copy.name, copy.untold_as);
+    if (!any) return;
+    try {
+        sync_folder_of(met.copies_untold.empty() ? met.file_copy : met.copies_untold.front().name);
+    } catch (const std::system_error&) {
+        // Lost to a power loss, a copy keeps the name it had and is named again.
+    }
+}
+
 std::string journal_met_text(const std::string& database, const JournalMet& met) {
+    // Copies earlier openings kept and did not name: "as X (N bytes), and as Y (M bytes)".
+    std::string untold;
+    for (const KeptCopy& copy : met.copies_untold)
+        untold += (untold.empty() ? "as " : ", and as ") + copy.name + " (" + with_commas(copy.size) + " bytes)";
+    if (met.outcome == JournalMet::Outcome::copies_untold)
+        return "A VELMORAK that met an unfinished save's journal beside the database file " + database +
+               " kept the file as it lay then, byte for byte, " + untold +
+               ", and was stopped before it could say so. The copy is only for you: once the file holds what you "
+               "expect, you may delete it.";
+    const std::string also =
+        untold.empty() ? std::string()
+                       : "\n\nA VELMORAK stopped before it could say so kept the file as it lay at an earlier "
+                         "unfinished save too, byte for byte, " + untold + ".";
     const std::string lay = "Beside the database file " + database + " lay the rollback journal " + met.journal +
                             ", which a save that did not finish left";
-    const std::string not_own = not_own_text(met.not_own, true);
+    const std::string not_own = not_own_text(NotOwnFile{met.not_own, met.changed_later_ns}, true);
     const std::string mix = " If a copy had been put at this name since, the file may now mix that copy with the "
                             "journal's pages.";
     const std::string kept = "\n\nThe file as it lay before, byte for byte, is kept as " + met.file_copy + " (" +
@@ -676,21 +973,23 @@ std::string journal_met_text(const std::string& database, const JournalMet& met)
         return lay + ", but not for this file: " + met.why +
                " (a copy put in the file's place since, such as a backup put back). Its pages would have been written "
                "into this file and made it a mix of two files.\n\nThe journal has been moved aside, with all its "
-               "bytes, to " + met.kept_as + ", and the file is opened as it is.";
+               "bytes, to " + met.kept_as + ", and the file is opened as it is." + also;
     case Outcome::rolled_back:
         return lay + ". " + not_own + " The journal was rolled back into a copy of the file, which was then checked "
-               "whole and found sound, and put at the name: the unfinished save was undone." + mix + kept;
+               "whole and found sound, and put at the name: the unfinished save was undone." + mix + kept + also;
     case Outcome::rolled_back_damaged:
         return lay + ". " + not_own + " The journal was rolled back into a copy of the file, which was then checked "
                "whole and found damaged (" + met.why + "); the file as it lay is damaged too (" + met.damage_as_it_lay +
-               "), so the rollback stands and was put at the name: the unfinished save was undone." + mix + kept;
+               "), so the rollback stands and was put at the name: the unfinished save was undone." + mix + kept + also;
     case Outcome::file_kept:
         return lay + ". " + not_own + " Rolled back into a copy of the file, the journal damaged it (" + met.why +
                "), while the file as it lay is sound: the journal was not made for this file (a copy put in the "
                "file's place since, such as a backup put back).\n\nThe file is opened as it lay, and the journal has "
-               "been moved aside, with all its bytes, to " + met.kept_as + ".";
+               "been moved aside, with all its bytes, to " + met.kept_as + "." + also;
+    case Outcome::copies_untold:
+        break;
     }
-    return lay + ".";
+    return lay + "." + also;
 }
 
 }  // namespace velmorak::db

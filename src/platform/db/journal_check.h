@@ -23,13 +23,16 @@
 // whenever it put a file there itself, before it did) and that nothing wrote since the save
 // stopped: its status-change time, which a write, a copy over it, a `touch` or a new link
 // moves and no copy tool carries over, is no later than the journal's last change (its last
-// write, or the end of the save's last sync, which the program's connections mark on it:
-// disk_full.h), or than the moment the program put the file at the name, by more than a
-// commit's own writes take (`kOwnSaveSpanNs`; a backup is put back by a person, later).
+// write, or the beginning of the save's last write of the file or the end of its last sync,
+// which the program's connections mark on it: disk_full.h), or than the moment the program
+// put the file at the name, by more than one write takes, with room to spare
+// (`kOwnSaveSpanNs`; a backup is put back by a person, later).
 // Any other file at the name (a copy written over the file, moved or put back, the folder
 // copied away and back, a file with nothing noted) is decided without touching it: the file
 // as it lies is copied byte for byte beside itself ("X.before-rollback-<date and time>",
-// written under a name ending ".unfinished-PID" and renamed when whole; one such copy for an
+// written under a name ending ".unfinished-PID", renamed when whole to one ending ".untold-PID"
+// and given its own name once the opening's message is taken, so that a copy no message
+// named, its opening stopped part-way, is named by a later opening; one such copy for an
 // unfinished save: a copy whole from an earlier opening, byte for byte the file as it lies,
 // serves again), the journal is rolled back into a working copy of the file and of the
 // journal ("X.rolling-back-PID"), and the working copy is checked whole (`PRAGMA
@@ -44,10 +47,15 @@
 // written since). A check that ends in an error (a lock, an input/output error, no memory) is
 // no verdict: nothing is renamed, and the opening is refused saying why. Where there is no
 // room for the copies (a full disk, a quota, a file-size limit), nothing is touched: the file
-// and its journal stay as they are and the opening is refused, saying how much room the
-// copies need. Unfinished and working copies of processes that have ended are removed at
-// every opening of the file (files of those exact names and contents only). Nothing reads
-// the order in which files were made: a copy's birth time is the time of the copying.
+// and its journal stay as they are and the opening is refused, saying which of the three it
+// met and how much room the copies need. Where the folder, the file or the journal cannot be
+// written (a file system mounted read-only, as ext4 remounts itself after a disk error; their
+// permissions), nothing is touched either and the opening is refused saying so: the save
+// cannot be undone yet, and is undone by the first opening that can write them. Unfinished
+// and working copies of processes that have ended are removed at every opening of the file
+// (files of those exact names and contents only), and whole copies no message named yet
+// are named. Nothing reads the order in which files were made: a copy's birth time is the
+// time of the copying.
 //
 // A journal that another connection is writing (a lock on the file's RESERVED byte, in
 // any process: /proc/locks) is not hot and is left alone, as is one that is not a
@@ -57,6 +65,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmorak::db {
 
@@ -78,9 +87,9 @@ struct FileHad {
 };
 
 // How much later than the journal's last change (or than the program's putting the file at
-// its name) the file's status may have changed for the file to be the program's own: what a
-// commit's own writes of the file after its last sync take, with room to spare. A backup is
-// put back by a person, later.
+// its name) the file's status may have changed for the file to be the program's own: what one
+// write of the file takes, with room to spare for a busy machine. A backup is put back by a
+// person, later.
 inline constexpr std::int64_t kOwnSaveSpanNs = 2'000'000'000;
 
 // A file's change counter as a check last found the file sound, with its device and inode then.
@@ -122,22 +131,36 @@ enum class NotOwn {
     written_since,  // the file it had, written after the save stopped (a copy written over it, a touch)
 };
 
-// A hot journal met at an opening, and what became of it.
+// A copy of a file as it lay, kept beside it by a rollback apart from it.
+struct KeptCopy {
+    std::string name;       // as the message names it: "X.before-rollback-<date and time>"
+    std::uint64_t size = 0;
+    std::string untold_as;  // its name until the message is taken ("....untold-PID"), "" where it has its own
+};
+
+// A hot journal met at an opening, and what became of it; or copies earlier openings kept
+// that no message named.
 struct JournalMet {
     enum class Outcome {
         set_aside,            // proved another file's: moved aside, the file opened as it is
         rolled_back,          // rolled back apart from the file, found sound, put at the name
         rolled_back_damaged,  // ... found damaged, as was the file as it lay: SQLite's rollback stands
         file_kept,            // ... found damaged, the file as it lay sound: left at the name, the journal moved aside
+        copies_untold,        // no journal to settle: only copies_untold
     };
     Outcome outcome = Outcome::set_aside;
     NotOwn not_own = NotOwn::nothing_noted;  // why the file was not taken as the program's own (all but set_aside)
+    std::int64_t changed_later_ns = 0;       // written_since: how much later than the save's last mark the file changed
     std::string journal;
     std::string kept_as;     // where the journal's bytes are now, where it was moved aside ("" otherwise)
     std::string why;         // why it is not the file's; the damage the check found
     std::string damage_as_it_lay;  // the check's words on the file as it lay, where it carries damage too
     std::string file_copy;   // the file as it lay before the rollback, byte for byte ("" where none is kept)
     std::uint64_t file_copy_size = 0;
+    std::string file_copy_untold;  // its name until the message is taken ("" where it has its own)
+    // Copies of the file as it lay that earlier openings kept, whose processes ended before a
+    // message named them (an opening killed part-way).
+    std::vector<KeptCopy> copies_untold;
 };
 
 // The file at a path now, as the program notes the files it has (device, inode, birth time).
@@ -156,15 +179,27 @@ std::optional<NotOwn> not_own_file(const std::string& database, const std::strin
 // journal beside it (where SQLite looks: the path with links resolved, "-journal") is moved
 // aside where it is proved another file's, left to SQLite's rollback at the opening where the
 // file is the program's own, and rolled back apart from the file otherwise (see above), the
-// result noted through `note_had` before it is put at the name. What was done, or nullopt
-// where nothing was (no hot journal, or the program's own file). Raises the layer's error
-// (the file and the journal left as they were) where no verdict was reached or there is no
-// room for the copies.
+// result noted through `note_had` before it is put at the name. What was done, with the
+// copies of ended processes no message named (a met of copies_untold alone where no journal
+// was dealt with), or nullopt where nothing was (no hot journal, or the program's own file,
+// and no such copy). Raises the layer's error (the file and the journal left as they were)
+// where no verdict was reached, there is no room for the copies, or the folder, the file or
+// the journal cannot be written.
 std::optional<JournalMet> settle_hot_journal(const std::string& database, const LastSeen& last_seen,
                                              const std::function<void(const std::string&, const FileHad&)>& note_had = {});
 
 // The same, asking and telling `notes` (by default the program's record).
 std::optional<JournalMet> settle_hot_journal(const std::string& database, const FileNotes& notes = file_notes());
+
+// Joins what a later try of one opening met (the file at the name changed as it was opened,
+// see Database::open) to what an earlier try met: copies no message named that the earlier
+// does not name already, or the later's journal in place of the earlier's.
+void join_journal_met(std::optional<JournalMet>& met, JournalMet later);
+
+// Gives each copy the opening kept, or found untold, its own name, as its message is about to
+// be shown (Database::take_journal_met does it): a later opening names it no more. A copy that
+// cannot be renamed keeps the name it has, which the message then gives.
+void journal_met_told(JournalMet& met);
 
 // What the user is told of it: the file, the journal, what was done, and where the bytes
 // that were kept are.

@@ -301,6 +301,17 @@ std::string why_not_made(int system_error, const std::string& folder) {
                      "); nothing was written to it.");
 }
 
+// A write refused for want of room, told as what refused it: a quota, the file-size limit the
+// program was started with, or a full disk (also a file as large as its file system takes).
+[[noreturn]] void no_room(int error, const std::string& file, const std::string& message) {
+    const std::string nothing_written = ": nothing was written to '" + file + "' (" + message + ").";
+    if (error == EDQUOT) fail(disk_or_io_error, "The disk quota of the user VELMORAK runs as is reached" + nothing_written);
+    if (const std::optional<std::uint64_t> limit = file_size_limit(); error == EFBIG && limit)
+        fail(disk_or_io_error, "VELMORAK may write no file larger than " + bytes_text(*limit) +
+                                   ", the file-size limit it was started with (ulimit -f)" + nothing_written);
+    fail(disk_or_io_error, "The disk is full" + nothing_written);
+}
+
 }  // namespace
 
 void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
@@ -348,7 +359,7 @@ void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
                  "The database file '" + file + "' is damaged (the definitions of its tables cannot be read).");
         fail(disk_or_io_error, "The database file '" + file + "' is damaged (" + message + ").");
     case SQLITE_FULL:
-        fail(disk_or_io_error, "The disk is full: nothing was written to '" + file + "' (" + message + ").");
+        no_room(no_room_found(db, last_errno), file, message);
     case SQLITE_CANTOPEN:
         file_for_the_work_not_made(db, disk_or_io_error, file, last_errno);
     case SQLITE_IOERR:
@@ -357,8 +368,7 @@ void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
         if (rc == SQLITE_IOERR_FSTAT && (last_errno == ENOENT || (db && sqlite3_system_errno(db) == ENOENT)))
             moved_or_deleted(file);
         // A disk that fills only as the write is put on it (a sync of delayed writes) is full.
-        if (disk_found_full(db, last_errno))
-            fail(disk_or_io_error, "The disk is full: nothing was written to '" + file + "' (" + message + ").");
+        if (const int room = no_room_found(db, last_errno)) no_room(room, file, message);
         fail(disk_or_io_error, "Disk or input/output error on '" + file + "' (" + message + ").");
     default:
         break;

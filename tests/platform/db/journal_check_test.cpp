@@ -17,6 +17,7 @@
 #include "support/file_size_limit.h"
 #include "support/refused_syncs.h"
 #include "support/small_disk.h"
+#include "support/without_file_privileges.h"
 
 #include <algorithm>
 #include <csignal>
@@ -165,6 +166,7 @@ std::string what_became_of_the_journal(const std::optional<JournalMet>& met, con
     case Outcome::rolled_back: out << "rolled back apart, the result put at the name"; break;
     case Outcome::rolled_back_damaged: out << "rolled back apart into damage, as the file was: the result put at the name"; break;
     case Outcome::file_kept: out << "rolled back apart into damage, the file kept as it lay"; break;
+    case Outcome::copies_untold: out << "no journal, copies named"; break;
     }
     if (!met->kept_as.empty() && bytes_in_file(met->kept_as) != journal_bytes) out << " (the journal's bytes changed)";
     if (!met->file_copy.empty() &&
@@ -176,7 +178,7 @@ std::string what_became_of_the_journal(const std::optional<JournalMet>& met, con
 // What lies beside a file under names that begin with its own: the journal, kept copies,
 // working copies, with their dates and process ids written as STAMP and PID. "" for none.
 std::string beside(const std::string& file) {
-    static const std::regex stamp(R"(\d{4}-\d{2}-\d{2}-\d{6})"), pid(R"((rolling-back-|unfinished-)\d+)");
+    static const std::regex stamp(R"(\d{4}-\d{2}-\d{2}-\d{6})"), pid(R"((rolling-back-|unfinished-|untold-)\d+)");
     const std::string name = fs::path(file).filename().string();
     std::vector<std::string> found;
     for (const auto& entry : fs::directory_iterator(fs::path(file).parent_path())) {
@@ -385,11 +387,14 @@ TEST(JournalCheck, ACopyPutBesideAKilledSavesJournalAfterTheSaveStoppedIsKeptByt
                 EXPECT_EQ(met->not_own, how == PutInPlace::over_the_inode ? NotOwn::written_since : NotOwn::another_file);
                 EXPECT_EQ(integrity_of(file), "ok");
                 const std::string told = journal_met_text(file, *met);
-                EXPECT_NE(told.find(how == PutInPlace::over_the_inode ? "was changed after the save stopped"
-                                                                      : "is not the one VELMORAK last had there"),
-                          std::string::npos)
-                    << told;
+                // What VELMORAK knows, and no guess at who changed the file.
+                const std::regex known(how == PutInPlace::over_the_inode
+                                           ? R"(was changed \d+\.\d s after the save's last write \(by a copy written )"
+                                             R"(over it, another program or a touch\))"
+                                           : "is not the one VELMORAK last had there");
+                EXPECT_TRUE(std::regex_search(told, known)) << told;
                 if (met->outcome == JournalMet::Outcome::rolled_back) {
+                    EXPECT_EQ(told.find("backup"), std::string::npos) << told;
                     EXPECT_TRUE(bytes_in_file(met->file_copy) == copied) << "the copy as put there is nowhere";
                     EXPECT_NE(told.find(met->file_copy), std::string::npos) << told;
                     EXPECT_NE(told.find("may now mix that copy with the journal's pages"), std::string::npos) << told;
@@ -488,6 +493,41 @@ const char* no_room_named(NoRoom how) {
     return "";
 }
 
+// "1,234,567".
+std::string with_commas(std::uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+// Whether a refusal for want of room says what was met in its own words: a full disk with
+// what the copies need and what is free, each also in a unit that shows it (never "0.0 MB");
+// a quota as a quota; a file-size limit naming the limit (`limit` bytes) and the copy's size.
+// None says the file is damaged, and only the full disk tells the user to make room on it.
+std::string said_of_no_room(NoRoom how, const std::string& told, std::uint64_t limit) {
+    const std::string not_undone = "The unfinished save was not undone, because ";
+    std::vector<std::string> words;
+    if (how == NoRoom::full_disk || how == NoRoom::full_disk_but_the_files_copy)
+        words = {not_undone + "there is no room on the disk to keep the file as it lies first: the copies need ",
+                 " are free. The file and the journal are left as they are", "Make room on the disk, then open the file again."};
+    else if (how == NoRoom::quota_at_sync)
+        words = {not_undone + "the disk quota of the user VELMORAK runs as (", ") is reached on the disk of the folder ",
+                 "Make room within the quota (delete files of that user on that disk) or have the quota raised"};
+    else
+        words = {not_undone + "VELMORAK may write no file larger than " + with_commas(limit) + " bytes (",
+                 "), the file-size limit it was started with (ulimit -f), and the copy of the file as it lies, which it "
+                 "keeps first, needs ",
+                 "Start VELMORAK without that limit, or with one above the file's size, then open the file again."};
+    for (const std::string& said : words)
+        if (told.find(said) == std::string::npos) return "refused without \"" + said + "\": " + told;
+    const bool full = how == NoRoom::full_disk || how == NoRoom::full_disk_but_the_files_copy;
+    for (const std::string wrong : {"damage", "(0.0 ", full ? "quota" : "room on the disk", full ? "limit" : "are free"})
+        if (told.find(wrong) != std::string::npos) return "refused, saying \"" + wrong + "\": " + told;
+    static const std::regex sizes(R"([\d,]+ bytes \(\d+\.\d (KB|MB)\))");
+    if (!std::regex_search(told, sizes)) return "refused, no size in a unit that shows it: " + told;
+    return "refused, saying so";
+}
+
 // A file whose killed save left a journal of several pages, opened with nothing noted where
 // the copies meet `how`; then opened again with room: what each opening did, said and left.
 std::string opened_with_little_room(const std::string& folder, NoRoom how) {
@@ -502,6 +542,7 @@ std::string opened_with_little_room(const std::string& folder, NoRoom how) {
     if (!kill_a_save_of(file, 2, 400)) return "the save was not killed";
     const std::string journal_bytes = bytes_in_file(journal), file_bytes = bytes_in_file(file);
     if (journal_bytes.size() <= 4096) return "the journal is too small to tell the cases apart";
+    const std::uint64_t limit = how == NoRoom::file_size_limit ? file_bytes.size() / 2 : 1ull << 40;
     const auto open_it = [&]() -> std::string {
         try {
             auto db = Database::open(file);
@@ -509,13 +550,11 @@ std::string opened_with_little_room(const std::string& folder, NoRoom how) {
             db->close();
             return "opened: " + what_became_of_the_journal(met, journal_bytes, file_bytes);
         } catch (const RuntimeError& e) {
-            std::string told = e.description();
-            const bool words = e.number() == detail::journal_undecided &&
-                               told.find("was not undone, because there is no room on the disk to keep the file as it "
-                                         "lies first") != std::string::npos &&
-                               told.find("VELMORAK has no note of this file at this name") != std::string::npos &&
-                               told.find("the copies need ") != std::string::npos && told.find("damage") == std::string::npos;
-            return words ? "refused, saying there is no room" : "refused: " + told;
+            const std::string told = e.description();
+            if (e.number() != detail::journal_undecided ||
+                told.find("VELMORAK has no note of this file at this name") == std::string::npos)
+                return "refused: " + told;
+            return said_of_no_room(how, told, limit);
         }
     };
     std::ostringstream out;
@@ -526,7 +565,7 @@ std::string opened_with_little_room(const std::string& folder, NoRoom how) {
         if (!test::leave_room_on_disk(folder, room)) return "the disk did not fill";
         out << open_it();
     } else {
-        out << test::with_file_size_limit(how == NoRoom::file_size_limit ? file_bytes.size() / 2 : 1ull << 40, [&] {
+        out << test::with_file_size_limit(limit, [&] {
             if (how == NoRoom::quota_at_sync && !test::refuse_every_sync(EDQUOT)) return std::string("no sync refused");
             return open_it();
         });
@@ -545,9 +584,10 @@ std::string opened_with_little_room(const std::string& folder, NoRoom how) {
 // Where there is no room for the copies of a file the program cannot take as its own (a full
 // disk, whatever the copies got to; a file-size limit; a quota met as the copy is synced),
 // nothing is touched: the file and its journal stay byte for byte, nothing is left beside
-// them, and the opening is refused, saying that the save was not undone, why, and how much
-// room the copies need, never that the file is damaged. With room made, the next opening
-// rolls the journal back apart from the file.
+// them, and the opening is refused, saying that the save was not undone and why, each kind
+// in its own words (the room the copies need and the room free, the quota, the limit),
+// never that the file is damaged. With room made, the next opening rolls the journal back
+// apart from the file.
 TEST(JournalCheck, WhereThereIsNoRoomForTheCopiesNothingIsTouchedAndTheOpeningIsRefusedSayingSo) {
     for (const NoRoom how : {NoRoom::full_disk, NoRoom::full_disk_but_the_files_copy, NoRoom::file_size_limit,
                              NoRoom::quota_at_sync}) {
@@ -557,8 +597,107 @@ TEST(JournalCheck, WhereThereIsNoRoomForTheCopiesNothingIsTouchedAndTheOpeningIs
             return opened_with_little_room(folder.path().string(), how);
         });
         if (!told) GTEST_SKIP() << "this system refuses a mount namespace or tmpfs, so no full disk";
-        EXPECT_EQ(*told, "refused, saying there is no room; the file and its journal untouched; with room, opened: "
+        EXPECT_EQ(*told, "refused, saying so; the file and its journal untouched; with room, opened: "
                          "rolled back apart, the result put at the name, holds the file before the save");
+    }
+}
+
+// What keeps the folder of a file whose own save was killed from being written at the next
+// opening: its file system remounted read-only (as ext4 remounts itself after a disk error),
+// or the folder's or the file's permissions, met by a process without the administrator's
+// privileges.
+enum class Unwritable { file_system_read_only, folder_permissions, file_permissions };
+
+// A save of the program's own killed part-way, then an opening while the folder, or the
+// file, cannot be written: what it said, and what became of the file; then again once they
+// can be written. In a mount namespace of the test's own, on a disk of its own.
+std::string own_save_killed_then_unwritable(const fs::path& folder, Unwritable how) {
+    const MemoryNotes notes;
+    const std::string file = (folder / "people.mdb").string(), journal = file + "-journal";
+    make_people_file(file, notes.notes());
+    const std::string before = people_of(file);
+    if (!kill_a_save_of(file, 2, 20, notes.notes())) return "the save was not killed";
+    const std::string file_bytes = bytes_in_file(file), journal_bytes = bytes_in_file(journal);
+    const auto open_it = [&]() -> std::string {
+        try {
+            auto db = Database::open(file, notes.notes());
+            const std::optional<JournalMet> met = db->take_journal_met();
+            const std::string listed = people_listed(*db);
+            db->close();
+            return "opened: " + what_became_of_the_journal(met, journal_bytes, file_bytes) +
+                   (listed == before ? ", holds the file before the save" : ", holds something else");
+        } catch (const RuntimeError& e) {
+            return "refused (" + std::to_string(e.number()) + "): " + e.description();
+        }
+    };
+    std::string told;
+    switch (how) {
+    case Unwritable::file_system_read_only:
+        if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return "not remounted";
+        told = open_it();
+        if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT, nullptr) != 0) return "not remounted for writing";
+        break;
+    case Unwritable::folder_permissions:
+    case Unwritable::file_permissions: {
+        const fs::path taken = how == Unwritable::folder_permissions ? folder : fs::path(file);
+        const fs::perms had = fs::status(taken).permissions();
+        fs::permissions(taken, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        const auto child = test::text_from_child([&] {
+            return test::give_up_file_privileges() ? open_it() : std::string("privileges kept");
+        });
+        fs::permissions(taken, had);
+        told = child ? child->text : "no child";
+        break;
+    }
+    }
+    std::ostringstream out;
+    out << told;
+    const bool untouched = bytes_in_file(file) == file_bytes && bytes_in_file(journal) == journal_bytes;
+    out << (untouched ? "; the file and its journal untouched" : "; the file or its journal changed");
+    if (const std::string there = beside(file); there != "people.mdb-journal") out << "; beside it: " << there;
+    out << "; once writable, " << open_it();
+    if (const std::string there = beside(file); !there.empty()) out << "; beside it: " << there;
+    return out.str();
+}
+
+// The program's own save killed, then the folder's file system read-only, or the folder or
+// the file not writable: the save cannot be undone yet. The opening writes nothing and is
+// refused saying so, naming what cannot be written and how to make it writable, the file and
+// its journal left as they are; it never calls the file damaged nor advises putting back a
+// backup, which would lose the last saves. Once the folder can be written again, the next
+// opening rolls the save back as SQLite does, with nothing kept and nothing said.
+TEST(JournalCheck, AnOwnSaveKilledWhereTheFolderThenCannotBeWrittenIsLeftAsItIsUntilItCanThenUndoneSilently) {
+    const std::pair<Unwritable, const char*> cases[] = {
+        {Unwritable::file_system_read_only, "the folder FOLDER cannot be written (its file system is mounted read-only). "
+                                            "The file and the journal are left as they are, and the file was not "
+                                            "opened. Make the folder writable again (mount its file system for "
+                                            "writing), then open the file again: the save is then undone."},
+        {Unwritable::folder_permissions, "the folder FOLDER cannot be written (its permissions do not let VELMORAK "
+                                         "write in it). The file and the journal are left as they are, and the file "
+                                         "was not opened. Give the folder FOLDER permissions that let VELMORAK write "
+                                         "in it, then open the file again: the save is then undone."},
+        {Unwritable::file_permissions, "the file cannot be written (its permissions do not let VELMORAK write it). "
+                                       "The file and the journal are left as they are, and the file was not opened. "
+                                       "Give the file permissions that let VELMORAK write it, then open the file "
+                                       "again: the save is then undone."},
+    };
+    for (const auto& [how, words] : cases) {
+        SCOPED_TRACE(words);
+        TempFolder folder;
+        const auto told = test::with_own_mounts([&]() -> std::optional<std::string> {
+            if (::mount("tmpfs", folder.path().c_str(), "tmpfs", 0, "size=8m") != 0) return std::nullopt;
+            return own_save_killed_then_unwritable(folder.path(), how);
+        });
+        if (!told) GTEST_SKIP() << "this system refuses a mount namespace or tmpfs";
+        std::string expected = words;
+        const std::string at = fs::canonical(folder.path()).string();
+        for (std::size_t p; (p = expected.find("FOLDER")) != std::string::npos;) expected.replace(p, 6, at);
+        const std::string file = at + "/people.mdb";
+        EXPECT_EQ(*told, "refused (3045): Beside the database file '" + file + "' lies the rollback journal " + file +
+                             "-journal, which a save that did not finish left. The unfinished save cannot be undone "
+                             "yet: " + expected + "; the file and its journal untouched; once writable, opened: "
+                             "rolled back by SQLite, nothing kept, holds the file before the save");
     }
 }
 
@@ -747,9 +886,11 @@ TEST(JournalCheck, AnotherProgramTakingTheFileThroughTheCheckHasNothingRenamedOv
 // file before the save, sound. Where the killed opening had put the result at the name, the
 // next one knows it as the program's own and rolls its journal back silently; else it takes
 // the copy path again, saying only what VELMORAK knows (no note of the file), never that a
-// copy was put there. Either way one copy of the file as it lay at most is beside it, and
-// nothing the killed opening left unfinished, but a folder or a file of the user's that only
-// bears such a name stays.
+// copy was put there. Either way one copy of the file as it lay is beside it, byte for byte,
+// and the next opening's message names it with its size, whether the killed opening had
+// kept it whole (its message never shown) or not; an opening after that names it no more.
+// Nothing the killed opening left unfinished stays, but a folder or a file of the user's
+// that only bears such a name.
 TEST(JournalCheck, AnOpeningKilledAtAnyStepOfTheRollbackApartLeavesTheFileAsItLayWithItsJournalOrTheResult) {
     TempFolder pristine;
     const std::string original = pristine.file("people.mdb");
@@ -776,12 +917,14 @@ TEST(JournalCheck, AnOpeningKilledAtAnyStepOfTheRollbackApartLeavesTheFileAsItLa
         const std::string file = folder.file("people.mdb"), journal = file + "-journal";
         std::ofstream(file, std::ios::binary) << file_bytes;
         std::ofstream(journal, std::ios::binary) << journal_bytes;
-        // The user's: a folder named as a working copy, a text named as an unfinished copy, of
-        // a process that is not running.
+        // The user's: a folder named as a working copy, texts named as an unfinished copy and as
+        // a whole copy not yet named, of a process that is not running.
         const std::string users_folder = file + ".rolling-back-999999999";
         const std::string users_text = file + ".before-rollback-2020-01-01-120000.unfinished-999999999";
+        const std::string users_untold = file + ".before-rollback-2020-01-01-120000.untold-999999999";
         fs::create_directories(users_folder);
         std::ofstream(users_text) << "the user's words";
+        std::ofstream(users_untold) << "the user's words";
         const auto run = test::run_killed_at_call(n, [&] {
             try {
                 Database::open(file, notes.notes())->close();
@@ -799,24 +942,39 @@ TEST(JournalCheck, AnOpeningKilledAtAnyStepOfTheRollbackApartLeavesTheFileAsItLa
         const std::optional<JournalMet> met = db->take_journal_met();
         EXPECT_EQ(people_listed(*db), before);
         db->close();
+        ASSERT_TRUE(met) << "no message named the copy of the file as it lay";
+        const std::string told = journal_met_text(file, *met);
         if (!as_it_lay) {
-            EXPECT_FALSE(met) << "the result the killed opening put at the name is the program's own";
-        }
-        if (met) {
-            const std::string told = journal_met_text(file, *met);
+            EXPECT_EQ(met->outcome, JournalMet::Outcome::copies_untold)
+                << "the result the killed opening put at the name is the program's own: " << told;
+        } else {
+            EXPECT_EQ(met->outcome, JournalMet::Outcome::rolled_back) << told;
             // No note, or the note of the result the killed opening was about to put there.
             EXPECT_TRUE(told.find("VELMORAK has no note of this file at this name") != std::string::npos ||
                         told.find("is not the one VELMORAK last had there") != std::string::npos)
                 << told;
             EXPECT_EQ(told.find("copied, moved or put back"), std::string::npos) << told;
         }
+        // The one copy of the file as it lay, named with its size by its own name.
+        std::vector<KeptCopy> named = met->copies_untold;
+        if (!met->file_copy.empty()) named.push_back({met->file_copy, met->file_copy_size, met->file_copy_untold});
+        ASSERT_EQ(named.size(), 1u) << told;
+        EXPECT_TRUE(bytes_in_file(named[0].name) == file_bytes) << named[0].name;
+        EXPECT_NE(told.find(named[0].name + " (" + with_commas(file_bytes.size()) + " bytes)"), std::string::npos) << told;
         EXPECT_EQ(integrity_of(file), "ok");
-        // Beside the user's two, nothing or the one copy of the file as it lay.
-        const std::string users = "people.mdb.before-rollback-STAMP.unfinished-PID, people.mdb.rolling-back-PID";
-        const std::string there = beside(file);
-        EXPECT_TRUE(there == users || there == "people.mdb.before-rollback-STAMP, " + users) << there;
+        // Beside the user's three, the one copy of the file as it lay.
+        const std::string users = "people.mdb.before-rollback-STAMP.unfinished-PID, "
+                                  "people.mdb.before-rollback-STAMP.untold-PID, people.mdb.rolling-back-PID";
+        EXPECT_EQ(beside(file), "people.mdb.before-rollback-STAMP, " + users);
         EXPECT_TRUE(fs::is_directory(users_folder));
         EXPECT_EQ(bytes_in_file(users_text), "the user's words");
+        EXPECT_EQ(bytes_in_file(users_untold), "the user's words");
+        // Named once.
+        auto again = Database::open(file, notes.notes());
+        const std::optional<JournalMet> met_again = again->take_journal_met();
+        again->close();
+        EXPECT_FALSE(met_again) << journal_met_text(file, *met_again);
+        EXPECT_EQ(beside(file), "people.mdb.before-rollback-STAMP, " + users);
     }
     EXPECT_GE(points, 10) << "the opening changed files at fewer steps than the rollback apart takes";
 }
@@ -858,31 +1016,41 @@ TEST(JournalCheck, AnOpeningWithoutNotesOfItsOwnNotesTheFileInTheProgramsRecordA
     }
 }
 
-// A save of the program's own whose syncs take long (a busy disk holding the journal's sync
-// for longer than kOwnSaveSpanNs), killed as it then writes the file: the journal tells when
-// the sync ended, so the file, written only since, is still the program's own, and SQLite
-// rolls the save back with nothing kept.
-TEST(JournalCheck, AnOwnSaveKilledAfterASlowSyncIsStillTheProgramsOwn) {
-    TempFolder folder;
-    const MemoryNotes notes;
-    const std::string file = folder.file("people.mdb");
-    make_people_file(file, notes.notes());
-    const std::string before = people_of(file);
-    const auto child = test::text_from_child([&] {
-        test::FaultVfs vfs([kill = test::kill_at_write_of(file, 2)](test::FileOp op, const std::string& path) mutable {
-            if (op == test::FileOp::sync && path.ends_with("-journal")) ::sleep(3);
-            return kill(op, path);
+// A save of the program's own held still for longer than kOwnSaveSpanNs, then killed as it
+// writes the file: its journal's sync held (a busy disk), or the save held between two writes
+// of the file (a stopped process, a starved or suspended machine). The journal tells when the
+// save last synced or wrote the file, so the file, written only since, is still the
+// program's own, and SQLite rolls the save back with nothing kept and nothing said.
+TEST(JournalCheck, AnOwnSaveHeldStillThenKilledIsStillTheProgramsOwn) {
+    enum class Held { journal_sync, between_writes };
+    for (const Held held : {Held::journal_sync, Held::between_writes}) {
+        SCOPED_TRACE(held == Held::journal_sync ? "the journal's sync held 3 s" : "held 3 s between two writes of the file");
+        TempFolder folder;
+        const MemoryNotes notes;
+        const std::string file = folder.file("people.mdb");
+        make_people_file(file, notes.notes());
+        const std::string before = people_of(file);
+        const auto child = test::text_from_child([&] {
+            const std::string path = fs::canonical(file).string();
+            test::FaultVfs vfs([&, writes = 0](test::FileOp op, const std::string& at) mutable {
+                if (held == Held::journal_sync && op == test::FileOp::sync && at.ends_with("-journal")) ::sleep(3);
+                if (op != test::FileOp::write || at != path) return SQLITE_OK;
+                ++writes;
+                if (held == Held::journal_sync ? writes == 2 : writes == 3) ::kill(::getpid(), SIGKILL);
+                if (held == Held::between_writes && writes == 2) ::sleep(3);
+                return SQLITE_OK;
+            });
+            auto db = Database::open(file, notes.notes());
+            add_people(*db, "S", 200, 5);
+            return std::string("not killed");
         });
+        ASSERT_TRUE(child && WIFSIGNALED(child->status) && fs::exists(file + "-journal"));
         auto db = Database::open(file, notes.notes());
-        add_people(*db, "S", 200, 5);
-        return std::string("not killed");
-    });
-    ASSERT_TRUE(child && WIFSIGNALED(child->status) && fs::exists(file + "-journal"));
-    auto db = Database::open(file, notes.notes());
-    EXPECT_EQ(what_became_of_the_journal(db->take_journal_met(), "", ""), "rolled back by SQLite, nothing kept");
-    EXPECT_EQ(people_listed(*db), before);
-    db->close();
-    EXPECT_EQ(beside(file), "");
+        EXPECT_EQ(what_became_of_the_journal(db->take_journal_met(), "", ""), "rolled back by SQLite, nothing kept");
+        EXPECT_EQ(people_listed(*db), before);
+        db->close();
+        EXPECT_EQ(beside(file), "");
+    }
 }
 
 // A working copy left by a rollback apart from the file that a kill ended after the journal

@@ -8,6 +8,7 @@
 #include "platform/db/sqlite_support.h"
 #include "support/child_text.h"
 #include "support/fault_vfs.h"
+#include "support/file_size_limit.h"
 #include "support/refused_syncs.h"
 #include "support/without_file_privileges.h"
 
@@ -242,6 +243,53 @@ TEST_F(Refusals, ASyncRefusedForWantOfRoomIsAFullDiskAndALaterLockIsALock) {
         const std::string full = told->text.substr(0, bar);
         EXPECT_TRUE(full.starts_with("The disk is full: nothing was written to '" + file() + "'")) << full;
         EXPECT_EQ(told->text.substr(bar + 1), std::to_string(detail::record_locked));
+        EXPECT_EQ(rows_of(file()), (std::vector<std::string>{"Adams 1", "Brown 1", "Clark 1"}));
+    }
+}
+
+// A save refused for want of room is told as what refused it, each in its own words: a disk
+// that fills as the data is synced, the user's disk quota, or the file-size limit the program
+// was started with (`ulimit -f`), which it names: a write past it fails and is told, as the
+// program ignores the signal that would end it. The file holds what it held before.
+TEST_F(Refusals, ASaveRefusedForWantOfRoomIsToldAsWhatRefusedIt) {
+    struct Case {
+        const char* what;
+        int error;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a disk that fills as the data is synced", ENOSPC, "The disk is full: nothing was written to '"},
+        {"a quota met as the data is synced", EDQUOT,
+         "The disk quota of the user VELMORAK runs as is reached: nothing was written to '"},
+        {"a file-size limit of 4 KB", EFBIG,
+         "VELMORAK may write no file larger than 4,096 bytes (4.0 KB), the file-size limit it was started with "
+         "(ulimit -f): nothing was written to '"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        make_file();
+        const auto work = [&] {
+            if (c.error != EFBIG && !test::refuse_every_sync(c.error)) return std::string("no filter");
+            open();
+            std::string told;
+            try {
+                for (int i = 0; i < 200; ++i) {
+                    rs->add_new();
+                    rs->set("Surname", "Young" + std::to_string(i));
+                    rs->update();
+                }
+                told = "written";
+            } catch (const RuntimeError& e) {
+                told = e.description();
+            }
+            rs.reset();
+            db->close();
+            return told;
+        };
+        const std::string told =
+            c.error == EFBIG ? test::with_file_size_limit(4096, work) : test::text_from_child(work)->text;
+        if (told == "no filter") GTEST_SKIP() << "the system refuses a filter of system calls";
+        EXPECT_TRUE(told.starts_with(c.said + file() + "'")) << told;
         EXPECT_EQ(rows_of(file()), (std::vector<std::string>{"Adams 1", "Brown 1", "Clark 1"}));
     }
 }

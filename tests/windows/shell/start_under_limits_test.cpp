@@ -1,0 +1,133 @@
+// The program started as a user starts it under the limits a system sets on its writes: a
+// file-size limit (`ulimit -f`) with the signal a write past it sends at its default, as a
+// shell leaves it. A write past the limit is refused and told; it never ends the program.
+
+#include "platform/db/db_fixture.h"
+#include "support/child_text.h"
+#include "support/fault_vfs.h"
+#include "support/index_cell_damage.h"
+#include "support/program_start.h"
+#include "support/replaced_files.h"
+#include "windows/shell/shell_fixture.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include <sys/wait.h>
+
+namespace velmorak {
+namespace {
+// Apart from the other start-up tests built in one batch with this file.
+namespace under_limits {
+
+namespace fs = std::filesystem;
+using test::have_test_data;
+using test::kNoTestData;
+using test::start_program_in;
+
+// Events "Surname0" ... added to the table Events of `file` through the program's layer.
+void add_events(const std::string& file, int count) {
+    auto database = db::Database::open(file);
+    auto rs = database->open_table("Events");
+    db::Transaction tx(*database);
+    for (int i = 0; i < count; ++i) {
+        rs->add_new();
+        const std::pair<const char*, std::string> fields[] = {
+            {"F_Surname", "Surname" + std::to_string(i)}, {"F_Firstname", "Ann"}, {"F_Event", "Birth"},
+            {"F_Version", "1"}, {"F_Place", "Leeds"}, {"F_comments", std::string(200, 'c')},
+            {"F_Lat_deg", "53"}, {"F_Lat_ns", "N"}, {"F_lat_min", "48"}, {"F_long_deg", "1"}, {"F_long_ew", "W"},
+            {"F_long_min", "33"}, {"F_day", "7"}, {"F_month", "3"}, {"F_year", "1985"}, {"F_gj", "G"},
+            {"F_hours", "15"}, {"F_mins", "5"}, {"F_time_zone", "GMT"}, {"F_lz", "Z"}};
+        for (const auto& [field, value] : fields) rs->set(field, value);
+        rs->update();
+    }
+    tx.commit();
+    database->close();
+}
+
+// Every message of a start, one after another.
+std::string all_told(const test::ProgramStart& start) {
+    std::string all;
+    for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+    return all;
+}
+
+// What lies beside a file under names that begin with its own (its journal, kept copies).
+std::string beside(const fs::path& file) {
+    std::string found;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        if (const std::string name = entry.path().filename().string();
+            name != file.filename().string() && name.starts_with(file.filename().string()))
+            found += (found.empty() ? "" : ", ") + name;
+    return found;
+}
+
+// A backup of the default events database put back (removed and copied) beside the journal
+// of a save killed part-way, then a start with files limited to 1 MB, smaller than the copy
+// of the file the program keeps before it undoes the save: the write past the limit is
+// refused, not the end of the program. The start says the save was not undone because of
+// the limit, which it names, touches neither the file nor its journal, leaves nothing beside
+// them and goes on to the main window without the file. (It ended by the signal, rc 153,
+// with no message and an unfinished copy left.) The next start, without the limit, keeps
+// the backup byte for byte beside the file and undoes the save.
+TEST(StartUnderLimits, AFileSizeLimitBelowTheCopyOfAFileIsToldAndTheNextStartKeepsTheBackup) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::TestDataFolder folder("velmorak_size_limit_");
+    const fs::path data = folder.path();
+    const fs::path file = data / "Velmorak.zod.mdb", backup = data / "backup.zod";
+    ASSERT_TRUE(start_program_in(data).main_window_shown);
+    add_events(file.string(), 6000);
+    constexpr rlim_t kLimit = 1 << 20;
+    ASSERT_GT(fs::file_size(file), 2 * kLimit) << "the file is too small for the limit to meet its copy";
+    fs::copy_file(file, backup);
+    const auto killed = test::text_from_child([&] {
+        test::FaultVfs vfs(test::kill_at_write_of(file.string(), 2));
+        sqlite3* raw = nullptr;
+        sqlite3_open(file.c_str(), &raw);
+        sqlite3_exec(raw, "UPDATE Events SET F_Place = 'Lost'", nullptr, nullptr, nullptr);
+        return std::string("not killed");
+    });
+    ASSERT_TRUE(killed && WIFSIGNALED(killed->status) && fs::exists(file.string() + "-journal"));
+    test::put_in_place(backup.string(), file.string(), test::PutInPlace::removed_and_copied);
+    const std::string file_bytes = test::bytes_in_file(file.string());
+    const std::string journal_bytes = test::bytes_in_file(file.string() + "-journal");
+
+    test::ProbeActs limited;
+    limited.file_size_limit = kLimit;
+    const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), limited);
+    const std::string all = all_told(start);
+    EXPECT_FALSE(WIFSIGNALED(start.status) && WTERMSIG(start.status) == SIGXFSZ) << "ended by the file-size limit";
+    EXPECT_TRUE(start.main_window_shown) << all;
+    ASSERT_EQ(start.texts.size(), 1u) << all;
+    const std::string& told = start.texts[0];
+    for (const char* said : {"The unfinished save was not undone, because VELMORAK may write no file larger than "
+                             "1,048,576 bytes (1.0 MB), the file-size limit it was started with",
+                             "The file and the journal are left as they are",
+                             "VELMORAK starts without an events database"})
+        EXPECT_NE(told.find(said), std::string::npos) << said << "\nin: " << told;
+    for (const char* wrong : {"no room on the disk", "damaged", "are free"})
+        EXPECT_EQ(told.find(wrong), std::string::npos) << wrong << "\nin: " << told;
+    EXPECT_TRUE(test::bytes_in_file(file.string()) == file_bytes) << "the file changed";
+    EXPECT_TRUE(test::bytes_in_file(file.string() + "-journal") == journal_bytes) << "the journal changed";
+    EXPECT_EQ(beside(file), "Velmorak.zod.mdb-journal");
+
+    const test::ProgramStart next = start_program_in(data);
+    EXPECT_TRUE(next.main_window_shown) << all_told(next);
+    ASSERT_EQ(next.texts.size(), 1u) << all_told(next);
+    const std::string kept_as = "byte for byte, is kept as ";
+    const std::size_t at = next.texts[0].find(kept_as);
+    ASSERT_NE(at, std::string::npos) << next.texts[0];
+    const std::size_t from = at + kept_as.size();
+    const std::string copy = next.texts[0].substr(from, next.texts[0].find(" (", from) - from);
+    EXPECT_TRUE(test::bytes_in_file(copy) == file_bytes) << "the backup as it was put back is not kept as " << copy;
+    EXPECT_EQ(test::integrity_of(file.string()), "ok");
+    EXPECT_FALSE(fs::exists(file.string() + "-journal"));
+}
+
+}  // namespace under_limits
+}  // namespace
+}  // namespace velmorak
