@@ -256,13 +256,18 @@ private:
     void replace_recordset(std::unique_ptr<db::Recordset> recordset);
     void show_location_captions();
     bool refuse_unless_plain(std::string_view name);
-    void open_default_location();
+    // The table of `table` (trimmed) made in the events database and made the active table,
+    // as create_events_table makes it; an error is raised, nothing told.
+    void make_events_table(const std::string& table);
+    // A table that is there made the active table, as create_events_table opens one it finds.
+    void open_existing_events_table(const std::string& table);
+    // At the start: the table "Events" of the open database made the active table, made where
+    // it is not there (true) and opened where it is; an error of either is raised, nothing
+    // told (the start tells it with what it does instead).
+    bool events_table_at_start();
     // The start goes on with no events database open: the default one is locked by
     // another program, or something other than a file stands at its name (told before).
     void go_on_without_events_database();
-    // Tells that the remembered table of the start-up cannot be opened (`why_not_opened`,
-    // where the table is there), before the default table takes its place.
-    void tell_table_replaced(const std::string& why_not_opened);
     // Puts what the entry window has just saved into every main-window event read from
     // its record (bookmark `read_as`) that held it as `before` or holds it as `after`
     // (fields 1 to 53; see save_event).

@@ -13,6 +13,7 @@
 #include "platform/db/sqlite_support.h"
 #include "platform/runtime_error.h"
 
+#include <climits>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -78,9 +79,9 @@ std::string why_not_opened(const std::string& file, const RuntimeError& error) {
     return other.empty() ? std::string() : "where it goes stands " + other + ", not a file";
 }
 
-// What the start tells of an events database it could not open: the file, what was met
-// there and that it is left as it is, and what the user may do about it. Empty when
-// nothing stands at the name (the default database is then made without a word).
+// What the start tells of an events database or table it could not open or use: the file,
+// what was met there and that it is left as it is, and what the user may do about it (empty
+// where the text says it). Empty when nothing stands at the name (not_opened).
 struct NotOpened {
     std::string text;
     std::string advice;
@@ -118,6 +119,7 @@ NotOpened not_opened(const std::string& file, const RuntimeError& error) {
 
 // The end of the message when the start goes on without an events database.
 std::string starts_without(const NotOpened& told) {
+    if (told.advice.empty()) return " VELMORAK starts without an events database: start it again once that is done.";
     return " VELMORAK starts without an events database: " + told.advice + ", then start VELMORAK again.";
 }
 
@@ -152,6 +154,94 @@ bool keeps_the_file_from_use(const RuntimeError& error) {
     const int number = error.number();
     return number == kDamagedEventsDatabase || number == error_number::unrecognized_database_format ||
            number == db::detail::record_locked;
+}
+
+bool keeps_the_file_from_use(const std::exception& error) {
+    const auto* runtime = dynamic_cast<const RuntimeError*>(&error);
+    return runtime && keeps_the_file_from_use(*runtime);
+}
+
+bool is_key_clash(const std::exception& error) {
+    const auto* runtime = dynamic_cast<const RuntimeError*>(&error);
+    return runtime && runtime->number() == error_number::duplicate_key;
+}
+
+// The closing sentence of a table that cannot be opened or made for `error`, where the
+// error's own words do not say it (a clash's refusal does).
+std::string left_as_it_is(const std::exception& error) {
+    return is_key_clash(error) ? std::string() : std::string("\n\nIt is left as it is.");
+}
+
+// What the user may do about an events table of `database` that cannot be opened or made
+// for `error`: another program's view or index where the table is asked for, a record that
+// repeats another's key, or anything else the error names.
+std::string table_advice(const db::Database* database, const std::string& table, const std::exception& error) {
+    std::string other;
+    try {
+        if (database) other = database->other_object_named(table);
+    } catch (const RuntimeError&) {
+        // Told by the error itself.
+    }
+    if (!other.empty())
+        return "remove or rename the " + other.substr(other.find(' ') + 1) + " \"" + table +
+               "\" with the program that made it, or move the file out of its folder";
+    // A clash's refusal says what to do itself.
+    return is_key_clash(error) ? std::string() : std::string("see to what is named above");
+}
+
+// A path as a message shows it: whole, or, where it is long, its beginning and its end.
+std::string shown_path(const std::string& path) {
+    constexpr std::size_t kKept = 60;
+    if (path.size() <= 3 * kKept) return path;
+    return path.substr(0, kKept) + "..." + path.substr(path.size() - kKept);
+}
+
+// A path with the backslashes the program may write as the folders' separators, which the
+// database layer reads as such.
+std::filesystem::path native_path(std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+// Whether two paths name one place in one folder, whether or not anything is there: the
+// same folder (by device and inode) and the same name, or one that differs in the capitals
+// of A to Z alone, as the program matches a name no file has exactly (an option record of
+// an earlier version holds the default database's name in capitals).
+bool same_place(const std::string& a, const std::string& b) {
+    const std::filesystem::path pa = native_path(a), pb = native_path(b);
+    struct stat sa {}, sb {};
+    return db::detail::iequals(pa.filename().string(), pb.filename().string()) &&
+           ::stat(pa.parent_path().c_str(), &sa) == 0 && ::stat(pb.parent_path().c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// What the start tells of a remembered events database that is not at its path, other than
+// the default one (which a first start makes without a word): why it cannot be found, as far
+// as the path shows.
+NotOpened not_found(const std::string& file, const std::string& in_use) {
+    const std::filesystem::path path = native_path(file);
+    const std::size_t length = path.native().size();
+    std::string why;
+    for (const auto& part : path)
+        if (part.native().size() > NAME_MAX)
+            why = "a name in its path is longer than the system allows (" + std::to_string(NAME_MAX) +
+                  " bytes; its path has " + std::to_string(length) + " characters)";
+    if (why.empty() && length >= PATH_MAX)
+        why = "its path is longer than the system allows (" + std::to_string(PATH_MAX - 1) + " bytes; it has " +
+              std::to_string(length) + ")";
+    if (why.empty()) {
+        const std::string folder = path.parent_path().string();
+        const auto found = db::Database::resolve_path(folder);
+        std::error_code ignored;
+        if (!found) why = "there is no folder " + shown_path(folder);
+        else if (!std::filesystem::is_directory(*found, ignored)) why = shown_path(folder) + " is not a folder";
+        else why = "there is no file of that name in its folder";
+    }
+    NotOpened told;
+    told.text = "The events database " + shown_path(file) + in_use + " cannot be found: " + why + ".";
+    told.advice = "see to what is named above";
+    return told;
 }
 
 [[noreturn]] void invalid_bookmark() {
@@ -320,6 +410,38 @@ void EventStore::follow_file_before_write(db::Database& database) {
     if (found == db::FileAtPath::reopened || found == db::FileAtPath::replaced) tell_journal_met(database);
 }
 
+void EventStore::make_events_table(const std::string& table) {
+    db::Database& db = database();
+    follow_file_before_write(db);
+    db.create_table(event_table_definition(table));
+    for (const auto& index : event_table_indexes()) db.create_index(table, index);
+    db.open_table(table).reset();
+
+    auto rs = db.open_table(table);
+    rs->set_index(kNameEventIndex);
+    replace_recordset(std::move(rs));
+    location_.events_index = std::string(kNameEventIndex);
+
+    location_.db_table = table;
+    hooks_.show_events_table_caption(upper_case(table));
+
+    // The search list was of the former table; the entry window and the panels keep
+    // their bookmarks (see replace_recordset).
+    for (auto& mark : location_.event_bookmarks) mark.clear();
+
+    hooks_.set_chart_menus();
+    options_.remember_events_table(table);
+}
+
+void EventStore::open_existing_events_table(const std::string& table) {
+    auto rs = database().open_table(table);
+    rs->set_index(kNameEventIndex);
+    replace_recordset(std::move(rs));
+    location_.events_index = std::string(kNameEventIndex);
+    hooks_.show_index_name(location_.events_index);
+    options_.remember_events_table(table);
+}
+
 bool EventStore::create_events_table(std::string_view name) {
     if (refuse_unless_plain(name)) return false;
     // Trimmed throughout, so that the table opened, the caption and the remembered
@@ -329,26 +451,7 @@ bool EventStore::create_events_table(std::string_view name) {
     int failure = 0;
     std::string description;
     try {
-        db::Database& db = database();
-        follow_file_before_write(db);
-        db.create_table(event_table_definition(table));
-        for (const auto& index : event_table_indexes()) db.create_index(table, index);
-        db.open_table(table).reset();
-
-        auto rs = db.open_table(table);
-        rs->set_index(kNameEventIndex);
-        replace_recordset(std::move(rs));
-        location_.events_index = std::string(kNameEventIndex);
-
-        location_.db_table = table;
-        hooks_.show_events_table_caption(upper_case(table));
-
-        // The search list was of the former table; the entry window and the panels keep
-        // their bookmarks (see replace_recordset).
-        for (auto& mark : location_.event_bookmarks) mark.clear();
-
-        hooks_.set_chart_menus();
-        options_.remember_events_table(table);
+        make_events_table(table);
         return true;
     } catch (const FatalError&) {
         throw;
@@ -362,12 +465,7 @@ bool EventStore::create_events_table(std::string_view name) {
 
     if (failure <= error_number::object_not_found) {
         // A table of that name is there already: it becomes the active table.
-        auto rs = database().open_table(table);
-        rs->set_index(kNameEventIndex);
-        replace_recordset(std::move(rs));
-        location_.events_index = std::string(kNameEventIndex);
-        hooks_.show_index_name(location_.events_index);
-        options_.remember_events_table(table);
+        open_existing_events_table(table);
     } else if (failure == db::detail::record_locked) {
         // A file another program holds is no old database: it is named with that program.
         messages_.show("CANNOT CREATE NEW TABLE TO THIS DB",
@@ -425,16 +523,19 @@ void EventStore::open_events_table() {
     options_.remember_events_table(location_.db_table);
 }
 
-// The default database and table in the data folder, created or reopened. A failure goes
-// to the caller: the start tells what stands at the name and goes on without one.
-void EventStore::open_default_location() {
-    std::string path = app_folder_ + kFolderSeparator;
-    create_events_database(path, kDefaultEventsDatabase);
-    location_.db_path = app_folder_ + kFolderSeparator;
-    location_.db_name = file_name_of(database());
-    create_events_table(kDefaultEventsTable);
-    location_.db_table = std::string(kDefaultEventsTable);
-    show_location_captions();
+bool EventStore::events_table_at_start() {
+    const std::string table(kDefaultEventsTable);
+    BusyPointer busy(hooks_);
+    try {
+        make_events_table(table);
+        return true;
+    } catch (const RuntimeError& error) {
+        // Made already: opened. Anything else (a view or an index of that name among them)
+        // is told by the make's error.
+        if (error.number() > error_number::object_not_found || !database().has_table(table)) throw;
+    }
+    open_existing_events_table(table);
+    return false;
 }
 
 bool EventStore::events_database_open() {
@@ -453,144 +554,182 @@ void EventStore::go_on_without_events_database() {
     hooks_.show_events_table_caption("");
 }
 
-void EventStore::tell_table_replaced(const std::string& why_not_opened) {
-    std::string why;
-    try {
-        why = database().has_table(location_.db_table) ? why_not_opened : "it is not there any more";
-    } catch (const RuntimeError& error) {
-        why = "it cannot be read (" + without_closing_stop(error.description()) + ")";
-    }
-    messages_.show("VELMORAK",
-                   "The events table \"" + location_.db_table + "\" of the events database " + location_.db_path +
-                       location_.db_name + " that was in use last time cannot be opened: " + why +
-                       ".\n\nThe table \"" + std::string(kDefaultEventsTable) +
-                       "\" of that database is opened instead, and made, empty, if it is not there.",
-                   MessageIcon::Exclamation, MessageButtons::Ok);
-}
-
 void EventStore::open_events_database_at_start() {
     const auto remembered_path = options_.db_path();
+    // The option record names a folder once a start has opened or made an events database:
+    // until then no table was in use.
+    const std::string last_time = remembered_path ? " that was in use last time" : "";
     location_.db_path = remembered_path ? *remembered_path : app_folder_ + kFolderSeparator;
     const std::string default_file =
         app_folder_ + kFolderSeparator + std::string(kDefaultEventsDatabase) + std::string(kEventsFileEnding);
-    // What the start met at the remembered file it could not open or use, told once the
-    // start knows what it does instead; and whether that file is the default database.
-    NotOpened remembered_not_opened;
-    bool remembered_is_default = false;
-    // The remembered file could not be used after it opened (damage or another program's
-    // lock met as its table was read): the start goes on as for a file that does not open.
-    const auto remembered_unusable = [&](const std::string& file, const RuntimeError& error) {
-        remembered_not_opened = not_opened(file, error);
-        remembered_is_default = lead_to_one_file(file, default_file);
-        go_on_without_events_database();
+    const auto tell = [&](const std::string& text) {
+        messages_.show("VELMORAK", text, MessageIcon::Exclamation, MessageButtons::Ok);
     };
 
-    bool remembered_table_open = false;
-    std::string table_not_opened;  // why the remembered table cannot be opened
+    // What the start tells of the events table `table` of `file` that cannot be opened (or
+    // made, where none was remembered) for `error`: the file as one that does not open
+    // where the error keeps the whole file from use (damage, another program's lock).
+    const auto table_not_opened = [&](const std::string& file, const std::string& table, const std::string& in_use,
+                                      bool or_made, const std::exception& error) {
+        if (keeps_the_file_from_use(error)) return not_opened(file, dynamic_cast<const RuntimeError&>(error));
+        std::string why = without_closing_stop(error.what());
+        try {
+            // Gone from the file (nothing else of its name there).
+            db::Database* database = location_.events_database.get();
+            if (!or_made && database && !database->has_table(table) && database->other_object_named(table).empty())
+                why = "it is not there any more";
+        } catch (const RuntimeError&) {
+            // Said by the error itself.
+        }
+        NotOpened told;
+        told.text = "The events table \"" + table + "\" of the events database " + file + in_use + " cannot be " +
+                    (or_made ? "opened or made" : "opened") + ": " + why + ".";
+        told.advice = table_advice(location_.events_database.get(), table, error);
+        return told;
+    };
+
+    // The remembered file or table cannot be used (`told`, of `told_file`): the default
+    // database in the data folder, made or reopened, with its table "Events", unless it is
+    // the file told or cannot be used either; then the start goes on without an events
+    // database. One message says what was met and what the start does instead.
+    const auto go_on_with_the_default_database = [&](const NotOpened& told, const std::string& told_file) {
+        const auto together = [&](const std::string& text) {
+            return (told.text.empty() ? std::string() : told.text + "\n\n") + text;
+        };
+        if (!told.text.empty() && lead_to_one_file(told_file, default_file)) {
+            tell(told.text + starts_without(told));
+            go_on_without_events_database();
+            return;
+        }
+        std::string path = app_folder_ + kFolderSeparator;
+        try {
+            create_events_database(path, kDefaultEventsDatabase);
+        } catch (const FatalError&) {
+            throw;
+        } catch (const RuntimeError& error) {
+            NotOpened default_not_opened = not_opened(default_file, error);
+            if (default_not_opened.text.empty()) {
+                // Nothing at its name, and none can be made there.
+                default_not_opened.text = "The default events database " + default_file + " cannot be made: " +
+                                          without_closing_stop(error.description()) + ".";
+                default_not_opened.advice = "see to what is named above";
+            }
+            tell(together(default_not_opened.text) + starts_without(default_not_opened));
+            go_on_without_events_database();
+            return;
+        }
+        location_.db_path = path;
+        location_.db_name = file_name_of(database());
+        try {
+            events_table_at_start();
+        } catch (const FatalError&) {
+            throw;
+        } catch (const std::exception& error) {
+            NotOpened events_not_opened = table_not_opened(default_file, std::string(kDefaultEventsTable), "", true, error);
+            if (!keeps_the_file_from_use(error)) events_not_opened.text += left_as_it_is(error);
+            tell(together(events_not_opened.text) + starts_without(events_not_opened));
+            go_on_without_events_database();
+            return;
+        }
+        location_.db_table = std::string(kDefaultEventsTable);
+        show_location_captions();
+        if (!told.text.empty()) tell(told.text + default_opened_instead());
+    };
+
+    // The database: the remembered one, or the default one made (or reopened) where none is.
+    const bool name_remembered = options_.db_name().has_value();
     try {
-        if (const auto remembered_name = options_.db_name(); !remembered_name) {
+        if (!name_remembered) {
             create_events_database(location_.db_path, kDefaultEventsDatabase);
             location_.db_name = file_name_of(database());
-            create_events_table(kDefaultEventsTable);
-            location_.db_table = std::string(kDefaultEventsTable);
         } else {
-            location_.db_name = *remembered_name;
+            location_.db_name = *options_.db_name();
             const std::string file = location_.db_path + location_.db_name;
             try {
                 location_.events_database = open_checked_when_changed(file, app_folder_);
                 location_.db_name = file_name_of(*location_.events_database);
                 tell_journal_met(*location_.events_database);
             } catch (const RuntimeError& error) {
-                remembered_not_opened = not_opened(file, error);
-                remembered_is_default = lead_to_one_file(file, default_file);
-                throw;
+                NotOpened told = not_opened(file, error);
+                // Nothing at its name: told unless it is the default one, which a first start makes.
+                if (told.text.empty() && !same_place(file, default_file)) told = not_found(file, last_time);
+                go_on_with_the_default_database(told, file);
+                return;
             }
-        }
-
-        // Read now: the create operations above have just written it.
-        if (const auto remembered_table = options_.db_table(); !remembered_table) {
-            create_events_table(kDefaultEventsTable);
-            location_.db_table = std::string(kDefaultEventsTable);
-        } else {
-            location_.db_table = *remembered_table;
-            try {
-                auto rs = database().open_table(location_.db_table);
-                rs->set_index(kNameEventIndex);
-                replace_recordset(std::move(rs));
-            } catch (const RuntimeError& error) {
-                // Damage met after the start's check (the keys of records another program
-                // wrote cannot be put in the damaged indexes, the list of tables cannot be
-                // read, the file was cut short since) or a lock taken since: the file is
-                // told as the check would have told it, and not used.
-                if (keeps_the_file_from_use(error)) {
-                    remembered_unusable(location_.db_path + location_.db_name, error);
-                    throw;
-                }
-                remembered_table_open = true;
-                table_not_opened = without_closing_stop(error.description());
-                throw;
-            } catch (const std::exception& error) {
-                remembered_table_open = true;
-                table_not_opened = without_closing_stop(error.what());
-                throw;
-            }
-            location_.events_index = std::string(kNameEventIndex);
-            hooks_.show_index_name(location_.events_index);
-        }
-
-        if (!location_.db_path.empty() && !location_.db_name.empty()) {
-            hooks_.set_chart_menus();
-            show_location_captions();
         }
     } catch (const FatalError&) {
         throw;
     } catch (const std::exception&) {
-        if (remembered_table_open) {
-            // The remembered table cannot be opened: said, then the table "Events" of
-            // this database (made, empty, when it is not there). Damage or a lock met
-            // there keeps the file from use as above.
+        go_on_with_the_default_database({}, {});
+        return;
+    }
+
+    // The table: the table "Events" made (or opened) where no database was remembered; then
+    // the remembered one, or "Events" where none is. Read after the create operations, which
+    // have just written the option record.
+    const std::string file = location_.events_database ? location_.events_database->path()
+                                                       : location_.db_path + location_.db_name;
+    std::optional<std::string> remembered_table;
+    NotOpened told;
+    try {
+        if (!name_remembered) {
+            events_table_at_start();
+            location_.db_table = std::string(kDefaultEventsTable);
+        }
+        remembered_table = options_.db_table();
+        if (!remembered_table) {
+            events_table_at_start();
+            location_.db_table = std::string(kDefaultEventsTable);
+        } else {
+            location_.db_table = *remembered_table;
+            auto rs = database().open_table(location_.db_table);
+            rs->set_index(kNameEventIndex);
+            replace_recordset(std::move(rs));
+            location_.events_index = std::string(kNameEventIndex);
+            hooks_.show_index_name(location_.events_index);
+        }
+        if (!location_.db_path.empty() && !location_.db_name.empty()) {
+            hooks_.set_chart_menus();
+            show_location_captions();
+        }
+        return;
+    } catch (const FatalError&) {
+        throw;
+    } catch (const std::exception& error) {
+        const std::string table = remembered_table ? *remembered_table : std::string(kDefaultEventsTable);
+        told = table_not_opened(file, table, remembered_table ? last_time : "", !remembered_table, error);
+        const bool file_unusable = keeps_the_file_from_use(error);
+        // The table "Events" of that database in the remembered one's place, unless that is
+        // the table that cannot be opened or the file itself cannot be used.
+        if (!file_unusable && remembered_table && !db::same_table_name(*remembered_table, kDefaultEventsTable)) {
             try {
-                tell_table_replaced(table_not_opened);
-                create_events_table(kDefaultEventsTable);
+                const bool made = events_table_at_start();
                 location_.db_table = std::string(kDefaultEventsTable);
                 show_location_captions();
+                tell(told.text + "\n\nThe table \"" + std::string(kDefaultEventsTable) + "\" of that database is " +
+                     (made ? "made, empty, and opened instead." : "opened instead."));
                 return;
-            } catch (const RuntimeError& error) {
-                if (!keeps_the_file_from_use(error)) throw;
-                remembered_unusable(location_.db_path + location_.db_name, error);
-            }
-        }
-        // The remembered database cannot be used: the default one in the data folder,
-        // unless it is that file. Whatever stands at the default's name and cannot be
-        // opened (another program's lock, no file, damage) is told and left, and the
-        // start goes on without an events database: one message, never a run-time
-        // error after it.
-        const auto tell = [&](const std::string& text) {
-            messages_.show("VELMORAK", text, MessageIcon::Exclamation, MessageButtons::Ok);
-        };
-        const std::string& told = remembered_not_opened.text;
-        if (!told.empty() && remembered_is_default) {
-            tell(told + starts_without(remembered_not_opened));
-            go_on_without_events_database();
-            return;
-        }
-        try {
-            open_default_location();
-        } catch (const FatalError&) {
-            throw;
-        } catch (const RuntimeError& error) {
-            const NotOpened default_not_opened = not_opened(default_file, error);
-            if (default_not_opened.text.empty()) {
-                if (!told.empty()) tell(told);
+            } catch (const FatalError&) {
                 throw;
+            } catch (const std::exception& events_error) {
+                if (keeps_the_file_from_use(events_error)) {
+                    const NotOpened file_told = not_opened(file, dynamic_cast<const RuntimeError&>(events_error));
+                    told.text += "\n\n" + file_told.text;
+                    told.advice = file_told.advice;
+                } else {
+                    told.text += "\n\nNor can its table \"" + std::string(kDefaultEventsTable) +
+                                 "\" be opened or made: " + without_closing_stop(events_error.what()) + "." +
+                                 left_as_it_is(events_error);
+                }
+                go_on_without_events_database();
+                go_on_with_the_default_database(told, file);
+                return;
             }
-            tell((told.empty() ? std::string() : told + "\n\n") + default_not_opened.text +
-                 starts_without(default_not_opened));
-            go_on_without_events_database();
-            return;
         }
-        if (!told.empty()) tell(told + default_opened_instead());
+        if (!file_unusable) told.text += left_as_it_is(error);
     }
+    go_on_without_events_database();
+    go_on_with_the_default_database(told, file);
 }
 
 }  // namespace velmorak

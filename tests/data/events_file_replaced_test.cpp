@@ -830,11 +830,20 @@ TEST(EventsFileReplaced, AnAddWhoseFileIsWrittenOverAsItsCommitEndsSaysSoAndTheN
 // - the copy at the name not whole yet (two of its pages not written): the file is shorter
 //   than its own header says, not damaged;
 // - nothing at the name as the save makes its journal (after the program looked at the
-//   name, before the copy is made): the file was moved or deleted, not an input/output error.
+//   name, before the copy is made): the file was moved or deleted, not an input/output error;
+// - a copy written over the file's inode, whose next copy begins just as the program opens
+//   the file afresh to follow the first (the file emptied, or its first pages zeros as yet,
+//   as the program looks at how it begins): the file is being written by another program,
+//   not of another format.
 TEST(EventsFileReplaced, ASaveMeetingTheFileHalfReplacedSaysWhatItMetAndTheNextGoesIntoTheWholeCopy) {
-    enum class Met { copy_not_whole, nothing_as_the_journal_is_made };
-    for (const Met met : {Met::copy_not_whole, Met::nothing_as_the_journal_is_made}) {
-        SCOPED_TRACE(met == Met::copy_not_whole ? "a copy not whole" : "nothing at the name");
+    enum class Met { copy_not_whole, nothing_as_the_journal_is_made, emptied_as_it_is_read, zeros_as_it_is_read };
+    const std::pair<Met, const char*> cases[] = {
+        {Met::copy_not_whole, "a copy not whole"},
+        {Met::nothing_as_the_journal_is_made, "nothing at the name"},
+        {Met::emptied_as_it_is_read, "the file emptied as the program looks at it afresh"},
+        {Met::zeros_as_it_is_read, "the file's first pages zeros as the program looks at it afresh"}};
+    for (const auto& [met, what] : cases) {
+        SCOPED_TRACE(what);
         TempFolder data;
         test::FaultVfs vfs;
         EventWorld world(data.str());
@@ -842,10 +851,11 @@ TEST(EventsFileReplaced, ASaveMeetingTheFileHalfReplacedSaysWhatItMetAndTheNextG
         const std::string file = world.location.events_database->path();
         type_new_event(world.entry, "Adams");
         ASSERT_TRUE(world.store.save_event());
-        const std::string whole = test::bytes_in_file(file);
+        std::string whole = test::bytes_in_file(file);
         ASSERT_GT(whole.size(), 3u * 4096);
         std::string expected;
-        bool removed = false;
+        std::string adams_after = "Adams Leeds ";
+        bool removed = false, begun = false;
         if (met == Met::copy_not_whole) {
             const std::size_t written = whole.size() - 2 * 4096;
             fs::remove(file);
@@ -854,24 +864,51 @@ TEST(EventsFileReplaced, ASaveMeetingTheFileHalfReplacedSaysWhatItMetAndTheNextG
                        std::to_string(written) + " of its " + std::to_string(whole.size()) +
                        " bytes. Another program may still be writing it, or it was cut short; nothing was written "
                        "to it.";
-        } else {
+        } else if (met == Met::nothing_as_the_journal_is_made) {
             vfs.on_open([&](const std::string& path) {
                 if (!removed && path.ends_with("-journal")) removed = fs::remove(file);
             });
             expected = "The database file '" + file +
                        "' was moved or deleted while it was open; nothing was written to it.";
+        } else {
+            // Another program's copy, with Adams in York, written over the file's inode ...
+            const std::string copy = data.folder() + "copy.mdb";
+            fs::copy_file(file, copy);
+            {
+                sqlite3* other = nullptr;
+                ASSERT_EQ(sqlite3_open(copy.c_str(), &other), SQLITE_OK);
+                ASSERT_EQ(sqlite3_exec(other, "UPDATE Events SET F_Place = 'York'", nullptr, nullptr, nullptr),
+                          SQLITE_OK);
+                sqlite3_close(other);
+            }
+            whole = test::bytes_in_file(copy);
+            adams_after = "Adams York ";
+            test::put_in_place(copy, file, PutInPlace::over_the_inode);
+            // ... and its next copy begun as the program opens the file afresh to follow it.
+            const std::string path = fs::canonical(file).string();
+            vfs.on_opened([&, path, emptied = met == Met::emptied_as_it_is_read](const std::string& opened) {
+                if (begun || opened != path) return;
+                begun = true;
+                std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(emptied ? 0 : 8192, '\0');
+            });
+            expected = "The database file '" + file +
+                       "' changed as VELMORAK read it: another program is writing it, and it does not begin as a "
+                       "database yet; nothing was read from it or written to it. Try again once the other program "
+                       "has finished.";
         }
         type_new_event(world.entry, "Baker");
         world.messages.clear();
         EXPECT_FALSE(world.store.save_event());
         EXPECT_EQ(removed, met == Met::nothing_as_the_journal_is_made);
+        EXPECT_EQ(begun, met == Met::emptied_as_it_is_read || met == Met::zeros_as_it_is_read);
         ASSERT_EQ(world.messages.shown().size(), 1u);
         EXPECT_EQ(world.messages.last().text, expected);
         // The other program's copy is whole.
+        begun = true;
         std::ofstream(file, std::ios::binary | std::ios::trunc) << whole;
         world.messages.clear();
         EXPECT_TRUE(world.store.save_event()) << world.messages.last().text;
-        EXPECT_EQ(events_and_check(file), "Adams Leeds ; Baker Leeds ; check ok");
+        EXPECT_EQ(events_and_check(file), adams_after + "; Baker Leeds ; check ok");
     }
 }
 

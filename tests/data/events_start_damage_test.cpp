@@ -17,6 +17,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <vector>
 
 namespace velmorak {
 namespace {
@@ -183,6 +185,192 @@ TEST(EventsStartUp, ARememberedTableThatCannotBeOpenedIsToldWithItsReason) {
     EXPECT_EQ(world.location.db_name, "Mine.zod.mdb");
     EXPECT_EQ(world.location.db_table, "Events");
     EXPECT_TRUE(world.location.events_recordset);
+}
+
+// What another program left in an events file that keeps the start from its table, though
+// the file itself is sound: a record whose key repeats another's once capitals are ignored
+// (the sqlite3 shell writes no sort key), or a view or an index where the table "Events" is
+// asked for. One message names the table, the file and what was met there (both records of
+// a clash, or the view), and says only what then happens: the table "Events" of that file
+// opened instead where it can be, else the default database, else none; never "made,
+// empty" of a table that is not made, never a run-time error. The file is left byte for
+// byte, at this start and the next.
+struct OtherProgramsLeft {
+    const char* what;
+    bool in_the_default_file;
+    std::optional<std::string> remembered_table;  // none: a first start, nothing remembered
+    std::string sql;                              // another program's work on the file
+    std::vector<std::string> said;                // phrases of the message
+    enum class GoesOn { with_events_of_that_file, with_the_default, without } goes_on;
+};
+
+void as_the_shell_adds_angstrom_twice(const std::string& file, const std::string& table) {
+    ASSERT_EQ(as_another_program(file, "INSERT INTO " + table + " (F_Surname, F_Firstname, F_Event, F_Version) VALUES "
+                                       "('Ångström', 'Nils', 'Birth', '1'), ('ÅNGSTRöM', 'Nils', 'Birth', '1')"),
+              "");
+}
+
+TEST(EventsStartUp, WhatAnotherProgramLeftInTheRememberedTableIsToldOnceAndTheStartGoesOn) {
+    const std::string clash =
+        "the record \"ÅNGSTRöM / Nils / Birth / 1\" (velmorak_row_id 2) repeats the record \"Ångström / Nils / Birth / "
+        "1\" (velmorak_row_id 1) in the unique index Name_Event (F_Surname / F_Firstname / F_Event / F_Version)";
+    using G = OtherProgramsLeft::GoesOn;
+    const OtherProgramsLeft cases[] = {
+        {"a clash in the remembered table Events of the default file", true, "Events", "Events",
+         {"The events table \"Events\" of the events database FILE that was in use last time cannot be opened: "
+          "Records added or changed by another program",
+          clash, "VELMORAK starts without an events database"},
+         G::without},
+        {"a clash in the remembered table Events of another file", false, "Events", "Events",
+         {"The events table \"Events\" of the events database FILE that was in use last time cannot be opened: ",
+          clash, "The default events database Velmorak.zod.mdb of the data folder is opened instead."},
+         G::with_the_default},
+        {"a clash in the remembered table Family and in Events of another file", false, "Family", "Family Events",
+         {"The events table \"Family\" of the events database FILE that was in use last time cannot be opened: ",
+          "Nor can its table \"Events\" be opened or made: ", clash,
+          "The default events database Velmorak.zod.mdb of the data folder is opened instead."},
+         G::with_the_default},
+        {"a clash in the remembered table Family of the default file", true, "Family", "Family",
+         {"The events table \"Family\" of the events database FILE that was in use last time cannot be opened: ",
+          clash, "The table \"Events\" of that database is made, empty, and opened instead."},
+         G::with_events_of_that_file},
+        {"a view named Events in the default file at a first start", true, std::nullopt, "view",
+         {"The events table \"Events\" of the events database FILE cannot be opened or made: No table \"Events\" can "
+          "be made in the database file 'FILE': it holds a view of that name, which another program made.",
+          "It is left as it is.", "VELMORAK starts without an events database: remove or rename the view "
+          "\"Events\" with the program that made it, or move the file out of its folder, then start VELMORAK again."},
+         G::without},
+        {"an index named Events in the default file at a first start", true, std::nullopt, "index",
+         {"The events table \"Events\" of the events database FILE cannot be opened or made: No table \"Events\" can "
+          "be made in the database file 'FILE': it holds an index of that name",
+          "VELMORAK starts without an events database: remove or rename the index"},
+         G::without},
+        {"a view named Events in the remembered file, another one", false, "Events", "view",
+         {"The events table \"Events\" of the events database FILE that was in use last time cannot be opened: "
+          "\"Events\" in the database file 'FILE' is a view, not a table: another program made it.",
+          "The default events database Velmorak.zod.mdb of the data folder is opened instead."},
+         G::with_the_default},
+    };
+    for (const OtherProgramsLeft& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder data;
+        TempFolder elsewhere;
+        const std::string file =
+            c.in_the_default_file ? data.folder() + "Velmorak.zod.mdb" : elsewhere.folder() + "Mine.zod.mdb";
+        if (c.sql == "view" || c.sql == "index") {
+            ASSERT_EQ(as_another_program(file, "CREATE TABLE Notes (Note TEXT);" +
+                                                   std::string(c.sql == "view" ? "CREATE VIEW Events AS SELECT * FROM Notes"
+                                                                               : "CREATE INDEX Events ON Notes (Note)")),
+                      "");
+        } else {
+            std::vector<std::string> tables;
+            for (std::size_t at = 0; at < c.sql.size();) {
+                const std::size_t blank = std::min(c.sql.find(' ', at), c.sql.size());
+                tables.push_back(c.sql.substr(at, blank - at));
+                at = blank + 1;
+            }
+            test::make_events_database(file, tables)->close();
+            for (const std::string& table : tables) as_the_shell_adds_angstrom_twice(file, table);
+        }
+        const std::string before = bytes_of_file(file);
+
+        MemoryEventOptions remembered;
+        if (c.remembered_table) {
+            remembered.path = c.in_the_default_file ? data.folder() : elsewhere.folder();
+            remembered.name = fs::path(file).filename().string();
+            remembered.table = *c.remembered_table;
+        }
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE("start " + std::to_string(start));
+            EventWorld world(data.str());
+            world.options = remembered;
+            EXPECT_EQ(test::error_of([&] { world.store.open_events_database_at_start(); }), 0);
+            remembered = world.options;
+            // (The table "Events" made in its place is the one change.)
+            if (c.goes_on != G::with_events_of_that_file) {
+                EXPECT_TRUE(bytes_of_file(file) == before) << "left byte for byte";
+            }
+            std::string all;
+            for (const Message& m : world.messages.shown()) all += m.title + ": " + m.text + "\n--\n";
+            if (start == 2 && c.goes_on != G::without) {
+                // The file now remembered opens without a word.
+                EXPECT_TRUE(world.messages.empty()) << all;
+                EXPECT_TRUE(world.location.events_recordset);
+                continue;
+            }
+            ASSERT_EQ(world.messages.shown().size(), 1u) << all;
+            const std::string& said = world.messages.last().text;
+            EXPECT_EQ(world.messages.last().title, "VELMORAK");
+            for (std::string phrase : c.said) {
+                for (std::size_t at; (at = phrase.find("FILE")) != std::string::npos;) phrase.replace(at, 4, file);
+                EXPECT_NE(said.find(phrase), std::string::npos) << phrase << "\n in: " << said;
+            }
+            for (const char* untrue : {"made, empty, if", "damaged", "backup", "Run-time error", ".."})
+                EXPECT_EQ(said.find(untrue), std::string::npos) << untrue << "\n in: " << said;
+            switch (c.goes_on) {
+            case G::without:
+                EXPECT_FALSE(world.location.events_database);
+                EXPECT_EQ(world.hooks.ac_db, "");
+                EXPECT_EQ(said.find("opened instead"), std::string::npos) << said;
+                break;
+            case G::with_the_default:
+                EXPECT_EQ(world.location.db_name, "Velmorak.zod.mdb");
+                EXPECT_EQ(world.location.db_table, "Events");
+                EXPECT_TRUE(world.location.events_recordset);
+                EXPECT_EQ(world.options.name, "Velmorak.zod.mdb");
+                EXPECT_EQ(world.hooks.ac_db, "VELMORAK");
+                break;
+            case G::with_events_of_that_file:
+                EXPECT_EQ(world.location.db_table, "Events");
+                EXPECT_TRUE(world.location.events_recordset);
+                EXPECT_EQ(world.hooks.ac_table, "EVENTS");
+                break;
+            }
+        }
+    }
+}
+
+// A remembered events database the start cannot find, other than the default one (which a
+// first start makes without a word): a folder that is not there, a folder name longer than
+// the system takes, a path of 5,000 letters, a file gone from its folder. Told in one
+// message, saying why, and the default database is opened instead.
+TEST(EventsStartUp, ARememberedDatabaseThatCannotBeFoundIsToldAndTheDefaultOpened) {
+    TempFolder data;
+    TempFolder elsewhere;
+    const std::string letters(5000, 'a');
+    const std::pair<std::string, std::string> cases[] = {
+        {"/velmorak-no-such-folder/", "there is no folder /velmorak-no-such-folder"},
+        {"/" + std::string(300, 'b') + "/", "a name in its path is longer than the system allows"},
+        {"/" + letters + "/", "a name in its path is longer than the system allows"},
+        {elsewhere.folder(), "there is no file of that name in its folder"},
+    };
+    for (const auto& [path, why] : cases) {
+        SCOPED_TRACE(why + " (" + std::to_string(path.size()) + " characters)");
+        EventWorld world(data.str());
+        world.options.path = path;
+        world.options.name = "Mine.zod.mdb";
+        world.options.table = "Events";
+        EXPECT_EQ(test::error_of([&] { world.store.open_events_database_at_start(); }), 0);
+        ASSERT_EQ(world.messages.shown().size(), 1u);
+        const std::string& said = world.messages.last().text;
+        EXPECT_NE(said.find("The events database "), std::string::npos) << said;
+        EXPECT_NE(said.find("Mine.zod.mdb that was in use last time cannot be found: " + why), std::string::npos)
+            << said;
+        EXPECT_NE(said.find("The default events database Velmorak.zod.mdb of the data folder is opened instead."),
+                  std::string::npos)
+            << said;
+        EXPECT_LT(said.size(), 600u) << "a long path is shortened";
+        EXPECT_EQ(world.location.db_name, "Velmorak.zod.mdb");
+        EXPECT_TRUE(world.location.events_recordset);
+    }
+    // The default database missing, as at a first start: made without a word.
+    EventWorld first(data.str());
+    fs::remove(data.folder() + "Velmorak.zod.mdb");
+    first.options.name = "Velmorak.zod.mdb";
+    first.options.table = "Events";
+    first.store.open_events_database_at_start();
+    EXPECT_TRUE(first.messages.empty()) << first.messages.last().text;
+    EXPECT_TRUE(first.location.events_recordset);
 }
 
 }  // namespace

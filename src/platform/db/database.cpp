@@ -106,11 +106,16 @@ void refuse_unreadable_or_empty(const std::string& path) {
 }
 
 // A file that does not begin as a database does (another kind of file, or one cut short),
-// read through the handle SQLite opened on it.
-void refuse_unless_database_header(sqlite3* db, const std::string& path) {
+// read through the handle SQLite opened on it. One that changed since the opening began to
+// look at it is a copy another program has begun to write over it (emptied, or its first
+// pages not written yet), not a file of another format.
+void refuse_unless_database_header(sqlite3* db, const std::string& path, const FileLook& look) {
     char start[sizeof kDatabaseHeader] = {};
-    if (!read_own_file(db, start, sizeof start, 0) || std::memcmp(start, kDatabaseHeader, sizeof kDatabaseHeader) != 0)
-        fail(error_number::unrecognized_database_format, "Unrecognized database format '" + path + "'.");
+    if (read_own_file(db, start, sizeof start, 0) && std::memcmp(start, kDatabaseHeader, sizeof kDatabaseHeader) == 0)
+        return;
+    if (look.changed(path)) being_written(path);
+    refuse_unreadable_or_empty(path);  // emptied as the opening began
+    fail(error_number::unrecognized_database_format, "Unrecognized database format '" + path + "'.");
 }
 
 // Every file is read through SQLite's page cache, never through a map of the file: another
@@ -128,6 +133,7 @@ sqlite3* open_handle(Connection& conn, const std::string& path, int flags, const
     const bool existing = (flags & SQLITE_OPEN_CREATE) == 0 || exists_quietly(path);
     if (existing) refuse_unreadable_or_empty(path);
     if (auto met = settle_hot_journal(path, last_seen, conn.notes.note_had)) join_journal_met(conn.journal_met, std::move(*met));
+    const FileLook look = FileLook::of(path);
     watch_for_full_disk();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -142,7 +148,7 @@ sqlite3* open_handle(Connection& conn, const std::string& path, int flags, const
     }
     try {
         sqlite3_extended_result_codes(db, 1);
-        if (existing) refuse_unless_database_header(db, path);
+        if (existing) refuse_unless_database_header(db, path, look);
         register_text_collation(db);
         wait_for_locks(db);
         // Index pages stay in memory between record-set operations (reads then cost no
@@ -462,6 +468,10 @@ std::vector<std::string> Database::table_names() const {
 
 bool Database::has_table(std::string_view name) const { return impl_->conn->table(name) != nullptr; }
 
+std::string Database::other_object_named(std::string_view name) const {
+    return detail::other_object_named(impl_->conn->handle(), name);
+}
+
 std::optional<TableDef> Database::table_def(std::string_view name) const {
     auto info = impl_->conn->table(name);
     if (!info) return std::nullopt;
@@ -473,6 +483,11 @@ void Database::create_table(const TableDef& def) {
     sqlite3* h = c.handle();
     check_table_name(def.name);
     if (c.table(def.name)) fail(error_number::table_exists, "Table '" + def.name + "' already exists.");
+    // Refused before anything is written: the file is left as it is.
+    if (const std::string other = detail::other_object_named(h, def.name); !other.empty())
+        fail(error_number::database_error, "No table \"" + def.name + "\" can be made in the database file '" +
+                                               file_of(h) + "': it holds " + other +
+                                               " of that name, which another program made.");
     if (def.fields.empty()) fail(no_field_defined, "No field defined--cannot append TableDef or Index.");
     // Text columns are plain TEXT: the word order of indexed text lives in the fields'
     // sort-key columns, which the indexes add.

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace velmorak::db::detail {
 
@@ -89,6 +90,69 @@ void create_sqlite_index(sqlite3* db, TableInfo& table, IndexInfo& ix) {
                  quote(ix.sqlite_name) + " ON " + quote(table.name) + " (" + columns + ")");
 }
 
+namespace {
+
+// A record's fields of an index, as a message shows them: "Ångström / Nils / Birth / 1".
+std::string shown_fields(const Statement& s, std::size_t count) {
+    std::string shown;
+    for (std::size_t k = 0; k < count; ++k) {
+        const int c = 1 + static_cast<int>(k);
+        shown += (k ? " / " : "") + (s.column_type(c) == SQLITE_NULL ? std::string("(no value)") : s.column_text(c));
+    }
+    return shown;
+}
+
+// What an index holds of a record as read by `s` (row id, then the index's fields): each
+// field's sort key, or the field itself where the index holds it; none where a field has
+// no value (SQLite's unique indexes let such records repeat).
+std::optional<std::string> index_key(const Statement& s, const IndexInfo& ix) {
+    std::string key, part;
+    for (std::size_t k = 0; k < ix.columns.size(); ++k) {
+        const int c = 1 + static_cast<int>(k);
+        if (s.column_type(c) == SQLITE_NULL) return std::nullopt;
+        part.clear();
+        if (ix.keyed[k]) append_sort_key(s.column_bytes(c), part);
+        else part = s.column_bytes(c);
+        key += std::to_string(part.size()) + ':' + part;
+    }
+    return key;
+}
+
+// The record whose key in a unique index of the table the record `row` repeats, both
+// named by what they hold and their row ids, and the index with its fields; "" where none
+// is found. Read after the failed renewal was rolled back, by the rule the keys are made by.
+std::string repeated_record(sqlite3* h, const TableInfo& t, std::int64_t row) {
+    for (const IndexInfo& ix : t.indexes) {
+        if (!ix.def.unique && !ix.def.primary) continue;
+        std::string select = "SELECT rowid", fields;
+        for (const int f : ix.columns) {
+            const std::string& name = t.fields[static_cast<std::size_t>(f)].name;
+            select += ", " + quote(name);
+            fields += (fields.empty() ? "" : " / ") + name;
+        }
+        select += " FROM " + quote(t.name);
+        Statement own(h, select + " WHERE rowid = ?1");
+        own.bind(1, row);
+        if (!own.step()) continue;
+        const std::optional<std::string> key = index_key(own, ix);
+        if (!key) continue;
+        Statement every(h, select);
+        while (every.step()) {
+            if (every.column_int(0) == row || index_key(every, ix) != key) continue;
+            return "the record \"" + shown_fields(own, ix.columns.size()) + "\" (" + kRowColumn + " " +
+                   std::to_string(row) + ") repeats the record \"" + shown_fields(every, ix.columns.size()) + "\" (" +
+                   kRowColumn + " " + std::to_string(every.column_int(0)) + ") in the unique index " + ix.def.name +
+                   " (" + fields + ")" +
+                   (std::find(ix.keyed.begin(), ix.keyed.end(), true) != ix.keyed.end()
+                        ? ", which does not tell capitals from small letters"
+                        : "");
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 void Connection::check_keys(const TableInfo& t) {
     if (!t.has_key_columns()) return;
     const std::string name = lower(t.name);
@@ -142,12 +206,19 @@ void Connection::check_keys(const TableInfo& t) {
             if (in_read && transaction_depth == 0 && !sqlite3_get_autocommit(h))
                 sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
             const std::string where_text = "the table '" + t.name + "' of the database '" + file_of(h) + "'";
-            if (e.number() == error_number::duplicate_key)
+            if (e.number() == error_number::duplicate_key) {
+                std::string which;
+                try {
+                    which = repeated_record(h, t, row);
+                } catch (const RuntimeError&) {
+                    // Named by its row id alone.
+                }
+                if (which.empty()) which = "the record with " + std::string(kRowColumn) + " " + std::to_string(row);
                 fail(e.number(), "Records added or changed by another program in " + where_text +
-                                     " repeat the key of another record in a unique index (the record with " +
-                                     kRowColumn + " " + std::to_string(row) +
-                                     "). The file is left as it is: correct or delete that record with the program "
+                                     " repeat the key of another record in a unique index: " + which +
+                                     ". The file is left as it is: correct or delete that record with the program "
                                      "that wrote it.");
+            }
             fail(e.number(), "Records added or changed by another program in " + where_text +
                                  " could not be put in their place in the indexes: " + e.description());
         }

@@ -623,7 +623,13 @@ std::unique_ptr<Recordset> Database::open_table(std::string_view name) {
     auto conn = connection_of(*this);
     conn->handle();
     auto info = conn->table(name);
-    if (!info) object_not_found(name, file_of(conn->db));
+    if (!info) {
+        if (const std::string other = detail::other_object_named(conn->db, name); !other.empty())
+            fail(error_number::object_not_found, "\"" + std::string(name) + "\" in the database file '" +
+                                                     file_of(conn->db) + "' is " + other +
+                                                     ", not a table: another program made it.");
+        object_not_found(name, file_of(conn->db));
+    }
     auto impl = std::make_unique<Recordset::Impl>();
     impl->conn = conn;
     conn->add_owner(impl.get());

@@ -301,6 +301,10 @@ public:
     std::optional<JournalMet> take_journal_met();
     std::vector<std::string> table_names() const;
     bool has_table(std::string_view name) const;
+    // What else than a table the file holds under a table's name: "a view" or "an index"
+    // (another program's; SQLite gives them the tables' names), or "". A table cannot be made
+    // or opened under such a name, and each refusal says what is there.
+    std::string other_object_named(std::string_view name) const;
     std::optional<TableDef> table_def(std::string_view name) const;
     void create_table(const TableDef& def);          // 3010 when the table exists
     void delete_table(std::string_view name);        // 3011 when it does not

@@ -223,6 +223,42 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> shorter_than_its_header(s
     return std::pair{static_cast<std::uint64_t>(size), whole};
 }
 
+}  // namespace
+
+namespace {
+
+std::int64_t ns_of(const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
+
+}  // namespace
+
+FileLook FileLook::of(const std::string& path) {
+    FileLook look;
+    look.there = ::stat(path.c_str(), &look.status) == 0;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    look.began_ns = ns_of(now);
+    return look;
+}
+
+bool FileLook::changed(const std::string& path) const {
+    struct stat now {};
+    const bool there_now = ::stat(path.c_str(), &now) == 0;
+    if (there_now != there) return true;
+    if (!there_now) return false;
+    return now.st_dev != status.st_dev || now.st_ino != status.st_ino || now.st_size != status.st_size ||
+           ns_of(now.st_mtim) != ns_of(status.st_mtim) || ns_of(now.st_ctim) != ns_of(status.st_ctim) ||
+           ns_of(now.st_ctim) >= began_ns;
+}
+
+void being_written(const std::string& file) {
+    fail(disk_or_io_error, "The database file '" + file +
+                               "' changed as VELMORAK read it: another program is writing it, and it does not begin "
+                               "as a database yet; nothing was read from it or written to it. Try again once the "
+                               "other program has finished.");
+}
+
+namespace {
+
 [[noreturn]] void moved_or_deleted(const std::string& file) {
     fail(disk_or_io_error,
          "The database file '" + file + "' was moved or deleted while it was open; nothing was written to it.");
@@ -233,11 +269,26 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> shorter_than_its_header(s
 // program as the statement read it.
 thread_local std::int64_t statement_began_ns = 0;
 
+// The same moment on the real-time clock, which no status-change time can pass: a file
+// whose time is at or after it was changed as the statement ran (see FileLook).
+thread_local std::int64_t statement_began_exactly_ns = 0;
+
 void note_statement_begins() {
     forget_refused_calls();
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    statement_began_ns = std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+    statement_began_ns = ns_of(now);
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    statement_began_exactly_ns = ns_of(now);
+}
+
+// Whether the file at `path` was changed after the statement running on this thread began:
+// its status-change time at or after that moment on the real-time clock. A change just
+// before the statement never counts (unlike the coarse test of changed_as_read, which a
+// check of the whole file then guards).
+bool changed_as_the_statement_ran(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && ns_of(st.st_ctim) >= statement_began_exactly_ns;
 }
 
 // Whether the file at `path` was changed (written, or another file put there) since the
@@ -246,9 +297,7 @@ void note_statement_begins() {
 // damaged one (a file damaged just before the read stays damaged).
 bool changed_as_read(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 ||
-        std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec < statement_began_ns)
-        return false;
+    if (::stat(path.c_str(), &st) != 0 || ns_of(st.st_ctim) < statement_began_ns) return false;
     sqlite3* check = open_plain_handle(path, SQLITE_OPEN_READONLY);
     if (!check) return false;
     const bool sound = quick_check_fault(check).empty();
@@ -330,6 +379,9 @@ void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
                  "duplicate entries and try again.");
         break;
     case SQLITE_NOTADB:
+        // A file another program began to write over as it was read (a copy's first page
+        // not written yet) is being written, not of another format.
+        if (db && changed_as_the_statement_ran(file)) being_written(file);
         fail(error_number::unrecognized_database_format, "Unrecognized database format '" + file + "'.");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -391,6 +443,13 @@ void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
              "The database file '" + file + "' is not as VELMORAK expects it (" + message +
                  "): another program may have changed its tables.");
     fail(error_number::database_error, std::string(context) + ": " + message);
+}
+
+std::string other_object_named(sqlite3* db, std::string_view name) {
+    Statement s(db, "SELECT type FROM sqlite_master WHERE type IN ('view', 'index') AND name = ?1 COLLATE NOCASE");
+    s.bind(1, name);
+    if (!s.step()) return {};
+    return s.column_text(0) == "view" ? "a view" : "an index";
 }
 
 void object_not_found(std::string_view name, std::string_view file) {

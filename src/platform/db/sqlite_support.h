@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdint>
 #include <functional>
@@ -141,6 +143,24 @@ std::string file_of(sqlite3* db);
 // Reads bytes of the connection's own file through SQLite's handle on it; false where they
 // cannot be read whole (see sqlite_support.cpp).
 bool read_own_file(sqlite3* db, void* buffer, int amount, sqlite3_int64 offset);
+// A look at a file that may be written by another program meanwhile: the file's status as
+// the look began (device, inode, size, modification and status-change times) and the time
+// then on the system's real-time clock, which no time the system stamps a file with can
+// pass: a file changed later has another status, or a status-change time at or after it
+// (where the file system stamps finer than its clock's tick). A change just before the look
+// is neither, however fast or slow the machine.
+struct FileLook {
+    struct stat status {};
+    bool there = false;
+    std::int64_t began_ns = 0;
+
+    static FileLook of(const std::string& path);
+    // Whether the file at `path` changed since the look began.
+    bool changed(const std::string& path) const;
+};
+// Raises the refusal of a file another program changed as it was read and that does not
+// begin as a database (yet): a copy being written, not a file of another format. 3043.
+[[noreturn]] void being_written(const std::string& file);
 // The 4-byte big-endian number at `p`, as SQLite writes the numbers of a file's header and
 // of a rollback journal.
 inline std::uint32_t big_endian_number(const unsigned char* p) {
@@ -372,6 +392,9 @@ FieldDef field_from_decl(std::string name, const std::string& declared);
 void parse_field_list(const std::string& list, const TableInfo& table, IndexInfo& out, std::string_view file = {});
 // Raises 3011 for a table (or other object) a file does not hold, naming both.
 [[noreturn]] void object_not_found(std::string_view name, std::string_view file);
+// What else than a table a file holds under a table's name (names compared ignoring case,
+// as SQLite compares them): "a view" or "an index" (which share the tables' names), or "".
+std::string other_object_named(sqlite3* db, std::string_view name);
 // Raises 3265 "Item not found in this collection." for a field a table does not have,
 // naming the file, the table and the field (a foreign layout shows which is missing).
 [[noreturn]] void field_not_found(std::string_view file, std::string_view table, std::string_view field);

@@ -134,9 +134,10 @@ TEST_F(PeopleFile, TextsChangedByAnotherProgramMoveToTheirNewPlace) {
 }
 
 // A row another program added that repeats a unique key cannot be put in its place:
-// the table is refused with a message naming the file and the row, and nothing in the
-// file changes until that program corrects it.
-TEST_F(PeopleFile, ARowRepeatingAUniqueKeyIsRefusedNamingTheFile) {
+// the table is refused with a message naming the file, the row by what it holds and the
+// record whose key it repeats, and nothing in the file changes until that program
+// corrects it.
+TEST_F(PeopleFile, ARowRepeatingAUniqueKeyIsRefusedNamingTheFileAndBothRecords) {
     PlainConnection plain(path);
     EXPECT_EQ(plain.run("INSERT INTO People (Surname, Place) VALUES ('MÜLLER', 'York')"), "");
     const std::string before = file_bytes(path);
@@ -145,8 +146,12 @@ TEST_F(PeopleFile, ARowRepeatingAUniqueKeyIsRefusedNamingTheFile) {
         FAIL() << "the repeated key was accepted";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.number(), 3022);
-        EXPECT_NE(e.description().find(path), std::string::npos) << e.description();
-        EXPECT_NE(e.description().find("velmorak_row_id 6"), std::string::npos) << e.description();
+        const std::string said = e.description();
+        EXPECT_NE(said.find(path), std::string::npos) << said;
+        EXPECT_NE(said.find("the record \"MÜLLER\" (velmorak_row_id 6) repeats the record \"Müller\" "
+                            "(velmorak_row_id 1) in the unique index Name (Surname)"),
+                  std::string::npos)
+            << said;
     }
     EXPECT_EQ(error_of([&] { Database::open(path)->open_table("People"); }), 3022);
     EXPECT_EQ(file_bytes(path), before);

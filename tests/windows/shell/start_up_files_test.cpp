@@ -449,5 +449,106 @@ TEST(StartUpFiles, AnEventsFileThatCannotBeOpenedIsToldOnceAndTheStartGoesOnWith
         }
 }
 
+// Runs SQL on a file as the sqlite3 shell would: nothing of the program's registered, no sort
+// key written. "" or SQLite's words.
+std::string as_the_shell(const fs::path& file, const std::string& sql) {
+    sqlite3* raw = nullptr;
+    sqlite3_open(file.c_str(), &raw);
+    char* error = nullptr;
+    const std::string said = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK ? "" : error;
+    sqlite3_free(error);
+    sqlite3_close(raw);
+    return said;
+}
+
+// Makes the option database remember `file` as the events database in use.
+void remember_events_file(const fs::path& option_database, const fs::path& file) {
+    const std::string folder = file.parent_path().string() + "/", name = file.filename().string();
+    ASSERT_EQ(as_the_shell(option_database, "UPDATE option_name SET db_path = '" + folder + "', db_name = '" + name + "'"),
+              "");
+}
+
+// Another program (the sqlite3 shell) adds to the remembered events table a record whose key
+// repeats another's once capitals are ignored, with no sort key: every start then meets the
+// clash as it gives the record its key. Whether the remembered file is the default one or
+// another, two starts go on to the main window with no run-time error; the first tells the
+// clash in one box naming both records and saying only what then happens (the start goes on
+// without an events database, or with the default one), and the file is left byte for byte.
+TEST(StartUpFiles, AKeyClashAnotherProgramWroteInTheRememberedTableIsToldAndTheStartGoesOn) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    for (const bool the_default : {true, false}) {
+        SCOPED_TRACE(the_default ? "the default file" : "another file");
+        test::TestDataFolder folder("velmorak_key_clash_");
+        const fs::path data = folder.path();
+        ASSERT_TRUE(start_program_in(data).main_window_shown);
+        db::testing::TempFolder elsewhere;
+        fs::path file = data / "Velmorak.zod.mdb";
+        if (!the_default) {
+            const fs::path mine = elsewhere.file("Mine.zod.mdb");
+            fs::copy_file(file, mine);
+            remember_events_file(data / "option.mdb", mine);
+            file = mine;
+        }
+        ASSERT_EQ(as_the_shell(file, "INSERT INTO Events (F_Surname, F_Firstname, F_Event, F_Version) VALUES "
+                                     "('Ångström', 'Nils', 'Birth', '1'), ('ÅNGSTRöM', 'Nils', 'Birth', '1')"),
+                  "");
+        const std::string before = bytes_of(file);
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE("start " + std::to_string(run));
+            const test::ProgramStart start = start_program_in(data);
+            std::string all;
+            for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+            EXPECT_TRUE(start.ended_in_time);
+            EXPECT_TRUE(start.main_window_shown) << all;
+            EXPECT_EQ(all.find("Run-time error"), std::string::npos) << all;
+            EXPECT_TRUE(bytes_of(file) == before) << "left byte for byte";
+            if (run == 2 && !the_default) {
+                EXPECT_TRUE(start.texts.empty()) << "the default database, remembered now, opens without a word: " << all;
+                continue;
+            }
+            ASSERT_EQ(start.texts.size(), 1u) << all;
+            const std::string& said = start.texts[0];
+            EXPECT_NE(said.find("The events table \"Events\" of the events database " + file.string()), std::string::npos)
+                << said;
+            EXPECT_NE(said.find("the record \"ÅNGSTRöM / Nils / Birth / 1\""), std::string::npos) << said;
+            EXPECT_NE(said.find("repeats the record \"Ångström / Nils / Birth / 1\""), std::string::npos) << said;
+            EXPECT_NE(said.find(the_default ? "VELMORAK starts without an events database"
+                                            : "The default events database Velmorak.zod.mdb of the data folder is "
+                                              "opened instead."),
+                      std::string::npos)
+                << said;
+            EXPECT_EQ(said.find("made, empty"), std::string::npos) << said;
+            EXPECT_EQ(said.find("is opened instead, and"), std::string::npos) << said;
+        }
+    }
+}
+
+// A sound SQLite file at the default events database's name that holds a view named Events,
+// at a first start: named as what it is (a view, where no table "Events" can be made), never
+// as damaged; left byte for byte, and the start goes on to the main window without an events
+// database.
+TEST(StartUpFiles, AViewNamedEventsInTheDefaultFileIsNamedAsAViewAtAFirstStart) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::TestDataFolder folder("velmorak_events_view_");
+    const fs::path file = folder.path() / "Velmorak.zod.mdb";
+    ASSERT_EQ(as_the_shell(file, "CREATE TABLE Notes (Note TEXT); CREATE VIEW Events AS SELECT * FROM Notes"), "");
+    const std::string before = bytes_of(file);
+    const test::ProgramStart start = start_program_in(folder.path());
+    std::string all;
+    for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+    EXPECT_TRUE(start.ended_in_time);
+    EXPECT_TRUE(start.main_window_shown) << all;
+    ASSERT_EQ(start.texts.size(), 1u) << all;
+    const std::string& said = start.texts[0];
+    EXPECT_NE(said.find("\"Events\" in the database file '" + file.string() + "' is a view, not a table"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("VELMORAK starts without an events database: remove or rename the view"), std::string::npos)
+        << said;
+    for (const char* untrue : {"damaged", "backup", "Run-time error", "made, empty"})
+        EXPECT_EQ(said.find(untrue), std::string::npos) << untrue << "\n in: " << said;
+    EXPECT_TRUE(bytes_of(file) == before) << "left byte for byte";
+}
+
 }  // namespace
 }  // namespace velmorak
