@@ -1,6 +1,7 @@
 #include "windows/shell/window_fit.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -20,13 +21,59 @@ constexpr const char* kShownProperty = "velmorak_window_shown";
 // but, drawing no frame, it shows no focus: a widget's own handling of the focus coming and
 // going repaints all of it, here the whole window's content, box by box (20 M instructions
 // as the event window's place button opens the atlas), for the same pixels.
+//
+// The area takes its content when it is first asked for its size (as its window is laid out
+// to be shown) or first shown: taken at once, the content would be measured whole (each
+// wrapped text laid out for its height) for a window the user may never open; the two
+// atlases cost every start 15 M instructions that way. Until then the content waits,
+// hidden, in the area.
 class ContentScrollArea : public QScrollArea {
 public:
-    using QScrollArea::QScrollArea;
+    explicit ContentScrollArea(QWidget* parent) : QScrollArea(parent) {}
+
+    // The content to take when it is first needed.
+    void hold(QWidget* content) {
+        content->setParent(viewport());
+        pending_ = content;
+    }
+
+    QSize sizeHint() const override {
+        take_content();
+        return QScrollArea::sizeHint();
+    }
+    QSize minimumSizeHint() const override {
+        take_content();
+        return QScrollArea::minimumSizeHint();
+    }
 
 protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Show) take_content();
+        return QScrollArea::event(e);
+    }
     void focusInEvent(QFocusEvent*) override {}
     void focusOutEvent(QFocusEvent*) override {}
+
+    // The content, taken now if it still waits.
+    QWidget* content() const {
+        take_content();
+        return widget();
+    }
+
+private:
+    void take_content() const {
+        if (!pending_) return;
+        QWidget* content = pending_;
+        pending_ = nullptr;
+        // The window may have hidden its content meanwhile; setWidget shows it.
+        const bool hidden = content->isHidden() && content->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        auto* self = const_cast<ContentScrollArea*>(this);
+        self->setWidget(content);
+        content->setAutoFillBackground(false);  // setWidget turns it on
+        if (hidden) content->hide();
+    }
+
+    mutable QPointer<QWidget> pending_;
 };
 
 // The scrolling area of scrolling_window_body: it asks for its content's whole size, and
@@ -36,12 +83,12 @@ class WholeContentScrollArea : public ContentScrollArea {
 public:
     using ContentScrollArea::ContentScrollArea;
 
-    QSize sizeHint() const override { return content_size(widget() ? widget()->sizeHint() : QSize()); }
+    QSize sizeHint() const override { return content_size(content() ? content()->sizeHint() : QSize()); }
     QSize minimumSizeHint() const override {
         QScreen* shown_on = screen() ? screen() : QGuiApplication::primaryScreen();
-        const QSize content = content_size(widget() ? widget()->minimumSizeHint() : QSize());
-        if (shown_on == nullptr) return content;
-        return content.boundedTo(shown_on->availableGeometry().marginsRemoved(kWindowFrameAllowance).size());
+        const QSize wanted = content_size(content() ? content()->minimumSizeHint() : QSize());
+        if (shown_on == nullptr) return wanted;
+        return wanted.boundedTo(shown_on->availableGeometry().marginsRemoved(kWindowFrameAllowance).size());
     }
 
 private:
@@ -52,14 +99,12 @@ private:
     }
 };
 
-// A scrolling area with no frame over `content`, the window's background showing through.
-QScrollArea* frameless_around(QScrollArea* area, QWidget* content) {
+// A scrolling area with no frame, the window's background showing through.
+ContentScrollArea* frameless(ContentScrollArea* area) {
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setAutoFillBackground(false);
     area->viewport()->setAutoFillBackground(false);
-    area->setWidget(content);
-    content->setAutoFillBackground(false);  // setWidget turns it on
     return area;
 }
 
@@ -95,14 +140,18 @@ void WindowSizes::resized(QWidget& window) {
 }
 
 QScrollArea* scrolling_content(QWidget* content, QWidget* parent) {
-    return frameless_around(new ContentScrollArea(parent), content);
+    ContentScrollArea* area = frameless(new ContentScrollArea(parent));
+    area->hold(content);
+    return area;
 }
 
 QWidget* scrolling_window_body(QWidget* window) {
     auto* content = new QWidget(window);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frameless_around(new WholeContentScrollArea(window), content));
+    ContentScrollArea* area = frameless(new WholeContentScrollArea(window));
+    area->hold(content);
+    layout->addWidget(area);
     return content;
 }
 

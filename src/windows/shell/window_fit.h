@@ -42,7 +42,9 @@ private:
 
 // A frameless scrolling area over `content` that lets the window's background show
 // through; the window lays it out where the content would have gone. The focus passing
-// into or out of the area repaints nothing: it shows no focus.
+// into or out of the area repaints nothing: it shows no focus. The area takes the content
+// (and measures it) only when the window is first laid out to be shown: a window never
+// shown costs no measuring of its content. Until then area->widget() is null.
 QScrollArea* scrolling_content(QWidget* content, QWidget* parent);
 
 // The whole of a window's content in a scrolling area that fills the window: the window
