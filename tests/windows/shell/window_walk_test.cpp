@@ -16,6 +16,7 @@
 #include "windows/widgets/control_places.h"
 #include "windows/widgets/marked_rows_check.h"
 #include "windows/widgets/overlapping_controls.h"
+#include "support/replaced_files.h"
 #include "support/scratch_folders.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cstdlib>
 #include <filesystem>
@@ -501,6 +503,81 @@ TEST(WindowWalk, NoControlIsDrawnOverAnotherAtALargeFontChosenBeforeAWindowOpens
             for (QWidget* window : opened) expect_clear_at_each_font(window, name + " (" + name_of(window).toStdString() + ")");
         });
     }
+}
+
+// A wheel turned over a list or spin box the user is not in, on the main window and on every
+// registered window, at twice the font (where the main window scrolls), down and up: the
+// option database stays byte for byte, the list or box keeps its choice, and the area that
+// holds it scrolls where it can. Each list has had the focus first, so it holds its entries.
+TEST(WindowWalk, AWheelOverAListOrSpinBoxTheUserIsNotInScrollsAndChangesNoOption) {
+    VELMORAK_ON_A_SMALL_SCREEN();
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    Walk w;
+    w.shell.start();
+    settle();
+    const QFont started = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(started); });
+    QFont larger = started;
+    larger.setPointSizeF(started.pointSizeF() * 2);
+    QApplication::setFont(larger);
+    settle();
+    const std::string options = w.program.data_folder + "/option.mdb";
+    int turned = 0;
+    int scrolled = 0;
+    const auto shown_choice = [](QWidget* chooser) {
+        if (auto* list = qobject_cast<QComboBox*>(chooser)) return list->currentText().toStdString();
+        return static_cast<QAbstractSpinBox*>(chooser)->text().toStdString();
+    };
+    const auto turn_wheel = [](QWidget* chooser, int delta) {
+        QWheelEvent wheel(QPointF(chooser->rect().center()), QPointF(chooser->mapToGlobal(chooser->rect().center())),
+                          QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(chooser, &wheel);
+        settle();
+    };
+    const auto turn_wheels = [&](QWidget* window, const std::string& name) {
+        std::vector<QPointer<QWidget>> choosers;
+        for (QWidget* c : window->findChildren<QWidget*>())
+            if (qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractSpinBox*>(c)) choosers.emplace_back(c);
+        for (const QPointer<QWidget>& chooser : choosers) {
+            if (!chooser || !chooser->isVisible() || !chooser->isEnabled() || chooser->window() != window) continue;
+            const std::set<QWidget*> before = visible_windows();
+            scroll_to(chooser);
+            chooser->setFocus(Qt::TabFocusReason);  // fills a list of stored names
+            settle();
+            chooser->clearFocus();
+            settle();
+            w.close_new_windows(before);
+            if (!chooser || !chooser->isVisible()) continue;
+            QScrollBar* bar = nullptr;
+            for (QWidget* p = chooser->parentWidget(); p != nullptr && bar == nullptr; p = p->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(p)) bar = area->verticalScrollBar();
+            const int at = bar != nullptr ? bar->value() : 0;
+            const bool can_scroll = bar != nullptr && bar->isVisible() && at < bar->maximum();
+            const std::string bytes = test::bytes_in_file(options);
+            const std::string choice = shown_choice(chooser);
+            turn_wheel(chooser, -120);
+            if (can_scroll) {
+                EXPECT_GT(bar->value(), at) << name << ": a wheel over " << name_of(chooser).toStdString()
+                                            << " does not scroll the window";
+                ++scrolled;
+            }
+            turn_wheel(chooser, 120);
+            w.close_new_windows(before);
+            ++turned;
+            if (!chooser) continue;
+            EXPECT_EQ(shown_choice(chooser), choice) << name << ": a wheel over " << name_of(chooser).toStdString()
+                                                     << " chose";
+            EXPECT_TRUE(test::bytes_in_file(options) == bytes)
+                << name << ": a wheel over " << name_of(chooser).toStdString() << " changed option.mdb";
+        }
+    };
+    turn_wheels(&w.shell.main_window(), "the main window");
+    visit_each_window(w, [&](const std::string& name, const std::vector<QWidget*>& opened) {
+        for (QWidget* window : opened) turn_wheels(window, name);
+    });
+    EXPECT_GE(turned, 20) << "the lists of the windows were reached";
+    EXPECT_GE(scrolled, 1) << "no window scrolled";
+    std::printf("[walk] a wheel turned over %d lists, %d of them in an area that scrolled\n", turned, scrolled);
 }
 
 TEST(WindowWalk, TheMainWindowStaysOnEscapeAndAClickOnAPanelsSurfaceMakesItActive) {
