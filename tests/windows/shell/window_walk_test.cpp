@@ -498,6 +498,11 @@ TEST(WindowWalk, NoControlIsDrawnOverAnotherAtALargeFontChosenBeforeAWindowOpens
             }
             set_font(first);
         };
+        // The main window as the user sees it again after the last round's windows hid it:
+        // a hidden window is not laid out, so its controls' places would be those of the font
+        // it was last shown at (and a screenshot, which lays a hidden window out, changed them).
+        w.shell.main_window().show();
+        settle();
         expect_clear_at_each_font(&w.shell.main_window(), "the main window");
         visit_each_window(w, [&](const std::string& name, const std::vector<QWidget*>& opened) {
             for (QWidget* window : opened) expect_clear_at_each_font(window, name + " (" + name_of(window).toStdString() + ")");
