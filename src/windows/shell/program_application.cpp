@@ -92,6 +92,13 @@ bool ProgramApplication::notify(QObject* receiver, QEvent* event) {
             if (QWidget* window = own_window(receiver)) window_sizes_.showing(*window);
         } else if (event->type() == QEvent::Resize) {
             if (QWidget* window = own_window(receiver)) window_sizes_.resized(*window);
+        } else if (event->type() == QEvent::LayoutRequest) {
+            // A window laid out anew (a font chosen while it is open) stays on its screen.
+            if (QWidget* window = own_window(receiver)) {
+                const bool handled = QApplication::notify(receiver, event);
+                window_sizes_.laid_out(*window);
+                return handled;
+            }
         } else if (event->type() == QEvent::Wheel) {
             // A list or spin box changes its choice by the wheel only when the user is in it;
             // elsewhere the wheel scrolls the window, as the user turning it over the window meant.

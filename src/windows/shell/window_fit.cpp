@@ -91,6 +91,14 @@ public:
         return wanted.boundedTo(shown_on->availableGeometry().marginsRemoved(kWindowFrameAllowance).size());
     }
 
+protected:
+    // The content laid out anew (a part of it shown or hidden) changes what the area asks
+    // for: the window lays itself out again, growing to hold it as far as the screen has room.
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == widget() && e->type() == QEvent::LayoutRequest) updateGeometry();
+        return ContentScrollArea::eventFilter(watched, e);
+    }
+
 private:
     QSize content_size(QSize content) const {
         if (!content.isValid()) return ContentScrollArea::sizeHint();
@@ -120,18 +128,49 @@ QRect fitted_window_geometry(QRect wanted, QSize minimum, QRect available, QMarg
     return QRect(QPoint(x, y), size);
 }
 
-void WindowSizes::showing(QWidget& window) {
-    if (window.property(kShownProperty).toBool()) return;
-    window.setProperty(kShownProperty, true);
+namespace {
+
+// The frame the window system draws around a window, or room for one before it says.
+QMargins frame_of(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect inside = window.geometry();
+    if (frame == inside) return kWindowFrameAllowance;
+    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+            frame.bottom() - inside.bottom()};
+}
+
+// Fits a window to the free area of its screen, from the geometry it wants.
+void fit(QWidget& window, QRect wanted) {
     QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
-    QRect wanted = window.geometry();
-    if (const auto remembered = sizes_.find(window.objectName()); remembered != sizes_.end())
-        wanted.setSize(remembered->second);
-    const QRect fitted =
-        fitted_window_geometry(wanted, window.minimumSizeHint(), screen->availableGeometry(), kWindowFrameAllowance);
+    const QSize smallest = window.minimumSizeHint().expandedTo(window.minimumSize());
+    const QRect fitted = fitted_window_geometry(wanted, smallest, screen->availableGeometry(), frame_of(window));
     if (fitted.size() != window.size()) window.resize(fitted.size());
-    if (fitted.topLeft() != window.pos()) window.move(fitted.topLeft());
+    // A window is moved by its frame's corner.
+    const QPoint by = fitted.topLeft() - window.geometry().topLeft();
+    if (!by.isNull()) window.move(window.pos() + by);
+}
+
+}  // namespace
+
+void WindowSizes::showing(QWidget& window) {
+    QRect wanted = window.geometry();
+    if (!window.property(kShownProperty).toBool()) {
+        window.setProperty(kShownProperty, true);
+        if (const auto remembered = sizes_.find(window.objectName()); remembered != sizes_.end())
+            wanted.setSize(remembered->second);
+    }
+    fit(window, wanted);
+}
+
+void WindowSizes::laid_out(QWidget& window) {
+    if (!window.isVisible() || refitting_) return;
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    if (screen->availableGeometry().marginsRemoved(frame_of(window)).contains(window.geometry())) return;
+    refitting_ = true;
+    fit(window, window.geometry());
+    refitting_ = false;
 }
 
 void WindowSizes::resized(QWidget& window) {
