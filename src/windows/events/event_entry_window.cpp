@@ -12,6 +12,7 @@
 #include "windows/events/event_entry_window.h"
 #include "windows/events/error_list_window.h"
 #include "windows/events/place_window.h"
+#include "windows/widgets/text_width.h"
 #include "windows/widgets/unit_captions.h"
 #include "windows/shell/window_fit.h"
 #include "windows/events/zone_table_window.h"
@@ -285,6 +286,8 @@ void EventEntryWindow::build() {
                 C::inp_am_pm, C::inp_lz, C::inp_med_deg, C::inp_med_ew, C::inp_med_min, C::inp_dst})
         box(c)->setMaximumWidth(56);
     box(C::INP_YEAR)->setMaximumWidth(80);
+    // A year of four figures, BC too, whole at any font.
+    keep_width_for_text(*qobject_cast<QLineEdit*>(box(C::INP_YEAR)), QStringLiteral("-0000"));
     label_dmy_ = label("Day  Month Year ", when);
     label_dmy_->setObjectName("label_dmy");
     label_am_pm_ = label("am/pm", when);

@@ -21,7 +21,7 @@ namespace {
 QString q_events_database(const std::string& s) { return QString::fromStdString(s); }
 
 QLabel* database_frame_label(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
+    auto* label = new MarkedLabel(parent);
     label->setObjectName(name);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);

@@ -5,6 +5,7 @@
 
 #include "windows/events/error_list_window.h"
 #include "windows/widgets/folder_file_chooser.h"
+#include "windows/widgets/marked_rows.h"
 #include "windows/shell/shell.h"
 
 #include <QApplication>
@@ -32,7 +33,7 @@ namespace {
 QString q_import(const std::string& s) { return QString::fromStdString(s); }
 
 QLabel* import_frame_label(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
+    auto* label = new MarkedLabel(parent);
     label->setObjectName(name);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);

@@ -3,6 +3,7 @@
 #include "windows/events/error_list_window.h"
 #include "windows/widgets/folder_file_chooser.h"
 #include "windows/widgets/marked_rows.h"
+#include "windows/shell/window_fit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,7 +20,7 @@ namespace {
 QString q_listing_tables(const std::string& s) { return QString::fromStdString(s); }
 
 QLabel* tables_frame_label(QWidget* parent, const QString& name) {
-    auto* label = new QLabel(parent);
+    auto* label = new MarkedLabel(parent);
     label->setObjectName(name);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
@@ -109,7 +110,9 @@ ListingTablesWindow::ListingTablesWindow(ListingTablesModel& model, std::string 
     auto* right = new QVBoxLayout;
     right->addWidget(select_frame_, 1);
     right->addWidget(exit, 0, Qt::AlignRight);
-    auto* columns = new QHBoxLayout(this);
+    // At a large font the five tables and the choice of a table beside them need more room
+    // than a small screen has: the window keeps to the screen and its content scrolls.
+    auto* columns = new QHBoxLayout(scrolling_window_body(this));
     columns->addLayout(slots_column, 1);
     columns->addLayout(right, 1);
     resize(1100, 720);

@@ -4,10 +4,12 @@
 #include "windows/settings/colour_window.h"
 #include "windows/events/error_list_window.h"
 #include "windows/settings/settings_widgets.h"
+#include "windows/shell/window_fit.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -279,7 +281,9 @@ void ColourWindow::build() {
     top->addWidget(colour_sets_, 1);
     top->addWidget(new_set);
     top->addWidget(exit);
-    auto* layout = new QVBoxLayout(this);
+    // At a large font an open set needs more room than a small screen has: the window grows
+    // to the screen and its content scrolls.
+    auto* layout = new QVBoxLayout(scrolling_window_body(this));
     layout->addLayout(top);
     layout->addWidget(panel_, 1);
     // With no set open the row of the set list stays at the top, whatever the height.
@@ -336,6 +340,7 @@ void ColourWindow::open(std::int16_t device) {
     // Opened with no set, the window comes up at its own size, not at the size of the set
     // it last held (the layout first lets go of the hidden set's room).
     if (size_without_set_.isValid()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);  // the content's first
         layout()->activate();
         resize(size_without_set_);
     }

@@ -4,8 +4,10 @@
 #include "platform/runtime_error.h"
 #include "windows/shell/escape_close.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QKeyEvent>
-
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <cstdio>
@@ -50,6 +52,35 @@ QWidget* own_window(QObject* receiver) {
     return widget;
 }
 
+// The list or spin box the widget is or lies in (its own line box), when the user is not
+// in it: a wheel turned there is meant for the window, not for its choice.
+QWidget* unfocused_chooser(QObject* receiver) {
+    QWidget* chooser = nullptr;
+    for (auto* w = qobject_cast<QWidget*>(receiver); w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+        if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) chooser = w;
+    }
+    if (chooser == nullptr || chooser->hasFocus() || chooser->isAncestorOf(QApplication::focusWidget())) return nullptr;
+    return chooser;
+}
+
+// Hands a wheel turned over `chooser` (its place in `receiver`'s terms) to the widgets that
+// hold the chooser, innermost first, as if the chooser had not taken it: the first that takes
+// it (a scrolling area not at its end) scrolls. False when none takes it.
+bool pass_wheel_on(QWidget& receiver, QWidget& chooser, const QWheelEvent& wheel) {
+    QWidget* holder = chooser.parentWidget();
+    QPointF at = receiver.mapTo(holder, wheel.position());
+    for (QWidget* w = holder; w != nullptr; w = w->parentWidget()) {
+        QWheelEvent passed(at, wheel.globalPosition(), wheel.pixelDelta(), wheel.angleDelta(), wheel.buttons(),
+                           wheel.modifiers(), wheel.phase(), wheel.inverted(), wheel.source(), wheel.pointingDevice());
+        passed.setTimestamp(wheel.timestamp());
+        QCoreApplication::sendEvent(w, &passed);
+        if (passed.isAccepted()) return true;
+        if (w->isWindow() || w->testAttribute(Qt::WA_NoMousePropagation)) break;
+        at += w->pos();
+    }
+    return false;
+}
+
 }  // namespace
 
 bool ProgramApplication::notify(QObject* receiver, QEvent* event) {
@@ -61,6 +92,22 @@ bool ProgramApplication::notify(QObject* receiver, QEvent* event) {
             if (QWidget* window = own_window(receiver)) window_sizes_.showing(*window);
         } else if (event->type() == QEvent::Resize) {
             if (QWidget* window = own_window(receiver)) window_sizes_.resized(*window);
+        } else if (event->type() == QEvent::LayoutRequest) {
+            // A window laid out anew (a font chosen while it is open) stays on its screen.
+            if (QWidget* window = own_window(receiver)) {
+                const bool handled = QApplication::notify(receiver, event);
+                window_sizes_.laid_out(*window);
+                return handled;
+            }
+        } else if (event->type() == QEvent::Wheel) {
+            // A list or spin box changes its choice by the wheel only when the user is in it;
+            // elsewhere the wheel scrolls the window, as the user turning it over the window meant.
+            if (QWidget* chooser = unfocused_chooser(receiver)) {
+                const bool taken =
+                    pass_wheel_on(*static_cast<QWidget*>(receiver), *chooser, *static_cast<QWheelEvent*>(event));
+                event->setAccepted(taken);
+                return taken;
+            }
         } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
                    static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
             // An Escape no widget took (a shortcut or a dialog's reject would have) leaves

@@ -5,11 +5,13 @@
 // run-time error message and end the program in order. No exception ever reaches the
 // window system's code (which would end the process without a word), and what the
 // program saved before stays saved: its databases commit each change as it is made.
-// There too each top-level window is fitted to its screen as it is first shown, and its
-// size remembered for the rest of the run (window_fit.h), an Escape that no widget
-// took leaves its window by the window's close command (escape_close.h), and each event
-// handled is one user's action, which waits at most once for a database file another
-// program holds, with the busy pointer shown meanwhile (platform/db/busy_wait.h).
+// There too each top-level window is fitted to its screen as it is shown and as it lays
+// itself out anew, its size remembered for the rest of the run (window_fit.h), an Escape
+// that no widget took leaves its window by the window's close command (escape_close.h), a
+// wheel turned over a list or spin box that does not have the keyboard focus scrolls what
+// holds it instead of changing its choice, and each event handled is one user's action,
+// which waits at most once for a database file another program holds, with the busy
+// pointer shown meanwhile (platform/db/busy_wait.h).
 
 #include "core/messages.h"
 #include "windows/shell/window_fit.h"

@@ -1,6 +1,7 @@
 #include "windows/shell/window_fit.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -20,13 +21,59 @@ constexpr const char* kShownProperty = "velmorak_window_shown";
 // but, drawing no frame, it shows no focus: a widget's own handling of the focus coming and
 // going repaints all of it, here the whole window's content, box by box (20 M instructions
 // as the event window's place button opens the atlas), for the same pixels.
+//
+// The area takes its content when it is first asked for its size (as its window is laid out
+// to be shown) or first shown: taken at once, the content would be measured whole (each
+// wrapped text laid out for its height) for a window the user may never open; the two
+// atlases cost every start 15 M instructions that way. Until then the content waits,
+// hidden, in the area.
 class ContentScrollArea : public QScrollArea {
 public:
-    using QScrollArea::QScrollArea;
+    explicit ContentScrollArea(QWidget* parent) : QScrollArea(parent) {}
+
+    // The content to take when it is first needed.
+    void hold(QWidget* content) {
+        content->setParent(viewport());
+        pending_ = content;
+    }
+
+    QSize sizeHint() const override {
+        take_content();
+        return QScrollArea::sizeHint();
+    }
+    QSize minimumSizeHint() const override {
+        take_content();
+        return QScrollArea::minimumSizeHint();
+    }
 
 protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Show) take_content();
+        return QScrollArea::event(e);
+    }
     void focusInEvent(QFocusEvent*) override {}
     void focusOutEvent(QFocusEvent*) override {}
+
+    // The content, taken now if it still waits.
+    QWidget* content() const {
+        take_content();
+        return widget();
+    }
+
+private:
+    void take_content() const {
+        if (!pending_) return;
+        QWidget* content = pending_;
+        pending_ = nullptr;
+        // The window may have hidden its content meanwhile; setWidget shows it.
+        const bool hidden = content->isHidden() && content->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        auto* self = const_cast<ContentScrollArea*>(this);
+        self->setWidget(content);
+        content->setAutoFillBackground(false);  // setWidget turns it on
+        if (hidden) content->hide();
+    }
+
+    mutable QPointer<QWidget> pending_;
 };
 
 // The scrolling area of scrolling_window_body: it asks for its content's whole size, and
@@ -36,12 +83,20 @@ class WholeContentScrollArea : public ContentScrollArea {
 public:
     using ContentScrollArea::ContentScrollArea;
 
-    QSize sizeHint() const override { return content_size(widget() ? widget()->sizeHint() : QSize()); }
+    QSize sizeHint() const override { return content_size(content() ? content()->sizeHint() : QSize()); }
     QSize minimumSizeHint() const override {
         QScreen* shown_on = screen() ? screen() : QGuiApplication::primaryScreen();
-        const QSize content = content_size(widget() ? widget()->minimumSizeHint() : QSize());
-        if (shown_on == nullptr) return content;
-        return content.boundedTo(shown_on->availableGeometry().marginsRemoved(kWindowFrameAllowance).size());
+        const QSize wanted = content_size(content() ? content()->minimumSizeHint() : QSize());
+        if (shown_on == nullptr) return wanted;
+        return wanted.boundedTo(shown_on->availableGeometry().marginsRemoved(kWindowFrameAllowance).size());
+    }
+
+protected:
+    // The content laid out anew (a part of it shown or hidden) changes what the area asks
+    // for: the window lays itself out again, growing to hold it as far as the screen has room.
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == widget() && e->type() == QEvent::LayoutRequest) updateGeometry();
+        return ContentScrollArea::eventFilter(watched, e);
     }
 
 private:
@@ -52,14 +107,12 @@ private:
     }
 };
 
-// A scrolling area with no frame over `content`, the window's background showing through.
-QScrollArea* frameless_around(QScrollArea* area, QWidget* content) {
+// A scrolling area with no frame, the window's background showing through.
+ContentScrollArea* frameless(ContentScrollArea* area) {
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setAutoFillBackground(false);
     area->viewport()->setAutoFillBackground(false);
-    area->setWidget(content);
-    content->setAutoFillBackground(false);  // setWidget turns it on
     return area;
 }
 
@@ -75,18 +128,49 @@ QRect fitted_window_geometry(QRect wanted, QSize minimum, QRect available, QMarg
     return QRect(QPoint(x, y), size);
 }
 
-void WindowSizes::showing(QWidget& window) {
-    if (window.property(kShownProperty).toBool()) return;
-    window.setProperty(kShownProperty, true);
+namespace {
+
+// The frame the window system draws around a window, or room for one before it says.
+QMargins frame_of(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect inside = window.geometry();
+    if (frame == inside) return kWindowFrameAllowance;
+    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+            frame.bottom() - inside.bottom()};
+}
+
+// Fits a window to the free area of its screen, from the geometry it wants.
+void fit(QWidget& window, QRect wanted) {
     QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
-    QRect wanted = window.geometry();
-    if (const auto remembered = sizes_.find(window.objectName()); remembered != sizes_.end())
-        wanted.setSize(remembered->second);
-    const QRect fitted =
-        fitted_window_geometry(wanted, window.minimumSizeHint(), screen->availableGeometry(), kWindowFrameAllowance);
+    const QSize smallest = window.minimumSizeHint().expandedTo(window.minimumSize());
+    const QRect fitted = fitted_window_geometry(wanted, smallest, screen->availableGeometry(), frame_of(window));
     if (fitted.size() != window.size()) window.resize(fitted.size());
-    if (fitted.topLeft() != window.pos()) window.move(fitted.topLeft());
+    // A window is moved by its frame's corner.
+    const QPoint by = fitted.topLeft() - window.geometry().topLeft();
+    if (!by.isNull()) window.move(window.pos() + by);
+}
+
+}  // namespace
+
+void WindowSizes::showing(QWidget& window) {
+    QRect wanted = window.geometry();
+    if (!window.property(kShownProperty).toBool()) {
+        window.setProperty(kShownProperty, true);
+        if (const auto remembered = sizes_.find(window.objectName()); remembered != sizes_.end())
+            wanted.setSize(remembered->second);
+    }
+    fit(window, wanted);
+}
+
+void WindowSizes::laid_out(QWidget& window) {
+    if (!window.isVisible() || refitting_) return;
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    if (screen->availableGeometry().marginsRemoved(frame_of(window)).contains(window.geometry())) return;
+    refitting_ = true;
+    fit(window, window.geometry());
+    refitting_ = false;
 }
 
 void WindowSizes::resized(QWidget& window) {
@@ -95,14 +179,18 @@ void WindowSizes::resized(QWidget& window) {
 }
 
 QScrollArea* scrolling_content(QWidget* content, QWidget* parent) {
-    return frameless_around(new ContentScrollArea(parent), content);
+    ContentScrollArea* area = frameless(new ContentScrollArea(parent));
+    area->hold(content);
+    return area;
 }
 
 QWidget* scrolling_window_body(QWidget* window) {
     auto* content = new QWidget(window);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frameless_around(new WholeContentScrollArea(window), content));
+    ContentScrollArea* area = frameless(new WholeContentScrollArea(window));
+    area->hold(content);
+    layout->addWidget(area);
     return content;
 }
 

@@ -32,6 +32,20 @@ QSize MarkedRowsDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     return size;
 }
 
+namespace {
+
+QSize with_room_for_marks(QSize size, const QLabel& label) {
+    const int around = 2 * label.frameWidth() + 2 * label.margin();
+    size.setHeight(std::max(size.height(), marked_row_height(label.font()) + around));
+    return size;
+}
+
+}  // namespace
+
+QSize MarkedLabel::sizeHint() const { return with_room_for_marks(QLabel::sizeHint(), *this); }
+
+QSize MarkedLabel::minimumSizeHint() const { return with_room_for_marks(QLabel::minimumSizeHint(), *this); }
+
 void fit_rows_to_marks(QAbstractItemView& view) { view.setItemDelegate(new MarkedRowsDelegate(&view)); }
 
 }  // namespace velmorak

@@ -23,7 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QCloseEvent>
 #include <QTest>
@@ -1128,6 +1130,70 @@ TEST(EventEntryWindow, UserCloseIsRefusedWithTheWindowsCaption) {
     w.place_window->close();
     EXPECT_FALSE(w.place_window->isVisible());
     error_list.hide();
+}
+
+// The Year box shows a year of four figures and a year BC of four figures whole, at the font
+// the window was made with and at one and a half and twice its size, chosen while it is open
+// or before it is shown again: the ink of "2000" in the box is as wide as the same text drawn
+// with room all round (at twice the font the box held "ʼ000", the 2 cut by its edge).
+TEST(EventEntryWindow, TheYearBoxShowsTheWholeYearAtALargeFont) {
+    EntryWorld w;
+    open_new_event(w);
+    w.window->show();
+    w.settle();
+    QLineEdit* year = w.line(C::INP_YEAR);
+    const QFont started = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(started); });
+    // The first and last columns of `image` inside `area` holding ink.
+    const auto ink_width = [](const QImage& image, const QRect& area) {
+        const QRgb background = image.pixel(area.right(), area.center().y());
+        int first = -1, last = -1;
+        for (int x = area.left(); x <= area.right(); ++x)
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                if (std::abs(qGray(image.pixel(x, y)) - qGray(background)) >= 96) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    const auto unclipped_width = [&](const QString& text, const QFont& font) {
+        const QFontMetrics metrics(font);
+        QImage image(metrics.horizontalAdvance(text) + 20, 2 * metrics.height(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(10, metrics.ascent() + 4, text);
+        }
+        return ink_width(image, image.rect());
+    };
+    for (const bool while_open : {true, false}) {
+        for (const double factor : {1.0, 1.5, 2.0}) {
+            if (!while_open) w.window->hide();
+            QFont font = started;
+            font.setPointSizeF(started.pointSizeF() * factor);
+            QApplication::setFont(font);
+            w.settle();
+            if (!while_open) w.window->show();
+            w.settle();
+            for (const QString& shown : {QStringLiteral("2000"), QStringLiteral("-3001")}) {
+                {
+                    const QSignalBlocker quiet(year);
+                    year->setText(shown);
+                }
+                year->setCursorPosition(shown.size());  // as after typing it
+                w.settle();
+                const int frame = year->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, year);
+                EXPECT_EQ(ink_width(year->grab().toImage(), year->rect().adjusted(frame, frame, -frame, -frame)),
+                          unclipped_width(shown, year->font()))
+                    << shown.toStdString() << " at " << factor << " times the font"
+                    << (while_open ? " chosen while open" : " set before it was shown again") << ", the box "
+                    << year->width() << " pixels wide";
+            }
+        }
+    }
 }
 
 // The error list's rows are as high as the marks over capitals of its font reach, at the

@@ -114,14 +114,14 @@ TEST(NoEventsDatabase, EveryEventCommandSaysNoEventsDatabaseIsOpenAndChoosingOne
         expect_told_no_database(r.said_by(command, what), what);
     EXPECT_FALSE(r.shell.event_search_window().isVisible());
 
-    // The entry window's record buttons.
+    // The entry window's record buttons, hidden without an events table, as the program runs
+    // them (a hidden button has no place to click).
     EventEntryWindow& entry = r.shell.entry_window();
     entry.show_window();
     settle();
     set_box(entry, EntryControl::inp_surname, "Walker");
     for (const char* button : {"add_event", "save_event"})
-        expect_told_no_database(
-            r.said_by([&] { QTest::mouseClick(entry.button(button), Qt::LeftButton); }, button), button);
+        expect_told_no_database(r.said_by([&] { entry.button(button)->click(); }, button), button);
     entry.hide();
 
     // ORGANISE EVENTS and SELECT TABLES FOR LISTINGS need the active database.

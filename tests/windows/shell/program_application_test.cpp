@@ -1,5 +1,6 @@
 // The top of the event loop: an exception that escapes a window's event handler becomes
-// the program's run-time error message, and what was saved before stays saved.
+// the program's run-time error message, and what was saved before stays saved; a wheel
+// over a list or spin box the user is not in scrolls, it never chooses.
 
 #include "windows/shell/program_application.h"
 
@@ -14,7 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <new>
 #include <stdexcept>
@@ -123,6 +131,77 @@ TEST(EscapedExceptions, AChartRefusedForItsDateShowsTheRefusalAndTheProgramGoesO
     settle();
     EXPECT_TRUE(ran);
     EXPECT_EQ(r.messages.shown().size(), 1u);
+}
+
+}  // namespace
+}  // namespace velmorak
+
+namespace velmorak {
+namespace {
+
+// A wheel turned over a list or a spin box the user is not in scrolls the area that holds
+// it and changes no choice; in the list or box that has the keyboard focus it steps the
+// choice, as the user asked by going there.
+TEST(WheelOverChoices, ScrollsTheAreaUnlessTheListOrBoxHasTheFocus) {
+    test::test_application();
+    QWidget window;
+    auto* area = new QScrollArea(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(area);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* list = new QComboBox(content);
+    list->addItems({"Tropical", "Draconic", "Sidereal SVP"});
+    auto* editable = new QComboBox(content);
+    editable->setEditable(true);
+    editable->addItems({"Placidus", "Koch", "Campanus"});
+    auto* spin = new QSpinBox(content);
+    spin->setRange(0, 99);
+    spin->setValue(50);
+    auto* other = new QLineEdit(content);
+    column->addWidget(other);
+    for (QWidget* chooser : std::initializer_list<QWidget*>{list, editable, spin}) {
+        column->addWidget(chooser);
+        column->addSpacing(400);  // room to scroll
+    }
+    area->setWidget(content);
+    window.resize(300, 200);
+    window.show();
+    settle();
+    const auto chosen = [&] {
+        return (list->currentText() + "|" + editable->currentText() + "|" + QString::number(spin->value()))
+            .toStdString();
+    };
+    // A wheel turned down over `at`: as the window system delivers it, to the widget under the
+    // mouse (a list's or box's own line box), and as it reaches the list itself.
+    const auto wheel = [](QWidget* at) {
+        QWheelEvent event(QPointF(at->rect().center()), QPointF(at->mapToGlobal(at->rect().center())), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(at, &event);
+        settle();
+    };
+    for (QWidget* chooser : std::initializer_list<QWidget*>{list, editable, spin}) {
+        SCOPED_TRACE(chooser->metaObject()->className());
+        other->setFocus();
+        settle();
+        for (QWidget* target : {chooser, chooser->childAt(chooser->rect().center())}) {
+            if (target == nullptr) continue;
+            area->ensureWidgetVisible(chooser);
+            const std::string before = chosen();
+            const int scrolled = area->verticalScrollBar()->value();
+            wheel(target);
+            EXPECT_EQ(chosen(), before) << "a wheel over " << target->metaObject()->className() << " chose";
+            EXPECT_GT(area->verticalScrollBar()->value(), scrolled) << "the area did not scroll";
+        }
+        // In the list or box itself, the wheel steps its choice.
+        chooser->setFocus();
+        settle();
+        const std::string before = chosen();
+        const int scrolled = area->verticalScrollBar()->value();
+        wheel(chooser);
+        EXPECT_NE(chosen(), before) << "a wheel in the focused list or box chose nothing";
+        EXPECT_EQ(area->verticalScrollBar()->value(), scrolled);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "windows/shell/window_fit.h"
 
+#include "windows/shell/program_application.h"
+
 #include "windows/charts/chart_window.h"
 #include "windows/events/error_list_window.h"
 #include "windows/events/event_entry_window.h"
@@ -114,6 +116,55 @@ TEST(WindowsOnASmallScreen, AWindowShownAgainKeepsTheSizeItWasGiven) {
     EXPECT_EQ(second.size(), QSize(333, 222));
     r.shell.entry_window().hide();
     r.shell.main_window().hide();
+}
+
+// A window keeps to its screen however its content grows: laid out anew while open (a larger
+// font chosen) it is moved back onto the screen, shown again after growing while hidden it
+// comes back on the screen, and one that grew past the screen is cut back to it as soon as
+// its content lets it.
+TEST(WindowsOnASmallScreen, AWindowWhoseContentGrowsWhileOpenOrHiddenIsKeptOnTheScreen) {
+    test::test_application();
+    ASSERT_NE(ProgramApplication::instance(), nullptr);
+    QWidget window;
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(content);
+    const QRect room = window.screen()->availableGeometry();
+    const auto on_the_screen = [&] {
+        const QRect frame = window.frameGeometry() != window.geometry()
+                                ? window.frameGeometry()
+                                : window.geometry().marginsAdded(kWindowFrameAllowance);
+        return room.contains(frame);
+    };
+    content->setMinimumSize(200, 150);
+    window.move(room.right() - 300, room.bottom() - 260);
+    window.show();
+    settle();
+    ASSERT_TRUE(on_the_screen());
+
+    // Grown while open, past the right and bottom edges: moved back.
+    content->setMinimumSize(room.width() / 2, room.height() / 2);
+    settle();
+    EXPECT_TRUE(on_the_screen()) << window.x() << ", " << window.y() << " " << window.width() << " x "
+                                 << window.height();
+
+    // Grown while hidden: shown again on the screen.
+    window.hide();
+    window.move(room.right() - 100, room.bottom() - 100);
+    content->setMinimumSize(room.width() * 3 / 4, room.height() * 3 / 4);
+    settle();
+    window.show();
+    settle();
+    EXPECT_TRUE(on_the_screen()) << window.x() << ", " << window.y() << " " << window.width() << " x "
+                                 << window.height();
+
+    // Grown past the screen, then let go: cut back to it.
+    content->setMinimumSize(room.width() + 100, room.height() + 100);
+    settle();
+    content->setMinimumSize(200, 150);
+    settle();
+    EXPECT_TRUE(on_the_screen()) << window.x() << ", " << window.y() << " " << window.width() << " x "
+                                 << window.height();
 }
 
 // Counts the paints a widget gets.

@@ -16,6 +16,7 @@
 #include "windows/widgets/control_places.h"
 #include "windows/widgets/marked_rows_check.h"
 #include "windows/widgets/overlapping_controls.h"
+#include "support/replaced_files.h"
 #include "support/scratch_folders.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cstdlib>
 #include <filesystem>
@@ -401,11 +403,11 @@ TEST(WindowWalk, EveryRegisteredWindowIsTypedIntoClickedAndClosedByKeysOnA1024By
     });
 }
 
-// Every list of every registered window and of the main window shows the marks over capitals
-// whole, at the font the program started with and at a larger one the user chooses while the
-// window is open: a line "Örebro, Århus" added to the list is drawn as high as the same text
-// with no row around it.
-TEST(WindowWalk, EveryListShowsTheMarksOverCapitalsAtAFontChosenWhileItIsOpen) {
+// Every list and framed label of every registered window and of the main window shows the
+// marks over capitals whole, at the font the program started with and at a larger one the user
+// chooses while the window is open: a line "Örebro, Århus" added to the list is drawn as high
+// as the same text with no row around it, and so is a name shown in a framed label.
+TEST(WindowWalk, EveryListAndFramedLabelShowsTheMarksOverCapitalsAtAFontChosenWhileItIsOpen) {
     VELMORAK_ON_A_SMALL_SCREEN();
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     Walk w;
@@ -416,6 +418,7 @@ TEST(WindowWalk, EveryListShowsTheMarksOverCapitalsAtAFontChosenWhileItIsOpen) {
     QFont larger = started;
     larger.setPointSizeF(started.pointSizeF() * 2);
     int lists = 0;
+    int labels = 0;
     const auto expect_marks_whole = [&](QWidget* window, const std::string& name) {
         for (QListWidget* list : window->findChildren<QListWidget*>()) {
             if (!list->isVisibleTo(window)) continue;
@@ -432,6 +435,29 @@ TEST(WindowWalk, EveryListShowsTheMarksOverCapitalsAtAFontChosenWhileItIsOpen) {
                 delete line;
             }
         }
+        // The framed labels that show a name the program fills in, as SELECT's SELECTED
+        // DATABASE and SELECTED TABLE: "ÉLAN, ÖREBRO TEST" is drawn as high as with no
+        // frame around it, at the font the program started with and at one and a half and
+        // twice its size chosen while the window is open.
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(window) || label->frameShape() == QFrame::NoFrame || !label->pixmap().isNull())
+                continue;
+            ++labels;
+            const QString kept = label->text();
+            const QString shown = QStringLiteral("ÉLAN, ÖREBRO TEST");
+            label->setText(shown);
+            for (const double factor : {1.0, 1.5, 2.0}) {
+                QFont font = started;
+                font.setPointSizeF(started.pointSizeF() * factor);
+                QApplication::setFont(font);
+                settle();
+                scroll_to(label);
+                const auto [top, bottom] = test::ink_rows(label->grab().toImage(), label->contentsRect());
+                EXPECT_EQ(top < 0 ? 0 : bottom - top + 1, test::unclipped_ink_height(shown, label->font()))
+                    << name << ": " << name_of(label).toStdString() << " at " << factor << " times the font";
+            }
+            label->setText(kept);
+        }
         QApplication::setFont(started);
         settle();
     };
@@ -440,40 +466,75 @@ TEST(WindowWalk, EveryListShowsTheMarksOverCapitalsAtAFontChosenWhileItIsOpen) {
         for (QWidget* window : opened) expect_marks_whole(window, name);
     });
     EXPECT_GE(lists, 10) << "the lists of the windows were reached";
+    EXPECT_GE(labels, 5) << "the framed labels of the windows were reached";
 }
 
-// At the font the program started with and at one and a half and twice its size, chosen
-// before a window opens or while it is open, no window draws a control over another (a row
-// of a layout squeezed below its smallest size is drawn over the next), and every window
-// stays on the screen with each of its commands reachable (a scrolling area may hold what
-// does not fit). The main window and every registered window.
-TEST(WindowWalk, NoControlIsDrawnOverAnotherAtALargeFontChosenBeforeAWindowOpensOrWhileItIsOpen) {
-    VELMORAK_ON_A_SMALL_SCREEN();
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+// The font of the desktop the walk started on, `factor` times as large.
+QFont font_times(double factor) {
+    static const QFont started = QApplication::font();
+    QFont font = started;
+    font.setPointSizeF(started.pointSizeF() * factor);
+    return font;
+}
+
+// Windows that grow as the user works in them, and how the walk brings each to its largest:
+// COLOURS opens a colour set, SELECT TABLES FOR LISTINGS AND SIMILARS shows its choice of
+// folder, file and table beside the five tables.
+struct Growth {
+    const char* state;
+    std::function<void(QWidget&)> grow;
+};
+const std::map<std::string, Growth>& growths() {
+    static const std::map<std::string, Growth> table{
+        {"COLOURS",
+         {"with a colour set open",
+          [](QWidget& window) {
+              auto* sets = window.findChild<QComboBox*>("COLOUR_SETS");
+              if (sets == nullptr || sets->count() == 0) return;
+              scroll_to(sets);
+              sets->setFocus();
+              settle();
+              QTest::keyClick(sets, Qt::Key_Down);  // the first stored set
+              settle();
+          }}},
+        {"Listing_tables",
+         {"choosing table 5",
+          [](QWidget& window) {
+              auto* add = window.findChild<QPushButton*>("add_table_5");
+              if (add == nullptr) return;
+              scroll_to(add);
+              add->click();
+              settle();
+          }}},
+    };
+    return table;
+}
+
+// At the font the walk started with and at one and a half and twice its size, set before the
+// program starts, before a window opens (and shown again after a change while it was hidden)
+// or chosen while it is open, no window draws a control over another (a row of a layout
+// squeezed below its smallest size is drawn over the next), and every window stays on the
+// screen with each of its commands reachable (a scrolling area may hold what does not fit).
+// The main window and every registered window, those that grow in their grown state too.
+// `started` is the font the program starts at, `firsts` the fonts each round sets before it
+// opens the windows.
+void expect_clear_at_fonts(double started, const std::vector<double>& firsts) {
+    QApplication::setFont(font_times(started));
+    settle();
+    const auto restore = qScopeGuard([&] {
+        QApplication::setFont(font_times(1.0));
+        settle();
+    });
     Walk w;
     w.shell.start();
     settle();
-    const QFont started = QApplication::font();
-    const auto restore = qScopeGuard([&] {
-        QApplication::setFont(started);
-        settle();
-    });
     const auto set_font = [&](double factor) {
-        QFont font = started;
-        font.setPointSizeF(started.pointSizeF() * factor);
-        QApplication::setFont(font);
+        QApplication::setFont(font_times(factor));
         settle();
-    };
-    // Windows that at a large font still grow off the screen, with the reason; their
-    // controls are still checked for being drawn over each other.
-    const std::map<std::string, std::string> kGrowOffTheScreen{
-        {"COLOURS", "grows to hold an open colour set, so its content does not scroll; at twice the font it is "
-                    "20 pixels wider than the screen"},
     };
     const auto expect_clear = [&](QWidget* window, const std::string& name) {
         SCOPED_TRACE(name);
-        if (kGrowOffTheScreen.count(window->objectName().toStdString()) == 0)
-            expect_on_the_screen_and_reachable(window, name);
+        expect_on_the_screen_and_reachable(window, name);
         for (QScrollArea* area : window->findChildren<QScrollArea*>()) area->ensureVisible(0, 0);
         settle();
         const std::vector<std::string> overlaps = test::overlapping_controls(window);
@@ -485,22 +546,123 @@ TEST(WindowWalk, NoControlIsDrawnOverAnotherAtALargeFontChosenBeforeAWindowOpens
     };
     const std::vector<double> factors{1.0, 1.5, 2.0};
     const auto at = [](double factor) { return QString::number(factor).toStdString() + "x"; };
-    for (const double first : factors) {
+    const std::string start_note = started == 1.0 ? std::string() : ", the program started at " + at(started);
+    for (const double first : firsts) {
         set_font(first);
         const auto expect_clear_at_each_font = [&](QWidget* window, const std::string& name) {
-            expect_clear(window, name + " at " + at(first) + " set before it opened");
-            for (const double then : factors) {
-                if (then == first) continue;
-                set_font(then);
-                expect_clear(window, name + " at " + at(then) + " chosen while open");
-            }
-            set_font(first);
+            const auto at_each_font = [&](const std::string& shown) {
+                expect_clear(window, shown + " at " + at(first) + " set before it opened" + start_note);
+                for (const double then : factors) {
+                    if (then == first) continue;
+                    set_font(then);
+                    expect_clear(window, shown + " at " + at(then) + " chosen while open" + start_note);
+                }
+                set_font(first);
+            };
+            at_each_font(name);
+            const auto growth = growths().find(window->objectName().toStdString());
+            if (growth == growths().end() || !window->isVisible()) return;
+            growth->second.grow(*window);
+            at_each_font(name + " " + growth->second.state);
         };
+        // The main window as the user sees it again after the last round's windows hid it:
+        // a hidden window is not laid out, so its controls' places would be those of the font
+        // it was last shown at (and a screenshot, which lays a hidden window out, changed them).
+        w.shell.main_window().show();
+        settle();
         expect_clear_at_each_font(&w.shell.main_window(), "the main window");
         visit_each_window(w, [&](const std::string& name, const std::vector<QWidget*>& opened) {
-            for (QWidget* window : opened) expect_clear_at_each_font(window, name + " (" + name_of(window).toStdString() + ")");
+            for (QWidget* window : opened)
+                expect_clear_at_each_font(window, name + " (" + name_of(window).toStdString() + ")");
         });
     }
+}
+
+TEST(WindowWalk, NoControlIsDrawnOverAnotherAtALargeFontChosenBeforeAWindowOpensOrWhileItIsOpen) {
+    VELMORAK_ON_A_SMALL_SCREEN();
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    expect_clear_at_fonts(1.0, {1.0, 1.5, 2.0});
+}
+
+TEST(WindowWalk, NoControlIsDrawnOverAnotherAtALargeFontSetBeforeTheProgramStarts) {
+    VELMORAK_ON_A_SMALL_SCREEN();
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    for (const double started : {1.5, 2.0}) expect_clear_at_fonts(started, {started});
+}
+
+// A wheel turned over a list or spin box the user is not in, on the main window and on every
+// registered window, at twice the font (where the main window scrolls), down and up: the
+// option database stays byte for byte, the list or box keeps its choice, and the area that
+// holds it scrolls where it can. Each list has had the focus first, so it holds its entries.
+TEST(WindowWalk, AWheelOverAListOrSpinBoxTheUserIsNotInScrollsAndChangesNoOption) {
+    VELMORAK_ON_A_SMALL_SCREEN();
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    Walk w;
+    w.shell.start();
+    settle();
+    const QFont started = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(started); });
+    QFont larger = started;
+    larger.setPointSizeF(started.pointSizeF() * 2);
+    QApplication::setFont(larger);
+    settle();
+    const std::string options = w.program.data_folder + "/option.mdb";
+    int turned = 0;
+    int scrolled = 0;
+    const auto shown_choice = [](QWidget* chooser) {
+        if (auto* list = qobject_cast<QComboBox*>(chooser)) return list->currentText().toStdString();
+        return static_cast<QAbstractSpinBox*>(chooser)->text().toStdString();
+    };
+    const auto turn_wheel = [](QWidget* chooser, int delta) {
+        QWheelEvent wheel(QPointF(chooser->rect().center()), QPointF(chooser->mapToGlobal(chooser->rect().center())),
+                          QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(chooser, &wheel);
+        settle();
+    };
+    const auto turn_wheels = [&](QWidget* window, const std::string& name) {
+        std::vector<QPointer<QWidget>> choosers;
+        for (QWidget* c : window->findChildren<QWidget*>())
+            if (qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractSpinBox*>(c)) choosers.emplace_back(c);
+        for (const QPointer<QWidget>& chooser : choosers) {
+            if (!chooser || !chooser->isVisible() || !chooser->isEnabled() || chooser->window() != window) continue;
+            const std::set<QWidget*> before = visible_windows();
+            scroll_to(chooser);
+            chooser->setFocus(Qt::TabFocusReason);  // fills a list of stored names
+            settle();
+            chooser->clearFocus();
+            settle();
+            w.close_new_windows(before);
+            if (!chooser || !chooser->isVisible()) continue;
+            QScrollBar* bar = nullptr;
+            for (QWidget* p = chooser->parentWidget(); p != nullptr && bar == nullptr; p = p->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(p)) bar = area->verticalScrollBar();
+            const int at = bar != nullptr ? bar->value() : 0;
+            const bool can_scroll = bar != nullptr && bar->isVisible() && at < bar->maximum();
+            const std::string bytes = test::bytes_in_file(options);
+            const std::string choice = shown_choice(chooser);
+            turn_wheel(chooser, -120);
+            if (can_scroll) {
+                EXPECT_GT(bar->value(), at) << name << ": a wheel over " << name_of(chooser).toStdString()
+                                            << " does not scroll the window";
+                ++scrolled;
+            }
+            turn_wheel(chooser, 120);
+            w.close_new_windows(before);
+            ++turned;
+            if (!chooser) continue;
+            EXPECT_EQ(shown_choice(chooser), choice) << name << ": a wheel over " << name_of(chooser).toStdString()
+                                                     << " chose";
+            EXPECT_TRUE(test::bytes_in_file(options) == bytes)
+                << name << ": a wheel over " << name_of(chooser).toStdString() << " changed option.mdb";
+        }
+    };
+    turn_wheels(&w.shell.main_window(), "the main window");
+    visit_each_window(w, [&](const std::string& name, const std::vector<QWidget*>& opened) {
+        for (QWidget* window : opened) turn_wheels(window, name);
+    });
+    EXPECT_GE(turned, 20) << "the lists of the windows were reached";
+    EXPECT_GE(scrolled, 1) << "no window scrolled";
+    std::printf("[walk] a wheel turned over %d lists, %d of them in an area that scrolled\n", turned, scrolled);
 }
 
 TEST(WindowWalk, TheMainWindowStaysOnEscapeAndAClickOnAPanelsSurfaceMakesItActive) {
