@@ -350,15 +350,13 @@ std::string why_not_made(int system_error, const std::string& folder) {
                      "); nothing was written to it.");
 }
 
-// A write refused for want of room, told as what refused it: a quota, the file-size limit the
-// program was started with, or a full disk (also a file as large as its file system takes).
+// A write refused for want of room, told as what refused it (no_room_text): a quota, the
+// file-size limit the program was started with, or a full disk (also a file as large as its
+// file system takes).
 [[noreturn]] void no_room(int error, const std::string& file, const std::string& message) {
-    const std::string nothing_written = ": nothing was written to '" + file + "' (" + message + ").";
-    if (error == EDQUOT) fail(disk_or_io_error, "The disk quota of the user VELMORAK runs as is reached" + nothing_written);
-    if (const std::optional<std::uint64_t> limit = file_size_limit(); error == EFBIG && limit)
-        fail(disk_or_io_error, "VELMORAK may write no file larger than " + bytes_text(*limit) +
-                                   ", the file-size limit it was started with (ulimit -f)" + nothing_written);
-    fail(disk_or_io_error, "The disk is full" + nothing_written);
+    std::string said = no_room_text(error);
+    said.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(said.front())));
+    fail(disk_or_io_error, said + ": nothing was written to '" + file + "' (" + message + ").");
 }
 
 }  // namespace
