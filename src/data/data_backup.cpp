@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <stdexcept>
 #include <system_error>
@@ -116,10 +117,24 @@ std::optional<std::string> read_whole_file(const fs::path& path) { return read_u
 
 namespace {
 
-// Why a copy failed, in words that name no path (the message names the data file).
-std::string failure_text(const std::exception& e) {
-    if (const auto* fe = dynamic_cast<const fs::filesystem_error*>(&e)) return copy_failure_text(fe->code());
-    if (const auto* se = dynamic_cast<const std::system_error*>(&e)) return copy_failure_text(se->code());
+// What the backup's copies need, and the folder on whose disk they go, for the words of a
+// full disk.
+struct CopiesRoom {
+    std::uint64_t needed = 0;
+    fs::path folder;
+};
+
+// Why a step of the backup failed, in words that name no path (the message names the data
+// file): as copy_failure_text, a full disk with what the copies need and what is free.
+std::string failure_text(const std::error_code& code, const CopiesRoom& room) {
+    const bool system_error = code.category() == std::generic_category() || code.category() == std::system_category();
+    if (system_error && db::is_no_room(code.value())) return db::no_room_text(code.value(), room.needed, room.folder);
+    return code.message();
+}
+
+std::string failure_text(const std::exception& e, const CopiesRoom& room) {
+    if (const auto* fe = dynamic_cast<const fs::filesystem_error*>(&e)) return failure_text(fe->code(), room);
+    if (const auto* se = dynamic_cast<const std::system_error*>(&e)) return failure_text(se->code(), room);
     return e.what();
 }
 
@@ -206,11 +221,7 @@ std::string clear_working_name(const fs::path& path) {
     return {};
 }
 
-std::string copy_failure_text(const std::error_code& code) {
-    const bool system_error = code.category() == std::generic_category() || code.category() == std::system_category();
-    if (system_error && db::is_no_room(code.value())) return "the disk is full";
-    return code.message();
-}
+std::string copy_failure_text(const std::error_code& code) { return failure_text(code, {}); }
 
 void replace_file_whole(const fs::path& file, const fs::path& working, std::string_view text) {
     // What is not a file is not the program's to write over (a rename would put the file
@@ -272,15 +283,28 @@ BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime
         std::error_code a, b;
         if (!fs::exists(fs::symlink_status(target, a)) && !fs::exists(fs::symlink_status(partial, b))) break;
     }
+    const std::vector<std::string> names = files.empty() ? files_matching(data_folder, {"*.mdb"}) : files;
+    // What the copies need, for the words of a disk found full (asked only then).
+    const auto room = [&] {
+        CopiesRoom needed{0, data_folder};
+        for (const std::string& name : names) {
+            std::error_code unknown;
+            const std::uintmax_t size = fs::file_size(data_folder / name, unknown);
+            if (!unknown) needed.needed += size;
+        }
+        return needed;
+    };
     if (!fs::create_directory(partial, ec)) {
-        result.failure = "the folder could not be made (" + (ec ? copy_failure_text(ec) : std::string("it exists")) + ")";
+        result.failure = "the folder could not be made (" + (ec ? failure_text(ec, room()) : std::string("it exists")) + ")";
         return result;
     }
-    const auto give_up = [&](std::string file, std::string failure) {
+    // Removes the unfinished folder, and then says why: the room a full disk has is said of
+    // the disk as the backup found it.
+    const auto give_up = [&](std::string file, const std::function<std::string()>& why) {
         std::error_code ignored;
         fs::remove_all(partial, ignored);
         result.failed_file = std::move(file);
-        result.failure = std::move(failure);
+        result.failure = why();
         result.damaged.clear();
         return result;
     };
@@ -295,10 +319,12 @@ BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime
             error = errno;
         }
         if (!marked)
-            return give_up("", "the folder could not be made (" +
-                                   copy_failure_text(std::error_code(error, std::generic_category())) + ")");
+            return give_up("", [&] {
+                return "the folder could not be made (" +
+                       failure_text(std::error_code(error, std::generic_category()), room()) + ")";
+            });
     }
-    for (const std::string& name : files.empty() ? files_matching(data_folder, {"*.mdb"}) : files) {
+    for (const std::string& name : names) {
         try {
             if (copy)
                 copy(data_folder / name, partial / name);
@@ -306,9 +332,9 @@ BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime
                 copy_file_bytes(data_folder / name, partial / name);
             to_disk(partial / name);
             if (!same_file_content(data_folder / name, partial / name))
-                return give_up(name, "the copy differs from the data file it was made from");
+                return give_up(name, [] { return std::string("the copy differs from the data file it was made from"); });
         } catch (const std::exception& e) {
-            return give_up(name, failure_text(e));
+            return give_up(name, [&] { return failure_text(e, room()); });
         }
         // Copied whole either way; one that is no sound database is named.
         if (!check_copies) continue;
@@ -318,20 +344,23 @@ BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime
     try {
         to_disk(partial);
     } catch (const std::exception& e) {
-        return give_up("", "the folder could not be written to the disk (" + failure_text(e) + ")");
+        return give_up("", [&] { return "the folder could not be written to the disk (" + failure_text(e, room()) + ")"; });
     }
     // Complete: the dated name comes first and the mark goes after it, so a kill in between
     // leaves a dated folder holding the mark, which the next backup names and clears,
     // never a whole copy under the unfinished name without the mark.
     fs::rename(partial, target, ec);
-    if (ec) return give_up("", "the folder could not be named " + target.filename().string() + " (" + copy_failure_text(ec) + ")");
+    if (ec)
+        return give_up("", [&] {
+            return "the folder could not be named " + target.filename().string() + " (" + copy_failure_text(ec) + ")";
+        });
     result.ok = true;
     result.folder = target;
     try {
         to_disk(data_folder);
     } catch (const std::exception& e) {
         // The copies are whole; only the new name may not survive a power loss. Said, and kept.
-        result.failure = "the new folder name could not be written to the disk (" + failure_text(e) + ")";
+        result.failure = "the new folder name could not be written to the disk (" + failure_text(e, room()) + ")";
     }
     if (!fs::remove(target / kUnfinishedMark, ec) && ec && result.failure.empty())
         result.failure = "its mark of a backup under way could not be removed (" + copy_failure_text(ec) +

@@ -132,8 +132,10 @@ bool begins_as_a_journal(std::string_view start);
 // no database", ...), "" when the name is free.
 std::string clear_working_name(const std::filesystem::path& path);
 
-// What a failed copy is called in a message: "the disk is full" for a full disk or
-// a file too large for it, the system's words otherwise (no paths).
+// What a failed copy is called in a message: a write refused for want of room in the words
+// the layer tells it in (db::no_room_text: a full disk, a quota, the file-size limit), the
+// system's words otherwise (no paths). The backup's own failures say besides, of a full
+// disk, what its copies need and what is free.
 std::string copy_failure_text(const std::error_code& code);
 
 }  // namespace velmorak

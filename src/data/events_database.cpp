@@ -91,6 +91,15 @@ NotOpened not_opened(const std::string& file, const RuntimeError& error) {
     const auto found = db::Database::resolve_path(file);
     if (!found) return {};
     NotOpened told;
+    if (dynamic_cast<const db::detail::WrittenAsRead*>(&error)) {
+        // Another program is writing the file (a copy over it, begun or not yet whole): no
+        // damage, and no backup to put back. What to do is said here.
+        told.text = "The events database " + *found +
+                    " cannot be opened: another program is writing it (it changed as VELMORAK read it).\n\n"
+                    "Nothing was read from it or written to it: it is left as it is. Try again once the other "
+                    "program has finished.";
+        return told;
+    }
     if (error.number() == db::detail::journal_undecided) {
         // A save's journal the opening could not settle: the file and the journal are as
         // they were, and the error says why, naming both.
@@ -253,15 +262,22 @@ NotOpened not_found(const std::string& file, const std::string& in_use) {
 namespace event_store_detail {
 
 void check_whole(db::Database& database) {
+    // Faults found in a file another program wrote as the check read it are that program's
+    // pages met among the file's, not damage: the file is told as being written.
+    const std::string path = database.path();
+    const db::detail::FileLook look = db::detail::FileLook::of(path);
     std::string check;
     try {
         check = database.quick_check();
+    } catch (const db::detail::WrittenAsRead&) {
+        throw;
     } catch (const RuntimeError& error) {
         check = error.description();
     }
-    if (check != "ok")
-        throw RuntimeError(kDamagedEventsDatabase, "The database file '" + database.path() +
-                                                       "' is damaged: SQLite's check reports \"" + check + "\".");
+    if (check == "ok") return;
+    if (look.changed(path)) db::detail::changed_as_it_was_read(path);
+    throw RuntimeError(kDamagedEventsDatabase,
+                       "The database file '" + path + "' is damaged: SQLite's check reports \"" + check + "\".");
 }
 
 std::string locked_by_another_program(const std::string& path) {

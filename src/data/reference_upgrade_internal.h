@@ -45,14 +45,14 @@ bool is_layer_name(std::string_view name);
 std::string quote(std::string_view identifier);
 inline std::string q(std::string_view identifier) { return quote(identifier); }
 
-// A refusal of SQLite: its result code, whether it met a full disk (one found full only as
-// the file was synced is reported as an input/output error), and SQLite's own words
-// without the statement.
+// A refusal of SQLite: its result code, the system's error where it met no room (ENOSPC,
+// EDQUOT, EFBIG: db::no_room_found; one found only as the file was synced is reported as an
+// input/output error), 0 otherwise, and SQLite's own words without the statement.
 struct SqliteFailure : std::runtime_error {
-    SqliteFailure(int code, const std::string& text, bool disk_full = false)
-        : std::runtime_error(text), code(code), disk_full(disk_full) {}
+    SqliteFailure(int code, const std::string& text, int no_room = 0)
+        : std::runtime_error(text), code(code), no_room(no_room) {}
     int code;
-    bool disk_full;
+    int no_room;
 };
 
 [[noreturn]] void fail(sqlite3* db, std::string_view statement);
@@ -269,8 +269,9 @@ std::filesystem::path backup_of_files_as_they_are(const std::vector<std::filesys
 
 // ---- Words (reference_upgrade_messages.cpp) ---------------------------------------------
 
-// Why an upgrade step failed, in the words of the message: a full disk, an input/output
-// error or a refused write said as such, SQLite's own text otherwise.
+// Why an upgrade step failed, in the words of the message: no room (a full disk, a quota, the
+// file-size limit: db::no_room_text), an input/output error or a refused write said as such,
+// SQLite's own text otherwise.
 std::string plain_failure(const std::exception& error);
 // Names as a sentence lists them: "option.mdb", "option.mdb and place.mdb", "a, b and c".
 std::string names_listed(const std::vector<std::string>& names);

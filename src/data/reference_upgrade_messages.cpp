@@ -8,14 +8,16 @@
 
 namespace velmorak {
 
-// Why an upgrade step failed, in the words of the message: a full disk, an input/output
-// error or a refused write said as such, SQLite's own text otherwise.
+// Why an upgrade step failed, in the words of the message: no room as the layer tells it (a
+// full disk, a quota, the file-size limit), an input/output error or a refused write said as
+// such, SQLite's own text otherwise.
 std::string upgrade::plain_failure(const std::exception& error) {
     int code = 0;
     if (const auto* sqlite = dynamic_cast<const SqliteFailure*>(&error)) {
         switch (sqlite->code & 0xff) {
-        case SQLITE_FULL: return "the disk is full";
-        case SQLITE_IOERR: return sqlite->disk_full ? "the disk is full" : "an input/output error of the disk";
+        case SQLITE_FULL: return db::no_room_text(sqlite->no_room ? sqlite->no_room : ENOSPC);
+        case SQLITE_IOERR:
+            return sqlite->no_room ? db::no_room_text(sqlite->no_room) : "an input/output error of the disk";
         case SQLITE_READONLY:
         case SQLITE_PERM:
         case SQLITE_CANTOPEN: return "the file cannot be written";
@@ -27,7 +29,7 @@ std::string upgrade::plain_failure(const std::exception& error) {
         }
     }
     if (const auto* system = dynamic_cast<const std::system_error*>(&error)) code = system->code().value();
-    if (db::is_no_room(code)) return "the disk is full";
+    if (db::is_no_room(code)) return db::no_room_text(code);
     if (code == EIO) return "an input/output error of the disk";
     if (code == EACCES || code == EPERM || code == EROFS) return "the file or its folder cannot be written";
     if (code) return std::system_error(code, std::generic_category()).code().message();

@@ -42,7 +42,7 @@ std::string quote(std::string_view identifier) {
 
 [[noreturn]] void fail(sqlite3* db, std::string_view) {
     const int last_errno = errno;  // before anything else runs
-    throw SqliteFailure(sqlite3_errcode(db), sqlite3_errmsg(db), db::disk_found_full(db, last_errno));
+    throw SqliteFailure(sqlite3_errcode(db), sqlite3_errmsg(db), db::no_room_found(db, last_errno));
 }
 
 void exec(sqlite3* db, const std::string& sql) {
@@ -55,10 +55,10 @@ Connection::Connection(const std::filesystem::path& path, int flags, const db::F
     // it at each call (a lock taken and given back at every row and field read).
     const int rc = sqlite3_open_v2(path.string().c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const bool full = db::disk_found_full(db_, errno);
+        const int no_room = db::no_room_found(db_, errno);
         const std::string text = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
-        throw SqliteFailure(rc, path.filename().string() + ": " + text, full);
+        throw SqliteFailure(rc, path.filename().string() + ": " + text, no_room);
     }
     sqlite3_busy_timeout(db_, kUpgradeBusyTimeoutMs);
     sqlite3_create_collation(db_, "VELMORAK_TEXT", SQLITE_UTF8, nullptr, compare_upgrade_collated);

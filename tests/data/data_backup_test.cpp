@@ -8,11 +8,14 @@
 #include "support/die_at_rename.h"
 #include "support/file_size_limit.h"
 #include "support/read_errors.h"
+#include "support/refused_syncs.h"
+#include "support/small_disk.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -217,18 +220,85 @@ TEST_F(Backup, AnIoErrorOrAFullDiskAtAnySyncPointLeavesNoFolderOrACompleteOne) {
     RecordProperty("cases", tried);
 }
 
-TEST_F(Backup, AFullDiskIsSaidToBeFull) {
-    // A file-size limit stands in for a full disk: the writes of the copy fail part-way.
+// A backup the disk has no room for is told as what refused it, each kind in its own words:
+// a full disk (a disk of the test's own) with what the copies need and what is free, each in
+// a unit that shows it; the user's disk quota, met as the copies are synced; the file-size
+// limit VELMORAK was started with, named. None is told as another kind, and no folder is
+// left behind.
+TEST_F(Backup, NoRoomForTheCopiesIsToldAsWhatRefusedThem) {
     make_big_file();
-    const std::string text = test::with_file_size_limit(40000, [&] {
-        const BackupResult result = back_up_data_files(folder.str(), now);
-        return (result.ok ? "made\n" : "") + backup_report(folder.str(), result).text;
-    });
-    EXPECT_FALSE(text.starts_with("made")) << "the backup must fail";
-    EXPECT_NE(text.find("big.mdb could not be copied (the disk is full)"), std::string::npos) << text;
-    EXPECT_EQ(text.find("nput/output"), std::string::npos) << text;
-    EXPECT_TRUE(folders_named(folder.str(), " (unfinished)").empty());
-    EXPECT_EQ(entries().size(), 6u) << "no backup folder";
+    std::uint64_t data_bytes = 0;
+    for (const auto& entry : fs::directory_iterator(folder.str()))
+        if (entry.path().extension() == ".mdb" || entry.path().extension() == ".MDB") data_bytes += entry.file_size();
+    struct Case {
+        const char* what;
+        int error;
+        std::vector<std::string> said;
+        std::vector<std::string> untrue;
+    };
+    const Case cases[] = {
+        {"a full disk", ENOSPC, {"could not be copied (the disk is full: the copies need "}, {"quota", "limit"}},
+        {"a quota met as the copies are synced", EDQUOT,
+         {"could not be copied (the disk quota of the user VELMORAK runs as is reached)"}, {"full", "limit", "free"}},
+        {"a file-size limit of 40,000 bytes", EFBIG,
+         {"big.mdb could not be copied (VELMORAK may write no file larger than 40,000 bytes (39.1 KB), the file-size "
+          "limit it was started with (ulimit -f))"},
+         {"full", "quota", "free"}},
+    };
+    int told = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string data = folder.folder() + "data";
+        fs::remove_all(data);
+        fs::create_directory(data);
+        // The data files, put in the data folder before the limit or the filter is set, and
+        // on the test's own disk once it is mounted over the folder.
+        const auto put_data_files = [&] {
+            for (const auto& entry : fs::directory_iterator(folder.str()))
+                if (entry.is_regular_file()) fs::copy_file(entry.path(), data + "/" + entry.path().filename().string());
+        };
+        if (c.error != ENOSPC) put_data_files();
+        const auto back_up = [&] {
+            if (fs::is_empty(data)) put_data_files();
+            const BackupResult result = back_up_data_files(data, now);
+            std::string text = (result.ok ? "made\n" : "") + backup_report(data, result).text;
+            for (const auto& entry : fs::directory_iterator(data))
+                if (entry.is_directory()) text += "\nFOLDER LEFT " + entry.path().filename().string();
+            return text;
+        };
+        std::optional<std::string> text;
+        if (c.error == ENOSPC) {
+            // Room for the data files and a few pages more: not for their copies.
+            text = test::on_a_small_disk(data, data_bytes + 16 * 4096, back_up);
+        } else if (c.error == EDQUOT) {
+            const auto child = test::text_from_child([&] {
+                return test::refuse_every_sync(EDQUOT) ? back_up() : std::string("no filter");
+            });
+            if (child && child->text != "no filter") text = child->text;
+        } else {
+            text = test::with_file_size_limit(40000, back_up);
+        }
+        if (!text) continue;  // the system refuses a disk or a filter of the test's own
+        ++told;
+        EXPECT_FALSE(text->starts_with("made")) << "the backup must fail: " << *text;
+        for (const std::string& said : c.said) EXPECT_NE(text->find(said), std::string::npos) << said << "\n in: " << *text;
+        for (const std::string& untrue : c.untrue) EXPECT_EQ(text->find(untrue), std::string::npos) << untrue << "\n in: " << *text;
+        for (const char* untrue : {"(0.0 ", "nput/output", "FOLDER LEFT"})
+            EXPECT_EQ(text->find(untrue), std::string::npos) << untrue << "\n in: " << *text;
+        if (c.error == ENOSPC) {
+            // What the copies need is what the data files hold; less than that is free.
+            static const std::regex figures(R"(the copies need ([\d,]+) bytes \(\d+\.\d (KB|MB)\), and ([\d,]+) bytes \(\d+\.\d (KB|MB)\) are free\))");
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(*text, m, figures)) << *text;
+            const auto number = [](std::string digits) {
+                std::erase(digits, ',');
+                return std::stoull(digits);
+            };
+            EXPECT_EQ(number(m[1]), data_bytes) << *text;
+            EXPECT_LT(number(m[3]), data_bytes) << *text;
+        }
+    }
+    if (told == 0) GTEST_SKIP() << "the system refuses a disk and a filter of system calls of the test's own";
 }
 
 // A data file whose read fails part-way (a bad sector past its first part): the backup fails

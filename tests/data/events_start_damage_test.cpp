@@ -2,12 +2,15 @@
 // records their sort keys (of an earlier rule, or of texts another program wrote) into a
 // damaged index, or reading the file's list of tables once another program cut it short.
 // The file is told as the check tells a damaged file, left as it is, and the start goes on
-// as for a file that does not open; a table that cannot be opened is told with its reason.
+// as for a file that does not open; a table that cannot be opened is told with its reason. A
+// file another program writes as the start opens or checks it is no damage: it is told as
+// being written.
 
 #include "data/event_store.h"
 #include "data/file_checks.h"
 #include "events_fixture.h"
 #include "runtime_error_fixture.h"
+#include "support/fault_vfs.h"
 #include "support/index_cell_damage.h"
 
 #include <gtest/gtest.h>
@@ -328,6 +331,148 @@ TEST(EventsStartUp, WhatAnotherProgramLeftInTheRememberedTableIsToldOnceAndTheSt
             }
         }
     }
+}
+
+// How another program writes the remembered events file as the start opens and checks it,
+// driven from SQLite's opening and reads of the file (never from timing): a copy begun over it
+// as it is opened (emptied, or its first pages not written yet), or another whole copy
+// written over it as the start's check reads its pages. And a file damaged before the start
+// that nothing writes.
+enum class Writing { emptied_as_opened, zeros_as_opened, another_copy_as_checked, damaged_not_written };
+
+const char* writing_named(Writing writing) {
+    switch (writing) {
+    case Writing::emptied_as_opened: return "emptied as the start opens it";
+    case Writing::zeros_as_opened: return "its first pages not written yet as the start opens it";
+    case Writing::another_copy_as_checked: return "another copy written over it as the start checks it";
+    case Writing::damaged_not_written: return "damaged before the start, nothing writing it";
+    }
+    return "";
+}
+
+// An events file of `events` events in "Events", beside the tables named before it.
+void make_events_file(const std::string& file, const std::vector<std::string>& tables, int events,
+                      const std::string& surname) {
+    auto database = test::make_events_database(file, tables);
+    database->begin_transaction();
+    for (int i = 0; i < events; ++i) test::add_event(*database, "Events", surname + std::to_string(i), "Ann");
+    database->commit_transaction();
+    database->close();
+}
+
+// SQLite's reads of `file` as the layer opens it (the reads of the start's check follow them).
+int reads_to_open(const std::string& file) {
+    const std::string path = fs::canonical(file).string();
+    int reads = 0;
+    test::FaultVfs vfs;
+    vfs.on_read([&](const std::string& read) { reads += read == path; });
+    db::Database::open(file)->close();
+    return reads;
+}
+
+// A file another program is writing at the very moment the start opens or checks it is not
+// damaged: the start tells it as being written (nothing was read from it or written to it; try
+// again once the other program has finished), never as damage nor with a backup to put back,
+// and goes on as for a file that does not open: the default database where the file is
+// another, else none. The file is left as the other program leaves it, and once that program
+// has finished, the next start opens it without a word. A damaged file nobody writes is still
+// told as damaged.
+TEST(EventsStartUp, AFileAnotherProgramWritesAsTheStartReadsItIsToldAsBeingWrittenNotAsDamage) {
+    TempFolder scratch;
+    // The other program's copy: another events file of another layout.
+    const std::string copy = scratch.folder() + "copy.zod.mdb";
+    make_events_file(copy, {"Notes", "More", "Events"}, 300, "Other");
+    const std::string copy_bytes = bytes_of_file(copy);
+    for (const Writing writing : {Writing::emptied_as_opened, Writing::zeros_as_opened,
+                                  Writing::another_copy_as_checked, Writing::damaged_not_written})
+        for (const bool remembered_is_default : {true, false}) {
+            SCOPED_TRACE(std::string(writing_named(writing)) + (remembered_is_default ? ", the default file" : ", a file elsewhere"));
+            TempFolder data;
+            TempFolder elsewhere;
+            const std::string file =
+                (remembered_is_default ? data.folder() + "Velmorak.zod.mdb" : elsewhere.folder() + "Mine.zod.mdb");
+            if (writing == Writing::damaged_not_written) {
+                test::make_damaged_events_database(file);
+            } else {
+                make_events_file(file, {"Events"}, 300, "Mine");
+            }
+            const std::string path = fs::canonical(file).string();
+            const int opening_reads = writing == Writing::another_copy_as_checked ? reads_to_open(file) : 0;
+            const std::string before = bytes_of_file(file);
+            // What the other program has written when the start is over.
+            const std::string left = writing == Writing::emptied_as_opened ? std::string()
+                                     : writing == Writing::zeros_as_opened ? std::string(8192, '\0')
+                                     : writing == Writing::another_copy_as_checked ? copy_bytes
+                                                                                   : before;
+            bool written = false;
+            const auto write_over = [&] {
+                written = true;
+                std::ofstream(file, std::ios::binary | std::ios::trunc) << left;
+            };
+            MemoryEventOptions remembered;
+            remembered.path = remembered_is_default ? data.folder() : elsewhere.folder();
+            remembered.name = fs::path(file).filename().string();
+            remembered.table = "Events";
+            EventWorld world(data.str());
+            world.options = remembered;
+            {
+                test::FaultVfs vfs;
+                if (writing == Writing::emptied_as_opened || writing == Writing::zeros_as_opened)
+                    vfs.on_opened([&](const std::string& opened) {
+                        if (!written && opened == path) write_over();
+                    });
+                if (writing == Writing::another_copy_as_checked)
+                    // Past the opening's reads and the check's first two (the first tells SQLite
+                    // whether the file changed since it last read it, and would have it read
+                    // the new file afresh): the copy lands among the pages the check reads.
+                    vfs.on_read([&, reads = 0](const std::string& read) mutable {
+                        if (read == path) ++reads;
+                        if (!written && read == path && reads > opening_reads + 2) write_over();
+                    });
+                EXPECT_EQ(test::error_of([&] { world.store.open_events_database_at_start(); }), 0);
+            }
+            EXPECT_EQ(written, writing != Writing::damaged_not_written);
+            std::string all;
+            for (const Message& m : world.messages.shown()) all += m.title + ": " + m.text + "\n--\n";
+            ASSERT_EQ(world.messages.shown().size(), 1u) << all;
+            const std::string& said = world.messages.last().text;
+            EXPECT_EQ(world.messages.last().title, "VELMORAK");
+            if (writing == Writing::damaged_not_written) {
+                EXPECT_NE(said.find("The events database " + file + " cannot be opened: it is damaged"), std::string::npos)
+                    << said;
+                if (remembered_is_default) {
+                    EXPECT_NE(said.find("put back a copy from a backup"), std::string::npos) << said;
+                }
+            } else {
+                for (const std::string& phrase :
+                     {"The events database " + file + " cannot be opened: another program is writing it",
+                      std::string("Nothing was read from it or written to it"),
+                      std::string("Try again once the other program has finished.")})
+                    EXPECT_NE(said.find(phrase), std::string::npos) << phrase << "\n in: " << said;
+                for (const char* untrue : {"damaged", "not a database", "backup", "error 3043"})
+                    EXPECT_EQ(said.find(untrue), std::string::npos) << untrue << "\n in: " << said;
+            }
+            if (remembered_is_default) {
+                EXPECT_NE(said.find("VELMORAK starts without an events database"), std::string::npos) << said;
+                EXPECT_FALSE(world.location.events_database);
+            } else {
+                EXPECT_NE(said.find("The default events database Velmorak.zod.mdb of the data folder is opened instead."),
+                          std::string::npos)
+                    << said;
+                EXPECT_EQ(world.location.db_name, "Velmorak.zod.mdb");
+                EXPECT_TRUE(world.location.events_recordset);
+            }
+            EXPECT_TRUE(bytes_of_file(file) == left) << "left as the other program left it";
+            if (writing == Writing::damaged_not_written) continue;
+            // The other program finishes its copy: the next start opens the file without a word.
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << copy_bytes;
+            EventWorld next(data.str());
+            next.options = remembered;
+            EXPECT_EQ(test::error_of([&] { next.store.open_events_database_at_start(); }), 0);
+            EXPECT_TRUE(next.messages.empty()) << next.messages.last().text;
+            EXPECT_EQ(next.location.db_name, fs::path(file).filename().string());
+            EXPECT_TRUE(next.location.events_recordset);
+        }
 }
 
 // A remembered events database the start cannot find, other than the default one (which a

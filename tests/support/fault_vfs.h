@@ -1,6 +1,6 @@
 #pragma once
 // A fault shim under SQLite: a file-system layer (VFS) that passes every call on to the
-// real one and lets a test see each write, sync and delete as it happens, and fail it
+// real one and lets a test see each read, write, sync and delete as it happens, fail it
 // (an I/O error, a full disk, a write the system itself refuses for want of room) or end
 // the process there (a kill at a sync point).
 // Installed as the default VFS for the life of the object, so the record-set layer
@@ -65,6 +65,10 @@ public:
     void on_open(std::function<void(const std::string& path)> told) { on_open_ = std::move(told); }
     void on_opened(std::function<void(const std::string& path)> told) { on_opened_ = std::move(told); }
 
+    // Told of each read of a file before it is made, with the file's path (a test acts there:
+    // another program writing the file as it is read).
+    void on_read(std::function<void(const std::string& path)> told) { on_read_ = std::move(told); }
+
     // Told of each sync once the file system below has answered it, with its answer, before
     // SQLite sees it (a test acts there: a later call's error left in errno).
     void on_synced(std::function<void(const std::string& path, int rc)> told) { on_synced_ = std::move(told); }
@@ -121,6 +125,7 @@ private:
             return rc;
         };
         f->methods.xRead = [](sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+            if (FaultVfs* self = current(); self && self->on_read_) self->on_read_(reinterpret_cast<File*>(file)->path);
             sqlite3_file* real = real_of(file);
             return real->pMethods->xRead(real, buffer, amount, offset);
         };
@@ -207,7 +212,7 @@ private:
     }
 
     Decide decide_;
-    std::function<void(const std::string&)> on_open_, on_opened_;
+    std::function<void(const std::string&)> on_open_, on_opened_, on_read_;
     std::function<void(const std::string&, int)> on_synced_;
     sqlite3_vfs* real_ = nullptr;
     sqlite3_vfs vfs_{};

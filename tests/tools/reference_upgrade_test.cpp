@@ -12,6 +12,7 @@
 #include "support/fault_vfs.h"
 #include "support/replaced_files.h"
 #include "support/file_size_limit.h"
+#include "support/refused_syncs.h"
 #include "support/small_disk.h"
 #include "support/time_limit.h"
 #include "support/without_file_privileges.h"
@@ -825,10 +826,17 @@ TEST_F(DataFolderUpgrade, AFullDiskOrIoErrorIsSaidInPlainWordsAndTheNextStartMak
     }
 }
 
-// A disk that fills as the upgrade writes: a file-size limit stands in for it, which SQLite
-// reports as an input/output error (the system's error says the file has no more room).
-// Wherever it stops the upgrade, the message says the disk is full.
-TEST_F(DataFolderUpgrade, ADiskThatFillsAsTheUpgradeWritesIsSaidToBeFull) {
+// "1,234,567".
+std::string with_commas(std::uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+// The file-size limit VELMORAK was started with, met as the upgrade writes (SQLite reports it
+// as an input/output error; the system's error says the file may grow no further): wherever it
+// stops the upgrade, the message names the limit, never a full disk.
+TEST_F(DataFolderUpgrade, AFileSizeLimitMetAsTheUpgradeWritesIsToldAsTheLimitWhereverItStopsIt) {
     edit_as_the_user();
     // A version that adds a field of some 200 bytes to every star: the merge makes the file
     // larger by some 400 kB.
@@ -848,18 +856,127 @@ TEST_F(DataFolderUpgrade, ADiskThatFillsAsTheUpgradeWritesIsSaidToBeFull) {
             upgrade_reference_databases(messages, data, shipped);
             std::string text;
             for (const Message& shown : messages.shown())
-                if (shown.text.find("not upgraded") != std::string::npos) text += shown.text + "\n";
+                if (shown.text.find("not upgraded") != std::string::npos)
+                    text += "LIMIT " + with_commas(limit) + "\n" + shown.text + "\n";
             return text;
         });
     }
     // The merge itself, not only the backup's copies, met the limit.
-    ASSERT_NE(told.find("stars.mdb: not upgraded (the disk is full); the file is as it was"), std::string::npos) << told;
+    ASSERT_NE(told.find("stars.mdb: not upgraded (VELMORAK may write no file larger than "), std::string::npos) << told;
+    ASSERT_NE(told.find("not upgraded (no backup copy could be made: "), std::string::npos) << told;
     EXPECT_EQ(told.find("input/output"), std::string::npos) << told;
     std::istringstream lines(told);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find(": not upgraded (") != std::string::npos) {
-            EXPECT_NE(line.find("the disk is full"), std::string::npos) << line;
+    std::string limit;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("LIMIT ")) limit = line.substr(6);
+        if (line.find(": not upgraded (") == std::string::npos) continue;
+        EXPECT_NE(line.find("VELMORAK may write no file larger than " + limit +
+                            " bytes ("),
+                  std::string::npos)
+            << line;
+        EXPECT_NE(line.find("the file-size limit it was started with (ulimit -f)"), std::string::npos) << line;
+        EXPECT_EQ(line.find("full"), std::string::npos) << line;
+    }
+}
+
+// No room for what the upgrade writes is told as what refused it, each kind in its own words,
+// in the backup it makes first and in the merge of a file: a full disk (a disk of the test's
+// own), the user's disk quota (met as the data is synced), the file-size limit VELMORAK was
+// started with (named). None is told as another kind, and a file not upgraded is as it was.
+TEST_F(DataFolderUpgrade, NoRoomIsToldAsWhatRefusedItInTheBackupAndInTheMerge) {
+    edit_as_the_user();
+    // A version that makes stars.mdb larger by some 400 kB in its merge.
+    sql(shipped + "/stars.mdb", "ALTER TABLE stars ADD COLUMN notes TEXT; UPDATE stars SET notes = hex(randomblob(100));");
+    stamp_shipped_file(shipped + "/stars.mdb", "stars.mdb");
+    sql(shipped + "/stars.mdb", "PRAGMA user_version = 2;");
+    const std::string source = folder.file("source");
+    fs::copy(data, source);
+    constexpr std::uintmax_t kPage = 4096;
+    const auto pages = [&](const std::string& file) { return (fs::file_size(file) + kPage - 1) / kPage * kPage; };
+    const std::uintmax_t users = pages(source + "/stars.mdb") + pages(source + "/place.mdb");
+    const rlim_t largest = std::max(fs::file_size(source + "/stars.mdb"), fs::file_size(source + "/place.mdb"));
+    struct Case {
+        const char* what;
+        int error;
+        bool in_the_backup;
+        std::uintmax_t room;  // the disk's size, or the file-size limit
+        std::vector<std::string> said;
+        std::vector<std::string> untrue;
+    };
+    const std::string limit_words = "the file-size limit it was started with (ulimit -f)";
+    const Case cases[] = {
+        {"a full disk in the backup", ENOSPC, true, users + 4 * kPage,
+         {"not upgraded (no backup copy could be made: ", "the disk is full: the copies need "}, {"quota", "ulimit"}},
+        {"a quota in the backup", EDQUOT, true, 0,
+         {"not upgraded (no backup copy could be made: ", "the disk quota of the user VELMORAK runs as is reached"},
+         {"full", "ulimit", "free"}},
+        {"a file-size limit in the backup", EFBIG, true, largest - kPage,
+         {"not upgraded (no backup copy could be made: ",
+          "VELMORAK may write no file larger than " + with_commas(largest - kPage) + " bytes (", limit_words},
+         {"full", "quota", "free"}},
+        {"a full disk in the merge", ENOSPC, false, 2 * users + pages(source + "/stars.mdb") + 8 * kPage,
+         {"stars.mdb: not upgraded (the disk is full"}, {"quota", "ulimit", "no backup copy"}},
+        {"a quota in the merge", EDQUOT, false, 0,
+         {"stars.mdb: not upgraded (the disk quota of the user VELMORAK runs as is reached)"},
+         {"full", "ulimit", "free", "no backup copy"}},
+        {"a file-size limit in the merge", EFBIG, false, largest + 80 * 1024,
+         {"stars.mdb: not upgraded (VELMORAK may write no file larger than " + with_commas(largest + 80 * 1024) +
+              " bytes (",
+          limit_words},
+         {"full", "quota", "free", "no backup copy"}},
+    };
+    int told = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        const auto put_data_files = [&] {
+            for (const auto& entry : fs::directory_iterator(source))
+                fs::copy_file(entry.path(), data + "/" + entry.path().filename().string());
+        };
+        if (c.error != ENOSPC) put_data_files();
+        const auto upgrade = [&] {
+            if (fs::is_empty(data)) put_data_files();
+            RecordingMessages messages;
+            upgrade_reference_databases(messages, data, shipped);
+            std::string text = messages.empty() ? std::string("nothing said") : messages.last().text;
+            for (const char* file : {"stars.mdb", "place.mdb"})
+                if (text.find(std::string(file) + ": not upgraded") != std::string::npos &&
+                    bytes_of(data + "/" + file) != bytes_of(source + "/" + file))
+                    text += std::string("\nCHANGED ") + file;
+            return text;
+        };
+        std::optional<std::string> text;
+        if (c.error == ENOSPC) {
+            text = test::on_a_small_disk(data, c.room, upgrade);
+        } else if (c.error == EFBIG) {
+            text = test::with_file_size_limit(c.room, upgrade);
+        } else {
+            const auto child = test::text_from_child([&] {
+                if (c.in_the_backup) return test::refuse_every_sync(EDQUOT) ? upgrade() : std::string("no filter");
+                // From the merge's first write of its working copy on, every sync is refused.
+                bool refusing = false, refused = true;
+                test::FaultVfs vfs([&](test::FileOp op, const std::string& path) {
+                    if (!refusing && op == test::FileOp::write && path.find(".upgrading") != std::string::npos) {
+                        refusing = true;
+                        refused = test::refuse_every_sync(EDQUOT);
+                    }
+                    return SQLITE_OK;
+                });
+                const std::string said = upgrade();
+                return refused ? said : std::string("no filter");
+            });
+            if (child && child->text != "no filter") text = child->text;
         }
+        if (!text) continue;  // the system refuses a disk or a filter of the test's own
+        ++told;
+        for (const std::string& said : c.said) EXPECT_NE(text->find(said), std::string::npos) << said << "\n in: " << *text;
+        for (const std::string& untrue : c.untrue)
+            EXPECT_EQ(text->find(untrue), std::string::npos) << untrue << "\n in: " << *text;
+        for (const char* untrue : {"(0.0 ", "input/output", "CHANGED"})
+            EXPECT_EQ(text->find(untrue), std::string::npos) << untrue << "\n in: " << *text;
+    }
+    if (told == 0) GTEST_SKIP() << "the system refuses a disk and a filter of system calls of the test's own";
 }
 
 TEST_F(DataFolderUpgrade, AnIoErrorOrFullDiskAtAnyStepLeavesEachFileAsItWasOrUpgradedAsTold) {

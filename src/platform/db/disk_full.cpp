@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 namespace velmorak::db {
 
@@ -138,6 +139,19 @@ std::optional<std::uint64_t> file_size_limit() {
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
     return static_cast<std::uint64_t>(limit.rlim_cur);
+}
+
+std::string no_room_text(int system_error, std::uint64_t needed, const std::string& folder) {
+    if (system_error == EDQUOT) return "the disk quota of the user VELMORAK runs as is reached";
+    if (const std::optional<std::uint64_t> limit = file_size_limit(); system_error == EFBIG && limit)
+        return "VELMORAK may write no file larger than " + bytes_text(*limit) +
+               ", the file-size limit it was started with (ulimit -f)";
+    std::string text = "the disk is full";
+    if (needed == 0) return text;
+    text += ": the copies need " + bytes_text(needed);
+    if (struct statvfs disk {}; !folder.empty() && ::statvfs(folder.c_str(), &disk) == 0)
+        text += ", and " + bytes_text(std::uint64_t{disk.f_bavail} * disk.f_frsize) + " are free";
+    return text;
 }
 
 std::string bytes_text(std::uint64_t bytes) {

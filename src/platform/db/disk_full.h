@@ -34,6 +34,16 @@ bool is_no_room(int system_error);
 // no limit. The program ignores the signal a write past it sends, so the write fails (EFBIG).
 std::optional<std::uint64_t> file_size_limit();
 
+// A write the system refused for want of room, as every message of the program tells it
+// within a sentence, by the system's error that refused it (is_no_room): "the disk quota of
+// the user VELMORAK runs as is reached" (EDQUOT); "VELMORAK may write no file larger than
+// 4,096 bytes (4.0 KB), the file-size limit it was started with (ulimit -f)" (EFBIG under
+// that limit); else "the disk is full" (also a file as large as its file system takes). A
+// full disk gives what the copies of a caller need, where it gives `needed`, and what is free
+// on the disk of `folder`: "the disk is full: the copies need 72,351,744 bytes (69.0 MB),
+// and 45,056 bytes (44.0 KB) are free".
+std::string no_room_text(int system_error, std::uint64_t needed = 0, const std::string& folder = {});
+
 // A number of bytes as a message gives it, and again in the unit that shows it: "512 bytes",
 // "45,056 bytes (44.0 KB)", "72,351,744 bytes (69.0 MB)", "5,368,709,120 bytes (5.0 GB)".
 std::string bytes_text(std::uint64_t bytes);

@@ -565,10 +565,9 @@ NoRoom no_room_for_copies(int error, const std::string& folder, std::uint64_t ne
                     bytes_text(needed),
                 "Make room within the quota (delete files of that user on that disk) or have the quota raised"};
     if (error == EFBIG) {
-        if (const std::optional<std::uint64_t> limit = file_size_limit())
-            return {"because VELMORAK may write no file larger than " + bytes_text(*limit) +
-                        ", the file-size limit it was started with (ulimit -f), and the copy of the file as it lies, "
-                        "which it keeps first, needs " + bytes_text(largest),
+        if (file_size_limit())
+            return {"because " + no_room_text(EFBIG) + ", and the copy of the file as it lies, which it keeps first, "
+                        "needs " + bytes_text(largest),
                     "Start VELMORAK without that limit, or with one above the file's size"};
         return {"because the file system of the folder " + folder + " takes no file as large as the copy of the file "
                 "as it lies, which VELMORAK keeps first (" + bytes_text(largest) + ")",

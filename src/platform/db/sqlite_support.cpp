@@ -251,10 +251,16 @@ bool FileLook::changed(const std::string& path) const {
 }
 
 void being_written(const std::string& file) {
-    fail(disk_or_io_error, "The database file '" + file +
-                               "' changed as VELMORAK read it: another program is writing it, and it does not begin "
-                               "as a database yet; nothing was read from it or written to it. Try again once the "
-                               "other program has finished.");
+    throw WrittenAsRead(disk_or_io_error, "The database file '" + file +
+                                              "' changed as VELMORAK read it: another program is writing it, and it "
+                                              "does not begin as a database yet; nothing was read from it or written "
+                                              "to it. Try again once the other program has finished.");
+}
+
+void changed_as_it_was_read(const std::string& file) {
+    throw WrittenAsRead(disk_or_io_error, "The database file '" + file +
+                                              "' changed as VELMORAK read it: another program was writing it, so it "
+                                              "was not read whole; nothing was written to it.");
 }
 
 namespace {
@@ -291,16 +297,33 @@ bool changed_as_the_statement_ran(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && ns_of(st.st_ctim) >= statement_began_exactly_ns;
 }
 
+// Whether SQLite's whole check finds the file open on `db` sound: every page read, and every
+// index matched against its table (damage the quick check passes, such as an index cell
+// naming no row, is found too).
+bool whole_check_passes(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    bool sound = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sound = text && std::string_view(text) == "ok";
+    }
+    sqlite3_finalize(s);
+    return sound;
+}
+
 // Whether the file at `path` was changed (written, or another file put there) since the
-// statement running on this thread began, and is sound now by SQLite's check on a
+// statement running on this thread began, and is sound now by SQLite's whole check on a
 // connection of its own: a file another program was writing as it was read, not a
-// damaged one (a file damaged just before the read stays damaged).
+// damaged one. A file damaged just before the read stays damaged, whatever damage it
+// holds: the coarse clock counts a change just before the statement, and only the whole
+// check tells such a file from one that another program's pages were met in.
 bool changed_as_read(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || ns_of(st.st_ctim) < statement_began_ns) return false;
     sqlite3* check = open_plain_handle(path, SQLITE_OPEN_READONLY);
     if (!check) return false;
-    const bool sound = quick_check_fault(check).empty();
+    const bool sound = whole_check_passes(check);
     sqlite3_close_v2(check);
     return sound;
 }
@@ -350,15 +373,13 @@ std::string why_not_made(int system_error, const std::string& folder) {
                      "); nothing was written to it.");
 }
 
-// A write refused for want of room, told as what refused it: a quota, the file-size limit the
-// program was started with, or a full disk (also a file as large as its file system takes).
+// A write refused for want of room, told as what refused it (no_room_text): a quota, the
+// file-size limit the program was started with, or a full disk (also a file as large as its
+// file system takes).
 [[noreturn]] void no_room(int error, const std::string& file, const std::string& message) {
-    const std::string nothing_written = ": nothing was written to '" + file + "' (" + message + ").";
-    if (error == EDQUOT) fail(disk_or_io_error, "The disk quota of the user VELMORAK runs as is reached" + nothing_written);
-    if (const std::optional<std::uint64_t> limit = file_size_limit(); error == EFBIG && limit)
-        fail(disk_or_io_error, "VELMORAK may write no file larger than " + bytes_text(*limit) +
-                                   ", the file-size limit it was started with (ulimit -f)" + nothing_written);
-    fail(disk_or_io_error, "The disk is full" + nothing_written);
+    std::string said = no_room_text(error);
+    said.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(said.front())));
+    fail(disk_or_io_error, said + ": nothing was written to '" + file + "' (" + message + ").");
 }
 
 }  // namespace
@@ -400,10 +421,7 @@ void raise_sqlite(sqlite3* db, int rc, std::string_view context) {
                                        "nothing was written to it.");
         // Pages of another program's write met as they were read (a copy being written at the
         // name, whole by now): the file is not damaged, it was not read whole.
-        if (db && changed_as_read(file))
-            fail(disk_or_io_error, "The database file '" + file +
-                                       "' changed as VELMORAK read it: another program was writing it, so it was not "
-                                       "read whole; nothing was written to it.");
+        if (db && changed_as_read(file)) changed_as_it_was_read(file);
         // Of a table definition it cannot read SQLite says "malformed database schema"
         // and quotes the definition, which tells the user nothing.
         if (message.find("malformed database schema") != std::string::npos)

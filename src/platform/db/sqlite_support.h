@@ -158,9 +158,19 @@ struct FileLook {
     // Whether the file at `path` changed since the look began.
     bool changed(const std::string& path) const;
 };
+// The refusal of a file another program was writing as it was read: no damage, and nothing
+// was written to it. Its number is 3043, as every input/output refusal of a file's; a caller
+// that tells damage apart from a file being written asks for this type.
+class WrittenAsRead : public RuntimeError {
+public:
+    using RuntimeError::RuntimeError;
+};
 // Raises the refusal of a file another program changed as it was read and that does not
-// begin as a database (yet): a copy being written, not a file of another format. 3043.
+// begin as a database (yet): a copy being written, not a file of another format.
 [[noreturn]] void being_written(const std::string& file);
+// Raises the refusal of a file another program changed as it was read, whole or not: it was
+// not read whole (a check of it that found faults found the other program's pages).
+[[noreturn]] void changed_as_it_was_read(const std::string& file);
 // The 4-byte big-endian number at `p`, as SQLite writes the numbers of a file's header and
 // of a rollback journal.
 inline std::uint32_t big_endian_number(const unsigned char* p) {
