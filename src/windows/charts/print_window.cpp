@@ -1,4 +1,5 @@
 #include "windows/charts/print_window.h"
+#include "windows/shell/window_fit.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -28,7 +29,11 @@ constexpr const char* kCompareBoxes[] = {"geo_compare", "helio_compare", "hermet
 ChartPrintWindow::ChartPrintWindow(QWidget* parent) : QWidget(parent) {
     setObjectName("CHART_PRINT");
     setWindowTitle("CHART PRINT OPTIONS");
-    auto* layout = new QVBoxLayout(this);
+    // Three frames side by side are wider than a small screen at a large font: the content
+    // scrolls rather than the window growing off the screen.
+    QWidget* body = scrolling_window_body(this);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(window_layout_margins(*this));
     auto* grid = new QGridLayout;
     layout->addLayout(grid);
 
@@ -69,8 +74,8 @@ ChartPrintWindow::ChartPrintWindow(QWidget* parent) : QWidget(parent) {
 
     auto* sections = new QHBoxLayout;
     layout->addLayout(sections);
-    add_box(this, "birth", "Birth Charts");
-    add_box(this, "epoch", "Epoch Charts");
+    add_box(body, "birth", "Birth Charts");
+    add_box(body, "epoch", "Epoch Charts");
     sections->addWidget(boxes_["birth"]);
     sections->addWidget(boxes_["epoch"]);
 

@@ -4,6 +4,7 @@
 #include "windows/events/error_list_window.h"
 #include "windows/widgets/folder_file_chooser.h"
 #include "windows/widgets/marked_rows.h"
+#include "windows/widgets/text_width.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,6 +29,7 @@ AnalysisWindow::AnalysisWindow(Messages& messages, std::string data_folder,
     clear_ = named_button(this, "clear_db", "CLEAR ANALYSIS DATABASE");
     auto* recalculate = named_button(this, "recal_db", "RECALCULATE DATABASE WITH CURRENT ZODIAC");
     recalculate->setEnabled(false);
+    keep_caption_within_screen(*recalculate);
     auto* count_frame = new QGroupBox("Number of events in database", this);
     count_frame->setObjectName("Frame2");
     no_events_ = new QLabel(count_frame);

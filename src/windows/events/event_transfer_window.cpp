@@ -4,6 +4,7 @@
 #include "windows/widgets/folder_file_chooser.h"
 #include "windows/widgets/marked_rows.h"
 #include "windows/shell/shell.h"
+#include "windows/shell/window_fit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -81,7 +82,12 @@ EventTransferWindow::EventTransferWindow(Shell& shell)
     columns->addLayout(left_column, 3);
     columns->addLayout(middle, 1);
     columns->addLayout(right_column, 3);
-    auto* layout = new QVBoxLayout(this);
+    // Two sides and the commands between them are wider than a small screen at a large font:
+    // the content scrolls rather than the sides being squeezed over each other. The window is
+    // designed larger than a small screen: its lists are squeezed to fit it, and only what
+    // does not fit even so scrolls.
+    auto* layout = new QVBoxLayout(scrolling_window_body(this, BodyHeight::least));
+    layout->setContentsMargins(window_layout_margins(*this));
     layout->addWidget(wrapped("To move, copy or delete events you must first select a table from within a database in "
                               "both the left and right hand columns. You can then move or copy events from one table "
                               "to the other.",

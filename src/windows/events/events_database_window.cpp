@@ -4,6 +4,7 @@
 #include "windows/widgets/folder_file_chooser.h"
 #include "windows/shell/shell.h"
 #include "windows/widgets/marked_rows.h"
+#include "windows/shell/window_fit.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -107,7 +108,10 @@ EventsDatabaseWindow::EventsDatabaseWindow(Shell& shell)
     right->addStretch();
     right->addWidget(create_table);
     right->addWidget(create_db);
-    auto* columns = new QHBoxLayout(this);
+    // The folder and file choice beside the tables is wider than a small screen at a large
+    // font: the content scrolls rather than the window growing off the screen.
+    auto* columns = new QHBoxLayout(scrolling_window_body(this));
+    columns->setContentsMargins(window_layout_margins(*this));
     columns->addLayout(left, 3);
     columns->addLayout(middle, 2);
     columns->addLayout(right, 2);

@@ -6,6 +6,7 @@
 #include "windows/events/error_list_window.h"
 #include "windows/widgets/folder_file_chooser.h"
 #include "windows/widgets/marked_rows.h"
+#include "windows/shell/window_fit.h"
 #include "windows/shell/shell.h"
 
 #include <QApplication>
@@ -113,7 +114,10 @@ ImportWindow::ImportWindow(Shell& shell) : shell_(shell) {
     right->addWidget(target);
     right->addWidget(info, 1);
     right->addLayout(buttons);
-    auto* columns = new QHBoxLayout(this);
+    // The folder and file choice beside the import's frames is wider than a small screen at a
+    // large font: the content scrolls rather than the window growing off the screen.
+    auto* columns = new QHBoxLayout(scrolling_window_body(this));
+    columns->setContentsMargins(window_layout_margins(*this));
     columns->addWidget(chooser_, 3);
     columns->addLayout(right, 2);
     resize(1000, 620);

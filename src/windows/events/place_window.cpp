@@ -4,6 +4,7 @@
 #include "windows/events/place_window.h"
 #include "windows/events/error_list_window.h"
 #include "windows/widgets/marked_rows.h"
+#include "windows/shell/window_fit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -211,7 +212,10 @@ void PlaceWindow::build() {
     right->addLayout(detail);
     right->addStretch();
     right->addLayout(commands);
-    auto* top = new QHBoxLayout(this);
+    // The search beside the place's boxes and commands is wider than a small screen at a large
+    // font: the content scrolls rather than the window growing off the screen.
+    auto* top = new QHBoxLayout(scrolling_window_body(this));
+    top->setContentsMargins(window_layout_margins(*this));
     top->addLayout(search_part, 1);
     top->addLayout(right, 1);
 

@@ -6,6 +6,8 @@
 #include "windows/settings/settings_widgets.h"
 #include "windows/widgets/unit_captions.h"
 #include "windows/widgets/marked_rows.h"
+#include "windows/widgets/text_width.h"
+#include "windows/shell/window_fit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -83,6 +85,9 @@ void AspectWindow::build() {
     edit_aspect_ = choice_list("edit_aspect", "Select the aspect set you wish to edit", [this] { model_.fill_set_list(); },
                                [this](const std::string& name) { model_.choose_set(name); });
     choose_label->setBuddy(edit_aspect_);
+    // Beside the list and the set's commands, it would make the row wider than the screen at a
+    // large font, and EXIT with it.
+    keep_caption_within_screen(*choose_label);
     auto* add_set = command_button(this, "add_aspect_set", "ADD NEW SET", "Click if you wish to add a new aspect set",
                                    [this] { model_.add_new_set(); });
     auto* exit = command_button(this, "exit_aspects", "EXIT", "Exit and return to main menu", [this] { model_.exit(); });
@@ -114,6 +119,7 @@ void AspectWindow::build() {
     auto* add_aspect = command_button(aspect_set_frame_, "add_new_aspect", "ADD NEW ASPECT AND ASSOSCIATED ORBS",
                                       "Click to enter a new aspect for the current aspect set",
                                       [this] { model_.add_new_aspect(); });
+    keep_caption_within_screen(*add_aspect);
     set_layout->addWidget(name_label);
     set_layout->addWidget(name);
     set_layout->addWidget(current);
@@ -177,7 +183,10 @@ void AspectWindow::build() {
     auto* frames = new QHBoxLayout;
     frames->addWidget(aspect_set_frame_, 1);
     frames->addWidget(aspect_frame_, 1);
-    auto* layout = new QVBoxLayout(this);
+    // The set's row and the two frames side by side are wider than a small screen at a large
+    // font: the content scrolls rather than the window growing off the screen.
+    auto* layout = new QVBoxLayout(scrolling_window_body(this));
+    layout->setContentsMargins(window_layout_margins(*this));
     layout->addLayout(top);
     layout->addLayout(frames, 1);
     resize(780, 560);

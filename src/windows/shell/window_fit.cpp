@@ -1,9 +1,13 @@
 #include "windows/shell/window_fit.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 #include <QVariant>
 #include <QWidget>
@@ -83,10 +87,10 @@ class WholeContentScrollArea : public ContentScrollArea {
 public:
     using ContentScrollArea::ContentScrollArea;
 
-    QSize sizeHint() const override { return content_size(content() ? content()->sizeHint() : QSize()); }
+    QSize sizeHint() const override { return content_size(laid_out_content() ? content()->sizeHint() : QSize()); }
     QSize minimumSizeHint() const override {
         QScreen* shown_on = screen() ? screen() : QGuiApplication::primaryScreen();
-        const QSize wanted = content_size(content() ? content()->minimumSizeHint() : QSize());
+        const QSize wanted = content_size(laid_out_content() ? content()->minimumSizeHint() : QSize());
         if (shown_on == nullptr) return wanted;
         return wanted.boundedTo(shown_on->availableGeometry().marginsRemoved(kWindowFrameAllowance).size());
     }
@@ -100,11 +104,39 @@ protected:
     }
 
 private:
+    // The content, its layout done again where a change made while the window was hidden (a
+    // font chosen) left it waiting: a hidden widget's layout is done only as it is shown, after
+    // the window has asked its size, so the window would open at the size of the font before.
+    // Laid out so, the content is sized again by the area (at least its smallest size).
+    QWidget* laid_out_content() const {
+        QWidget* shown = content();
+        if (shown != nullptr && shown->layout() != nullptr && shown->layout()->activate())
+            QCoreApplication::postEvent(const_cast<WholeContentScrollArea*>(this), new QEvent(QEvent::LayoutRequest));
+        return shown;
+    }
+
     QSize content_size(QSize content) const {
         if (!content.isValid()) return ContentScrollArea::sizeHint();
         const int frame = 2 * frameWidth();
         return content + QSize(frame, frame);
     }
+};
+
+// The content of scrolling_window_body. Where its rows' heights depend on their width (a
+// wrapped text), the scrolling area makes it as high as it asks for at the width shown; with
+// BodyHeight::least that is the least height it needs there.
+class WindowBody : public QWidget {
+public:
+    WindowBody(QWidget* window, BodyHeight height) : QWidget(window), height_(height) {}
+
+    int heightForWidth(int width) const override {
+        if (height_ != BodyHeight::least || layout() == nullptr || !layout()->hasHeightForWidth())
+            return QWidget::heightForWidth(width);
+        return layout()->totalMinimumHeightForWidth(width);
+    }
+
+private:
+    BodyHeight height_;
 };
 
 // A scrolling area with no frame, the window's background showing through.
@@ -184,14 +216,25 @@ QScrollArea* scrolling_content(QWidget* content, QWidget* parent) {
     return area;
 }
 
-QWidget* scrolling_window_body(QWidget* window) {
-    auto* content = new QWidget(window);
+QWidget* scrolling_window_body(QWidget* window, BodyHeight height) {
+    auto* content = new WindowBody(window, height);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     ContentScrollArea* area = frameless(new WholeContentScrollArea(window));
     area->hold(content);
     layout->addWidget(area);
     return content;
+}
+
+QMargins window_layout_margins(const QWidget& window) {
+    QStyleOption option;
+    option.initFrom(&window);
+    option.state |= QStyle::State_Window;
+    const QStyle* style = window.style();
+    return {style->pixelMetric(QStyle::PM_LayoutLeftMargin, &option, &window),
+            style->pixelMetric(QStyle::PM_LayoutTopMargin, &option, &window),
+            style->pixelMetric(QStyle::PM_LayoutRightMargin, &option, &window),
+            style->pixelMetric(QStyle::PM_LayoutBottomMargin, &option, &window)};
 }
 
 }  // namespace velmorak

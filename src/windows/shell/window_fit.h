@@ -62,6 +62,18 @@ QScrollArea* scrolling_content(QWidget* content, QWidget* parent);
 // content wants (cut to the screen), and a larger font, chosen before it opens or while it
 // is open, makes the content scroll rather than the window grow off the screen or its
 // rows be drawn over each other.
-QWidget* scrolling_window_body(QWidget* window);
+//
+// Where the content's rows wrap their text (their height depends on their width), the area
+// makes the content as high as it asks for at the width shown (BodyHeight::preferred), or
+// only as high as it needs there (BodyHeight::least): a window designed larger than a small
+// screen, its rows squeezed to fill what the screen holds, keeps that layout and scrolls only
+// what the window cannot hold even squeezed.
+enum class BodyHeight { preferred, least };
+QWidget* scrolling_window_body(QWidget* window, BodyHeight height = BodyHeight::preferred);
+
+// The margins a layout set on the window itself has (the style gives a window wider margins
+// than a widget inside it): a layout on the content of scrolling_window_body given them keeps
+// the window's controls where a layout on the window laid them out.
+QMargins window_layout_margins(const QWidget& window);
 
 }  // namespace velmorak

@@ -3,6 +3,7 @@
 #include "windows/events/error_list_window.h"
 #include "windows/shell/window_fit.h"
 #include "windows/widgets/focus_handlers.h"
+#include "windows/widgets/text_width.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -141,6 +142,7 @@ void StarOptionsWindow::build() {
     left->addWidget(choices);
     auto* names = new QPushButton("GIVE NAMES TO THE STAR GROUPS", this);
     names->setObjectName("star_group_names");
+    keep_caption_within_screen(*names);
     left->addWidget(names);
     auto* zodiac = new QGroupBox("STAR ZODIAC CONFIGURATION", this);
     auto* zodiac_grid = new QGridLayout(zodiac);
@@ -175,7 +177,8 @@ void StarOptionsWindow::build() {
     columns->addLayout(right, 1);
 
     // The controls, a row each; a control without a label of its own (a list after
-    // another, an orb's minutes) joins the row before it.
+    // another, an orb's minutes) joins the row before it. A caption that would make its
+    // column wider than the screen at a large font is laid over lines.
     std::map<StarOptionPlace, int> rows;
     std::map<StarOptionPlace, int> columns_used;
     for (const StarOptionControl& c : star_option_controls()) {
@@ -190,10 +193,12 @@ void StarOptionsWindow::build() {
         if (joins) {
             grid->addWidget(widget, row - 1, 2);
         } else if (c.kind == StarOptionKind::check_box) {
+            keep_caption_within_screen(*static_cast<QCheckBox*>(widget));
             grid->addWidget(widget, row++, 0, 1, 4);
         } else {
             auto* label = new QLabel(q_star_options(c.label), grid->parentWidget());
             label->setBuddy(widget);
+            keep_caption_within_screen(*label);
             grid->addWidget(label, row, 0);
             grid->addWidget(widget, row++, 1);
         }

@@ -4,9 +4,20 @@
 // desktop font only the end of its text (the Year box held "ʼ000" for 2000, its 2 cut by the
 // edge). The width is measured again whenever the box's font changes, so a font the user
 // chooses while the window is open is shown whole too.
+//
+// And commands narrow enough for the screen: a button is as wide as its caption on one line,
+// so a long caption at a large desktop font ("GIVE NAMES TO THE STAR GROUPS" at three times
+// the font) made a button wider than a 1024-pixel screen, which no scrolling brings whole
+// into view. Such a caption is laid over lines; so are a check box's or a label's that would
+// make a row or column wider than the screen.
 
 #include <QString>
 
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QLabel;
 class QLineEdit;
 
 namespace velmorak {
@@ -14,5 +25,20 @@ namespace velmorak {
 // Keeps `box` at least as wide as it takes to show `widest` whole, and lets it grow to that
 // width where the maximum width it has now is less.
 void keep_width_for_text(QLineEdit& box, const QString& widest);
+
+// The lines `caption` is shown in where each may be at most `room` wide (`width` measures a
+// line): the caption itself where it fits; else its words over as few lines as keep within
+// the room, the widest line as narrow as those lines allow (two lines of about even length
+// rather than a long one and a short one), the caption's own line breaks giving way. A word
+// wider than the room stands on a line alone.
+std::vector<QString> caption_lines(const QString& caption, int room, const std::function<int(const QString&)>& width);
+
+// Keeps the caption of a command, check box or label (one the window does not change) within
+// half the width of its screen's free area, so that it fits a window's column beside another:
+// where the caption would be wider, it is shown over lines (caption_lines); at a font where it
+// fits, as designed. Measured again whenever the control's font changes, so a font the user
+// chooses while the window is open is kept within the screen too.
+void keep_caption_within_screen(QAbstractButton& button);
+void keep_caption_within_screen(QLabel& label);
 
 }  // namespace velmorak

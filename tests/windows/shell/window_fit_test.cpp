@@ -11,16 +11,21 @@
 #include "windows/events/place_window.h"
 #include "windows/charts/print_window.h"
 #include "windows/shell/shell_fixture.h"
+#include "windows/widgets/overlapping_controls.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <string>
 
 namespace velmorak {
 namespace {
@@ -165,6 +170,61 @@ TEST(WindowsOnASmallScreen, AWindowWhoseContentGrowsWhileOpenOrHiddenIsKeptOnThe
     settle();
     EXPECT_TRUE(on_the_screen()) << window.x() << ", " << window.y() << " " << window.width() << " x "
                                  << window.height();
+}
+
+// The place window, laid out in scrolling_window_body, shown, hidden, and shown again after a
+// larger font was chosen while it was hidden: it opens as large as its content now asks where
+// the screen has the room, its content scrolls where it has not, and the content is laid out
+// at the new font, at least its smallest size, no control drawn over another (a hidden
+// window's layout is done only as it is shown, after the window asked its size: the window
+// opened at the size of the font before, its list over its commands).
+TEST(ScrollingWindowBody, AWindowShownAgainAfterTheFontGrewWhileHiddenOpensAtTheNewFontsSize) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    test::ShellInDataFolder r("velmorak_fit_");
+    r.shell.start();
+    settle();
+    const QFont started = QApplication::font();
+    const auto restore = qScopeGuard([&] {
+        QApplication::setFont(started);
+        settle();
+    });
+    QWidget& window = r.shell.place_window();
+    r.program.windows.open("LAT_LONG");
+    settle();
+    ASSERT_TRUE(window.isVisible());
+    const auto set_font = [&](double factor) {
+        QFont font = started;
+        font.setPointSizeF(started.pointSizeF() * factor);
+        QApplication::setFont(font);
+        settle();
+    };
+    // A larger font chosen and left while it is open, then one chosen while it is hidden: at
+    // one and a half times the font the screen has the room the window now needs, at three
+    // times it has not.
+    set_font(2.0);
+    set_font(1.0);
+    for (const double hidden_at : {1.5, 3.0}) {
+        SCOPED_TRACE(hidden_at);
+        window.hide();
+        settle();
+        set_font(hidden_at);
+        r.program.windows.open("LAT_LONG");
+        settle();
+        const QSize room = window.screen()->availableGeometry().marginsRemoved(kWindowFrameAllowance).size();
+        if (hidden_at == 1.5) {
+            ASSERT_LT(window.minimumSizeHint().width(), room.width()) << "the screen has the width";
+            EXPECT_GE(window.width(), window.minimumSizeHint().width());
+        }
+        // The content is at least its smallest size, scrolling where the window has no room.
+        QWidget* content = window.findChild<QScrollArea*>()->widget();
+        EXPECT_GE(content->width(), content->minimumSizeHint().width());
+        EXPECT_GE(content->height(), content->minimumSizeHint().height());
+        std::string all;
+        for (const std::string& overlap : test::overlapping_controls(&window)) all += "\n  " + overlap;
+        EXPECT_TRUE(all.empty()) << all;
+    }
+    window.hide();
+    r.shell.main_window().hide();
 }
 
 // Counts the paints a widget gets.

@@ -404,7 +404,7 @@ TEST(WindowWalk, EveryRegisteredWindowIsTypedIntoClickedAndClosedByKeysOnA1024By
 }
 
 // Every list and framed label of every registered window and of the main window shows the
-// marks over capitals whole, at the font the program started with and at a larger one the user
+// marks over capitals whole, at the font the program started with and at larger ones the user
 // chooses while the window is open: a line "Örebro, Århus" added to the list is drawn as high
 // as the same text with no row around it, and so is a name shown in a framed label.
 TEST(WindowWalk, EveryListAndFramedLabelShowsTheMarksOverCapitalsAtAFontChosenWhileItIsOpen) {
@@ -417,13 +417,15 @@ TEST(WindowWalk, EveryListAndFramedLabelShowsTheMarksOverCapitalsAtAFontChosenWh
     const auto restore = qScopeGuard([&] { QApplication::setFont(started); });
     QFont larger = started;
     larger.setPointSizeF(started.pointSizeF() * 2);
+    QFont largest = started;
+    largest.setPointSizeF(started.pointSizeF() * 3);
     int lists = 0;
     int labels = 0;
     const auto expect_marks_whole = [&](QWidget* window, const std::string& name) {
         for (QListWidget* list : window->findChildren<QListWidget*>()) {
             if (!list->isVisibleTo(window)) continue;
             ++lists;
-            for (const QFont& font : {started, larger}) {
+            for (const QFont& font : {started, larger, largest}) {
                 QApplication::setFont(font);
                 settle();
                 auto* line = new QListWidgetItem(QStringLiteral("Örebro, Århus"), list);
@@ -437,8 +439,8 @@ TEST(WindowWalk, EveryListAndFramedLabelShowsTheMarksOverCapitalsAtAFontChosenWh
         }
         // The framed labels that show a name the program fills in, as SELECT's SELECTED
         // DATABASE and SELECTED TABLE: "ÉLAN, ÖREBRO TEST" is drawn as high as with no
-        // frame around it, at the font the program started with and at one and a half and
-        // twice its size chosen while the window is open.
+        // frame around it, at the font the program started with and at one and a half, twice
+        // and three times its size chosen while the window is open.
         for (QLabel* label : window->findChildren<QLabel*>()) {
             if (!label->isVisibleTo(window) || label->frameShape() == QFrame::NoFrame || !label->pixmap().isNull())
                 continue;
@@ -446,7 +448,7 @@ TEST(WindowWalk, EveryListAndFramedLabelShowsTheMarksOverCapitalsAtAFontChosenWh
             const QString kept = label->text();
             const QString shown = QStringLiteral("ÉLAN, ÖREBRO TEST");
             label->setText(shown);
-            for (const double factor : {1.0, 1.5, 2.0}) {
+            for (const double factor : {1.0, 1.5, 2.0, 3.0}) {
                 QFont font = started;
                 font.setPointSizeF(started.pointSizeF() * factor);
                 QApplication::setFont(font);
@@ -510,14 +512,16 @@ const std::map<std::string, Growth>& growths() {
     return table;
 }
 
-// At the font the walk started with and at one and a half and twice its size, set before the
-// program starts, before a window opens (and shown again after a change while it was hidden)
-// or chosen while it is open, no window draws a control over another (a row of a layout
-// squeezed below its smallest size is drawn over the next), and every window stays on the
-// screen with each of its commands reachable (a scrolling area may hold what does not fit).
-// The main window and every registered window, those that grow in their grown state too.
-// `started` is the font the program starts at, `firsts` the fonts each round sets before it
-// opens the windows.
+// At the font the walk started with and at one and a half, twice and three times its size
+// (a desktop font at twice the size of a larger desktop than the test's is about three times
+// the test's), set before the program starts, before a window opens (and shown again after a
+// change while it was hidden) or chosen while it is open, no window draws a control over
+// another (a row of a layout squeezed below its smallest size is drawn over the next), and
+// every window stays on the screen with each of its commands reachable (a scrolling area may
+// hold what does not fit). The main window and every registered window, those that grow in
+// their grown state too. `started` is the font the program starts at, `firsts` the fonts each
+// round sets before it opens the windows; each round chooses every other font while a window
+// is open.
 void expect_clear_at_fonts(double started, const std::vector<double>& firsts) {
     QApplication::setFont(font_times(started));
     settle();
@@ -537,6 +541,17 @@ void expect_clear_at_fonts(double started, const std::vector<double>& firsts) {
         expect_on_the_screen_and_reachable(window, name);
         for (QScrollArea* area : window->findChildren<QScrollArea*>()) area->ensureVisible(0, 0);
         settle();
+        // A window's scrolling content is laid out at least at its smallest size: squeezed, its
+        // rows would be cut (a caption's end) where no control yet lies over another.
+        for (QScrollArea* area : window->findChildren<QScrollArea*>()) {
+            QWidget* content = area->widget();
+            if (content == nullptr || !area->widgetResizable() || !area->isVisible()) continue;
+            const QSize smallest = content->minimumSizeHint().expandedTo(content->minimumSize());
+            EXPECT_TRUE(content->width() >= smallest.width() && content->height() >= smallest.height())
+                << name << ": the scrolling content of " << name_of(area).toStdString() << " is "
+                << content->width() << " x " << content->height() << ", less than its smallest size "
+                << smallest.width() << " x " << smallest.height();
+        }
         const std::vector<std::string> overlaps = test::overlapping_controls(window);
         std::string all;
         for (const std::string& overlap : overlaps) all += "\n  " + overlap;
@@ -544,7 +559,7 @@ void expect_clear_at_fonts(double started, const std::vector<double>& firsts) {
         if (const char* shots = std::getenv("VELMORAK_SHOTS"))
             window->grab().save(QString::fromStdString(std::string(shots) + "/" + name + ".png"));
     };
-    const std::vector<double> factors{1.0, 1.5, 2.0};
+    const std::vector<double> factors{1.0, 1.5, 2.0, 3.0};
     const auto at = [](double factor) { return QString::number(factor).toStdString() + "x"; };
     const std::string start_note = started == 1.0 ? std::string() : ", the program started at " + at(started);
     for (const double first : firsts) {
@@ -581,13 +596,13 @@ void expect_clear_at_fonts(double started, const std::vector<double>& firsts) {
 TEST(WindowWalk, NoControlIsDrawnOverAnotherAtALargeFontChosenBeforeAWindowOpensOrWhileItIsOpen) {
     VELMORAK_ON_A_SMALL_SCREEN();
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
-    expect_clear_at_fonts(1.0, {1.0, 1.5, 2.0});
+    expect_clear_at_fonts(1.0, {1.0, 1.5, 2.0, 3.0});
 }
 
 TEST(WindowWalk, NoControlIsDrawnOverAnotherAtALargeFontSetBeforeTheProgramStarts) {
     VELMORAK_ON_A_SMALL_SCREEN();
     if (!have_test_data()) GTEST_SKIP() << kNoTestData;
-    for (const double started : {1.5, 2.0}) expect_clear_at_fonts(started, {started});
+    for (const double started : {1.5, 2.0, 3.0}) expect_clear_at_fonts(started, {started});
 }
 
 // A wheel turned over a list or spin box the user is not in, on the main window and on every
