@@ -171,24 +171,11 @@ std::string EventStore::bookmark_refusal(const std::string& bookmark, bool savin
                             " again, press ADD EVENT.");
 }
 
-namespace {
-
-// Why a delete was refused by the active file: another program's lock with that program
-// named, else the error's own words.
-std::string not_deleted_text(const RuntimeError& e, const EventsLocation& location) {
-    if (!is_lock(e)) return "The event could not be deleted: " + e.description();
-    const std::string file =
-        location.recordset_database ? location.recordset_database->path() : location.db_path + location.db_name;
-    return "The event could not be deleted.\n\n" + locked_events_database_text(file);
-}
-
-}  // namespace
-
 std::string EventStore::delete_refusal(const std::string& bookmark) const {
     try {
         return bookmark_refusal(bookmark, false);
     } catch (const RuntimeError& e) {
-        return not_deleted_text(e, location_);
+        return event_not_deleted_text(e, location_.table_file());
     }
 }
 
@@ -202,7 +189,7 @@ bool EventStore::delete_entry_event() {
     try {
         if (location_.recordset_database) follow_file_before_write(*location_.recordset_database);
     } catch (const RuntimeError& e) {
-        messages_.show("VELMORAK", not_deleted_text(e, location_) + "\n\nNothing has been deleted.",
+        messages_.show("VELMORAK", event_not_deleted_text(e, location_.table_file()) + "\n\nNothing has been deleted.",
                        MessageIcon::Exclamation, MessageButtons::Ok);
         return false;
     }
@@ -239,7 +226,7 @@ bool EventStore::delete_entry_event() {
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& e) {
-        messages_.show("VELMORAK", not_deleted_text(e, location_) + "\n\nNothing has been deleted.",
+        messages_.show("VELMORAK", event_not_deleted_text(e, location_.table_file()) + "\n\nNothing has been deleted.",
                        MessageIcon::Exclamation, MessageButtons::Ok);
         return false;
     }

@@ -65,6 +65,9 @@ struct EventsLocation {
     // this run (by path): an event read there that the file at the name does not hold is
     // said to be missing from the file as it is now, not deleted.
     std::set<std::string> files_replaced;
+
+    // The file the active table is read from: the table's own database, else the file named.
+    std::string table_file() const { return recordset_database ? recordset_database->path() : db_path + db_name; }
 };
 
 // When a command that puts another event into the entry window, or ends the program,
@@ -256,6 +259,9 @@ private:
     void replace_recordset(std::unique_ptr<db::Recordset> recordset);
     void show_location_captions();
     bool refuse_unless_plain(std::string_view name);
+    // The table `table` of the events database opened as the active table, in the order of
+    // the name index.
+    void use_table(const std::string& table);
     // The table of `table` (trimmed) made in the events database and made the active table,
     // as create_events_table makes it; an error is raised, nothing told.
     void make_events_table(const std::string& table);

@@ -4,7 +4,6 @@
 #include "data/event_store_internal.h"
 #include "data/event_tables.h"
 #include "data/locked_files.h"
-#include "platform/db/lock_holder.h"
 #include "platform/db/sqlite_support.h"
 #include "platform/db/two_file_transaction.h"
 #include "platform/runtime_error.h"
@@ -101,8 +100,7 @@ TransferResult locked_one_of(const RuntimeError& e, const TransferSide& from, co
         return e.description().find("'" + path + "'") != std::string::npos;
     };
     const auto held = [](const TransferSide& side) {
-        const auto holder = db::lock_holder(db::Database::resolve_path(side.file()).value_or(side.file()));
-        return holder && !holder->this_process;
+        return held_by_another_program(db::Database::resolve_path(side.file()).value_or(side.file()));
     };
     const bool source = named(from) && !named(to) ? true : named(to) && !named(from) ? false : !held(to) && held(from);
     return refused(source ? TransferOutcome::source_database : TransferOutcome::destination_database,

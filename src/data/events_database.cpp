@@ -432,11 +432,7 @@ void EventStore::make_events_table(const std::string& table) {
     db.create_table(event_table_definition(table));
     for (const auto& index : event_table_indexes()) db.create_index(table, index);
     db.open_table(table).reset();
-
-    auto rs = db.open_table(table);
-    rs->set_index(kNameEventIndex);
-    replace_recordset(std::move(rs));
-    location_.events_index = std::string(kNameEventIndex);
+    use_table(table);
 
     location_.db_table = table;
     hooks_.show_events_table_caption(upper_case(table));
@@ -449,11 +445,15 @@ void EventStore::make_events_table(const std::string& table) {
     options_.remember_events_table(table);
 }
 
-void EventStore::open_existing_events_table(const std::string& table) {
+void EventStore::use_table(const std::string& table) {
     auto rs = database().open_table(table);
     rs->set_index(kNameEventIndex);
     replace_recordset(std::move(rs));
     location_.events_index = std::string(kNameEventIndex);
+}
+
+void EventStore::open_existing_events_table(const std::string& table) {
+    use_table(table);
     hooks_.show_index_name(location_.events_index);
     options_.remember_events_table(table);
 }
@@ -524,11 +524,8 @@ void EventStore::open_events_database() {
 void EventStore::open_events_table() {
     if (location_.db_table.empty()) return;
     try {
-        auto rs = database().open_table(location_.db_table);
-        rs->set_index(kNameEventIndex);
-        replace_recordset(std::move(rs));
+        use_table(location_.db_table);
         hooks_.show_events_table_caption(upper_case(location_.db_table));
-        location_.events_index = std::string(kNameEventIndex);
         hooks_.show_index_name(location_.events_index);
     } catch (const FatalError&) {
         throw;
@@ -698,10 +695,7 @@ void EventStore::open_events_database_at_start() {
             location_.db_table = std::string(kDefaultEventsTable);
         } else {
             location_.db_table = *remembered_table;
-            auto rs = database().open_table(location_.db_table);
-            rs->set_index(kNameEventIndex);
-            replace_recordset(std::move(rs));
-            location_.events_index = std::string(kNameEventIndex);
+            use_table(location_.db_table);
             hooks_.show_index_name(location_.events_index);
         }
         if (!location_.db_path.empty() && !location_.db_name.empty()) {

@@ -22,4 +22,14 @@ std::string events_file_failure_text(const RuntimeError& error, const std::strin
     return is_lock(error) ? locked_events_database_text(file) : error.description();
 }
 
+std::string event_not_deleted_text(const RuntimeError& error, const std::string& file) {
+    if (!is_lock(error)) return "The event could not be deleted: " + error.description();
+    return "The event could not be deleted.\n\n" + locked_events_database_text(file);
+}
+
+bool held_by_another_program(const std::string& path) {
+    const auto holder = db::lock_holder(path);
+    return holder && !holder->this_process;
+}
+
 }  // namespace velmorak

@@ -23,4 +23,12 @@ std::string locked_events_database_text(const std::string& file);
 // else the error's description.
 std::string events_file_failure_text(const RuntimeError& error, const std::string& file);
 
+// Why an event of `file` was not deleted: "The event could not be deleted." and the lock's
+// text above, or "The event could not be deleted: " and the error's own words.
+std::string event_not_deleted_text(const RuntimeError& error, const std::string& file);
+
+// True when another program holds a lock on the file at `path` (one of VELMORAK's own
+// connections reading it is no reason for a refusal).
+bool held_by_another_program(const std::string& path);
+
 }  // namespace velmorak

@@ -12,6 +12,7 @@
 #include "runtime_error_fixture.h"
 #include "support/fault_vfs.h"
 #include "support/index_cell_damage.h"
+#include "support/other_process.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -33,17 +34,6 @@ using test::TempFolder;
 std::string bytes_of_file(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs SQL on the file as another program would; "" or SQLite's words.
-std::string as_another_program(const std::string& file, const std::string& sql) {
-    sqlite3* raw = nullptr;
-    sqlite3_open(file.c_str(), &raw);
-    char* error = nullptr;
-    const std::string said = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK ? "" : error;
-    sqlite3_free(error);
-    sqlite3_close(raw);
-    return said;
 }
 
 // An events file of 20 events in "Events" whose surnames hold a ‘ (every index holds the
@@ -92,7 +82,7 @@ TEST(EventsStartUp, DamageMetAfterTheCheckIsToldAsTheChecksAndTheStartGoesOnWith
          [](const std::string& file) {
              // The keys as an earlier rule made them (other bytes than this rule's), and no
              // record of the rule, as files of that rule have none.
-             const std::string said = as_another_program(
+             const std::string said = test::sql_as_another_program(
                  file, "UPDATE Events SET velmorak_key_F_Surname = CAST(F_Surname AS BLOB);"
                        "DELETE FROM velmorak_tables WHERE name = 'velmorak_key_rule'");
              return said.empty() ? test::give_an_index_cell_a_wrong_row_id(file, "Events") : said;
@@ -100,7 +90,7 @@ TEST(EventsStartUp, DamageMetAfterTheCheckIsToldAsTheChecksAndTheStartGoesOnWith
          false},
         {"keys given to names another program changed, into a damaged index",
          [](const std::string& file) {
-             const std::string said = as_another_program(file, "UPDATE Events SET F_Surname = F_Surname || 'x'");
+             const std::string said = test::sql_as_another_program(file, "UPDATE Events SET F_Surname = F_Surname || 'x'");
              return said.empty() ? test::give_an_index_cell_a_wrong_row_id(file, "Events") : said;
          },
          false},
@@ -168,7 +158,7 @@ TEST(EventsStartUp, ARememberedTableThatCannotBeOpenedIsToldWithItsReason) {
         database->close();
     }
     // Another program's record of the same person in capitals: its key repeats Adams's.
-    ASSERT_EQ(as_another_program(file, "INSERT INTO Family (F_Surname, F_Firstname, F_Event, F_Version) "
+    ASSERT_EQ(test::sql_as_another_program(file, "INSERT INTO Family (F_Surname, F_Firstname, F_Event, F_Version) "
                                        "SELECT 'ADAMS', 'ANN', F_Event, F_Version FROM Family"),
               "");
     EventWorld world(data.str());
@@ -208,7 +198,7 @@ struct OtherProgramsLeft {
 };
 
 void as_the_shell_adds_angstrom_twice(const std::string& file, const std::string& table) {
-    ASSERT_EQ(as_another_program(file, "INSERT INTO " + table + " (F_Surname, F_Firstname, F_Event, F_Version) VALUES "
+    ASSERT_EQ(test::sql_as_another_program(file, "INSERT INTO " + table + " (F_Surname, F_Firstname, F_Event, F_Version) VALUES "
                                        "('Ångström', 'Nils', 'Birth', '1'), ('ÅNGSTRöM', 'Nils', 'Birth', '1')"),
               "");
 }
@@ -261,7 +251,7 @@ TEST(EventsStartUp, WhatAnotherProgramLeftInTheRememberedTableIsToldOnceAndTheSt
         const std::string file =
             c.in_the_default_file ? data.folder() + "Velmorak.zod.mdb" : elsewhere.folder() + "Mine.zod.mdb";
         if (c.sql == "view" || c.sql == "index") {
-            ASSERT_EQ(as_another_program(file, "CREATE TABLE Notes (Note TEXT);" +
+            ASSERT_EQ(test::sql_as_another_program(file, "CREATE TABLE Notes (Note TEXT);" +
                                                    std::string(c.sql == "view" ? "CREATE VIEW Events AS SELECT * FROM Notes"
                                                                                : "CREATE INDEX Events ON Notes (Note)")),
                       "");

@@ -123,4 +123,23 @@ inline std::string program_name_of(pid_t pid) {
     return name;
 }
 
+// How a message names the SQLite client `other` holding a file (sqlite_client_holding):
+// "another program (sqlite-test, process 42), which is writing to it" ("reading it").
+inline std::string client_named(const OtherProcess& other, bool writing) {
+    return "another program (" + program_name_of(other.pid()) + ", process " + std::to_string(other.pid()) +
+           "), which is " + (writing ? "writing to it" : "reading it");
+}
+
+// Runs SQL on `file` as another program (the sqlite3 shell) would: a plain connection with
+// nothing of VELMORAK's registered, so no sort key is written. "" or SQLite's words.
+inline std::string sql_as_another_program(const std::string& file, const std::string& sql) {
+    sqlite3* raw = nullptr;
+    sqlite3_open(file.c_str(), &raw);
+    char* error = nullptr;
+    const std::string said = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK ? "" : error;
+    sqlite3_free(error);
+    sqlite3_close(raw);
+    return said;
+}
+
 }  // namespace velmorak::test

@@ -725,7 +725,7 @@ std::atomic<std::int64_t> coarse_time_stamps{0};
 // A status-change time as the file system keeps it, at its full resolution (to the step a
 // test set).
 std::int64_t changed_time(const struct stat& st) {
-    const std::int64_t ns = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    const std::int64_t ns = ns_of(st.st_ctim);
     const std::int64_t step = coarse_time_stamps.load(std::memory_order_relaxed);
     return step > 0 ? ns - ((ns % step) + step) % step : ns;
 }

@@ -148,15 +148,23 @@ std::string no_room_text(int system_error, std::uint64_t needed, const std::stri
                ", the file-size limit it was started with (ulimit -f)";
     std::string text = "the disk is full";
     if (needed == 0) return text;
-    text += ": the copies need " + bytes_text(needed);
-    if (struct statvfs disk {}; !folder.empty() && ::statvfs(folder.c_str(), &disk) == 0)
-        text += ", and " + bytes_text(std::uint64_t{disk.f_bavail} * disk.f_frsize) + " are free";
-    return text;
+    return text + ": the copies need " + bytes_text(needed) + free_room_text(folder);
+}
+
+std::string free_room_text(const std::string& folder) {
+    struct statvfs disk {};
+    if (folder.empty() || ::statvfs(folder.c_str(), &disk) != 0) return {};
+    return ", and " + bytes_text(std::uint64_t{disk.f_bavail} * disk.f_frsize) + " are free";
+}
+
+std::string with_commas(std::uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
 }
 
 std::string bytes_text(std::uint64_t bytes) {
-    std::string digits = std::to_string(bytes);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    const std::string digits = with_commas(bytes);
     if (bytes < 1024) return digits + (bytes == 1 ? " byte" : " bytes");
     constexpr std::pair<std::uint64_t, const char*> kUnits[] = {{1ull << 30, "GB"}, {1ull << 20, "MB"}, {1ull << 10, "KB"}};
     for (const auto& [size, unit] : kUnits)

@@ -44,6 +44,13 @@ std::optional<std::uint64_t> file_size_limit();
 // and 45,056 bytes (44.0 KB) are free".
 std::string no_room_text(int system_error, std::uint64_t needed = 0, const std::string& folder = {});
 
+// What is free on the disk of `folder`, as the words of a full disk end: ", and 45,056 bytes
+// (44.0 KB) are free"; "" where the system does not say.
+std::string free_room_text(const std::string& folder);
+
+// A count as a message gives it, its thousands marked: "72,351,744".
+std::string with_commas(std::uint64_t n);
+
 // A number of bytes as a message gives it, and again in the unit that shows it: "512 bytes",
 // "45,056 bytes (44.0 KB)", "72,351,744 bytes (69.0 MB)", "5,368,709,120 bytes (5.0 GB)".
 std::string bytes_text(std::uint64_t bytes);

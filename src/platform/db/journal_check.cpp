@@ -29,7 +29,6 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace velmorak::db {
@@ -127,13 +126,6 @@ std::optional<JournalFacts> read_journal(const std::string& journal) {
 
 std::string decimal(std::uint64_t n) { return std::to_string(n); }
 
-// "72,351,744".
-std::string with_commas(std::uint64_t n) {
-    std::string digits = std::to_string(n);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
-}
-
 // A span of time as a message gives it: "3.2 s".
 std::string seconds_text(std::int64_t ns) {
     char shown[32];
@@ -145,7 +137,7 @@ std::string seconds_text(std::int64_t ns) {
 std::int64_t now_ns() {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+    return detail::ns_of(now);
 }
 
 FileNotes& kept_notes() {
@@ -573,11 +565,8 @@ NoRoom no_room_for_copies(int error, const std::string& folder, std::uint64_t ne
                 "as it lies, which VELMORAK keeps first (" + bytes_text(largest) + ")",
                 "Move the file together with its journal to a file system that takes files of that size"};
     }
-    std::string free_now;
-    if (struct statvfs fsinfo {}; ::statvfs(folder.c_str(), &fsinfo) == 0)
-        free_now = ", and " + bytes_text(std::uint64_t{fsinfo.f_bavail} * fsinfo.f_frsize) + " are free";
     return {"because there is no room on the disk to keep the file as it lies first: the copies need " +
-                bytes_text(needed) + free_now,
+                bytes_text(needed) + free_room_text(folder),
             "Make room on the disk"};
 }
 
@@ -816,9 +805,8 @@ std::optional<NotOwnFile> judge_own(const std::string& database, const std::stri
     struct stat file {}, written {};
     if (::stat(database.c_str(), &file) != 0 || ::stat(journal.c_str(), &written) != 0)
         return NotOwnFile{NotOwn::written_since};
-    const auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
-    const std::int64_t stopped = std::max(ns(written.st_mtim), last_seen.had->put_ns);
-    if (const std::int64_t later = ns(file.st_ctim) - stopped; later > kOwnSaveSpanNs)
+    const std::int64_t stopped = std::max(detail::ns_of(written.st_mtim), last_seen.had->put_ns);
+    if (const std::int64_t later = detail::ns_of(file.st_ctim) - stopped; later > kOwnSaveSpanNs)
         return NotOwnFile{NotOwn::written_since, later};
     return std::nullopt;
 }
@@ -871,6 +859,13 @@ std::optional<JournalMet> settle_journal_of(const std::string& file, const LastS
     return roll_back_apart(file, journal, st, *not_own, note_had);
 }
 
+// Whether `met` names already the copy that waits under the name `untold_as`.
+bool names_copy(const JournalMet& met, const std::string& untold_as) {
+    return untold_as == met.file_copy_untold ||
+           std::any_of(met.copies_untold.begin(), met.copies_untold.end(),
+                       [&](const KeptCopy& named) { return named.untold_as == untold_as; });
+}
+
 }  // namespace
 
 std::optional<NotOwn> not_own_file(const std::string& database, const std::string& journal, const LastSeen& last_seen) {
@@ -896,11 +891,7 @@ std::optional<JournalMet> settle_hot_journal(const std::string& database, const 
         met->outcome = JournalMet::Outcome::copies_untold;
     }
     // The copy this opening took up again as its own is named as such.
-    std::erase_if(untold, [&](const KeptCopy& copy) {
-        return copy.untold_as == met->file_copy_untold ||
-               std::any_of(met->copies_untold.begin(), met->copies_untold.end(),
-                           [&](const KeptCopy& named) { return named.untold_as == copy.untold_as; });
-    });
+    std::erase_if(untold, [&](const KeptCopy& copy) { return names_copy(*met, copy.untold_as); });
     met->copies_untold.insert(met->copies_untold.end(), untold.begin(), untold.end());
     if (met->outcome == JournalMet::Outcome::copies_untold && met->copies_untold.empty()) return std::nullopt;
     return met;
@@ -915,12 +906,8 @@ void join_journal_met(std::optional<JournalMet>& met, JournalMet later) {
         met = std::move(later);
         return;
     }
-    for (KeptCopy& copy : later.copies_untold) {
-        const bool named = copy.untold_as == met->file_copy_untold ||
-                           std::any_of(met->copies_untold.begin(), met->copies_untold.end(),
-                                       [&](const KeptCopy& other) { return other.untold_as == copy.untold_as; });
-        if (!named) met->copies_untold.push_back(std::move(copy));
-    }
+    for (KeptCopy& copy : later.copies_untold)
+        if (!names_copy(*met, copy.untold_as)) met->copies_untold.push_back(std::move(copy));
 }
 
 void journal_met_told(JournalMet& met) {

@@ -225,12 +225,6 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> shorter_than_its_header(s
 
 }  // namespace
 
-namespace {
-
-std::int64_t ns_of(const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
-
-}  // namespace
-
 FileLook FileLook::of(const std::string& path) {
     FileLook look;
     look.there = ::stat(path.c_str(), &look.status) == 0;

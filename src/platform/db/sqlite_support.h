@@ -14,6 +14,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -171,6 +172,8 @@ public:
 // Raises the refusal of a file another program changed as it was read, whole or not: it was
 // not read whole (a check of it that found faults found the other program's pages).
 [[noreturn]] void changed_as_it_was_read(const std::string& file);
+// A time as the system gives it (a file's stamp, a clock's reading), in nanoseconds.
+inline std::int64_t ns_of(const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
 // The 4-byte big-endian number at `p`, as SQLite writes the numbers of a file's header and
 // of a rollback journal.
 inline std::uint32_t big_endian_number(const unsigned char* p) {

@@ -781,11 +781,9 @@ void EventEntryWindow::step_event(bool forward) {
     } catch (const RuntimeError& e) {
         // Another program's lock on the file is told, naming it; the window stays as it is.
         if (is_lock(e)) {
-            const std::string file = program_.events.recordset_database ? program_.events.recordset_database->path()
-                                                                        : program_.events.db_path + program_.events.db_name;
             program_.messages.show("VELMORAK",
                                    std::string("The ") + (forward ? "next" : "previous") + " event cannot be read.\n\n" +
-                                       locked_events_database_text(file),
+                                       locked_events_database_text(program_.events.table_file()),
                                    MessageIcon::Information, MessageButtons::Ok);
         }
         return;

@@ -36,7 +36,7 @@ void EventSearchModel::choose_index(const std::string& index, bool tell) {
             if (action != 0 && action == lock_told_in_) return;
             lock_told_in_ = action;
             messages_.show("VELMORAK",
-                           "The events of the selected table cannot be listed.\n\n" + locked_events_database_text(file()) +
+                           "The events of the selected table cannot be listed.\n\n" + locked_events_database_text(location_.table_file()) +
                                "\n\nThe list is read again when the window is shown next.",
                            MessageIcon::Information);
             return;
@@ -49,11 +49,6 @@ void EventSearchModel::choose_index(const std::string& index, bool tell) {
     }
     if (lines_.empty() && tell)
         messages_.show("TABLE EMPTY", "There are no events in the selected table", MessageIcon::Information);
-}
-
-std::string EventSearchModel::file() const {
-    if (location_.recordset_database) return location_.recordset_database->path();
-    return location_.db_path + location_.db_name;
 }
 
 void EventSearchModel::choose_line(int line) {
@@ -78,7 +73,7 @@ bool EventSearchModel::load_chosen_event() {
         if (!is_lock(e) && e.number() != db::detail::disk_or_io_error) throw;
         entry_.event_bookmark = kept;
         refused_ = true;
-        messages_.show("VELMORAK", "The event cannot be read.\n\n" + events_file_failure_text(e, file()),
+        messages_.show("VELMORAK", "The event cannot be read.\n\n" + events_file_failure_text(e, location_.table_file()),
                        MessageIcon::Information, MessageButtons::Ok);
         return false;
     }
@@ -118,8 +113,7 @@ bool EventSearchModel::delete_event() {
         throw;
     } catch (const RuntimeError& e) {
         messages_.show("DELETE SELECTED EVENT",
-                       is_lock(e) ? "The event could not be deleted.\n\n" + locked_events_database_text(file())
-                                  : "The event could not be deleted: " + e.description(),
+                       event_not_deleted_text(e, location_.table_file()),
                        MessageIcon::Exclamation, MessageButtons::Ok);
         return false;
     }

@@ -57,8 +57,6 @@ public:
 
 private:
     bool load_chosen_event();
-    // The active events file.
-    std::string file() const;
 
     EventStore& store_;
     EventsLocation& location_;

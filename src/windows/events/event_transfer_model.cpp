@@ -185,10 +185,14 @@ std::string EventTransferModel::table_not_of_file_text(Side side) const {
            "list then shows those of " + s.db_name + ") and press the button again.";
 }
 
+void EventTransferModel::tell_no_table(Side side, const std::string& words) {
+    const std::string why = table_not_of_file_text(side);
+    tell("NO TABLE SELECTED", why.empty() ? words : words + "\n\n" + why);
+}
+
 bool EventTransferModel::check_tables(bool left, bool right) {
     const auto refused = [&](Side side, const char* words) {
-        const std::string why = table_not_of_file_text(side);
-        tell("NO TABLE SELECTED", why.empty() ? std::string(words) : std::string(words) + "\n\n" + why);
+        tell_no_table(side, words);
         return false;
     };
     if (left && !table_counts(Side::left)) return refused(Side::left, "You must select a table on the LEFT");
@@ -458,8 +462,7 @@ void EventTransferModel::delete_table(Side side) {
     // Only a table chosen in the side's own file's list: a list kept from another file (the
     // side's did not open when chosen) deletes nothing, whatever either file holds now.
     if (v.chosen_table < 0 || !same_file_named(v.tables_of, s.file()) || !table_counts(side)) {
-        const std::string why = table_not_of_file_text(side);
-        tell("NO TABLE SELECTED", "You must first select a table to delete" + (why.empty() ? std::string() : "\n\n" + why));
+        tell_no_table(side, "You must first select a table to delete");
         return;
     }
     if (messages_.show("DELETE TABLE AND ITS EVENTS?", "Are you sure you want to delete the selected table and all its events?",

@@ -119,6 +119,8 @@ private:
     // Why a side's table does not count: the file it names and the one its table was
     // chosen in ("" where it has no table).
     std::string table_not_of_file_text(Side side) const;
+    // "NO TABLE SELECTED": the window's `words`, then table_not_of_file_text where it says why.
+    void tell_no_table(Side side, const std::string& words);
     // An event of the side's list is chosen; else tells so, with the `verb` of the button.
     bool event_chosen(Side side, const char* verb);
     // The chosen line of the side's list.

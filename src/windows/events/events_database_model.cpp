@@ -4,7 +4,6 @@
 #include "data/event_store_internal.h"
 #include "data/event_tables.h"
 #include "data/locked_files.h"
-#include "platform/db/lock_holder.h"
 
 #include <filesystem>
 #include <system_error>
@@ -33,17 +32,6 @@ std::string without_final_separator(std::string folder) {
 void EventsDatabaseModel::tell(const char* title, const char* text, MessageIcon icon) {
     messages_.show(title, text, icon, MessageButtons::Ok);
 }
-
-namespace {
-
-// True when another program holds a lock on the file (one of VELMORAK's own connections
-// reading it is no reason for a refusal).
-bool held_by_another_program(const std::string& path) {
-    const auto holder = db::lock_holder(path);
-    return holder && !holder->this_process;
-}
-
-}  // namespace
 
 void EventsDatabaseModel::tell_not_opened(const std::string& file_name) {
     const std::string file = location_.db_path + file_name;

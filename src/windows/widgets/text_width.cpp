@@ -22,69 +22,59 @@ namespace {
 constexpr int kLineBoxTextMargin = 2;
 constexpr int kCursorWidth = 1;
 
-// Sizes its box again as the box's font changes.
-class TextWidth : public QObject {
+// Applies a rule to its widget now and again whenever the widget's font changes.
+class OnFontChange : public QObject {
 public:
-    TextWidth(QLineEdit& box, QString widest)
-        : QObject(&box), box_(box), widest_(std::move(widest)), designed_maximum_(box.maximumWidth()) {
-        box.installEventFilter(this);
-        apply();
+    OnFontChange(QWidget& widget, std::function<void()> apply) : QObject(&widget), widget_(widget), apply_(std::move(apply)) {
+        widget.installEventFilter(this);
+        apply_();
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &box_ && event->type() == QEvent::FontChange) apply();
+        if (watched == &widget_ && event->type() == QEvent::FontChange) apply_();
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    void apply() {
-        const int frame = box_.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &box_);
-        const QMargins text = box_.textMargins();
-        const QMargins contents = box_.contentsMargins();
-        const int width = box_.fontMetrics().horizontalAdvance(widest_) + 2 * (frame + kLineBoxTextMargin) +
-                          kCursorWidth + text.left() + text.right() + contents.left() + contents.right();
-        box_.setMinimumWidth(width);
-        box_.setMaximumWidth(std::max(designed_maximum_, width));
-    }
-
-    QLineEdit& box_;
-    QString widest_;
-    int designed_maximum_;
+    QWidget& widget_;
+    std::function<void()> apply_;
 };
 
-// Lays its control's caption over lines as the control's font changes.
-class CaptionWithinScreen : public QObject {
-public:
-    CaptionWithinScreen(QWidget& control, QString caption, std::function<void(const QString&)> show)
-        : QObject(&control), control_(control), caption_(std::move(caption)), show_(std::move(show)) {
-        control.installEventFilter(this);
-        apply();
-    }
+// The caption of `control` over lines within half its screen's width, at its font now (its
+// text as it is where no screen is known).
+QString caption_within_screen(const QWidget& control, const QString& caption, const QString& shown_now) {
+    QScreen* screen = control.screen() != nullptr ? control.screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return shown_now;
+    const QFontMetrics metrics = control.fontMetrics();
+    const std::vector<QString> lines =
+        caption_lines(caption, screen->availableGeometry().width() / 2,
+                      [&](const QString& line) { return metrics.size(Qt::TextShowMnemonic, line).width(); });
+    return QStringList(lines.begin(), lines.end()).join('\n');
+}
 
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &control_ && event->type() == QEvent::FontChange) apply();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    void apply() {
-        QScreen* screen = control_.screen() != nullptr ? control_.screen() : QGuiApplication::primaryScreen();
-        if (screen == nullptr) return;
-        const QFontMetrics metrics = control_.fontMetrics();
-        const std::vector<QString> lines =
-            caption_lines(caption_, screen->availableGeometry().width() / 2,
-                          [&](const QString& line) { return metrics.size(Qt::TextShowMnemonic, line).width(); });
-        show_(QStringList(lines.begin(), lines.end()).join('\n'));
-    }
-
-    QWidget& control_;
-    QString caption_;
-    std::function<void(const QString&)> show_;
-};
+// A command, check box or label whose caption is kept within the screen.
+template <class Control>
+void keep_within_screen(Control& control) {
+    new OnFontChange(control, [&control, caption = control.text()] {
+        const QString shown = caption_within_screen(control, caption, control.text());
+        if (control.text() != shown) control.setText(shown);
+    });
+}
 
 }  // namespace
 
-void keep_width_for_text(QLineEdit& box, const QString& widest) { new TextWidth(box, widest); }
+void keep_width_for_text(QLineEdit& box, const QString& widest) {
+    const int designed_maximum = box.maximumWidth();
+    new OnFontChange(box, [&box, widest, designed_maximum] {
+        const int frame = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &box);
+        const QMargins text = box.textMargins();
+        const QMargins contents = box.contentsMargins();
+        const int width = box.fontMetrics().horizontalAdvance(widest) + 2 * (frame + kLineBoxTextMargin) +
+                          kCursorWidth + text.left() + text.right() + contents.left() + contents.right();
+        box.setMinimumWidth(width);
+        box.setMaximumWidth(std::max(designed_maximum, width));
+    });
+}
 
 std::vector<QString> caption_lines(const QString& caption, int room, const std::function<int(const QString&)>& width) {
     if (width(caption) <= room) return {caption};
@@ -124,16 +114,8 @@ std::vector<QString> caption_lines(const QString& caption, int room, const std::
     return {caption};
 }
 
-void keep_caption_within_screen(QAbstractButton& button) {
-    new CaptionWithinScreen(button, button.text(), [&button](const QString& shown) {
-        if (button.text() != shown) button.setText(shown);
-    });
-}
+void keep_caption_within_screen(QAbstractButton& button) { keep_within_screen(button); }
 
-void keep_caption_within_screen(QLabel& label) {
-    new CaptionWithinScreen(label, label.text(), [&label](const QString& shown) {
-        if (label.text() != shown) label.setText(shown);
-    });
-}
+void keep_caption_within_screen(QLabel& label) { keep_within_screen(label); }
 
 }  // namespace velmorak

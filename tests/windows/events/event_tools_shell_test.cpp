@@ -529,9 +529,7 @@ TEST(EventTools, AFileAnotherProgramHoldsAfterItWasChosenInOrganiseEventsIsRefus
             SCOPED_TRACE(after_delete_table ? "after a refused DELETE TABLE >>" : "");
             o.choose_sides(window);
             const auto other = test::sqlite_client_holding(o.second, writing);
-            const std::string holder = "locked by another program (" + test::program_name_of(other->pid()) +
-                                       ", process " + std::to_string(other->pid()) + "), which is " +
-                                       (writing ? "writing to it" : "reading it");
+            const std::string holder = "locked by " + test::client_named(*other, writing);
             for (const auto& c : cases) {
                 SCOPED_TRACE(c.what);
                 const char* words = writing ? c.written : c.read;
@@ -609,10 +607,7 @@ TEST(EventTools, CtrlFAndCtrlSOnAFileAnotherProgramHoldsTellTheHolderOnceAfterOn
         const std::string told = r.messages.last().text;
         EXPECT_EQ(told.find("corrupt"), std::string::npos) << told;
         EXPECT_NE(told.find(file), std::string::npos) << told;
-        EXPECT_NE(told.find("locked by another program (" + test::program_name_of(other->pid()) + ", process " +
-                            std::to_string(other->pid()) + "), which is " +
-                            (c.writing ? "writing to it" : "reading it")),
-                  std::string::npos)
+        EXPECT_NE(told.find("locked by " + test::client_named(*other, c.writing)), std::string::npos)
             << told;
         EXPECT_TRUE(OrganiseBesideSecond::bytes_of(file) == bytes);
         r.shell.event_search_window().hide();

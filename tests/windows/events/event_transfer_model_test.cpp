@@ -7,6 +7,7 @@
 #include "data/event_tables.h"
 #include "platform/db/busy_wait.h"
 #include "support/fault_vfs.h"
+#include "support/one_action.h"
 #include "support/other_process.h"
 
 #include <gtest/gtest.h>
@@ -745,9 +746,7 @@ TEST_F(SideLockedByAnotherProgram, EveryChoiceAndButtonOnTheHeldFileIsRefusedInO
             choose(Side::left, "A.zod.mdb", "Events");
             choose(Side::right, "Held.zod.mdb", "Events");
             const auto other = test::sqlite_client_holding(held, writing);
-            const std::string holder = "it is locked by another program (" + test::program_name_of(other->pid()) +
-                                       ", process " + std::to_string(other->pid()) + "), which is " +
-                                       (writing ? "writing to it" : "reading it");
+            const std::string holder = "it is locked by " + test::client_named(*other, writing);
             const std::string lock_text =
                 "The events database " + held + (writing ? " cannot be opened: " : " cannot be written: ") + holder;
             for (const auto& c : cases) {
@@ -763,15 +762,7 @@ TEST_F(SideLockedByAnotherProgram, EveryChoiceAndButtonOnTheHeldFileIsRefusedInO
                 const std::string held_bytes = bytes_of(held), a_bytes = bytes_of(a);
                 w.messages.clear();
                 w.messages.answer_next(MessageAnswer::Yes);
-                const long waits = db::lock_waits_begun();
-                {
-                    const db::UserAction action;
-                    c.press();
-                }
-                EXPECT_LE(db::lock_waits_begun() - waits, 1);
-                std::vector<std::string> told;
-                for (const Message& m : w.messages.shown())
-                    if (m.buttons == MessageButtons::Ok) told.push_back(m.text);
+                const std::vector<std::string> told = test::told_in_one_action(w.messages, c.press);
                 const char* words = writing ? c.words : c.read_words;
                 if (words) {
                     ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);

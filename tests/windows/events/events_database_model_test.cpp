@@ -8,6 +8,7 @@
 #include "data/event_tables.h"
 #include "data/events_fixture.h"
 #include "platform/db/busy_wait.h"
+#include "support/one_action.h"
 #include "support/other_process.h"
 
 #include <gtest/gtest.h>
@@ -304,22 +305,12 @@ TEST_F(DatabaseWindow, AFileAnotherProgramHoldsIsRefusedByEveryChoiceAndButtonAf
             model.choose_table("People");
             const auto holder = test::sqlite_client_holding(other, writing);
             const std::string lock_text = "The events database " + other +
-                                          (writing ? " cannot be opened" : " cannot be written") +
-                                          ": it is locked by another program (" + test::program_name_of(holder->pid()) +
-                                          ", process " + std::to_string(holder->pid()) + "), which is " +
-                                          (writing ? "writing to it" : "reading it");
+                                          (writing ? " cannot be opened" : " cannot be written") + ": it is locked by " +
+                                          test::client_named(*holder, writing);
             const std::string bytes = file_bytes(other);
             w.messages.clear();
             w.messages.answer_next(MessageAnswer::Yes);
-            const long waits = db::lock_waits_begun();
-            {
-                const db::UserAction action;
-                c.press();
-            }
-            EXPECT_LE(db::lock_waits_begun() - waits, 1);
-            std::vector<std::string> told;
-            for (const Message& m : w.messages.shown())
-                if (m.buttons == MessageButtons::Ok) told.push_back(m.text);
+            const std::vector<std::string> told = test::told_in_one_action(w.messages, c.press);
             const char* words = writing ? c.written : c.read;
             if (!words) {
                 EXPECT_TRUE(told.empty()) << ::testing::PrintToString(told);

@@ -4,6 +4,7 @@
 
 #include "platform/db/db_fixture.h"
 #include "support/fault_vfs.h"
+#include "support/other_process.h"
 #include "support/program_start.h"
 #include "support/replaced_files.h"
 #include "support/small_disk.h"
@@ -449,22 +450,10 @@ TEST(StartUpFiles, AnEventsFileThatCannotBeOpenedIsToldOnceAndTheStartGoesOnWith
         }
 }
 
-// Runs SQL on a file as the sqlite3 shell would: nothing of the program's registered, no sort
-// key written. "" or SQLite's words.
-std::string as_the_shell(const fs::path& file, const std::string& sql) {
-    sqlite3* raw = nullptr;
-    sqlite3_open(file.c_str(), &raw);
-    char* error = nullptr;
-    const std::string said = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK ? "" : error;
-    sqlite3_free(error);
-    sqlite3_close(raw);
-    return said;
-}
-
 // Makes the option database remember `file` as the events database in use.
 void remember_events_file(const fs::path& option_database, const fs::path& file) {
     const std::string folder = file.parent_path().string() + "/", name = file.filename().string();
-    ASSERT_EQ(as_the_shell(option_database, "UPDATE option_name SET db_path = '" + folder + "', db_name = '" + name + "'"),
+    ASSERT_EQ(test::sql_as_another_program(option_database, "UPDATE option_name SET db_path = '" + folder + "', db_name = '" + name + "'"),
               "");
 }
 
@@ -489,7 +478,7 @@ TEST(StartUpFiles, AKeyClashAnotherProgramWroteInTheRememberedTableIsToldAndTheS
             remember_events_file(data / "option.mdb", mine);
             file = mine;
         }
-        ASSERT_EQ(as_the_shell(file, "INSERT INTO Events (F_Surname, F_Firstname, F_Event, F_Version) VALUES "
+        ASSERT_EQ(test::sql_as_another_program(file, "INSERT INTO Events (F_Surname, F_Firstname, F_Event, F_Version) VALUES "
                                      "('Ångström', 'Nils', 'Birth', '1'), ('ÅNGSTRöM', 'Nils', 'Birth', '1')"),
                   "");
         const std::string before = bytes_of(file);
@@ -531,7 +520,7 @@ TEST(StartUpFiles, AViewNamedEventsInTheDefaultFileIsNamedAsAViewAtAFirstStart) 
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
     test::TestDataFolder folder("velmorak_events_view_");
     const fs::path file = folder.path() / "Velmorak.zod.mdb";
-    ASSERT_EQ(as_the_shell(file, "CREATE TABLE Notes (Note TEXT); CREATE VIEW Events AS SELECT * FROM Notes"), "");
+    ASSERT_EQ(test::sql_as_another_program(file, "CREATE TABLE Notes (Note TEXT); CREATE VIEW Events AS SELECT * FROM Notes"), "");
     const std::string before = bytes_of(file);
     const test::ProgramStart start = start_program_in(folder.path());
     std::string all;

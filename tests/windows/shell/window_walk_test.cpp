@@ -403,6 +403,13 @@ TEST(WindowWalk, EveryRegisteredWindowIsTypedIntoClickedAndClosedByKeysOnA1024By
     });
 }
 
+// `font`, `factor` times as large.
+QFont scaled(const QFont& font, double factor) {
+    QFont larger = font;
+    larger.setPointSizeF(font.pointSizeF() * factor);
+    return larger;
+}
+
 // Every list and framed label of every registered window and of the main window shows the
 // marks over capitals whole, at the font the program started with and at larger ones the user
 // chooses while the window is open: a line "Örebro, Århus" added to the list is drawn as high
@@ -415,10 +422,8 @@ TEST(WindowWalk, EveryListAndFramedLabelShowsTheMarksOverCapitalsAtAFontChosenWh
     settle();
     const QFont started = QApplication::font();
     const auto restore = qScopeGuard([&] { QApplication::setFont(started); });
-    QFont larger = started;
-    larger.setPointSizeF(started.pointSizeF() * 2);
-    QFont largest = started;
-    largest.setPointSizeF(started.pointSizeF() * 3);
+    const QFont larger = scaled(started, 2);
+    const QFont largest = scaled(started, 3);
     int lists = 0;
     int labels = 0;
     const auto expect_marks_whole = [&](QWidget* window, const std::string& name) {
@@ -449,9 +454,7 @@ TEST(WindowWalk, EveryListAndFramedLabelShowsTheMarksOverCapitalsAtAFontChosenWh
             const QString shown = QStringLiteral("ÉLAN, ÖREBRO TEST");
             label->setText(shown);
             for (const double factor : {1.0, 1.5, 2.0, 3.0}) {
-                QFont font = started;
-                font.setPointSizeF(started.pointSizeF() * factor);
-                QApplication::setFont(font);
+                QApplication::setFont(scaled(started, factor));
                 settle();
                 scroll_to(label);
                 const auto [top, bottom] = test::ink_rows(label->grab().toImage(), label->contentsRect());
@@ -474,9 +477,7 @@ TEST(WindowWalk, EveryListAndFramedLabelShowsTheMarksOverCapitalsAtAFontChosenWh
 // The font of the desktop the walk started on, `factor` times as large.
 QFont font_times(double factor) {
     static const QFont started = QApplication::font();
-    QFont font = started;
-    font.setPointSizeF(started.pointSizeF() * factor);
-    return font;
+    return scaled(started, factor);
 }
 
 // Windows that grow as the user works in them, and how the walk brings each to its largest:
@@ -617,9 +618,7 @@ TEST(WindowWalk, AWheelOverAListOrSpinBoxTheUserIsNotInScrollsAndChangesNoOption
     settle();
     const QFont started = QApplication::font();
     const auto restore = qScopeGuard([&] { QApplication::setFont(started); });
-    QFont larger = started;
-    larger.setPointSizeF(started.pointSizeF() * 2);
-    QApplication::setFont(larger);
+    QApplication::setFont(scaled(started, 2));
     settle();
     const std::string options = w.program.data_folder + "/option.mdb";
     int turned = 0;
