@@ -1,6 +1,7 @@
 #include "windows/ephemeris/monthly_window.h"
 
 #include "windows/events/error_list_window.h"
+#include "windows/shell/window_fit.h"
 #include "windows/widgets/focus_handlers.h"
 
 #include <QButtonGroup>
@@ -36,7 +37,11 @@ MonthlyWindow::MonthlyWindow(Messages& messages, std::string data_folder, Handle
     : ToolWindow(std::move(guard)), messages_(messages), data_folder_(std::move(data_folder)) {
     setObjectName("monthly");
     setWindowTitle(kMonthlyWindowCaption);
-    auto* layout = new QGridLayout(this);
+    // At a large font its two columns are wider than a small screen: the content scrolls
+    // rather than the window passing the screen's edge; at the normal font it is laid out
+    // as on the window itself.
+    auto* layout = new QGridLayout(scrolling_window_body(this));
+    layout->setContentsMargins(window_layout_margins(*this));
 
     // The fields: Start row above End row, month, year and calendar columns.
     auto* fields = new QGridLayout;
