@@ -10,6 +10,7 @@
 #include "support/read_errors.h"
 #include "support/refused_syncs.h"
 #include "support/small_disk.h"
+#include "support/without_file_privileges.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +300,45 @@ TEST_F(Backup, NoRoomForTheCopiesIsToldAsWhatRefusedThem) {
         }
     }
     if (told == 0) GTEST_SKIP() << "the system refuses a disk and a filter of system calls of the test's own";
+}
+
+// The room a full disk is told to have free is the room the user may still fill: on a disk
+// that keeps part of its room for the administrator (as ext4 keeps 5%), VELMORAK run by a
+// user may write none of that part, and it is not counted ("... are free" where a user can
+// write only a fraction of it would send the user to make room that is not wanted, or make
+// the failed backup look like a fault of the program).
+TEST_F(Backup, TheRoomToldFreeBesideAFullDiskIsTheRoomTheUserMayStillFill) {
+    make_big_file();
+    std::uint64_t data_bytes = 0;
+    for (const auto& entry : fs::directory_iterator(folder.str()))
+        if (entry.path().extension() == ".mdb" || entry.path().extension() == ".MDB") data_bytes += entry.file_size();
+    const std::string data = folder.folder() + "data";
+    fs::create_directory(data);
+    // Half its room kept from the users; the users' part filled but for half the copies.
+    const auto told = test::on_a_disk_keeping_room(data, 8 << 20, 50, [&] {
+        for (const auto& entry : fs::directory_iterator(folder.str()))
+            if (entry.is_regular_file()) fs::copy_file(entry.path(), data + "/" + entry.path().filename().string());
+        if (!test::give_up_file_privileges()) return std::string("privileges kept");
+        if (!test::leave_room_on_disk(data, data_bytes / 2)) return std::string("the disk did not fill");
+        const BackupResult result = back_up_data_files(data, now);
+        const std::string text = (result.ok ? "made\n" : "") + backup_report(data, result).text;
+        // What the user may still write: page after page until the disk is full.
+        const auto more = fs::path(data) / "more";
+        fs::create_directory(more);
+        const std::optional<std::uintmax_t> room = test::fill_disk(more);
+        return text + "\nFILLED " + (room ? std::to_string(*room) : std::string("nothing"));
+    });
+    if (!told) GTEST_SKIP() << "the system refuses a disk of the test's own that keeps room (a loop device)";
+    ASSERT_FALSE(told->starts_with("made")) << "the backup must fail: " << *told;
+    static const std::regex figures(R"(, and ([\d,]+) bytes \(\d+\.\d (?:KB|MB)\) are free\)[\s\S]*\nFILLED (\d+)$)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(*told, m, figures)) << *told;
+    std::string free_digits = m[1];
+    std::erase(free_digits, ',');
+    const std::uint64_t free = std::stoull(free_digits), filled = std::stoull(m[2]);
+    // The file that filled it took a few blocks of its own for the places of its data.
+    EXPECT_GE(free, filled) << *told;
+    EXPECT_LE(free, filled + 16 * 1024) << *told;
 }
 
 // A data file whose read fails part-way (a bad sector past its first part): the backup fails

@@ -1,8 +1,8 @@
 #include "platform/db/disk_full.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <utility>
 
@@ -166,14 +166,16 @@ std::string with_commas(std::uint64_t n) {
 std::string bytes_text(std::uint64_t bytes) {
     const std::string digits = with_commas(bytes);
     if (bytes < 1024) return digits + (bytes == 1 ? " byte" : " bytes");
-    constexpr std::pair<std::uint64_t, const char*> kUnits[] = {{1ull << 30, "GB"}, {1ull << 20, "MB"}, {1ull << 10, "KB"}};
-    for (const auto& [size, unit] : kUnits)
-        if (bytes >= size) {
-            char shown[32];
-            std::snprintf(shown, sizeof shown, "%.1f", static_cast<double>(bytes) / static_cast<double>(size));
-            return digits + " bytes (" + shown + " " + unit + ")";
-        }
-    return digits + " bytes";
+    // In the largest unit the size reaches once rounded to a tenth (halves up), so 1,048,575
+    // bytes are "1.0 MB", never "1024.0 KB"; worked in whole tenths, whatever the locale.
+    constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB"};
+    std::uint64_t unit_size = 1024, tenths = 0;
+    std::size_t unit = 0;
+    for (;; ++unit, unit_size *= 1024) {
+        tenths = bytes / unit_size * 10 + (bytes % unit_size * 10 + unit_size / 2) / unit_size;
+        if (tenths < 10240 || unit + 1 == std::size(kUnits)) break;
+    }
+    return digits + " bytes (" + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " " + kUnits[unit] + ")";
 }
 
 void watch_for_full_disk() {

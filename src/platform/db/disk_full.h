@@ -51,8 +51,9 @@ std::string free_room_text(const std::string& folder);
 // A count as a message gives it, its thousands marked: "72,351,744".
 std::string with_commas(std::uint64_t n);
 
-// A number of bytes as a message gives it, and again in the unit that shows it: "512 bytes",
-// "45,056 bytes (44.0 KB)", "72,351,744 bytes (69.0 MB)", "5,368,709,120 bytes (5.0 GB)".
+// A number of bytes as a message gives it, and again, from 1,024 on, in KB, MB, GB or TB: the
+// largest unit it reaches once rounded to a tenth. "512 bytes", "45,056 bytes (44.0 KB)",
+// "1,048,575 bytes (1.0 MB)", "5,368,709,120 bytes (5.0 GB)", "1,099,511,627,776 bytes (1.0 TB)".
 std::string bytes_text(std::uint64_t bytes);
 
 // Puts the shim under every connection opened from here on; later calls do nothing. The

@@ -250,18 +250,22 @@ TEST_F(Refusals, ASyncRefusedForWantOfRoomIsAFullDiskAndALaterLockIsALock) {
 // A save refused for want of room is told as what refused it, each in its own words: a disk
 // that fills as the data is synced, the user's disk quota, or the file-size limit the program
 // was started with (`ulimit -f`), which it names: a write past it fails and is told, as the
-// program ignores the signal that would end it. The file holds what it held before.
+// program ignores the signal that would end it. A full disk met by a program started under a
+// limit it stays within is a full disk, never the limit. The file holds what it held before.
 TEST_F(Refusals, ASaveRefusedForWantOfRoomIsToldAsWhatRefusedIt) {
     struct Case {
         const char* what;
-        int error;
+        int refused_syncs;  // the system's error for every sync (0: syncs go through)
+        rlim_t limit;       // the file-size limit the program runs under (0: none)
         const char* said;
     };
     const Case cases[] = {
-        {"a disk that fills as the data is synced", ENOSPC, "The disk is full: nothing was written to '"},
-        {"a quota met as the data is synced", EDQUOT,
+        {"a disk that fills as the data is synced", ENOSPC, 0, "The disk is full: nothing was written to '"},
+        {"a disk that fills, VELMORAK started under a file-size limit of 1 GB", ENOSPC, 1 << 30,
+         "The disk is full: nothing was written to '"},
+        {"a quota met as the data is synced", EDQUOT, 0,
          "The disk quota of the user VELMORAK runs as is reached: nothing was written to '"},
-        {"a file-size limit of 4 KB", EFBIG,
+        {"a file-size limit of 4 KB", 0, 4096,
          "VELMORAK may write no file larger than 4,096 bytes (4.0 KB), the file-size limit it was started with "
          "(ulimit -f): nothing was written to '"},
     };
@@ -269,7 +273,7 @@ TEST_F(Refusals, ASaveRefusedForWantOfRoomIsToldAsWhatRefusedIt) {
         SCOPED_TRACE(c.what);
         make_file();
         const auto work = [&] {
-            if (c.error != EFBIG && !test::refuse_every_sync(c.error)) return std::string("no filter");
+            if (c.refused_syncs != 0 && !test::refuse_every_sync(c.refused_syncs)) return std::string("no filter");
             open();
             std::string told;
             try {
@@ -286,11 +290,35 @@ TEST_F(Refusals, ASaveRefusedForWantOfRoomIsToldAsWhatRefusedIt) {
             db->close();
             return told;
         };
-        const std::string told =
-            c.error == EFBIG ? test::with_file_size_limit(4096, work) : test::text_from_child(work)->text;
+        const std::string told = c.limit != 0 ? test::with_file_size_limit(c.limit, work) : test::text_from_child(work)->text;
         if (told == "no filter") GTEST_SKIP() << "the system refuses a filter of system calls";
         EXPECT_TRUE(told.starts_with(c.said + file() + "'")) << told;
         EXPECT_EQ(rows_of(file()), (std::vector<std::string>{"Adams 1", "Brown 1", "Clark 1"}));
+    }
+}
+
+// A file-size limit is named in the words every message gives a size in: the number of bytes,
+// its thousands marked, and from 1,024 on again in KB, MB, GB or TB, the largest unit it
+// reaches once rounded to a tenth (never "1024.0 KB").
+TEST(NoRoomWords, AFileSizeLimitIsToldInBytesAndInTheUnitItRoundsTo) {
+    const std::pair<rlim_t, const char*> cases[] = {
+        {0, "0 bytes"},
+        {1, "1 byte"},
+        {999, "999 bytes"},
+        {1000, "1,000 bytes"},
+        {123456, "123,456 bytes (120.6 KB)"},
+        {1048575, "1,048,575 bytes (1.0 MB)"},
+        {123456789, "123,456,789 bytes (117.7 MB)"},
+        {1073741823, "1,073,741,823 bytes (1.0 GB)"},
+        {1000000000, "1,000,000,000 bytes (953.7 MB)"},
+        {1ull << 40, "1,099,511,627,776 bytes (1.0 TB)"},
+        {5ull << 40, "5,497,558,138,880 bytes (5.0 TB)"},
+    };
+    for (const auto& [limit, size] : cases) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(test::with_file_size_limit(limit, [] { return no_room_text(EFBIG); }),
+                  "VELMORAK may write no file larger than " + std::string(size) +
+                      ", the file-size limit it was started with (ulimit -f)");
     }
 }
 
