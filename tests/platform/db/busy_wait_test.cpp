@@ -84,5 +84,42 @@ TEST_F(LockedFile, ALockGoneBeforeTheNextActionLetsThatActionWriteWithoutAWait) 
     set_wait_shown({});
 }
 
+// The commonest lock: another program holds the file for a moment, and lets it go while the
+// action waits (here as the wait begins: the other program ends). The action goes on and does
+// what it was asked, after one wait, and the wait shown ends with the action: the busy pointer
+// never outlives it. Another program writing keeps a read waiting; one reading, a write.
+TEST_F(LockedFile, ALockGonePartWayThroughTheWaitLetsTheActionGoOnAndTheWaitShownEndsWithIt) {
+    for (const bool writing : {true, false}) {
+        SCOPED_TRACE(writing ? "another program writing, the action reading" : "another program reading, the action writing");
+        auto db = Database::open(file);
+        auto held = test::sqlite_client_holding(file, writing);
+        std::vector<bool> shown;
+        set_wait_shown([&](bool waiting) {
+            shown.push_back(waiting);
+            if (waiting) held.reset();
+        });
+        const long before = lock_waits_begun();
+        {
+            const UserAction action;
+            if (writing) {
+                EXPECT_FALSE(refused_reading(*db));
+            } else {
+                EXPECT_NO_THROW(add(*db, "Z1"));
+            }
+        }
+        set_wait_shown({});
+        EXPECT_EQ(lock_waits_begun() - before, 1);
+        EXPECT_EQ(shown, std::vector<bool>({true, false})) << "shown from the wait's beginning to the action's end";
+        EXPECT_FALSE(held) << "the other program did not end";
+        if (!writing) {
+            auto again = Database::open(file);
+            auto rs = again->open_table("Numbers");
+            rs->set_index("Name");
+            rs->seek("=", {Value("Z1")});
+            EXPECT_FALSE(rs->no_match()) << "the action's write is in the file";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmorak::db

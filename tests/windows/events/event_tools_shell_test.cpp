@@ -565,34 +565,43 @@ TEST(EventTools, AFileAnotherProgramHoldsAfterItWasChosenInOrganiseEventsIsRefus
     o.press(window, "exit");
 }
 
-// Ctrl+F and Ctrl+S on the main window while another program holds the events file: one
-// message each, naming the file and the program (never "corrupt"), after one wait, with the
-// busy pointer shown while the program waits.
-TEST(EventTools, CtrlFAndCtrlSOnAFileAnotherProgramHoldsTellTheHolderOnceAfterOneWait) {
+// Ctrl+F and Ctrl+S on the main window while another program holds the events file: each
+// waits once, with the busy pointer shown while it waits and gone once it is done. Held on,
+// the file is told in one message each, naming the file and the program (never "corrupt"),
+// and left byte for byte. Held for a moment, the commonest lock (here the other program ends
+// as the wait begins), the command goes on and does its work with no word of a lock: the
+// busy pointer never stays over the windows after it.
+TEST(EventTools, CtrlFAndCtrlSWaitOnceForAFileAnotherProgramHoldsAndTellTheHolderIfItHoldsOn) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningWithPanelEvent r;
     const std::string file = r.program.events.events_database->path();
     MainWindow& main = r.shell.main_window();
-    QApplication::setActiveWindow(&main);
     const struct {
         const char* what;
         bool writing;
         Qt::Key key;
+        bool for_a_moment;
     } cases[] = {
-        {"Ctrl+F, another program writing", true, Qt::Key_F},
-        {"Ctrl+S, another program writing", true, Qt::Key_S},
-        {"Ctrl+S, another program reading", false, Qt::Key_S},
+        {"Ctrl+F, another program writing", true, Qt::Key_F, false},
+        {"Ctrl+S, another program writing", true, Qt::Key_S, false},
+        {"Ctrl+S, another program reading", false, Qt::Key_S, false},
+        {"Ctrl+F, another program writing for a moment", true, Qt::Key_F, true},
+        {"Ctrl+S, another program reading for a moment", false, Qt::Key_S, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto other = test::sqlite_client_holding(file, c.writing);
+        QApplication::setActiveWindow(&main);
+        auto other = test::sqlite_client_holding(file, c.writing);
+        const std::string holder = test::client_named(*other, c.writing);
         const std::string bytes = OrganiseBesideSecond::bytes_of(file);
         // The pointer the program shows as the wait begins.
         bool busy_shown = false;
         db::set_wait_shown([&](bool waiting) {
             ProgramApplication::show_waiting(waiting);
+            if (!waiting) return;
             const QCursor* cursor = QApplication::overrideCursor();
-            if (waiting) busy_shown = cursor && cursor->shape() == Qt::WaitCursor;
+            busy_shown = cursor && cursor->shape() == Qt::WaitCursor;
+            if (c.for_a_moment) other.reset();
         });
         r.messages.clear();
         const long waits = db::lock_waits_begun();
@@ -602,16 +611,22 @@ TEST(EventTools, CtrlFAndCtrlSOnAFileAnotherProgramHoldsTellTheHolderOnceAfterOn
         db::set_wait_shown(&ProgramApplication::show_waiting);
         EXPECT_TRUE(busy_shown);
         EXPECT_EQ(db::lock_waits_begun() - waits, 1);
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy pointer ends with the wait";
-        ASSERT_EQ(r.messages.shown().size(), 1u) << r.messages.last().text;
-        const std::string told = r.messages.last().text;
-        EXPECT_EQ(told.find("corrupt"), std::string::npos) << told;
-        EXPECT_NE(told.find(file), std::string::npos) << told;
-        EXPECT_NE(told.find("locked by " + test::client_named(*other, c.writing)), std::string::npos)
-            << told;
-        EXPECT_TRUE(OrganiseBesideSecond::bytes_of(file) == bytes);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy pointer outlived the action";
+        if (c.for_a_moment) {
+            EXPECT_FALSE(other) << "no wait met the other program's lock";
+            for (const Message& m : r.messages.shown()) EXPECT_EQ(m.text.find("lock"), std::string::npos) << m.text;
+            if (c.key == Qt::Key_F) {
+                EXPECT_TRUE(r.shell.event_search_window().isVisible());
+            }
+        } else {
+            ASSERT_EQ(r.messages.shown().size(), 1u) << r.messages.last().text;
+            const std::string told = r.messages.last().text;
+            EXPECT_EQ(told.find("corrupt"), std::string::npos) << told;
+            EXPECT_NE(told.find(file), std::string::npos) << told;
+            EXPECT_NE(told.find("locked by " + holder), std::string::npos) << told;
+            EXPECT_TRUE(OrganiseBesideSecond::bytes_of(file) == bytes);
+        }
         r.shell.event_search_window().hide();
-        QApplication::setActiveWindow(&main);
     }
 }
 
