@@ -183,7 +183,7 @@ TEST(EventsStartUp, ARememberedTableThatCannotBeOpenedIsToldWithItsReason) {
 // What another program left in an events file that keeps the start from its table, though
 // the file itself is sound: a record whose key repeats another's once capitals are ignored
 // (the sqlite3 shell writes no sort key), or a view or an index where the table "Events" is
-// asked for. One message names the table, the file and what was met there (both records of
+// asked for, named in any capitals (SQLite takes "EVENTS" for "Events"). One message names the table, the file and what was met there (both records of
 // a clash, or the view), and says only what then happens: the table "Events" of that file
 // opened instead where it can be, else the default database, else none; never "made,
 // empty" of a table that is not made, never a run-time error. The file is left byte for
@@ -192,7 +192,7 @@ struct OtherProgramsLeft {
     const char* what;
     bool in_the_default_file;
     std::optional<std::string> remembered_table;  // none: a first start, nothing remembered
-    std::string sql;                              // another program's work on the file
+    std::string sql;  // another program's work on the file: its tables, or "view", "index events" ...
     std::vector<std::string> said;                // phrases of the message
     enum class GoesOn { with_events_of_that_file, with_the_default, without } goes_on;
 };
@@ -243,6 +243,16 @@ TEST(EventsStartUp, WhatAnotherProgramLeftInTheRememberedTableIsToldOnceAndTheSt
           "\"Events\" in the database file 'FILE' is a view, not a table: another program made it.",
           "The default events database Velmorak.zod.mdb of the data folder is opened instead."},
          G::with_the_default},
+        {"a view named EVENTS in the remembered file, another one", false, "Events", "view EVENTS",
+         {"The events table \"Events\" of the events database FILE that was in use last time cannot be opened: "
+          "\"Events\" in the database file 'FILE' is a view, not a table: another program made it.",
+          "The default events database Velmorak.zod.mdb of the data folder is opened instead."},
+         G::with_the_default},
+        {"an index named events in the default file at a first start", true, std::nullopt, "index events",
+         {"The events table \"Events\" of the events database FILE cannot be opened or made: No table \"Events\" can "
+          "be made in the database file 'FILE': it holds an index of that name",
+          "VELMORAK starts without an events database: remove or rename the index"},
+         G::without},
     };
     for (const OtherProgramsLeft& c : cases) {
         SCOPED_TRACE(c.what);
@@ -250,10 +260,12 @@ TEST(EventsStartUp, WhatAnotherProgramLeftInTheRememberedTableIsToldOnceAndTheSt
         TempFolder elsewhere;
         const std::string file =
             c.in_the_default_file ? data.folder() + "Velmorak.zod.mdb" : elsewhere.folder() + "Mine.zod.mdb";
-        if (c.sql == "view" || c.sql == "index") {
+        if (const std::string kind = c.sql.substr(0, c.sql.find(' ')); kind == "view" || kind == "index") {
+            // "view", or "view EVENTS": the name as another program spelt it.
+            const std::string name = kind == c.sql ? "Events" : c.sql.substr(kind.size() + 1);
             ASSERT_EQ(test::sql_as_another_program(file, "CREATE TABLE Notes (Note TEXT);" +
-                                                   std::string(c.sql == "view" ? "CREATE VIEW Events AS SELECT * FROM Notes"
-                                                                               : "CREATE INDEX Events ON Notes (Note)")),
+                                                   (kind == "view" ? "CREATE VIEW " + name + " AS SELECT * FROM Notes"
+                                                                   : "CREATE INDEX " + name + " ON Notes (Note)")),
                       "");
         } else {
             std::vector<std::string> tables;
