@@ -155,6 +155,15 @@ std::string now_stamp() {
     return text;
 }
 
+// The name of a copy of the file as it lay without the number free_name put after it:
+// "X.before-rollback-<date and time>".
+std::string copy_name_base(const std::string& name) {
+    constexpr std::string_view kInfix = ".before-rollback-";
+    constexpr std::size_t kStampSize = std::string_view("2026-12-15-103045").size();  // as now_stamp writes it
+    const std::size_t at = name.rfind(kInfix);
+    return at == std::string::npos ? name : name.substr(0, at + kInfix.size() + kStampSize);
+}
+
 // `base`, or `base-2`, `base-3` ... : the first name nothing stands at; "" after a thousand.
 std::string free_name(const std::string& base) {
     struct stat st {};
@@ -911,14 +920,28 @@ void join_journal_met(std::optional<JournalMet>& met, JournalMet later) {
 }
 
 void journal_met_told(JournalMet& met) {
-    // Renamed without replacing what may stand at the name by now; where the file system
-    // cannot rename so, only while nothing stands there.
+    // Renamed without replacing what may stand at the name by now (where the file system
+    // cannot rename so, only while nothing stands there); where another file took the name
+    // meanwhile, to the first free one after it ("-2", "-3" ...), a name later openings know
+    // as a copy's own. A copy that cannot be renamed keeps its name, which the message gives.
     const auto tell = [](std::string& name, std::string& untold_as) {
         if (untold_as.empty()) return;
-        int renamed = ::renameat2(AT_FDCWD, untold_as.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
-        if (struct stat st {}; renamed != 0 && errno == EINVAL && ::lstat(name.c_str(), &st) != 0 && errno == ENOENT)
-            renamed = ::rename(untold_as.c_str(), name.c_str());
-        if (renamed != 0) name = untold_as;
+        const std::string base = copy_name_base(name);
+        for (int n = 1; n <= 1000; ++n) {
+            const std::string free = n == 1 ? name : base + "-" + std::to_string(n);
+            int renamed = ::renameat2(AT_FDCWD, untold_as.c_str(), AT_FDCWD, free.c_str(), RENAME_NOREPLACE);
+            if (struct stat st {}; renamed != 0 && errno == EINVAL) {
+                if (::lstat(free.c_str(), &st) == 0) continue;
+                if (errno == ENOENT) renamed = ::rename(untold_as.c_str(), free.c_str());
+            }
+            if (renamed == 0) {
+                name = free;
+                untold_as.clear();
+                return;
+            }
+            if (errno != EEXIST) break;
+        }
+        name = untold_as;
         untold_as.clear();
     };
     const bool any = !met.file_copy_untold.empty() || !met.copies_untold.empty();

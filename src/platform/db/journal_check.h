@@ -31,7 +31,8 @@
 // copied away and back, a file with nothing noted) is decided without touching it: the file
 // as it lies is copied byte for byte beside itself ("X.before-rollback-<date and time>",
 // written under a name ending ".unfinished-PID", renamed when whole to one ending ".untold-PID"
-// and given its own name once the opening's message is taken, so that a copy no message
+// and given its own name once the opening's message is taken (the first free one after it,
+// "-2" ..., where another file took it meanwhile), so that a copy no message
 // named, its opening stopped part-way, is named by a later opening; one such copy for an
 // unfinished save: a copy whole from an earlier opening, byte for byte the file as it lies,
 // serves again), the journal is rolled back into a working copy of the file and of the
@@ -197,8 +198,10 @@ std::optional<JournalMet> settle_hot_journal(const std::string& database, const 
 void join_journal_met(std::optional<JournalMet>& met, JournalMet later);
 
 // Gives each copy the opening kept, or found untold, its own name, as its message is about to
-// be shown (Database::take_journal_met does it): a later opening names it no more. A copy that
-// cannot be renamed keeps the name it has, which the message then gives.
+// be shown (Database::take_journal_met does it): a later opening names it no more. Where
+// another file took that name meanwhile, the copy takes the first free one after it ("-2",
+// "-3" ...), never the other file's; a copy that cannot be renamed at all keeps the name it
+// has. The message gives the name the copy then has.
 void journal_met_told(JournalMet& met);
 
 // What the user is told of it: the file, the journal, what was done, and where the bytes

@@ -979,6 +979,69 @@ TEST(JournalCheck, AnOpeningKilledAtAnyStepOfTheRollbackApartLeavesTheFileAsItLa
     EXPECT_GE(points, 10) << "the opening changed files at fewer steps than the rollback apart takes";
 }
 
+// A copy of the file as it lay whose own name another file took before the message named it
+// (another program's, or the user's): the message names the copy where it lies, by the first
+// free name after its own, never the other file, which keeps its name and bytes; so the file
+// put back from the name the message gives is the file as it lay. An opening after the one
+// that named it names it no more. The copy an opening keeps, its process ending after the
+// message as the program's does, and the copy an opening killed before its message kept.
+TEST(JournalCheck, ACopyWhoseNameAnotherFileTookIsNamedWhereItLiesAndOnlyOnce) {
+    TempFolder pristine;
+    const std::string original = pristine.file("people.mdb");
+    make_people_file(original);
+    ASSERT_TRUE(kill_a_save_of(original));
+    const std::string file_bytes = bytes_in_file(original), journal_bytes = bytes_in_file(original + "-journal");
+    const std::string other_bytes = "another program's file";
+    for (const bool killed_before_its_message : {false, true}) {
+        SCOPED_TRACE(killed_before_its_message ? "kept by an opening killed before its message" : "kept by this opening");
+        TempFolder folder;
+        const std::string file = folder.file("people.mdb");
+        std::ofstream(file, std::ios::binary) << file_bytes;
+        std::string told;
+        if (killed_before_its_message) {
+            // As such an opening leaves it, its journal undone: the copy under the name it has
+            // until a message names it, of a process that has ended.
+            const std::string name = file + ".before-rollback-2020-01-01-120000";
+            std::ofstream(name + ".untold-999999999", std::ios::binary) << file_bytes;
+            std::ofstream(name) << other_bytes;
+            auto db = Database::open(file);
+            const std::optional<JournalMet> met = db->take_journal_met();
+            db->close();
+            told = met ? journal_met_text(file, *met) : "nothing told";
+        } else {
+            std::ofstream(file + "-journal", std::ios::binary) << journal_bytes;
+            const auto child = test::text_from_child([&] {
+                auto db = Database::open(file);
+                // Another file put at the copy's name before the message is taken.
+                for (const auto& entry : fs::directory_iterator(folder.path()))
+                    if (const std::string name = entry.path().string(); name.find(".untold-") != std::string::npos)
+                        std::ofstream(name.substr(0, name.find(".untold-"))) << other_bytes;
+                const std::optional<JournalMet> met = db->take_journal_met();
+                db->close();
+                return met ? journal_met_text(file, *met) : std::string("nothing told");
+            });
+            ASSERT_TRUE(child);
+            told = child->text;
+        }
+        // The copy as the message names it: "as X (N bytes)".
+        static const std::regex named(R"(as (\S+) \(([\d,]+) bytes\))");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(told, m, named)) << told;
+        EXPECT_TRUE(bytes_in_file(m[1]) == file_bytes) << m[1] << " is not the file as it lay:\n" << told;
+        EXPECT_EQ(m[2], with_commas(file_bytes.size()));
+        std::vector<std::string> others;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            if (bytes_in_file(entry.path().string()) == other_bytes) others.push_back(entry.path().string());
+        EXPECT_EQ(others.size(), 1u) << "the other file kept its bytes";
+        EXPECT_EQ(beside(file), "people.mdb.before-rollback-STAMP, people.mdb.before-rollback-STAMP-2");
+        // Named once.
+        auto again = Database::open(file);
+        const std::optional<JournalMet> met_again = again->take_journal_met();
+        again->close();
+        EXPECT_FALSE(met_again) << journal_met_text(file, *met_again);
+    }
+}
+
 // An opening given no notes of its own asks and tells the program's record (db::keep_file_notes),
 // as every reader, ORGANISE EVENTS' sides and the option file do: a file the program never
 // noted before, first opened so, or reopened after another file was put at its name (the
