@@ -561,7 +561,7 @@ void Shell::save_active_event() {
         if (!settle_entry_edits(FocusedBoxLeft::on_save)) return;
         const std::int16_t active = program_.chart_slots.active_slot;
         show_slot_in_input_form(active);
-        store().save_event();
+        store().save_event(SaveAskedFrom::main_window_event(active));
         // The window holds the panel's event, saved or refused (and told): the copying is
         // no edit of the user's, to be asked about later.
         program_.entry_window.event_changed = false;
@@ -850,8 +850,9 @@ void Shell::show_slot_in_input_form(int slot) {
 
 void Shell::save_event() {
     // The chart window's save of the adjusted time: the window was filled from the slot
-    // for it, which is no edit of the user's.
-    store().save_event();
+    // for it, which is no edit of the user's. The new time is on the active event's panel,
+    // saved again from there by Save active event.
+    store().save_event(SaveAskedFrom::main_window_event(program_.chart_slots.active_slot));
     program_.entry_window.event_changed = false;
 }
 
