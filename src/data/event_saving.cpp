@@ -201,6 +201,19 @@ std::string EventStore::bookmark_refusal(const std::string& bookmark, bool savin
                             " again, " + add + ".");
 }
 
+std::string EventStore::record_read_failure(const std::string& bookmark) const {
+    const auto mark = db::Bookmark::from_text(bookmark);
+    if (!mark || !location_.events_recordset) return {};
+    try {
+        location_.events_recordset->place_of(*mark);
+        return {};
+    } catch (const FatalError&) {
+        throw;
+    } catch (const RuntimeError& e) {
+        return events_file_failure_text(e, location_.table_file());
+    }
+}
+
 std::string EventStore::delete_refusal(const std::string& bookmark) const {
     try {
         return bookmark_refusal(bookmark, false);

@@ -239,6 +239,10 @@ public:
     // to find it with the event search rather than add a second copy.
     // A save's advice to store the event as a new record names ADD EVENT as `from` reaches it.
     std::string bookmark_refusal(const std::string& bookmark, bool saving, const SaveAskedFrom& from = {}) const;
+    // Why the record a bookmark text names cannot be read now: a lock another program holds
+    // (after the one wait), told naming the program, or the error's own words. "" when the
+    // active table can be read there (whether or not it holds the record).
+    std::string record_read_failure(const std::string& bookmark) const;
 
     // --- Deleting ---
 

@@ -1,7 +1,8 @@
 // Saves refused while another program holds the events file, in the running program, by
 // keys and clicks: the edits stay in the entry window and are asked about by every step that
-// would drop them, until they are saved or let go; and each refusal names the command that
-// saves again where the user is.
+// would drop them, until they are saved or let go; each refusal names the command that saves
+// again where the user is; and Edit active event tells the lock and offers DELETE EVENT for a
+// stored event whatever the lock did to a read.
 
 #include "running_events.h"
 
@@ -189,6 +190,66 @@ TEST(RefusedSaves, ARefusalWhereNoSaveEventIsInSightNamesTheCommandThatSavesFrom
         r.press_on_panel(c.panel, Qt::Key_S);
         EXPECT_TRUE(r.messages.shown().empty()) << all_told(r.messages);
         EXPECT_EQ(stored_comments(file), "on the panel only");
+    }
+}
+
+// Edit active event (Ctrl+E) on a stored event while another program holds the events file:
+// writing it, the one wait and then the lock told, naming the program; reading it, nothing to
+// tell. Either way the window opens on the event with DELETE EVENT, as an event with a record
+// has, and keeps it once the other program has let go and after the edit is saved; a new
+// event gets it as SAVE EVENT stores it.
+TEST(RefusedSaves, EditActiveEventTellsALockAndOffersDeleteEventForAStoredEvent) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    const test::ShortLockWaits short_waits;
+    for (const bool writing : {true, false}) {
+        SCOPED_TRACE(writing ? "the file written by another program" : "the file read by another program");
+        RunningWithPanelEvent r;
+        const std::string file = r.program.events.events_database->path();
+        MainWindow& main = r.shell.main_window();
+        QApplication::setActiveWindow(&main);
+        main.panel(1)->setFocus();
+        QTest::keyClick(main.panel(1), Qt::Key_1, Qt::ControlModifier);
+        settle();
+        EventEntryWindow& entry = r.shell.entry_window();
+        {
+            const auto other = test::sqlite_client_holding(file, writing);
+            r.messages.clear();
+            const long waits = db::lock_waits_begun();
+            QTest::keyClick(main.panel(1), Qt::Key_E, Qt::ControlModifier);
+            settle();
+            EXPECT_LE(db::lock_waits_begun() - waits, 1);
+            ASSERT_TRUE(entry.isVisible());
+            EXPECT_EQ(test::box_text(entry, C::inp_surname).toStdString(), "Walker");
+            EXPECT_TRUE(entry.button("delete_event")->isVisible());
+            if (writing) {
+                ASSERT_EQ(r.messages.shown().size(), 1u) << all_told(r.messages);
+                EXPECT_NE(r.messages.last().text.find("The events database " + file + " cannot be opened: it is locked by " +
+                                                      test::client_named(*other, true)),
+                          std::string::npos)
+                    << r.messages.last().text;
+            } else {
+                EXPECT_TRUE(r.messages.shown().empty()) << all_told(r.messages);
+            }
+        }
+        r.messages.clear();
+        type_comments(entry, "read again");
+        EXPECT_TRUE(entry.button("delete_event")->isVisible());
+        press_by_keys(entry, "save_event");
+        EXPECT_TRUE(r.messages.shown().empty()) << all_told(r.messages);
+        EXPECT_EQ(stored_comments(file), "read again");
+        EXPECT_TRUE(entry.button("delete_event")->isVisible());
+
+        r.press_on_panel(1, Qt::Key_N);
+        EXPECT_FALSE(entry.button("delete_event")->isVisible()) << "a new event has no record";
+        for (const auto& [control, text] :
+             {std::pair{C::inp_surname, "Brown"}, {C::inp_firstname, "Bea"}, {C::inp_place, "York"}, {C::INP_DAY, "2"},
+              {C::INP_MONTH, "3"}, {C::INP_YEAR, "1980"}, {C::inp_time_zone, "GMT"}, {C::inp_lat_deg, "53"}})
+            test::set_box(entry, control, text);
+        press_by_keys(entry, "save_event");
+        EXPECT_TRUE(r.messages.shown().empty()) << all_told(r.messages);
+        EXPECT_TRUE(r.answerer.listed.empty()) << r.answerer.listed.front();
+        EXPECT_EQ(r.program.events.events_recordset->record_count(), 2);
+        EXPECT_TRUE(entry.button("delete_event")->isVisible()) << "the event is stored now";
     }
 }
 
