@@ -37,12 +37,42 @@ std::string duplicate_event_text(const EntryWindowModel& entry) {
     return text;
 }
 
+// How the user saves again from where the save was asked, `when` ("once the lock is gone"):
+// the entry window's button (ADD EVENT for an event without a record), the moment window's
+// SAVE, or Save active event on the main-window panel that keeps the event, made the active
+// event first where it is not. A refusal never names a button the user cannot see.
+std::string save_again(const SaveAskedFrom& from, bool add, int active_panel, const std::string& when) {
+    switch (from.place) {
+    case SaveAskedFrom::Place::main_window_event: {
+        const std::string n = std::to_string(from.panel);
+        return "The event is kept on Event " + n + " of the main window" +
+               (from.panel == active_panel ? std::string(", the active event: ")
+                                           : ": make it the active event (Ctrl+" + n + ") and ") +
+               "choose Save active event (menu Events, or Ctrl+S) " + when + ".";
+    }
+    case SaveAskedFrom::Place::moment:
+        return "Press SAVE again " + when + ".";
+    case SaveAskedFrom::Place::entry_window:
+        break;
+    }
+    return std::string("Press ") + (add ? "ADD EVENT" : "SAVE EVENT") + " again " + when + ".";
+}
+
+// How the event goes in as a new record from where the save was asked: ADD EVENT, in the
+// event window, opened on the panel's event where the save was asked on the main window.
+std::string add_as_new(const SaveAskedFrom& from, int active_panel) {
+    if (from.place != SaveAskedFrom::Place::main_window_event) return "press ADD EVENT";
+    const std::string n = std::to_string(from.panel);
+    return (from.panel == active_panel ? std::string() : "make Event " + n + " the active event (Ctrl+" + n + "), ") +
+           "open it in the event window with Edit active event (menu Events, or Ctrl+E) and press ADD EVENT";
+}
+
 // A save refused by a lock another program holds on the file (SQLite's wait for it ran
-// out): the program is named, as the start and ORGANISE EVENTS name it.
-std::string locked_while_saving(const std::string& path, bool edit) {
+// out): the program is named, as the start and ORGANISE EVENTS name it, and then how to
+// save again (`again`).
+std::string locked_while_saving(const std::string& path, const std::string& again) {
     return "The events database " + path + " is locked by " + db::lock_holder_text(path) +
-           ": VELMORAK cannot write to it while the lock is held.\n\nThe event has not "
-           "been saved. Press " + (edit ? "SAVE EVENT" : "ADD EVENT") + " again once the lock is gone.";
+           ": VELMORAK cannot write to it while the lock is held.\n\nThe event has not been saved. " + again;
 }
 
 // Where the user finds an event of the active table again.
@@ -81,7 +111,7 @@ void EventStore::write_event_record_from_form() {
 // record that has since become another one's: the user is told what was found where the
 // record it was read from was (the record deleted or moved, another event in its place, or
 // another file or table), and how to reach the event without making a second copy of it.
-std::string EventStore::bookmark_refusal(const std::string& bookmark, bool saving) const {
+std::string EventStore::bookmark_refusal(const std::string& bookmark, bool saving, const SaveAskedFrom& from) const {
     const auto mark = db::Bookmark::from_text(bookmark);
     if (!mark) return {};
     const db::Recordset& rs = recordset();
@@ -89,7 +119,8 @@ std::string EventStore::bookmark_refusal(const std::string& bookmark, bool savin
     // the bookmark and same_table_name decide, never these capitals.
     const std::string active = upper_case(rs.table_name());
     const std::string its_table = upper_case(mark->table);
-    const std::string store_here = "store it in the active table " + active + ", press ADD EVENT.";
+    const std::string add = add_as_new(from, slots_.active_slot);
+    const std::string store_here = "store it in the active table " + active + ", " + add + ".";
     const db::FileIdentity active_identity =
         location_.recordset_database ? location_.recordset_database->identity() : db::FileIdentity{};
     const std::string& active_file = active_identity.path;
@@ -113,7 +144,7 @@ std::string EventStore::bookmark_refusal(const std::string& bookmark, bool savin
                                 "since (a copy, or a file put back from a backup).",
                             saving,
                             "To change the event in " + active_file + ", " + find_it +
-                                "; only if that database does not hold it, press ADD EVENT to store it there.");
+                                "; only if that database does not hold it, " + add + " to store it there.");
     case db::BookmarkPlace::other_event:
         return refusal_text(
             "This event was read from the events database " + mark->file.path + ", and the record it was read from "
@@ -124,14 +155,13 @@ std::string EventStore::bookmark_refusal(const std::string& bookmark, bool savin
                      : std::string("it has been written over since, or another file has been put in the place of "
                                    "that file (a copy, or a file put back from a backup).")),
             saving,
-            "To change the event, " + find_it + "; only if the table does not hold it, press ADD EVENT to store it "
-                "there.");
+            "To change the event, " + find_it + "; only if the table does not hold it, " + add + " to store it there.");
     case db::BookmarkPlace::other_table:
         return refusal_text("This event was read from the event table " + its_table +
                                 ", not from the active table " + active + ".",
                             saving,
                             "To save it in " + its_table + ", make that table active again; to store it in " +
-                                active + ", press ADD EVENT.");
+                                active + ", " + add + ".");
     case db::BookmarkPlace::deleted_table:
         // The names compared as the file takes them, not by the capitals shown: "ÉLAN" is
         // another table than the deleted "élan", not one made since under its name.
@@ -151,7 +181,7 @@ std::string EventStore::bookmark_refusal(const std::string& bookmark, bool savin
                                 " since it was read.",
                             saving,
                             "To change it there, make that table active and find the event in it; to store it in " +
-                                active + " as well, press ADD EVENT.");
+                                active + " as well, " + add + ".");
     // The file was written over or replaced at its name since it was opened: the file there
     // now does not hold the event, which may never have been deleted from the file it was
     // read from.
@@ -162,13 +192,26 @@ std::string EventStore::bookmark_refusal(const std::string& bookmark, bool savin
                                 " does not hold the record the event was read from.",
                             saving,
                             "If the file holds it under another record, " + find_it + "; otherwise, to store it in " +
-                                active + ", press ADD EVENT.");
+                                active + ", " + add + ".");
     // It may have been stored again since (ADD EVENT, an import, another program), as a
     // record of its own that this bookmark does not name.
     return refusal_text("This event has been deleted from the event table " + its_table + " since it was read.",
                         saving,
                         "If it has been stored again since, " + find_it + "; otherwise, to store it in " + active +
-                            " again, press ADD EVENT.");
+                            " again, " + add + ".");
+}
+
+std::string EventStore::record_read_failure(const std::string& bookmark) const {
+    const auto mark = db::Bookmark::from_text(bookmark);
+    if (!mark || !location_.events_recordset) return {};
+    try {
+        location_.events_recordset->place_of(*mark);
+        return {};
+    } catch (const FatalError&) {
+        throw;
+    } catch (const RuntimeError& e) {
+        return events_file_failure_text(e, location_.table_file());
+    }
 }
 
 std::string EventStore::delete_refusal(const std::string& bookmark) const {
@@ -324,7 +367,7 @@ void EventStore::show_saved_event_in_panels(const std::string& read_as, const st
     else if (changed) hooks_.set_chart_menus();
 }
 
-bool EventStore::written_at_the_name(bool edit) {
+bool EventStore::written_at_the_name(bool edit, const SaveAskedFrom& from) {
     const db::Database* database = location_.recordset_database.get();
     if (!database || database->last_commit_at_its_path()) return true;
     // The commit wrote a file no name leads to any more: the user is told, and the window
@@ -334,13 +377,13 @@ bool EventStore::written_at_the_name(bool edit) {
                    "The event was written into the events database " + database->path() +
                        " while another file was being put at its name (the file removed and a copy put there, or a "
                        "copy moved there): it went into the file that was removed, and the file at that name now "
-                       "does not hold it.\n\nIt has not been saved there. Press " +
-                       (edit ? "SAVE EVENT" : "ADD EVENT") + " again to store it in the file at that name.",
+                       "does not hold it.\n\nIt has not been saved there. " +
+                       save_again(from, !edit, slots_.active_slot, "to store it in the file at that name"),
                    MessageIcon::Exclamation, MessageButtons::Ok);
     return false;
 }
 
-bool EventStore::take_added_record() {
+bool EventStore::take_added_record(const SaveAskedFrom& from) {
     db::Recordset& rs = recordset();
     std::string met;
     try {
@@ -376,15 +419,18 @@ bool EventStore::take_added_record() {
     messages_.show("VELMORAK",
                    "The event was added to the events database " + path +
                        ", but that file was written over or replaced just after (by another program, or a copy "
-                       "put at its name): " + met + "\n\nIt has not been saved there. Press ADD EVENT again to store it "
-                       "in the file at that name.",
+                       "put at its name): " + met + "\n\nIt has not been saved there. " +
+                       save_again(from, true, slots_.active_slot, "to store it in the file at that name"),
                    MessageIcon::Exclamation, MessageButtons::Ok);
     return false;
 }
 
-bool EventStore::save_event() {
+bool EventStore::save_event(const SaveAskedFrom& from) { return save_entry_event(from) == SaveOutcome::saved; }
+
+EventStore::SaveOutcome EventStore::save_entry_event(const SaveAskedFrom& from) {
     db::Recordset* rs = nullptr;
     std::string failure;
+    bool duplicate = false;
     bool edited = false;
     std::string read_as;                   // the bookmark the edit was read with
     std::vector<db::Value> before, after;  // the record before and after the edit
@@ -395,10 +441,10 @@ bool EventStore::save_event() {
         // holds there (a cached page of the file replaced is never written back).
         if (location_.recordset_database) follow_file_before_write(*location_.recordset_database);
         if (!entry_.event_bookmark.empty()) {
-            const std::string refused = bookmark_refusal(entry_.event_bookmark, true);
+            const std::string refused = bookmark_refusal(entry_.event_bookmark, true, from);
             if (!refused.empty()) {
                 messages_.show("VELMORAK", refused, MessageIcon::None, MessageButtons::Ok);
-                return false;
+                return SaveOutcome::refused;
             }
             // The refusal above found the record there, in the file just followed; a file put
             // at the name since is told as the refusal tells it.
@@ -406,17 +452,17 @@ bool EventStore::save_event() {
                 rs->go_to(*db::Bookmark::from_text(entry_.event_bookmark));
             } catch (const RuntimeError& e) {
                 if (e.number() != error_number::invalid_bookmark) throw;
-                const std::string refused_now = bookmark_refusal(entry_.event_bookmark, true);
+                const std::string refused_now = bookmark_refusal(entry_.event_bookmark, true, from);
                 if (refused_now.empty()) throw;
                 messages_.show("VELMORAK", refused_now, MessageIcon::None, MessageButtons::Ok);
-                return false;
+                return SaveOutcome::refused;
             }
             read_as = entry_.event_bookmark;
             before = stored_event(*rs);
             rs->edit();
             write_event_record_from_form();
             rs->update();
-            if (!written_at_the_name(true)) return false;
+            if (!written_at_the_name(true, from)) return SaveOutcome::refused;
             edited = true;
             // The record as saved: the window's bookmark keeps what it holds now.
             after = stored_event(*rs);
@@ -426,15 +472,18 @@ bool EventStore::save_event() {
             rs->add_new();
             write_event_record_from_form();
             rs->update();
-            if (!written_at_the_name(false)) return false;
-            return take_added_record();
+            if (!written_at_the_name(false, from)) return SaveOutcome::refused;
+            return take_added_record(from) ? SaveOutcome::saved : SaveOutcome::refused;
         }
     } catch (const FatalError&) {
         throw;
     } catch (const RuntimeError& e) {
-        failure = e.number() == error_number::duplicate_key ? duplicate_event_text(entry_)
+        duplicate = e.number() == error_number::duplicate_key;
+        failure = duplicate ? duplicate_event_text(entry_)
                   : e.number() == db::detail::record_locked && location_.recordset_database
-                      ? locked_while_saving(location_.recordset_database->path(), !entry_.event_bookmark.empty())
+                      ? locked_while_saving(location_.recordset_database->path(),
+                                            save_again(from, entry_.event_bookmark.empty(), slots_.active_slot,
+                                                       "once the lock is gone"))
                       : e.description();
     } catch (const std::exception& e) {
         failure = e.what();
@@ -443,7 +492,7 @@ bool EventStore::save_event() {
         // The panels that held the record as it was follow it, so that none keeps the
         // values from before the save, to be charted or saved back over it.
         show_saved_event_in_panels(read_as, before, after);
-        return true;
+        return SaveOutcome::saved;
     }
 
     // Nothing is written: the edit or the new record begun is abandoned.
@@ -460,16 +509,16 @@ bool EventStore::save_event() {
         } catch (const RuntimeError&) {
         }
     }
-    return false;
+    return duplicate ? SaveOutcome::duplicate : SaveOutcome::refused;
 }
 
-void EventStore::save_changed_event_prompt(bool /*force*/, bool& ok) {
+void EventStore::save_changed_event_prompt(bool /*force*/, bool& ok, const SaveAskedFrom& from) {
     ok = true;
     if (!entry_.event_changed) return;
-    save_after_question("The Event has changed - do you want to save it", ok);
+    save_after_question("The Event has changed - do you want to save it", ok, from);
 }
 
-void EventStore::save_after_question(const std::string& question, bool& ok) {
+void EventStore::save_after_question(const std::string& question, bool& ok, const SaveAskedFrom& from) {
     // The save mode: 0 "After Every Change" saves at once; 1 "Prompt before saving",
     // 2 "User Saves", any other number and no value ask first, so that no change is
     // saved or dropped behind the user's back. Asking does not depend on the caller
@@ -485,11 +534,25 @@ void EventStore::save_after_question(const std::string& question, bool& ok) {
         ok = false;
         return;
     }
-    // A save the table refused (told by save_event, with what to do instead) counts as an
-    // answer like a good one: the user is not asked about this edit again until a field
-    // changes. The caller stays where it is, so that the advice can be followed there.
-    if (!save_event()) ok = false;
-    entry_.event_changed = false;
+    // A refused save (told by save_event, with what to do instead) keeps the caller where it
+    // is, so that the advice can be followed there. A duplicate of another event's key counts
+    // as an answer like a good save: every save would be refused alike until one of the four
+    // key fields changes, which marks the edit again. Any other refusal (a lock, an
+    // input/output error, no room, a file replaced, a record the table does not hold) leaves
+    // the edit marked as changed: it exists nowhere else, and the next step that would drop
+    // it asks again.
+    switch (save_entry_event(from)) {
+    case SaveOutcome::saved:
+        entry_.event_changed = false;
+        break;
+    case SaveOutcome::duplicate:
+        entry_.event_changed = false;
+        ok = false;
+        break;
+    case SaveOutcome::refused:
+        ok = false;
+        break;
+    }
 }
 
 SlotEvent EventStore::entry_event() const {

@@ -76,12 +76,16 @@ void EventStore::store_event_in_slot(int slot) {
     hooks_.hide_entry_window();
     entry_.shown = false;
     bool ok = true;
-    save_changed_event_prompt(false, ok);  // the store goes on whatever the outcome
+    // The store goes on whatever the outcome: a refused save is told with the panel the
+    // event is kept on and the main window's command that saves it from there, as the
+    // entry window is hidden.
+    const bool panel = slot >= 1 && slot <= 4;
+    save_changed_event_prompt(false, ok, panel ? SaveAskedFrom::main_window_event(slot) : SaveAskedFrom{});
 
     copy_entry_into_slot(slot);
     // On a main-window panel the window's event is kept: it is not asked about again
     // when the window is filled with another event.
-    if (slot >= 1 && slot <= 4) entry_.event_changed = false;
+    if (panel) entry_.event_changed = false;
 
     if (!entry_.aspect_pattern_mode) hooks_.build_event_description(slot);
     hooks_.set_chart_menus();

@@ -79,6 +79,20 @@ struct EventsLocation {
 // active panel's event), so an edit let go goes whatever the box holds.
 enum class FocusedBoxLeft { first, on_save };
 
+// Where a save is asked for. A refusal ends with the command that saves the event again from
+// there: the entry window's SAVE EVENT or ADD EVENT (its own buttons, or the question one of
+// its steps asks), the moment window's SAVE, or, for an event kept on a main-window panel
+// (Save active event, Copy to Event Number with the entry window hidden, the chart window's
+// new time), Save active event on that panel.
+struct SaveAskedFrom {
+    enum class Place { entry_window, main_window_event, moment };
+    Place place = Place::entry_window;
+    int panel = 0;  // the main window's event (1 to 4) that keeps the event
+
+    static SaveAskedFrom main_window_event(int panel) { return {Place::main_window_event, panel}; }
+    static SaveAskedFrom moment() { return {Place::moment, 0}; }
+};
+
 // What the event store asks of the windows. Every hook does nothing by default.
 class EventStoreHooks {
 public:
@@ -158,18 +172,21 @@ public:
     // Writes the window into the record being edited or added (fields 1 to 53).
     void write_event_record_from_form();
     // Edits the record named by event_bookmark, or adds a new one when it is empty.
-    // A refused save is shown to the user and leaves the table as it was; so is a
-    // bookmark whose record the active table does not hold (bookmark_refusal). Returns
-    // true when the record was written. After an edit, every main-window event (slots 1
-    // to 4) read from that record that held it as it was before the save (or holds what
-    // was saved) holds what was saved, with the window's new bookmark, and so does its
-    // epoch slot; a panel holding a variant of the record keeps it.
-    bool save_event();
+    // A refused save is shown to the user, with the command that saves again where it was
+    // asked (`from`), and leaves the table as it was; so is a bookmark whose record the
+    // active table does not hold (bookmark_refusal). Returns true when the record was
+    // written. After an edit, every main-window event (slots 1 to 4) read from that record
+    // that held it as it was before the save (or holds what was saved) holds what was
+    // saved, with the window's new bookmark, and so does its epoch slot; a panel holding a
+    // variant of the record keeps it.
+    bool save_event(const SaveAskedFrom& from = {});
     // Applies the save mode before the window moves on; ok false means the whole-
-    // window check failed (the edit is kept as changed) or the table refused the save
-    // (told to the user with what to do instead; the edit counts as answered, as after a
-    // save), and the caller should stay where it is.
-    void save_changed_event_prompt(bool force, bool& ok);
+    // window check failed or the table refused the save (told to the user with what to do
+    // instead), and the caller should stay where it is. The edit stays marked as changed,
+    // to be asked about again by the next step that would drop it, unless the refusal was
+    // a duplicate of another event's key: that counts as answered, as after a save, since
+    // every later save would be refused alike until one of the four key fields changes.
+    void save_changed_event_prompt(bool force, bool& ok, const SaveAskedFrom& from = {});
     // True when the entry window holds edits that exist nowhere else: it has changed
     // since it was filled, and its event (fields 1 to 53 as a slot holds them) is on no
     // main-window panel (slots 1 to 4) and is not what its record holds.
@@ -220,7 +237,12 @@ public:
     // or the event was moved to another table (naming it) or deleted. Where the file may
     // hold the event under another record (put back, renamed, stored again) the advice is
     // to find it with the event search rather than add a second copy.
-    std::string bookmark_refusal(const std::string& bookmark, bool saving) const;
+    // A save's advice to store the event as a new record names ADD EVENT as `from` reaches it.
+    std::string bookmark_refusal(const std::string& bookmark, bool saving, const SaveAskedFrom& from = {}) const;
+    // Why the record a bookmark text names cannot be read now: a lock another program holds
+    // (after the one wait), told naming the program, or the error's own words. "" when the
+    // active table can be read there (whether or not it holds the record).
+    std::string record_read_failure(const std::string& bookmark) const;
 
     // --- Deleting ---
 
@@ -284,16 +306,21 @@ private:
     // The entry window's event as a slot holds it (column 0 its bookmark, the hour on the
     // 24-hour clock; column 54 empty).
     std::array<std::string, ChartSlots::kColumnCount> entry_event() const;
+    // What became of a save: written, refused as a duplicate of another event's key, or
+    // refused for any other cause (a lock, an input/output error, no room, a file replaced,
+    // a record the table does not hold).
+    enum class SaveOutcome { saved, duplicate, refused };
+    SaveOutcome save_entry_event(const SaveAskedFrom& from);
     // The save mode applied to the entry window's edit, asking `question` where it asks.
-    void save_after_question(const std::string& question, bool& ok);
+    void save_after_question(const std::string& question, bool& ok, const SaveAskedFrom& from = {});
     // After a save's commit: whether the file it wrote was at its name as the commit ended.
-    // Where not (another file put there meanwhile), says so (`edit`: SAVE EVENT, else ADD
-    // EVENT) and returns false.
-    bool written_at_the_name(bool edit);
+    // Where not (another file put there meanwhile), says so (`edit`: an edit, else an
+    // addition, as `from` saves them again) and returns false.
+    bool written_at_the_name(bool edit, const SaveAskedFrom& from);
     // After an add's commit: the active record set on the record added and the window's
     // bookmark taken from it. Where the file at the name no longer holds it there (written
     // over or replaced just after), says so, clears the bookmark and returns false.
-    bool take_added_record();
+    bool take_added_record(const SaveAskedFrom& from);
     // bookmark_refusal of a delete; a table that cannot be read refuses with its error.
     std::string delete_refusal(const std::string& bookmark) const;
 

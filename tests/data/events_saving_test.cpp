@@ -4,6 +4,8 @@
 #include "data/event_store.h"
 #include "events_fixture.h"
 #include "platform/runtime_error.h"
+#include "support/fault_vfs.h"
+#include "support/one_action.h"
 #include "support/other_process.h"
 #include "support/own_mounts.h"
 
@@ -346,11 +348,11 @@ TEST(EventSaving, AFailedWholeWindowCheckKeepsTheCallerOnTheEvent) {
     }
 }
 
-// A save the table refuses after the prompt is told, and counts as an answer like a good
-// one: the edit is not asked about again until a field changes (else every later command
-// would ask again and be refused again). The caller stays on the edit, whose boxes are
-// kept, so that the advice can be followed.
-TEST(EventSaving, ARefusedSaveAfterThePromptIsAnsweredAndKeepsTheCallerOnTheEdit) {
+// A save refused after the prompt as a duplicate is told, and counts as an answer like a
+// good one: the edit is not asked about again until a field changes (its message asks for one
+// of the four key fields to change, and every later command would be refused again). The
+// caller stays on the edit, whose boxes are kept, so that the advice can be followed.
+TEST(EventSaving, ADuplicateRefusedAfterThePromptIsAnsweredAndKeepsTheCallerOnTheEdit) {
     SavingWorld s;
     auto& world = s.world;
     world.options.save_chart = 0;
@@ -848,6 +850,130 @@ TEST(EventSaving, ASaveRefusedByALockNamesTheProgramHoldingItReadingOrWriting) {
         if (second) second->rollback_transaction();
         other.reset();
         EXPECT_EQ(s.records(), 0);
+    }
+}
+
+// A save refused for any other cause than a duplicate (another program's lock, an
+// input/output error, a disk with no room) leaves the edit, which exists nowhere else, marked
+// as changed: the caller stays on it, and the next prompt asks again. Once the cause has gone,
+// Yes saves it; the record holds the edit.
+TEST(EventSaving, ASaveRefusedForAnyCauseButADuplicateKeepsTheEditToBeAskedAboutAgain) {
+    const struct {
+        const char* what;
+        std::function<std::function<void()>(test::FaultVfs&, const std::string& file)> refuse;  // gives the undoing
+    } causes[] = {
+        {"another program reading the file",
+         [](test::FaultVfs&, const std::string& file) {
+             auto other = std::shared_ptr<test::OtherProcess>(test::sqlite_client_holding(file, false));
+             return [other] { other->end(); };
+         }},
+        {"an input/output error",
+         [](test::FaultVfs& vfs, const std::string&) {
+             vfs.set([](test::FileOp op, const std::string&) { return op == test::FileOp::write ? SQLITE_IOERR_WRITE : SQLITE_OK; });
+             return [&vfs] { vfs.set({}); };
+         }},
+        {"no room on the disk",
+         [](test::FaultVfs& vfs, const std::string&) {
+             vfs.set([](test::FileOp op, const std::string&) {
+                 return op == test::FileOp::write ? test::FaultVfs::no_room : SQLITE_OK;
+             });
+             return [&vfs] { vfs.set({}); };
+         }},
+    };
+    const test::ShortLockWaits short_waits;
+    for (const auto& c : causes) {
+        SCOPED_TRACE(c.what);
+        test::FaultVfs vfs;
+        SavingWorld s;
+        auto& world = s.world;
+        world.options.save_chart = 1;
+        type_event(world.entry);
+        ASSERT_TRUE(world.store.save_event());
+        world.entry.set_text(C::inp_comments, "kept");
+        const auto undo = c.refuse(vfs, world.location.events_database->path());
+
+        world.messages.clear();
+        world.messages.answer_next(MessageAnswer::Yes);
+        bool ok = true;
+        world.store.save_changed_event_prompt(false, ok);
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(world.entry.event_changed);
+        ASSERT_EQ(world.messages.shown().size(), 2u) << "the question and the refusal";
+        undo();
+
+        world.messages.clear();
+        world.messages.answer_next(MessageAnswer::Yes);
+        world.store.save_changed_event_prompt(false, ok);
+        EXPECT_TRUE(ok);
+        EXPECT_FALSE(world.entry.event_changed);
+        ASSERT_EQ(world.messages.shown().size(), 1u) << world.messages.last().text;
+        EXPECT_EQ(world.messages.last().title, "UPDATE EVENT?");
+        world.store.go_to_bookmark(world.entry.event_bookmark);
+        EXPECT_EQ(world.location.events_recordset->get("F_comments").as_text(), "kept");
+        EXPECT_EQ(s.records(), 1);
+    }
+}
+
+// A save refused by another program's lock ends with the command that saves again where the
+// save was asked: the entry window's button, the SAVE of the biography's moment window, or
+// for an event kept on a main-window panel, Save active event (with that panel made the active
+// event first where it is not). An event its table does not hold is told to go in as a new
+// record by ADD EVENT, in the entry window, where the save was asked elsewhere.
+TEST(EventSaving, ARefusalNamesTheCommandThatSavesAgainWhereTheSaveWasAsked) {
+    const std::string save_active = "choose Save active event (menu Events, or Ctrl+S) once the lock is gone.";
+    const struct {
+        const char* what;
+        SaveAskedFrom from;
+        bool stored;  // the event has a record (an edit) rather than none (an addition)
+        std::string words;
+    } cases[] = {
+        {"the entry window, an edit", {}, true, "Press SAVE EVENT again once the lock is gone."},
+        {"the entry window, an addition", {}, false, "Press ADD EVENT again once the lock is gone."},
+        {"the moment window", SaveAskedFrom::moment(), false, "Press SAVE again once the lock is gone."},
+        {"the active panel 1", SaveAskedFrom::main_window_event(1), true,
+         "The event is kept on Event 1 of the main window, the active event: " + save_active},
+        {"panel 3, not the active one", SaveAskedFrom::main_window_event(3), false,
+         "The event is kept on Event 3 of the main window: make it the active event (Ctrl+3) and " + save_active},
+    };
+    const test::ShortLockWaits short_waits;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SavingWorld s;
+        auto& world = s.world;
+        world.slots.active_slot = 1;
+        type_event(world.entry);
+        if (c.stored) {
+            ASSERT_TRUE(world.store.save_event());
+        }
+        world.entry.set_text(C::inp_comments, "kept");
+        const auto other = test::sqlite_client_holding(world.location.events_database->path(), false);
+        world.messages.clear();
+        EXPECT_FALSE(world.store.save_event(c.from));
+        ASSERT_EQ(world.messages.shown().size(), 1u);
+        EXPECT_TRUE(world.messages.last().text.ends_with("\n\nThe event has not been saved. " + c.words))
+            << world.messages.last().text;
+    }
+
+    SavingWorld s;
+    auto& world = s.world;
+    world.slots.active_slot = 1;
+    type_event(world.entry);
+    ASSERT_TRUE(world.store.save_event());
+    const std::string deleted = world.entry.event_bookmark;
+    world.location.events_recordset->go_to(*db::Bookmark::from_text(deleted));
+    world.location.events_recordset->delete_record();
+    for (const auto& [from, words] :
+         {std::pair{SaveAskedFrom{}, std::string("otherwise, to store it in EVENTS again, press ADD EVENT.")},
+          {SaveAskedFrom::main_window_event(1),
+           "otherwise, to store it in EVENTS again, open it in the event window with Edit active event (menu Events, "
+           "or Ctrl+E) and press ADD EVENT."},
+          {SaveAskedFrom::main_window_event(2),
+           "otherwise, to store it in EVENTS again, make Event 2 the active event (Ctrl+2), open it in the event "
+           "window with Edit active event (menu Events, or Ctrl+E) and press ADD EVENT."}}) {
+        SCOPED_TRACE(words);
+        world.messages.clear();
+        EXPECT_FALSE(world.store.save_event(from));
+        EXPECT_TRUE(world.messages.last().text.ends_with(words)) << world.messages.last().text;
     }
 }
 

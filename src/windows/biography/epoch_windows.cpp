@@ -7,6 +7,7 @@
 #include "data/option_views.h"
 #include "display/qt_fonts.h"
 #include "windows/events/atlas_window.h"
+#include "windows/events/event_entry_window.h"
 #include "windows/charts/chart_calculation_hooks.h"
 #include "windows/events/error_list_window.h"
 #include "windows/shell/main_window.h"
@@ -611,15 +612,18 @@ void EpochWindows::choose_line(int slot) {
         shell_.store().save_changed_event_prompt(false, ok);
         if (!ok) {
             // The save was refused (and told): the panel goes back to what the table holds,
-            // and the choice stays in the entry window's boxes. A refusal by the table clears
-            // the event's changed flag as a save does, so nothing asks to save the choice
-            // again until a field is edited; one by the event check leaves the flag set.
+            // and the choice stays in the entry window's boxes, shown in front of the main
+            // window, where the refusal's advice (SAVE EVENT once a lock is gone, a key field
+            // to change for a duplicate, the faults listed) is followed. A duplicate clears
+            // the event's changed flag as a save does; any other refusal leaves it set, so
+            // the next step that would drop the choice asks about it again.
             p.chart_slots.columns(active) = kept_event;
             p.chart_slots.columns(epoch_slot) = kept_epoch;
             shell_.set_chart_menus();
             shell_.build_event_description(active);
         }
         shell_.show_main_window();
+        if (!ok) shell_.entry_window().show_window();
     });
 }
 

@@ -743,6 +743,8 @@ void EventEntryWindow::add_event() {
 void EventEntryWindow::save_event() {
     if (!validate_event_entry()) return;
     if (store_->save_event()) model_.event_changed = false;
+    // A new event saved has a record now, and DELETE EVENT with it.
+    hooks_->set_chart_menus();
 }
 
 void EventEntryWindow::delete_event() {

@@ -358,15 +358,21 @@ MenuInputs Shell::menu_inputs() const {
     in.option_vav = p.program_options.preferences.option_vav != 0;
     in.db_name = p.events.db_name;
     in.db_table = p.events.db_table;
-    // DELETE EVENT is offered only for an event whose record the active table holds: not
-    // for one of another file (a copy of it among them), of another table, or moved away.
-    try {
-        const auto mark = db::Bookmark::from_text(p.entry_window.event_bookmark);
-        if (mark && p.events.events_recordset &&
-            p.events.events_recordset->place_of(*mark) == db::BookmarkPlace::record)
+    // DELETE EVENT is offered for an event with a record, but not for one the active table
+    // is seen not to hold: of another file (a copy of it among them), of another table, or
+    // moved away. A table that cannot be read now (another program holds it locked, an
+    // input/output error) hides nothing: DELETE EVENT tells what it meets when pressed.
+    const auto mark = db::Bookmark::from_text(p.entry_window.event_bookmark);
+    if (mark) {
+        try {
+            if (p.events.events_recordset &&
+                p.events.events_recordset->place_of(*mark) == db::BookmarkPlace::record)
+                in.event_bookmark = p.entry_window.event_bookmark;
+        } catch (const FatalError&) {
+            throw;
+        } catch (const RuntimeError&) {
             in.event_bookmark = p.entry_window.event_bookmark;
-    } catch (const RuntimeError&) {
-        // A table that cannot be read offers no delete.
+        }
     }
     in.active_slot = p.chart_slots.active_slot;
     for (int k = 1; k <= 4; ++k) {
@@ -545,11 +551,21 @@ void Shell::edit_active_event() {
         // Edits kept nowhere else are saved or let go by the user first; let go, the window
         // takes the active event whatever its box holding the focus holds.
         if (!settle_entry_edits(FocusedBoxLeft::on_save)) return;
-        store().show_slot_in_input_form(program_.chart_slots.active_slot);
+        const std::int16_t active = program_.chart_slots.active_slot;
+        // The panel's event is shown whatever its file allows; a record that cannot be read
+        // now (a lock another program holds, waited for once) is told, naming the program.
+        const std::string unreadable = store().record_read_failure(program_.chart_slots.at(0, active));
+        store().show_slot_in_input_form(active);
         program_.entry_window.focus_first_field = true;
         program_.entry_window.new_event_mode = false;
         entry_->show_window();
         program_.entry_window.event_changed = false;
+        if (!unreadable.empty())
+            program_.messages.show("VELMORAK",
+                                   "The event window shows Event " + std::to_string(active) +
+                                       " as the main window holds it: its record in the events database cannot be "
+                                       "read now.\n\n" + unreadable,
+                                   MessageIcon::Information, MessageButtons::Ok);
     });
 }
 
@@ -561,7 +577,7 @@ void Shell::save_active_event() {
         if (!settle_entry_edits(FocusedBoxLeft::on_save)) return;
         const std::int16_t active = program_.chart_slots.active_slot;
         show_slot_in_input_form(active);
-        store().save_event();
+        store().save_event(SaveAskedFrom::main_window_event(active));
         // The window holds the panel's event, saved or refused (and told): the copying is
         // no edit of the user's, to be asked about later.
         program_.entry_window.event_changed = false;
@@ -850,8 +866,9 @@ void Shell::show_slot_in_input_form(int slot) {
 
 void Shell::save_event() {
     // The chart window's save of the adjusted time: the window was filled from the slot
-    // for it, which is no edit of the user's.
-    store().save_event();
+    // for it, which is no edit of the user's. The new time is on the active event's panel,
+    // saved again from there by Save active event.
+    store().save_event(SaveAskedFrom::main_window_event(program_.chart_slots.active_slot));
     program_.entry_window.event_changed = false;
 }
 

@@ -12,6 +12,8 @@
 #include "windows/shell/shell_fixture.h"
 #include "windows/events/error_list_window.h"
 #include "windows/widgets/keyboard_fixture.h"
+#include "support/one_action.h"
+#include "support/other_process.h"
 
 #include <gtest/gtest.h>
 
@@ -187,17 +189,23 @@ TEST(EpochWindows, ABirthsEpochIsFoundCorrectedDrawnAndStoredInTheEvent) {
     EXPECT_TRUE(r.shell.main_window().isVisible());
 }
 
+// A refused save shows the entry window in front with the choice, where its buttons are;
+// refused for a lock, the choice stays marked as unsaved and ADD EVENT, as the refusal says,
+// stores it once the lock is gone.
 TEST(EpochWindows, OnTheTwelveHourClockAChosenEpochIsSavedAndARefusedSaveLeavesThePanelAsStored) {
     if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
-    // An afternoon birth, whose hour the 12-hour clock writes as 3 pm; and the same birth
-    // when the table already holds an event of its name, so that the table refuses it.
-    for (const bool faulty : {false, true}) {
-        SCOPED_TRACE(faulty ? "refused" : "saved");
+    // An afternoon birth, whose hour the 12-hour clock writes as 3 pm; the same birth when the
+    // table already holds an event of its name, so that the table refuses it; and the birth
+    // while another program reads the events file, so that the lock refuses it.
+    for (const char* refusal : {"", "a duplicate", "a lock"}) {
+        const bool faulty = *refusal != '\0';
+        const bool locked = std::string(refusal) == "a lock";
+        SCOPED_TRACE(faulty ? std::string("refused for ") + refusal : std::string("saved"));
         RunningEpochs r;
         r.program.program_options.store("option_clock_format", db::Value(true));
         r.program.chart_slots.slots[1][slot_column::F_hours] = "15";
         r.shell.build_event_description(1);
-        if (faulty) {
+        if (faulty && !locked) {
             r.shell.store().show_slot_in_input_form(1);
             ASSERT_TRUE(r.shell.store().save_event());
             r.program.entry_window.event_changed = false;
@@ -215,8 +223,13 @@ TEST(EpochWindows, OnTheTwelveHourClockAChosenEpochIsSavedAndARefusedSaveLeavesT
         EpochDatesWindow& dates = r.shell.epoch_windows().dates_window();
         ASSERT_TRUE(dates.isVisible()) << (r.messages.empty() ? "" : r.messages.last().text);
         EpochLineLabel* asc1 = dates.line("asc1");
-        QTest::mouseClick(asc1, Qt::LeftButton, {}, asc1->rect().center());
-        settle();
+        {
+            const test::ShortLockWaits short_waits;
+            const auto other =
+                locked ? test::sqlite_client_holding(r.program.events.events_database->path(), false) : nullptr;
+            QTest::mouseClick(asc1, Qt::LeftButton, {}, asc1->rect().center());
+            settle();
+        }
         answerer.timer.stop();
 
         const auto& event = r.program.chart_slots.slots[1];
@@ -233,11 +246,29 @@ TEST(EpochWindows, OnTheTwelveHourClockAChosenEpochIsSavedAndARefusedSaveLeavesT
             EXPECT_EQ(r.program.entry_window.text(EntryControl::inp_hours), "3");
             EXPECT_EQ(r.program.entry_window.text(EntryControl::inp_am_pm), "pm");
         } else {
-            EXPECT_NE(r.messages.last().text.find("DUPLICATE EVENT"), std::string::npos) << r.messages.last().text;
+            EXPECT_NE(r.messages.last().text.find(locked ? "Press ADD EVENT again once the lock is gone."
+                                                         : "DUPLICATE EVENT"),
+                      std::string::npos)
+                << r.messages.last().text;
             EXPECT_EQ(r.program.events.events_recordset->record_count(), records);
             // The panel shows what the table holds: no epoch.
             EXPECT_EQ(event[slot_column::F_epoch_exists], "N");
             EXPECT_TRUE(epoch_label->text().isEmpty()) << epoch_label->text().toStdString();
+            // The choice is in the entry window, in front, where its buttons are.
+            EventEntryWindow& entry = r.shell.entry_window();
+            EXPECT_TRUE(entry.isVisible());
+            EXPECT_EQ(r.program.entry_window.epoch_exists, "Y");
+            EXPECT_EQ(r.program.entry_window.event_changed, locked) << "only a duplicate counts as answered";
+            if (locked) {
+                r.messages.clear();
+                QTest::mouseClick(entry.button("add_event"), Qt::LeftButton);
+                settle();
+                EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+                EXPECT_EQ(r.program.events.events_recordset->record_count(), records + 1);
+                auto& rs = *r.program.events.events_recordset;
+                rs.move_last();
+                EXPECT_EQ(rs.get("F_epoch_exists").as_text(), "Y");
+            }
         }
     }
 }

@@ -30,6 +30,8 @@ using C = EntryControl;
 using test::choose_side_table;
 using test::click_line;
 using test::organise_active_table;
+using test::all_told;
+using test::questions_asked;
 using test::RunningWithPanelEvent;
 using test::save_panel_by_keys;
 using test::settle;
@@ -42,19 +44,6 @@ std::string stored(const std::string& file) {
     std::string text;
     for (const char* field : {"F_Surname", "F_Place", "F_hours", "F_comments"})
         text += RunningWithPanelEvent::field(file, "Events", field) + "|";
-    return text;
-}
-
-int questions_asked(const RecordingMessages& messages) {
-    int n = 0;
-    for (const Message& m : messages.shown()) n += m.title == "UPDATE EVENT?";
-    return n;
-}
-
-// Every message shown, for a failure's report.
-std::string all_told(const RecordingMessages& messages) {
-    std::string text;
-    for (const Message& m : messages.shown()) text += m.title + ": " + m.text + "\n";
     return text;
 }
 

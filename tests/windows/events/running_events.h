@@ -152,6 +152,20 @@ inline void save_panel_by_keys(RunningWithPanelEvent& r, int n) {
     settle();
 }
 
+// How many times "UPDATE EVENT?" was asked among the messages recorded.
+inline int questions_asked(const RecordingMessages& messages) {
+    int n = 0;
+    for (const Message& m : messages.shown()) n += m.title == "UPDATE EVENT?";
+    return n;
+}
+
+// Every message recorded, title and text, for a failure's report.
+inline std::string all_told(const RecordingMessages& messages) {
+    std::string text;
+    for (const Message& m : messages.shown()) text += m.title + ": " + m.text + "\n";
+    return text;
+}
+
 // A click on line `row` of a list.
 inline void click_line(QListWidget* list, int row) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
