@@ -1,5 +1,6 @@
 #include "common/event_descriptions.h"
 
+#include "common/plain_text.h"
 #include "core/constant_tables.h"
 #include "core/legacy_numeric.h"
 
@@ -68,6 +69,16 @@ std::string describe_event_record(const EventRecordSummary& r) {
             : r.F_month;
     line += " - " + r.F_Place + " - " + r.F_day + "/" + month_text + "/" + r.F_year;
     return line;
+}
+
+std::string event_named(const SlotColumns& s) {
+    namespace c = slot_column;
+    std::string name = trim_blanks(s[c::F_Firstname]);
+    const std::string surname = trim_blanks(s[c::F_Surname]);
+    if (!surname.empty()) name += (name.empty() ? "" : " ") + surname;
+    if (name.empty()) return "A new event";
+    const std::string kind = trim_blanks(text_before_colon(s[c::F_Event]));
+    return kind.empty() ? name : name + ", " + kind;
 }
 
 }  // namespace velmorak

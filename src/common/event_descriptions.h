@@ -1,7 +1,8 @@
 #pragma once
 // The words the user reads about an event: the nine labels of an event panel of the
-// main window, and the one-line description of a stored event in the search list.
-// Fields are used exactly as stored, blanks included.
+// main window, the one-line description of a stored event in the search list, and the
+// event a message is about. Fields are used exactly as stored, blanks included, but in
+// the message's name.
 
 #include <string>
 
@@ -33,5 +34,10 @@ struct EventRecordSummary {
 // "Smith, Anne - Birth(2) - York - 12/MAR/1950"; a first name or version of exactly
 // one blank is left out. Always day first, the year as stored.
 std::string describe_event_record(const EventRecordSummary& record);
+
+// The event a message names: "Ann Walker, Birth" (first name, surname and the kind of
+// event, each without its blanks, the kind as the panel shows it), or "A new event" without
+// a name.
+std::string event_named(const SlotColumns& slot);
 
 }  // namespace velmorak

@@ -9,9 +9,11 @@
 #include "data/chart_calculation.h"
 #include "data/data_backup.h"
 #include "data/options_state.h"
+#include "platform/db/disk_full.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -222,7 +224,14 @@ constexpr int kDiskOrIoError = 3043;
 void sync_file_to_disk(const std::filesystem::path& file) {
     try {
         sync_to_disk(file);
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& e) {
+        // A disk that finds no room only as the data is put on it is told as the want of room
+        // it is, in the words of every other refusal for room.
+        if (const int error = e.code().value(); db::is_no_room(error)) {
+            std::string said = db::no_room_text(error, 0, file.parent_path().string());
+            said.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(said.front())));
+            throw RuntimeError(kDiskOrIoError, said + ": '" + file.string() + "' could not be put on the disk whole.");
+        }
         throw RuntimeError(kDiskOrIoError, "Disk or input/output error on '" + file.string() + "'.");
     }
 }

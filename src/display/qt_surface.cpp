@@ -1,13 +1,18 @@
 #include "display/qt_surface.h"
 
+#include "core/messages.h"
+#include "platform/db/file_copies.h"
 #include "platform/runtime_error.h"
 
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPainterPath>
+#include <QPdfWriter>
 #include <QPrintDialog>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace velmorak {
 namespace {
@@ -216,6 +221,44 @@ const QPixmap& WindowSurface::pixmap() {
 
 // ---- PrinterSurface ----------------------------------------------------------------
 
+// A document's bytes on their way to the file the printer names, written whole
+// (db::FileWrittenWhole): Qt's PDF writer writes into this device, so that every refusal of
+// the system (a full disk, a quota, a file-size limit) is learnt with its error, which the
+// file a QPrinter writes itself keeps to itself.
+class PrintedFile : public QIODevice {
+public:
+    explicit PrintedFile(const std::filesystem::path& name) : file_(name) {
+        if (!file_.failure()) open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    db::FileWrittenWhole& file() { return file_; }
+    bool written() const { return written_; }
+    // The rest of the document to the file, which then takes its name if whole.
+    bool finish() {
+        write_buffer();
+        return file_.finish();
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        // The writer hands over a few bytes at a time: they go to the file in large pieces.
+        buffer_.append(data, static_cast<std::size_t>(size));
+        if (buffer_.size() >= kPiece) write_buffer();
+        written_ = written_ || size > 0;
+        return size;
+    }
+
+private:
+    static constexpr std::size_t kPiece = 1 << 16;
+    void write_buffer() {
+        file_.write(buffer_.data(), buffer_.size());
+        buffer_.clear();
+    }
+    db::FileWrittenWhole file_;
+    std::string buffer_;
+    bool written_ = false;
+};
+
 PrinterSurface::PrinterSurface() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     printer_->setFullPage(true);
     printer_->setPageSize(QPageSize(QPageSize::A4));
@@ -268,12 +311,62 @@ void PrinterSurface::begin_document() { pages_.begin_document(); }
 void PrinterSurface::end_page() { pages_.end_page(); }
 
 void PrinterSurface::end_document() {
-    if (painter_) {
-        painter_->end();
-        painter_.reset();
-        renew_printer();
-    }
+    const bool painting = painter_ != nullptr;
+    const bool painted = !painting || painter_->end();
+    painter_.reset();
+    finish_file(painted);
+    if (painting) renew_printer();
     pages_.end_document();
+}
+
+QPagedPaintDevice* PrinterSurface::begin_device_document() {
+    end_document();
+    return open_device();
+}
+
+QPagedPaintDevice* PrinterSurface::open_device() {
+    file_failure_.clear();
+    const QString name = printer_->outputFileName();
+    if (name.isEmpty()) return printer_.get();
+    file_ = std::make_unique<PrintedFile>(std::filesystem::path(name.toStdString()));
+    if (const auto& failure = file_->file().failure()) {
+        tell_file_failure(db::file_not_written_cause(file_->file().name(), *failure));
+        file_.reset();
+        return nullptr;
+    }
+    // The writer draws as the printer would: the same page, margins, full-page origin and
+    // resolution, and the document's name as its title.
+    pdf_ = std::make_unique<QPdfWriter>(file_.get());
+    pdf_->setPageLayout(printer_->pageLayout());
+    pdf_->setResolution(printer_->resolution());
+    pdf_->setTitle(printer_->docName());
+    pdf_->setCreator(printer_->creator());
+    return pdf_.get();
+}
+
+void PrinterSurface::finish_file(bool painted) {
+    if (!file_) return;
+    pdf_.reset();
+    db::FileWrittenWhole& file = file_->file();
+    if (const auto& failure = file.failure()) {
+        tell_file_failure(db::file_not_written_cause(file.name(), *failure));
+    } else if (!painted || !file_->written()) {
+        file.abandon();
+        tell_file_failure("the PDF writer could not " + std::string(file_->written() ? "finish" : "begin") +
+                          " the document");
+    } else if (!file_->finish()) {
+        tell_file_failure(db::file_not_written_cause(file.name(), *file.failure()));
+    }
+    file_.reset();
+}
+
+void PrinterSurface::tell_file_failure(const std::string& cause) {
+    const std::filesystem::path name = file_->file().name();
+    std::error_code ec;
+    file_failure_ = "The printed document could not be written to " + name.string() + ": " + cause + ".\n" +
+                    (std::filesystem::exists(name, ec) ? "The file of that name that was there is unchanged."
+                                                       : "No file was made.");
+    if (messages_ != nullptr) messages_->show("PRINT TO FILE", file_failure_, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
 void PrinterSurface::renew_printer() {
@@ -300,18 +393,26 @@ void PrinterSurface::renew_printer() {
 QPainter* PrinterSurface::painter_for_drawing() {
     const PageTracker::Step step = pages_.before_drawing();
     if (step == PageTracker::Step::StartDocument) {
+        // A file that cannot be made is told, and the document draws nothing more.
+        QPagedPaintDevice* device = open_device();
+        if (device == nullptr) return nullptr;
         painter_ = std::make_unique<QPainter>();
-        if (!painter_->begin(printer_.get())) {
+        if (!painter_->begin(device)) {
             painter_.reset();
+            if (file_) {
+                finish_file(false);
+                return nullptr;
+            }
             pages_.end_document();
             throw RuntimeError(kPrinterError, "Printer error");
         }
     } else if (step == PageTracker::Step::NewPage && painter_) {
-        printer_->newPage();
+        if (pdf_) pdf_->newPage();
+        else printer_->newPage();
     }
     if (!painter_) return nullptr;
     painter_->resetTransform();
-    const double scale = printer_->resolution() / 1440.0;
+    const double scale = (pdf_ ? pdf_->resolution() : printer_->resolution()) / 1440.0;
     painter_->scale(scale, scale);
     painter_->setRenderHint(QPainter::Antialiasing);
     return painter_.get();

@@ -1,7 +1,8 @@
 #pragma once
 // The Qt surfaces: a window surface drawing on a persistent backing pixmap, and the
-// printer surface drawing on a QPrinter (a printer chosen in the print dialog, or a
-// PDF file). Both draw in twips through one painter transform per device.
+// printer surface drawing on a QPrinter (a printer chosen in the print dialog) or, where
+// the printer writes a file, a PDF writer over that file written whole. Both draw in twips
+// through one painter transform per device.
 
 #include "display/print_control.h"
 #include "display/qt_fonts.h"
@@ -13,7 +14,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+class QPagedPaintDevice;
+class QPdfWriter;
 
 namespace velmorak {
 
@@ -99,6 +104,9 @@ private:
 
 // The printer: one document per printing command; a page is started by the first
 // drawing after the previous page ended, so no blank sheet is ever emitted.
+class Messages;
+class PrintedFile;
+
 class PrinterSurface : public PainterSurface, public PrintControl {
 public:
     PrinterSurface();
@@ -106,6 +114,17 @@ public:
 
     // Print to this PDF file instead of asking for a printer; empty asks again.
     void set_pdf_file(const std::string& file_name);
+    // Where a document the printer writes to a file (a PDF file named here or in the print
+    // dialog) could not be written whole, the user is told, once a document, in a message
+    // naming the file and the cause; nothing is left at the name but a file that was there.
+    void tell_file_failures_to(Messages& messages) { messages_ = &messages; }
+    // The words of the last document's file that could not be written (empty when it was
+    // written, or went to paper), for a caller with no messages (the tools).
+    const std::string& file_failure() const { return file_failure_; }
+    // For a document another painter draws (a help topic's text): the device it is drawn
+    // on after the print dialog, the printer or a PDF writer over its file; nullptr where the
+    // file cannot be made (told). end_document() then finishes it.
+    QPagedPaintDevice* begin_device_document();
     // Replaces the print dialog (tests): returns false for a cancelled dialog.
     std::function<bool(QPrinter&)> dialog;
 
@@ -136,11 +155,22 @@ protected:
 private:
     QRectF printable_twips() const;
     void renew_printer();
+    // The device of a new document; nullptr where its file cannot be made (told).
+    QPagedPaintDevice* open_device();
+    // Ends the document's file, told where it is not whole; painted: whether its painter
+    // ended well.
+    void finish_file(bool painted);
+    void tell_file_failure(const std::string& cause);
     std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<PrintedFile> file_;
+    std::unique_ptr<QPdfWriter> pdf_;
     std::unique_ptr<QPainter> painter_;
     PageTracker pages_;
     std::string pdf_file_;
     int status_ = 0;
+    Messages* messages_ = nullptr;
+    std::string file_failure_;
+    bool document_failed_ = false;  // told already: the rest of the document draws nothing
 };
 
 }  // namespace velmorak

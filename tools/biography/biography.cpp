@@ -666,8 +666,12 @@ int run(int argc, char** argv) {
         start(0);
         print_new_page(canvas);
         finish_printing(canvas);
-        std::printf("printed %s (%d sheets)\n", options["pdf"].c_str(), printer.pages_started());
         display.surfaces.printer = nullptr;
+        if (!printer.file_failure().empty()) {
+            std::fprintf(stderr, "%s\n", printer.file_failure().c_str());
+            return 1;
+        }
+        std::printf("printed %s (%d sheets)\n", options["pdf"].c_str(), printer.pages_started());
     }
     return 0;
 }

@@ -90,6 +90,10 @@ int main(int argc, char* argv[]) {
     const auto started = std::chrono::steady_clock::now();
     window.print_button()->click();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (printer != nullptr && !printer->file_failure().empty()) {
+        std::fprintf(stderr, "render_ephemeris: %s\n", printer->file_failure().c_str());
+        return 1;
+    }
     std::printf("%s: %d pages in %.2f s\n", pdf.c_str(), printer ? printer->pages_started() : 0, seconds);
     return 0;
 }

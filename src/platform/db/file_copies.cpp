@@ -2,10 +2,14 @@
 
 #include "platform/db/file_copies.h"
 
+#include "platform/db/disk_full.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <system_error>
 
 #include <fcntl.h>
@@ -111,5 +115,131 @@ void sync_to_disk(const fs::path& file_or_folder) {
 void sync_folder_of(const fs::path& file) { sync_to_disk(file.has_parent_path() ? file.parent_path() : fs::path(".")); }
 
 void refuse_syncs_to_disk(std::function<int(const fs::path&)> refuse) { sync_refusal() = std::move(refuse); }
+
+FileWrittenWhole::FileWrittenWhole(fs::path name) : name_(std::move(name)), target_(name_) {
+    std::error_code ec;
+    // A link's file is the one written; the link stays as it is.
+    if (fs::is_symlink(name_, ec)) {
+        const fs::path followed = fs::weakly_canonical(name_, ec);
+        if (!ec) target_ = followed;
+    }
+    // What stands at the name is looked at before the document is made, so that a name
+    // that cannot take it is told at once: a folder, or a file that may not be written.
+    struct stat st {};
+    if (::stat(target_.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            fail(Step::replace, EISDIR);
+            return;
+        }
+        if (::access(target_.c_str(), W_OK) != 0) {
+            fail(Step::replace, errno);
+            return;
+        }
+    }
+    // Beside the name, under a name no other run takes: "NAME.writing-" and six hex digits
+    // (the name cut short where the whole would pass the longest name a folder holds).
+    std::string base = target_.filename().string();
+    if (base.size() > 200) base.resize(200);
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".writing-%06x", static_cast<unsigned>(random() & 0xffffffu));
+        const fs::path working = target_.parent_path() / (base + suffix);
+        fd_ = ::open(working.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            working_ = working;
+            return;
+        }
+        if (errno != EEXIST) {
+            fail(Step::make, errno);
+            return;
+        }
+    }
+    fail(Step::make, EEXIST);
+}
+
+FileWrittenWhole::~FileWrittenWhole() { remove_working_file(); }
+
+void FileWrittenWhole::fail(Step step, int system_error) {
+    if (!failure_) failure_ = Failure{step, system_error};
+    remove_working_file();
+}
+
+void FileWrittenWhole::remove_working_file() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!working_.empty()) ::unlink(working_.c_str());
+    working_.clear();
+}
+
+void FileWrittenWhole::write(const char* data, std::size_t size) {
+    while (size > 0 && fd_ >= 0) {
+        const ssize_t n = ::write(fd_, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            fail(Step::write, errno);
+            return;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+bool FileWrittenWhole::finish() {
+    if (failure_ || fd_ < 0) return false;
+    const int fd = fd_;
+    fd_ = -1;
+    // Some file systems (a network one, a quota checked late) refuse the data only as the
+    // file is closed.
+    if (::close(fd) != 0) {
+        fail(Step::write, errno);
+        return false;
+    }
+    try {
+        sync_to_disk(working_);
+    } catch (const std::system_error& e) {
+        fail(Step::sync, e.code().value());
+        return false;
+    }
+    if (::rename(working_.c_str(), target_.c_str()) != 0) {
+        fail(Step::replace, errno);
+        return false;
+    }
+    working_.clear();
+    // The new name lasts a crash once the folder is synced; the file is whole at its name
+    // whether or not the folder's sync succeeds.
+    try {
+        sync_folder_of(target_);
+    } catch (const std::system_error&) {
+    }
+    return true;
+}
+
+void FileWrittenWhole::abandon() { remove_working_file(); }
+
+std::string file_not_written_cause(const fs::path& name, const FileWrittenWhole::Failure& failure) {
+    const std::string folder = name.has_parent_path() ? name.parent_path().string() : std::string(".");
+    const int error = failure.system_error;
+    if (is_no_room(error)) return no_room_text(error, 0, folder);
+    using Step = FileWrittenWhole::Step;
+    switch (failure.step) {
+        case Step::make:
+            if (error == ENOENT) return "its folder " + folder + " does not exist";
+            if (error == ENOTDIR) return "its folder " + folder + " is not a folder";
+            if (error == EACCES || error == EPERM) return "VELMORAK may not make files in its folder " + folder;
+            if (error == EROFS) return "its folder " + folder + " is on a disk mounted read-only";
+            break;
+        case Step::replace:
+            if (error == EISDIR) return "a folder of that name is there";
+            if (error == EACCES || error == EPERM) return "the file of that name may not be written";
+            if (error == EROFS) return "its folder " + folder + " is on a disk mounted read-only";
+            break;
+        case Step::write:
+        case Step::sync:
+            if (error == EIO) return "the disk could not write it (an input/output error)";
+            break;
+    }
+    return "the system refused it (" + std::generic_category().message(error) + ")";
+}
 
 }  // namespace velmorak::db

@@ -3,12 +3,16 @@
 // area goes through. A copy is written into a new file, whole or not at all, and a failed
 // step raises the system's own error of that step, so that a disk that fills is told as the
 // write found it (no space, a quota, a file grown too large: db::is_no_room), never as an
-// input/output error. A sync writes a file's data, or a folder's names, to the disk.
+// input/output error. A sync writes a file's data, or a folder's names, to the disk. A file
+// the user names (a printed document) is written whole at its name or not at all too
+// (FileWrittenWhole), and what kept it from its name is told in one sentence.
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -47,5 +51,60 @@ void sync_folder_of(const std::filesystem::path& file);
 // lets the sync happen. An empty function ends the refusals. For the tests of what each
 // failed sync is told as: the system refuses syncs only for a whole process.
 void refuse_syncs_to_disk(std::function<int(const std::filesystem::path&)> refuse);
+
+// A file the user names, written whole or not at all. The bytes go into a working file made
+// beside the name ("month.pdf.writing-3f9a1c"), which takes the name only once every byte is
+// written and synced to the disk; a failure at any step removes it and leaves the name as it
+// was, a file there untouched. The first refusal of the system is kept with its step, and
+// nothing is written after it, so that the caller tells it once. A name that is a link
+// leads to the file written (the link stays).
+class FileWrittenWhole {
+public:
+    enum class Step {
+        make,     // the working file could not be made in the folder
+        replace,  // the file at the name may not be written, or the working file not renamed to it
+        write,
+        sync,
+    };
+    struct Failure {
+        Step step = Step::make;
+        int system_error = 0;
+    };
+
+    // Makes the working file; a refusal is kept (failure()).
+    explicit FileWrittenWhole(std::filesystem::path name);
+    // Removes the working file unless it took the name.
+    ~FileWrittenWhole();
+    FileWrittenWhole(const FileWrittenWhole&) = delete;
+    FileWrittenWhole& operator=(const FileWrittenWhole&) = delete;
+
+    // Appends bytes to the working file; after a failure nothing more is written.
+    void write(const char* data, std::size_t size);
+    // Syncs and closes the working file and gives it the name. True when the file at the name
+    // is the whole document; else the working file is gone and failure() says why.
+    bool finish();
+    // Gives the document up: the working file goes, and the name stays as it was.
+    void abandon();
+
+    const std::optional<Failure>& failure() const { return failure_; }
+    const std::filesystem::path& name() const { return name_; }
+
+private:
+    void fail(Step step, int system_error);
+    void remove_working_file();
+
+    std::filesystem::path name_;     // as the user gave it
+    std::filesystem::path target_;   // the file the name leads to
+    std::filesystem::path working_;  // empty once gone or renamed
+    int fd_ = -1;
+    std::optional<Failure> failure_;
+};
+
+// What kept a file from its name, as a message tells it after the file's name: "its folder
+// /home/ann/gone does not exist", "the disk is full", "VELMORAK may write no file larger than
+// 16,384 bytes (16.0 KB), the file-size limit it was started with (ulimit -f)" (the layer's
+// one wording of a disk with no room, no_room_text), "VELMORAK may not make files in its folder
+// /home/ann", "a folder of that name is there", ...
+std::string file_not_written_cause(const std::filesystem::path& name, const FileWrittenWhole::Failure& failure);
 
 }  // namespace velmorak::db

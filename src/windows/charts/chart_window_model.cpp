@@ -1,6 +1,7 @@
 #include "windows/charts/chart_window_model.h"
 
 #include "common/entry_validation.h"
+#include "common/event_descriptions.h"
 #include "common/slot_columns.h"
 #include "data/event_record.h"
 
@@ -101,6 +102,12 @@ void copy_event_columns(ChartSlots& slots, int from_slot, int to_slot) {
 
 void ChartWindowModel::activate() {
     window_.flags.chart_display_activated = true;
+    // The event adjusted is gone from its panel, changed there, or no longer the active
+    // one (the user went to another window meanwhile): a save would write the copy over
+    // whatever the panel holds now and store the active event, so the adjustment ends
+    // here, unsaved, and is told once the window stands as this activation leaves it.
+    const bool lost = window_.flags.adjust_time_allowed && adjustment_lost_its_event();
+    if (lost) end_unsaved_adjustment();
     // Each frame is shown or hidden once, to what this activation leaves: a frame that
     // stays is never hidden in between, since hiding it would take the focus from the
     // box the user is typing in and the press from the button being clicked.
@@ -121,6 +128,7 @@ void ChartWindowModel::activate() {
     display_.print_to_printer = false;
     hooks_.load_colour_sets();
     window_.new_chart_requested = false;
+    if (lost) show_active_event_after_lost_adjustment(false);
 }
 
 ChartWindowModel::Frames ChartWindowModel::frames_on_activation() const {
@@ -147,15 +155,35 @@ void ChartWindowModel::end_unsaved_adjustment() {
     window_.chart_popup_allowed = false;
 }
 
-bool ChartWindowModel::start_or_resume_adjustment() {
-    // The event adjusted is gone from its panel, changed there, or no longer the active
-    // one (the user went to another window meanwhile): a save would write the copy over
-    // whatever the panel holds now and store the active event, so the adjustment ends as
-    // the main window's activation ends one, unsaved.
-    if (adjustment_lost_its_event()) {
-        end_unsaved_adjustment();
-        return false;
+void ChartWindowModel::show_active_event_after_lost_adjustment(bool save_pressed) {
+    const std::string adjusted = event_named(window_.adjusted_event);
+    hooks_.show_adjust_frame(false);
+    // The working copy goes from the drawing: the chart is of the active panel's event (the
+    // inner wheel of a double chart), or the window leaves, as Exit does, where the panel
+    // holds none.
+    const std::int16_t active = slots_.active_slot;
+    const bool drawn = !slots_.at(slot_column::F_year, active).empty();
+    if (drawn) {
+        slots_.display_slot = active;
+        slots_.first_chart_slot = active;
+        redraw();
+    } else {
+        exit();
     }
+    // A copy never stepped holds no new time to lose; a save asked for is answered all the same.
+    bool stepped = save_pressed;
+    for (int c = slot_column::F_day; c <= slot_column::F_msecs; ++c)
+        stepped = stepped || slots_.at(c, kWorkingSlot) != window_.adjusted_event[static_cast<std::size_t>(c)];
+    if (!stepped) return;
+    hooks_.show_message({"VELMORAK",
+                         "The time adjustment of " + adjusted + " has ended and its new time was not saved: the " +
+                             "active panel no longer holds that event as it was adjusted. " +
+                             (drawn ? "The chart now shows the event of the active panel."
+                                    : "The active panel holds no event, so the chart window has closed."),
+                         MessageIcon::Exclamation, MessageButtons::Ok});
+}
+
+bool ChartWindowModel::start_or_resume_adjustment() {
     // The working copy on show is an adjustment under way that the main window, activated
     // meanwhile (the user clicked it while the chart stayed open), ended without a chart
     // asked for since, its event still on its panel as the active one: it goes on, and a
@@ -276,10 +304,7 @@ bool ChartWindowModel::save_time() {
 bool ChartWindowModel::adjustment_to_save() {
     if (window_.flags.adjust_time_allowed && adjusted_event_in_place()) return true;
     end_unsaved_adjustment();
-    hooks_.show_adjust_frame(false);
-    hooks_.show_message({"VELMORAK",
-                         "The active event is no longer the event whose time was adjusted: the new time was not saved.",
-                         MessageIcon::Exclamation, MessageButtons::Ok});
+    show_active_event_after_lost_adjustment(true);
     return false;
 }
 

@@ -89,7 +89,9 @@ public:
                      ChartWindowHooks& hooks)
         : slots_(slots), display_(display), window_(window), hooks_(hooks) {}
 
-    // The window became the active window.
+    // The window became the active window. An adjustment whose event a visit to another
+    // window took from its panel (or from being the active one) ends there, unsaved, and
+    // is told, the chart drawn again of the active panel's event.
     void activate();
     // The frames activate() leaves on show, as the window stands now: the window takes
     // them before it is first shown, so its first drawing has the room it keeps.
@@ -117,7 +119,8 @@ public:
     // it was adjusted from and into no other record. Returns false when it stayed:
     // unsaved edits in the entry window were neither saved nor let go, or the active
     // event is no longer the one adjusted (then the adjustment ends, nothing is written,
-    // and the user is told).
+    // the user is told which event's new time was not saved, and the chart shows the
+    // active panel's event).
     bool save_time();
     // "EXIT" of the adjust frame.
     void leave_adjust_frame();
@@ -140,6 +143,11 @@ private:
     // Ends the adjustment with nothing written, as leaving it does: the working copy is
     // dropped, the frame goes and the pop-up menu stays off until a chart command.
     void end_unsaved_adjustment();
+    // After an adjustment that lost its event has ended: the frame goes, the chart is drawn
+    // again of the event the active panel holds (or the window leaves as Exit does where
+    // that panel is empty), and one message names the event whose new time was not saved,
+    // where it was stepped to one or a save was asked for.
+    void show_active_event_after_lost_adjustment(bool save_pressed);
     // True when an adjustment is on and its event in place, so that saving may go on;
     // otherwise ends it with nothing written, tells the user so and returns false.
     bool adjustment_to_save();

@@ -123,9 +123,10 @@ void HelpTopicWindow::print_topic() {
     topic_->textCursor().clearSelection();
     printer_.print_dialog();
     if (printer_.status() == kPrintDialogCancelled) return;
-    QPrinter& printer = printer_.printer();
-    printer.setDocName(help_topic_title(file_));
-    topic_->document()->print(&printer);
+    printer_.printer().setDocName(help_topic_title(file_));
+    // A file the printer writes is whole at its name or told (PrinterSurface).
+    if (QPagedPaintDevice* device = printer_.begin_device_document()) topic_->document()->print(device);
+    printer_.end_document();
 }
 
 // ---- Help topics list -------------------------------------------------------------------

@@ -98,6 +98,7 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
       canvas_{program.display, canvas_sources_, program.messages},
       chart_model_(program.chart_slots, program.display, program.chart_window, *this) {
     program_.display.surfaces.printer = &printer_;
+    printer_.tell_file_failures_to(program.messages);
     drawings_ = std::make_unique<ProgramChartDrawings>(program, canvas_);
     drawings_->context().apply_display_options = [this] { apply_display_options(); };
     drawings_->add_routines(routines_);

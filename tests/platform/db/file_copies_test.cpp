@@ -1,18 +1,23 @@
 // The layer's byte copy: a copy is whole or not there. A read of the source that fails
 // part-way fails the copy with the system's error and leaves nothing at the copy's name,
 // never a shorter file taken for the whole; a disk with no room (no space, a quota, a file
-// grown past its limit) fails it with an error the callers tell as no room.
+// grown past its limit) fails it with an error the callers tell as no room. A file the user
+// names is written whole at its name or not at all, and what kept it from its name is told.
 
 #include "db_fixture.h"
 #include "platform/db/disk_full.h"
 #include "platform/db/file_copies.h"
+#include "support/child_text.h"
 #include "support/file_size_limit.h"
 #include "support/read_errors.h"
+#include "support/without_file_privileges.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -75,6 +80,101 @@ TEST(FileCopies, ACopyWhoseReadFailsPartWayFailsAndLeavesNoShorterCopy) {
         EXPECT_EQ(run->text, nth <= 5 ? failed : "copied 200000 bytes");
         EXPECT_EQ(run->failed, nth <= 5 ? 1 : 0);
         fs::remove(to);
+    }
+}
+
+// What stands in a folder, each entry with its size or "folder": "doc.pdf 12, old 3".
+std::string folder_listing(const fs::path& folder) {
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(folder))
+        entries.push_back(entry.path().filename().string() + " " +
+                          (entry.is_directory() ? std::string("folder")
+                                                : entry.is_symlink() ? std::string("link")
+                                                                     : std::to_string(entry.file_size())));
+    std::sort(entries.begin(), entries.end());
+    std::string text;
+    for (const std::string& entry : entries) text += (text.empty() ? "" : ", ") + entry;
+    return text;
+}
+
+// A document of `bytes` bytes written to `name` in writes of 4,096 bytes, as a PDF writer
+// writes: "whole", or the cause a message gives.
+std::string write_document(const fs::path& name, std::size_t bytes) {
+    FileWrittenWhole file(name);
+    const std::string block(4096, 'p');
+    for (std::size_t done = 0; done < bytes; done += block.size())
+        file.write(block.data(), std::min(block.size(), bytes - done));
+    if (file.finish()) return "whole";
+    return file_not_written_cause(name, *file.failure());
+}
+
+// A document written to a name: whole, the name then holds it and nothing else is left in
+// the folder; refused at any step (the folder missing, a folder at the name, a file there
+// that may not be written, a file-size limit passed part-way, the disk refusing the sync),
+// the cause is told in the message's words and the folder is as it was, an older file at the
+// name byte for byte. A link at the name leads to the file written.
+TEST(FileWrittenWhole, ADocumentTakesItsNameOnlyWholeAndAFailureLeavesTheNameAsItWas) {
+    const std::string older(3000, 'o');
+    const struct Case {
+        const char* what;
+        std::function<void(const fs::path& folder)> prepare;
+        std::string name;  // in the folder
+        std::function<std::string(const std::function<std::string()>&)> run;
+        std::string outcome;
+        std::string folder_after;  // "" for the folder as it was
+    } cases[] = {
+        {"a new file", [](const fs::path&) {}, "month.pdf", nullptr, "whole", "month.pdf 300000"},
+        {"an older file replaced", [&](const fs::path& f) { std::ofstream(f / "month.pdf") << older; }, "month.pdf",
+         nullptr, "whole", "month.pdf 300000"},
+        {"a link to a file", [&](const fs::path& f) {
+             std::ofstream(f / "real.pdf") << older;
+             fs::create_symlink(f / "real.pdf", f / "month.pdf");
+         },
+         "month.pdf", nullptr, "whole", "month.pdf link, real.pdf 300000"},
+        {"a folder that does not exist", [](const fs::path&) {}, "gone/month.pdf", nullptr,
+         "its folder {folder}/gone does not exist", ""},
+        {"a folder at the name", [](const fs::path& f) { fs::create_directory(f / "month.pdf"); }, "month.pdf",
+         nullptr, "a folder of that name is there", ""},
+        {"a file-size limit passed part-way", [&](const fs::path& f) { std::ofstream(f / "month.pdf") << older; },
+         "month.pdf", [](const std::function<std::string()>& work) { return test::with_file_size_limit(100'000, work); },
+         "VELMORAK may write no file larger than 100,000 bytes (97.7 KB), the file-size limit it was started with "
+         "(ulimit -f)",
+         ""},
+        {"the disk refusing the sync", [&](const fs::path& f) { std::ofstream(f / "month.pdf") << older; },
+         "month.pdf",
+         [](const std::function<std::string()>& work) {
+             refuse_syncs_to_disk([](const fs::path&) { return EIO; });
+             const std::string outcome = work();
+             refuse_syncs_to_disk({});
+             return outcome;
+         },
+         "the disk could not write it (an input/output error)", ""},
+        {"a file at the name that may not be written",
+         [&](const fs::path& f) {
+             std::ofstream(f / "month.pdf") << older;
+             fs::permissions(f / "month.pdf", fs::perms::owner_read | fs::perms::group_read);
+         },
+         "month.pdf",
+         [](const std::function<std::string()>& work) {
+             const auto child = test::text_from_child([&] {
+                 return test::give_up_file_privileges() ? work() : std::string("privileges kept");
+             });
+             return child ? child->text : std::string("no child");
+         },
+         "the file of that name may not be written", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        c.prepare(folder.path());
+        const std::string before = folder_listing(folder.path());
+        const auto work = [&] { return write_document(folder.path() / c.name, 300'000); };
+        std::string outcome = c.run ? c.run(work) : work();
+        std::string expected = c.outcome;
+        if (const auto at = expected.find("{folder}"); at != std::string::npos)
+            expected.replace(at, 8, folder.path().string());
+        EXPECT_EQ(outcome, expected);
+        EXPECT_EQ(folder_listing(folder.path()), c.folder_after.empty() ? before : c.folder_after);
     }
 }
 

@@ -108,6 +108,8 @@ struct RunningChartWindow : test::ShellInDataFolder {
         auto& routine = shell.page_routines()["display_geo_chart"];
         routine = [this, drawn = routine](bool with_planets) {
             drawings.push_back(program.display.print_to_printer ? "printer" : "screen");
+            const ChartSlots& slots = program.chart_slots;
+            drawn_events.push_back(slots.at(F_Surname, slots.display_slot) + " " + slots.at(F_year, slots.display_slot));
             drawn(with_planets);
         };
         program.display.surfaces.printer = &printer;
@@ -137,6 +139,7 @@ struct RunningChartWindow : test::ShellInDataFolder {
 
     RecordingPrintControl printer{11520, 15120, 360, 360};
     std::vector<std::string> drawings;
+    std::vector<std::string> drawn_events;  // the surname and year of each wheel drawn
 };
 
 // Print Chart (Ctrl+P) on a wheel whose time is adjusted (-1 yr), printed or with the print
@@ -230,10 +233,11 @@ std::vector<std::string> rows_missing_from(const std::vector<std::string>& a, co
 // Where panel 1 holds Anne still and is the active panel (saved there or not), the adjustment
 // goes on and SAVE NEW EVENT TIME stores 2000 into Anne's record (a new record where she is
 // not stored) and writes no other. Where another event was put onto panel 1 (the event
-// search's "Other", Copy to Event Number 1) or panel 2 was made active, the adjustment is
-// over: the frame is gone, the window stays, no record is written and panel 1 keeps what it
-// holds; the save button pressed all the same says the new time was not saved. Nothing else
-// is told (before, "DUPLICATE EVENT" where Anne was stored). With Anne stored and never stored.
+// search's "Other", Copy to Event Number 1) or panel 2 was made active, the adjustment ends
+// as the window comes back: one message says that Anne Test's new time was not saved, the
+// frame is gone, the window stays and shows Other's wheel (1990), no record is written and
+// panel 1 keeps what it holds. Nothing else is told (before, "DUPLICATE EVENT" where Anne was
+// stored). With Anne stored and never stored.
 TEST(ChartWindowKeys, ATimeAdjustmentCarriedAcrossTheMainWindowSavesOnlyIntoItsOwnEvent) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     const auto copy_other_to_panel_1 = [](RunningChartWindow& r) {
@@ -281,6 +285,8 @@ TEST(ChartWindowKeys, ATimeAdjustmentCarriedAcrossTheMainWindowSavesOnlyIntoItsO
         ASSERT_TRUE(chart.adjust_frame()->isVisible());
         press_by_keys(chart.step_button("minus1year"));
         ASSERT_EQ(chart.findChild<QLabel*>("ad_year")->text(), "2000");
+        auto* save = chart.findChild<QPushButton*>("save_time");
+        const QPoint save_at = save->mapTo(&chart, save->rect().center());
 
         test::bring_to_front(main);
         c.on_main_window(r);
@@ -289,7 +295,6 @@ TEST(ChartWindowKeys, ATimeAdjustmentCarriedAcrossTheMainWindowSavesOnlyIntoItsO
         const auto panel_1 = r.program.chart_slots.columns(1);
         r.messages.clear();
         test::bring_to_front(chart);
-        auto* save = chart.findChild<QPushButton*>("save_time");
         if (c.goes_on) {
             ASSERT_TRUE(chart.adjust_frame()->isVisible());
             EXPECT_EQ(chart.findChild<QLabel*>("ad_year")->text(), "2000");
@@ -312,16 +317,26 @@ TEST(ChartWindowKeys, ATimeAdjustmentCarriedAcrossTheMainWindowSavesOnlyIntoItsO
         } else {
             EXPECT_FALSE(chart.adjust_frame()->isVisible()) << "the adjustment is over";
             EXPECT_TRUE(chart.isVisible());
-            EXPECT_TRUE(r.messages.empty()) << "ended as leaving the frame ends it";
-            save->click();  // pressed all the same, as if the frame had stayed
-            settle();
-            EXPECT_TRUE(chart.isVisible()) << "nothing saved, and the window does not say so by closing";
-            EXPECT_EQ(r.messages.shown().size(), 1u);
+            EXPECT_EQ(r.messages.shown().size(), 1u) << "told as it ends";
             if (!r.messages.empty()) {
-                EXPECT_NE(r.messages.last().text.find("the new time was not saved"), std::string::npos)
+                EXPECT_NE(r.messages.last().text.find("Anne Test, Birth"), std::string::npos) << r.messages.last().text;
+                EXPECT_NE(r.messages.last().text.find("new time was not saved"), std::string::npos)
                     << r.messages.last().text;
                 r.messages.clear();
             }
+            ASSERT_FALSE(r.drawn_events.empty());
+            EXPECT_EQ(r.drawn_events.back(), "Other 1990") << "the active panel's event on show";
+            // A click where the save button stood (on the drawing now), and the window left and
+            // come back to.
+            QWidget* under = chart.childAt(save_at);
+            ASSERT_NE(under, nullptr);
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&chart, save_at));
+            settle();
+            EXPECT_EQ(r.drawn_events.back(), "Other 1990");
+            test::bring_to_front(main);
+            test::bring_to_front(chart);
+            EXPECT_FALSE(chart.adjust_frame()->isVisible());
+            EXPECT_TRUE(chart.isVisible());
             EXPECT_EQ(r.program.chart_slots.columns(1), panel_1) << "panel 1 as it was";
             EXPECT_EQ(stored_rows(file), before) << "no record written";
             press_shortcut(Qt::Key_Escape, Qt::NoModifier, [&] { return !chart.isVisible(); });

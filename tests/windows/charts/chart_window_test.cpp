@@ -55,12 +55,16 @@ public:
     std::string event_bookmark() override { return "bookmark-7"; }
     void build_event_description(int slot) override { log.push_back("describe " + std::to_string(slot)); }
     bool option_date_format() override { return day_first; }
-    void show_message(const Message& m) override { log.push_back("message " + m.title); }
+    void show_message(const Message& m) override {
+        log.push_back("message " + m.title);
+        told.push_back(m.text);
+    }
 
     const DisplayState* request = nullptr;
     ChartWindowFlags* flags = nullptr;
     bool cancel_print = false;
     std::vector<std::string> log;
+    std::vector<std::string> told;  // the text of each message
     std::vector<std::string> frames;  // each frame shown or hidden, in order
     ReturnTarget shown = ReturnTarget::main_window;
     bool adjust_frame = false, motion_frame = false, pattern_frame = false;
@@ -83,11 +87,12 @@ struct ChartWindow {
     ChartWindowModel model{slots, request, window, hooks};
 };
 
-// Event 1 with a stored epoch: 31 January 2001 (Gregorian) 23:59:30.
+// Anne Test's birth with a stored epoch: 31 January 2001 (Gregorian) 23:59:30.
 void put_event(ChartSlots& slots, int slot) {
     auto& s = slots.slots[static_cast<std::size_t>(slot)];
     for (int c = 1; c < 55; ++c) s[c] = "c" + std::to_string(c);
     s[0] = "record-bookmark";
+    s[F_Event] = "Birth"; s[F_Surname] = "Test"; s[F_Firstname] = "Anne";
     s[F_day] = "31"; s[F_month] = "1"; s[F_year] = "2001"; s[F_gj] = "G";
     s[F_hours] = "23"; s[F_mins] = "59"; s[F_secs] = "30"; s[F_msecs] = "0";
     s[F_epoch_exists] = "Y";
@@ -407,34 +412,39 @@ TEST(TimeAdjustment, SaveWritesTheCopyBackAndStoresIt) {
 // Event 1's adjustment (-100 years: 1901) interrupted by another window, then the chart
 // window activated again. While panel 1 holds the event as it was adjusted and is the
 // active one, the adjustment goes on (the frame shows the copy, not a copy of itself) and
-// SAVE stores it into event 1. Otherwise it ends unsaved on that activation, as leaving
-// the frame ends it: the frame goes, the pop-up menu is off, nothing is written, and SAVE
-// pressed all the same writes nothing, keeps the window and says so.
+// SAVE stores it into event 1. Otherwise it ends unsaved on that activation: the frame goes,
+// the pop-up menu is off, nothing is written, one message names Anne Test's birth as the
+// event whose new time was not saved, and the chart is drawn again of the active panel's
+// event (the window leaves as Exit does where that panel holds none). SAVE pressed all the
+// same writes nothing.
 TEST(TimeAdjustment, AnAdjustmentInterruptedByAnotherWindowSavesOnlyIntoItsOwnEvent) {
+    enum class After { goes_on, shows_active_event, window_leaves };
     const struct {
         const char* what;
         bool main_window;  // the main window was activated (the entry window stands alone else)
         std::function<void(ChartSlots&)> meanwhile;
-        bool goes_on;
+        After after;
     } cases[] = {
-        {"nothing done there", true, [](ChartSlots&) {}, true},
+        {"nothing done there", true, [](ChartSlots&) {}, After::goes_on},
         {"panel 2 made active, then panel 1 again", true, [](ChartSlots& s) { s.active_slot = 2; s.active_slot = 1; },
-         true},
+         After::goes_on},
         {"another event copied onto panel 1", true,
          [](ChartSlots& s) {
              put_event(s, 1);
              s.slots[1][0] = "other-bookmark";
              s.slots[1][F_Surname] = "Other";
          },
-         false},
-        {"panel 2 made active", true, [](ChartSlots& s) { s.active_slot = 2; }, false},
+         After::shows_active_event},
+        {"panel 2 made active", true, [](ChartSlots& s) { s.active_slot = 2; }, After::shows_active_event},
+        {"panel 3, empty, made active", true, [](ChartSlots& s) { s.active_slot = 3; }, After::window_leaves},
         {"the event's place edited and saved into panel 1", true, [](ChartSlots& s) { s.slots[1][F_Place] = "Paris"; },
-         false},
+         After::shows_active_event},
         {"the event saved there (its search date filled in)", true,
-         [](ChartSlots& s) { s.slots[1][51] = "002001/01/31 G 23:59:30"; }, true},
-        {"another record's bookmark on panel 1", true, [](ChartSlots& s) { s.slots[1][0] = "another"; }, false},
+         [](ChartSlots& s) { s.slots[1][51] = "002001/01/31 G 23:59:30"; }, After::goes_on},
+        {"another record's bookmark on panel 1", true, [](ChartSlots& s) { s.slots[1][0] = "another"; },
+         After::shows_active_event},
         {"another event stored into panel 1 by the entry window", false,
-         [](ChartSlots& s) { s.slots[1][F_Surname] = "Other"; }, false},
+         [](ChartSlots& s) { s.slots[1][F_Surname] = "Other"; }, After::shows_active_event},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -445,36 +455,77 @@ TEST(TimeAdjustment, AnAdjustmentInterruptedByAnotherWindowSavesOnlyIntoItsOwnEv
         c.meanwhile(w.slots);
         const auto panel_1 = w.slots.slots[1];
         w.hooks.adjust_frame = false;
-        w.model.activate();
         w.hooks.log.clear();
-        if (c.goes_on) {
+        w.model.activate();
+        if (c.after == After::goes_on) {
             EXPECT_TRUE(w.hooks.adjust_frame);
             EXPECT_EQ(w.hooks.labels.ad_year, "1901");
+            EXPECT_TRUE(w.hooks.told.empty());
+            w.hooks.log.clear();
             w.model.step_time(time_steps()[26]);  // +10 years
             EXPECT_TRUE(w.model.save_time());
             EXPECT_EQ(w.slots.slots[1][F_year], "1911");
             EXPECT_EQ(w.slots.display_slot, 1);
             EXPECT_EQ(w.hooks.log, (std::vector<std::string>{"draw screen", "settle entry", "entry from slot 1",
                                                              "save_event", "describe 1", "hide chart"}));
-        } else {
-            EXPECT_FALSE(w.hooks.adjust_frame);
-            EXPECT_FALSE(w.flags.adjust_time_allowed || w.flags.adjust_time_active || w.window.chart_popup_allowed);
-            EXPECT_FALSE(w.model.save_time());
-            EXPECT_EQ(w.hooks.log, std::vector<std::string>{"message VELMORAK"}) << "nothing saved, nothing hidden";
-            EXPECT_EQ(w.slots.slots[1], panel_1);
+            continue;
         }
+        EXPECT_FALSE(w.hooks.adjust_frame);
+        EXPECT_FALSE(w.flags.adjust_time_allowed || w.flags.adjust_time_active || w.window.chart_popup_allowed);
+        ASSERT_EQ(w.hooks.told.size(), 1u);
+        EXPECT_NE(w.hooks.told.front().find("Anne Test, Birth"), std::string::npos) << w.hooks.told.front();
+        EXPECT_NE(w.hooks.told.front().find("new time was not saved"), std::string::npos) << w.hooks.told.front();
+        EXPECT_EQ(w.hooks.log.back(), "message VELMORAK") << "told once the window stands as it is left";
+        if (c.after == After::shows_active_event) {
+            EXPECT_EQ(w.slots.display_slot, w.slots.active_slot);
+            EXPECT_EQ(w.slots.first_chart_slot, w.slots.active_slot);
+            EXPECT_EQ(std::count(w.hooks.log.begin(), w.hooks.log.end(), "draw screen"), 1);
+            EXPECT_EQ(std::count(w.hooks.log.begin(), w.hooks.log.end(), "hide chart"), 0);
+        } else {
+            EXPECT_EQ(std::count(w.hooks.log.begin(), w.hooks.log.end(), "draw screen"), 0);
+            EXPECT_EQ(std::count(w.hooks.log.begin(), w.hooks.log.end(), "hide chart"), 1);
+            EXPECT_EQ(std::count(w.hooks.log.begin(), w.hooks.log.end(), "show return"), 1);
+        }
+        // No further activation tells it again, and a save asked for all the same writes nothing.
+        w.model.activate();
+        EXPECT_EQ(w.hooks.told.size(), 1u);
+        EXPECT_FALSE(w.model.save_time());
+        EXPECT_EQ(std::count(w.hooks.log.begin(), w.hooks.log.end(), "save_event"), 0);
+        EXPECT_EQ(w.slots.slots[1], panel_1);
     }
 }
 
+// An adjustment that lost its event before any step was pressed holds no new time: it ends
+// as told above, the chart showing the active panel's event, and nothing is said.
+TEST(TimeAdjustment, AnAdjustmentNeverSteppedEndsWithoutAWordWhenItLosesItsEvent) {
+    ChartWindow w;
+    put_event(w.slots, 1);
+    put_event(w.slots, 2);
+    w.slots.display_slot = 1;
+    w.flags.adjust_time_allowed = true;
+    w.model.activate();
+    w.flags.adjust_time_active = false;  // the main window was activated
+    w.slots.active_slot = 2;
+    w.hooks.log.clear();
+    w.model.activate();
+    EXPECT_TRUE(w.hooks.told.empty());
+    EXPECT_FALSE(w.hooks.adjust_frame || w.flags.adjust_time_allowed);
+    EXPECT_EQ(w.slots.display_slot, 2);
+    EXPECT_EQ(w.hooks.log.back(), "draw screen");
+}
+
 // Unsaved edits of the event adjusted, saved into its panel as SAVE settles them: the copy
-// would write the time over them, so nothing more is written and the user is told.
+// would write the time over them, so nothing more is written, the chart shows the event as
+// saved and the user is told.
 TEST(TimeAdjustment, SaveWritesNothingOverTheEventsEditsSavedAsItSettlesThem) {
     ChartWindow w;
     adjust_back_100_years(w);
     w.hooks.on_settle = [&] { w.slots.slots[1][F_Place] = "Paris"; };
     w.hooks.log.clear();
     EXPECT_FALSE(w.model.save_time());
-    EXPECT_EQ(w.hooks.log, (std::vector<std::string>{"settle entry", "message VELMORAK"}));
+    EXPECT_EQ(w.hooks.log,
+              (std::vector<std::string>{"settle entry", "colours screen", "draw screen", "message VELMORAK"}));
+    EXPECT_EQ(w.slots.display_slot, 1);
     EXPECT_EQ(w.slots.slots[1][F_year], "2001");
     EXPECT_EQ(w.slots.slots[1][F_Place], "Paris");
     EXPECT_FALSE(w.hooks.adjust_frame || w.flags.adjust_time_allowed);

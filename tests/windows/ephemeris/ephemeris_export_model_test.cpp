@@ -5,6 +5,7 @@
 
 #include "windows/ephemeris/ephemeris_export_model.h"
 
+#include "platform/db/file_copies.h"
 #include "platform/runtime_error.h"
 #include "windows/ephemeris/export_model_fixture.h"
 
@@ -116,6 +117,38 @@ TEST(EphemerisExportModel, AFullDiskIsToldByTheExportsNameAndLeavesNoFile) {
     EXPECT_NE(told.find("No file was made"), std::string::npos) << told;
     for (const auto& entry : std::filesystem::directory_iterator(f.folder)) {
         EXPECT_EQ(entry.path().filename(), "option.mdb");
+    }
+}
+
+// A disk that refuses the finished file as it is synced (a file system that finds no room
+// only as the data is put on the disk, a quota checked then, or a failing disk): one message
+// names the export's file and the cause, a want of room in the words every other refusal for
+// room takes, and no file is left.
+TEST(EphemerisExportModel, AFileTheDiskRefusesAsItIsSyncedIsToldByItsCauseAndLeavesNoFile) {
+    const struct {
+        int error;
+        const char* cause;
+    } cases[] = {
+        {ENOSPC, "The disk is full"},
+        {EDQUOT, "The disk quota of the user VELMORAK runs as is reached"},
+        {EIO, "Disk or input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        ModelFixture f;
+        f.model->entries.file_name = "SYNCED";
+        ASSERT_EQ(f.model->start(), EphemerisExportModel::Start::running);
+        db::refuse_syncs_to_disk([&](const std::filesystem::path& path) {
+            return path.filename() == "SYNCED.mdb.writing" ? c.error : 0;
+        });
+        f.run_to_end();
+        db::refuse_syncs_to_disk({});
+        ASSERT_EQ(f.messages.shown().size(), 1u);
+        const std::string& told = f.messages.last().text;
+        EXPECT_NE(told.find(c.cause), std::string::npos) << told;
+        EXPECT_NE(told.find("SYNCED.MDB"), std::string::npos) << told;
+        EXPECT_EQ(told.find(".writing"), std::string::npos) << told;
+        EXPECT_EQ(f.files(), std::vector<std::string>{});
     }
 }
 

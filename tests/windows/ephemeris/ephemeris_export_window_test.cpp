@@ -5,13 +5,16 @@
 
 #include "windows/ephemeris/ephemeris_export_window.h"
 
+#include "support/file_size_limit.h"
 #include "windows/ephemeris/export_model_fixture.h"
 #include "windows/shell/shell_fixture.h"
 #include "windows/widgets/keyboard_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -167,6 +170,50 @@ TEST(EphemerisExportWindow, TheWholeSpanStartsWithoutAQuestion) {
     test::click_on(f.window->cancel_button());
     EXPECT_FALSE(f.window->model().running());
     EXPECT_TRUE(f.files().empty());
+}
+
+// An export written past a file-size limit (the signal it sends ignored, as the program
+// ignores it) over an older export of the name, START pressed by Enter and the question
+// answered Yes: one message names the file and the limit in the words of the program's other
+// refusals for want of room, the older file is left byte for byte and nothing else is left.
+TEST(EphemerisExportWindow, AnExportPastAFileSizeLimitIsToldOnceAndLeavesTheOlderFileAsItWas) {
+    ExportWindowFixture f;
+    const auto bytes = [&] {
+        std::ifstream in(f.folder / "EPHEMERIS.MDB", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    type_keys("2000");
+    press_tab();
+    type_keys("2000");
+    f.window->model().days_per_step = 100;
+    test::press_key(Qt::Key_Return);
+    for (int i = 0; i < 500 && f.window->model().running(); ++i) settle_input();
+    ASSERT_EQ(f.files(), std::vector<std::string>{"EPHEMERIS.MDB"});
+    const std::string older = bytes();
+
+    f.window->end_year()->setFocus(Qt::TabFocusReason);
+    settle_input();
+    test::press_key(Qt::Key_End);
+    for (int i = 0; i < 4; ++i) test::press_key(Qt::Key_Backspace);
+    type_keys("2009");
+    f.messages.clear();
+    test::in_process_with_file_size_limit(256 * 1024, [&] {
+        test::press_key(Qt::Key_Return);
+        for (int i = 0; i < 2000 && f.window->model().running(); ++i) settle_input();
+    });
+    EXPECT_FALSE(f.window->model().running());
+    ASSERT_EQ(f.messages.shown().size(), 2u) << "the question to replace the file, then the refusal";
+    const std::string told = f.messages.last().text;
+    EXPECT_NE(told.find("EPHEMERIS.MDB"), std::string::npos) << told;
+    EXPECT_NE(told.find("VELMORAK may write no file larger than 262,144 bytes (256.0 KB), the file-size limit it was "
+                        "started with"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find(".writing"), std::string::npos) << told;
+    EXPECT_EQ(f.files(), std::vector<std::string>{"EPHEMERIS.MDB"});
+    EXPECT_TRUE(bytes() == older) << "the older export byte for byte";
 }
 
 }  // namespace

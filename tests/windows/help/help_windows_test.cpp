@@ -17,6 +17,7 @@
 #include "windows/stars/star_windows.h"
 #include "windows/stars/star_listing_windows.h"
 #include "windows/help/training_video_player.h"
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +289,29 @@ TEST(HelpTopics, APrintedTopicIsOneDocumentHoldingTheWholeTopic) {
     EXPECT_NE(text.find("Paragraph 120 of the printed topic."), std::string::npos);
     EXPECT_NE(text.find("The last line of the topic."), std::string::npos);
     EXPECT_GT(std::count(text.begin(), text.end(), '\f'), 1) << "more than one page";
+
+    // A file that cannot be written whole is told once, naming it and the cause, and leaves
+    // what was at its name: past a file-size limit the topic printed above stays as it was;
+    // into a folder that does not exist nothing is made.
+    RecordingMessages messages;
+    printer.tell_file_failures_to(messages);
+    const std::uintmax_t whole = fs::file_size(pdf);
+    test::in_process_with_file_size_limit(4096, [&] { window.print_topic(); });
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_NE(messages.last().text.find(pdf + ": VELMORAK may write no file larger than 4,096 bytes"), std::string::npos)
+        << messages.last().text;
+    EXPECT_EQ(fs::file_size(pdf), whole);
+    EXPECT_EQ(pdf_text(pdf), text);
+
+    const std::string nowhere = folder.path + "/gone/topic.pdf";
+    printer.printer().setOutputFileName(QString::fromStdString(nowhere));
+    window.print_topic();
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_NE(messages.last().text.find(nowhere + ": its folder " + folder.path + "/gone does not exist"),
+              std::string::npos)
+        << messages.last().text;
+    EXPECT_FALSE(fs::exists(folder.path + "/gone"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator{}), 2) << "no working file";
     window.hide();
 }
 
