@@ -99,7 +99,13 @@ struct Move {
 const Move kMoves[] = {
     {"Down", [](QListWidget* l) { QTest::keyClick(l, Qt::Key_Down); }, "Extra", "Friends"},
     {"End", [](QListWidget* l) { QTest::keyClick(l, Qt::Key_End); }, "Friends", "élan"},
-    {"a typed letter", [](QListWidget* l) { QTest::keyClick(l, 'f'); }, "Extra", "Friends"},
+    // Each letter a search of its own, however soon after the last one it comes.
+    {"a typed letter",
+     [](QListWidget* l) {
+         QApplication::setKeyboardInputInterval(-1);
+         QTest::keyClick(l, 'f');
+     },
+     "Extra", "Friends"},
 };
 
 TEST(ListHighlight, SelectDeletesTheTableTheKeysHighlightedAndKeepsTheOneClickedBefore) {
