@@ -32,10 +32,43 @@ bool same_file(const std::string& a, const std::string& b) {
     return !ec && equivalent;
 }
 
+namespace {
+
+// A file's names: as written, as found on the disk, and that of the file its links lead to.
+std::vector<std::string> names_of_file(const std::string& path, const std::string& name) {
+    std::vector<std::string> names{name};
+    const auto found = db::Database::resolve_path(path);
+    if (!found) return names;
+    names.push_back(std::filesystem::path(*found).filename().string());
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(*found, ec);
+    if (!ec) names.push_back(target.filename().string());
+    return names;
+}
+
+// The file as a message names it: as found on the disk where it is there.
+std::string file_as_found(const std::string& file) { return db::Database::resolve_path(file).value_or(file); }
+
+}  // namespace
+
 bool is_active_database(const std::string& folder, const std::string& name, const std::string& active_folder,
                         const std::string& active_name) {
     if (name.empty() || active_name.empty()) return false;
-    return name == active_name || same_file(folder + name, active_folder + active_name);
+    const std::string file = folder + name;
+    const std::string active = active_folder + active_name;
+    if (same_file(file, active)) return true;
+    for (const std::string& one : names_of_file(file, name))
+        for (const std::string& other : names_of_file(active, active_name))
+            if (db::same_file_name(one, other)) return true;
+    return false;
+}
+
+std::string table_to_delete_text(const std::string& table, const std::string& file) {
+    return "It is the table " + table + " of the events database " + file_as_found(file) + ".";
+}
+
+std::string database_to_delete_text(const std::string& file) {
+    return "It is the events database " + file_as_found(file) + ".";
 }
 
 }  // namespace velmorak

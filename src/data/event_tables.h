@@ -30,11 +30,21 @@ bool usable_table_name(std::string_view name);
 // looked up as the program finds a file by its name); false when either does not exist.
 bool same_file(const std::string& a, const std::string& b);
 
-// True when the database `name` in `folder` is the one that was active (`active_name` in
-// `active_folder`): a file of the very same name (letter case counts), in whatever
-// folder, or the active file itself under another name (a link, a linked folder). No
-// table of it may be deleted while it could be the file the main window works on.
+// True when the database `name` in `folder` may be the one that was active (`active_name`
+// in `active_folder`), erring toward yes: the active file itself under any path (a link, a
+// linked folder), or any file whose name is the active one's in any letter case as
+// same_file_name takes it (the name NEW DATABASE refuses beside it), in whatever folder. The
+// names compared are each file's as written, as found on the disk and at the end of its
+// links, so a name in other capitals leads to it on a system that ignores letter case
+// whether or not that system gives each spelling an identity of its own. No table of it, and
+// not the file itself, may be deleted while it could be the file the main window works on.
 bool is_active_database(const std::string& folder, const std::string& name, const std::string& active_folder,
                         const std::string& active_name);
+
+// The line a question to delete a table ends with, naming it and its file as found on the
+// disk: "It is the table Friends of the events database /home/me/Second.zod.mdb."
+std::string table_to_delete_text(const std::string& table, const std::string& file);
+// The same of a whole events database: "It is the events database /home/me/Second.zod.mdb."
+std::string database_to_delete_text(const std::string& file);
 
 }  // namespace velmorak

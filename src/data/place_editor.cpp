@@ -64,6 +64,14 @@ bool PlaceWindowModel::seconds_shown() const {
     return seconds_on_show(seconds_option, boxes.ll_lat_sec, boxes.ll_long_sec);
 }
 
+int PlaceWindowModel::shown_row() const {
+    const auto shown = db::Bookmark::from_text(place_bookmark);
+    if (!detail_shown || !shown) return -1;
+    for (std::size_t row = 0; row < search.ll_search_list.size() && row < search.place_search_bookmarks.size(); ++row)
+        if (search.place_search_bookmarks[row] == *shown) return static_cast<int>(row);
+    return -1;
+}
+
 void PlaceWindowModel::set_text(PlaceBox box, std::string value) {
     std::string& current = boxes.*kBoxMembers[static_cast<std::size_t>(box)];
     if (current == value) return;

@@ -62,6 +62,9 @@ struct PlaceWindowModel {
     bool seconds_option = false;       // option_lat_long_secs, read at activation
     // ll_lat_sec and ll_long_sec: on show when asked for or when the place has seconds.
     bool seconds_shown() const;
+    // The line of the search list that holds the place shown, -1 for none: the line the
+    // list marks.
+    int shown_row() const;
     // The box that should take the focus after a command (ll_place_name mostly).
     std::optional<PlaceBox> focus;
 

@@ -396,7 +396,7 @@ std::optional<std::string> Database::resolve_path(const std::string& path) {
         std::optional<std::string> match;
         for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().string();
-            if (iequals(name, part.string()) && (!match || name < *match)) match = name;
+            if (same_file_name(name, part.string()) && (!match || name < *match)) match = name;
         }
         if (!match) return std::nullopt;
         current /= *match;

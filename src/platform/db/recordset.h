@@ -251,6 +251,12 @@ enum class FileAtPath {
 // one: capitals made for showing a name decide nothing.
 bool same_table_name(std::string_view a, std::string_view b);
 
+// Whether two file names are taken for one file's where letter case is ignored, as a name is
+// matched to an existing file (Database::resolve_path) and NEW DATABASE refuses a name the
+// folder holds already: the letters A to Z are one with a to z, every other character is only
+// itself ("Mine.zod.mdb" and "MINE.ZOD.MDB" are one name, "Café" and "CAFÉ" two).
+bool same_file_name(std::string_view a, std::string_view b);
+
 class Database {
 public:
     // Opens an existing database file for shared read/write. The name is matched to an

@@ -747,4 +747,6 @@ std::uint64_t write_count() { return detail::layer_write_count(); }
 
 bool same_table_name(std::string_view a, std::string_view b) { return detail::iequals(a, b); }
 
+bool same_file_name(std::string_view a, std::string_view b) { return detail::iequals(a, b); }
+
 }  // namespace velmorak::db

@@ -128,6 +128,13 @@ void EventTransferModel::choose_table(Side side, int line) {
     v.chosen_event = -1;
 }
 
+std::string EventTransferModel::file_shown_chosen(Side side, const std::string& folder) const {
+    const TransferSide& s = sides_[index(side)];
+    std::string own = s.db_path;
+    while (own.size() > 1 && own.back() == kFolderSeparator) own.pop_back();
+    return own == folder ? s.db_name : std::string();
+}
+
 void EventTransferModel::choose_event(Side side, int line) {
     SideView& v = views_[index(side)];
     v.chosen_event = line >= 0 && line < static_cast<int>(v.events.size()) ? line : -1;
@@ -428,9 +435,10 @@ void EventTransferModel::note_moved(const TransferResult& result, Side to) {
 
 void EventTransferModel::delete_all(Side side) {
     if (!check_tables(side == Side::left, side == Side::right)) return;
+    const TransferSide& s = sides_[index(side)];
     if (messages_.show(kProgramTitle,
                        std::string("Are you sure you want to delete all the events in the ") + side_word(side) +
-                           " hand table?",
+                           " hand table?\n\n" + table_to_delete_text(s.db_table, s.file()),
                        MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
     // Every event the table holds goes, whether or not the list shows it (a later opening
@@ -465,10 +473,12 @@ void EventTransferModel::delete_table(Side side) {
         tell_no_table(side, "You must first select a table to delete");
         return;
     }
-    if (messages_.show("DELETE TABLE AND ITS EVENTS?", "Are you sure you want to delete the selected table and all its events?",
+    const std::string table = v.tables[static_cast<std::size_t>(v.chosen_table)];
+    if (messages_.show("DELETE TABLE AND ITS EVENTS?",
+                       "Are you sure you want to delete the selected table and all its events?\n\n" +
+                           table_to_delete_text(table, s.file()),
                        MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
-    const std::string table = v.tables[static_cast<std::size_t>(v.chosen_table)];
     const TransferSide deleted{s.db_path, s.db_name, table};
     const TransferResult result = transfer_.delete_table(s, table);
     if (result.outcome == TransferOutcome::source_database) {

@@ -79,6 +79,9 @@ public:
     // cannot be read, is told and changes nothing.
     void choose_table(Side side, int line);
     void choose_event(Side side, int line);
+    // The side's file, to be marked in a file list showing `folder` (without a final
+    // separator): "" where the side's file is of another folder or none is chosen.
+    std::string file_shown_chosen(Side side, const std::string& folder) const;
 
     // The one-event buttons. `to` is the side that receives the event (the arrow of
     // the caption); a double click on an event copies it to the other side. A side whose
@@ -95,10 +98,11 @@ public:
     void copy_all(Side to, const AllEventsRun& run = {});
     void move_all(Side to, const AllEventsRun& run = {});
     // Deletes every event of the side's table after a Yes, also on a later opening whose
-    // list is empty.
+    // list is empty. The question names the table and its file.
     void delete_all(Side side);
-    // Deletes the table chosen in the side's table list, after a Yes; never a table of
-    // the database that was active when the window was opened.
+    // Deletes the table chosen in the side's table list, after a Yes to a question naming
+    // it and its file; never a table of a file that may be the database active when the
+    // window was opened (is_active_database).
     void delete_table(Side side);
 
     // EXIT (and the close box): the transfer connections let go, the active table of

@@ -2,6 +2,7 @@
 
 #include "windows/events/error_list_window.h"
 #include "windows/widgets/folder_file_chooser.h"
+#include "windows/widgets/list_choice.h"
 #include "windows/widgets/marked_rows.h"
 #include "windows/shell/shell.h"
 #include "windows/shell/window_fit.h"
@@ -132,9 +133,11 @@ void EventTransferWindow::build_side(Side side) {
     connect(chooser, &FolderFileChooser::file_chosen, this, [this, side, chooser](const QString& file) {
         run([&] { model_.choose_database(side, chooser->folder(), file.toStdString()); });
     });
-    connect(tables, &QListWidget::itemClicked, this, [this, side, tables](QListWidgetItem* item) {
-        run([&] { model_.choose_table(side, tables->row(item)); });
-    });
+    // Back in the side's folder, its file is marked again.
+    connect(chooser, &FolderFileChooser::folder_changed, this, [this, side] { show_side_file(side); });
+    // The table highlighted, by a click or by the keys, is the side's table.
+    table_choices_[index(side)] =
+        new ListChoice(*tables, [this, side](int row) { run([&] { model_.choose_table(side, row); }); });
     connect(events, &QListWidget::itemSelectionChanged, this, [this, side, events] {
         if (filling_) return;
         const auto selected = events->selectedItems();
@@ -206,34 +209,31 @@ void EventTransferWindow::run_all(const char* label, const std::function<void(co
     shown.end();
 }
 
-namespace {
-
-// Shows the lines with line `chosen` selected (-1: none); an unchanged list is kept,
-// with its scroll position.
-void show_lines(QListWidget* list, const QStringList& lines, int chosen) {
-    QStringList shown;
-    for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
-    if (shown != lines) {
-        list->clear();
-        list->addItems(lines);
-    }
-    list->setCurrentRow(chosen);
-    if (chosen < 0) list->clearSelection();
+void EventTransferWindow::show_side_file(Side side) {
+    chooser(side).choose_file(model_.file_shown_chosen(side, chooser(side).folder()));
 }
-
-}  // namespace
 
 void EventTransferWindow::refresh() {
     filling_ = true;
     for (Side side : {Side::left, Side::right}) {
         const SideView& v = model_.view(side);
+        show_side_file(side);
         QStringList tables;
         for (const std::string& t : v.tables) tables << QString::fromStdString(t);
-        show_lines(tables_[index(side)], tables, v.chosen_table);
+        table_choices_[index(side)]->show(tables, v.chosen_table);
         QStringList lines;
         lines.reserve(static_cast<int>(v.events.size()));
         for (const TransferLine& line : v.events) lines << QString::fromStdString(line.text);
-        show_lines(events_[index(side)], lines, v.chosen_event);
+        // An unchanged list is kept, with its scroll position.
+        QListWidget* events = events_[index(side)];
+        QStringList shown;
+        for (int i = 0; i < events->count(); ++i) shown << events->item(i)->text();
+        if (shown != lines) {
+            events->clear();
+            events->addItems(lines);
+        }
+        events->setCurrentRow(v.chosen_event);
+        if (v.chosen_event < 0) events->clearSelection();
     }
     filling_ = false;
 }

@@ -18,6 +18,7 @@ class QPushButton;
 namespace velmorak {
 
 class FolderFileChooser;
+class ListChoice;
 class Shell;
 
 class EventTransferWindow : public QWidget {
@@ -42,6 +43,8 @@ private:
     // Runs a rule of the model and shows both sides afresh.
     void run(const std::function<void()>& rule);
     void refresh();
+    // Marks the side's file in its file list where the list shows the side's folder.
+    void show_side_file(Side side);
     // A whole-table run with the busy pointer, and a progress window with its Cancel once
     // the first event has gone across.
     void run_all(const char* label, const std::function<void(const AllEventsRun&)>& rule);
@@ -51,6 +54,7 @@ private:
     EventTransferModel model_;
     std::array<FolderFileChooser*, 2> choosers_{};
     std::array<QListWidget*, 2> tables_{};
+    std::array<ListChoice*, 2> table_choices_{};
     std::array<QListWidget*, 2> events_{};
     bool filling_ = false;  // the program fills the lists
 };

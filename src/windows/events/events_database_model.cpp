@@ -60,7 +60,7 @@ void EventsDatabaseModel::tell_failure(const std::string& words, const RuntimeEr
     messages_.show(kProgramTitle, words + "\n\n" + error.description(), MessageIcon::Information, MessageButtons::Ok);
 }
 
-bool EventsDatabaseModel::ask(const char* title, const char* text) {
+bool EventsDatabaseModel::ask(const char* title, const std::string& text) {
     return messages_.show(title, text, MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes;
 }
 
@@ -100,10 +100,19 @@ void EventsDatabaseModel::choose_database(const std::string& file_name) {
     }
     view_.tables = std::move(tables);
     view_.sel_file = database_label(file_name);
+    view_.chosen_folder = folder_;
+    view_.chosen_file = file_name;
     view_.del_database = true;
     view_.del_table = false;
     view_.sel_table.clear();
     clicked_table_.clear();
+    mark_chosen_table();
+}
+
+void EventsDatabaseModel::mark_chosen_table() {
+    view_.chosen_table = -1;
+    for (std::size_t row = 0; row < view_.tables.size() && !clicked_table_.empty(); ++row)
+        if (view_.tables[row] == clicked_table_) view_.chosen_table = static_cast<int>(row);
 }
 
 void EventsDatabaseModel::choose_table(const std::string& table) {
@@ -116,6 +125,7 @@ void EventsDatabaseModel::choose_table(const std::string& table) {
         return;
     }
     clicked_table_ = table;
+    mark_chosen_table();
     location_.db_table = table;
     store_.open_events_table();
     view_.del_table = true;
@@ -195,7 +205,9 @@ void EventsDatabaseModel::create_table(const std::string& name) {
 
 bool EventsDatabaseModel::delete_database() {
     if (view_.sel_file.empty()) return false;
-    if (!ask("DELETE DATABASE?", "Are you sure you want to delete the selected database?")) return false;
+    if (!ask("DELETE DATABASE?", "Are you sure you want to delete the selected database?\n\n" +
+                                     database_to_delete_text(location_.db_path + location_.db_name)))
+        return false;
     const std::string file_name = location_.db_name;
     store_.open_events_database();
     if (location_.db_name.empty()) {
@@ -214,7 +226,7 @@ bool EventsDatabaseModel::delete_database() {
     }
     // A file deleted while open would vanish under its tables: the tables go first,
     // and the database active when the window opened stays.
-    if (has_tables || same_file(file, saved_.db_path + saved_.db_name)) {
+    if (has_tables || is_active_database(location_.db_path, location_.db_name, saved_.db_path, saved_.db_name)) {
         tell("DELETE ALL THE TABLES FIRST", "You must delete all the tables before you can delete the database");
         return false;
     }
@@ -233,6 +245,9 @@ bool EventsDatabaseModel::delete_database() {
     location_.db_table.clear();
     view_.sel_file.clear();
     view_.sel_table.clear();
+    view_.chosen_folder.clear();
+    view_.chosen_file.clear();
+    view_.chosen_table = -1;
     view_.del_database = false;
     view_.del_table = false;
     view_.tables.clear();
@@ -245,7 +260,8 @@ void EventsDatabaseModel::delete_table() {
         tell("CANNOT DELETE THIS TABLE", "You cannot delete a table from the active database");
         return;
     }
-    if (!ask("DELETE TABLE AND ITS EVENTS?", "Are you sure you want to delete the selected table and all its events?"))
+    if (!ask("DELETE TABLE AND ITS EVENTS?", "Are you sure you want to delete the selected table and all its events?\n\n" +
+                                                 table_to_delete_text(clicked_table_, location_.db_path + location_.db_name)))
         return;
     const std::string file_name = location_.db_name;
     store_.open_events_database();

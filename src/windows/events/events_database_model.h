@@ -25,6 +25,9 @@ struct EventsDatabaseView {
     std::string sel_file;            // the chosen database, in capitals, without ".zod.mdb"
     std::string sel_table;           // the chosen table, in capitals
     std::vector<std::string> tables; // the chosen database's tables
+    int chosen_table = -1;           // the line of the table clicked last in `tables`, -1 for none
+    std::string chosen_folder;       // the folder of the chosen database (no final separator)
+    std::string chosen_file;         // the chosen database's file name as listed, "" for none
     bool del_database = false;       // "DELETE SELECTED DATABASE"
     bool del_table = false;          // "DELETE SELECTED TABLE"
     bool frame_database = false;     // the new database's name box
@@ -58,10 +61,12 @@ public:
     // "CREATE TABLE": makes the table in the chosen database and makes it the active
     // table; the table list shows it, not chosen.
     void create_table(const std::string& name);
-    // "DELETE SELECTED DATABASE": true when the file was deleted (the file list must
-    // be read again).
+    // "DELETE SELECTED DATABASE", after a Yes to a question naming the file; never a file
+    // that may be the database active when the window was opened (is_active_database).
+    // True when the file was deleted (the file list must be read again).
     bool delete_database();
-    // "DELETE SELECTED TABLE".
+    // "DELETE SELECTED TABLE": the table clicked last, after a Yes to a question naming it
+    // and its file; never one of a file that may be the active database.
     void delete_table();
     // "OPEN SELECTED TABLE": true when the window may be left (a table is chosen).
     bool leave_with_choice();
@@ -81,8 +86,10 @@ private:
     // The window's words, then why the events file could not be used: a lock with the
     // program holding it, any other failure in its own words (which name the file).
     void tell_failure(const std::string& words, const RuntimeError& error);
-    bool ask(const char* title, const char* text);
+    bool ask(const char* title, const std::string& text);
     bool database_open() const { return !location_.db_name.empty() && location_.events_database; }
+    // The view's line of the table clicked last.
+    void mark_chosen_table();
 
     EventStore& store_;
     EventsLocation& location_;

@@ -2,6 +2,7 @@
 
 #include "windows/events/error_list_window.h"
 #include "windows/widgets/folder_file_chooser.h"
+#include "windows/widgets/list_choice.h"
 #include "windows/shell/shell.h"
 #include "windows/widgets/marked_rows.h"
 #include "windows/shell/window_fit.h"
@@ -122,10 +123,13 @@ EventsDatabaseWindow::EventsDatabaseWindow(Shell& shell)
     // Opening a file may wait for another program's lock: the busy pointer shows it.
     connect(chooser_, &FolderFileChooser::file_chosen, this,
             [this](const QString& file) { run_busy([&] { model_.choose_database(file.toStdString()); }); });
-    connect(table_list_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { run_busy([&] { model_.choose_table(item->text().toStdString()); }); });
-    connect(table_list_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { run_busy([&] { model_.choose_table(item->text().toStdString()); }); });
+    // The table highlighted, by a click or by the keys, is the one chosen.
+    table_choice_ = new ListChoice(*table_list_, [this](int row) {
+        const std::vector<std::string>& tables = model_.view().tables;
+        if (row >= static_cast<int>(tables.size())) return;
+        const std::string table = tables[static_cast<std::size_t>(row)];
+        run_busy([&] { model_.choose_table(table); });
+    });
     connect(create_db, &QPushButton::clicked, this, [this] {
         new_database_name_->clear();
         run([&] { model_.show_database_frame(true); });
@@ -134,9 +138,8 @@ EventsDatabaseWindow::EventsDatabaseWindow(Shell& shell)
     connect(cancel_database, &QPushButton::clicked, this, [this] { run([&] { model_.show_database_frame(false); }); });
     auto make_database = [this] {
         run([&] {
-            const std::string made = model_.create_database(new_database_name_->text().toStdString());
+            model_.create_database(new_database_name_->text().toStdString());
             chooser_->refresh();
-            if (!made.empty()) chooser_->choose_file(made);
         });
     };
     connect(create_new_database, &QPushButton::clicked, this, make_database);
@@ -205,13 +208,9 @@ void EventsDatabaseWindow::refresh() {
     button("cancel")->setVisible(v.cancel);
     QStringList tables;
     for (const std::string& t : v.tables) tables << q_events_database(t);
-    QStringList shown;
-    for (int i = 0; i < table_list_->count(); ++i) shown << table_list_->item(i)->text();
-    if (shown != tables) {
-        table_list_->clear();
-        table_list_->addItems(tables);
-    }
-    if (v.sel_table.empty()) table_list_->clearSelection();
+    table_choice_->show(tables, v.chosen_table);
+    // The file marked is the chosen database, where the list shows its folder.
+    chooser_->choose_file(chooser_->folder() == v.chosen_folder ? v.chosen_file : std::string());
 }
 
 void EventsDatabaseWindow::leave() {

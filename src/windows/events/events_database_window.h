@@ -18,6 +18,7 @@ class QPushButton;
 namespace velmorak {
 
 class FolderFileChooser;
+class ListChoice;
 class Shell;
 
 class EventsDatabaseWindow : public QWidget {
@@ -55,6 +56,7 @@ private:
     QLabel* sel_file_ = nullptr;
     QLabel* sel_table_ = nullptr;
     QListWidget* table_list_ = nullptr;
+    ListChoice* table_choice_ = nullptr;
     QGroupBox* frame_database_ = nullptr;
     QGroupBox* frame_table_ = nullptr;
     QLineEdit* new_database_name_ = nullptr;

@@ -3,6 +3,7 @@
 #include "windows/shell/program.h"
 #include "windows/events/place_window.h"
 #include "windows/events/error_list_window.h"
+#include "windows/widgets/list_choice.h"
 #include "windows/widgets/marked_rows.h"
 #include "windows/shell/window_fit.h"
 
@@ -79,11 +80,15 @@ void PlaceWindow::build() {
     ll_search_list_->setObjectName("ll_search_list");
     fit_rows_to_marks(*ll_search_list_);
     ll_search_list_->setMinimumSize(360, 380);
-    connect(ll_search_list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const int row = ll_search_list_->row(item);
-        run([this, row] { editor_.show_row(row); });
-        refresh();
-    });
+    // The place highlighted, by a click or by the keys, is shown in the boxes; Enter picks
+    // it as a double click does.
+    ll_search_choice_ = new ListChoice(
+        *ll_search_list_,
+        [this](int row) {
+            run([this, row] { editor_.show_row(row); });
+            refresh();
+        },
+        false);
     connect(ll_search_list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         const int row = ll_search_list_->row(item);
         PlaceAnswer result;
@@ -271,11 +276,9 @@ void PlaceWindow::refresh() {
     ll_search_heading_->setText(QString::fromStdString(model_.ll_search_heading));
     // The list is rebuilt only when its rows changed: a click on a row must not pull
     // the row away under the list's own handling of the click.
-    if (shown_rows_ != model_.search.ll_search_list) {
-        shown_rows_ = model_.search.ll_search_list;
-        ll_search_list_->clear();
-        for (const std::string& row : shown_rows_) ll_search_list_->addItem(QString::fromStdString(row));
-    }
+    QStringList rows;
+    for (const std::string& row : model_.search.ll_search_list) rows << QString::fromStdString(row);
+    ll_search_choice_->show(rows, model_.shown_row());
     syncing_ = false;
 
     for (QWidget* w : detail_group_) w->setVisible(model_.detail_shown);

@@ -21,6 +21,7 @@ class QPushButton;
 
 namespace velmorak {
 
+class ListChoice;
 class Program;
 class ErrorReport;
 
@@ -77,7 +78,7 @@ private:
     QComboBox* ll_search_index_ = nullptr;
     QListWidget* ll_search_list_ = nullptr;
     std::vector<QWidget*> detail_group_;
-    std::vector<std::string> shown_rows_;
+    ListChoice* ll_search_choice_ = nullptr;
     QPushButton* ll_exit_ = nullptr;
     bool loaded_ = false;
     bool syncing_ = false;

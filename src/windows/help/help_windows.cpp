@@ -4,6 +4,7 @@
 #include "windows/events/error_list_window.h"
 #include "windows/help/help_texts.h"
 #include "windows/help/training_video_player.h"
+#include "windows/widgets/list_choice.h"
 #include "windows/widgets/marked_rows.h"
 
 #include <QAction>
@@ -150,21 +151,23 @@ HelpTopicsWindow::HelpTopicsWindow(std::string data_folder, HelpTopicWindow& top
     layout->addWidget(exit, 0, Qt::AlignHCenter);
     resize(611, 466);
     // A click, or Enter on the line with the focus.
-    connect(help_topics_list_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { choose(help_topics_list_->row(item)); });
-    connect(help_topics_list_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { choose(help_topics_list_->row(item)); });
+    // The topic highlighted, by a click or by the keys, is shown; Enter shows it again.
+    topic_choice_ = new ListChoice(*help_topics_list_, [this](int row) { choose(row); });
     connect(exit, &QPushButton::clicked, this, [this] { leave(); });
     add_key(*this, QKeySequence(Qt::Key_Escape), [this] { leave(); });
 }
 
 void HelpTopicsWindow::open() {
-    help_topics_list_->clear();
-    for (const std::string& name : help_topic_names(data_folder_)) {
-        auto* item = new QListWidgetItem(help_topic_title(name), help_topics_list_);
-        item->setData(Qt::UserRole, q_help(name));
-        item->setToolTip(q_help(name));
-    }
+    topic_choice_->refill(
+        [this] {
+            help_topics_list_->clear();
+            for (const std::string& name : help_topic_names(data_folder_)) {
+                auto* item = new QListWidgetItem(help_topic_title(name), help_topics_list_);
+                item->setData(Qt::UserRole, q_help(name));
+                item->setToolTip(q_help(name));
+            }
+        },
+        -1);
     show();
     set_window_background(*this, in_folder(data_folder_, "back_colour.jpg"));
     raise();
@@ -277,19 +280,22 @@ TrainingVideosWindow::TrainingVideosWindow(std::string data_folder, std::functio
     layout->addStretch();
     layout->addWidget(exit, 0, Qt::AlignHCenter);
     resize(500, 469);
-    connect(tv_list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choose(tv_list_->row(item)); });
-    connect(tv_list_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { choose(tv_list_->row(item)); });
+    // The video highlighted, by a click or by the keys, is played; Enter plays it again.
+    video_choice_ = new ListChoice(*tv_list_, [this](int row) { choose(row); });
     connect(exit, &QPushButton::clicked, this, [this] { leave(); });
     add_key(*this, QKeySequence(Qt::Key_Escape), [this] { leave(); });
 }
 
 void TrainingVideosWindow::open() {
-    tv_list_->clear();
-    for (const std::string& name : training_video_names(data_folder_)) {
-        auto* item = new QListWidgetItem(q_help(name), tv_list_);
-        item->setData(Qt::UserRole, q_help(name));
-    }
+    video_choice_->refill(
+        [this] {
+            tv_list_->clear();
+            for (const std::string& name : training_video_names(data_folder_)) {
+                auto* item = new QListWidgetItem(q_help(name), tv_list_);
+                item->setData(Qt::UserRole, q_help(name));
+            }
+        },
+        -1);
     const bool none = tv_list_->count() == 0;
     note_->setText(none ? QString("No training videos are installed in %1.").arg(q_help(data_folder_))
                         : QString("Click on the required training video to play it"));

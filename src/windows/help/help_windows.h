@@ -26,6 +26,7 @@ class QVideoWidget;
 
 namespace velmorak {
 
+class ListChoice;
 class PrinterSurface;
 class TrainingVideoPlayer;
 
@@ -93,6 +94,7 @@ private:
     HelpTopicWindow& topic_window_;
     std::function<void()> leave_;
     QListWidget* help_topics_list_ = nullptr;
+    ListChoice* topic_choice_ = nullptr;
 };
 
 // "PLAY TRAINING VIDEOS": the player and its menu.
@@ -144,6 +146,7 @@ private:
     QLabel* note_ = nullptr;
     QLabel* hint_ = nullptr;
     QListWidget* tv_list_ = nullptr;
+    ListChoice* video_choice_ = nullptr;
 };
 
 // The five windows, each made when first needed.

@@ -4,6 +4,7 @@
 #include "windows/settings/aspect_window.h"
 #include "windows/events/error_list_window.h"
 #include "windows/settings/settings_widgets.h"
+#include "windows/widgets/list_choice.h"
 #include "windows/widgets/unit_captions.h"
 #include "windows/widgets/marked_rows.h"
 #include "windows/widgets/text_width.h"
@@ -114,8 +115,9 @@ void AspectWindow::build() {
     fit_rows_to_marks(*list_of_aspects_);
     list_of_aspects_->setToolTip("List of aspects for the current aspect set. Click on one to edit or delete");
     list_of_aspects_->installEventFilter(this);
-    connect(list_of_aspects_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { choose_line(item->text()); });
+    // The aspect highlighted, by a click or by the keys, is shown in the details; Enter
+    // chooses it again.
+    aspect_choice_ = new ListChoice(*list_of_aspects_, [this](int row) { choose_line(list_of_aspects_->item(row)->text()); });
     auto* add_aspect = command_button(aspect_set_frame_, "add_new_aspect", "ADD NEW ASPECT AND ASSOSCIATED ORBS",
                                       "Click to enter a new aspect for the current aspect set",
                                       [this] { model_.add_new_aspect(); });
@@ -206,11 +208,9 @@ void AspectWindow::refresh() {
     show_choices(edit_aspect_, model_.set_list, model_.edit_aspect_text);
     // The list is rebuilt only when its lines changed: a click must not pull the line
     // away under the list's own handling of it.
-    if (shown_lines_ != model_.list_of_aspects) {
-        shown_lines_ = model_.list_of_aspects;
-        list_of_aspects_->clear();
-        for (const std::string& line : shown_lines_) list_of_aspects_->addItem(QString::fromStdString(line));
-    }
+    QStringList lines;
+    for (const std::string& line : model_.list_of_aspects) lines << QString::fromStdString(line);
+    aspect_choice_->show(lines, model_.chosen_line());
     aspectogram_->setChecked(model_.boxes.aspectogram != 0);
     syncing_ = false;
 
@@ -245,7 +245,7 @@ bool AspectWindow::event(QEvent* e) {
 bool AspectWindow::eventFilter(QObject* watched, QEvent* e) {
     if (watched == list_of_aspects_ && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && list_of_aspects_->currentItem()) {
+        if (key == Qt::Key_Space && list_of_aspects_->currentItem()) {
             choose_line(list_of_aspects_->currentItem()->text());
             return true;
         }

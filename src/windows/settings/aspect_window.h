@@ -19,6 +19,7 @@ namespace velmorak {
 
 class ErrorReport;
 class GlyphView;
+class ListChoice;
 
 class AspectWindow : public SettingsWindow {
     Q_OBJECT
@@ -55,7 +56,7 @@ private:
     QListWidget* list_of_aspects_ = nullptr;
     QCheckBox* aspectogram_ = nullptr;
     GlyphView* sigil_ = nullptr;
-    std::vector<std::string> shown_lines_;
+    ListChoice* aspect_choice_ = nullptr;
 };
 
 }  // namespace velmorak

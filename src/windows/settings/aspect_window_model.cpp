@@ -149,9 +149,16 @@ void AspectWindowModel::choose_aspect(const std::string& line) {
     aspect_frame = true;
     focus = "angle_degs";
     aspect_bookmark = found;
+    chosen_aspect_line = line;
     show_aspect_record(read_aspect_record(*program_.aspect_set.aspects_recordset), boxes);
     show_sigil();
     boxes.aspect_set_changed = false;
+}
+
+int AspectWindowModel::chosen_line() const {
+    if (!aspect_frame || !aspect_bookmark) return -1;
+    const auto line = std::find(list_of_aspects.begin(), list_of_aspects.end(), chosen_aspect_line);
+    return line == list_of_aspects.end() ? -1 : static_cast<int>(line - list_of_aspects.begin());
 }
 
 void AspectWindowModel::add_new_aspect() {

@@ -71,6 +71,9 @@ public:
     void click_aspectogram(std::int16_t tick);
     // asp_digraph gets the focus.
     void digraph_focus_in();
+    // The line of list_of_aspects that the list marks: that of the aspect shown, -1 where
+    // no stored aspect of the list is shown.
+    int chosen_line() const;
 
     // The window's state.
     AspectEditor boxes;
@@ -81,6 +84,7 @@ public:
     std::vector<std::string> list_of_aspects;
     std::string listed_set_name;
     std::optional<db::Bookmark> aspect_bookmark;
+    std::string chosen_aspect_line;  // the line of list_of_aspects whose aspect is shown
     bool aspect_save_ok = false;
     bool aspectogram_visible = false;
     std::string sigil = " ";

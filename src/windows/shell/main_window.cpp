@@ -4,6 +4,7 @@
 
 #include "windows/charts/chart_commands.h"
 #include "windows/shell/menu_mnemonics.h"
+#include "windows/widgets/list_choice.h"
 #include "windows/shell/window_fit.h"
 #include "windows/shell/window_registry.h"
 #include "windows/shell/shell.h"
@@ -409,10 +410,9 @@ QWidget* MainWindow::build_side() {
     fit_rows_to_marks(*pictures_);
     pictures_->setMaximumHeight(110);
     pictures_->setMinimumHeight(40);  // the first to give way on a short screen
-    connect(pictures_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { shell_.choose_background(item->text().toStdString()); });
-    connect(pictures_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { shell_.choose_background(item->text().toStdString()); });
+    // The picture highlighted, by a click or by the keys, is the background.
+    picture_choice_ = new ListChoice(
+        *pictures_, [this](int row) { shell_.choose_background(pictures_->item(row)->text().toStdString()); });
     column->addWidget(pictures_);
     column->addStretch();
     return side;
@@ -430,9 +430,7 @@ QPushButton* MainWindow::tool_button(const ToolCommand& command, QWidget* parent
 QDir MainWindow::data_folder() const { return QDir(QString::fromStdString(shell_.program().data_folder)); }
 
 void MainWindow::refresh_picture_list() {
-    pictures_->clear();
-    const QStringList files = data_folder().entryList({"*.jpg", "*.jpeg"}, QDir::Files, QDir::Name);
-    pictures_->addItems(files);
+    picture_choice_->show(data_folder().entryList({"*.jpg", "*.jpeg"}, QDir::Files, QDir::Name), -1);
 }
 
 void MainWindow::set_panel_colours(const PanelColours& colours) {

@@ -30,6 +30,7 @@ class QRadioButton;
 
 namespace velmorak {
 
+class ListChoice;
 class Shell;
 
 inline constexpr const char* kMainWindowCaption = "VELMORAK (TARVIK) - Version 2.007";
@@ -92,6 +93,7 @@ private:
     QLabel* ac_table_ = nullptr;
     std::array<QComboBox*, 10> lists_{};
     QListWidget* pictures_ = nullptr;
+    ListChoice* picture_choice_ = nullptr;
     QPushButton* calculate_epoch_ = nullptr;
     QPushButton* remove_epoch_ = nullptr;
     QMenu* chart_menu_ = nullptr;

@@ -1,11 +1,11 @@
 #include "windows/widgets/folder_file_chooser.h"
 
 #include "common/file_patterns.h"
+#include "windows/widgets/list_choice.h"
 #include "windows/widgets/marked_rows.h"
 
 #include <QFileSystemModel>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -52,7 +52,8 @@ FolderFileChooser::FolderFileChooser(std::vector<std::string> patterns, QWidget*
     file_caption_->setWordWrap(true);
     list_ = new QListWidget(this);
     list_->setObjectName("file_list");
-    list_->installEventFilter(this);
+    // The file highlighted is the one chosen, by a click or by the keys.
+    choice_ = new ListChoice(*list_, [this](int row) { Q_EMIT file_chosen(list_->item(row)->text()); });
     // Folder and file names with marks over capitals are shown whole.
     fit_rows_to_marks(*tree_);
     fit_rows_to_marks(*list_);
@@ -82,8 +83,6 @@ FolderFileChooser::FolderFileChooser(std::vector<std::string> patterns, QWidget*
     connect(folder_box_, &QLineEdit::returnPressed, this, [this] {
         if (!set_folder(folder_box_->text().toStdString())) folder_box_->setText(QString::fromStdString(folder_));
     });
-    connect(list_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { Q_EMIT file_chosen(item->text()); });
 }
 
 void FolderFileChooser::set_captions(const QString& folder_caption, const QString& file_caption) {
@@ -116,8 +115,9 @@ void FolderFileChooser::show_in_tree() {
 }
 
 void FolderFileChooser::fill_list() {
-    list_->clear();
-    for (const std::string& name : files_matching(folder_, patterns_)) list_->addItem(QString::fromStdString(name));
+    QStringList names;
+    for (const std::string& name : files_matching(folder_, patterns_)) names << QString::fromStdString(name);
+    choice_->show(names, -1);
 }
 
 void FolderFileChooser::refresh() {
@@ -132,26 +132,18 @@ std::string FolderFileChooser::chosen_file() const {
 }
 
 void FolderFileChooser::choose_file(const std::string& name) {
-    const auto found = list_->findItems(QString::fromStdString(name), Qt::MatchExactly);
-    if (found.isEmpty()) return;
-    list_->setCurrentItem(found.front());
+    // Compared as written: Qt's own search of a list ignores the case of some letters.
+    const QString wanted = QString::fromStdString(name);
+    int row = -1;
+    for (int i = 0; i < list_->count() && !name.empty(); ++i)
+        if (list_->item(i)->text() == wanted) row = i;
+    choice_->show_chosen(row);
 }
 
 std::vector<std::string> FolderFileChooser::files() const {
     std::vector<std::string> names;
     for (int i = 0; i < list_->count(); ++i) names.push_back(list_->item(i)->text().toStdString());
     return names;
-}
-
-bool FolderFileChooser::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && list_->currentItem()) {
-            Q_EMIT file_chosen(list_->currentItem()->text());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace velmorak

@@ -19,6 +19,8 @@ class QTreeView;
 
 namespace velmorak {
 
+class ListChoice;
+
 class FolderFileChooser : public QWidget {
     Q_OBJECT
 public:
@@ -34,7 +36,8 @@ public:
     void refresh();
     // The name of the chosen file, or "" when none is chosen.
     std::string chosen_file() const;
-    // Chooses the file of that name when it is listed (without telling file_chosen).
+    // Marks the file of that name as the chosen one, or none where it is not listed or
+    // the name is empty (without telling file_chosen).
     void choose_file(const std::string& name);
     // The listed file names, in list order.
     std::vector<std::string> files() const;
@@ -49,11 +52,9 @@ public:
 Q_SIGNALS:
     // The user went to another folder (the tree, the path box, or set_folder).
     void folder_changed(const QString& folder);
-    // The user chose a file by a click or by Enter in the list.
+    // The user chose a file: highlighted it by a click or by the keys, or clicked it or
+    // pressed Enter on it again.
     void file_chosen(const QString& name);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fill_list();
@@ -67,6 +68,7 @@ private:
     QTreeView* tree_ = nullptr;
     QLineEdit* folder_box_ = nullptr;
     QListWidget* list_ = nullptr;
+    ListChoice* choice_ = nullptr;
     bool moving_tree_ = false;  // the program moves the tree: no folder change of the user's
 };
 

@@ -535,7 +535,8 @@ TEST(EntryEdits, DeleteAllDeletesEveryEventOfTheTableAlsoAtALaterOpening) {
     QTest::mouseClick(window.button("delete_all_left"), Qt::LeftButton);
     settle();
     ASSERT_EQ(r.messages.shown().size(), 1u) << all_told(r.messages);
-    EXPECT_EQ(r.messages.last().text, "Are you sure you want to delete all the events in the left hand table?");
+    EXPECT_EQ(r.messages.last().text, "Are you sure you want to delete all the events in the left hand table?\n\n"
+                                      "It is the table Events of the events database " + file + ".");
     EXPECT_TRUE(test::surnames(file, "Events").empty());
     EXPECT_EQ(window.events(Side::left)->count(), 0);
 
@@ -555,7 +556,8 @@ TEST(EntryEdits, DeleteAllDeletesEveryEventOfTheTableAlsoAtALaterOpening) {
     QTest::mouseClick(window.button("delete_all_left"), Qt::LeftButton);
     settle();
     ASSERT_EQ(r.messages.shown().size(), 1u) << all_told(r.messages);
-    EXPECT_EQ(r.messages.last().text, "Are you sure you want to delete all the events in the left hand table?");
+    EXPECT_EQ(r.messages.last().text, "Are you sure you want to delete all the events in the left hand table?\n\n"
+                                      "It is the table Events of the events database " + file + ".");
     EXPECT_TRUE(test::surnames(file, "Events").empty());
     EXPECT_EQ(window.events(Side::left)->count(), 0);
 }

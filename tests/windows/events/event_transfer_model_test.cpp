@@ -10,6 +10,8 @@
 #include "support/one_action.h"
 #include "support/other_process.h"
 
+#include "active_file_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -407,7 +409,8 @@ TEST_F(TransferWindow, WholeTablesTellWhatStayedBehindOrThatNothingChanged) {
 
     w.messages.answer_next(MessageAnswer::No);
     model.delete_all(Side::left);
-    EXPECT_EQ(w.messages.last().text, "Are you sure you want to delete all the events in the left hand table?");
+    EXPECT_EQ(w.messages.last().text, "Are you sure you want to delete all the events in the left hand table?\n\n"
+                                      "It is the table Events of the events database " + folder.folder() + "A.zod.mdb.");
     EXPECT_EQ(lines(Side::left).size(), 2u);
     model.delete_all(Side::left);
     EXPECT_TRUE(lines(Side::left).empty());
@@ -423,7 +426,8 @@ TEST_F(TransferWindow, DeleteAllOfALaterOpeningDeletesTheRememberedTable) {
     w.messages.clear();
     model.delete_all(Side::left);
     ASSERT_EQ(w.messages.shown().size(), 1u) << last();
-    EXPECT_EQ(last(), "Are you sure you want to delete all the events in the left hand table?");
+    EXPECT_EQ(last(), "Are you sure you want to delete all the events in the left hand table?\n\n"
+                      "It is the table Events of the events database " + folder.folder() + "A.zod.mdb.");
     EXPECT_TRUE(test::surnames(folder.folder() + "A.zod.mdb", "Events").empty());
     EXPECT_TRUE(lines(Side::left).empty());
 }
@@ -572,15 +576,6 @@ TEST_F(TransferWindow, ATableGoesOnlyAfterAYesAndNeverFromTheActiveDatabase) {
     model.delete_table(Side::left);
     EXPECT_EQ(w.messages.last().title, "CANNOT DELETE THIS TABLE");
     EXPECT_EQ(last(), "You cannot delete a table from the active database");
-    // Only the active file itself: "a.zod.mdb" beside it is another file on this system
-    // (made elsewhere and moved there: the layer would open A.zod.mdb by that name).
-    std::filesystem::create_directory(folder.folder() + "made");
-    make_events_database(folder.folder() + "made/a.zod.mdb", {"Other"}).reset();
-    std::filesystem::rename(folder.folder() + "made/a.zod.mdb", folder.folder() + "a.zod.mdb");
-    choose(Side::left, "a.zod.mdb", "Other");
-    model.delete_table(Side::left);
-    EXPECT_EQ(w.messages.last().title, "DELETE TABLE AND ITS EVENTS?");
-    EXPECT_TRUE(model.view(Side::left).tables.empty());
     EXPECT_EQ(db::Database::open(folder.folder() + "A.zod.mdb")->table_names(),
               (std::vector<std::string>{"Events", "Other"}));
 
@@ -596,6 +591,27 @@ TEST_F(TransferWindow, ATableGoesOnlyAfterAYesAndNeverFromTheActiveDatabase) {
     EXPECT_TRUE(model.view(Side::right).tables.empty());
     EXPECT_TRUE(model.side(Side::left).db_table.empty()) << "the other side showed it too";
     EXPECT_TRUE(lines(Side::left).empty());
+}
+
+// The guard errs toward refusal as SELECT's does: the active file by any path, and any file
+// whose name is the active one's in any letter case that NEW DATABASE takes for one, in any
+// folder, named so or by a link. The question names the table and the file it deletes.
+TEST_F(TransferWindow, EveryFileThatMayBeTheActiveOneKeepsItsTables) {
+    test::for_each_active_file_case(folder.folder(), saved, [&](const test::ActiveFileCase& c, const std::string& in) {
+        model.choose_database(Side::right, in + c.where, c.file);
+        ASSERT_EQ(model.view(Side::right).tables, std::vector<std::string>{"Spare"});
+        model.choose_table(Side::right, 0);
+        w.messages.clear();
+        model.delete_table(Side::right);
+        ASSERT_FALSE(w.messages.empty());
+        if (c.refused) {
+            EXPECT_EQ(w.messages.last().title, "CANNOT DELETE THIS TABLE");
+        } else {
+            EXPECT_EQ(last(), "Are you sure you want to delete the selected table and all its events?\n\nIt is the "
+                              "table Spare of the events database " + in + c.where + c.file + ".");
+        }
+        EXPECT_EQ(db::Database::open(in + c.where + c.file)->has_table("Spare"), c.refused);
+    });
 }
 
 // Leaving gives the active table back. A panel's event moved out of it keeps the bookmark

@@ -11,6 +11,8 @@
 #include "support/one_action.h"
 #include "support/other_process.h"
 
+#include "active_file_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -192,57 +194,27 @@ TEST_F(DatabaseWindow, DeletionKeepsTheActiveDatabaseAndAskedTablesFirst) {
     EXPECT_TRUE(v.sel_file.empty() && v.tables.empty() && !v.del_database);
 }
 
-// The database active when the window opened keeps its tables: a file of its very name
-// (letter case counts) in any folder, and the file itself reached by another path. A name
-// that differs in capitals alone is another file on this system ("mine.zod.mdb" beside
-// "Mine.zod.mdb") and keeps none of its tables from deletion. A name an older option
-// record wrote in capitals is the file it opens.
-TEST_F(DatabaseWindow, OnlyTheActiveFileAndFilesOfItsExactNameKeepTheirTables) {
-    fs::create_directory(folder.folder() + "copy");
-    fs::create_directory(folder.folder() + "made");
-    fs::create_directory_symlink(folder.str(), folder.folder() + "link");
-    // A file beside another whose name differs in capitals alone, made elsewhere (the layer
-    // would open the other by its name) and moved there.
-    const auto make_beside = [&](const std::string& where, const std::string& name) {
-        make_events_database(folder.folder() + "made/" + name, {"Spare"}).reset();
-        fs::rename(folder.folder() + "made/" + name, folder.folder() + where + name);
-    };
-    make_beside("", "mine.zod.mdb");
-    make_beside("copy/", "MINE.zod.mdb");
-    make_beside("copy/", "Mine.zod.mdb");
-    make_events_database(folder.folder() + "Café.zod.mdb", {"Spare"}).reset();
-    make_beside("", "CAFÉ.zod.mdb");
-    const struct {
-        const char* active;  // the saved database's file name (in the window's first folder)
-        const char* where;   // the folder of the file whose table is deleted
-        const char* file;
-        const char* table;
-        bool refused;
-    } cases[] = {
-        {"Mine.zod.mdb", "", "Mine.zod.mdb", "Events", true},
-        {"MINE.ZOD.MDB", "", "Mine.zod.mdb", "Events", true},
-        {"Mine.zod.mdb", "link/", "Mine.zod.mdb", "Events", true},
-        {"Mine.zod.mdb", "", "mine.zod.mdb", "Spare", false},
-        {"Mine.zod.mdb", "copy/", "MINE.zod.mdb", "Spare", false},
-        {"Mine.zod.mdb", "copy/", "Mine.zod.mdb", "Spare", true},
-        {"Café.zod.mdb", "", "Café.zod.mdb", "Spare", true},
-        {"Café.zod.mdb", "", "CAFÉ.zod.mdb", "Spare", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.active) + " active, " + c.where + c.file);
-        saved.db_name = c.active;
-        model.folder_changed(folder.folder() + c.where);
+// The database active when the window opened keeps its tables, erring toward refusal: the
+// file itself by any path, and any file whose name is the active one's in any letter case
+// that NEW DATABASE takes for one (A to Z), in any folder, named so or by a link; the active
+// name may be remembered in capitals. A tableless file of such a name is not deleted either.
+TEST_F(DatabaseWindow, EveryFileThatMayBeTheActiveOneKeepsItsTablesAndItself) {
+    test::for_each_active_file_case(folder.folder(), saved, [&](const test::ActiveFileCase& c, const std::string& in) {
+        model.folder_changed(in + c.where);
         model.choose_database(c.file);
-        model.choose_table(c.table);
-        ASSERT_EQ(model.view().sel_table, upper_case(c.table));
+        model.choose_table("Spare");
+        ASSERT_EQ(model.view().sel_table, "SPARE");
         w.messages.clear();
         model.delete_table();
         ASSERT_FALSE(w.messages.empty());
         EXPECT_EQ(w.messages.last().title, c.refused ? "CANNOT DELETE THIS TABLE" : "DELETE TABLE AND ITS EVENTS?");
-        auto check = db::Database::open(folder.folder() + c.where + c.file);
-        EXPECT_EQ(check->has_table(c.table), c.refused);
-    }
-    EXPECT_EQ(test::surnames(folder.folder() + "Mine.zod.mdb", "Events"), std::vector<std::string>{"Smith"});
+        EXPECT_EQ(db::Database::open(in + c.where + c.file)->has_table("Spare"), c.refused);
+    });
+    saved.db_name = "MINE.ZOD.MDB";
+    model.folder_changed(saved.db_path + "empty");
+    model.choose_database("mINE.zod.mdb");
+    EXPECT_FALSE(model.delete_database());
+    EXPECT_TRUE(fs::exists(saved.db_path + "empty/mINE.zod.mdb"));
 }
 
 TEST_F(DatabaseWindow, ExitGoesBackToTheSavedTableAndCancelIsHiddenWithoutOne) {

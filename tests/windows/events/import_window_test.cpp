@@ -46,7 +46,8 @@ struct Importing : test::ShellInDataFolder {
         ASSERT_TRUE(window.chooser().set_folder(folder));
         const auto found = window.chooser().file_list()->findItems(file, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << file;
-        Q_EMIT window.chooser().file_list()->itemClicked(found.front());
+        QListWidget* list = window.chooser().file_list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
     }
     std::int64_t events() { return program.events.events_recordset->record_count(); }
     void press_import(ImportWindow& window) {

@@ -118,8 +118,8 @@ inline void select_events_database(RunningEventTools& r, const std::string& file
     Q_EMIT select.chooser().file_chosen(QString::fromStdString(file_name));
     QListWidgetItem* chosen = item_named(select.table_list(), table);
     ASSERT_NE(chosen, nullptr);
-    select.table_list()->setCurrentItem(chosen);
-    Q_EMIT select.table_list()->itemClicked(chosen);
+    QTest::mouseClick(select.table_list()->viewport(), Qt::LeftButton, {},
+                      select.table_list()->visualItemRect(chosen).center());
     QTest::mouseClick(select.button("exit"), Qt::LeftButton);
     settle();
 }
