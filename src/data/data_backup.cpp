@@ -1,8 +1,13 @@
 #include "data/data_backup.h"
 
 #include "common/file_patterns.h"
+#include "core/messages.h"
+#include "data/locked_files.h"
 #include "platform/db/disk_full.h"
+#include "platform/db/lock_holder.h"
+#include "platform/db/read_copy.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sqlite_support.h"
 #include "platform/db/two_file_transaction.h"
 
 #include <algorithm>
@@ -138,6 +143,19 @@ std::string failure_text(const std::exception& e, const CopiesRoom& room) {
     return e.what();
 }
 
+// Why a data file was left out of a backup: the lock in its own words, naming the program
+// holding it; a file another program wrote as it was copied; or the layer's own words.
+std::string left_out_text(const RuntimeError& error, const std::string& file) {
+    if (is_lock(error))
+        return "it is locked by " + db::lock_holder_text(file) +
+               ": VELMORAK cannot read it whole while the other program holds it. Make a backup again once the other "
+               "program has finished";
+    if (dynamic_cast<const db::detail::WrittenAsRead*>(&error))
+        return "another program wrote to it as VELMORAK copied it, so it was not copied whole. Make a backup again once "
+               "the other program has finished";
+    return without_closing_stop(error.description());
+}
+
 // Whether a folder holds copies of data files alone ("*.mdb" files, one at least).
 bool holds_data_file_copies_only(const fs::path& folder) {
     std::error_code ec;
@@ -257,6 +275,8 @@ void replace_file_whole(const fs::path& file, const fs::path& working, std::stri
     sync_folder_of(file);
 }
 
+void copy_as_it_stands(const fs::path& from, const fs::path& to) { copy_file_bytes(from, to); }
+
 std::string backup_folder_name(const LocalDateTime& now) {
     std::string name = "backup";
     for (int part : {now.year, now.month, now.day}) name += " " + std::to_string(part);
@@ -325,17 +345,30 @@ BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime
             });
     }
     for (const std::string& name : names) {
+        const fs::path from = data_folder / name, to = partial / name;
+        db::ReadCopy made;
         try {
             if (copy)
-                copy(data_folder / name, partial / name);
+                copy(from, to);
             else
-                copy_file_bytes(data_folder / name, partial / name);
-            to_disk(partial / name);
-            if (!same_file_content(data_folder / name, partial / name))
+                made = db::copy_as_read(from.string(), to);
+            to_disk(to);
+            if (copy && !same_file_content(from, to))
                 return give_up(name, [] { return std::string("the copy differs from the data file it was made from"); });
+        } catch (const RuntimeError& e) {
+            // Another program holds the file, or wrote it as it was copied: nothing of it is kept.
+            std::error_code ignored;
+            fs::remove(to, ignored);
+            result.left_out.push_back(name + ": " + left_out_text(e, from.string()));
+            continue;
         } catch (const std::exception& e) {
             return give_up(name, [&] { return failure_text(e, room()); });
         }
+        if (made.kind == db::ReadCopy::Kind::journal_rolled_back)
+            result.journals.push_back(name + ": the save was undone in the copy");
+        else if (made.kind == db::ReadCopy::Kind::journal_not_its_own)
+            result.journals.push_back(name + ": the journal was not made for this file (" + made.why +
+                                      "), so the copy holds the file as it lies");
         // Copied whole either way; one that is no sound database is named.
         if (!check_copies) continue;
         if (const std::string fault = db::Database::check_file((partial / name).string()); !fault.empty())
@@ -377,11 +410,22 @@ BackupReport backup_report(const fs::path& data_folder, const BackupResult& resu
         report.text = "No backup was made: " + what + " (" + result.failure + "). No backup folder was left behind.";
         report.warning = true;
     } else {
-        report.text = "The data files were copied to the folder \"" + result.folder.filename().string() + "\"";
+        report.text = "The data files were copied to the folder \"" + result.folder.filename().string() + "\"" +
+                      (result.left_out.empty() ? "" : ", all but those left out below");
         if (!result.failure.empty()) {
             report.text += ", but " + result.failure + ".";
             report.warning = true;
         }
+    }
+    if (result.ok && !result.left_out.empty()) {
+        report.text += "\n\nThese data files were left out of this backup, and are left as they are:";
+        for (const std::string& left : result.left_out) report.text += "\n    " + (data_folder / left).string() + ".";
+        report.warning = true;
+    }
+    if (result.ok && !result.journals.empty()) {
+        report.text += "\n\nA save that did not finish left its rollback journal beside these data files. Each copy "
+                       "holds the file as its next opening gives it, and the file and its journal are left as they are:";
+        for (const std::string& file : result.journals) report.text += "\n    " + (data_folder / file).string();
     }
     if (result.ok && !result.damaged.empty()) {
         report.text += "\n\nThese data files are damaged or are not databases; each was copied as it stands:";

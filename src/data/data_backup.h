@@ -2,10 +2,16 @@
 // The backup of the data files: every database file of the data folder ("*.mdb",
 // letter case ignored) copied into a new folder under it named after the date and
 // time, "backup 2024 3 5  14 7 9". The copies are made in a folder of their own
-// ("... (unfinished)"); each is written to the disk and compared byte for byte with the
-// file it was made from. A file that does not open as a database (damaged, cut short,
-// foreign) is copied all the same, as it stands, and named in the closing message: the
-// intact files are backed up however the others are. Only when every copy and the
+// ("... (unfinished)"); each holds the file as SQLite gives it to a reader
+// (platform/db/read_copy.h): read whole under a reader's lock and compared byte for byte
+// with the file under it, never torn by another program's write under way, with a hot
+// journal beside the file rolled back into the copy (the file and its journal left as they
+// are); each is written to the disk. A file another program holds locked past the one wait
+// of the user's action, or writes as it is copied, is left out and named with why, the lock
+// in its own words naming the program. A file that does not open as a database (damaged,
+// cut short, foreign) is copied all the same, as it stands, and named in the closing
+// message: the intact files are backed up however the others are; the check that names it
+// is SQLite's of the copy, which holds what the file gives a reader. Only when every copy and the
 // folder itself are on the disk does the folder take its dated name, and the rename is
 // written to the disk too, so a folder of the dated name is always complete, even after
 // a power loss. A failure removes the folder and names the data file that failed. The
@@ -42,6 +48,10 @@ struct BackupResult {
     std::string failure;           // why
     // Data files copied as they stand that do not open as databases: "name: why".
     std::vector<std::string> damaged;
+    // Data files left out of the backup, another program holding or writing them: "name: why".
+    std::vector<std::string> left_out;
+    // Data files beside which a hot journal lay, with what the copy holds: "name: what".
+    std::vector<std::string> journals;
     // Unfinished folders of earlier backups that were removed, and those that could not be.
     std::vector<std::string> removed;
     std::vector<std::string> leftovers;
@@ -63,13 +73,19 @@ void clear_earlier_backups(const std::filesystem::path& data_folder, BackupResul
 
 // Copies one file; raises std::exception (e.g. filesystem_error) on a failure.
 using BackupCopy = std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)>;
+
+// The copy of a file byte for byte as it stands, whatever writes it or lies beside it: what an
+// upgrade keeps of files "as they are".
+void copy_as_it_stands(const std::filesystem::path& from, const std::filesystem::path& to);
 // Writes a file or folder to the disk (fsync); raises std::system_error on a failure.
 using BackupSync = std::function<void(const std::filesystem::path& file_or_folder)>;
 
 // Backs up the data folder's database files (only those named in `files` when it is
 // not empty). A folder of the dated name that exists already gets " 2" (" 3", ...)
-// after its name. Each copy is checked as a database (`damaged`) unless `check_copies` is
-// false (a caller that checked the files already and does not ask for `damaged`).
+// after its name. Each file is copied by `copy` where it is given (and the copy compared
+// with the file), else as a reader gets it (above). Each copy is checked as a database
+// (`damaged`) unless `check_copies` is false (a caller that checked the files already and
+// does not ask for `damaged`).
 BackupResult back_up_data_files(const std::filesystem::path& data_folder, const LocalDateTime& now,
                                 const BackupCopy& copy = {}, const BackupSync& sync = {},
                                 const std::vector<std::string>& files = {}, bool check_copies = true);

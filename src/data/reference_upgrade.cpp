@@ -295,9 +295,9 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
         std::vector<std::string> copying = copy_fit ? to_back_up : std::vector<std::string>{};
         copying.insert(copying.end(), as_it_is_to_copy.begin(), as_it_is_to_copy.end());
         progress.step(names_listed(copying), "backing up");
-        // The files were checked already (their fitness), and what the check of each copy
-        // would name is not asked for.
-        BackupResult backup = back_up_data_files(data_folder, now, {}, {}, copying, false);
+        // The files were checked already (their fitness) and are kept as they are, byte for
+        // byte; what the check of each copy would name is not asked for.
+        BackupResult backup = back_up_data_files(data_folder, now, copy_as_it_stands, {}, copying, false);
         note_earlier_backups(backup);
         note_not_on_disk(backup);
         const auto failure_of = [](const BackupResult& b) {
@@ -311,7 +311,7 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
             const bool as_it_is_failed = std::find(as_it_is_to_copy.begin(), as_it_is_to_copy.end(),
                                                    backup.failed_file) != as_it_is_to_copy.end();
             if (copy_fit && as_it_is_failed) {
-                backup = back_up_data_files(data_folder, now, {}, {}, to_back_up, false);
+                backup = back_up_data_files(data_folder, now, copy_as_it_stands, {}, to_back_up, false);
                 note_earlier_backups(backup);
                 note_not_on_disk(backup);
             }

@@ -305,7 +305,7 @@ KeptCopy keep_copy_of_damaged_file(const fs::path& data_folder, std::string_view
     const fs::path held =
         upgrade::backup_of_files_as_they_are(upgrade::backup_folders_newest_first(data_folder), data_folder, {name});
     if (!held.empty()) return {held.filename().string(), {}, {}};
-    const BackupResult backup = back_up_data_files(data_folder, now, {}, {}, {name});
+    const BackupResult backup = back_up_data_files(data_folder, now, copy_as_it_stands, {}, {name});
     if (backup.ok) return {backup.folder.filename().string(), {}, backup.failure};
     return {{}, backup.failure, {}};
 }

@@ -5,16 +5,20 @@
 #include "data/data_backup.h"
 
 #include "data/events_fixture.h"
+#include "platform/db/busy_wait.h"
 #include "support/die_at_rename.h"
+#include "support/one_action.h"
 #include "support/file_size_limit.h"
 #include "support/read_errors.h"
 #include "support/refused_syncs.h"
+#include "support/other_process.h"
 #include "support/small_disk.h"
 #include "support/without_file_privileges.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <random>
 #include <regex>
 #include <sys/resource.h>
@@ -500,6 +504,108 @@ TEST_F(Backup, RemovesOnlyTheUnfinishedFoldersOfItsOwnKilledBackupsAndSaysWhich)
     for (const auto& [name, file] : users) EXPECT_EQ(report.text.find(name), std::string::npos) << report.text;
     for (const fs::path& other : {near_name, link})
         EXPECT_EQ(report.text.find(other.filename().string()), std::string::npos) << report.text;
+}
+
+// Another program's change of every event of big.mdb, each first name made longer so that
+// the pages it spills split and move rows: a copy of the file as it lies fails SQLite's check.
+constexpr const char* kUncommittedChange = "UPDATE Events SET F_Firstname = 'UNCOMMITTED ' || F_Firstname";
+constexpr const char* kUncommittedEvents = "SELECT count(*) FROM Events WHERE F_Firstname LIKE 'UNCOMMITTED%'";
+
+// Every file of a folder by name, with its bytes.
+std::map<std::string, std::string> files_in(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] = std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    return files;
+}
+
+// BACKUP beside another program's write of big.mdb whose pages spilled into the file before
+// its commit, and beside the journal of such a writer killed part-way: the backup never holds
+// a torn copy. A copy holds every committed event and none of the change and passes SQLite's
+// check; a file that cannot be read whole while another program's lock lasts past the one
+// wait of the user's action is left out, told in the lock's words naming the program; a
+// journal proved another file's is not rolled into the copy. Nothing is called damaged, and
+// the data files and the journals beside them stay byte for byte.
+TEST_F(Backup, AFileAnotherProgramIsWritingIsCopiedAsCommittedOrLeftOutInTheLocksWords) {
+    make_big_file();
+    enum class Other { holds_its_write, rolls_back_as_the_backup_waits, killed, killed_and_journal_copied };
+    const struct {
+        const char* what;
+        Other other;
+    } cases[] = {
+        {"another program holds its spilled write throughout", Other::holds_its_write},
+        {"another program rolls its spilled write back as the backup waits", Other::rolls_back_as_the_backup_waits},
+        {"another program killed part-way, its journal beside the file", Other::killed},
+        {"... and a copy of that journal beside option.mdb too", Other::killed_and_journal_copied},
+    };
+    const test::ShortLockWaits short_waits(300);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path data = fs::path(folder.str()) / "data";
+        fs::remove_all(data);
+        fs::create_directory(data);
+        for (const auto& entry : fs::directory_iterator(folder.str()))
+            if (entry.is_regular_file()) fs::copy_file(entry.path(), data / entry.path().filename());
+        const fs::path big = data / "big.mdb";
+        auto other = test::spilled_write_by_another_program(big.string(), kUncommittedChange);
+        ASSERT_FALSE(db::Database::check_file(big.string()).empty()) << "the spilled pages tear the file as it lies";
+        const std::string holder = test::client_named(*other, true);
+        if (c.other == Other::killed || c.other == Other::killed_and_journal_copied) {
+            other->kill();
+            ASSERT_TRUE(fs::exists(big.string() + "-journal"));
+        }
+        if (c.other == Other::killed_and_journal_copied) fs::copy_file(big.string() + "-journal", data / "option.mdb-journal");
+        std::map<std::string, std::string> before = files_in(data);
+        db::set_wait_shown([&](bool waiting) {
+            if (waiting && c.other == Other::rolls_back_as_the_backup_waits) other->end();
+        });
+        const long waits = db::lock_waits_begun();
+        BackupResult result;
+        {
+            const db::UserAction action;
+            result = back_up_data_files(data, now);
+        }
+        db::set_wait_shown({});
+        EXPECT_LE(db::lock_waits_begun() - waits, 1) << "one wait for a lock in one action";
+        ASSERT_TRUE(result.ok) << result.failure;
+        const std::string said = backup_report(data, result).text;
+        EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
+        EXPECT_TRUE(result.damaged.empty()) << result.damaged.front();
+
+        std::map<std::string, std::string> after = files_in(data);
+        if (c.other == Other::rolls_back_as_the_backup_waits)
+            for (auto* files : {&before, &after}) files->erase("big.mdb"), files->erase("big.mdb-journal");
+        EXPECT_TRUE(after == before) << "the data files and their journals as they were";
+        const std::map<std::string, std::string> copies = files_in(result.folder);
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : copies) names.push_back(name);
+        for (const char* name : {"PLACE.MDB", "Velmorak.zod.mdb", "option.mdb"})
+            EXPECT_TRUE(copies.count(name) && copies.at(name) == before.at(name)) << name << " copied byte for byte";
+        if (c.other == Other::holds_its_write) {
+            EXPECT_EQ(names, (std::vector<std::string>{"PLACE.MDB", "Velmorak.zod.mdb", "option.mdb"}));
+            EXPECT_NE(said.find(big.string() + ": it is locked by " + holder), std::string::npos) << said;
+            EXPECT_NE(said.find("left out"), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(names, (std::vector<std::string>{"PLACE.MDB", "Velmorak.zod.mdb", "big.mdb", "option.mdb"}));
+            EXPECT_EQ(db::Database::check_file((result.folder / "big.mdb").string()), "");
+            const std::string copy = (result.folder / "big.mdb").string();
+            EXPECT_EQ(test::number_read_by_another_program(copy, "SELECT count(*) FROM Events"), 400);
+            EXPECT_EQ(test::number_read_by_another_program(copy, kUncommittedEvents), 0);
+            EXPECT_EQ(said.find("left out"), std::string::npos) << said;
+        }
+        if (c.other == Other::killed || c.other == Other::killed_and_journal_copied) {
+            EXPECT_NE(said.find(big.string() + ": the save was undone in the copy"), std::string::npos) << said;
+        }
+        if (c.other == Other::killed_and_journal_copied) {
+            EXPECT_NE(said.find((data / "option.mdb").string() + ": the journal was not made for this file"),
+                      std::string::npos)
+                << said;
+        }
+        other.reset();
+    }
 }
 
 }  // namespace

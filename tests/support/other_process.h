@@ -1,8 +1,9 @@
 #pragma once
 // A second process for tests of what two programs do at once: a forked child runs a
 // piece of work (take a lock, hold a file open), tells the test it is done, and then
-// waits, holding what it took, until the test ends it: normally (end) or by SIGKILL
-// (kill), as a user's kill or a crash would end it.
+// waits, holding what it took, until the test ends it: normally (end, after the work's
+// own ending where it has one) or by SIGKILL (kill), as a user's kill or a crash would
+// end it.
 
 #include <sqlite3.h>
 
@@ -20,7 +21,7 @@ namespace velmorak::test {
 
 class OtherProcess {
 public:
-    explicit OtherProcess(const std::function<void()>& work) {
+    explicit OtherProcess(const std::function<void()>& work, const std::function<void()>& at_end = {}) {
         int ready[2], stop[2];
         if (::pipe(ready) != 0 || ::pipe(stop) != 0) throw std::runtime_error("no pipe");
         pid_ = ::fork();
@@ -37,6 +38,7 @@ public:
             [[maybe_unused]] const ssize_t told = ::write(ready[1], &done, 1);
             char any = 0;
             [[maybe_unused]] const ssize_t got = ::read(stop[0], &any, 1);  // until the test ends it
+            if (at_end) at_end();
             ::_exit(0);
         }
         ::close(ready[1]);
@@ -113,6 +115,37 @@ inline std::unique_ptr<OtherProcess> sqlite_client_holding(const std::string& fi
                          nullptr) != SQLITE_OK)
             throw std::runtime_error("no lock");
     });
+}
+
+// A second process writing `file` as another SQLite client does in a long transaction whose
+// pages spill into the file before it commits (`PRAGMA cache_size = 1; BEGIN EXCLUSIVE;` and
+// `sql`, as python3's sqlite3 does on many rows): until it ends, the file holds pages of a
+// change no reader may see. Ended (end) it rolls its change back; killed (kill) it leaves its
+// journal beside the file, hot, and the file torn.
+inline std::unique_ptr<OtherProcess> spilled_write_by_another_program(const std::string& file, const std::string& sql) {
+    const auto db = std::make_shared<sqlite3*>(nullptr);
+    return std::make_unique<OtherProcess>(
+        [file, sql, db] {
+            if (sqlite3_open(file.c_str(), db.get()) != SQLITE_OK ||
+                sqlite3_exec(*db, ("PRAGMA cache_size = 1; BEGIN EXCLUSIVE; " + sql).c_str(), nullptr, nullptr,
+                             nullptr) != SQLITE_OK)
+                throw std::runtime_error("no write");
+        },
+        [db] { sqlite3_exec(*db, "ROLLBACK", nullptr, nullptr, nullptr); });
+}
+
+// The number a query of `file` gives a plain reader (another program's read-only connection):
+// -1 where the file cannot be read so.
+inline long number_read_by_another_program(const std::string& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* query = nullptr;
+    long number = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW)
+        number = static_cast<long>(sqlite3_column_int64(query, 0));
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return number;
 }
 
 // The program name the system gives a process (/proc/<pid>/comm), as a message names it.

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,6 +28,13 @@ namespace fs = std::filesystem;
 // Closes a descriptor when it goes.
 struct Descriptor {
     int fd = -1;
+    Descriptor() = default;
+    explicit Descriptor(int opened) : fd(opened) {}
+    Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        std::swap(fd, other.fd);
+        return *this;
+    }
     ~Descriptor() {
         if (fd >= 0) ::close(fd);
     }
@@ -47,10 +55,20 @@ std::string kind_of_non_file(mode_t mode) {
     return "something other than a file";
 }
 
-void copy_file_bytes(const fs::path& from, const fs::path& to, mode_t mode) {
-    // Nothing but a file is opened (a device may act as it is opened): what the name leads
-    // to is looked at first, and again on the descriptor, as something else may have taken
-    // the name in between; opened without waiting, so a named pipe put there holds nothing up.
+namespace {
+
+// The bytes of an open descriptor, read where they are asked for.
+ByteSource descriptor_source(int fd) {
+    return [fd](char* buffer, std::size_t count, std::uint64_t offset) {
+        return ::pread(fd, buffer, count, static_cast<off_t>(offset));
+    };
+}
+
+// Opens the file at `from` for reading: nothing but a file is opened (a device may act as it
+// is opened): what the name leads to is looked at first, and again on the descriptor, as
+// something else may have taken the name in between; opened without waiting, so a named
+// pipe put there holds nothing up.
+Descriptor open_source(const fs::path& from) {
     struct stat st {};
     if (::stat(from.c_str(), &st) != 0) raise_error(errno);
     if (!S_ISREG(st.st_mode)) throw NotAFile("it is " + kind_of_non_file(st.st_mode) + ", not a file");
@@ -59,6 +77,26 @@ void copy_file_bytes(const fs::path& from, const fs::path& to, mode_t mode) {
     if (::fstat(in.fd, &st) != 0) raise_error(errno);
     if (!S_ISREG(st.st_mode)) throw NotAFile("it is " + kind_of_non_file(st.st_mode) + ", not a file");
     ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
+    return in;
+}
+
+// Reads up to `count` bytes at `offset`, again where a signal cut a read short: -1 with
+// errno set on a failure.
+ssize_t read_source(const ByteSource& source, char* buffer, std::size_t count, std::uint64_t offset) {
+    for (;;) {
+        const ssize_t got = source(buffer, count, offset);
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
+}  // namespace
+
+void copy_file_bytes(const fs::path& from, const fs::path& to, mode_t mode) {
+    const Descriptor in = open_source(from);
+    copy_source_bytes(descriptor_source(in.fd), to, mode);
+}
+
+void copy_source_bytes(const ByteSource& source, const fs::path& to, mode_t mode) {
     Descriptor out{::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode)};
     if (out.fd < 0) raise_error(errno);
     // From here a failure leaves nothing at `to`.
@@ -69,11 +107,11 @@ void copy_file_bytes(const fs::path& from, const fs::path& to, mode_t mode) {
         raise_error(error);
     };
     std::array<char, 1 << 16> buffer{};
-    for (;;) {
-        const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
+    for (std::uint64_t offset = 0;;) {
+        const ssize_t got = read_source(source, buffer.data(), buffer.size(), offset);
         if (got < 0) fail(errno);
         if (got == 0) break;
+        offset += static_cast<std::uint64_t>(got);
         for (ssize_t written = 0; written < got;) {
             const ssize_t n = ::write(out.fd, buffer.data() + written, static_cast<std::size_t>(got - written));
             if (n < 0 && errno == EINTR) continue;
@@ -90,18 +128,44 @@ void copy_file_bytes(const fs::path& from, const fs::path& to, mode_t mode) {
     }
 }
 
-bool same_file_content(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code ec;
-    if (std::filesystem::file_size(a, ec) != std::filesystem::file_size(b, ec) || ec) return false;
-    std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
-    std::array<char, 65536> x{}, y{};
-    while (first && second) {
-        first.read(x.data(), x.size());
-        second.read(y.data(), y.size());
-        if (first.gcount() != second.gcount() || !std::equal(x.begin(), x.begin() + first.gcount(), y.begin()))
-            return false;
+bool same_file_content(const fs::path& a, const fs::path& b) {
+    try {
+        const Descriptor first = open_source(a);
+        return same_source_content(descriptor_source(first.fd), b);
+    } catch (const std::exception&) {
+        return false;
     }
-    return first.eof() && second.eof();
+}
+
+bool same_source_content(const ByteSource& source, const fs::path& file) {
+    Descriptor other;
+    try {
+        other = open_source(file);
+    } catch (const std::exception&) {
+        return false;
+    }
+    const ByteSource others = descriptor_source(other.fd);
+    // Up to `count` bytes at `offset`, fewer only at the end: -1 on a failure.
+    const auto read_whole = [](const ByteSource& from, char* buffer, std::size_t count, std::uint64_t offset) {
+        std::size_t got = 0;
+        while (got < count) {
+            const ssize_t n = read_source(from, buffer + got, count - got, offset + got);
+            if (n < 0) return ssize_t{-1};
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        return static_cast<ssize_t>(got);
+    };
+    std::array<char, 1 << 16> x{}, y{};
+    for (std::uint64_t offset = 0;;) {
+        const ssize_t a = read_whole(source, x.data(), x.size(), offset);
+        // The other file's bytes at the same place, or one byte past the source's end.
+        const ssize_t b = a < 0 ? -1 : read_whole(others, y.data(), a == 0 ? 1 : static_cast<std::size_t>(a), offset);
+        if (a < 0 || b < 0) return false;
+        if (a == 0) return b == 0;
+        if (b != a || !std::equal(x.begin(), x.begin() + a, y.begin())) return false;
+        offset += static_cast<std::uint64_t>(a);
+    }
 }
 
 void sync_to_disk(const fs::path& file_or_folder) {

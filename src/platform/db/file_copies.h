@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -36,8 +37,20 @@ public:
 // The copy is not synced: a caller that renames it into place syncs it first (sync_to_disk).
 void copy_file_bytes(const std::filesystem::path& from, const std::filesystem::path& to, mode_t mode = 0644);
 
+// Where a copy's bytes come from: reads up to `count` bytes at `offset` into `buffer`, and
+// gives the number read (0 at the end), or -1 with errno set.
+using ByteSource = std::function<ssize_t(char* buffer, std::size_t count, std::uint64_t offset)>;
+
+// Copies every byte `source` gives, from its beginning to its end, into the new file `to`, as
+// copy_file_bytes does (the same failures, nothing left at `to` after one).
+void copy_source_bytes(const ByteSource& source, const std::filesystem::path& to, mode_t mode = 0644);
+
 // True when both files hold the same bytes (false where either cannot be read whole).
 bool same_file_content(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// True when `source` gives exactly the bytes of the file `file` (false where either cannot be
+// read whole).
+bool same_source_content(const ByteSource& source, const std::filesystem::path& file);
 
 // Writes a file or folder to the disk (fsync); raises std::system_error on a failure.
 void sync_to_disk(const std::filesystem::path& file_or_folder);

@@ -597,21 +597,37 @@ struct WorkingFiles {
     }
 };
 
+// What befell the file and its journal since they lay as `file_lay` and `journal_lay`: another
+// file there or either written (another program rolled the journal back and wrote, or put
+// another file at the name), or a lock another process holds on the file now.
+enum class Disturbed { not_at_all, changed, locked };
+
+Disturbed disturbed_since(const std::string& file, const std::string& journal, const Lying& file_lay,
+                          const Lying& journal_lay) {
+    const std::optional<Lying> now = lying(file);
+    if (!now || !(*now == file_lay) || lying(journal) != journal_lay) return Disturbed::changed;
+    for (const HeldLock& lock : locks_held_on(now->had.device, now->had.inode))
+        if (lock.pid != static_cast<long>(::getpid())) return Disturbed::locked;
+    return Disturbed::not_at_all;
+}
+
 // Why the file at the name may not be renamed over now: another file there, or the file
 // written since it was copied, or the journal changed, or a lock another process holds on
 // the file; "" where none. With the number of the layer's error for it.
 std::pair<std::string, int> why_not_renamed(const std::string& file, const std::string& journal, const Lying& file_lay,
                                             const Lying& journal_lay) {
-    const std::optional<Lying> now = lying(file);
-    if (!now || !(*now == file_lay) || lying(journal) != journal_lay)
+    switch (disturbed_since(file, journal, file_lay, journal_lay)) {
+    case Disturbed::changed:
         return {"The file changed while the journal was being checked apart from it (another program rolled the "
                 "journal back and wrote it, or put another file at its name), so nothing was put at its name.",
                 detail::journal_undecided};
-    for (const HeldLock& lock : locks_held_on(now->had.device, now->had.inode))
-        if (lock.pid != static_cast<long>(::getpid()))
-            return {"While the journal was being checked apart from the file, " + locking_program_text(file) +
-                        " took a lock on the file, so nothing was put at its name.",
-                    detail::record_locked};
+    case Disturbed::locked:
+        return {"While the journal was being checked apart from the file, " + locking_program_text(file) +
+                    " took a lock on the file, so nothing was put at its name.",
+                detail::record_locked};
+    case Disturbed::not_at_all:
+        break;
+    }
     return {};
 }
 
@@ -999,6 +1015,84 @@ std::string journal_met_text(const std::string& database, const JournalMet& met)
         break;
     }
     return lay + "." + also;
+}
+
+std::optional<JournalCopied> copy_with_journal_rolled_back(const std::string& database, const fs::path& copy,
+                                                           const LastSeen& last_seen) {
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(fs::absolute(database, ec), ec);
+    const std::string file = ec ? database : resolved.string();
+    const std::string journal = file + "-journal";
+    const std::optional<Lying> file_lay = lying(file), journal_lay = lying(journal);
+    if (!file_lay || !journal_lay) return std::nullopt;
+    const std::string copied_journal = copy.string() + "-journal";
+    const std::string copied_as_it_lies = copy.string() + ".as-it-lies";
+    const auto remove_copies = [&] {
+        for (const std::string& made : {copy.string(), copied_journal, copied_as_it_lies}) ::unlink(made.c_str());
+    };
+    // Copies of the file and the journal as they lie: found as they were once copied, with no
+    // other process holding the file, else another program rolled the journal back or wrote
+    // meanwhile, and nothing is left.
+    const auto copy_as_they_lie = [&](const std::vector<std::pair<std::string, std::string>>& copies) {
+        try {
+            for (const auto& [from, to] : copies) copy_file_bytes(from, to);
+        } catch (...) {
+            remove_copies();
+            throw;
+        }
+        const Disturbed disturbed = disturbed_since(file, journal, *file_lay, *journal_lay);
+        if (disturbed == Disturbed::not_at_all) return;
+        remove_copies();
+        if (disturbed == Disturbed::locked)
+            detail::locked_as_it_was_read(file);
+        detail::changed_as_it_was_read(file);
+    };
+    copy_as_they_lie({{file, copy.string()}, {journal, copied_journal}});
+    // The decision is made on the copies, which no other program writes.
+    JournalCopied copied;
+    copied.journal = journal;
+    const std::optional<JournalFacts> facts = read_journal(copied_journal);
+    const std::string header = database_header(copy.string());
+    struct stat st {};
+    if (!facts || !facts->any_record || header.empty() || ::stat(file.c_str(), &st) != 0) {
+        // Nothing to put back (or no database to put it into): the file as it lies.
+        ::unlink(copied_journal.c_str());
+        copied.outcome = JournalCopied::Outcome::nothing_undone;
+        return copied;
+    }
+    if (std::string why = why_not_of_file(copy.string(), header, *facts, st, last_seen.checked); !why.empty()) {
+        ::unlink(copied_journal.c_str());
+        copied.outcome = JournalCopied::Outcome::not_of_file;
+        copied.why = std::move(why);
+        return copied;
+    }
+    if (const std::string failed = let_sqlite_roll_back(copy.string()); still_hot(copied_journal)) {
+        remove_copies();
+        detail::fail(detail::journal_undecided,
+                     journal_lies(file, journal) + " Its pages could not be put back into a copy of the file (" +
+                         (failed.empty() ? std::string("the journal stayed") : failed) + ").");
+    }
+    ::unlink(copied_journal.c_str());  // played back; SQLite removes it, a zeroed one too
+    const Check result = integrity_of(copy.string());
+    if (!result.verdict) {
+        remove_copies();
+        detail::fail(detail::journal_undecided,
+                     journal_lies(file, journal) + " SQLite's check of a copy of the file with the save undone ended "
+                                                   "in an error and gave no verdict (" + result.found + ").");
+    }
+    copied.outcome = JournalCopied::Outcome::rolled_back;
+    if (result.found == "ok") return copied;
+    // Rolled back, the copy is damaged: where the file as it lies is sound, the journal was
+    // another file's, and the copy holds the file as it lies.
+    copy_as_they_lie({{file, copied_as_it_lies}});
+    if (const Check as_it_lies = integrity_of(copied_as_it_lies); as_it_lies.verdict && as_it_lies.found == "ok") {
+        fs::rename(copied_as_it_lies, copy);
+        copied.outcome = JournalCopied::Outcome::not_of_file;
+        copied.why = "rolled back, it damages the file (" + result.found + ")";
+        return copied;
+    }
+    ::unlink(copied_as_it_lies.c_str());
+    return copied;
 }
 
 }  // namespace velmorak::db

@@ -63,6 +63,7 @@
 // journal's form (SQLite plays nothing back from it).
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -207,5 +208,33 @@ void journal_met_told(JournalMet& met);
 // What the user is told of it: the file, the journal, what was done, and where the bytes
 // that were kept are.
 std::string journal_met_text(const std::string& database, const JournalMet& met);
+
+// A copy at `copy` of a database file with a hot journal beside it, as the file's next
+// opening gives it, made without touching the file or the journal: the two are copied
+// ("<copy>-journal" for the journal's), found as they lay and held by no other process once
+// copied, and the decision is made on the copies. A journal proved another file's (as above)
+// is not rolled in: the copy holds the file as it lies. Any other is rolled back into the
+// copy by SQLite and the result checked whole; where it is damaged and the file as it lies
+// (copied again) is sound, the journal was another file's too, and the copy holds the file
+// as it lies. Nothing but the copy is left.
+struct JournalCopied {
+    enum class Outcome {
+        nothing_undone,  // the journal holds no page to put back (or the file is no database): the file as it lies
+        rolled_back,     // the copy holds the file with the unfinished save undone
+        not_of_file,     // the journal was not made for the file (why): the file as it lies
+    };
+    Outcome outcome = Outcome::nothing_undone;
+    std::string journal;
+    std::string why;
+};
+
+// nullopt where no journal lies beside the file (nothing copied). Raises, with nothing left at
+// `copy`: the layer's error for a lock another process took on the file as it was copied
+// (3260), for the file or the journal changed as they were copied (detail::WrittenAsRead),
+// and for a journal not put back or a check with no verdict (3045); a copy's failure
+// (std::system_error: no room, an input/output error).
+std::optional<JournalCopied> copy_with_journal_rolled_back(const std::string& database,
+                                                           const std::filesystem::path& copy,
+                                                           const LastSeen& last_seen = {});
 
 }  // namespace velmorak::db

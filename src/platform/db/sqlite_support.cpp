@@ -4,6 +4,7 @@
 #include "platform/db/sqlite_support.h"
 
 #include "platform/db/disk_full.h"
+#include "platform/db/lock_holder.h"
 
 #include <cerrno>
 
@@ -144,17 +145,12 @@ FileIdentity file_identity(const std::string& path) {
     return identity;
 }
 
-namespace {
-
-// SQLite's handle on the connection's own file; nullptr where it has none open.
 sqlite3_file* own_file(sqlite3* db) {
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
         return nullptr;
     return file;
 }
-
-}  // namespace
 
 // Reads bytes of the connection's own file through SQLite's handle on it. A descriptor of
 // our own on the file, closed again, would drop every lock this process holds on it (POSIX
@@ -249,6 +245,10 @@ void being_written(const std::string& file) {
                                               "' changed as VELMORAK read it: another program is writing it, and it "
                                               "does not begin as a database yet; nothing was read from it or written "
                                               "to it. Try again once the other program has finished.");
+}
+
+void locked_as_it_was_read(const std::string& file) {
+    fail(record_locked, "The database file '" + file + "' is locked by " + lock_holder_text(file) + ".");
 }
 
 void changed_as_it_was_read(const std::string& file) {

@@ -141,6 +141,8 @@ inline std::string lower_first(std::string words) {
 void exec(sqlite3* db, const std::string& sql);
 // The file of a connection, as the messages name it.
 std::string file_of(sqlite3* db);
+// SQLite's handle on the connection's own file; nullptr where it has none open.
+sqlite3_file* own_file(sqlite3* db);
 // Reads bytes of the connection's own file through SQLite's handle on it; false where they
 // cannot be read whole (see sqlite_support.cpp).
 bool read_own_file(sqlite3* db, void* buffer, int amount, sqlite3_int64 offset);
@@ -172,6 +174,10 @@ public:
 // Raises the refusal of a file another program changed as it was read, whole or not: it was
 // not read whole (a check of it that found faults found the other program's pages).
 [[noreturn]] void changed_as_it_was_read(const std::string& file);
+// Raises the refusal of a file another program holds locked as VELMORAK reads it (3260, a
+// lock), naming the program as its lock says: "The database file 'F' is locked by another
+// program (sqlite3, process 42), which is writing to it."
+[[noreturn]] void locked_as_it_was_read(const std::string& file);
 // A time as the system gives it (a file's stamp, a clock's reading), in nanoseconds.
 inline std::int64_t ns_of(const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
 // The 4-byte big-endian number at `p`, as SQLite writes the numbers of a file's header and

@@ -428,7 +428,8 @@ bool kill_an_update_of_the_numbers(const std::string& file) {
 // finds nothing), but the index is out of step with its rows, which only the whole check
 // sees: that is damage. Where the copy as it lay is sound, it stays at the name and the
 // journal goes aside; where the copy carries damage of its own (an index cell's row id
-// wrong), the rollback stands, and the message names both.
+// wrong), the rollback stands, and the message names both. A backup's copy made before the
+// opening is decided the same way on copies, the file and its journal left byte for byte.
 TEST(JournalCheck, ARollbackThatPutsAnIndexOutOfStepWithItsRowsIsDamageThatOnlyASoundFileAsItLayOutweighs) {
     for (const bool copy_damaged : {false, true}) {
         SCOPED_TRACE(copy_damaged ? "the copy with damage of its own" : "a sound copy");
@@ -456,6 +457,19 @@ TEST(JournalCheck, ARollbackThatPutsAnIndexOutOfStepWithItsRowsIsDamageThatOnlyA
         ASSERT_TRUE(kill_an_update_of_the_numbers(file));
         const std::string journal_bytes = bytes_in_file(file + "-journal");
         test::put_in_place(copy, file, PutInPlace::removed_and_copied);
+        const std::string backup = folder.file("backup.mdb");
+        const std::optional<JournalCopied> backed_up = copy_with_journal_rolled_back(file, backup);
+        ASSERT_TRUE(backed_up);
+        EXPECT_TRUE(bytes_in_file(file) == copied && bytes_in_file(file + "-journal") == journal_bytes);
+        EXPECT_EQ(beside(backup), "") << "no working copy left";
+        if (!copy_damaged) {
+            EXPECT_EQ(backed_up->outcome, JournalCopied::Outcome::not_of_file);
+            EXPECT_NE(backed_up->why.find("missing from index"), std::string::npos) << backed_up->why;
+            EXPECT_TRUE(bytes_in_file(backup) == copied) << "the backup holds the file as it lay";
+        } else {
+            EXPECT_EQ(backed_up->outcome, JournalCopied::Outcome::rolled_back);
+            EXPECT_NE(integrity_of(backup), "ok");
+        }
         auto db = Database::open(file);
         const std::optional<JournalMet> met = db->take_journal_met();
         db->close();

@@ -21,6 +21,7 @@
 #include "data/event_tables.h"
 #include "data/events_fixture.h"
 #include "platform/db/busy_wait.h"
+#include "support/one_action.h"
 #include "support/other_process.h"
 
 #include <gtest/gtest.h>
@@ -1129,6 +1130,68 @@ TEST(EventTools, BackupFilesLeavesTheUsersFoldersAndNamesTheUnfinishedFolderItRe
     EXPECT_NE(told.find("backup 2024 3 4  9 0 0 (unfinished)"), std::string::npos) << told;
     EXPECT_NE(told.find("removed"), std::string::npos) << told;
     EXPECT_EQ(told.find("my charts"), std::string::npos) << told;
+}
+
+// BACKUP USER FILES and BACKUP FILES, by clicks and by keys, beside another program's write
+// of the events file in use whose pages spilled into the file before its commit: held past
+// the one wait, the file is left out and the message names the program in the lock's words;
+// the writer killed part-way, its journal beside the file, the copy holds every committed
+// event and none of the change. Nothing is called damaged.
+TEST(EventTools, BackupFilesBesideAnotherProgramsWriteOfTheEventsFileNeverCopiesItTorn) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    const struct {
+        const char* what;
+        bool by_keys;
+        bool killed;
+    } cases[] = {{"by clicks, the write held", false, false}, {"by keys, the writer killed", true, true}};
+    const test::ShortLockWaits short_waits(300);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunningEventTools r;
+        const std::string file = r.program.events.events_database->path();
+        {
+            auto events = db::Database::open(file);
+            events->begin_transaction();
+            for (int i = 0; i < 400; ++i)
+                test::add_event(*events, r.program.events.db_table, "Surname" + std::to_string(i), std::string(40, 'x'));
+            events->commit_transaction();
+        }
+        auto other = test::spilled_write_by_another_program(
+            file, "UPDATE " + r.program.events.db_table + " SET F_Firstname = 'UNCOMMITTED ' || F_Firstname");
+        ASSERT_FALSE(db::Database::check_file(file).empty()) << "the spilled pages tear the file as it lies";
+        const std::string holder = test::client_named(*other, true);
+        if (c.killed) other->kill();
+        const auto press = [&](QPushButton* button) {
+            if (!c.by_keys) return QTest::mouseClick(button, Qt::LeftButton);
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Space);
+        };
+        press(r.main_button("backup"));
+        BackupWindow& window = r.shell.backup_window();
+        ASSERT_TRUE(window.isVisible());
+        press(window.button("create_backup"));
+        settle();
+        std::vector<std::string> told;
+        for (const Message& m : r.messages.shown())
+            if (m.title == "BACKUP") told.push_back(m.text);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].find("damaged"), std::string::npos) << told[0];
+        ASSERT_EQ(r.backup_folders().size(), 1u) << told[0];
+        const fs::path copy = r.backup_folders()[0] / fs::path(file).filename();
+        if (!c.killed) {
+            EXPECT_NE(told[0].find(file + ": it is locked by " + holder), std::string::npos) << told[0];
+            EXPECT_FALSE(fs::exists(copy));
+        } else {
+            EXPECT_NE(told[0].find(file + ": the save was undone in the copy"), std::string::npos) << told[0];
+            EXPECT_EQ(db::Database::check_file(copy.string()), "");
+            const std::string table = r.program.events.db_table;
+            EXPECT_EQ(test::number_read_by_another_program(copy.string(), "SELECT count(*) FROM " + table), 400);
+            EXPECT_EQ(test::number_read_by_another_program(
+                          copy.string(), "SELECT count(*) FROM " + table + " WHERE F_Firstname LIKE 'UNCOMMITTED%'"),
+                      0);
+        }
+        EXPECT_TRUE(r.shell.main_window().isVisible());
+    }
 }
 
 // ORGANISE EVENTS, the panel's event chosen and DELETE EVENT (or DELETE ALL), Yes, EXIT;

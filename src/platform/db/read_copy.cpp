@@ -1,0 +1,102 @@
+// A copy of a database file as a reader gets it (see read_copy.h).
+
+#include "platform/db/read_copy.h"
+
+#include "platform/db/file_copies.h"
+#include "platform/db/sqlite_support.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+
+#include <sys/stat.h>
+
+namespace velmorak::db {
+
+namespace {
+
+// A read-only connection of its own on the file, closed when it goes.
+struct ReaderConnection {
+    sqlite3* db = nullptr;
+    ~ReaderConnection() { sqlite3_close_v2(db); }
+};
+
+// Copies the file of `reader`, which holds a read transaction (so no other program writes the
+// file), through SQLite's handle on it, and compares the copy with the file under the same
+// lock. False, nothing copied, where SQLite takes the file for an empty one (it gives a file
+// of one byte the size 0): no database is there to read.
+bool copy_under_readers_lock(sqlite3* reader, const std::string& file, const std::filesystem::path& copy) {
+    sqlite3_file* handle = detail::own_file(reader);
+    sqlite3_int64 size = 0;
+    if (!handle || handle->pMethods->xFileSize(handle, &size) != SQLITE_OK || size < 0)
+        throw std::system_error(EIO, std::generic_category());
+    if (size == 0) return false;
+    // A read short of the size read under the lock: the file was cut by a program that takes
+    // no lock (a copy written over it).
+    bool cut_short = false;
+    const ByteSource source = [&](char* buffer, std::size_t count, std::uint64_t offset) -> ssize_t {
+        const auto end = static_cast<std::uint64_t>(size);
+        if (offset >= end) return 0;
+        const int amount = static_cast<int>(std::min<std::uint64_t>(count, end - offset));
+        const int rc = handle->pMethods->xRead(handle, buffer, amount, static_cast<sqlite3_int64>(offset));
+        if (rc == SQLITE_OK) return amount;
+        cut_short = rc == SQLITE_IOERR_SHORT_READ;
+        int error = 0;
+        sqlite3_file_control(reader, "main", SQLITE_FCNTL_LAST_ERRNO, &error);
+        errno = error != 0 ? error : EIO;
+        return -1;
+    };
+    try {
+        copy_source_bytes(source, copy);
+    } catch (const std::system_error&) {
+        if (cut_short) detail::changed_as_it_was_read(file);
+        throw;
+    }
+    if (!same_source_content(source, copy)) {
+        ::unlink(copy.c_str());
+        throw std::runtime_error("the copy differs from the data file it was made from");
+    }
+    return true;
+}
+
+}  // namespace
+
+ReadCopy copy_as_read(const std::string& file, const std::filesystem::path& copy, const FileNotes& notes) {
+    ReadCopy made;
+    // What is no file is refused as the byte copy refuses it; what SQLite reads no database in
+    // (empty, damaged, foreign, unreadable) is copied byte for byte as it stands, or the byte
+    // copy says why not.
+    const auto as_it_stands = [&] {
+        copy_file_bytes(file, copy);
+        made.kind = ReadCopy::Kind::as_it_stands;
+        return made;
+    };
+    if (struct stat st {}; ::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return as_it_stands();
+    // A journal that goes between SQLite's look and ours is looked for again, a few times.
+    for (int tries = 0;; ++tries) {
+        ReaderConnection reader{detail::open_plain_handle(file, SQLITE_OPEN_READONLY)};
+        if (!reader.db) return as_it_stands();
+        const int rc = sqlite3_exec(reader.db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK && copy_under_readers_lock(reader.db, file, copy)) return made;
+        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
+            detail::locked_as_it_was_read(file);
+        sqlite3_close_v2(reader.db);
+        reader.db = nullptr;
+        if (rc != SQLITE_READONLY_ROLLBACK || tries == 3) return as_it_stands();
+        const std::optional<JournalCopied> copied =
+            copy_with_journal_rolled_back(file, copy, notes.last_seen ? notes.last_seen(file) : LastSeen{});
+        if (!copied) continue;
+        made.journal = copied->journal;
+        made.why = copied->why;
+        using Outcome = JournalCopied::Outcome;
+        made.kind = copied->outcome == Outcome::rolled_back   ? ReadCopy::Kind::journal_rolled_back
+                    : copied->outcome == Outcome::not_of_file ? ReadCopy::Kind::journal_not_its_own
+                                                              : ReadCopy::Kind::as_read;
+        return made;
+    }
+}
+
+}  // namespace velmorak::db

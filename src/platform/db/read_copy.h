@@ -1,0 +1,42 @@
+#pragma once
+// A copy of a database file as SQLite gives it to a program reading it, for a backup: never a
+// file torn by another program's write under way. The file's bytes are read whole under a
+// reader's lock (SQLite's shared lock, taken by a read-only connection with the one wait for
+// locks of the user's action, busy_wait.h), through SQLite's own handle on the file, so that
+// no other program writes it meanwhile and no descriptor of ours, closed, drops the lock;
+// the copy is compared with the file under the same lock. A file another program holds past
+// the wait is refused, naming the lock. A hot journal beside the file is rolled back into the
+// copy, never into the file (journal_check.h: copy_with_journal_rolled_back); a read-only
+// connection never rolls a journal back. A file SQLite reads no database in (damaged,
+// foreign, empty) is copied byte for byte as it stands.
+
+#include "platform/db/journal_check.h"
+
+#include <filesystem>
+#include <string>
+
+namespace velmorak::db {
+
+struct ReadCopy {
+    enum class Kind {
+        as_read,              // the file's bytes, read whole under a reader's lock
+        as_it_stands,         // SQLite reads no database there: the file's bytes as they stand
+        journal_rolled_back,  // a hot journal lay beside it: the file with that unfinished save undone
+        journal_not_its_own,  // a hot journal lay beside it, not made for it (why): the file as it lies
+    };
+    Kind kind = Kind::as_read;
+    std::string journal;  // the journal met beside the file
+    std::string why;
+};
+
+// Makes the new file `copy` hold the database file `file` as a reader gets it (above); the
+// file and what lies beside it are left as they are. Raises, with nothing left at `copy`:
+// the layer's error for a file another program holds locked past the wait (3260, a lock), for
+// a file changed as it was copied (detail::WrittenAsRead) and for a journal that could not be
+// rolled back into the copy (3045); std::system_error where a copy fails (its system error:
+// no room, an input/output error), NotAFile where no file stands there, std::runtime_error
+// where the copy comes out other than the file.
+ReadCopy copy_as_read(const std::string& file, const std::filesystem::path& copy,
+                      const FileNotes& notes = file_notes());
+
+}  // namespace velmorak::db
