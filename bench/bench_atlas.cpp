@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -102,7 +103,9 @@ BENCHMARK(BM_AtlasKeys)
 
 // The walk of BM_AtlasKeys and the opening with a City under callgrind, once: the
 // instructions of each step in millions ("name_Minstr"), which a busy machine does not
-// change. Skipped where valgrind is not installed.
+// change, and beside them those of the walk's start to the main window (start_Minstr), so
+// that work moved between the start and the atlas's first opening shows in one run.
+// Skipped where valgrind is not installed.
 void BM_AtlasKeyInstructions(benchmark::State& state) {
     const fs::path valgrind = "/usr/bin/valgrind";
     if (!fs::exists(valgrind)) return state.SkipWithError("valgrind is not installed");
@@ -119,20 +122,23 @@ void BM_AtlasKeyInstructions(benchmark::State& state) {
                 if (city) environment.emplace_back("VELMORAK_PROBE_CITY", city);
                 const ChildRun run = velmorak::bench::run_child(
                     valgrind,
-                    {"--tool=callgrind", "--dump-after=*step_begins*", "--dump-after=*timed_step*",
-                     "--callgrind-out-file=" + (dumps / "dump").string(),
+                    {"--tool=callgrind", "--dump-after=*main_window_painted*", "--dump-after=*step_begins*",
+                     "--dump-after=*timed_step*", "--callgrind-out-file=" + (dumps / "dump").string(),
                      velmorak::bench::program_beside("velmorak_atlas_keys_probe").string()},
                     folder, folder / "atlas_keys_callgrind.log", environment,
                     city ? "atlas_open_with_city_step" : "atlas_open_after_save_step", 30 * 60 * 1000);
-                for (const auto& [name, step] : run.report) {
-                    if (!name.ends_with("_step")) continue;
-                    const fs::path dump = dumps / ("dump." + std::to_string(2 * static_cast<int>(step) + 2));
-                    std::ifstream in(dump);
+                // The count of a dump, in millions.
+                const auto counted = [&](int number) {
+                    std::ifstream in(dumps / ("dump." + std::to_string(number)));
                     std::string line;
                     while (std::getline(in, line))
-                        if (line.starts_with("totals:"))
-                            state.counters[name.substr(0, name.size() - 5) + "_Minstr"] = std::stod(line.substr(7)) / 1e6;
-                }
+                        if (line.starts_with("totals:")) return std::stod(line.substr(7)) / 1e6;
+                    throw std::runtime_error("callgrind wrote no dump " + std::to_string(number));
+                };
+                if (!city) state.counters["start_Minstr"] = counted(1);
+                for (const auto& [name, step] : run.report)
+                    if (name.ends_with("_step"))
+                        state.counters[name.substr(0, name.size() - 5) + "_Minstr"] = counted(2 * static_cast<int>(step) + 3);
                 fs::remove_all(dumps);
             }
         } catch (const std::exception& error) {

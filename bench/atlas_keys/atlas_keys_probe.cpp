@@ -15,9 +15,10 @@
 //
 // Instructions, which a busy machine does not change: bench_atlas's BM_AtlasKeyInstructions
 // runs the program under
-//   valgrind --tool=callgrind --dump-after='*step_begins*' --dump-after='*timed_step*'
-// where each step is a dump of its own: dump 2k+2 holds step k (k from 0); "totals" in
-// each file is its count.
+//   valgrind --tool=callgrind --dump-after='*main_window_painted*' --dump-after='*step_begins*'
+//            --dump-after='*timed_step*'
+// where the start, to the main window's first paint, is dump 1 and each step a dump of its
+// own: dump 2k+3 holds step k (k from 0); "totals" in each file is its count.
 
 #include "windows/events/atlas_window.h"
 #include "windows/events/event_entry_window.h"
@@ -99,6 +100,10 @@ double peak_mb() {
     return 0;
 }
 
+// Marks where the start ends, the main window painted, for callgrind's --dump-after (the
+// start is then a dump of its own, counted beside the steps).
+[[gnu::noinline]] void main_window_painted() { asm volatile(""); }
+
 // Marks where a step begins, for callgrind's --dump-after (each step is then a dump of its own).
 [[gnu::noinline]] void step_begins() { asm volatile(""); }
 
@@ -131,6 +136,7 @@ void note(std::vector<std::pair<std::string, double>>& report, const std::string
 }
 
 void walk() {
+    main_window_painted();
     std::vector<std::pair<std::string, double>> report;
     // Ctrl+N on the main window: a new event in the entry window.
     QWidget* main = nullptr;

@@ -82,8 +82,8 @@ void slide_set(const BiographyRun& run, SampleSet& set) {
     }
 }
 
-// The first instant of the day (0h) strictly before jd, and the first at or after it.
-double day_before(double jd) { return std::ceil(jd - 0.5) - 0.5; }
+// The last first instant of a day (0h) at or before jd, and the first at or after it.
+double day_to(double jd) { return std::floor(jd - 0.5) + 0.5; }
 double day_from(double jd) { return std::ceil(jd - 0.5) + 0.5; }
 
 // Dates the message names: within 30000 years of ours, as a date box takes them.
@@ -103,12 +103,14 @@ double lifetime_of(const SampleSource& s, double t, bool lifetime_date) {
 // whole period. Lifetime dates always run forward, so an instant past one end of the
 // span stops a run at its end, one before the other end keeps it from its start:
 // - at its end the message names the last day such that a period ending on it is
-//   complete: the day before listed_to once an output pass has written everything
-//   before it and past the period's start (the same period ended on that day is
-//   listed whole). A run stopped before that names the last day every run of its
-//   kind and step lists whole, whatever its start: the day before the lifetime of the
-//   span's end less the four steps the window needs after a listed date (two past the
-//   middle sample, and up to two more to the next output pass);
+//   complete. A period ending on a day runs to that day's 0h, so once an output pass
+//   has written everything before listed_to and past the period's start, that is the
+//   last day whose 0h lies at or before listed_to (with whole-day steps listed_to
+//   itself; the same period ended on that day is listed whole, and a period ending
+//   there or before is listed whole without a word). A run stopped before that names
+//   the last day every run of its kind and step lists whole, whatever its start: the
+//   lifetime of the span's end less the four steps the window needs after a listed
+//   date (two past the middle sample, and up to two more to the next output pass);
 // - at its start the message names the first start date whose window's earliest
 //   instant the tables serve: the run's start (or the lifetime of its chart start,
 //   where that lies later) moved on by as far as that instant fell short.
@@ -121,11 +123,11 @@ std::optional<std::string> tables_stop_text(const SampleSource& s, double t, boo
     double day = kNaN;
     if (at_end) {
         if (run.listed_to > run.lifetime_start) {
-            if (run.lifetime_end < run.listed_to) return std::nullopt;
-            day = day_before(run.listed_to);
+            if (run.lifetime_end <= run.listed_to) return std::nullopt;
+            day = day_to(run.listed_to);
         } else if (mean_projection(run)) {
             const double lifetime_step = std::fabs(run.time_ratio) * static_cast<double>(run.window.step);
-            day = day_before(lifetime_of(s, bound, lifetime_date) - 4.0 * lifetime_step);
+            day = day_to(lifetime_of(s, bound, lifetime_date) - 4.0 * lifetime_step);
         }
     } else if (mean_projection(run)) {
         const double start = std::max(run.lifetime_start, lifetime_of(s, run.run_start_time, false));

@@ -55,6 +55,10 @@ void fatal_error(Messages& messages, std::string_view routine, std::string text)
     std::abort();  // end_program never returns
 }
 
+std::string counted(long long count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 std::string without_closing_stop(std::string_view description) {
     while (!description.empty() && (description.back() == '.' || description.back() == ' ')) description.remove_suffix(1);
     return std::string(description);

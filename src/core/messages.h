@@ -71,6 +71,10 @@ std::string fatal_error_number_text(std::string_view prefix, long long number,
 // another sentence: without its closing full stop, so that no message says ".)." or "..".
 std::string without_closing_stop(std::string_view description);
 
+// A count and what it counts, in the singular for one: counted(1, "event", "events") is
+// "1 event", counted(3, "event", "events") "3 events".
+std::string counted(long long count, std::string_view one, std::string_view many);
+
 // Shows the fatal message titled "Fatal Error in " + ROUTINE (upper case) with the
 // information icon and an OK button, then ends the program.
 [[noreturn]] void fatal_error(Messages& messages, std::string_view routine, std::string text);

@@ -79,7 +79,7 @@ std::string tabulated_fault(db::Database& database, std::initializer_list<const 
             auto rs = database.open_table(table);
             rs->set_index(kDayNumberIndex);
             const long count = rs->record_count();
-            if (count < 5) return name + " holds " + std::to_string(count) + " records; the positions need at least 5";
+            if (count < 5) return name + " holds " + counted(count, "record", "records") + "; the positions need at least 5";
             rs->move_first();
             const double first = rs->get(day).as_double();
             rs->move_next();

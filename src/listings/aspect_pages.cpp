@@ -1,5 +1,6 @@
 #include "listings/aspect_pages.h"
 
+#include "core/messages.h"
 #include "display/fitted_text.h"
 #include "listings/listing_cells.h"
 
@@ -135,8 +136,8 @@ private:
         display_text_outside(canvas_, at(kPageColumn), y_, "Page " + std::to_string(counters_.page));
         if (rows_.left_out > 0) {
             display_text_outside(canvas_, x0_, y_ + step_,
-                                 std::to_string(rows_.left_out) +
-                                     " charts left out: a side the chart does not hold, or an event "
+                                 counted(rows_.left_out, "chart", "charts") +
+                                     " left out: a side the chart does not hold, or an event "
                                      "that cannot be calculated");
         }
 

@@ -1,5 +1,6 @@
 #include "listings/star_pages.h"
 
+#include "core/messages.h"
 #include "display/fitted_text.h"
 #include "listings/star_bodies.h"
 
@@ -171,7 +172,7 @@ private:
         }
         if (block_.left_out > 0) {
             display_text_outside(canvas_, at(0.55f), y_ - step_,
-                                 std::to_string(block_.left_out) + " charts could not be calculated");
+                                 counted(block_.left_out, "chart", "charts") + " could not be calculated");
         }
     }
 

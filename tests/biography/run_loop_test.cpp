@@ -255,10 +255,11 @@ TEST(BiographyRunLoop, ARunEndsWithAMessageWhereThePlanetaryTablesEnd) {
     ASSERT_FALSE(f.messages.empty());
     // The tables serve instants up to the end of 9 October; a run listing two days a
     // step has listed everything before 4 October, 0h, when its next sample would lie
-    // past them (table_ends_test.cpp holds it to that date).
+    // past them, so a period ending on 4 October is whole (table_ends_test.cpp holds it
+    // to that date).
     EXPECT_EQ(f.messages.last().text,
               "No planetary tables beyond this date: the biography ends here. The planetary tables serve the "
-              "biography up to 3 October 3002 (Gregorian calendar).");
+              "biography up to 4 October 3002 (Gregorian calendar).");
     EXPECT_FALSE(f.writer.all_rows().empty()) << "the weeks the tables serve are listed";
 }
 

@@ -99,9 +99,10 @@ TEST(SampleWindowFill, RowsFollowTheRadicalListAndABodyAnInstantLacksLeavesItsRo
 
 TEST(SampleWindowFill, StopsAtAnInstantTheTablesDoNotServeNamingTheDateTheRunServes) {
     // A day a step from 1 January 2000, 12h: the fill reaches four days back, each step
-    // one on. The message names the last day whose period the run has listed whole (or
-    // the last a run with this step lists whole, before its first output pass), or the
-    // first start date whose window the tables serve; nothing when the period is done.
+    // one on. The message names the last day whose period (to that day's 0h) the run has
+    // listed whole (or the last a run with this step lists whole, before its first output
+    // pass), or the first start date whose window the tables serve; nothing when the
+    // period is done.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
         const char* what;
@@ -113,15 +114,17 @@ TEST(SampleWindowFill, StopsAtAnInstantTheTablesDoNotServeNamingTheDateTheRunSer
         {"nothing listed yet: four steps before the end", {2451540.0, 2451546.5}, nan, 2451545.5, 2451560.5,
          2451545.0, 1,
          "No planetary tables beyond this date: the biography ends here. The planetary tables serve the biography "
-         "up to 29 December 1999 (Gregorian calendar)."},
+         "up to 30 December 1999 (Gregorian calendar)."},
         {"listed up to 1 January, 4:48", {2451540.0, 2451546.5}, 2451544.7, 2451540.5, 2451560.5, 2451545.0, 1,
          "No planetary tables beyond this date: the biography ends here. The planetary tables serve the biography "
          "up to 1 January 2000 (Gregorian calendar)."},
         {"listed up to 0h of 1 January", {2451540.0, 2451546.5}, 2451544.5, 2451540.5, 2451560.5, 2451545.0, 1,
          "No planetary tables beyond this date: the biography ends here. The planetary tables serve the biography "
-         "up to 31 December 1999 (Gregorian calendar)."},
+         "up to 1 January 2000 (Gregorian calendar)."},
         {"the period ends before what is listed", {2451540.0, 2451546.5}, 2451544.7, 2451540.5, 2451544.5,
          2451545.0, 1, ""},
+        {"the period ends at 0h of 1 January, where the listing reached", {2451540.0, 2451546.5}, 2451544.5,
+         2451540.5, 2451544.5, 2451545.0, 1, ""},
         {"the window's first sample before the tables", {2451542.0, 1e9}, nan, 2451547.5, 2451560.5, 2451544.5, -1,
          "No planetary tables beyond this date: the biography ends here. The planetary tables serve the biography "
          "from 6 January 2000 (Gregorian calendar) on."},

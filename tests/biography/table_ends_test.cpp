@@ -65,9 +65,14 @@ void five_aspects(AspectSet& a) {
 }
 
 // Sun, Mercury, Venus and Mars move; aspects to the event's Sun to Pluto and sign
-// ingresses are sought.
+// ingresses are sought. Every other choice is cleared, as the biography window copies
+// all of them for each run.
 void moving_inner_planets(RunFixture& f) {
     BiographyParameters& p = f.run.parameters;
+    const BiographyParameters opened = p;
+    p = BiographyParameters{};
+    p.output_format = opened.output_format;
+    p.time_zone = opened.time_zone;
     p.t_sun = p.t_mercury = p.t_venus = 1;
     p.t_mars = 1.0;
     p.c_sun = p.c_moon = p.c_mercury = p.c_venus = p.c_mars = p.c_jupiter = p.c_saturn = p.c_uranus =
@@ -282,13 +287,22 @@ std::vector<Moment> listed_moments(const RunFixture& f, bool by_lifetime) {
     return out;
 }
 
-// Each expected moment whose lifetime date lies in [from, to] is listed once, and
-// nothing else of those kinds is listed in that range. A moment of the moving chart is
-// matched within a minute; one of the lifetime sky, which the window samples days
-// apart (7.3 for the progression), within half a day.
-void expect_listed_whole(RunFixture& f, bool lifetime_sky, double from, double to, const char* what) {
+// Whether a listed row stands for a moment: the same phenomenon, matched within a minute
+// for a moment of the moving chart, and within half a day for one of the lifetime sky,
+// which the window samples days apart (7.3 for the progression).
+bool stands_for(const Moment& listed, const Moment& m, bool lifetime_sky) {
     const double match = lifetime_sky ? 0.5 : 1.0 / 1440.0;
-    const auto lifetime = [&](double t) { return lifetime_sky ? t : lifetime_time(f.run, t, 0); };
+    return listed.code == m.code && listed.name_1 == m.name_1 && listed.name_2 == m.name_2 && listed.what == m.what &&
+           std::fabs(listed.time - m.time) <= match;
+}
+
+// The lifetime date of a moment of the run.
+double lifetime_of(const RunFixture& f, bool lifetime_sky, double t) {
+    return lifetime_sky ? t : lifetime_time(f.run, t, 0);
+}
+
+// The moments of the program's own positions whose lifetime dates lie in [from, to].
+std::vector<Moment> moments_between(RunFixture& f, bool lifetime_sky, double from, double to) {
     // The moments of the moving chart that stand for those lifetime dates.
     double a = from, b = to;
     if (!lifetime_sky) {
@@ -296,30 +310,49 @@ void expect_listed_whole(RunFixture& f, bool lifetime_sky, double from, double t
         b = f.run.radical_julian_day + (to - f.run.radical_julian_day) / (f.run.time_ratio * f.run.window.direction);
         if (b < a) std::swap(a, b);
     }
-    std::vector<Moment> expected;
+    std::vector<Moment> out;
     for (const Moment& m : expected_moments(f, a - 0.5, b + 0.5)) {
-        if (lifetime(m.time) >= from && lifetime(m.time) <= to) expected.push_back(m);
+        const double l = lifetime_of(f, lifetime_sky, m.time);
+        if (l >= from && l <= to) out.push_back(m);
     }
+    return out;
+}
+
+// Each expected moment whose lifetime date lies in [from, to] is listed once, and
+// nothing else of those kinds is listed in that range.
+void expect_listed_whole(RunFixture& f, bool lifetime_sky, double from, double to, const char* what) {
+    const std::vector<Moment> expected = moments_between(f, lifetime_sky, from, to);
     const std::vector<Moment> listed = listed_moments(f, lifetime_sky);
     EXPECT_GE(expected.size(), 3u) << what << ": the range holds phenomena to check";
     std::vector<bool> used(listed.size(), false);
     for (const Moment& m : expected) {
         int hits = 0;
         for (std::size_t i = 0; i < listed.size(); ++i) {
-            const Moment& l = listed[i];
-            if (l.code != m.code || l.name_1 != m.name_1 || l.name_2 != m.name_2 || l.what != m.what) continue;
-            if (std::fabs(l.time - m.time) > match) continue;
+            if (!stands_for(listed[i], m, lifetime_sky)) continue;
             used[i] = true;
             ++hits;
         }
-        EXPECT_EQ(hits, 1) << what << ": " << describe(m) << " (lifetime " << lifetime(m.time) << ")";
+        EXPECT_EQ(hits, 1) << what << ": " << describe(m) << " (lifetime " << lifetime_of(f, lifetime_sky, m.time)
+                           << ")";
     }
     for (std::size_t i = 0; i < listed.size(); ++i) {
-        const double l = lifetime(listed[i].time);
+        const double l = lifetime_of(f, lifetime_sky, listed[i].time);
         if (!used[i] && l >= from + 0.01 && l <= to - 0.01) {
             ADD_FAILURE() << what << ": listed but not found in the program's positions: " << describe(listed[i]);
         }
     }
+}
+
+// The expected moments with lifetime dates in [from, to] that the run does not list.
+std::vector<Moment> left_out(RunFixture& f, bool lifetime_sky, double from, double to) {
+    const std::vector<Moment> listed = listed_moments(f, lifetime_sky);
+    std::vector<Moment> out;
+    for (const Moment& m : moments_between(f, lifetime_sky, from, to)) {
+        const bool found = std::any_of(listed.begin(), listed.end(),
+                                       [&](const Moment& l) { return stands_for(l, m, lifetime_sky); });
+        if (!found) out.push_back(m);
+    }
+    return out;
 }
 
 // The rows of a run by what they are and when.
@@ -347,6 +380,8 @@ struct Case {
     // next to the named date they are checked over.
     bool lifetime_sky;
     double check_days;
+    // Two days a step from 0h: the run's lifetime dates fall at 0h.
+    bool whole_days;
 };
 
 std::unique_ptr<BiographyKind> kind_of(char code) {
@@ -372,6 +407,15 @@ void run_case(RunFixture& f, const Case& c, double start, double end) {
 }
 
 std::string last_message(const RunFixture& f) { return f.messages.empty() ? "" : f.messages.last().text; }
+
+// What a run of the case over [start, end] says: its one message, or "".
+std::string message_of_run(RunFixture& f, const Case& c, double start, double end) {
+    const std::size_t before = f.messages.shown().size();
+    run_case(f, c, start, end);
+    const std::size_t told = f.messages.shown().size() - before;
+    EXPECT_LE(told, 1u) << c.what;
+    return told == 0 ? "" : last_message(f);
+}
 
 // The day (0h) a message names after "serve the biography up to " or "… from ";
 // NaN when it names none.
@@ -400,38 +444,39 @@ TEST(BiographyTableEnds, ARunListsWholeEveryPeriodUpToTheDateItsMessageNamesAndN
     const double event_minus_3001 = julian_day(1, 10, -3001, "J", 0.0);
     const Case cases[] = {
         // Two days a step: the middle sample of the last output pass lies four to eight
-        // days before the tables' end (10 October 3002, 0h).
+        // days before the tables' end (10 October 3002, 0h), at 0h of a day: a period
+        // ending on that day is listed whole.
         {"transits forward, past the end", transits, 'T', sep_3002, oct_6_3002, true,
-         julian_day(3, 10, 3002, "G", 0.0), "3 October 3002 (Gregorian calendar)", false, 40.0},
+         julian_day(4, 10, 3002, "G", 0.0), "4 October 3002 (Gregorian calendar)", false, 40.0, true},
         // A third of a day a step: the last output pass reaches between sixteen hours and
         // a day and eight hours before the end, here past 9 October, 0h.
         {"transits with the Moon, forward past the end", transits_with_the_moon, 'T', sep_3002,
          julian_day(31, 10, 3002, "G", 0.0), true, julian_day(9, 10, 3002, "G", 0.0),
-         "9 October 3002 (Gregorian calendar)", false, 20.0},
+         "9 October 3002 (Gregorian calendar)", false, 20.0, false},
         // A chart day a step is a lifetime year: the lifetime sky is sampled every 7.3
         // days (a fiftieth of a chart day, with Mercury), so the run lists up to some
         // two to four such steps before the end.
         {"progression against the lifetime sky, forward past the end", progression_against_the_lifetime_sky, 'P',
          julian_day(1, 6, 3002, "G", 0.0), oct_6_3002, true, julian_day(18, 9, 3002, "G", 0.0),
-         "18 September 3002 (Gregorian calendar)", true, 60.0},
+         "18 September 3002 (Gregorian calendar)", true, 60.0, false},
         // A fiftieth of a prenatal day a step stands for about two days of life.
         {"lifetime biography, forward past the end", lifetime_biography_of_2995, 'B', sep_3002, oct_6_3002, true,
-         julian_day(5, 10, 3002, "G", 0.0), "5 October 3002 (Gregorian calendar)", true, 40.0},
+         julian_day(5, 10, 3002, "G", 0.0), "5 October 3002 (Gregorian calendar)", true, 40.0, false},
         // Chart time runs back a day a step from the event towards 16 September -3001;
         // lifetime dates run forward a year a step.
         {"converse progression, back past the start", converse_progression, 'P', event_minus_3001,
          julian_day(1, 10, -2961, "J", 0.0), true, julian_day(30, 9, -2988, "J", 0.0),
-         "30 September -2988 (2989 BC, Julian calendar)", false, 20.0 * 365.25},
+         "30 September -2988 (2989 BC, Julian calendar)", false, 20.0 * 365.25, false},
         // The window's first sample lies three days and four steps before the start.
         {"transits starting before the start", transits, 'T', julian_day(1, 9, -3001, "J", 0.0),
          julian_day(1, 12, -3001, "J", 0.0), false, kFirstServedJulianDay + 11.0,
-         "27 September -3001 (3002 BC, Julian calendar)", false, 40.0},
+         "27 September -3001 (3002 BC, Julian calendar)", false, 40.0, true},
         // The lifetime sky of the window's first sample lies four steps (29.2 days) before
         // the run's start, which is the event's moment for a start typed before it.
         {"progression against the lifetime sky starting before the start",
          progression_against_the_lifetime_sky_of_minus_3001, 'P', event_minus_3001,
          julian_day(1, 6, -3000, "J", 0.0), false, julian_day(16, 10, -3001, "J", 0.0),
-         "16 October -3001 (3002 BC, Julian calendar)", true, 60.0},
+         "16 October -3001 (3002 BC, Julian calendar)", true, 60.0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -466,6 +511,15 @@ TEST(BiographyTableEnds, ARunListsWholeEveryPeriodUpToTheDateItsMessageNamesAndN
             ASSERT_TRUE(a_day_later.open() && a_day_later.open_tables());
             run_case(a_day_later, c, c.start, named + 1.0);
             EXPECT_EQ(last_message(a_day_later), last_message(f));
+            // With whole-day steps the listing reaches 0h of the named day itself, no
+            // further: every phenomenon after it is left out, one of that very day too.
+            if (c.whole_days) {
+                const double last_day = kEndServedJulianDay - 1.0;
+                const std::size_t after = moments_between(f, c.lifetime_sky, named, last_day).size();
+                EXPECT_GE(after, 1u) << "phenomena after the named date to check";
+                EXPECT_EQ(left_out(f, c.lifetime_sky, named, last_day).size(), after)
+                    << "a phenomenon after the named date is listed";
+            }
         } else {
             EXPECT_TRUE(f.writer.all_rows().empty());
             // A period starting on the named date is listed from its start, without a word.
@@ -485,22 +539,62 @@ TEST(BiographyTableEnds, ARunListsWholeEveryPeriodUpToTheDateItsMessageNamesAndN
 
 TEST(BiographyTableEnds, ARunStartingBeyondWhatItCanListNamesTheDateEveryRunOfItsStepListsWhole) {
     // Two days a step: whatever its start, a run lists everything before 2 October, 0h
-    // (eight days before the end), so every period ending on 1 October is whole.
-    const Case c{"transits", transits, 'T', 0.0, 0.0, true, 0.0, "", false, 0.0};
+    // (eight days before the end), so every period ending on 2 October is whole.
+    const Case c{"transits", transits, 'T', 0.0, 0.0, true, 0.0, "", false, 0.0, true};
     RunFixture f;
     VELMORAK_OPEN_RUN(f);
     if (!f.open_tables()) VELMORAK_MISSING_TEST_DATA("outer3.mdb");
     run_case(f, c, julian_day(8, 10, 3002, "G", 0.0), julian_day(31, 10, 3002, "G", 0.0));
     EXPECT_EQ(last_message(f), std::string(kStopped) +
-                                   "The planetary tables serve the biography up to 1 October 3002 (Gregorian calendar).");
+                                   "The planetary tables serve the biography up to 2 October 3002 (Gregorian calendar).");
     EXPECT_TRUE(f.writer.all_rows().empty());
     for (const int start_day : {1, 2}) {
         RunFixture g;
         ASSERT_TRUE(g.open() && g.open_tables());
         run_case(g, c, julian_day(static_cast<std::int16_t>(start_day), 9, 3002, "G", 0.0),
-                 julian_day(1, 10, 3002, "G", 0.0));
+                 julian_day(2, 10, 3002, "G", 0.0));
         EXPECT_EQ(last_message(g), "") << start_day;
         EXPECT_FALSE(g.writer.all_rows().empty()) << start_day;
+    }
+}
+
+// One session, one run after another from other dates and choices, as a user makes them
+// with DISPLAY: each run names the date of its own listing, as the same run made first
+// in a session does, never what an earlier run reached, nor nothing. The Moon's transits
+// reach 9 October; a progression started on 5 October meets the tables' end before it
+// lists anything and names the date every run of its step lists whole, as does one from
+// 3 to 8 October, a period ending before the Moon's transits reached.
+TEST(BiographyTableEnds, ARunMadeAgainInTheSameSessionNamesTheDateOfItsOwnListing) {
+    const double oct_31_3002 = julian_day(31, 10, 3002, "G", 0.0);
+    const double sep_1_3002 = julian_day(1, 9, 3002, "G", 0.0);
+    const auto run_of = [](const char* what, void (*set_up)(RunFixture&), char kind) {
+        return Case{what, set_up, kind, 0.0, 0.0, true, 0.0, "", false, 0.0, false};
+    };
+    const Case moon = run_of("transits with the Moon", transits_with_the_moon, 'T');
+    const Case progression = run_of("progression", progression_against_the_lifetime_sky, 'P');
+    const Case plain = run_of("transits", transits, 'T');
+    const struct {
+        const Case& c;
+        double start, end;
+    } runs[] = {
+        {moon, sep_1_3002, oct_31_3002},
+        {progression, julian_day(5, 10, 3002, "G", 0.0), oct_31_3002},
+        {moon, sep_1_3002, oct_31_3002},
+        {progression, julian_day(3, 10, 3002, "G", 0.0), julian_day(8, 10, 3002, "G", 0.0)},
+        {plain, julian_day(1, 9, -3001, "J", 0.0), julian_day(1, 12, -3001, "J", 0.0)},
+        {plain, sep_1_3002, julian_day(6, 10, 3002, "G", 0.0)},
+    };
+    RunFixture session;
+    VELMORAK_OPEN_RUN(session);
+    if (!session.open_tables()) VELMORAK_MISSING_TEST_DATA("outer3.mdb");
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.c.what);
+        const std::string told = message_of_run(session, r.c, r.start, r.end);
+        RunFixture first;
+        ASSERT_TRUE(first.open() && first.open_tables());
+        const std::string told_first = message_of_run(first, r.c, r.start, r.end);
+        EXPECT_NE(told_first, "");
+        EXPECT_EQ(told, told_first);
     }
 }
 

@@ -241,6 +241,7 @@ TEST_F(PagesFixture, TheTwoLayoutsHaveTheirTitlesAndColumns) {
     EXPECT_TRUE(has("3 charts left out: a side the chart does not hold, or an event that cannot be calculated"));
 
     counters.start_screen();
+    r.left_out = 1;
     screen_page(r, stop, AspectListingKind::Aspects);
     texts.clear();
     for (const RecordedCall& c : screen.calls)
@@ -248,6 +249,7 @@ TEST_F(PagesFixture, TheTwoLayoutsHaveTheirTitlesAndColumns) {
     EXPECT_TRUE(has("Geocentric Sorted Aspects listing for "));
     EXPECT_TRUE(has("  ORB"));
     EXPECT_TRUE(has("orb"));
+    EXPECT_TRUE(has("1 chart left out: a side the chart does not hold, or an event that cannot be calculated"));
     EXPECT_TRUE(has(std::string(1, static_cast<char>(237))));
 }
 

@@ -2,14 +2,24 @@
 // the screen pages, Continue after Continue, show every row of the printed listing
 // once and in the same order across stars, bodies and the three listings; the star
 // choice and the horizon box decide which listings run; the charts are calculated
-// once a session; a cancel leaves the block to be collected again.
+// once a session; a cancel leaves the block to be collected again; each block lists
+// its rows from the smallest azimuth or separation on; the longitude and latitude
+// listing leaves out the bodies it has no latitude for.
 
 #include "listings_fixture.h"
 
+#include "core/constant_tables.h"
+#include "data/chart_calculation.h"
 #include "data/star_database_layout.h"
 #include "data/star_choice.h"
+#include "listings/star_bodies.h"
 #include "listings/star_listing.h"
 #include "platform/db/recordset.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
 
 namespace velmorak::testing {
 namespace {
@@ -131,6 +141,32 @@ struct StarListingRun : ListingFixture {
         return page_texts(printer.paper);
     }
 
+    // The texts of each printed sheet, in the order drawn.
+    std::vector<std::vector<RecordedCall>> printed_sheets() {
+        printed();
+        std::vector<std::vector<RecordedCall>> sheets(1);
+        for (const RecordedCall& c : printer.paper.calls) {
+            if (c.op == "end_page") sheets.emplace_back();
+            if (c.op == "text") sheets.back().push_back(c);
+        }
+        while (!sheets.empty() && sheets.back().empty()) sheets.pop_back();
+        return sheets;
+    }
+
+    // The listing a sheet belongs to: its title, the first text that names a listing.
+    static std::string sheet_title(const std::vector<RecordedCall>& sheet) {
+        for (const RecordedCall& c : sheet)
+            if (c.text.find("Listing") != std::string::npos) return c.text;
+        return "";
+    }
+
+    static std::size_t box_of(std::string_view name) {
+        const auto bodies = star_bodies();
+        return static_cast<std::size_t>(
+            std::find_if(bodies.begin(), bodies.end(), [&](const StarBody& b) { return b.box == name; }) -
+            bodies.begin());
+    }
+
     static std::vector<std::string> titles(const std::vector<std::string>& texts) {
         std::vector<std::string> out;
         for (const std::string& t : texts)
@@ -199,6 +235,85 @@ TEST_F(StarListingRun, ContinueAfterTheEndListsNothingAndACancelKeepsTheBlock) {
     screen.clear();
     ASSERT_TRUE(run());
     EXPECT_FALSE(titles(page_texts(screen)).empty());
+}
+
+// An angle as a cell shows it ("123°04'05\""), in seconds of arc.
+long cell_seconds(const std::string& text) {
+    std::vector<long> numbers;
+    for (std::size_t k = 0; k < text.size();) {
+        if (!std::isdigit(static_cast<unsigned char>(text[k]))) {
+            ++k;
+            continue;
+        }
+        std::size_t end = k;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        numbers.push_back(std::stol(text.substr(k, end - k)));
+        k = end;
+    }
+    long seconds = 0;
+    long unit = 3600;
+    for (const long n : numbers) {
+        seconds += n * unit;
+        unit /= 60;
+    }
+    return seconds;
+}
+
+// Each block, on paper, lists its rows from the smallest key on: the horizon listing by
+// the star's azimuth, the longitude and latitude listing by the separation in its ORB
+// column; every sheet of a block goes on from where the sheet before stopped.
+TEST_F(StarListingRun, EachBlockListsItsRowsFromTheSmallestAzimuthOrSeparationOn) {
+    const std::pair<const char*, const char*> keys[] = {
+        {"Horizon and Zenith Listing for the star ", " AZIMUTH"},
+        {"Aspects Listing in Longitude and Latitude for the star ", "     ORB"},
+    };
+    const auto sheets = printed_sheets();
+    for (const auto& [title, column] : keys) {
+        SCOPED_TRACE(title);
+        int ordered_sheets = 0;
+        for (const auto& sheet : sheets) {
+            if (sheet_title(sheet) != title) continue;
+            // The column's title, and the cells below it in that column, line by line.
+            const auto heading = std::find_if(sheet.begin(), sheet.end(),
+                                              [&](const RecordedCall& c) { return c.text == column; });
+            ASSERT_NE(heading, sheet.end());
+            std::map<double, long> cells;
+            for (const RecordedCall& c : sheet)
+                if (c.args[1] > heading->args[1] && std::fabs(c.args[0] - heading->args[0]) < 1.0)
+                    cells[c.args[1]] = cell_seconds(c.text);
+            std::vector<long> shown;
+            for (const auto& [line, seconds] : cells) shown.push_back(seconds);
+            EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "a sheet of " << shown.size() << " rows";
+            if (std::adjacent_find(shown.begin(), shown.end(), std::less<long>()) != shown.end()) ++ordered_sheets;
+        }
+        EXPECT_GE(ordered_sheets, 2) << "sheets whose rows have keys of their own to order";
+    }
+}
+
+// The longitude and latitude listing takes no Ascendant, MC, Moon's node or perigee, ticked
+// or not; the longitude listing lists each of them with the star.
+TEST_F(StarListingRun, TheLongitudeAndLatitudeListingLeavesOutTheAscendantMCNodeAndPerigee) {
+    offline.current.moon_node = offline.current.moon_peri = 1;
+    inputs = std::make_unique<ChartInputs>(chart_inputs(*offline.calculation_context));
+    listing.choices.horizon = false;
+    listing.choices.bodies = {};
+    const std::pair<const char*, GlyphCode> longitude_only[] = {{"ascendant", glyph_ascendant},
+                                                                {"mc", glyph_midheaven},
+                                                                {"moon_asc", glyph_moon_nodes[0]},
+                                                                {"moon_perigee", glyph_moon_apsides[0]}};
+    for (const auto& [box, glyph] : longitude_only) listing.choices.bodies[box_of(box)] = true;
+    listing.choices.bodies[box_of("geo_sun")] = true;
+    // The bodies of each listing's blocks, as the column titles name them.
+    std::map<std::string, std::set<std::string>> bodies;
+    for (const auto& sheet : printed_sheets()) {
+        for (const RecordedCall& c : sheet)
+            if (c.text.size() == 3 && c.text.starts_with("  ") && c.text[2] != ' ')
+                bodies[sheet_title(sheet)].insert(c.text.substr(2));
+    }
+    const std::set<std::string>& long_lat = bodies["Aspects Listing in Longitude and Latitude for the star "];
+    const std::set<std::string>& longitude = bodies["Aspects Listing in Longitude star "];
+    EXPECT_EQ(long_lat, std::set<std::string>{glyph_text(glyph_bodies[0])});
+    for (const auto& [box, glyph] : longitude_only) EXPECT_TRUE(longitude.contains(glyph_text(glyph))) << box;
 }
 
 }  // namespace

@@ -14,7 +14,8 @@
 // OUTPUT_FOLDER/batch.pdf, and draws the named commands only. With --motion it draws the
 // planetary motion chart in each of its four views (motion-<view>.png and .pdf; the 3-D
 // view turned 0/50/50 degrees), and the named commands only.
-// Exits 1 when a command failed (a message was shown, a file could not be written).
+// Exits 1 when a command failed (a message was shown, a file could not be written), and 2
+// without starting the program when OUTPUT_FOLDER is no folder it may write in.
 
 #include "common/slot_columns.h"
 #include "core/constant_tables.h"
@@ -40,9 +41,12 @@
 #include <QThread>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -101,6 +105,17 @@ int main(int argc, char* argv[]) {
         else if (std::string(argv[i]) == "--batch") batch = true;
         else if (std::string(argv[i]) == "--motion") motion = true;
         else chosen.emplace_back(argv[i]);
+    }
+    // Every picture and document goes into the folder: one the system cannot write in would
+    // end the first print with the printer's error.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(out, ec)) {
+        std::fprintf(stderr, "render_charts: there is no folder %s to write the charts in\n", out.c_str());
+        return 2;
+    }
+    if (::access(out.c_str(), W_OK | X_OK) != 0) {
+        std::fprintf(stderr, "render_charts: the folder %s cannot be written in\n", out.c_str());
+        return 2;
     }
     ProgramApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -3,6 +3,7 @@
 
 #include "common/event_time.h"
 #include "common/slot_columns.h"
+#include "core/messages.h"
 #include "core/time_calendar.h"
 #include "data/aspect_set.h"
 #include "data/chart_calculation.h"
@@ -475,8 +476,9 @@ void PredictivePrintWindow::run_series() {
     series_cancelled_ = cancel_requested_ && pages_printed_ < static_cast<int>(pages.size());
     if (series_cancelled_)
         p.messages.show("PRINT PREDICTIVE CHARTS",
-                        "Printing cancelled after " + std::to_string(pages_printed_) + " of " + std::to_string(pages.size()) +
-                            " pages: the pages printed so far make the document.",
+                        "Printing cancelled after " + std::to_string(pages_printed_) + " of " +
+                            counted(static_cast<long long>(pages.size()), "page", "pages") +
+                            ": the pages printed so far make the document.",
                         MessageIcon::Information, MessageButtons::Ok);
     if (refused_ > 0)
         p.messages.show("PRINT PREDICTIVE CHARTS",

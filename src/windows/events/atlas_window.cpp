@@ -33,6 +33,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace velmorak {
 
@@ -70,10 +72,46 @@ void fit_list_to_font(QComboBox& list) {
     list.setFixedHeight(list.sizeHint().height());
 }
 
+// A text wrapped to the width the window gives it. As a window is laid out its layouts
+// ask a wrapped label its height for a width many times over, each asking laying the whole
+// text out again (the atlas's help texts cost its first opening 20 M instructions so); the
+// label keeps the last heights it found for its text and font, so a width asked again
+// costs nothing.
+class WrappedLabel : public QLabel {
+public:
+    WrappedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setWordWrap(true); }
+
+    int heightForWidth(int width) const override {
+        if (text() != measured_text_ || font() != measured_font_) {
+            heights_.clear();
+            measured_text_ = text();
+            measured_font_ = font();
+        }
+        for (const auto& [w, h] : heights_)
+            if (w == width) return h;
+        const int height = QLabel::heightForWidth(width);
+        if (heights_.size() == kKept) heights_.erase(heights_.begin());
+        heights_.emplace_back(width, height);
+        return height;
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        // What else the height depends on: the style's metrics and the label's margins.
+        if (e->type() == QEvent::StyleChange || e->type() == QEvent::ContentsRectChange) heights_.clear();
+        return QLabel::event(e);
+    }
+
+private:
+    static constexpr std::size_t kKept = 4;
+    mutable std::vector<std::pair<int, int>> heights_;
+    mutable QString measured_text_;
+    mutable QFont measured_font_;
+};
+
 QLabel* help_label(const char* name, const char* text, QWidget* parent) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    auto* label = new WrappedLabel(QString::fromUtf8(text), parent);
     label->setObjectName(name);
-    label->setWordWrap(true);
     return label;
 }
 
@@ -237,9 +275,8 @@ AtlasControlWidget::AtlasControlWidget(AtlasLookup& lookup, bool with_clock, QWi
     county_field_->setFocusPolicy(Qt::NoFocus);
     coordinates_ = new QLabel(this);
     coordinates_->setObjectName("coordinates");
-    in_force_ = new QLabel(this);
+    in_force_ = new WrappedLabel(QString(), this);
     in_force_->setObjectName("time_in_force");
-    in_force_->setWordWrap(true);
 
     connect(state_, &QComboBox::currentIndexChanged, this, [this](int row) {
         if (syncing_ || row < 0) return;

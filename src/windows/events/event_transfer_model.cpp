@@ -1,5 +1,6 @@
 #include "windows/events/event_transfer_model.h"
 
+#include "core/messages.h"
 #include "data/event_store_internal.h"
 #include "data/event_tables.h"
 #include "data/locked_files.h"
@@ -354,8 +355,9 @@ bool EventTransferModel::tell_all(const TransferResult& result, const char* run)
             tell(kProgramTitle, "MOVE ALL did not delete some source events where duplicate destination names already "
                                 "existed (" + std::to_string(result.kept_back) + " left in the source table)");
         else
-            tell(kProgramTitle, "COPY ALL did not copy " + std::to_string(result.kept_back) +
-                                    " events whose names the destination table holds already");
+            tell(kProgramTitle, "COPY ALL did not copy " +
+                                    counted(result.kept_back, "event whose name", "events whose names") +
+                                    " the destination table holds already");
         return false;
     case TransferOutcome::source_database:
         tell(kProgramTitle, not_opened_text("Error source opening database", result.failure));

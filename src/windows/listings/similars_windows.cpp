@@ -1,6 +1,7 @@
 #include "windows/listings/similars_windows.h"
 
 #include "common/zodiac_setup.h"
+#include "core/messages.h"
 #include "data/aspect_set.h"
 #include "data/chart_calculation.h"
 #include "data/event_options.h"
@@ -231,7 +232,9 @@ void SimilarsWindows::command(Command command) {
         }
         if (result.left_out > 0) {
             if (!note.empty()) note += " ";
-            note += std::to_string(result.left_out) + " compared charts could not be calculated and are left out.";
+            note += counted(result.left_out, "compared chart could not be calculated and is",
+                            "compared charts could not be calculated and are") +
+                    " left out.";
         }
         switch (result.end) {
             case SimilarsRunEnd::refused:

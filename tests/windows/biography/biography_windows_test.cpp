@@ -1,5 +1,6 @@
 #include "windows/biography/biography_windows.h"
 
+#include "core/constant_tables.h"
 #include "display/surface_view.h"
 #include "windows/shell/shell_fixture.h"
 #include "windows/events/error_list_window.h"
@@ -15,6 +16,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -213,6 +217,64 @@ TEST(BiographyInTheProgram, ATransitSearchListsPagesPicksAnItemAndGoesOnToTheNex
     settle();
     EXPECT_FALSE(setup.isVisible());
     EXPECT_TRUE(shell.main_window().isVisible());
+}
+
+// A click on a check box's square, where a click ticks it (the box may be wider than its
+// caption).
+void click_box(QAbstractButton* box) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect square = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, square.center());
+    test::settle_input();
+}
+
+// The Mars boxes of both columns, ticked as a user ticks them (a click, the space bar):
+// Mars moving brings its transits over the event's Sun, and the event's Mars the Sun's
+// transits over it; every phenomenon of the page names Mars.
+TEST(BiographyInTheProgram, TheMarsBoxOfEitherColumnBringsMarsIntoTheTransits) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    TransitSetUp opened("velmorak_biography_mars_");
+    test::ShellInDataFolder& running = opened.running;
+    BiographyWindows& windows = running.shell.biography_windows();
+    BiographySetupWindow& setup = windows.setup_window();
+    test::bring_to_front(setup);
+    const std::string mars = glyph_text(glyph_bodies[4]);
+    const struct {
+        const char* clicked;  // the moving body, clicked
+        const char* keyed;    // the event's body, ticked by the space bar
+    } cases[] = {{"t_mars", "c_sun"}, {"t_sun", "c_mars"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clicked + std::string(" and ") + c.keyed);
+        // Aspects of the moving bodies to the event's chart only, of the two bodies alone.
+        for (QAbstractButton* box : setup.findChildren<QAbstractButton*>()) {
+            const std::string name = box->objectName().toStdString();
+            const bool body = name.starts_with("t_") || name.starts_with("c_");
+            const bool phenomenon = name == "orb" || name == "recur" || name == "houses" || name == "signs" ||
+                                    name == "constellations" || name == "retro" || name == "eclipses" ||
+                                    name == "transit_transit";
+            if ((body || phenomenon) && box->isChecked() && box->isVisible()) click_box(box);
+        }
+        for (const char* wanted : {"aspects", "transit_event"})
+            if (!setup.button(wanted)->isChecked()) click_box(setup.button(wanted));
+        click_box(setup.button(c.clicked));
+        setup.button(c.keyed)->setFocus(Qt::TabFocusReason);
+        test::press_key(Qt::Key_Space);
+        EXPECT_TRUE(setup.button(c.clicked)->isChecked() && setup.button(c.keyed)->isChecked());
+
+        type_dates(setup, "2024", "2026");
+        setup.display_button()->click();
+        settle();
+        BiographyPageWindow& page = windows.page_window();
+        ASSERT_TRUE(page.isVisible()) << (running.messages.empty() ? "" : running.messages.last().text);
+        const BiographyRun& run = running.program.biography;
+        ASSERT_FALSE(run.page_items.empty()) << "no transit listed";
+        for (const PageItem& item : run.page_items)
+            EXPECT_NE(item.text.find(mars), std::string::npos) << item.code << " " << item.text;
+        page.command("ab_menu")->click();
+        settle();
+        ASSERT_TRUE(setup.isVisible());
+    }
 }
 
 TEST(BiographyInTheProgram, CancelStopsAPageAndBadDatesStartNothing) {

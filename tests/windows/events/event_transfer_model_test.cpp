@@ -373,7 +373,7 @@ TEST_F(TransferWindow, AWholeTableRunShowsProgressOnlyOnceBegunAndEndsItBeforeAn
              choose(Side::right, "B.zod.mdb", "Events");
          },
          [&] { model.copy_all(Side::right, run); }, {"begin after 0", "step", "end after 0"},
-         "COPY ALL did not copy 1 events"},
+         "COPY ALL did not copy 1 event whose name the destination table holds already"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -398,7 +398,7 @@ TEST_F(TransferWindow, WholeTablesTellWhatStayedBehindOrThatNothingChanged) {
     EXPECT_EQ(lines(Side::left).size(), 3u);
 
     model.copy_all(Side::left);  // Jones and Young into A: Jones is there
-    EXPECT_EQ(last(), "COPY ALL did not copy 1 events whose names the destination table holds already");
+    EXPECT_EQ(last(), "COPY ALL did not copy 1 event whose name the destination table holds already");
     EXPECT_EQ(lines(Side::left), (std::vector<std::string>{"Brown", "Jones", "Smith", "Young"}));
 
     model.move_all(Side::right);
@@ -406,6 +406,8 @@ TEST_F(TransferWindow, WholeTablesTellWhatStayedBehindOrThatNothingChanged) {
                       "(2 left in the source table)");
     EXPECT_EQ(lines(Side::left), (std::vector<std::string>{"Jones", "Young"}));
     EXPECT_EQ(lines(Side::right), (std::vector<std::string>{"Brown", "Jones", "Smith", "Young"}));
+    model.copy_all(Side::right);  // Jones and Young are there
+    EXPECT_EQ(last(), "COPY ALL did not copy 2 events whose names the destination table holds already");
 
     w.messages.answer_next(MessageAnswer::No);
     model.delete_all(Side::left);

@@ -138,6 +138,11 @@ TEST_F(DatabaseWindow, NamesAreMadeAsTypedOrRefusedAndNeverReachAPathOrSqlUnquot
     EXPECT_EQ(w.messages.last().text, "A table name cannot begin with MSys");
     auto check = db::Database::open(w.location.db_path + w.location.db_name);
     for (const std::string& table : check->table_names()) EXPECT_NE(table, "MSysMine");
+
+    // Only the capitals A to Z make two names one: "É" beside "é.zod.mdb" is a file of its own.
+    EXPECT_EQ(model.create_database("é"), "é.zod.mdb");
+    EXPECT_EQ(model.create_database("É"), "É.zod.mdb");
+    EXPECT_TRUE(exists("é.zod.mdb") && exists("É.zod.mdb"));
 }
 
 // The database that was active when the window opened is never deleted, even when it

@@ -12,6 +12,7 @@
 #include "windows/widgets/folder_file_chooser.h"
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
+#include "windows/widgets/keyboard_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -571,6 +572,50 @@ TEST(ElementsListingWindow, PairsAreListedAsSeparationsOrAspectsAndPrintedThenTh
         EXPECT_FALSE(again.isVisible());
         EXPECT_TRUE(r.shell.main_window().isVisible());
     }
+    EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
+}
+
+// Each frame holds the boxes of its own bodies, in the window's order, and a box ticked in
+// a frame lists that frame's body: the first box of HELIOCENTRIC, clicked, and the first of
+// NODES, ticked by the space bar, start the listing at the heliocentric Earth and the
+// node of Mercury.
+TEST(ElementsListingWindow, EachFrameHoldsItsOwnBodiesAndABoxTickedThereListsTheBodyOfItsFrame) {
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
+    ListingProgram r;
+    ElementsListingWindow& w = open_elements(r);
+    const auto boxes_of = [&](const char* title) {
+        QList<QCheckBox*> out;
+        for (QGroupBox* frame : w.findChildren<QGroupBox*>())
+            if (frame->title() == title) out = frame->findChildren<QCheckBox*>();
+        return out;
+    };
+    using Captions = std::vector<std::string>;
+    const Captions planets = {"Mercury", "Venus", "Mars",  "Jupiter", "Saturn", "Uranus", "Neptune",
+                              "Pluto",   "Chiron", "Vesta", "Juno",    "Ceres",  "Pallas"};
+    Captions geocentric = {"Ascendant", "Mid Heaven", "Sun", "Moon"};
+    geocentric.insert(geocentric.end(), planets.begin(), planets.begin() + 8);
+    geocentric.insert(geocentric.end(), {"Moon's Node", "Mn's Perigee"});
+    geocentric.insert(geocentric.end(), planets.begin() + 8, planets.end());
+    Captions with_earth = {"Earth"};
+    with_earth.insert(with_earth.end(), planets.begin(), planets.end());
+    const std::pair<const char*, Captions> frames[] = {
+        {"GEOCENTRIC", geocentric}, {"HELIOCENTRIC", with_earth}, {"NODES", planets}, {"PERIHELIONS", with_earth}};
+    for (const auto& [title, captions] : frames) {
+        Captions shown;
+        for (QCheckBox* box : boxes_of(title)) shown.push_back(box->text().toStdString());
+        EXPECT_EQ(shown, captions) << title;
+    }
+
+    ASSERT_FALSE(boxes_of("HELIOCENTRIC").empty());
+    ASSERT_FALSE(boxes_of("NODES").empty());
+    test::click_on(boxes_of("HELIOCENTRIC").front());
+    boxes_of("NODES").front()->setFocus(Qt::TabFocusReason);
+    test::press_key(Qt::Key_Space);
+    w.button("display")->click();
+    settle();
+    const ElementsListing& listing = r.shell.listing_windows().elements_listing();
+    EXPECT_EQ(aspecting_bodies()[static_cast<std::size_t>(listing.rows.unit.pair - 1)].box, "earth");
+    EXPECT_EQ(listed_elements()[static_cast<std::size_t>(listing.rows.unit.line - 1)].box, "node_mercury");
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().text;
 }
 
