@@ -156,6 +156,18 @@ std::string left_out_text(const RuntimeError& error, const std::string& file) {
     return without_closing_stop(error.description());
 }
 
+// How a data file's copy was made, as the line naming a damaged one says it.
+std::string what_the_copy_holds(db::ReadCopy::Kind kind) {
+    switch (kind) {
+    case db::ReadCopy::Kind::journal_rolled_back:
+        return "copied with the unfinished save undone, as its next opening gives it";
+    case db::ReadCopy::Kind::write_ahead:
+        return "copied with the changes committed in its write-ahead log";
+    default:
+        return "copied as it stands";
+    }
+}
+
 // Whether a folder holds copies of data files alone ("*.mdb" files, one at least).
 bool holds_data_file_copies_only(const fs::path& folder) {
     std::error_code ec;
@@ -304,13 +316,18 @@ BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime
         if (!fs::exists(fs::symlink_status(target, a)) && !fs::exists(fs::symlink_status(partial, b))) break;
     }
     const std::vector<std::string> names = files.empty() ? files_matching(data_folder, {"*.mdb"}) : files;
-    // What the copies need, for the words of a disk found full (asked only then).
+    // What the copies need, for the words of a disk found full (asked only then): the files,
+    // and the write-ahead logs whose commits a copy takes in.
     const auto room = [&] {
         CopiesRoom needed{0, data_folder};
         for (const std::string& name : names) {
             std::error_code unknown;
-            const std::uintmax_t size = fs::file_size(data_folder / name, unknown);
-            if (!unknown) needed.needed += size;
+            fs::path file = fs::weakly_canonical(data_folder / name, unknown);
+            if (unknown) file = data_folder / name;
+            for (const fs::path& part : {file, fs::path(file.string() + "-wal")}) {
+                const std::uintmax_t size = fs::file_size(part, unknown);
+                if (!unknown) needed.needed += size;
+            }
         }
         return needed;
     };
@@ -372,7 +389,7 @@ BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime
         // Copied whole either way; one that is no sound database is named.
         if (!check_copies) continue;
         if (const std::string fault = db::Database::check_file((partial / name).string()); !fault.empty())
-            result.damaged.push_back(name + ": " + fault);
+            result.damaged.push_back(name + ": " + fault + "; " + what_the_copy_holds(made.kind));
     }
     try {
         to_disk(partial);
@@ -428,7 +445,7 @@ BackupReport backup_report(const fs::path& data_folder, const BackupResult& resu
         for (const std::string& file : result.journals) report.text += "\n    " + (data_folder / file).string();
     }
     if (result.ok && !result.damaged.empty()) {
-        report.text += "\n\nThese data files are damaged or are not databases; each was copied as it stands:";
+        report.text += "\n\nThese data files are damaged or are not databases:";
         for (const std::string& damaged : result.damaged) report.text += "\n    " + (data_folder / damaged).string();
         report.warning = true;
     }

@@ -6,12 +6,14 @@
 // (platform/db/read_copy.h): read whole under a reader's lock and compared byte for byte
 // with the file under it, never torn by another program's write under way, with a hot
 // journal beside the file rolled back into the copy (the file and its journal left as they
-// are); each is written to the disk. A file another program holds locked past the one wait
-// of the user's action, or writes as it is copied, is left out and named with why, the lock
-// in its own words naming the program. A file that does not open as a database (damaged,
-// cut short, foreign) is copied all the same, as it stands, and named in the closing
-// message: the intact files are backed up however the others are; the check that names it
-// is SQLite's of the copy, which holds what the file gives a reader. Only when every copy and the
+// are), and a file in write-ahead mode copied with the commits of its log as one file that
+// needs no log (the file, its log and the log's index left as they are); each is written to
+// the disk. A file another program holds locked past the one wait of the user's action, or
+// writes as it is copied, is left out and named with why, the lock in its own words naming
+// the program. A file that does not open as a database (damaged, cut short, foreign) is
+// copied all the same, as it stands, and named in the closing message with how its copy was
+// made: the intact files are backed up however the others are; the check that names it is
+// SQLite's of the copy, which holds what the file gives a reader. Only when every copy and the
 // folder itself are on the disk does the folder take its dated name, and the rename is
 // written to the disk too, so a folder of the dated name is always complete, even after
 // a power loss. A failure removes the folder and names the data file that failed. The
@@ -46,7 +48,8 @@ struct BackupResult {
     std::filesystem::path folder;  // the backup folder made
     std::string failed_file;       // the data file that could not be copied ("" for the folder itself)
     std::string failure;           // why
-    // Data files copied as they stand that do not open as databases: "name: why".
+    // Data files whose copies do not open as sound databases: "name: why; how it was copied"
+    // (as it stands, with a hot journal's save undone, with its write-ahead log's commits).
     std::vector<std::string> damaged;
     // Data files left out of the backup, another program holding or writing them: "name: why".
     std::vector<std::string> left_out;

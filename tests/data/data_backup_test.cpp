@@ -30,6 +30,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Another program's change of every event of big.mdb, each first name made longer so that
+// the pages it spills split and move rows: a copy of the file as it lies fails SQLite's check.
+constexpr const char* kUncommittedChange = "UPDATE Events SET F_Firstname = 'UNCOMMITTED ' || F_Firstname";
+constexpr const char* kUncommittedEvents = "SELECT count(*) FROM Events WHERE F_Firstname LIKE 'UNCOMMITTED%'";
+// A change another program committed before it began the one above.
+constexpr const char* kCommittedChange = "UPDATE Events SET F_Firstname = 'COMMITTED ' || F_Firstname";
+constexpr const char* kCommittedEvents = "SELECT count(*) FROM Events WHERE F_Firstname LIKE 'COMMITTED%'";
+
 TEST(BackupFolderName, EachNumberAfterOneBlankAndTwoBeforeTheHour) {
     EXPECT_EQ(backup_folder_name({2024, 3, 5, 14, 7, 9}), "backup 2024 3 5  14 7 9");
     EXPECT_EQ(backup_folder_name({1999, 12, 31, 9, 5, 3}), "backup 1999 12 31  9 5 3");
@@ -51,9 +59,10 @@ struct Backup : ::testing::Test {
         std::sort(names.begin(), names.end());
         return names;
     }
-    // A database of some 200 kB, so a copy takes more than one write.
-    void make_big_file() {
-        auto db = test::make_events_database(folder.folder() + "big.mdb", {"Events"});
+    // A database of some 200 kB, so a copy takes more than one write, its 400 events in the
+    // table "Events".
+    void make_big_file(const std::string& name = "big.mdb", const std::vector<std::string>& tables = {"Events"}) {
+        auto db = test::make_events_database(folder.folder() + name, tables);
         db->begin_transaction();
         auto rs = db->open_table("Events");
         for (int i = 0; i < 400; ++i) {
@@ -229,12 +238,10 @@ TEST_F(Backup, AnIoErrorOrAFullDiskAtAnySyncPointLeavesNoFolderOrACompleteOne) {
 // a full disk (a disk of the test's own) with what the copies need and what is free, each in
 // a unit that shows it; the user's disk quota, met as the copies are synced; the file-size
 // limit VELMORAK was started with, named. None is told as another kind, and no folder is
-// left behind.
+// left behind; the same where big.mdb is in write-ahead mode, its commits in the log of a
+// writer killed, which SQLite writes into its copy (the copies then need the log's room too).
 TEST_F(Backup, NoRoomForTheCopiesIsToldAsWhatRefusedThem) {
     make_big_file();
-    std::uint64_t data_bytes = 0;
-    for (const auto& entry : fs::directory_iterator(folder.str()))
-        if (entry.path().extension() == ".mdb" || entry.path().extension() == ".MDB") data_bytes += entry.file_size();
     struct Case {
         const char* what;
         int error;
@@ -251,56 +258,72 @@ TEST_F(Backup, NoRoomForTheCopiesIsToldAsWhatRefusedThem) {
          {"full", "quota", "free"}},
     };
     int told = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string data = folder.folder() + "data";
-        fs::remove_all(data);
-        fs::create_directory(data);
-        // The data files, put in the data folder before the limit or the filter is set, and
-        // on the test's own disk once it is mounted over the folder.
-        const auto put_data_files = [&] {
-            for (const auto& entry : fs::directory_iterator(folder.str()))
-                if (entry.is_regular_file()) fs::copy_file(entry.path(), data + "/" + entry.path().filename().string());
-        };
-        if (c.error != ENOSPC) put_data_files();
-        const auto back_up = [&] {
-            if (fs::is_empty(data)) put_data_files();
-            const BackupResult result = back_up_data_files(data, now);
-            std::string text = (result.ok ? "made\n" : "") + backup_report(data, result).text;
-            for (const auto& entry : fs::directory_iterator(data))
-                if (entry.is_directory()) text += "\nFOLDER LEFT " + entry.path().filename().string();
-            return text;
-        };
-        std::optional<std::string> text;
-        if (c.error == ENOSPC) {
-            // Room for the data files and a few pages more: not for their copies.
-            text = test::on_a_small_disk(data, data_bytes + 16 * 4096, back_up);
-        } else if (c.error == EDQUOT) {
-            const auto child = test::text_from_child([&] {
-                return test::refuse_every_sync(EDQUOT) ? back_up() : std::string("no filter");
-            });
-            if (child && child->text != "no filter") text = child->text;
-        } else {
-            text = test::with_file_size_limit(40000, back_up);
+    for (const bool write_ahead : {false, true}) {
+        if (write_ahead) {
+            test::write_ahead_writes_by_another_program(folder.folder() + "big.mdb", kCommittedChange,
+                                                        kUncommittedChange)
+                ->kill();
+            ASSERT_TRUE(fs::exists(folder.folder() + "big.mdb-wal"));
         }
-        if (!text) continue;  // the system refuses a disk or a filter of the test's own
-        ++told;
-        EXPECT_FALSE(text->starts_with("made")) << "the backup must fail: " << *text;
-        for (const std::string& said : c.said) EXPECT_NE(text->find(said), std::string::npos) << said << "\n in: " << *text;
-        for (const std::string& untrue : c.untrue) EXPECT_EQ(text->find(untrue), std::string::npos) << untrue << "\n in: " << *text;
-        for (const char* untrue : {"(0.0 ", "nput/output", "FOLDER LEFT"})
-            EXPECT_EQ(text->find(untrue), std::string::npos) << untrue << "\n in: " << *text;
-        if (c.error == ENOSPC) {
-            // What the copies need is what the data files hold; less than that is free.
-            static const std::regex figures(R"(the copies need ([\d,]+) bytes \(\d+\.\d (KB|MB)\), and ([\d,]+) bytes \(\d+\.\d (KB|MB)\) are free\))");
-            std::smatch m;
-            ASSERT_TRUE(std::regex_search(*text, m, figures)) << *text;
-            const auto number = [](std::string digits) {
-                std::erase(digits, ',');
-                return std::stoull(digits);
+        // What the copies need (the files and their logs), and what the data folder holds.
+        std::uint64_t needed = 0, held = 0;
+        for (const auto& entry : fs::directory_iterator(folder.str())) {
+            if (!entry.is_regular_file()) continue;
+            const std::string name = entry.path().filename().string();
+            held += entry.file_size();
+            if (name.ends_with(".mdb") || name.ends_with(".MDB") || name.ends_with(".mdb-wal")) needed += entry.file_size();
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (write_ahead ? ", big.mdb in write-ahead mode" : ""));
+            const std::string data = folder.folder() + "data";
+            fs::remove_all(data);
+            fs::create_directory(data);
+            // The data files, put in the data folder before the limit or the filter is set, and
+            // on the test's own disk once it is mounted over the folder.
+            const auto put_data_files = [&] {
+                for (const auto& entry : fs::directory_iterator(folder.str()))
+                    if (entry.is_regular_file()) fs::copy_file(entry.path(), data + "/" + entry.path().filename().string());
             };
-            EXPECT_EQ(number(m[1]), data_bytes) << *text;
-            EXPECT_LT(number(m[3]), data_bytes) << *text;
+            if (c.error != ENOSPC) put_data_files();
+            const auto back_up = [&] {
+                if (fs::is_empty(data)) put_data_files();
+                const BackupResult result = back_up_data_files(data, now);
+                std::string text = (result.ok ? "made\n" : "") + backup_report(data, result).text;
+                for (const auto& entry : fs::directory_iterator(data))
+                    if (entry.is_directory()) text += "\nFOLDER LEFT " + entry.path().filename().string();
+                return text;
+            };
+            std::optional<std::string> text;
+            if (c.error == ENOSPC) {
+                // Room for the data files and a few pages more: not for their copies.
+                text = test::on_a_small_disk(data, held + 16 * 4096, back_up);
+            } else if (c.error == EDQUOT) {
+                const auto child = test::text_from_child([&] {
+                    return test::refuse_every_sync(EDQUOT) ? back_up() : std::string("no filter");
+                });
+                if (child && child->text != "no filter") text = child->text;
+            } else {
+                text = test::with_file_size_limit(40000, back_up);
+            }
+            if (!text) continue;  // the system refuses a disk or a filter of the test's own
+            ++told;
+            EXPECT_FALSE(text->starts_with("made")) << "the backup must fail: " << *text;
+            for (const std::string& said : c.said) EXPECT_NE(text->find(said), std::string::npos) << said << "\n in: " << *text;
+            for (const std::string& untrue : c.untrue) EXPECT_EQ(text->find(untrue), std::string::npos) << untrue << "\n in: " << *text;
+            for (const char* untrue : {"(0.0 ", "nput/output", "FOLDER LEFT", "left out"})
+                EXPECT_EQ(text->find(untrue), std::string::npos) << untrue << "\n in: " << *text;
+            if (c.error == ENOSPC) {
+                // What the copies need is what the data files and their logs hold; less than that is free.
+                static const std::regex figures(R"(the copies need ([\d,]+) bytes \(\d+\.\d (KB|MB)\), and ([\d,]+) bytes \(\d+\.\d (KB|MB)\) are free\))");
+                std::smatch m;
+                ASSERT_TRUE(std::regex_search(*text, m, figures)) << *text;
+                const auto number = [](std::string digits) {
+                    std::erase(digits, ',');
+                    return std::stoull(digits);
+                };
+                EXPECT_EQ(number(m[1]), needed) << *text;
+                EXPECT_LT(number(m[3]), needed) << *text;
+            }
         }
     }
     if (told == 0) GTEST_SKIP() << "the system refuses a disk and a filter of system calls of the test's own";
@@ -506,11 +529,6 @@ TEST_F(Backup, RemovesOnlyTheUnfinishedFoldersOfItsOwnKilledBackupsAndSaysWhich)
         EXPECT_EQ(report.text.find(other.filename().string()), std::string::npos) << report.text;
 }
 
-// Another program's change of every event of big.mdb, each first name made longer so that
-// the pages it spills split and move rows: a copy of the file as it lies fails SQLite's check.
-constexpr const char* kUncommittedChange = "UPDATE Events SET F_Firstname = 'UNCOMMITTED ' || F_Firstname";
-constexpr const char* kUncommittedEvents = "SELECT count(*) FROM Events WHERE F_Firstname LIKE 'UNCOMMITTED%'";
-
 // Every file of a folder by name, with its bytes.
 std::map<std::string, std::string> files_in(const fs::path& folder) {
     std::map<std::string, std::string> files;
@@ -522,24 +540,52 @@ std::map<std::string, std::string> files_in(const fs::path& folder) {
     return files;
 }
 
-// BACKUP beside another program's write of big.mdb whose pages spilled into the file before
-// its commit, and beside the journal of such a writer killed part-way: the backup never holds
-// a torn copy. A copy holds every committed event and none of the change and passes SQLite's
-// check; a file that cannot be read whole while another program's lock lasts past the one
-// wait of the user's action is left out, told in the lock's words naming the program; a
-// journal proved another file's is not rolled into the copy. Nothing is called damaged, and
-// the data files and the journals beside them stay byte for byte.
+// BACKUP beside another program's write of big.mdb: one whose pages spilled into the file
+// before its commit, the journal of such a writer killed part-way, and a writer in
+// write-ahead mode whose committed change lies in its log ("big.mdb-wal") alone, with an
+// uncommitted one spilled there after it, held open, killed, or closed, in its normal or its
+// exclusive locking mode (which keeps no index "-shm" beside the log). The backup never holds
+// a torn copy nor one short of a commit. A copy holds every committed event and none of the
+// uncommitted change, passes SQLite's check and needs no file beside it; a file that cannot be
+// read whole while another program's lock lasts past the one wait of the user's action is left
+// out, told in the lock's words naming the program; a journal proved another file's is not
+// rolled into the copy. Nothing is called damaged, and the data files and what lies beside
+// them (journals, logs and their indexes) stay byte for byte, with nothing made beside them.
 TEST_F(Backup, AFileAnotherProgramIsWritingIsCopiedAsCommittedOrLeftOutInTheLocksWords) {
     make_big_file();
-    enum class Other { holds_its_write, rolls_back_as_the_backup_waits, killed, killed_and_journal_copied };
+    enum class Other {
+        holds_its_write,
+        rolls_back_as_the_backup_waits,
+        killed,
+        killed_and_journal_copied,
+        write_ahead_holds_its_write,
+        write_ahead_killed,
+        write_ahead_closed,
+        write_ahead_exclusive,
+        write_ahead_exclusive_killed,
+    };
     const struct {
         const char* what;
         Other other;
+        bool left_out;
+        long committed;     // events of the committed change the copy holds
+        const char* said;   // after "big.mdb: " in the report, where something is said of it
     } cases[] = {
-        {"another program holds its spilled write throughout", Other::holds_its_write},
-        {"another program rolls its spilled write back as the backup waits", Other::rolls_back_as_the_backup_waits},
-        {"another program killed part-way, its journal beside the file", Other::killed},
-        {"... and a copy of that journal beside option.mdb too", Other::killed_and_journal_copied},
+        {"another program holds its spilled write throughout", Other::holds_its_write, true, 0, "it is locked by "},
+        {"another program rolls its spilled write back as the backup waits", Other::rolls_back_as_the_backup_waits,
+         false, 0, nullptr},
+        {"another program killed part-way, its journal beside the file", Other::killed, false, 0,
+         "the save was undone in the copy"},
+        {"... and a copy of that journal beside option.mdb too", Other::killed_and_journal_copied, false, 0,
+         "the save was undone in the copy"},
+        {"in write-ahead mode, its commit in the log, another write under way", Other::write_ahead_holds_its_write,
+         false, 400, nullptr},
+        {"in write-ahead mode, its commit in the log, killed part-way", Other::write_ahead_killed, false, 400, nullptr},
+        {"in write-ahead mode, closed: no log beside the file", Other::write_ahead_closed, false, 400, nullptr},
+        {"in write-ahead mode with an exclusive lock held throughout", Other::write_ahead_exclusive, true, 0,
+         "it is locked by "},
+        {"in write-ahead mode with an exclusive lock, killed: its log without an index",
+         Other::write_ahead_exclusive_killed, false, 400, nullptr},
     };
     const test::ShortLockWaits short_waits(300);
     for (const auto& c : cases) {
@@ -550,14 +596,32 @@ TEST_F(Backup, AFileAnotherProgramIsWritingIsCopiedAsCommittedOrLeftOutInTheLock
         for (const auto& entry : fs::directory_iterator(folder.str()))
             if (entry.is_regular_file()) fs::copy_file(entry.path(), data / entry.path().filename());
         const fs::path big = data / "big.mdb";
-        auto other = test::spilled_write_by_another_program(big.string(), kUncommittedChange);
-        ASSERT_FALSE(db::Database::check_file(big.string()).empty()) << "the spilled pages tear the file as it lies";
+        const bool write_ahead = c.other >= Other::write_ahead_holds_its_write;
+        auto other = write_ahead ? test::write_ahead_writes_by_another_program(big.string(), kCommittedChange,
+                                                                               kUncommittedChange,
+                                                                               c.other >= Other::write_ahead_exclusive)
+                                 : test::spilled_write_by_another_program(big.string(), kUncommittedChange);
         const std::string holder = test::client_named(*other, true);
+        if (!write_ahead) {
+            ASSERT_FALSE(db::Database::check_file(big.string()).empty()) << "the spilled pages tear the file as it lies";
+        }
         if (c.other == Other::killed || c.other == Other::killed_and_journal_copied) {
             other->kill();
             ASSERT_TRUE(fs::exists(big.string() + "-journal"));
         }
         if (c.other == Other::killed_and_journal_copied) fs::copy_file(big.string() + "-journal", data / "option.mdb-journal");
+        if (c.other == Other::write_ahead_killed || c.other == Other::write_ahead_exclusive_killed) other->kill();
+        if (c.other == Other::write_ahead_closed) other->end();
+        if (write_ahead) {
+            // What a reader is given lies in the log: the file's bytes alone lack the commit.
+            ASSERT_EQ(fs::exists(big.string() + "-wal"), c.other != Other::write_ahead_closed);
+            ASSERT_EQ(fs::exists(big.string() + "-shm"), c.other < Other::write_ahead_closed);
+            const fs::path alone = fs::path(folder.str()) / "alone.mdb";
+            fs::copy_file(big, alone, fs::copy_options::overwrite_existing);
+            ASSERT_EQ(test::number_read_by_another_program(alone.string(), kCommittedEvents),
+                      c.other == Other::write_ahead_closed ? 400 : 0);
+            for (const char* beside : {"", "-wal", "-shm"}) fs::remove(alone.string() + beside);
+        }
         std::map<std::string, std::string> before = files_in(data);
         db::set_wait_shown([&](bool waiting) {
             if (waiting && c.other == Other::rolls_back_as_the_backup_waits) other->end();
@@ -578,26 +642,30 @@ TEST_F(Backup, AFileAnotherProgramIsWritingIsCopiedAsCommittedOrLeftOutInTheLock
         std::map<std::string, std::string> after = files_in(data);
         if (c.other == Other::rolls_back_as_the_backup_waits)
             for (auto* files : {&before, &after}) files->erase("big.mdb"), files->erase("big.mdb-journal");
-        EXPECT_TRUE(after == before) << "the data files and their journals as they were";
+        EXPECT_TRUE(after == before) << "the data files and what lies beside them as they were";
         const std::map<std::string, std::string> copies = files_in(result.folder);
         std::vector<std::string> names;
         for (const auto& [name, bytes] : copies) names.push_back(name);
         for (const char* name : {"PLACE.MDB", "Velmorak.zod.mdb", "option.mdb"})
             EXPECT_TRUE(copies.count(name) && copies.at(name) == before.at(name)) << name << " copied byte for byte";
-        if (c.other == Other::holds_its_write) {
+        if (c.said) {
+            EXPECT_NE(said.find(big.string() + ": " + c.said), std::string::npos) << said;
+        }
+        if (c.left_out) {
             EXPECT_EQ(names, (std::vector<std::string>{"PLACE.MDB", "Velmorak.zod.mdb", "option.mdb"}));
             EXPECT_NE(said.find(big.string() + ": it is locked by " + holder), std::string::npos) << said;
             EXPECT_NE(said.find("left out"), std::string::npos) << said;
         } else {
             EXPECT_EQ(names, (std::vector<std::string>{"PLACE.MDB", "Velmorak.zod.mdb", "big.mdb", "option.mdb"}));
-            EXPECT_EQ(db::Database::check_file((result.folder / "big.mdb").string()), "");
             const std::string copy = (result.folder / "big.mdb").string();
+            EXPECT_EQ(db::Database::check_file(copy), "");
+            const std::string& bytes = copies.at("big.mdb");
+            EXPECT_TRUE(bytes.size() > 19 && bytes[18] == 1 && bytes[19] == 1)
+                << "a copy in SQLite's rollback mode, needing no log beside it";
             EXPECT_EQ(test::number_read_by_another_program(copy, "SELECT count(*) FROM Events"), 400);
+            EXPECT_EQ(test::number_read_by_another_program(copy, kCommittedEvents), c.committed);
             EXPECT_EQ(test::number_read_by_another_program(copy, kUncommittedEvents), 0);
             EXPECT_EQ(said.find("left out"), std::string::npos) << said;
-        }
-        if (c.other == Other::killed || c.other == Other::killed_and_journal_copied) {
-            EXPECT_NE(said.find(big.string() + ": the save was undone in the copy"), std::string::npos) << said;
         }
         if (c.other == Other::killed_and_journal_copied) {
             EXPECT_NE(said.find((data / "option.mdb").string() + ": the journal was not made for this file"),
@@ -606,6 +674,67 @@ TEST_F(Backup, AFileAnotherProgramIsWritingIsCopiedAsCommittedOrLeftOutInTheLock
         }
         other.reset();
     }
+}
+
+// Writes zeros over the first bytes of the first page of `table` in `file`: a page of no kind,
+// which SQLite's check of every page names. "" when done, else why not.
+std::string damage_the_table(const std::string& file, const std::string& table) {
+    const long root = test::number_read_by_another_program(file, "SELECT rootpage FROM sqlite_master WHERE name = '" +
+                                                                     table + "'");
+    const long page_size = test::number_read_by_another_program(file, "PRAGMA page_size");
+    if (root < 2 || page_size <= 0) return "no such table";
+    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp((root - 1) * page_size);
+    out.write(std::string(8, '\0').data(), 8);
+    return out.good() ? "" : "not written";
+}
+
+// A damaged file is named with what its copy holds: one SQLite reads no database in, copied as
+// it stands; one beside the journal of another program's write killed part-way, damaged with
+// the save undone as it is without, copied with the save undone; and one in write-ahead mode
+// whose writer was killed, copied with the changes committed in its log. An empty file with a
+// log beside it (which a reader's connection would delete) is copied as it stands, the log
+// left as it is.
+TEST_F(Backup, EachDamagedFileIsNamedWithWhatItsCopyHolds) {
+    std::ofstream(folder.folder() + "stars.mdb") << "These are not the stars you are looking for.\n";
+    for (const char* name : {"undone.mdb", "logged.mdb"}) {
+        make_big_file(name, {"Events", "Other"});
+        ASSERT_EQ(damage_the_table(folder.folder() + name, "Other"), "") << name;
+    }
+    auto spilled = test::spilled_write_by_another_program(folder.folder() + "undone.mdb", kUncommittedChange);
+    spilled->kill();
+    ASSERT_TRUE(fs::exists(folder.folder() + "undone.mdb-journal"));
+    auto logged = test::write_ahead_writes_by_another_program(folder.folder() + "logged.mdb", kCommittedChange,
+                                                              kUncommittedChange);
+    logged->kill();
+    ASSERT_TRUE(fs::exists(folder.folder() + "logged.mdb-wal"));
+    std::ofstream(folder.folder() + "empty.mdb");
+    fs::copy_file(folder.folder() + "logged.mdb-wal", folder.folder() + "empty.mdb-wal");
+    const std::map<std::string, std::string> before = files_in(folder.str());
+
+    const BackupResult result = back_up_data_files(folder.str(), now);
+    ASSERT_TRUE(result.ok) << result.failure;
+    const BackupReport report = backup_report(folder.str(), result);
+    EXPECT_TRUE(report.warning);
+    const struct {
+        const char* file;
+        const char* copy_holds;
+    } named[] = {
+        {"empty.mdb", ": it is empty; copied as it stands"},
+        {"logged.mdb", "; copied with the changes committed in its write-ahead log"},
+        {"stars.mdb", ": it is not a database; copied as it stands"},
+        {"undone.mdb", "; copied with the unfinished save undone, as its next opening gives it"},
+    };
+    ASSERT_EQ(result.damaged.size(), std::size(named)) << report.text;
+    for (std::size_t i = 0; i < std::size(named); ++i) {
+        const std::string& entry = result.damaged[i];
+        EXPECT_TRUE(entry.starts_with(std::string(named[i].file) + ": ")) << entry;
+        EXPECT_TRUE(entry.ends_with(named[i].copy_holds)) << entry;
+        EXPECT_NE(report.text.find(folder.folder() + entry), std::string::npos) << report.text;
+    }
+    EXPECT_EQ(report.text.find("each was copied as it stands"), std::string::npos) << report.text;
+    EXPECT_TRUE(files_in(folder.str()) == before) << "the data files and what lies beside them as they were";
+    EXPECT_EQ(test::number_read_by_another_program((result.folder / "logged.mdb").string(), kCommittedEvents), 400);
 }
 
 }  // namespace

@@ -134,6 +134,32 @@ inline std::unique_ptr<OtherProcess> spilled_write_by_another_program(const std:
         [db] { sqlite3_exec(*db, "ROLLBACK", nullptr, nullptr, nullptr); });
 }
 
+// A second process writing `file` as another SQLite client in write-ahead mode does (`PRAGMA
+// journal_mode = WAL`, no checkpoint of its own): `committed` is committed and stays in the log
+// ("-wal") beside the file, and `uncommitted` is begun on top of it, its pages spilled into the
+// log, not committed. In `exclusive` locking mode it holds the file locked throughout and keeps
+// no index ("-shm") beside it. Ended (end) it rolls back and closes, which puts the log into the
+// file and removes the log and its index; killed (kill) it leaves both beside the file.
+inline std::unique_ptr<OtherProcess> write_ahead_writes_by_another_program(const std::string& file,
+                                                                           const std::string& committed,
+                                                                           const std::string& uncommitted,
+                                                                           bool exclusive = false) {
+    const auto db = std::make_shared<sqlite3*>(nullptr);
+    return std::make_unique<OtherProcess>(
+        [file, committed, uncommitted, exclusive, db] {
+            const std::string sql = std::string(exclusive ? "PRAGMA locking_mode = EXCLUSIVE; " : "") +
+                                    "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; " + committed +
+                                    "; PRAGMA cache_size = 1; BEGIN; " + uncommitted;
+            if (sqlite3_open(file.c_str(), db.get()) != SQLITE_OK ||
+                sqlite3_exec(*db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                throw std::runtime_error("no write");
+        },
+        [db] {
+            sqlite3_exec(*db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(*db);
+        });
+}
+
 // The number a query of `file` gives a plain reader (another program's read-only connection):
 // -1 where the file cannot be read so.
 inline long number_read_by_another_program(const std::string& file, const std::string& sql) {

@@ -650,18 +650,7 @@ std::string Database::check_file(const std::string& path) {
     if (!has_database_header(path)) return "it is not a database";
     sqlite3* raw = nullptr;
     // immutable: no lock, no journal looked for, nothing written.
-    std::string uri = "file:";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
-            uri += static_cast<char>(c);
-        } else {
-            static const char* hex = "0123456789ABCDEF";
-            uri += '%';
-            uri += hex[c >> 4];
-            uri += hex[c & 15];
-        }
-    }
-    uri += "?immutable=1";
+    const std::string uri = file_uri(path) + "?immutable=1";
     const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     const std::string fault =
         rc == SQLITE_OK ? quick_check_fault(raw) : raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);

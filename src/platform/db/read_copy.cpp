@@ -4,6 +4,7 @@
 
 #include "platform/db/file_copies.h"
 #include "platform/db/sqlite_support.h"
+#include "platform/db/write_ahead_copy.h"
 
 #include <sqlite3.h>
 
@@ -74,7 +75,16 @@ ReadCopy copy_as_read(const std::string& file, const std::filesystem::path& copy
         made.kind = ReadCopy::Kind::as_it_stands;
         return made;
     };
-    if (struct stat st {}; ::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return as_it_stands();
+    // An empty file holds no database; a reader's connection would delete a log beside it.
+    if (struct stat st {}; ::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
+        return as_it_stands();
+    // A reader's connection below would make a log and its index beside such a file, and
+    // copying the file's bytes would leave out the commits its log holds.
+    if (in_write_ahead_mode(file)) {
+        if (!copy_write_ahead_file(file, copy)) return as_it_stands();
+        made.kind = ReadCopy::Kind::write_ahead;
+        return made;
+    }
     // A journal that goes between SQLite's look and ours is looked for again, a few times.
     for (int tries = 0;; ++tries) {
         ReaderConnection reader{detail::open_plain_handle(file, SQLITE_OPEN_READONLY)};

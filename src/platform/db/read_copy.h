@@ -7,7 +7,8 @@
 // the copy is compared with the file under the same lock. A file another program holds past
 // the wait is refused, naming the lock. A hot journal beside the file is rolled back into the
 // copy, never into the file (journal_check.h: copy_with_journal_rolled_back); a read-only
-// connection never rolls a journal back. A file SQLite reads no database in (damaged,
+// connection never rolls a journal back. A file in write-ahead mode is copied with the commits
+// of its log, as one file (write_ahead_copy.h). A file SQLite reads no database in (damaged,
 // foreign, empty) is copied byte for byte as it stands.
 
 #include "platform/db/journal_check.h"
@@ -23,6 +24,7 @@ struct ReadCopy {
         as_it_stands,         // SQLite reads no database there: the file's bytes as they stand
         journal_rolled_back,  // a hot journal lay beside it: the file with that unfinished save undone
         journal_not_its_own,  // a hot journal lay beside it, not made for it (why): the file as it lies
+        write_ahead,          // in write-ahead mode: the file with the commits of its log, in rollback mode
     };
     Kind kind = Kind::as_read;
     std::string journal;  // the journal met beside the file
@@ -32,8 +34,9 @@ struct ReadCopy {
 // Makes the new file `copy` hold the database file `file` as a reader gets it (above); the
 // file and what lies beside it are left as they are. Raises, with nothing left at `copy`:
 // the layer's error for a file another program holds locked past the wait (3260, a lock), for
-// a file changed as it was copied (detail::WrittenAsRead) and for a journal that could not be
-// rolled back into the copy (3045); std::system_error where a copy fails (its system error:
+// a file changed as it was copied (detail::WrittenAsRead), for a journal that could not be
+// rolled back into the copy (3045) and for a log that could not be read (3043);
+// std::system_error where a copy fails (its system error:
 // no room, an input/output error), NotAFile where no file stands there, std::runtime_error
 // where the copy comes out other than the file.
 ReadCopy copy_as_read(const std::string& file, const std::filesystem::path& copy,

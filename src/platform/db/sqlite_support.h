@@ -195,6 +195,9 @@ inline std::uint32_t header_page_size(const unsigned char* header) {
 // registered (the program's tables use it) and no map of the file (a caller may set one);
 // nullptr where it cannot be opened.
 sqlite3* open_plain_handle(const std::string& file, int flags);
+// The URI SQLite opens the file at `path` by (SQLITE_OPEN_URI): "file:" and the path, each
+// character but a letter, a digit and / . - _ written as %XX; its parameters follow after "?".
+std::string file_uri(const std::string& path);
 // SQLite's quick check of the whole file open on `db` (PRAGMA quick_check(1)), the one check
 // of Database::check_file and of a read that met damage: "" where it finds the file whole,
 // else the first fault it found ("SQLite's check reports \"...\"") or SQLite's words where

@@ -1136,31 +1136,50 @@ TEST(EventTools, BackupFilesLeavesTheUsersFoldersAndNamesTheUnfinishedFolderItRe
 // of the events file in use whose pages spilled into the file before its commit: held past
 // the one wait, the file is left out and the message names the program in the lock's words;
 // the writer killed part-way, its journal beside the file, the copy holds every committed
-// event and none of the change. Nothing is called damaged.
+// event and none of the change. The same file switched to write-ahead mode by another program
+// that committed a change, which lies in its log alone, and holds another write: the copy
+// holds the commit and none of the write, with nothing said of the file. Nothing is called
+// damaged.
 TEST(EventTools, BackupFilesBesideAnotherProgramsWriteOfTheEventsFileNeverCopiesItTorn) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    enum class Other { holds_its_write, killed, write_ahead_holds_its_write };
     const struct {
         const char* what;
         bool by_keys;
-        bool killed;
-    } cases[] = {{"by clicks, the write held", false, false}, {"by keys, the writer killed", true, true}};
+        Other other;
+    } cases[] = {
+        {"by clicks, the write held", false, Other::holds_its_write},
+        {"by keys, the writer killed", true, Other::killed},
+        {"by keys, in write-ahead mode, a commit in the log and a write held", true, Other::write_ahead_holds_its_write},
+    };
     const test::ShortLockWaits short_waits(300);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         RunningEventTools r;
         const std::string file = r.program.events.events_database->path();
+        const std::string table = r.program.events.db_table;
         {
             auto events = db::Database::open(file);
             events->begin_transaction();
             for (int i = 0; i < 400; ++i)
-                test::add_event(*events, r.program.events.db_table, "Surname" + std::to_string(i), std::string(40, 'x'));
+                test::add_event(*events, table, "Surname" + std::to_string(i), std::string(40, 'x'));
             events->commit_transaction();
         }
-        auto other = test::spilled_write_by_another_program(
-            file, "UPDATE " + r.program.events.db_table + " SET F_Firstname = 'UNCOMMITTED ' || F_Firstname");
-        ASSERT_FALSE(db::Database::check_file(file).empty()) << "the spilled pages tear the file as it lies";
+        const auto change = [&](const char* mark) {
+            return "UPDATE " + table + " SET F_Firstname = '" + mark + " ' || F_Firstname";
+        };
+        const auto marked = [&](const char* mark) {
+            return "SELECT count(*) FROM " + table + " WHERE F_Firstname LIKE '" + mark + "%'";
+        };
+        const bool write_ahead = c.other == Other::write_ahead_holds_its_write;
+        auto other = write_ahead
+                         ? test::write_ahead_writes_by_another_program(file, change("COMMITTED"), change("UNCOMMITTED"))
+                         : test::spilled_write_by_another_program(file, change("UNCOMMITTED"));
+        if (!write_ahead) {
+            ASSERT_FALSE(db::Database::check_file(file).empty()) << "the spilled pages tear the file as it lies";
+        }
         const std::string holder = test::client_named(*other, true);
-        if (c.killed) other->kill();
+        if (c.other == Other::killed) other->kill();
         const auto press = [&](QPushButton* button) {
             if (!c.by_keys) return QTest::mouseClick(button, Qt::LeftButton);
             button->setFocus();
@@ -1178,17 +1197,19 @@ TEST(EventTools, BackupFilesBesideAnotherProgramsWriteOfTheEventsFileNeverCopies
         EXPECT_EQ(told[0].find("damaged"), std::string::npos) << told[0];
         ASSERT_EQ(r.backup_folders().size(), 1u) << told[0];
         const fs::path copy = r.backup_folders()[0] / fs::path(file).filename();
-        if (!c.killed) {
+        if (c.other == Other::holds_its_write) {
             EXPECT_NE(told[0].find(file + ": it is locked by " + holder), std::string::npos) << told[0];
             EXPECT_FALSE(fs::exists(copy));
         } else {
-            EXPECT_NE(told[0].find(file + ": the save was undone in the copy"), std::string::npos) << told[0];
+            if (c.other == Other::killed) {
+                EXPECT_NE(told[0].find(file + ": the save was undone in the copy"), std::string::npos) << told[0];
+            } else {
+                EXPECT_EQ(told[0].find(file + ":"), std::string::npos) << told[0];
+            }
             EXPECT_EQ(db::Database::check_file(copy.string()), "");
-            const std::string table = r.program.events.db_table;
             EXPECT_EQ(test::number_read_by_another_program(copy.string(), "SELECT count(*) FROM " + table), 400);
-            EXPECT_EQ(test::number_read_by_another_program(
-                          copy.string(), "SELECT count(*) FROM " + table + " WHERE F_Firstname LIKE 'UNCOMMITTED%'"),
-                      0);
+            EXPECT_EQ(test::number_read_by_another_program(copy.string(), marked("COMMITTED")), write_ahead ? 400 : 0);
+            EXPECT_EQ(test::number_read_by_another_program(copy.string(), marked("UNCOMMITTED")), 0);
         }
         EXPECT_TRUE(r.shell.main_window().isVisible());
     }
