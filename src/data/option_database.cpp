@@ -51,6 +51,9 @@ void call(const std::function<void()>& step) {
 void set_up_current_zodiac(OptionState& s, Messages& messages, const OptionStartupSteps& steps) {
     ChartOptions& chart = s.chart_options;
     CurrentOptionSet& current = s.current_option_set;
+    // A zodiac field without a name (a value the loader could not take, told with the
+    // others) is the tropical zodiac, as a name the table does not hold.
+    if (current.current_zodiac.empty()) current.current_zodiac = "Tropical";
     if (current.current_zodiac != "Tropical" && current.current_zodiac != "Draconic") {
         db::Recordset& zodiacs = *chart.zodiac_recordset;
         zodiacs.seek(db::SeekOp::Equal, {db::Value(current.current_zodiac)});
