@@ -81,10 +81,23 @@ const std::array<Row, 22> kRows = {{
      {fixed(0), fixed(0), fixed(0), fixed(0), fixed(0), fixed(0), fixed(0), fixed(0)}},
 }};
 
+constexpr std::string_view kTable = "options";
+
 // zodiac_direction becomes +1 (anticlockwise, stored 1) or -1 (clockwise: 0, 2 or Null).
 std::int16_t zodiac_direction_of(const db::Value& v) {
     if (v.is_null()) return -1;
     return option_number(v) == 1.0 ? 1 : -1;
+}
+
+// A name of the record ("" for a value it cannot take) and a number (0 for one).
+std::string text_of(const ChartOptions& options, std::string_view field) {
+    const db::Value value = options.recordset->get(field);
+    return read_or_empty(options.faults, kTable, field, value, std::string(), [&] { return option_text(value); });
+}
+
+std::int16_t number_of(const ChartOptions& options, std::string_view field) {
+    const db::Value value = options.recordset->get(field);
+    return read_or_empty(options.faults, kTable, field, value, std::int16_t{0}, [&] { return option_int16(value); });
 }
 
 struct LoadRequest {
@@ -104,10 +117,16 @@ void load_context(const ChartOptions& chart_options, CurrentOptionSet& current, 
     // The listings read their zodiac and aspect set from the preferences record first.
     std::string listings_aspect_set, listings_zodiac;
     if (request.context == OptionContext::Listings) {
-        db::Recordset& preferences = *request.program_options->recordset;
+        const ProgramOptions& program_options = *request.program_options;
+        db::Recordset& preferences = *program_options.recordset;
         move_to_only_record(preferences);
-        listings_aspect_set = option_text(preferences.get("listings_aspect_set"));
-        listings_zodiac = option_text(preferences.get("listings_zodiac"));
+        const auto preference = [&](std::string_view field) {
+            const db::Value value = preferences.get(field);
+            return read_or_empty(program_options.faults, "option_name", field, value, std::string(),
+                                 [&] { return option_text(value); });
+        };
+        listings_aspect_set = preference("listings_aspect_set");
+        listings_zodiac = preference("listings_zodiac");
     }
 
     db::Recordset& record = *chart_options.recordset;
@@ -124,19 +143,21 @@ void load_context(const ChartOptions& chart_options, CurrentOptionSet& current, 
                 [[fallthrough]];
             case Action::Field:
                 if (row.text) {
-                    current.*row.text = option_text(record.get(source));
+                    current.*row.text = text_of(chart_options, source);
                 } else if (row.number == &CurrentOptionSet::zodiac_direction) {
-                    current.*row.number = zodiac_direction_of(record.get(source));
+                    const db::Value value = record.get(source);
+                    current.*row.number = read_or_empty(chart_options.faults, kTable, source, value, std::int16_t{-1},
+                                                        [&] { return zodiac_direction_of(value); });
                 } else {
-                    current.*row.number = option_int16(record.get(source));
+                    current.*row.number = number_of(chart_options, source);
                 }
                 break;
             case Action::Fixed:
                 current.*row.number = cell.value;
                 break;
             case Action::Biography:
-                current.*row.text = option_text(record.get(
-                    request.biography_kind == "B" ? "aspect_set_biographies" : "aspect_set_transits"));
+                current.*row.text = text_of(chart_options, request.biography_kind == "B" ? "aspect_set_biographies"
+                                                                                        : "aspect_set_transits");
                 break;
             case Action::Preference:
                 current.*row.text = std::string_view(source) == "listings_zodiac" ? listings_zodiac

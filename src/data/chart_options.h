@@ -3,6 +3,7 @@
 // the option database, and the current option set that the context loaders fill
 // from it just before an output is produced.
 
+#include "data/option_values.h"
 #include "platform/db/recordset.h"
 
 #include <cstdint>
@@ -28,6 +29,8 @@ struct ChartOptions {
     std::optional<db::Bookmark> zodiac_bookmark;
     // True when the current zodiac has twelve equal signs of 30 degrees.
     bool sign_mode = false;
+    // Values of the record the loaders could not take, for the start to tell.
+    mutable OptionFaults faults;
 
     // A field of the record, read in place (Null as Null).
     db::Value field(std::string_view name) const;
@@ -77,9 +80,12 @@ enum class OptionContext {
 };
 
 // The loaders. Each moves to the record, reads and forces its globals in a fixed
-// order and sets extra_point to 0. A field without a value (other than
-// zodiac_direction) or a failing database call raises a run-time error; the globals
-// stored before it keep their new values.
+// order and sets extra_point to 0. A value a field's reader refuses (no value, other
+// than in zodiac_direction, which takes none as clockwise; a text where a number is
+// wanted; a number beyond 16 bits) is taken as the field empty: "" for a name, 0 for a
+// number, clockwise for the zodiac direction; it is noted in the record's `faults` (the
+// listings' two fields of the preferences record in that record's). A failing database
+// call raises a run-time error; the globals stored before it keep their new values.
 void load_chart_options(const ChartOptions& chart_options, CurrentOptionSet& current);
 // similar_planets: the comparison "Planets in similar positions" is selected in the
 // similar-chart window; only then is the aspect set taken from the record.

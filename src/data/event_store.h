@@ -13,6 +13,7 @@
 #include "data/entry_window_model.h"
 #include "data/event_options.h"
 #include "platform/db/recordset.h"
+#include "platform/runtime_error.h"
 
 #include <array>
 #include <cstdint>
@@ -160,7 +161,10 @@ public:
     // is, and the default one opened (none when that is the file, or is damaged, locked or
     // no file too: the start goes on without an events database), all told in one message;
     // a remembered table that has vanished is said before the table "Events" takes its
-    // place.
+    // place. A folder remembered empty is the data folder, and a name remembered blank names
+    // no database, as no name does. The option record's writes that remember what was opened
+    // are no part of opening it: one that option.mdb refuses (no room, a lock) is told as
+    // option.mdb's, in the same message, and the start goes on with what it opened.
     void open_events_database_at_start();
     // Whether an events database is open; where none is (the start went on without one),
     // says so in one message and how to choose one. Every command that reads or writes
@@ -323,6 +327,15 @@ private:
     bool take_added_record(const SaveAskedFrom& from);
     // bookmark_refusal of a delete; a table that cannot be read refuses with its error.
     std::string delete_refusal(const std::string& bookmark) const;
+    // The start's opening of open_events_database_at_start, which tells it.
+    void open_at_start();
+    // One write of the option record that remembers the events database or table in use.
+    // At the start a refusal is kept in not_remembered_ (the first one) and goes no further;
+    // at any other time it goes to the caller.
+    void remember(const std::function<void()>& write);
+    // What the start says of a write the option record refused (not_remembered_), "" for
+    // none; what it said is not said again.
+    std::string take_not_remembered();
 
     EventsLocation& location_;
     ChartSlots& slots_;
@@ -331,6 +344,9 @@ private:
     EventStoreHooks& hooks_;
     Messages& messages_;
     std::string app_folder_;
+    bool remembering_at_start_ = false;
+    std::optional<RuntimeError> not_remembered_;
+    std::string told_at_start_;  // what the start will tell of the events database and table
 };
 
 }  // namespace velmorak

@@ -6,6 +6,8 @@
 #include "data/event_store_internal.h"
 #include "data/file_checks.h"
 #include "data/locked_files.h"
+#include "data/option_database.h"
+#include "data/reference_databases.h"
 
 #include "core/legacy_numeric.h"
 #include "core/messages.h"
@@ -227,8 +229,8 @@ bool same_place(const std::string& a, const std::string& b) {
 
 // What the start tells of a remembered events database that is not at its path, other than
 // the default one (which a first start makes without a word): why it cannot be found, as far
-// as the path shows.
-NotOpened not_found(const std::string& file, const std::string& in_use) {
+// as the path shows. A path without a folder is in the data folder, as its file is opened.
+NotOpened not_found(const std::string& file, const std::string& in_use, const std::string& data_folder) {
     const std::filesystem::path path = native_path(file);
     const std::size_t length = path.native().size();
     std::string why;
@@ -240,11 +242,15 @@ NotOpened not_found(const std::string& file, const std::string& in_use) {
         why = "its path is longer than the system allows (" + std::to_string(PATH_MAX - 1) + " bytes; it has " +
               std::to_string(length) + ")";
     if (why.empty()) {
-        const std::string folder = path.parent_path().string();
+        const std::string folder = path.has_parent_path() ? path.parent_path().string() : data_folder;
         const auto found = db::Database::resolve_path(folder);
         std::error_code ignored;
+        struct stat in {}, data {};
         if (!found) why = "there is no folder " + shown_path(folder);
         else if (!std::filesystem::is_directory(*found, ignored)) why = shown_path(folder) + " is not a folder";
+        else if (::stat(found->c_str(), &in) == 0 && ::stat(data_folder.c_str(), &data) == 0 &&
+                 in.st_dev == data.st_dev && in.st_ino == data.st_ino)
+            why = "there is no file of that name in the data folder " + shown_path(data_folder);
         else why = "there is no file of that name in its folder";
     }
     NotOpened told;
@@ -393,7 +399,7 @@ bool EventStore::create_events_database(std::string& path, std::string_view name
         hooks_.show_events_table_caption("");
         location_.db_table.clear();
         hooks_.set_chart_menus();
-        options_.remember_events_database(path, full);
+        remember([&] { options_.remember_events_database(path, full); });
         return true;
     } catch (const FatalError&) {
         throw;
@@ -405,7 +411,7 @@ bool EventStore::create_events_database(std::string& path, std::string_view name
     location_.events_database = open_checked_when_changed(path + full, app_folder_);
     tell_journal_met(*location_.events_database);
     hooks_.set_chart_menus();
-    options_.remember_events_database(path, full);
+    remember([&] { options_.remember_events_database(path, full); });
     return true;
 }
 
@@ -442,7 +448,7 @@ void EventStore::make_events_table(const std::string& table) {
     for (auto& mark : location_.event_bookmarks) mark.clear();
 
     hooks_.set_chart_menus();
-    options_.remember_events_table(table);
+    remember([&] { options_.remember_events_table(table); });
 }
 
 void EventStore::use_table(const std::string& table) {
@@ -455,7 +461,7 @@ void EventStore::use_table(const std::string& table) {
 void EventStore::open_existing_events_table(const std::string& table) {
     use_table(table);
     hooks_.show_index_name(location_.events_index);
-    options_.remember_events_table(table);
+    remember([&] { options_.remember_events_table(table); });
 }
 
 bool EventStore::create_events_table(std::string_view name) {
@@ -558,6 +564,7 @@ bool EventStore::events_database_open() {
 }
 
 void EventStore::go_on_without_events_database() {
+    not_remembered_.reset();  // nothing in use to remember
     location_.events_recordset.reset();
     location_.recordset_database.reset();
     location_.events_database.reset();
@@ -567,17 +574,56 @@ void EventStore::go_on_without_events_database() {
     hooks_.show_events_table_caption("");
 }
 
+void EventStore::remember(const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const RuntimeError& error) {
+        if (!remembering_at_start_) throw;
+        if (!not_remembered_) not_remembered_ = error;
+    }
+}
+
+std::string EventStore::take_not_remembered() {
+    if (!not_remembered_) return {};
+    const RuntimeError error = *not_remembered_;
+    not_remembered_.reset();
+    const std::string why = is_lock(error) ? locked_reference_database_text(kOptionDatabaseFile, app_folder_)
+                                           : "option.mdb of the data folder " + app_folder_ +
+                                                 " cannot be written: " + error.description();
+    return "\n\nVELMORAK cannot remember the events database and table in use for the next start: " +
+           without_closing_stop(why) + ". VELMORAK goes on with them.";
+}
+
 void EventStore::open_events_database_at_start() {
+    // What the start met is told once it is over, in one message with the option record's
+    // refusal to remember what it opened (where it goes on with an events database).
+    remembering_at_start_ = true;
+    not_remembered_.reset();
+    told_at_start_.clear();
+    try {
+        open_at_start();
+    } catch (...) {
+        remembering_at_start_ = false;
+        not_remembered_.reset();
+        throw;
+    }
+    remembering_at_start_ = false;
+    std::string text = told_at_start_ + take_not_remembered();
+    told_at_start_.clear();
+    if (text.starts_with("\n\n")) text.erase(0, 2);
+    if (!text.empty()) messages_.show("VELMORAK", text, MessageIcon::Exclamation, MessageButtons::Ok);
+}
+
+void EventStore::open_at_start() {
     const auto remembered_path = options_.db_path();
     // The option record names a folder once a start has opened or made an events database:
-    // until then no table was in use.
+    // until then no table was in use. A folder remembered empty is the data folder.
     const std::string last_time = remembered_path ? " that was in use last time" : "";
-    location_.db_path = remembered_path ? *remembered_path : app_folder_ + kFolderSeparator;
+    location_.db_path = remembered_path && !trim_blanks(*remembered_path).empty() ? *remembered_path
+                                                                                  : app_folder_ + kFolderSeparator;
     const std::string default_file =
         app_folder_ + kFolderSeparator + std::string(kDefaultEventsDatabase) + std::string(kEventsFileEnding);
-    const auto tell = [&](const std::string& text) {
-        messages_.show("VELMORAK", text, MessageIcon::Exclamation, MessageButtons::Ok);
-    };
+    const auto tell = [&](const std::string& text) { told_at_start_ = text; };
 
     // What the start tells of the events table `table` of `file` that cannot be opened (or
     // made, where none was remembered) for `error`: the file as one that does not open
@@ -649,8 +695,9 @@ void EventStore::open_events_database_at_start() {
         if (!told.text.empty()) tell(told.text + default_opened_instead());
     };
 
-    // The database: the remembered one, or the default one made (or reopened) where none is.
-    const bool name_remembered = options_.db_name().has_value();
+    // The database: the remembered one, or the default one made (or reopened) where none is
+    // (a blank name names none).
+    const bool name_remembered = options_.db_name() && !trim_blanks(*options_.db_name()).empty();
     try {
         if (!name_remembered) {
             create_events_database(location_.db_path, kDefaultEventsDatabase);
@@ -665,7 +712,7 @@ void EventStore::open_events_database_at_start() {
             } catch (const RuntimeError& error) {
                 NotOpened told = not_opened(file, error);
                 // Nothing at its name: told unless it is the default one, which a first start makes.
-                if (told.text.empty() && !same_place(file, default_file)) told = not_found(file, last_time);
+                if (told.text.empty() && !same_place(file, default_file)) told = not_found(file, last_time, app_folder_);
                 go_on_with_the_default_database(told, file);
                 return;
             }
@@ -716,8 +763,10 @@ void EventStore::open_events_database_at_start() {
                 const bool made = events_table_at_start();
                 location_.db_table = std::string(kDefaultEventsTable);
                 show_location_captions();
-                tell(told.text + "\n\nThe table \"" + std::string(kDefaultEventsTable) + "\" of that database is " +
-                     (made ? "made, empty, and opened instead." : "opened instead."));
+                tell(told.text + "\n\n" +
+                     (made ? "An empty table \"" + std::string(kDefaultEventsTable) +
+                                 "\" is added to that database and opened instead."
+                           : "The table \"" + std::string(kDefaultEventsTable) + "\" of that database is opened instead."));
                 return;
             } catch (const FatalError&) {
                 throw;

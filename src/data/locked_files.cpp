@@ -8,14 +8,18 @@ namespace velmorak {
 
 bool is_lock(const RuntimeError& error) { return error.number() == db::detail::record_locked; }
 
-std::string locked_events_database_text(const std::string& file) {
-    const std::string path = db::Database::resolve_path(file).value_or(file);
+std::string locked_database_text(const std::string& named, const std::string& path) {
     const auto holder = db::lock_holder(path);
     // A program reading the file keeps VELMORAK from writing it only.
     const bool reading = holder && !holder->writes;
-    return "The events database " + path + (reading ? " cannot be written" : " cannot be opened") + ": it is locked by " +
+    return named + (reading ? " cannot be written" : " cannot be opened") + ": it is locked by " +
            db::lock_holder_text(path) + ": VELMORAK cannot " + (reading ? "write to" : "read") +
            " it while the other program holds it.";
+}
+
+std::string locked_events_database_text(const std::string& file) {
+    const std::string path = db::Database::resolve_path(file).value_or(file);
+    return locked_database_text("The events database " + path, path);
 }
 
 std::string events_file_failure_text(const RuntimeError& error, const std::string& file) {

@@ -19,6 +19,10 @@ bool is_lock(const RuntimeError& error);
 // a program reading it, "cannot be written", "which is reading it" and "cannot write to it".
 std::string locked_events_database_text(const std::string& file);
 
+// The same words of any database file: `named` says which ("The star database \"stars.mdb\" in
+// the data folder D") and `path` is the file whose lock is read.
+std::string locked_database_text(const std::string& named, const std::string& path);
+
 // The words for a failure met using the events file `file`: the lock's text above for a lock,
 // else the error's description.
 std::string events_file_failure_text(const RuntimeError& error, const std::string& file);

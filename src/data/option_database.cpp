@@ -6,6 +6,7 @@
 #include "data/chart_options.h"
 #include "data/colour_set.h"
 #include "data/file_checks.h"
+#include "data/locked_files.h"
 #include "data/option_values.h"
 #include "data/program_options.h"
 #include "data/reference_databases.h"
@@ -25,15 +26,20 @@ std::string one_line_description(const RuntimeError& e) {
     return text;
 }
 
-// Runs one guarded step; a run-time failure in it shows the code's fatal message.
+// Runs one guarded step; a run-time failure in it shows the code's fatal message. Another
+// program's lock on the file is told in the lock's words, naming that program.
 template <typename Step>
-void guarded(Messages& messages, const char* prefix, const char* closing, Step&& step) {
+void guarded(Messages& messages, const std::string& data_folder, const char* prefix, const char* closing,
+             Step&& step) {
     try {
         step();
     } catch (const RuntimeError& e) {
+        const std::string description =
+            is_lock(e) ? locked_reference_database_text(kOptionDatabaseFile, data_folder) + " " +
+                             std::string(kLockedReferenceAdvice) + " "
+                       : one_line_description(e);
         fatal_error(messages, kRoutine,
-                    std::string(prefix) + str(static_cast<long long>(e.number())) + " - " +
-                        one_line_description(e) + closing);
+                    std::string(prefix) + str(static_cast<long long>(e.number())) + " - " + description + closing);
     }
 }
 
@@ -45,6 +51,9 @@ void call(const std::function<void()>& step) {
 void set_up_current_zodiac(OptionState& s, Messages& messages, const OptionStartupSteps& steps) {
     ChartOptions& chart = s.chart_options;
     CurrentOptionSet& current = s.current_option_set;
+    // A zodiac field without a name (a value the loader could not take, told with the
+    // others) is the tropical zodiac, as a name the table does not hold.
+    if (current.current_zodiac.empty()) current.current_zodiac = "Tropical";
     if (current.current_zodiac != "Tropical" && current.current_zodiac != "Draconic") {
         db::Recordset& zodiacs = *chart.zodiac_recordset;
         zodiacs.seek(db::SeekOp::Equal, {db::Value(current.current_zodiac)});
@@ -76,7 +85,7 @@ void open_option_database(OptionState s, Messages& messages, const std::string& 
     // A missing file is named with the command that builds it, as the other reference
     // databases are; any other failure to open it is QZ1.
     const std::string path = require_reference_file(messages, data_folder, kOptionDatabaseFile);
-    guarded(messages, "QZ1-Error ",
+    guarded(messages, data_folder, "QZ1-Error ",
             "Opening OPTIONS database. This is a fatal error. Please contact Wessikar", [&] {
                 program.option_database = db::Database::open(path, FileChecks{data_folder}.notes());
                 program.recordset = program.option_database->open_table("option_name");
@@ -90,19 +99,19 @@ void open_option_database(OptionState s, Messages& messages, const std::string& 
     move_to_only_record(*chart.recordset);
     load_chart_options(chart, s.current_option_set);
 
-    guarded(messages, "QZ2-Error ",
+    guarded(messages, data_folder, "QZ2-Error ",
             "Opening ZODIAC  database. This is a fatal error. Please contact Wessikar",
             [&] { chart.zodiac_recordset = database.open_table("zodiac"); });
     chart.zodiac_recordset->set_index("zodiac_name");
 
     set_up_current_zodiac(s, messages, steps);
 
-    guarded(messages, "QZ3-Error ",
+    guarded(messages, data_folder, "QZ3-Error ",
             "Opening ASPECT database. This is a fatal error. Please contact Wessikar",
             [&] { s.aspect_set.aspects_recordset = database.open_table("aspects"); });
     s.aspect_set.aspects_recordset->set_index("aspect_set");
 
-    guarded(messages, "QZ4-Error ",
+    guarded(messages, data_folder, "QZ4-Error ",
             "Opening COLOUR database. This is a fatal error. Please contact Wessikar",
             [&] { s.colour_set.colours_recordset = database.open_table("colour"); });
     s.colour_set.colours_recordset->set_index("name_index");

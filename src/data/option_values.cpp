@@ -6,14 +6,13 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <utility>
 
 namespace velmorak {
 
 namespace {
 
-constexpr int kInvalidUseOfNull = 94;
-
-[[noreturn]] void raise_null() { throw RuntimeError(kInvalidUseOfNull, "Invalid use of Null"); }
+[[noreturn]] void raise_null() { throw RuntimeError(error_number::invalid_use_of_null, "Invalid use of Null"); }
 
 [[noreturn]] void raise_type_mismatch() {
     throw RuntimeError(error_number::type_mismatch, "Type mismatch");
@@ -45,7 +44,43 @@ bool parse_number(const std::string& text, double& out) {
     return end == t.c_str() + t.size();
 }
 
+// What a fault's value is, and why it is not taken.
+std::string refused_value_text(const OptionFault& fault) {
+    if (fault.value.is_null()) return "no value, where one is wanted";
+    if (fault.value.is_text())
+        return "the text \"" + fault.value.as_text() + "\", where " +
+               (fault.error == error_number::type_mismatch ? "a number or True or False is wanted"
+                                                           : "another value is wanted");
+    return fault.value.as_text() + ", beyond what the field holds";
+}
+
 }  // namespace
+
+void OptionFaults::note(std::string_view table, std::string_view field, const db::Value& value, int error) {
+    for (const OptionFault& fault : faults_)
+        if (fault.table == table && fault.field == field) return;
+    faults_.push_back({std::string(table), std::string(field), value, error});
+}
+
+std::vector<OptionFault> OptionFaults::take() { return std::exchange(faults_, {}); }
+
+bool is_refused_value(const RuntimeError& error) {
+    const int n = error.number();
+    return n == error_number::type_mismatch || n == error_number::overflow || n == error_number::invalid_use_of_null ||
+           n == error_number::invalid_property_value;
+}
+
+std::string option_faults_text(const std::string& path, const std::vector<OptionFault>& faults) {
+    std::string lines;
+    for (const OptionFault& fault : faults)
+        lines += "\n    table \"" + fault.table + "\", field \"" + fault.field + "\": " + refused_value_text(fault);
+    return "Fields of the option database " + path +
+           " hold values VELMORAK cannot take (none of its windows stores them: another program wrote them):\n" +
+           lines +
+           "\n\nVELMORAK takes each of these fields as it takes a field without a value, and leaves the file as it "
+           "is. Choose these options again in VELMORAK to store values it takes, or correct the fields with the "
+           "program that wrote them.";
+}
 
 double option_number(const db::Value& value) {
     if (value.is_null()) raise_null();
@@ -88,14 +123,23 @@ std::string shown_text(const db::Recordset& recordset, std::string_view field, c
     return option_text(value);
 }
 
-bool option_flag(const db::Value& value) {
-    if (value.is_null()) return false;
+std::optional<bool> option_truth(const db::Value& value) {
+    if (value.is_null()) return std::nullopt;
     if (value.is_bool()) return value.as_bool();
     if (value.is_text()) {
         double number = 0.0;
-        return parse_number(value.as_text(), number) && number != 0.0;
+        if (!parse_number(value.as_text(), number)) raise_type_mismatch();
+        return number != 0.0;
     }
     return value.as_double() != 0.0;
+}
+
+bool option_flag(const db::Value& value) {
+    try {
+        return option_truth(value).value_or(false);
+    } catch (const RuntimeError&) {
+        return false;  // a text that is no truth
+    }
 }
 
 bool option_is_false(const db::Value& value) {

@@ -1,14 +1,62 @@
 #pragma once
 // Reading option fields the way the option code converts them: a Yes/No reads as
 // -1 or 0, a text must hold a number where a number is wanted, and Null is an
-// error wherever a value is required.
+// error wherever a value is required. The loaders take a value they cannot read (one
+// another program stored) as the field without a value, and note it for the start to tell.
 
 #include "platform/db/recordset.h"
+#include "platform/runtime_error.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velmorak {
+
+// A value of an option field that its reader cannot take, which no window of the program
+// stores: a text where a number is wanted (error 13), a number beyond what the field holds
+// (6, or 380 for a check box's 0 to 2), no value where one is wanted (94).
+struct OptionFault {
+    std::string table;
+    std::string field;
+    db::Value value;
+    int error = 0;
+};
+
+// The faults the loaders met, each field once, until the start takes them to tell them.
+class OptionFaults {
+public:
+    void note(std::string_view table, std::string_view field, const db::Value& value, int error);
+    // Every fault noted since the last take; none are kept.
+    std::vector<OptionFault> take();
+
+private:
+    std::vector<OptionFault> faults_;
+};
+
+// Whether an error is a reader's refusal of a value (the errors of OptionFault).
+bool is_refused_value(const RuntimeError& error);
+
+// `read()` of the value of `field` of `table`, or `empty` where the reader refuses the value
+// (is_refused_value), which is noted in `faults`: the field is taken as the loaders take it
+// without a value. Any other failure passes on.
+template <typename T, typename Read>
+T read_or_empty(OptionFaults& faults, std::string_view table, std::string_view field, const db::Value& value, T empty,
+                Read&& read) {
+    try {
+        return read();
+    } catch (const RuntimeError& error) {
+        if (!is_refused_value(error)) throw;
+        faults.note(table, field, value, error.number());
+        return empty;
+    }
+}
+
+// The words that tell the faults of the option database `path`, one line a field, with what
+// the program does: each taken as empty, the file left as it is.
+std::string option_faults_text(const std::string& path, const std::vector<OptionFault>& faults);
 
 // The number a field holds. True gives -1, False 0; a text must read wholly as a
 // number (blanks around it allowed), else run-time error 13 (Type mismatch); Null
@@ -32,6 +80,10 @@ bool is_single_field(const db::Recordset& recordset, std::string_view field);
 // A value of that field as the windows show it: a Single with 7 significant digits,
 // every other value as option_text gives it.
 std::string shown_text(const db::Recordset& recordset, std::string_view field, const db::Value& value);
+
+// The truth a field holds: a Yes/No, a number (non-zero is True) or a text "True", "False"
+// or of a number; nullopt for Null. Another text raises error 13 (Type mismatch).
+std::optional<bool> option_truth(const db::Value& value);
 
 // True when a field holds a value that reads as True (any non-zero number, or a
 // text "True" / a non-zero number); Null and unreadable texts count as False.

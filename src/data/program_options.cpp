@@ -9,7 +9,7 @@ namespace velmorak {
 
 namespace {
 
-constexpr int kInvalidPropertyValue = 380;
+constexpr std::string_view kTable = "option_name";
 
 std::size_t star_orb_index(std::string_view field) {
     for (std::size_t i = 0; i < kStarOrbFields.size(); ++i)
@@ -20,24 +20,26 @@ std::size_t star_orb_index(std::string_view field) {
 // A check box takes 0 (clear), 1 (ticked) or 2 (greyed) and refuses anything else.
 std::int16_t check_box_value(const db::Value& value) {
     const std::int16_t v = option_int16(value);
-    if (v < 0 || v > 2) throw RuntimeError(kInvalidPropertyValue, "Invalid property value");
+    if (v < 0 || v > 2) throw RuntimeError(error_number::invalid_property_value, "Invalid property value");
     return v;
 }
 
-// One control's load: Null gives the default, any other value the rule of its kind.
+// One control's load: Null gives the default, any other value the rule of its kind; a
+// value that rule refuses counts as Null.
 void load_choice(const ProgramOptions& o, std::string_view f, bool& target, bool null_default) {
     const db::Value v = o.field(f);
-    target = v.is_null() ? null_default : option_flag(v);
+    target = read_or_empty(o.faults, kTable, f, v, null_default, [&] { return option_truth(v).value_or(null_default); });
 }
 
 void load_boolean_check(const ProgramOptions& o, std::string_view f, std::int16_t& target) {
     const db::Value v = o.field(f);
-    target = v.is_null() ? 0 : (option_flag(v) ? 1 : 0);
+    target = read_or_empty(o.faults, kTable, f, v, std::int16_t{0},
+                           [&] { return static_cast<std::int16_t>(option_truth(v).value_or(false) ? 1 : 0); });
 }
 
 void load_integer_check(const ProgramOptions& o, std::string_view f, std::int16_t& target) {
     const db::Value v = o.field(f);
-    target = v.is_null() ? 0 : check_box_value(v);
+    target = v.is_null() ? 0 : read_or_empty(o.faults, kTable, f, v, std::int16_t{0}, [&] { return check_box_value(v); });
 }
 
 void load_text(const ProgramOptions& o, std::string_view f, std::string& target,
@@ -85,14 +87,14 @@ void load_program_options(ProgramOptions& o) {
     load_boolean_check(o, "option_lat_long_secs", p.option_lat_long_secs);
     {
         const db::Value v = o.field("option_save_chart");
-        if (v.is_null()) {
-            p.option_save_chart = SaveMode::PromptBeforeSaving;
-        } else {
-            const double mode = option_number(v);
-            p.option_save_chart = mode == 0   ? SaveMode::AfterEveryChange
-                                  : mode == 1 ? SaveMode::PromptBeforeSaving
-                                              : SaveMode::UserSaves;
-        }
+        p.option_save_chart = v.is_null() ? SaveMode::PromptBeforeSaving
+                                          : read_or_empty(o.faults, kTable, "option_save_chart", v,
+                                                          SaveMode::PromptBeforeSaving, [&] {
+                                                              const double mode = option_number(v);
+                                                              return mode == 0   ? SaveMode::AfterEveryChange
+                                                                     : mode == 1 ? SaveMode::PromptBeforeSaving
+                                                                                 : SaveMode::UserSaves;
+                                                          });
     }
     load_choice(o, "option_print_colour", p.option_print_colour, false);
     load_text(o, "option_screen_line_width", p.option_screen_line_width, "1");

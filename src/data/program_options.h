@@ -4,6 +4,7 @@
 // star orb settings) that the program and star options windows bind to and that
 // printed titles and the star pages read.
 
+#include "data/option_values.h"
 #include "platform/db/recordset.h"
 
 #include <array>
@@ -111,6 +112,8 @@ struct ProgramOptions {
     // The table-type record set on "option_name"; it stands on the one record.
     std::unique_ptr<db::Recordset> recordset;
     ProgramPreferences preferences;
+    // Values of the record its readers could not take, for the start to tell.
+    mutable OptionFaults faults;
 
     // A field of the record, read in place (Null as Null).
     db::Value field(std::string_view name) const;
@@ -133,9 +136,10 @@ struct ProgramOptions {
 
 // Copies the record into the preferences, field by field in the windows' loading
 // order, giving each Null field its default, and then the twelve star group names
-// (Null as ""). A field the table lacks, or a check-box
-// value other than 0, 1 or 2, raises a run-time error; the preferences loaded before
-// it keep their new values.
+// (Null as ""). A value the field's reader refuses (a text where a number or a truth is
+// wanted, a number beyond the field, a check-box value other than 0, 1 or 2) is taken as
+// Null and noted in `faults`. A field the table lacks raises a run-time error; the
+// preferences loaded before it keep their new values.
 void load_program_options(ProgramOptions& program_options);
 
 // The fields load_program_options reads, in its order.

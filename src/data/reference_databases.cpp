@@ -4,7 +4,9 @@
 #include "core/messages.h"
 #include "data/data_backup.h"
 #include "data/file_checks.h"
+#include "data/locked_files.h"
 #include "data/reference_upgrade.h"
+#include "platform/db/sqlite_support.h"
 #include "platform/runtime_error.h"
 
 #include <cmath>
@@ -67,6 +69,20 @@ std::string replaced_database_text(std::string_view file_name, std::string_view 
     std::abort();  // end_program never returns
 }
 
+// Ends the start naming a reference file another program holds locked, the program and what
+// its lock does: for place.mdb in the words of its fatal message (QZ5), for the others in a
+// box that gives the error's number. A lock is no damage: the file is left as it is.
+[[noreturn]] void end_as_locked(Messages& messages, std::string_view data_folder, std::string_view file_name) {
+    const std::string locked = locked_reference_database_text(file_name, data_folder);
+    if (file_name == kPlaceDatabaseFile)
+        fatal_error(messages, "OPEN TIME CHANGE",
+                    fatal_error_number_text("QZ5-Error opening TIME CHANGE DATABASE", db::detail::record_locked,
+                                            without_closing_stop(locked + " " + std::string(kLockedReferenceAdvice))));
+    end_with(messages, kDatabaseNotAFileTitle,
+             without_closing_stop(locked) + " (error " + std::to_string(db::detail::record_locked) +
+                 "). VELMORAK leaves it as it is.\n\n" + std::string(kLockedReferenceAdvice));
+}
+
 // What is wrong with a tabulated database, or "" when nothing is found: each table
 // there with its day-number index and at least five records, equally spaced from the
 // first day to the last, and SQLite's quick check of the whole file.
@@ -98,6 +114,7 @@ std::string tabulated_fault(db::Database& database, std::initializer_list<const 
         const std::string check = database.quick_check_through_map();
         if (check != "ok") return "SQLite's check of the file reports \"" + check + "\"";
     } catch (const RuntimeError& error) {
+        if (is_lock(error)) throw;  // another program's lock: told as such, never as damage
         return error.description();
     }
     return "";
@@ -130,13 +147,20 @@ std::shared_ptr<db::Database> open_checked_tabulated(const std::string& path, st
             return fault.empty();
         });
     } catch (const RuntimeError& error) {
+        if (is_lock(error)) {
+            if (database) database->close();
+            throw;
+        }
         fault = error.description();
     }
     if (fault.empty()) {
         try {
             read(*database);
         } catch (const RuntimeError& error) {
-            if (!is_damage(error)) throw;  // not damage: the caller's to tell
+            if (!is_damage(error)) {  // not damage: the caller's to tell
+                database->close();
+                throw;
+            }
             fault = error.description();
         }
     }
@@ -148,13 +172,22 @@ std::shared_ptr<db::Database> open_checked_tabulated(const std::string& path, st
 // Opens a tabulated database, checks it and reads it. A damaged one holds nothing of the
 // user's: it is kept as it is and replaced by the delivered file, which is checked and read
 // in its turn, and a message says so; one that cannot be replaced ends the program with a
-// message that names it and says how to build it again.
+// message that names it and says how to build it again. One another program holds locked is
+// no damage: it is named with that program, left as it is, and the program ends.
 std::shared_ptr<db::Database> open_tabulated(ReferenceDatabases& databases, Messages& messages,
                                              std::string_view data_folder, std::string_view file_name,
                                              std::initializer_list<const char*> tables, const FileReading& read) {
     const std::string path = resolved_path(require_reference_file(messages, data_folder, file_name));
     std::string fault;
-    if (auto database = open_checked_tabulated(path, data_folder, tables, read, fault)) return database;
+    const auto opened = [&] {
+        try {
+            return open_checked_tabulated(path, data_folder, tables, read, fault);
+        } catch (const RuntimeError& error) {
+            if (is_lock(error)) end_as_locked(messages, data_folder, file_name);
+            throw;
+        }
+    };
+    if (auto database = opened()) return database;
     DamagedDatabase damaged{fault, {}, {}, {}, false};
     if (!databases.shipped_folder.empty()) {
         const FileUpgrade replaced = replace_damaged_delivered_file(std::filesystem::path(data_folder),
@@ -163,7 +196,7 @@ std::shared_ptr<db::Database> open_tabulated(ReferenceDatabases& databases, Mess
         damaged.kept_in = replaced.kept_in;
         damaged.copy_failure = replaced.copy_failure;
         if (replaced.action == FileUpgrade::Action::Replaced) {
-            if (auto database = open_checked_tabulated(path, data_folder, tables, read, fault)) {
+            if (auto database = opened()) {
                 messages.show(std::string(kReferenceDamagedTitle), replaced_database_text(file_name, data_folder, replaced),
                               MessageIcon::Exclamation);
                 return database;
@@ -184,6 +217,7 @@ std::string tables_fault(db::Database& database, std::initializer_list<const cha
         const std::string check = database.quick_check_through_map();
         if (check != "ok") return "SQLite's check of the file reports \"" + check + "\"";
     } catch (const RuntimeError& error) {
+        if (is_lock(error)) throw;  // another program's lock: told as such, never as damage
         return error.description();
     }
     return "";
@@ -220,6 +254,7 @@ void require_whole(Messages& messages, std::string_view data_folder, std::string
             fault = tables_fault(*database, tables);
             database->close();
         } catch (const RuntimeError& error) {
+            if (is_lock(error)) end_as_locked(messages, data_folder, file_name);
             // A file of another kind or cut short; other failures are the caller's to tell.
             if (error.number() == error_number::unrecognized_database_format || error.number() == kDamagedFileError)
                 fault = error.description();
@@ -237,6 +272,7 @@ void read_checked_reference_file(Messages& messages, std::string_view data_folde
     try {
         read();
     } catch (const RuntimeError& error) {
+        if (is_lock(error)) end_as_locked(messages, data_folder, file_name);
         if (!is_damage(error)) throw;
         end_as_damaged(messages, data_folder, file_name, resolved_path(data_file_path(data_folder, file_name)),
                        error.description());
@@ -357,6 +393,11 @@ std::string data_file_path(std::string_view data_folder, std::string_view file_n
     return path;
 }
 
+std::string locked_reference_database_text(std::string_view file_name, std::string_view data_folder) {
+    return locked_database_text(named_database(file_name) + " in the data folder " + std::string(data_folder),
+                                resolved_path(data_file_path(data_folder, file_name)));
+}
+
 std::string missing_database_text(std::string_view file_name, std::string_view data_folder) {
     std::string text = named_database(file_name);
     text += " is not in the data folder ";
@@ -450,7 +491,8 @@ void open_time_change(ReferenceDatabases& databases, Messages& messages,
         return;
     } catch (const RuntimeError& error) {
         // Damage met as it is opened (the file cut short since its check) is told as the
-        // check tells it.
+        // check tells it; another program's lock with that program named.
+        if (is_lock(error)) end_as_locked(messages, data_folder, kPlaceDatabaseFile);
         if (is_damage(error)) end_as_damaged(messages, data_folder, kPlaceDatabaseFile, resolved_path(path),
                                              error.description());
         number = error.number();

@@ -78,7 +78,9 @@ inline constexpr std::string_view kReferenceFolderTitle = "VELMORAK - DATA FOLDE
 std::string data_file_path(std::string_view data_folder, std::string_view file_name);
 
 // Each file is checked whole only when it may have changed: the data folder's record of
-// checks (data/file_checks.h) says when it is as a check last found it sound.
+// checks (data/file_checks.h) says when it is as a check last found it sound. A file another
+// program holds locked, met at any step (its check, its opening, what the start reads of it),
+// ends the program with the lock's words (locked_reference_database_text), the file as it is.
 //
 // Opens "place.mdb" with its four tables. A file missing from the data folder gets the
 // message of require_reference_file; one that is no database or is damaged (SQLite's
@@ -111,7 +113,8 @@ void open_stars_database(ReferenceDatabases& databases, Messages& messages,
 // Runs what the start reads of a star or place file it checked whole and opened (the star
 // catalogue, the fixed points' sigils): damage met there (another program cut the file
 // short since its check) ends the program as the check's finding would, the file kept in a
-// backup folder and named; any other failure passes to the caller.
+// backup folder and named; another program's lock ends it with the lock's words; any other
+// failure passes to the caller.
 void read_checked_reference_file(Messages& messages, std::string_view data_folder, std::string_view file_name,
                                  const std::function<void()>& read);
 
@@ -121,6 +124,17 @@ void read_checked_reference_file(Messages& messages, std::string_view data_folde
 // or the program may not read it (its permissions, another user's file), which it names
 // and leaves as it is; returns its path otherwise.
 std::string require_reference_file(Messages& messages, std::string_view data_folder, std::string_view file_name);
+
+// What the start says of a reference database another program holds locked: "The star
+// database "stars.mdb" in the data folder D cannot be opened: it is locked by another program
+// (sqlite3, process 42), which is writing to it: VELMORAK cannot read it while the other
+// program holds it." (locked_database_text). The start then ends: for place.mdb and
+// option.mdb with their fatal messages (QZ5, QZ1), for the others in a box titled
+// kDatabaseNotAFileTitle with the error's number; never as damage, nor a run-time error.
+std::string locked_reference_database_text(std::string_view file_name, std::string_view data_folder);
+// What the user may do about it, said after those words.
+inline constexpr std::string_view kLockedReferenceAdvice =
+    "End the other program, or let it finish, then start VELMORAK again.";
 
 // The text of the message shown when a reference database is missing, and when something
 // other than a file (`what`: "a folder", ...) stands at its name.

@@ -52,7 +52,7 @@ FileUpgrade upgrade_one_file(const fs::path& file, const fs::path& shipped, cons
         }
     } catch (const std::exception& error) {
         result.action = FileUpgrade::Action::Failed;
-        result.failure = plain_failure(error);
+        result.failure = plain_failure(error, file);
         return result;
     }
     return apply_upgrade(file, shipped, rule, result.from_version, result.to_version, progress);
@@ -191,7 +191,7 @@ FolderUpgrade upgrade_folder(const fs::path& data_folder, const fs::path& shippe
             }
         } catch (const std::exception& error) {
             upgrade.action = FileUpgrade::Action::Failed;
-            upgrade.failure = plain_failure(error);
+            upgrade.failure = plain_failure(error, file);
             result.files.push_back(upgrade);
             continue;
         }

@@ -271,8 +271,9 @@ std::filesystem::path backup_of_files_as_they_are(const std::vector<std::filesys
 
 // Why an upgrade step failed, in the words of the message: no room (a full disk, a quota, the
 // file-size limit: db::no_room_text), an input/output error or a refused write said as such,
-// SQLite's own text otherwise.
-std::string plain_failure(const std::exception& error);
+// SQLite's own text otherwise. A lock another program holds on `file` (the file the step
+// works on, where the caller knows it) names that program.
+std::string plain_failure(const std::exception& error, const std::filesystem::path& file = {});
 // Names as a sentence lists them: "option.mdb", "option.mdb and place.mdb", "a, b and c".
 std::string names_listed(const std::vector<std::string>& names);
 

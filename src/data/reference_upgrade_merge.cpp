@@ -1308,7 +1308,7 @@ FileUpgrade apply_upgrade(const fs::path& file, const fs::path& shipped, const R
         result.failure = why_folder_not_synced(file);
     } catch (const std::exception& error) {
         remove_working_copy(work);
-        result.failure = plain_failure(error);
+        result.failure = plain_failure(error, file);
         {
             result.action = FileUpgrade::Action::Failed;
             result.rows_added = result.rows_updated = result.rows_kept = result.fields_added = result.rows_removed = 0;

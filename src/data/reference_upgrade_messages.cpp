@@ -1,6 +1,7 @@
 #include "data/reference_upgrade_internal.h"
 
 #include "platform/db/disk_full.h"
+#include "platform/db/lock_holder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +12,7 @@ namespace velmorak {
 // Why an upgrade step failed, in the words of the message: no room as the layer tells it (a
 // full disk, a quota, the file-size limit), an input/output error or a refused write said as
 // such, SQLite's own text otherwise.
-std::string upgrade::plain_failure(const std::exception& error) {
+std::string upgrade::plain_failure(const std::exception& error, const std::filesystem::path& file) {
     int code = 0;
     if (const auto* sqlite = dynamic_cast<const SqliteFailure*>(&error)) {
         switch (sqlite->code & 0xff) {
@@ -22,7 +23,9 @@ std::string upgrade::plain_failure(const std::exception& error) {
         case SQLITE_PERM:
         case SQLITE_CANTOPEN: return "the file cannot be written";
         case SQLITE_BUSY:
-        case SQLITE_LOCKED: return "another program is using the file";
+        case SQLITE_LOCKED:
+            return file.empty() ? "another program is using the file"
+                                : "it is locked by " + db::lock_holder_text(file.string());
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB: return "the file is damaged";
         default: return error.what();

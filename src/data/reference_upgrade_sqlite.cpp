@@ -1,5 +1,6 @@
 #include "data/reference_upgrade_internal.h"
 
+#include "platform/db/busy_wait.h"
 #include "platform/db/disk_full.h"
 #include "platform/db/text_order.h"
 
@@ -9,8 +10,6 @@
 namespace velmorak::upgrade {
 
 namespace {
-
-constexpr int kUpgradeBusyTimeoutMs = 5000;
 
 // Tables of the earliest files name the layer's old text collation.
 int compare_upgrade_collated(void*, int a_size, const void* a, int b_size, const void* b) {
@@ -60,7 +59,9 @@ Connection::Connection(const std::filesystem::path& path, int flags, const db::F
         sqlite3_close(db_);
         throw SqliteFailure(rc, path.filename().string() + ": " + text, no_room);
     }
-    sqlite3_busy_timeout(db_, kUpgradeBusyTimeoutMs);
+    // Another program's lock is waited for as the program's own connections wait: within the
+    // start, one user's action, the upgrade and the openings after it share one wait.
+    db::wait_for_locks(db_);
     sqlite3_create_collation(db_, "VELMORAK_TEXT", SQLITE_UTF8, nullptr, compare_upgrade_collated);
 }
 

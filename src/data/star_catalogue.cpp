@@ -3,6 +3,7 @@
 #include "core/angles.h"
 #include "core/legacy_numeric.h"
 #include "core/messages.h"
+#include "data/option_values.h"
 #include "platform/db/recordset.h"
 #include "platform/runtime_error.h"
 
@@ -218,7 +219,8 @@ void load_star_catalogue(StarCatalogue& catalogue, db::Recordset& stars_recordse
     }
 
     chart_options.move_first();
-    if (chart_options.get("stars_in_charts").as_double() == 0.0) catalogue.chart_star_count = 0;
+    // Off where it holds no number (another program's text, or no value): as the chart loaders take it.
+    if (!option_flag(chart_options.get("stars_in_charts"))) catalogue.chart_star_count = 0;
 }
 
 }  // namespace velmorak

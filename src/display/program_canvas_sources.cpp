@@ -1,6 +1,7 @@
 #include "display/program_canvas_sources.h"
 
 #include "core/legacy_numeric.h"
+#include "data/option_values.h"
 
 namespace velmorak {
 namespace {
@@ -39,7 +40,11 @@ std::optional<bool> ProgramCanvasSources::option_print_colour() const {
     if (!program_options_.recordset) return program_options_.preferences.option_print_colour;
     const std::optional<db::Value> value = record_field(program_options_, "option_print_colour");
     if (!value) return std::nullopt;
-    return value->as_bool();
+    try {
+        return option_truth(*value);
+    } catch (const RuntimeError&) {
+        return std::nullopt;  // a text that is no truth counts as none
+    }
 }
 
 int ProgramCanvasSources::option_screen_line_width() const {

@@ -225,7 +225,7 @@ TEST(EventsStartUp, WhatAnotherProgramLeftInTheRememberedTableIsToldOnceAndTheSt
          G::with_the_default},
         {"a clash in the remembered table Family of the default file", true, "Family", "Family",
          {"The events table \"Family\" of the events database FILE that was in use last time cannot be opened: ",
-          clash, "The table \"Events\" of that database is made, empty, and opened instead."},
+          clash, "The table is left as it is", "An empty table \"Events\" is added to that database and opened instead."},
          G::with_events_of_that_file},
         {"a view named Events in the default file at a first start", true, std::nullopt, "view",
          {"The events table \"Events\" of the events database FILE cannot be opened or made: No table \"Events\" can "
@@ -326,6 +326,8 @@ TEST(EventsStartUp, WhatAnotherProgramLeftInTheRememberedTableIsToldOnceAndTheSt
                 EXPECT_EQ(world.hooks.ac_db, "VELMORAK");
                 break;
             case G::with_events_of_that_file:
+                // The table "Events" added to the file: the file is not said to be left as it is.
+                EXPECT_EQ(said.find("file is left as it is"), std::string::npos) << said;
                 EXPECT_EQ(world.location.db_table, "Events");
                 EXPECT_TRUE(world.location.events_recordset);
                 EXPECT_EQ(world.hooks.ac_table, "EVENTS");
@@ -479,17 +481,21 @@ TEST(EventsStartUp, AFileAnotherProgramWritesAsTheStartReadsItIsToldAsBeingWritt
 
 // A remembered events database the start cannot find, other than the default one (which a
 // first start makes without a word): a folder that is not there, a folder name longer than
-// the system takes, a path of 5,000 letters, a file gone from its folder. Told in one
-// message, saying why, and the default database is opened instead.
+// the system takes, a path of 5,000 letters, a file gone from its folder, or from the data
+// folder, remembered by its path or by an empty one (the data folder: it was "there is no
+// folder ."). Told in one message, saying why, and the default database is opened instead.
 TEST(EventsStartUp, ARememberedDatabaseThatCannotBeFoundIsToldAndTheDefaultOpened) {
     TempFolder data;
     TempFolder elsewhere;
     const std::string letters(5000, 'a');
+    const std::string in_the_data_folder = "there is no file of that name in the data folder " + data.str() + ".";
     const std::pair<std::string, std::string> cases[] = {
         {"/velmorak-no-such-folder/", "there is no folder /velmorak-no-such-folder"},
         {"/" + std::string(300, 'b') + "/", "a name in its path is longer than the system allows"},
         {"/" + letters + "/", "a name in its path is longer than the system allows"},
         {elsewhere.folder(), "there is no file of that name in its folder"},
+        {data.folder(), in_the_data_folder},
+        {"", in_the_data_folder},
     };
     for (const auto& [path, why] : cases) {
         SCOPED_TRACE(why + " (" + std::to_string(path.size()) + " characters)");
@@ -510,14 +516,23 @@ TEST(EventsStartUp, ARememberedDatabaseThatCannotBeFoundIsToldAndTheDefaultOpene
         EXPECT_EQ(world.location.db_name, "Velmorak.zod.mdb");
         EXPECT_TRUE(world.location.events_recordset);
     }
-    // The default database missing, as at a first start: made without a word.
-    EventWorld first(data.str());
-    fs::remove(data.folder() + "Velmorak.zod.mdb");
-    first.options.name = "Velmorak.zod.mdb";
-    first.options.table = "Events";
-    first.store.open_events_database_at_start();
-    EXPECT_TRUE(first.messages.empty()) << first.messages.last().text;
-    EXPECT_TRUE(first.location.events_recordset);
+    // The default database missing, as at a first start, remembered by its name (in the
+    // capitals of an earlier version too) or by a blank one, which names no database: made
+    // without a word, whether the folder remembered is the data folder's path or empty.
+    const std::pair<std::string, std::string> defaults[] = {
+        {data.folder(), "Velmorak.zod.mdb"}, {"", "Velmorak.zod.mdb"}, {"", "VELMORAK.ZOD.MDB"}, {"", " "}};
+    for (const auto& [path, name] : defaults) {
+        SCOPED_TRACE("the default database remembered as \"" + path + name + "\"");
+        EventWorld first(data.str());
+        fs::remove(data.folder() + "Velmorak.zod.mdb");
+        first.options.path = path;
+        first.options.name = name;
+        first.options.table = "Events";
+        first.store.open_events_database_at_start();
+        EXPECT_TRUE(first.messages.empty()) << first.messages.last().text;
+        EXPECT_TRUE(first.location.events_recordset);
+        EXPECT_TRUE(fs::exists(data.folder() + "Velmorak.zod.mdb"));
+    }
 }
 
 }  // namespace

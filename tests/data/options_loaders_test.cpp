@@ -2,10 +2,12 @@
 
 #include "options_fixture.h"
 #include "platform/runtime_error.h"
+#include "support/other_process.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace velmorak {
 namespace {
@@ -194,28 +196,56 @@ TEST_F(OptionLoaders, ForcedValuesLastUntilTheNextChartRequest) {
     EXPECT_EQ(s.chiron, 1);
 }
 
-TEST_F(OptionLoaders, NullFieldStopsTheLoadPartWay) {
-    chart.store("display_keldra", db::Value());
-    CurrentOptionSet s = sentinels();
-    try {
+// A value another program (the sqlite3 shell) stored that a field's reader cannot take (no
+// value, a text where a number is wanted, a number beyond 16 bits) is taken as the field
+// empty, noted once a field with its table and value, and the load goes on to every later
+// global.
+TEST_F(OptionLoaders, AValueAFieldsReaderCannotTakeIsTakenAsEmptyAndNoted) {
+    struct Case {
+        const char* field;
+        const char* sql;
+        int error;
+        std::function<bool(const CurrentOptionSet&)> taken_as_empty;
+    };
+    const Case cases[] = {
+        {"display_keldra", "NULL", 94, [](const CurrentOptionSet& s) { return s.display_keldra == 0; }},
+        {"moon_node", "'zz'", 13, [](const CurrentOptionSet& s) { return s.moon_node == 0; }},
+        {"house_start", "9223372036854775807", 6, [](const CurrentOptionSet& s) { return s.house_start == 0; }},
+        {"house_system", "NULL", 94, [](const CurrentOptionSet& s) { return s.house_system.empty(); }},
+        {"zodiac_direction", "'zz'", 13, [](const CurrentOptionSet& s) { return s.zodiac_direction == -1; }},
+    };
+    const std::string file = (f.folder / "option.mdb").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const db::Value kept = chart.field(c.field);
+        ASSERT_EQ(test::sql_as_another_program(file, std::string("UPDATE options SET ") + c.field + " = " + c.sql), "");
+        CurrentOptionSet s = sentinels();
         load_chart_options(chart, s);
-        FAIL() << "a Null field raised nothing";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.number(), 94);
+        load_chart_options(chart, s);
+        EXPECT_TRUE(c.taken_as_empty(s));
+        EXPECT_EQ(s.stars_in_charts, 1) << "the globals after it are loaded";
+        EXPECT_EQ(s.extra_point, 0);
+        const std::vector<OptionFault> faults = chart.faults.take();
+        ASSERT_EQ(faults.size(), 1u) << "noted once";
+        EXPECT_EQ(faults[0].table, "options");
+        EXPECT_EQ(faults[0].field, c.field);
+        EXPECT_EQ(faults[0].error, c.error);
+        chart.store(c.field, kept);
     }
-    // Globals before the field have their new values, those after keep the old.
-    EXPECT_EQ(s.display_plan_degs, 2);
-    EXPECT_EQ(s.display_keldra, kOld);
-    EXPECT_EQ(s.house_start, kOld);
-    EXPECT_EQ(s.extra_point, kOld);
 }
 
-TEST_F(OptionLoaders, ListingsReadThePreferencesBeforeAnything) {
+TEST_F(OptionLoaders, ListingsTakeAPreferenceWithoutAValueAsNoNameAndNoteIt) {
     program.store("listings_zodiac", db::Value());
     CurrentOptionSet s = sentinels();
-    EXPECT_THROW(load_listings_options(program, chart, s), RuntimeError);
-    EXPECT_EQ(s.house_system, "old");
-    EXPECT_EQ(s.current_aspect_set, "old");
+    load_listings_options(program, chart, s);
+    EXPECT_EQ(s.current_zodiac, "");
+    EXPECT_EQ(s.current_aspect_set, "A-listings");
+    EXPECT_EQ(s.house_system, "Koch");
+    const std::vector<OptionFault> faults = program.faults.take();
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].table, "option_name");
+    EXPECT_EQ(faults[0].field, "listings_zodiac");
+    EXPECT_TRUE(chart.faults.take().empty());
 }
 
 }  // namespace

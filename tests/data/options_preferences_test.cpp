@@ -1,9 +1,13 @@
 #include "data/program_options.h"
 
 #include "options_fixture.h"
+#include "support/other_process.h"
 #include "platform/runtime_error.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace velmorak {
 namespace {
@@ -103,16 +107,42 @@ TEST_F(Preferences, SaveModeIsZeroOneOrAnythingElse) {
     }
 }
 
-TEST_F(Preferences, AValueACheckBoxRefusesStopsTheLoad) {
-    open({{"display_planets", 5}, {"orb_1_degs", 3}});
-    try {
+// A value a control's reader refuses, as another program (the sqlite3 shell) stores it: a
+// check box's 5, a number beyond 16 bits, a text where a number or a truth is wanted. It is
+// taken as Null, the control's default, and noted once with its table and field; the
+// controls after it are loaded.
+TEST_F(Preferences, AValueAControlRefusesIsTakenAsNullAndNoted) {
+    struct Case {
+        const char* field;
+        const char* sql;
+        int error;
+    };
+    const Case cases[] = {{"display_planets", "5", 380},
+                          {"display_planets", "9223372036854775807", 6},
+                          {"display_planets", "'zz'", 13},
+                          {"option_save_chart", "'zz'", 13},
+                          {"option_clock_format", "'zz'", 13}};
+    open({{"orb_1_degs", 3}});
+    const std::string file = (f.folder / "option.mdb").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.sql);
+        ASSERT_EQ(test::sql_as_another_program(file, "UPDATE option_name SET display_planets = NULL, option_save_chart = "
+                                                     "NULL, option_clock_format = NULL; UPDATE option_name SET " +
+                                                         std::string(c.field) + " = " + c.sql),
+                  "");
         load_program_options(options);
-        FAIL() << "no error";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.number(), 380);
+        load_program_options(options);
+        const ProgramPreferences& p = options.preferences;
+        EXPECT_EQ(p.display_planets, 0);
+        EXPECT_EQ(p.option_save_chart, SaveMode::PromptBeforeSaving);
+        EXPECT_EQ(p.option_clock_format, ProgramPreferences{}.option_clock_format);
+        EXPECT_EQ(p.star_orb("orb_1_degs"), "3") << "the controls after it are loaded";
+        const std::vector<OptionFault> faults = options.faults.take();
+        ASSERT_EQ(faults.size(), 1u);
+        EXPECT_EQ(faults[0].table, "option_name");
+        EXPECT_EQ(faults[0].field, c.field);
+        EXPECT_EQ(faults[0].error, c.error);
     }
-    // The controls after it keep their previous state.
-    EXPECT_EQ(options.preferences.star_orb("orb_1_degs"), "0");
 }
 
 TEST_F(Preferences, FormatReadersTakeNullAsFalse) {

@@ -32,6 +32,10 @@ struct ProgramStart {
     // Every other window as it showed: its title and the texts of its labels, a tab before each.
     std::vector<std::string> windows;
     std::string cut_short;  // the data file the probe cut short once checked (VELMORAK_PROBE_CUT_SHORT)
+    // With ProbeActs::lock_wait: as the last message showed, the waits for a lock begun and
+    // the milliseconds of pause the connections asked for, waiting (-1: not told).
+    long lock_waits = -1;
+    long long paused_ms = -1;
 };
 
 // What the probe does besides starting the program.
@@ -40,6 +44,9 @@ struct ProbeActs {
     std::optional<std::uintmax_t> cut_to;  // the size it is cut to; none: half its size
     long after_reads = 0;  // cut once the program has read it this many times more after its check
     std::optional<rlim_t> file_size_limit;  // the largest a file the program writes may grow (RLIMIT_FSIZE)
+    // How long a wait for another program's lock lasts (none: the program's own time); the
+    // start then tells its waits (ProgramStart::lock_waits).
+    std::optional<std::chrono::milliseconds> lock_wait;
 };
 
 // Starts the probe in `folder` and waits at most `limit` for it to end.
@@ -58,6 +65,8 @@ inline ProgramStart start_program_in(const std::filesystem::path& folder,
         if (!acts.cut_short_once_checked.empty())
             ::setenv("VELMORAK_PROBE_CUT_SHORT", acts.cut_short_once_checked.c_str(), 1);
         if (acts.cut_to) ::setenv("VELMORAK_PROBE_CUT_TO", std::to_string(*acts.cut_to).c_str(), 1);
+        if (acts.lock_wait)
+            ::setenv("VELMORAK_PROBE_LOCK_WAIT_MS", std::to_string(acts.lock_wait->count()).c_str(), 1);
         if (acts.after_reads > 0)
             ::setenv("VELMORAK_PROBE_CUT_AFTER_READS", std::to_string(acts.after_reads).c_str(), 1);
         // A signal the test ignores would stay ignored in the program: as a shell starts it,
@@ -79,6 +88,11 @@ inline ProgramStart start_program_in(const std::filesystem::path& folder,
         if (line == "shown") start.main_window_shown = true;
         if (line.starts_with("cut short ")) start.cut_short = line.substr(10);
         if (line.starts_with("window ")) start.windows.push_back(line.substr(7));
+        if (line.starts_with("locks ")) {
+            const std::size_t blank = line.find(' ', 6);
+            start.lock_waits = std::stol(line.substr(6, blank - 6));
+            start.paused_ms = std::stoll(line.substr(blank + 1));
+        }
         if (!line.starts_with("message ")) continue;
         const std::size_t tab = line.find('\t');
         start.titles.push_back(line.substr(8, tab - 8));

@@ -9,8 +9,13 @@
 // folder to half its size (to VELMORAK_PROBE_CUT_TO bytes where that is given) as the window
 // naming the file's check closes, the check done: another program cutting the file short
 // just after the start checked it.
+// With VELMORAK_PROBE_LOCK_WAIT_MS, a wait for another program's lock lasts that long instead
+// of the program's own time, and before each message the probe writes "locks", the waits
+// for a lock begun so far and the milliseconds of pause every connection asked for while
+// waiting (SQLite's own waits too: each pause goes through the file system layer).
 
 #include "main_window_shown.h"
+#include "platform/db/busy_wait.h"
 #include "platform/db/disk_full.h"
 
 #include <QAbstractButton>
@@ -52,16 +57,24 @@ struct ReadMethods {
     sqlite3_io_methods counting{};
 };
 
+// Makes `layer` SQLite's default file system under another name, the program's own layer
+// going below it; returns the file system it lies over. Its caller sets the methods it
+// changes and registers it as the default.
+sqlite3_vfs* layer_over_default(sqlite3_vfs& layer, const char* name) {
+    velmorak::db::watch_for_full_disk();
+    sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
+    layer = *real;
+    layer.zName = name;
+    return real;
+}
+
 // Counts the reads SQLite makes of the file to cut short once its check is done, and cuts
 // the file at the read asked for: a layer under SQLite's default file system whose files
 // keep the real layer's own, but for the read, which is counted first.
 class CutAtRead {
 public:
     static void install() {
-        velmorak::db::watch_for_full_disk();  // the program's own layer, which goes below this one
-        real_ = sqlite3_vfs_find(nullptr);
-        vfs_ = *real_;
-        vfs_.zName = "velmorak_probe_reads";
+        real_ = layer_over_default(vfs_, "velmorak_probe_reads");
         vfs_.xOpen = &CutAtRead::open;
         sqlite3_vfs_register(&vfs_, 1);
     }
@@ -116,6 +129,27 @@ private:
     static inline std::function<void()> cut_;
 };
 
+// Adds up the pauses SQLite's connections ask the file system layer for: every wait for a
+// lock is made of them, whoever set it up.
+class CountedPauses {
+public:
+    static void install() {
+        real_ = layer_over_default(vfs_, "velmorak_probe_pauses");
+        vfs_.xSleep = &CountedPauses::sleep;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    static long long milliseconds() { return microseconds_ / 1000; }
+
+private:
+    static int sleep(sqlite3_vfs*, int microseconds) {
+        microseconds_ += microseconds;
+        return real_->xSleep(real_, microseconds);
+    }
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline sqlite3_vfs vfs_{};
+    static inline long long microseconds_ = 0;
+};
+
 // The window that names each data file as the start checks it.
 constexpr const char* kCheckWindowTitle = "VELMORAK - CHECKING DATA FILES";
 
@@ -139,6 +173,9 @@ public:
         }
         if (box == nullptr || box->property("velmorak_answered").toBool()) return false;
         box->setProperty("velmorak_answered", true);
+        if (std::getenv("VELMORAK_PROBE_LOCK_WAIT_MS"))
+            report("locks " + std::to_string(velmorak::db::lock_waits_begun()) + " " +
+                   std::to_string(CountedPauses::milliseconds()));
         report("message " + one_line(box->windowTitle()) + "\t" + one_line(box->text()));
         velmorak::bench::answer_with_default_button(box);
         return false;
@@ -183,6 +220,10 @@ void shown() {
 
 void install_probe() {
     if (std::getenv("VELMORAK_PROBE_CUT_AFTER_READS")) CutAtRead::install();
+    if (const char* wait = std::getenv("VELMORAK_PROBE_LOCK_WAIT_MS")) {
+        CountedPauses::install();
+        velmorak::db::set_lock_wait_ms(std::strtol(wait, nullptr, 10));
+    }
     QCoreApplication* application = QCoreApplication::instance();
     application->installEventFilter(new MessageAnswerer(application));
     velmorak::bench::run_when_main_window_shown(&shown);

@@ -216,7 +216,7 @@ void Connection::check_keys(const TableInfo& t) {
                 if (which.empty()) which = "the record with " + std::string(kRowColumn) + " " + std::to_string(row);
                 fail(e.number(), "Records added or changed by another program in " + where_text +
                                      " repeat the key of another record in a unique index: " + which +
-                                     ". The file is left as it is: correct or delete that record with the program "
+                                     ". The table is left as it is: correct or delete that record with the program "
                                      "that wrote it.");
             }
             fail(e.number(), "Records added or changed by another program in " + where_text +

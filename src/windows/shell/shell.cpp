@@ -241,6 +241,15 @@ void Shell::start() {
             read_fixed_point_sigils(*p.reference_databases.fixed_points_recordset, canvas_sources_.sigils);
         });
     };
+    // What another program stored in option.mdb that no loader could take: each field taken
+    // as empty, all told once.
+    steps.tell_option_values_not_taken = [&] {
+        std::vector<OptionFault> faults = p.program_options.faults.take();
+        for (OptionFault& fault : p.chart_options.faults.take()) faults.push_back(std::move(fault));
+        if (faults.empty()) return;
+        p.messages.show("VELMORAK", option_faults_text(p.program_options.option_database->path(), faults),
+                        MessageIcon::Exclamation, MessageButtons::Ok);
+    };
     steps.show_main_window = [this] {
         MainWindow& window = main_window();
         // After a restart the panels follow the active event again.

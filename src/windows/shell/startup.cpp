@@ -39,6 +39,7 @@ void run_startup_sequence(const StartupSteps& steps, ChartSlots& slots, bool& pr
     run_startup_step(steps.open_stars_database);
     run_startup_step(steps.load_star_catalogue);
     run_startup_step(steps.read_fixed_point_sigils);
+    run_startup_step(steps.tell_option_values_not_taken);
     run_startup_step(steps.show_main_window);
 }
 

@@ -36,6 +36,8 @@ struct StartupSteps {
     std::function<void()> open_stars_database;
     std::function<void()> load_star_catalogue;
     std::function<void()> read_fixed_point_sigils;
+    // Tells, in one message, the option fields whose values the loaders could not take.
+    std::function<void()> tell_option_values_not_taken;
     std::function<void()> show_main_window;
 };
 

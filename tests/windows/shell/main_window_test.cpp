@@ -107,12 +107,13 @@ TEST(Startup, StepsRunInOrderAndNoFileOfTheFolderGoes) {
     auto step = [&](const char* name) { return [&log, name] { log.push_back(name); }; };
     StartupSteps steps{step("lock"), step("own files"), step("upgrade"), step("options"), step("events"),   [&] { log.push_back(print_to_printer ? "places, printer on" : "places"); },
                        step("colours"), step("outer3"),   step("asteroids"),
-                       step("stars"),   step("catalogue"), step("sigils"), step("main window")};
+                       step("stars"),   step("catalogue"), step("sigils"), step("option values"), step("main window")};
     ChartSlots slots;
     slots.active_slot = 3;
     run_startup_sequence(steps, slots, print_to_printer);
     EXPECT_EQ(log, (std::vector<std::string>{"lock", "own files", "upgrade", "options", "events", "places, printer on", "colours",
-                                             "outer3", "asteroids", "stars", "catalogue", "sigils", "main window"}));
+                                             "outer3", "asteroids", "stars", "catalogue", "sigils", "option values",
+                                             "main window"}));
     EXPECT_TRUE(print_to_printer);
     EXPECT_EQ(slots.active_slot, 1);
     EXPECT_EQ(slots.epoch_slot, 17);

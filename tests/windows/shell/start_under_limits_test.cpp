@@ -6,6 +6,7 @@
 #include "support/child_text.h"
 #include "support/fault_vfs.h"
 #include "support/index_cell_damage.h"
+#include "support/other_process.h"
 #include "support/program_start.h"
 #include "support/replaced_files.h"
 #include "windows/shell/shell_fixture.h"
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -126,6 +128,44 @@ TEST(StartUnderLimits, AFileSizeLimitBelowTheCopyOfAFileIsToldAndTheNextStartKee
     EXPECT_TRUE(test::bytes_in_file(copy) == file_bytes) << "the backup as it was put back is not kept as " << copy;
     EXPECT_EQ(test::integrity_of(file.string()), "ok");
     EXPECT_FALSE(fs::exists(file.string() + "-journal"));
+}
+
+// The remembered events database gone and option.mdb unable to take a write (a file-size
+// limit smaller than it, `ulimit -f 4`): the start opens the default events database, a sound
+// one of 50 events, and cannot remember it in option.mdb. That is told as option.mdb's, with
+// the limit named, in the one message that says what the start does, never as the events file
+// damaged nor with a backup to put back (it was: "Velmorak.zod.mdb cannot be opened: it is
+// damaged ... nothing was written to option.mdb ... put back a copy from a backup"). The start
+// goes on to the main window with the events file, which is left byte for byte.
+TEST(StartUnderLimits, AnOptionFileThatCannotBeWrittenIsToldAsItselfNeverAsADamagedEventsFile) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::TestDataFolder folder("velmorak_option_limit_");
+    const fs::path data = folder.path();
+    const fs::path file = data / "Velmorak.zod.mdb";
+    ASSERT_TRUE(start_program_in(data).main_window_shown);
+    add_events(file.string(), 50);
+    ASSERT_EQ(test::sql_as_another_program((data / "option.mdb").string(), "UPDATE option_name SET db_name = 'Gone.zod.mdb'"),
+              "");
+    const std::string events = test::bytes_in_file(file.string());
+
+    test::ProbeActs limited;
+    limited.file_size_limit = 4096;
+    const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), limited);
+    const std::string all = all_told(start);
+    EXPECT_TRUE(start.main_window_shown) << all;
+    ASSERT_EQ(start.texts.size(), 1u) << all;
+    const std::string& told = start.texts[0];
+    for (const std::string& said : std::vector<std::string>{
+             "Gone.zod.mdb that was in use last time cannot be found",
+          "The default events database Velmorak.zod.mdb of the data folder is opened instead.",
+          "VELMORAK cannot remember the events database and table in use for the next start: option.mdb of the data "
+          "folder " + data.string() + " cannot be written: VELMORAK may write no file larger than 4,096 bytes",
+          "the file-size limit it was started with"})
+        EXPECT_NE(told.find(said), std::string::npos) << said << "\nin: " << told;
+    for (const char* wrong : {"damaged", "backup", "not a database", "Run-time error"})
+        EXPECT_EQ(told.find(wrong), std::string::npos) << wrong << "\nin: " << told;
+    EXPECT_TRUE(test::bytes_in_file(file.string()) == events) << "the events file changed";
+    EXPECT_EQ(test::integrity_of(file.string()), "ok");
 }
 
 }  // namespace under_limits
