@@ -36,8 +36,11 @@ Qt::PenStyle pen_style(LineStyle style) {
 
 // ---- PainterSurface ----------------------------------------------------------------
 
-QColor PainterSurface::qt_colour(Colour colour) {
-    return QColor(colour_red(colour), colour_green(colour), colour_blue(colour));
+QColor PainterSurface::qt_colour(Colour colour) const {
+    const int red = colour_red(colour), green = colour_green(colour), blue = colour_blue(colour);
+    if (!in_grey_) return QColor(red, green, blue);
+    const int grey = qGray(red, green, blue);
+    return QColor(grey, grey, grey);
 }
 
 const QtFonts& PainterSurface::fonts() const { return QtFonts::instance(); }
@@ -341,12 +344,16 @@ QPagedPaintDevice* PrinterSurface::open_device() {
     pdf_->setResolution(printer_->resolution());
     pdf_->setTitle(printer_->docName());
     pdf_->setCreator(printer_->creator());
+    // The PDF writer has no colour mode of its own: a grey chosen in the print dialog is
+    // kept by drawing every colour as its grey.
+    in_grey_ = printer_->colorMode() == QPrinter::GrayScale;
     return pdf_.get();
 }
 
 void PrinterSurface::finish_file(bool painted) {
     if (!file_) return;
     pdf_.reset();
+    in_grey_ = false;
     db::FileWrittenWhole& file = file_->file();
     if (const auto& failure = file.failure()) {
         tell_file_failure(db::file_not_written_cause(file.name(), *failure));
@@ -378,6 +385,7 @@ void PrinterSurface::renew_printer() {
     if (printer_->outputFormat() == QPrinter::PdfFormat) {
         fresh->setOutputFormat(QPrinter::PdfFormat);
         fresh->setOutputFileName(printer_->outputFileName());
+        fresh->setColorMode(printer_->colorMode());
     } else {
         fresh->setOutputFormat(QPrinter::NativeFormat);
         fresh->setPrinterName(printer_->printerName());

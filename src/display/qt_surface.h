@@ -42,7 +42,8 @@ public:
     void pie(float x, float y, float radius, double start_degrees, double end_degrees,
              Colour fill, std::optional<Colour> outline) override;
 
-    static QColor qt_colour(Colour colour);
+    // The colour as drawn: in shades of grey where the document is printed in grey.
+    QColor qt_colour(Colour colour) const;
 
 protected:
     // The painter to draw on, ready with its twips transform; nullptr when drawing
@@ -56,6 +57,7 @@ protected:
     double em() const { return font_size_ * 20.0; }
 
     const QtFonts& fonts() const;
+    bool in_grey_ = false;  // every colour drawn as its grey (a PDF file printed in grey)
     FontKind font_ = FontKind::Text;
     float font_size_ = 12.0f;
     bool bold_ = false;

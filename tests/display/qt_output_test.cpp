@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPrinter>
 
 #include <algorithm>
 #include <cstdio>
@@ -178,6 +179,37 @@ TEST_F(QtOutput, EachPrintedDocumentStartsWithCleanColours) {
     ASSERT_GE(in_first, 0) << "pdftoppm could not turn " << first << " into a picture";
     EXPECT_GT(in_first, 100);
     EXPECT_EQ(coloured_pixels(second), 0);
+}
+
+TEST_F(QtOutput, APdfFilePrintedInGreyHoldsTheDrawingInGreysAndTheNextInColour) {
+    // Grey chosen in the print dialog holds for a document printed to a PDF file; the
+    // next document, printed in colour, is in colour again.
+    const Colour red = rgb_colour(255, 0, 0);
+    const auto print = [&](const std::string& file, QPrinter::ColorMode mode) {
+        std::filesystem::remove(file);
+        paper.set_pdf_file(file);
+        paper.printer().setColorMode(mode);
+        paper.print_dialog();
+        ASSERT_EQ(paper.status(), 0);
+        paper.begin_document();
+        paper.set_line_width(4);
+        paper.line(1500, 4000, 9000, 4000, red, LineStyle::Solid);
+        paper.circle(5000, 8000, 1500, red, red);
+        paper.end_document();
+    };
+    const std::string grey = output("in_grey.pdf");
+    const std::string colour = output("in_colour.pdf");
+    print(grey, QPrinter::GrayScale);
+    print(colour, QPrinter::Color);
+    VELMORAK_NEED_TOOL("pdftoppm");
+    ASSERT_EQ(coloured_pixels(grey), 0);
+    EXPECT_GT(coloured_pixels(colour), 100);
+    // The grey drawing is there: the red disc drawn as a grey darker than the paper.
+    QImage page(QString::fromStdString(grey + ".page.png"));
+    int dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) dark += page.pixelColor(x, y).lightness() < 160;
+    EXPECT_GT(dark, 100);
 }
 
 TEST_F(QtOutput, CancelledDialogPrintsNothing) {

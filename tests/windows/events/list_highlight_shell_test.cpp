@@ -90,10 +90,12 @@ struct Move {
 const Move kMoves[] = {
     {"Down", [](QListWidget* l) { QTest::keyClick(l, Qt::Key_Down); }, "Extra", "Friends"},
     {"End", [](QListWidget* l) { QTest::keyClick(l, Qt::Key_End); }, "Friends", "élan"},
-    // Each letter a search of its own, however soon after the last one it comes.
+    // Each letter a search of its own, however soon after the last one it comes (a letter
+    // typed within the interval joins the last one's search; -1 would ask for the platform's
+    // 400 ms, which a fast run of the cases keeps within).
     {"a typed letter",
      [](QListWidget* l) {
-         QApplication::setKeyboardInputInterval(-1);
+         QApplication::setKeyboardInputInterval(0);
          QTest::keyClick(l, 'f');
      },
      "Extra", "Friends"},
