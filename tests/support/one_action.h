@@ -40,14 +40,4 @@ inline std::vector<std::string> told_in_one_action(const RecordingMessages& mess
     return told;
 }
 
-// For the while of a test that meets a lock held throughout: each wait for a lock on this
-// thread lasts `ms` instead of the program's 5 s.
-class ShortLockWaits {
-public:
-    explicit ShortLockWaits(long ms) { db::set_lock_wait_ms(ms); }
-    ~ShortLockWaits() { db::set_lock_wait_ms(5000); }
-    ShortLockWaits(const ShortLockWaits&) = delete;
-    ShortLockWaits& operator=(const ShortLockWaits&) = delete;
-};
-
 }  // namespace velmorak::test
