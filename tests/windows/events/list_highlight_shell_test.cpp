@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::RunningEventTools;
+using test::click_line_reading;
 using test::settle;
 
 // Second.zod.mdb of the data folder with the tables Extra (3 events), Friends (8) and élan
@@ -67,16 +68,6 @@ struct SecondAndThird {
     const std::string second = r.program.events.db_path + "Second.zod.mdb";
     const std::string third = r.program.events.db_path + "Third.zod.mdb";
 };
-
-void click_line_reading(QListWidget* list, const std::string& text) {
-    for (int row = 0; row < list->count(); ++row) {
-        if (list->item(row)->text().toStdString() != text) continue;
-        test::click_line(list, row);
-        settle();
-        return;
-    }
-    ADD_FAILURE() << text << " is not listed";
-}
 
 std::string highlighted(QListWidget* list) {
     const auto items = list->selectedItems();

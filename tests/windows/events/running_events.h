@@ -171,4 +171,18 @@ inline void click_line(QListWidget* list, int row) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
 }
 
+// A click on the line that reads exactly `text` (Qt's own search of a list takes "élan"
+// for "ÉLAN" and "Caſe" for "Case"), and what it set off.
+inline void click_line_reading(QListWidget* list, const std::string& text) {
+    std::vector<std::string> lines;
+    for (int row = 0; row < list->count(); ++row) {
+        lines.push_back(list->item(row)->text().toStdString());
+        if (lines.back() != text) continue;
+        click_line(list, row);
+        settle();
+        return;
+    }
+    ADD_FAILURE() << text << " is not listed: " << ::testing::PrintToString(lines);
+}
+
 }  // namespace velmorak::test

@@ -24,6 +24,7 @@ namespace {
 
 using test::RunningEventTools;
 using test::RunningWithPanelEvent;
+using test::click_line_reading;
 using test::settle;
 
 // Two names SQLite keeps apart (é and É, i and ı, ο and Ο, s and ſ are not one letter to
@@ -44,19 +45,6 @@ std::vector<std::string> lines_of(QListWidget* list) {
     std::vector<std::string> out;
     for (int row = 0; row < list->count(); ++row) out.push_back(list->item(row)->text().toStdString());
     return out;
-}
-
-// A click on the line that reads exactly `text` (Qt's own search of a list takes "élan"
-// for "ÉLAN" and "Caſe" for "Case").
-void click_line_reading(QListWidget* list, const std::string& text) {
-    for (int row = 0; row < list->count(); ++row) {
-        QListWidgetItem* item = list->item(row);
-        if (item->text().toStdString() != text) continue;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-        settle();
-        return;
-    }
-    ADD_FAILURE() << text << " is not listed: " << ::testing::PrintToString(lines_of(list));
 }
 
 void click(QPushButton* button) {
