@@ -27,14 +27,18 @@ std::string without_final_separator(std::string folder) {
     return folder;
 }
 
+// The folder as db_path holds it: followed by the separator.
+std::string with_final_separator(const std::string& folder) {
+    return folder == std::string(1, kFolderSeparator) ? folder : folder + kFolderSeparator;
+}
+
 }  // namespace
 
 void EventsDatabaseModel::tell(const char* title, const char* text, MessageIcon icon) {
     messages_.show(title, text, icon, MessageButtons::Ok);
 }
 
-void EventsDatabaseModel::tell_not_opened(const std::string& file_name) {
-    const std::string file = location_.db_path + file_name;
+void EventsDatabaseModel::tell_not_opened(const std::string& file) {
     const std::string path = db::Database::resolve_path(file).value_or(file);
     // A file another program holds is named with that program, as the start names it.
     if (held_by_another_program(path)) {
@@ -73,18 +77,37 @@ std::string EventsDatabaseModel::open() {
 }
 
 void EventsDatabaseModel::folder_changed(const std::string& folder) {
+    // db_path stays the chosen database's folder: every step reopens db_path and db_name, and
+    // a file of the chosen one's name in the folder shown now is another file.
     folder_ = without_final_separator(folder);
-    location_.db_path = folder_ == std::string(1, kFolderSeparator) ? folder_ : folder_ + kFolderSeparator;
 }
 
-void EventsDatabaseModel::choose_database(const std::string& file_name) {
-    if (file_name.empty()) return;
+void EventsDatabaseModel::choose_database(const std::string& file_name) { choose_database_in(folder_, file_name); }
+
+bool EventsDatabaseModel::open_database_at(const std::string& folder, const std::string& file_name) {
+    location_.db_path = with_final_separator(folder);
     location_.db_name = file_name;
     store_.open_events_database();
-    if (location_.db_name.empty()) {
-        tell_not_opened(file_name);
-        return;
-    }
+    if (!location_.db_name.empty()) return true;
+    tell_not_opened(with_final_separator(folder) + file_name);
+    return false;
+}
+
+std::string EventsDatabaseModel::chosen_database() const {
+    return view_.chosen_file.empty() ? std::string() : with_final_separator(view_.chosen_folder) + view_.chosen_file;
+}
+
+bool EventsDatabaseModel::chosen_database_active() const {
+    return !view_.chosen_file.empty() && location_.events_database &&
+           location_.db_path == with_final_separator(view_.chosen_folder) && location_.db_name == view_.chosen_file;
+}
+
+bool EventsDatabaseModel::open_chosen_database() {
+    return !view_.chosen_file.empty() && open_database_at(view_.chosen_folder, view_.chosen_file);
+}
+
+void EventsDatabaseModel::choose_database_in(const std::string& folder, const std::string& file_name) {
+    if (file_name.empty() || !open_database_at(folder, file_name)) return;
     std::vector<std::string> tables;
     try {
         tables = event_table_names(*location_.events_database);
@@ -100,7 +123,7 @@ void EventsDatabaseModel::choose_database(const std::string& file_name) {
     }
     view_.tables = std::move(tables);
     view_.sel_file = database_label(file_name);
-    view_.chosen_folder = folder_;
+    view_.chosen_folder = without_final_separator(folder);
     view_.chosen_file = file_name;
     view_.del_database = true;
     view_.del_table = false;
@@ -116,14 +139,8 @@ void EventsDatabaseModel::mark_chosen_table() {
 }
 
 void EventsDatabaseModel::choose_table(const std::string& table) {
-    if (table.empty()) return;
-    const std::string file_name = location_.db_name;
-    store_.open_events_database();
-    if (location_.db_name.empty()) {
-        // The table is looked for only in its own database.
-        tell_not_opened(file_name);
-        return;
-    }
+    // The table is looked for only in the database whose tables are listed.
+    if (table.empty() || !open_chosen_database()) return;
     clicked_table_ = table;
     mark_chosen_table();
     location_.db_table = table;
@@ -160,17 +177,20 @@ std::string EventsDatabaseModel::create_database(const std::string& name) {
     view_.frame_database = false;
     view_.frame_table = false;
     std::string made;
+    // Made in the folder the folder list shows (or, where that cannot be written, the file
+    // of the name in the data folder is opened: `path` then names that folder).
+    std::string path = with_final_separator(folder_);
     const std::string trimmed = trim_blanks(name);
     if (!trimmed.empty()) {
         const std::string file = trimmed + std::string(kEventsFileEnding);
         if (!is_plain_name(name)) {
-            store_.create_events_database(location_.db_path, name);  // tells why it is refused
-        } else if (db::Database::resolve_path(location_.db_path + file)) {
+            store_.create_events_database(path, name);  // tells why it is refused
+        } else if (db::Database::resolve_path(path + file)) {
             messages_.show("DATABASE EXISTS", "There is already a database called " + trimmed + " in this folder",
                            MessageIcon::Information, MessageButtons::Ok);
         } else {
             try {
-                if (store_.create_events_database(location_.db_path, name)) made = file;
+                if (store_.create_events_database(path, name)) made = file;
             } catch (const FatalError&) {
                 throw;
             } catch (const std::exception& e) {
@@ -179,16 +199,15 @@ std::string EventsDatabaseModel::create_database(const std::string& name) {
             }
         }
     }
-    folder_changed(folder_);
     // The new database is the chosen one, ready for its first table.
-    if (!made.empty()) choose_database(made);
+    if (!made.empty()) choose_database_in(path, made);
     return made;
 }
 
 void EventsDatabaseModel::create_table(const std::string& name) {
     view_.frame_table = false;
     if (trim_blanks(name).empty()) return;
-    if (view_.sel_file.empty() || !database_open()) {
+    if (view_.sel_file.empty()) {
         tell("NO DATABASE SELECTED", "Select the database for the new table first");
         return;
     }
@@ -196,24 +215,22 @@ void EventsDatabaseModel::create_table(const std::string& name) {
         tell(kProgramTitle, "A table name cannot begin with MSys", MessageIcon::Exclamation);
         return;
     }
+    // Made in the database whose tables are listed: the open one where it is that file (a
+    // file clicked since that did not open named none, and it is opened again).
+    if (!chosen_database_active() && !open_chosen_database()) return;
     store_.create_events_table(name);
     // A file another program holds made no table, and was told: nothing to list afresh.
     if (location_.events_database && held_by_another_program(location_.events_database->path())) return;
     // The list shows the new table; it is open but not chosen here.
-    choose_database(location_.db_name);
+    choose_database_in(view_.chosen_folder, view_.chosen_file);
 }
 
 bool EventsDatabaseModel::delete_database() {
     if (view_.sel_file.empty()) return false;
     if (!ask("DELETE DATABASE?", "Are you sure you want to delete the selected database?\n\n" +
-                                     database_to_delete_text(location_.db_path + location_.db_name)))
+                                     database_to_delete_text(chosen_database())))
         return false;
-    const std::string file_name = location_.db_name;
-    store_.open_events_database();
-    if (location_.db_name.empty()) {
-        tell_not_opened(file_name);
-        return false;
-    }
+    if (!open_chosen_database()) return false;
     const std::string file = location_.db_path + location_.db_name;
     bool has_tables = true;
     try {
@@ -255,20 +272,16 @@ bool EventsDatabaseModel::delete_database() {
 }
 
 void EventsDatabaseModel::delete_table() {
-    if (!view_.del_table || clicked_table_.empty()) return;
-    if (is_active_database(location_.db_path, location_.db_name, saved_.db_path, saved_.db_name)) {
+    if (!view_.del_table || clicked_table_.empty() || view_.chosen_file.empty()) return;
+    if (is_active_database(with_final_separator(view_.chosen_folder), view_.chosen_file, saved_.db_path,
+                           saved_.db_name)) {
         tell("CANNOT DELETE THIS TABLE", "You cannot delete a table from the active database");
         return;
     }
     if (!ask("DELETE TABLE AND ITS EVENTS?", "Are you sure you want to delete the selected table and all its events?\n\n" +
-                                                 table_to_delete_text(clicked_table_, location_.db_path + location_.db_name)))
+                                                 table_to_delete_text(clicked_table_, chosen_database())))
         return;
-    const std::string file_name = location_.db_name;
-    store_.open_events_database();
-    if (location_.db_name.empty()) {
-        tell_not_opened(file_name);
-        return;
-    }
+    if (!open_chosen_database()) return;
     location_.events_recordset.reset();
     location_.recordset_database.reset();
     try {
@@ -292,12 +305,24 @@ void EventsDatabaseModel::delete_table() {
                        MessageIcon::Exclamation, MessageButtons::Ok);
     }
     location_.db_table.clear();
-    choose_database(location_.db_name);
+    choose_database_in(view_.chosen_folder, view_.chosen_file);
 }
 
 bool EventsDatabaseModel::leave_with_choice() {
     if (view_.sel_table.empty()) {
         tell("NO DATABASE AND/OR TABLE SELECTED", "You cannot exit until you have selected both a database and a table");
+        return false;
+    }
+    // The window is left with the database and table it shows chosen. A file clicked since
+    // that did not open named none (db_name empty): they are opened again, and the window
+    // stays where they no longer open.
+    if (chosen_database_active() && location_.db_table == clicked_table_ && location_.events_recordset) return true;
+    if (!open_chosen_database()) return false;
+    location_.db_table = clicked_table_;
+    store_.open_events_table();
+    if (location_.db_table.empty()) {
+        view_.sel_table.clear();
+        tell("TABLE CORRUPT", "The selected table is corrupt");
         return false;
     }
     return true;

@@ -7,7 +7,9 @@
 // database opens it at once, a click on a table opens it at once (each opening shows
 // the names on the main window and remembers them in the options). "OPEN SELECTED
 // TABLE" keeps the last choice; "EXIT" opens again the database and table that were
-// active when the window was opened.
+// active when the window was opened. Every step that needs the chosen database acts on
+// the file SELECTED DATABASE names and the table list shows, in the folder it was chosen
+// in, whatever folder the folder list has moved to since.
 
 #include "core/messages.h"
 #include "data/event_store.h"
@@ -44,19 +46,23 @@ public:
     // A fresh opening: nothing chosen, the name boxes and delete buttons hidden.
     // Returns the folder the file list opens at: the active database's.
     std::string open();
-    // The folder list moved: db_path follows it (the chosen database stays open).
+    // The folder list moved: its files are those a click chooses among and where a new
+    // database is made. The chosen database stays open and chosen, and db_path its folder.
     void folder_changed(const std::string& folder);
-    // A click on a database file: it becomes the active database and its tables are
-    // listed. A file that does not open is told (one another program holds locked, with
-    // that program named); the table list keeps what it had.
+    // A click on a database file of the folder list's folder: it becomes the active
+    // database and its tables are listed. A file that does not open is told (one another
+    // program holds locked, with that program named); the table list and the labels keep
+    // what they had, and the file they name stays the chosen one.
     void choose_database(const std::string& file_name);
-    // A click on a table: it becomes the active table.
+    // A click on a table of the list: it becomes the active table, opened from the chosen
+    // database.
     void choose_table(const std::string& table);
 
     void show_database_frame(bool visible) { view_.frame_database = visible; }
     void show_table_frame(bool visible) { view_.frame_table = visible; }
-    // "CREATE DATABASE": makes `folder/name.zod.mdb` and chooses it. Returns the new
-    // file's name ("" when none was made). An empty or blank name makes nothing.
+    // "CREATE DATABASE": makes `name.zod.mdb` in the folder list's folder and chooses it.
+    // Returns the new file's name ("" when none was made). An empty or blank name makes
+    // nothing.
     std::string create_database(const std::string& name);
     // "CREATE TABLE": makes the table in the chosen database and makes it the active
     // table; the table list shows it, not chosen.
@@ -68,7 +74,9 @@ public:
     // "DELETE SELECTED TABLE": the table clicked last, after a Yes to a question naming it
     // and its file; never one of a file that may be the active database.
     void delete_table();
-    // "OPEN SELECTED TABLE": true when the window may be left (a table is chosen).
+    // "OPEN SELECTED TABLE": true when the window may be left (a table is chosen), with the
+    // database and table the labels show open and active (opened again where a file
+    // clicked since did not open; told, and the window stays, where they no longer open).
     bool leave_with_choice();
     // "EXIT": the saved database and table are opened again.
     void leave_without_choice();
@@ -78,16 +86,27 @@ public:
 
 private:
     void tell(const char* title, const char* text, MessageIcon icon = MessageIcon::Information);
-    // "Error opening database" for a file of the folder list that did not open; for one
-    // another program holds locked, with the file and that program named.
-    void tell_not_opened(const std::string& file_name);
+    // "Error opening database" for a file (its path) that did not open; for one another
+    // program holds locked, with the file and that program named.
+    void tell_not_opened(const std::string& file);
     // The window's words, then the lock of the program holding `path`, named.
     void tell_locked(const std::string& words, const std::string& path);
     // The window's words, then why the events file could not be used: a lock with the
     // program holding it, any other failure in its own words (which name the file).
     void tell_failure(const std::string& words, const RuntimeError& error);
     bool ask(const char* title, const std::string& text);
-    bool database_open() const { return !location_.db_name.empty() && location_.events_database; }
+    // A click on the file `file_name` of `folder` (the folder list's, or the chosen
+    // database's when it is listed afresh).
+    void choose_database_in(const std::string& folder, const std::string& file_name);
+    // Opens `file_name` of `folder` as the active database; tells a file that does not open.
+    bool open_database_at(const std::string& folder, const std::string& file_name);
+    // Opens the database the labels and the table list show chosen; false (told) when none
+    // is chosen or it does not open.
+    bool open_chosen_database();
+    // The location names the chosen database, and a database is open.
+    bool chosen_database_active() const;
+    // The chosen database's path, "" for none.
+    std::string chosen_database() const;
     // The view's line of the table clicked last.
     void mark_chosen_table();
 
@@ -97,7 +116,8 @@ private:
     Messages& messages_;
     EventsDatabaseView view_;
     std::string folder_;         // the folder list's path, without a final separator
-    std::string clicked_table_;  // the table last clicked, also when it did not open
+    std::string clicked_table_;  // the table last clicked, also when it did not open (the one
+                                 // sel_table shows while it shows one)
 };
 
 }  // namespace velmorak

@@ -27,6 +27,11 @@ namespace fs = std::filesystem;
 using test::add_event;
 using test::make_events_database;
 
+std::string file_bytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // A folder with "Mine.zod.mdb" (the active database, table "Events" with one event)
 // and "Other.zod.mdb" (tables "People", a system table and "Empty").
 struct DatabaseWindow : ::testing::Test {
@@ -98,10 +103,118 @@ TEST_F(DatabaseWindow, ADatabaseClickListsItsTablesAndATableClickMakesItActive) 
         EXPECT_EQ(w.messages.last().icon, MessageIcon::Information);
     }
 
-    // After a folder change db_path names the new folder; the chosen file stays.
+    // A folder change alone opens nothing: db_path keeps naming the chosen database's folder.
     fs::create_directory(folder.folder() + "sub");
     model.folder_changed(folder.folder() + "sub");
-    EXPECT_EQ(w.location.db_path, folder.folder() + "sub/");
+    EXPECT_EQ(w.location.db_path, folder.folder());
+    EXPECT_EQ(model.folder(), folder.folder() + "sub");
+}
+
+// Twin.zod.mdb in the folders "a" (the tables Friends, two events, and Spare) and "b"
+// (Friends, one event), and Bare.zod.mdb without tables in both; b also holds a file that is
+// no database. The file of a is chosen (and its table Friends), then the folder list moves to
+// b: every step that needs the chosen database acts on a's, the file SELECTED DATABASE and the
+// table list show, the table list shows a's tables after it, and b's files stay byte for byte.
+TEST_F(DatabaseWindow, EveryStepActsOnTheChosenFileAfterTheFolderListMovesToOneWithAFileOfItsName) {
+    const std::string a = folder.folder() + "a/";
+    const std::string b = folder.folder() + "b/";
+    const EventsDatabaseView& v = model.view();
+    const auto tables_of = [](const std::string& file) { return event_table_names(*db::Database::open(file)); };
+    const auto open_table = [&] {
+        return w.location.events_recordset ? w.location.events_recordset->table_name() : std::string("(none)");
+    };
+    const auto left_with_friends = [&] {
+        EXPECT_EQ(w.location.db_table, "Friends");
+        EXPECT_EQ(w.hooks.ac_db, "TWIN");
+        EXPECT_EQ(w.hooks.ac_table, "FRIENDS");
+    };
+    const char* const b_files[] = {"Twin.zod.mdb", "Bare.zod.mdb", "Broken.zod.mdb"};
+    const struct {
+        const char* what;
+        const char* file;  // chosen in a (its table Friends too, where it has one)
+        std::function<void()> step;
+        std::function<void()> check;
+    } steps[] = {
+        {"a table clicked", "Twin.zod.mdb", [&] { model.choose_table("Spare"); },
+         [&] {
+             EXPECT_EQ(v.sel_table, "SPARE");
+             EXPECT_EQ(open_table(), "Spare");
+         }},
+        {"DELETE SELECTED TABLE", "Twin.zod.mdb", [&] { model.delete_table(); },
+         [&] {
+             EXPECT_EQ(w.messages.shown().front().text,
+                       "Are you sure you want to delete the selected table and all its events?\n\n"
+                       "It is the table Friends of the events database " + a + "Twin.zod.mdb.");
+             EXPECT_EQ(tables_of(a + "Twin.zod.mdb"), (std::vector<std::string>{"Spare"}));
+             EXPECT_EQ(v.tables, (std::vector<std::string>{"Spare"}));
+         }},
+        {"CREATE TABLE", "Twin.zod.mdb", [&] { model.create_table("Added"); },
+         [&] {
+             EXPECT_EQ(tables_of(a + "Twin.zod.mdb"), v.tables);
+             EXPECT_EQ(v.tables.size(), 3u);
+             EXPECT_EQ(open_table(), "Added");
+         }},
+        {"DELETE SELECTED DATABASE", "Bare.zod.mdb", [&] { EXPECT_TRUE(model.delete_database()); },
+         [&] {
+             EXPECT_EQ(w.messages.shown().front().text,
+                       "Are you sure you want to delete the selected database?\n\nIt is the events database " + a +
+                           "Bare.zod.mdb.");
+             EXPECT_FALSE(fs::exists(a + "Bare.zod.mdb"));
+             EXPECT_TRUE(v.sel_file.empty());
+         }},
+        // Left with the choice, also after a file of b that does not open was clicked: a's file
+        // and table stay the active ones, and a later opening of them opens a's.
+        {"OPEN SELECTED TABLE", "Twin.zod.mdb", [&] { EXPECT_TRUE(model.leave_with_choice()); }, left_with_friends},
+        {"a file of b that does not open, then OPEN SELECTED TABLE", "Twin.zod.mdb",
+         [&] {
+             model.choose_database("Broken.zod.mdb");
+             EXPECT_EQ(w.messages.last().text, "Error opening database");
+             EXPECT_TRUE(model.leave_with_choice());
+         },
+         left_with_friends},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        for (const std::string& where : {a, b}) {
+            fs::remove_all(where);
+            fs::create_directory(where);
+            make_events_database(where + "Bare.zod.mdb", {}).reset();
+        }
+        auto twin = make_events_database(a + "Twin.zod.mdb", {"Friends", "Spare"});
+        add_event(*twin, "Friends", "Ames", "Ann");
+        add_event(*twin, "Friends", "Bell", "Bob");
+        twin = make_events_database(b + "Twin.zod.mdb", {"Friends"});
+        add_event(*twin, "Friends", "Cole", "Cid");
+        twin.reset();
+        std::ofstream(b + "Broken.zod.mdb") << "not a database";
+        std::vector<std::string> b_bytes;
+        for (const char* file : b_files) b_bytes.push_back(file_bytes(b + file));
+
+        model.open();
+        model.folder_changed(a);
+        model.choose_database(s.file);
+        const bool twin_chosen = s.file == std::string("Twin.zod.mdb");
+        if (twin_chosen) model.choose_table("Friends");
+        model.folder_changed(b);
+        w.messages.clear();
+        s.step();
+        s.check();
+
+        if (twin_chosen) {
+            EXPECT_EQ(v.sel_file, "TWIN");
+            EXPECT_EQ(w.location.db_path, a);
+            EXPECT_EQ(w.location.db_name, "Twin.zod.mdb");
+            EXPECT_EQ(w.location.events_database->path(), a + "Twin.zod.mdb");
+            EXPECT_EQ(w.options.path, a);
+            w.store.open_events_database();
+            w.store.open_events_table();
+            EXPECT_EQ(w.location.events_database->path(), a + "Twin.zod.mdb") << "a later opening";
+            EXPECT_EQ(open_table(), w.location.db_table.empty() ? "(none)" : w.location.db_table);
+        }
+        EXPECT_EQ(model.folder(), b.substr(0, b.size() - 1));
+        for (std::size_t i = 0; i < std::size(b_files); ++i)
+            EXPECT_TRUE(file_bytes(b + b_files[i]) == b_bytes[i]) << b_files[i];
+    }
 }
 
 TEST_F(DatabaseWindow, NamesAreMadeAsTypedOrRefusedAndNeverReachAPathOrSqlUnquoted) {
@@ -242,11 +355,6 @@ TEST_F(DatabaseWindow, ExitGoesBackToTheSavedTableAndCancelIsHiddenWithoutOne) {
 
 namespace velmorak {
 namespace {
-
-std::string file_bytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Other.zod.mdb chosen and its table People, then another program holds the file, writing
 // it (no other may read or write it) or reading it (no other may write it). Each choice and

@@ -1,7 +1,8 @@
 // The table and file lists of SELECT and ORGANISE EVENTS in the running program: the line the
 // highlight moved to, by a click or by Down, End or a typed letter, is the one the delete
 // buttons act on, and the line clicked before is left byte for byte. The questions name the
-// table and the file they delete.
+// table and the file they delete. SELECT acts on the file it shows chosen after the folder
+// list has moved on to a folder with a file of the same name.
 
 #include "running_events.h"
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -26,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::RunningEventTools;
+using test::click_line_reading;
 using test::settle;
 using test::click_line_reading;
 
@@ -223,6 +226,77 @@ TEST(ListHighlight, AFileHighlightedByTheKeysIsTheChosenFileInSelectAndOrganiseE
     press(window.button("exit"));
     EXPECT_TRUE(files.bytes_of(files.second) == second_made);
     EXPECT_TRUE(files.bytes_of(files.third) == third_bytes);
+}
+
+// Types `folder` into the folder box of SELECT and presses Enter.
+void type_folder(EventsDatabaseWindow& select, const std::string& folder) {
+    QLineEdit* box = select.chooser().folder_box();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QString::fromStdString(folder));
+    QTest::keyClick(box, Qt::Key_Return);
+    settle();
+}
+
+// Twin.zod.mdb in the folder a (Friends with 3 events, and Spare) and in b (Friends with 2).
+// a's file is clicked and its table Friends, the folder list is moved to b by the keys: the
+// window still shows a's file chosen, and DELETE SELECTED TABLE deletes a's Friends, the
+// table a letter typed then chooses is a's, and OPEN SELECTED TABLE (by the keys) leaves a's
+// file and table active, as a later opening finds them. b's file stays byte for byte.
+TEST(ListHighlight, SelectActsOnTheFileItShowsChosenAfterTheFolderListMovesToOneWithAFileOfItsName) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    const std::string a = r.program.events.db_path + "twins a/";
+    const std::string b = r.program.events.db_path + "twins b/";
+    for (const std::string& folder : {a, b}) fs::create_directories(folder);
+    auto twin = test::make_events_database(a + "Twin.zod.mdb", {"Friends", "Spare"});
+    for (const char* s : {"Avery", "Baird", "Cole"}) test::add_event(*twin, "Friends", s, "X");
+    twin = test::make_events_database(b + "Twin.zod.mdb", {"Friends"});
+    for (const char* s : {"Dale", "Drew"}) test::add_event(*twin, "Friends", s, "X");
+    twin.reset();
+    const std::string b_bytes = SecondAndThird::bytes_of(b + "Twin.zod.mdb");
+
+    press(r.main_button("open_db"));
+    EventsDatabaseWindow& select = r.shell.events_database_window();
+    type_folder(select, a);
+    click_line_reading(select.chooser().file_list(), "Twin.zod.mdb");
+    click_line_reading(select.table_list(), "Friends");
+    type_folder(select, b);
+    ASSERT_EQ(select.chooser().files(), std::vector<std::string>{"Twin.zod.mdb"});
+    EXPECT_EQ(highlighted(select.chooser().file_list()), "(none)") << "b's file is not the chosen one";
+    EXPECT_EQ(select.sel_file()->text(), "TWIN");
+
+    r.messages.clear();
+    r.messages.answer_next(MessageAnswer::Yes);
+    press(select.button("del_table"));
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_EQ(r.messages.shown().front().text,
+              "Are you sure you want to delete the selected table and all its events?\n\n"
+              "It is the table Friends of the events database " + a + "Twin.zod.mdb.");
+    EXPECT_FALSE(SecondAndThird::has_table(a + "Twin.zod.mdb", "Friends"));
+    EXPECT_TRUE(SecondAndThird::bytes_of(b + "Twin.zod.mdb") == b_bytes);
+    ASSERT_EQ(select.table_list()->count(), 1);
+    EXPECT_EQ(select.table_list()->item(0)->text(), "Spare") << "a's tables are listed";
+
+    QApplication::setKeyboardInputInterval(-1);
+    select.table_list()->setFocus();
+    QTest::keyClick(select.table_list(), 's');
+    settle();
+    EXPECT_EQ(select.sel_table()->text(), "SPARE");
+    QPushButton* exit = select.button("exit");
+    exit->setFocus();
+    QTest::keyClick(exit, Qt::Key_Space);
+    settle();
+    EXPECT_FALSE(select.isVisible());
+    const EventsLocation& events = r.program.events;
+    EXPECT_EQ(events.db_path + events.db_name + " " + events.db_table, a + "Twin.zod.mdb Spare");
+    EXPECT_EQ(r.shell.main_window().findChild<QLabel*>("Ac_db")->text(), "TWIN");
+    r.shell.store().open_events_database();
+    r.shell.store().open_events_table();
+    ASSERT_TRUE(events.events_database);
+    EXPECT_EQ(events.events_database->path(), a + "Twin.zod.mdb") << "a later opening";
+    EXPECT_EQ(events.events_recordset->table_name(), "Spare");
+    EXPECT_TRUE(SecondAndThird::bytes_of(b + "Twin.zod.mdb") == b_bytes);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ namespace {
 
 using test::RunningEventTools;
 using test::RunningWithPanelEvent;
+using test::click_line_reading;
 using test::settle;
 using test::click_line_reading;
 
