@@ -280,8 +280,9 @@ TrainingVideosWindow::TrainingVideosWindow(std::string data_folder, std::functio
     layout->addStretch();
     layout->addWidget(exit, 0, Qt::AlignHCenter);
     resize(500, 469);
-    // The video highlighted, by a click or by the keys, is played; Enter plays it again.
-    video_choice_ = new ListChoice(*tv_list_, [this](int row) { choose(row); });
+    // A click or Enter plays a video; the keys only move the highlight to it, as playing
+    // hides the list.
+    video_choice_ = new ListChoice(*tv_list_, [this](int row) { choose(row); }, true, ListChoice::Moves::highlight_only);
     connect(exit, &QPushButton::clicked, this, [this] { leave(); });
     add_key(*this, QKeySequence(Qt::Key_Escape), [this] { leave(); });
 }

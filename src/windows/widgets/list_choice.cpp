@@ -6,15 +6,15 @@
 
 namespace velmorak {
 
-ListChoice::ListChoice(QListWidget& list, Choose choose, bool enter_chooses)
-    : QObject(&list), list_(list), choose_(std::move(choose)), enter_chooses_(enter_chooses) {
+ListChoice::ListChoice(QListWidget& list, Choose choose, bool enter_chooses, Moves moves)
+    : QObject(&list), list_(list), choose_(std::move(choose)), enter_chooses_(enter_chooses), moves_(moves) {
     list_.setSelectionMode(QAbstractItemView::SingleSelection);
     list_.installEventFilter(this);
     list_.viewport()->installEventFilter(this);
     // The mark moved by a click or a key: a mouse press marks the line before its click
     // comes, a key marks it with no click at all.
     connect(&list_, &QListWidget::itemSelectionChanged, this, [this] {
-        if (showing_) return;
+        if (showing_ || moves_ == Moves::highlight_only) return;
         const QList<QListWidgetItem*> marked = list_.selectedItems();
         if (marked.isEmpty()) {
             show_chosen(chosen_);

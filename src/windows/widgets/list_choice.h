@@ -7,6 +7,10 @@
 // shows its choice with show or show_chosen after each rule it runs, so a choice it
 // refused puts the highlight back on what it has chosen, and a line unmarked by the user
 // (Ctrl and a click) is marked again.
+//
+// A list whose choice sets off an action rather than marking what the window's buttons act
+// on (the training videos: a choice hides the list and plays the video) chooses only by a
+// click or Enter; the keys move its highlight to the line the user wants first.
 
 #include <QObject>
 #include <QStringList>
@@ -21,9 +25,12 @@ class ListChoice : public QObject {
 public:
     using Choose = std::function<void(int row)>;
 
+    // What the keys that move the highlight do: choose its line, or only move it.
+    enum class Moves { choose, highlight_only };
+
     // `choose` runs with the row the user chose. Where Enter means something else in the
     // window (the place list picks a place with it), `enter_chooses` is false.
-    ListChoice(QListWidget& list, Choose choose, bool enter_chooses = true);
+    ListChoice(QListWidget& list, Choose choose, bool enter_chooses = true, Moves moves = Moves::choose);
 
     // The lines, kept as they are (with the scroll position) when they are unchanged, and
     // `row` marked as the window's choice (-1: none). Chooses nothing.
@@ -45,6 +52,7 @@ private:
     QListWidget& list_;
     Choose choose_;
     bool enter_chooses_;
+    Moves moves_;
     int chosen_ = -1;
     bool showing_ = false;         // the program marks or fills the list
     bool chose_in_event_ = false;  // the key or mouse press under way has chosen already

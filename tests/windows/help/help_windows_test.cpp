@@ -32,6 +32,7 @@
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <QTest>
 #include <QVideoSink>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -565,8 +566,18 @@ TEST(HelpInProgram, TrainingVideosListPlaysOneOrSaysThereAreNone) {
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_disable();
 #endif
-    list.choose(1);
+    // The keys move the highlight to the clip, passing the other video, and Enter plays it.
     VideoWindow& video = r.shell.help_windows().video();
+    list.videos()->setFocus();
+    for (int step = 0; step < 2; ++step) {
+        QTest::keyClick(list.videos(), Qt::Key_Down);
+        settle();
+        EXPECT_TRUE(list.isVisible()) << "a key that moves the highlight plays nothing";
+        EXPECT_FALSE(video.isVisible());
+    }
+    ASSERT_EQ(list.videos()->currentRow(), 1);
+    QTest::keyClick(list.videos(), Qt::Key_Return);
+    settle();
     EXPECT_TRUE(video.isVisible());
     EXPECT_FALSE(list.isVisible());
     EXPECT_TRUE(wait_until([&] { return video.player().position() > 0; }));
