@@ -1,7 +1,9 @@
 #include "windows/widgets/folder_file_chooser.h"
 
 #include "common/file_patterns.h"
+#include "data/event_store.h"
 #include "windows/widgets/marked_rows.h"
+#include "windows/widgets/text_width.h"
 
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -18,6 +20,11 @@
 namespace velmorak {
 
 namespace {
+
+// A name as long as most: the default events database's file name.
+const QString kTypicalName =
+    QString::fromUtf8(kDefaultEventsDatabase.data(), static_cast<qsizetype>(kDefaultEventsDatabase.size())) +
+    QString::fromUtf8(kEventsFileEnding.data(), static_cast<qsizetype>(kEventsFileEnding.size()));
 
 // The path without "." and ".." parts and without a final separator.
 std::string normal_folder(const std::string& path) {
@@ -53,9 +60,12 @@ FolderFileChooser::FolderFileChooser(std::vector<std::string> patterns, QWidget*
     list_ = new QListWidget(this);
     list_->setObjectName("file_list");
     list_->installEventFilter(this);
-    // Folder and file names with marks over capitals are shown whole.
+    // Folder and file names with marks over capitals are shown whole, and at any font as
+    // wide as the default events database's name.
     fit_rows_to_marks(*tree_);
     fit_rows_to_marks(*list_);
+    keep_width_for_names(*tree_, kTypicalName);
+    keep_width_for_names(*list_, kTypicalName);
     folder_caption_->setBuddy(tree_);
     file_caption_->setBuddy(list_);
     folder_caption_->hide();
