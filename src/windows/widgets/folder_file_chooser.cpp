@@ -11,11 +11,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace velmorak {
 
@@ -87,7 +89,14 @@ FolderFileChooser::FolderFileChooser(std::vector<std::string> patterns, QWidget*
     // The tree reads folders in the background: once the shown folder's parents are
     // read, it is brought into view.
     connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        if (QString::fromStdString(folder_).startsWith(loaded)) show_in_tree();
+        if (!QString::fromStdString(folder_).startsWith(loaded)) return;
+        show_in_tree();
+        placed_before_sort_ = true;
+    });
+    // The model sorts a folder's rows once it has read them, moving the shown folder's row:
+    // it is brought into view again where it stands then.
+    connect(model_, &QFileSystemModel::layoutChanged, this, [this] {
+        if (std::exchange(placed_before_sort_, false)) show_in_tree();
     });
     connect(folder_box_, &QLineEdit::returnPressed, this, [this] {
         if (!set_folder(folder_box_->text().toStdString())) folder_box_->setText(QString::fromStdString(folder_));
@@ -121,6 +130,9 @@ void FolderFileChooser::show_in_tree() {
         tree_->setCurrentIndex(index);
         tree_->expand(index);
         tree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        // The names begin at the tree's left edge; a deep folder's name may run on past the
+        // right one, the tree scrolling sideways to it.
+        tree_->horizontalScrollBar()->setValue(0);
     }
     moving_tree_ = false;
 }
@@ -162,6 +174,11 @@ bool FolderFileChooser::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void FolderFileChooser::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && !folder_.empty()) show_in_tree();
 }
 
 }  // namespace velmorak

@@ -54,6 +54,8 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // At a new font the tree's rows change height: the shown folder is brought into view again.
+    void changeEvent(QEvent* event) override;
 
 private:
     void fill_list();
@@ -68,6 +70,7 @@ private:
     QLineEdit* folder_box_ = nullptr;
     QListWidget* list_ = nullptr;
     bool moving_tree_ = false;  // the program moves the tree: no folder change of the user's
+    bool placed_before_sort_ = false;  // the shown folder placed before its rows were sorted
 };
 
 }  // namespace velmorak

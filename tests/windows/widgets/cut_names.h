@@ -1,7 +1,8 @@
 #pragma once
 // Whether a window's lists and trees show their names whole: a row narrower than its text
-// draws the name cut short ("velm…"), and a list narrower than a name cuts it at its edge
-// ("élan.zod.m") unless the list scrolls sideways to the rest. Each row in view is measured as
+// draws the name cut short ("velm…"), a list narrower than a name cuts it at its edge
+// ("élan.zod.m") unless the list scrolls sideways to the rest, and a list scrolled sideways
+// past the names' beginnings shows none of them. Each row in view is measured as
 // the view's own delegate sizes it, in the view's font now.
 
 #include "windows/widgets/overlapping_controls.h"
@@ -49,7 +50,9 @@ inline std::vector<std::string> cut_names(QWidget* window) {
                 option.rect = row;
                 const int needed = view->itemDelegateForIndex(index)->sizeHint(option, index).width();
                 const char* fault = nullptr;
-                if (row.width() < needed)
+                if (row.left() < 0)
+                    fault = "begins left of the list's edge, the list scrolled sideways past it";
+                else if (row.width() < needed)
                     fault = "is cut short in its row";
                 else if (row.left() + needed > inside.right() + 1 + can_scroll)
                     fault = "runs past the list's edge, which does not scroll to it";
