@@ -99,6 +99,14 @@ void keep_width_for_names(QAbstractItemView& view, const QString& typical) {
     });
 }
 
+void keep_column_widths(QTreeView& view, std::vector<int> characters) {
+    new OnFontChange(view, [&view, characters] {
+        const int character = view.fontMetrics().averageCharWidth();
+        for (std::size_t column = 0; column < characters.size(); ++column)
+            view.setColumnWidth(static_cast<int>(column), characters[column] * character);
+    });
+}
+
 std::vector<QString> caption_lines(const QString& caption, int room, const std::function<int(const QString&)>& width) {
     if (width(caption) <= room) return {caption};
     // Laid anew, a caption's own line breaks give way to the room's.

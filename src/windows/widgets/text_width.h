@@ -23,6 +23,7 @@ class QAbstractButton;
 class QAbstractItemView;
 class QLabel;
 class QLineEdit;
+class QTreeView;
 
 namespace velmorak {
 
@@ -35,6 +36,11 @@ void keep_width_for_text(QLineEdit& box, const QString& widest);
 // name is shown whole too, the view scrolling sideways to it (a tree's column as wide as its
 // widest name, never cut short).
 void keep_width_for_names(QAbstractItemView& view, const QString& typical);
+
+// Keeps each column of `view` as wide as `characters` average characters of the view's font
+// (a table of places designed at so many pixels a column cut every long name short at a large
+// font), measured again whenever the view's font changes.
+void keep_column_widths(QTreeView& view, std::vector<int> characters);
 
 // The lines `caption` is shown in where each may be at most `room` wide (`width` measures a
 // line): the caption itself where it fits; else its words over as few lines as keep within
