@@ -13,10 +13,11 @@ VELMORAK_RUN_PACKAGES=(
   nodejs python3
 )
 # Further packages for the tests and benchmarks (the sqlite3 shell edits data files as a
-# user's own client would).
+# user's own client would; one window test runs on an X server of its own, Xvfb).
 VELMORAK_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils mdbtools sqlite3
+  xvfb xauth
 )
 
 as_root() {
