@@ -13,10 +13,12 @@ VELMORAK_RUN_PACKAGES=(
   nodejs python3
 )
 # Further packages for the tests and benchmarks (the sqlite3 shell edits data files as a
-# user's own client would; mkfs.ext4 makes a disk that keeps room for the administrator).
+# user's own client would; mkfs.ext4 makes a disk that keeps room for the administrator; one
+# window test runs on an X server of its own, Xvfb).
 VELMORAK_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils mdbtools sqlite3 e2fsprogs
+  xvfb xauth
 )
 
 as_root() {

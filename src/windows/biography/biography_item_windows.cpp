@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "display/qt_fonts.h"
 #include "windows/events/error_list_window.h"
+#include "windows/shell/window_fit.h"
 #include "windows/widgets/unit_captions.h"
 
 #include <QCheckBox>
@@ -146,7 +147,9 @@ void BiographyRestartWindow::closeEvent(QCloseEvent* event) { refuse_user_close(
 BiographyItemWindow::BiographyItemWindow(Messages& messages, Commands commands) : messages_(messages) {
     setObjectName("ab_events");
     setWindowTitle("EVENT");
-    auto* layout = new QVBoxLayout(this);
+    // Wider than a very small screen (a desktop at three times its text): it scrolls.
+    auto* layout = new QVBoxLayout(scrolling_window_body(this));
+    layout->setContentsMargins(window_layout_margins(*this));
     auto label = [this](const char* name) {
         auto* l = new QLabel(this);
         l->setObjectName(name);

@@ -396,7 +396,10 @@ private:
 BiographyPageWindow::BiographyPageWindow(BiographyWindows& owner) : owner_(owner) {
     setObjectName("ab_display");
     setWindowTitle("TARVIKLOGICAL BIOGRAPHY AND TRANSIT DISPLAY WINDOW");
-    auto* layout = new QVBoxLayout(this);
+    // The page and its commands keep one size, larger than a small screen (or than a screen
+    // of 1024 pixels with the window's frame): they scroll in the window.
+    auto* layout = new QVBoxLayout(scrolling_window_body(this));
+    layout->setContentsMargins(window_layout_margins(*this));
     auto* bar = new QHBoxLayout;
     for (const auto& [name, caption] : kPageCommands) {
         auto* b = new QPushButton(caption, this);

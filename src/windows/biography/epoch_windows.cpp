@@ -13,6 +13,7 @@
 #include "windows/shell/main_window.h"
 #include "windows/events/place_window.h"
 #include "windows/shell/shell.h"
+#include "windows/shell/window_fit.h"
 #include "windows/widgets/kept_room.h"
 #include "windows/widgets/unit_captions.h"
 
@@ -125,7 +126,9 @@ EpochOptionsWindow::EpochOptionsWindow(EpochWindows& owner) : owner_(owner) {
     setObjectName("Epoch_options");
     setWindowTitle(kEpochOptionsCaption);
     dark_blue_background(*this);
-    auto* top = new QVBoxLayout(this);
+    // Taller and wider than a small screen at a large font: the content scrolls.
+    auto* top = new QVBoxLayout(scrolling_window_body(this));
+    top->setContentsMargins(window_layout_margins(*this));
 
     auto* frame1 = options_frame("Frame1", "Length of epoch to nearest number of lunar months", this);
     auto* month_row = new QHBoxLayout(frame1);
@@ -301,7 +304,9 @@ EpochDatesWindow::EpochDatesWindow(EpochWindows& owner) : owner_(owner) {
     setObjectName("Epoch_dates");
     setWindowTitle(kEpochDatesCaption);
     dark_blue_background(*this);
-    auto* top = new QVBoxLayout(this);
+    // Taller and wider than a small screen at a large font: the content scrolls.
+    auto* top = new QVBoxLayout(scrolling_window_body(this));
+    top->setContentsMargins(window_layout_margins(*this));
     auto* grid = new QGridLayout;
     const char* captions[6][2] = {{"Label4", "Birth Date"}, {"Label_lunar_months", "-10 Sidereal Months"},
                                   {"Label2", "Ascendant"},  {nullptr, nullptr},
@@ -415,7 +420,9 @@ PrenatalSelectedWindow::PrenatalSelectedWindow(EpochWindows& owner) : owner_(own
     setObjectName("Prenatal_Selected");
     setWindowTitle(kPrenatalSelectedCaption);
     dark_blue_background(*this);
-    auto* top = new QVBoxLayout(this);
+    // Taller and wider than a small screen at a large font: the content scrolls.
+    auto* top = new QVBoxLayout(scrolling_window_body(this));
+    top->setContentsMargins(window_layout_margins(*this));
     top->addWidget(white_label("Label1", "Enter the required time span for the chart", this));
     auto* row = new QHBoxLayout;
     auto day_box = [this](const char* name) {

@@ -2,6 +2,7 @@
 
 #include "windows/events/error_list_window.h"
 #include "windows/shell/shell.h"
+#include "windows/widgets/text_width.h"
 #include "windows/widgets/unit_captions.h"
 
 #include <QCloseEvent>
@@ -42,7 +43,9 @@ ChartWindowGeometry chart_window_geometry(QSize window, QSize print, QSize exit,
     ChartWindowGeometry g;
     if (frames_width > 0) {
         if (frames_height > above_strip) frames_width += scroll_bar;
-        frames_width = std::min(frames_width, w / 2);
+        // Half the window at most; two thirds where the frames' controls need it (a large
+        // font on a small screen), so that each shows whole.
+        frames_width = std::min(frames_width, frames_width > w / 2 ? w * 2 / 3 : w / 2);
         g.frames = QRect(w - frames_width, 0, frames_width, above_strip);
     }
     g.drawing = QRect(0, 0, std::max(1, w - frames_width), std::max(1, above_strip));
@@ -135,6 +138,7 @@ ChartWindow::ChartWindow(Shell& shell) : shell_(shell) {
     column->addLayout(grid);
     auto* save = new QPushButton("SAVE NEW EVENT TIME AND EXIT (WITH NO EPOCH)", adjust_);
     save->setObjectName("save_time");
+    keep_caption_within_screen(*save);
     connect(save, &QPushButton::clicked, this, [this] { shell_.guarded([&] { shell_.chart_model().save_time(); }); });
     column->addWidget(save);
     auto* leave = new QPushButton("EXIT", adjust_);
@@ -159,7 +163,6 @@ ChartWindow::ChartWindow(Shell& shell) : shell_(shell) {
     side_ = new QScrollArea(this);
     side_->setObjectName("frames");
     side_->setFrameShape(QFrame::NoFrame);
-    side_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     side_->setWidgetResizable(true);
     side_->setAutoFillBackground(false);
     auto* column_of_frames = new QWidget;
@@ -273,6 +276,9 @@ void ChartWindow::activated() {
 void ChartWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) activated();
     QWidget::changeEvent(event);
+    // The frames take the room their controls need at the new font (the window keeps its
+    // size, so no resize places them).
+    if (event->type() == QEvent::FontChange) place_frames();
 }
 
 void ChartWindow::closeEvent(QCloseEvent* event) {

@@ -25,7 +25,8 @@ class Shell;
 
 // Where the parts of the chart window go: the frames in a column against the right
 // edge beside the drawing (as wide as the widest frame on show, no wider than half the
-// window, scrolling when the window is too short for them), "Print Chart" and "Exit" in
+// window, or two thirds where a large font makes a frame wider than half; scrolling when
+// the window is too short or too narrow for them), "Print Chart" and "Exit" in
 // a strip along the foot, and the drawing area the rest, so nothing covers the chart.
 struct ChartWindowGeometry {
     QRect drawing;

@@ -155,8 +155,10 @@ PlanetaryAspectsWindow::PlanetaryAspectsWindow(Messages& messages, std::string d
     layout->addLayout(right);
     label3_ = new QLabel(kPhenomenaExplanation, this);
     label3_->setObjectName("Label3");
+    // Laid over lines as wide as the bodies' frame below it: a narrower maximum would leave
+    // the window's layout counting the explanation lower than it is at a large font, and the
+    // frame squeezed below its commands' height.
     label3_->setWordWrap(true);
-    label3_->setMaximumWidth(380);
     right->addWidget(label3_);
     frame2_ = new QGroupBox(this);
     frame2_->setObjectName("Frame2");

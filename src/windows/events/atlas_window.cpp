@@ -7,6 +7,7 @@
 #include "windows/events/event_entry_window.h"
 #include "windows/widgets/focus_handlers.h"
 #include "windows/widgets/marked_rows.h"
+#include "windows/widgets/text_width.h"
 #include "common/field_validators.h"
 
 #include "platform/runtime_error.h"
@@ -263,10 +264,7 @@ AtlasControlWidget::AtlasControlWidget(AtlasLookup& lookup, bool with_clock, QWi
     places_->setUniformRowHeights(true);
     places_->setAllColumnsShowFocus(true);
     places_->header()->setStretchLastSection(true);
-    places_->setColumnWidth(0, 200);
-    places_->setColumnWidth(1, 150);
-    places_->setColumnWidth(2, 150);
-    places_->setColumnWidth(3, 90);
+    keep_column_widths(*places_, {34, 22, 22, 13});
     places_->setMinimumHeight(220);
     places_->installEventFilter(this);
     county_field_ = new QLineEdit(this);
@@ -612,7 +610,7 @@ AtlasWindow::AtlasWindow(Program& program, EventEntryWindow& entry, QWidget* par
     connect(hide_help_, &QPushButton::clicked, this, &AtlasWindow::toggle_help);
 
     // The help texts and the atlas control scroll when a large font needs more room than the
-    // window has, rather than being drawn over each other; the commands stay in sight below.
+    // window has, rather than being drawn over each other.
     auto* content = new QWidget(this);
     auto* body = new QVBoxLayout(content);
     body->setContentsMargins(0, 0, 0, 0);
@@ -626,8 +624,11 @@ AtlasWindow::AtlasWindow(Program& program, EventEntryWindow& entry, QWidget* par
     body->addLayout(control_area_, 1);
     body->addWidget(label4);
     body->addWidget(label5);
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(scrolling_content(content, this), 1);
+    // The commands below the control are wider than a very small screen (a desktop at three
+    // times its text): the whole window scrolls.
+    auto* top = new QVBoxLayout(scrolling_window_body(this));
+    top->setContentsMargins(window_layout_margins(*this));
+    top->addWidget(content, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(update);
     buttons->addWidget(cancel_button);
@@ -704,15 +705,16 @@ PlaceAtlasWindow::PlaceAtlasWindow(Program& program, QWidget* parent)
     auto* cancel_button = command_button(this, "SSCommand1", "&CANCEL");
     connect(update_button, &QPushButton::clicked, this, &PlaceAtlasWindow::update);
     connect(cancel_button, &QPushButton::clicked, this, &PlaceAtlasWindow::cancel);
-    // As in the event's atlas: the text and the control scroll at a large font, the commands stay.
+    // As in the event's atlas: the window scrolls at a large font.
     auto* content = new QWidget(this);
     auto* body = new QVBoxLayout(content);
     body->setContentsMargins(0, 0, 0, 0);
     body->addWidget(label);
     control_area_ = new QVBoxLayout;
     body->addLayout(control_area_, 1);
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(scrolling_content(content, this), 1);
+    auto* top = new QVBoxLayout(scrolling_window_body(this));
+    top->setContentsMargins(window_layout_margins(*this));
+    top->addWidget(content, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(update_button);
     buttons->addWidget(cancel_button);

@@ -54,7 +54,6 @@ ErrorListWindow::ErrorListWindow(Messages& messages, std::string data_folder, QW
     setModal(true);
     list_of_errors_ = new QListWidget(this);
     list_of_errors_->setObjectName("list_of_errors");
-    list_of_errors_->setMinimumSize(560, 220);
     fit_rows_to_marks(*list_of_errors_);  // "ÖREBRO - ..." whole at any font
     event_errors_ok_ = new QPushButton("OK", this);
     event_errors_ok_->setObjectName("event_errors_ok");
@@ -64,6 +63,8 @@ ErrorListWindow::ErrorListWindow(Messages& messages, std::string data_folder, QW
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_of_errors_);
     layout->addWidget(event_errors_ok_, 0, Qt::AlignHCenter);
+    // Its design size; on a smaller screen (a large desktop font) the list scrolls.
+    resize(584, 280);
 }
 
 void ErrorListWindow::show_errors(const std::vector<std::string>& lines) {

@@ -7,6 +7,7 @@
 #include "windows/shell/main_window.h"
 #include "windows/widgets/marked_rows.h"
 #include "windows/shell/shell.h"
+#include "windows/shell/window_fit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -77,7 +78,9 @@ EventSearchWindow::EventSearchWindow(Shell& shell)
     right->addWidget(aspect_pattern);
     right->addStretch();
     right->addWidget(search_delete);
-    auto* columns = new QHBoxLayout(this);
+    // Its two columns are wider than a small screen at a large font: the content scrolls.
+    auto* columns = new QHBoxLayout(scrolling_window_body(this));
+    columns->setContentsMargins(window_layout_margins(*this));
     columns->addLayout(left, 2);
     columns->addLayout(right, 1);
     resize(900, 600);

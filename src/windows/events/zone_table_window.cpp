@@ -1,6 +1,7 @@
 #include "windows/events/zone_table_window.h"
 
 #include "common/zone_table_text.h"
+#include "windows/shell/window_fit.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -21,7 +22,9 @@ ZoneTableWindow::ZoneTableWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     close_button->setObjectName("close");
     close_button->setAutoDefault(false);
     connect(close_button, &QPushButton::clicked, this, &QWidget::close);
-    auto* layout = new QVBoxLayout(this);
+    // The table is taller than a small screen at a large font: it scrolls.
+    auto* layout = new QVBoxLayout(scrolling_window_body(this));
+    layout->setContentsMargins(window_layout_margins(*this));
     layout->addWidget(label1_);
     layout->addWidget(close_button, 0, Qt::AlignRight);
 }

@@ -4,6 +4,7 @@
 #include "windows/events/error_list_window.h"
 #include "windows/help/help_texts.h"
 #include "windows/help/training_video_player.h"
+#include "windows/shell/window_fit.h"
 #include "windows/widgets/list_choice.h"
 #include "windows/widgets/marked_rows.h"
 
@@ -273,7 +274,9 @@ TrainingVideosWindow::TrainingVideosWindow(std::string data_folder, std::functio
     hint_->setWordWrap(true);
     auto* exit = named_button(this, "exit", "EXIT");
     exit->setToolTip("Close the training videos and go back to the main window (Esc)");
-    auto* layout = new QVBoxLayout(this);
+    // Its notes, laid over lines, are taller than a small screen at a large font: it scrolls.
+    auto* layout = new QVBoxLayout(scrolling_window_body(this));
+    layout->setContentsMargins(window_layout_margins(*this));
     layout->addWidget(note_);
     layout->addWidget(hint_);
     layout->addWidget(tv_list_, 1);

@@ -1,6 +1,7 @@
 #include "windows/listings/similars_window.h"
 
 #include "core/messages.h"
+#include "windows/shell/window_fit.h"
 #include "windows/widgets/kept_room.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace velmorak {
 
@@ -157,10 +159,17 @@ SimilarsWindow::SimilarsWindow(SimilarsWindowModel& model, Messages& messages,
     QFont small = font();
     small.setPointSizeF(8.0);
     setFont(small);
-    setFixedSize(pixels(11940), pixels(8700));
+    // The form's parts stand in fixed places; on a screen smaller than the form (a large
+    // desktop font) it scrolls.
+    auto* body = new QVBoxLayout(scrolling_window_body(this));
+    body->setContentsMargins(0, 0, 0, 0);
+    form_ = new QWidget;
+    form_->setFixedSize(pixels(11940), pixels(8700));
+    body->addWidget(form_);
+    resize(form_->size());
 
     for (const FrameRow& f : kFrames) {
-        auto* frame = new QGroupBox(QString::fromUtf8(f.caption), this);
+        auto* frame = new QGroupBox(QString::fromUtf8(f.caption), form_);
         frame->setObjectName(f.name);
         frame->setGeometry(twips_rect(f.left, f.top, f.width, f.height));
         frames_[f.name] = frame;
@@ -228,7 +237,7 @@ SimilarsWindow::SimilarsWindow(SimilarsWindowModel& model, Messages& messages,
                                 {"print", "&PRINT", 7440, 600, 2535, 375, &SimilarsWindow::print_requested},
                                 {"exit", "E&XIT", 10200, 120, 1455, 855, nullptr}};
     for (const Command& command : commands) {
-        auto* button = new QPushButton(QString::fromUtf8(command.caption), this);
+        auto* button = new QPushButton(QString::fromUtf8(command.caption), form_);
         button->setObjectName(command.name);
         button->setGeometry(twips_rect(command.left, command.top, command.width, command.height));
         if (command.signal != nullptr) {
@@ -248,7 +257,7 @@ void SimilarsWindow::build_panel(Panel panel, const std::string& prefix, const s
     static constexpr const char* kTextNames[] = {"event_text", "tables_text", "event_text_2", "tables_text_2"};
     static constexpr const char* kHouseNames[] = {"event_houses", "tables_houses", "event_houses_2",
                                                   "tables_houses_2"};
-    auto* frame = new QGroupBox(this);
+    auto* frame = new QGroupBox(form_);
     frame->setObjectName(kPanelNames[index]);
     frame->setGeometry(twips_rect(120, 2880, 2775, 5775));
     // The panels stand where the comparison and its choice of bodies put them: a click on

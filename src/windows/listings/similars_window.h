@@ -60,6 +60,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* form_ = nullptr;  // the fixed form, in the window's scrolling body
+
     void build_panel(Panel panel, const std::string& prefix, const std::string& suffix);
     void orb_left(SimilarsOrbBox box, QLineEdit* edit);
     void hits_left(QLineEdit* edit);

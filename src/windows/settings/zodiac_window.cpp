@@ -4,6 +4,7 @@
 #include "windows/settings/zodiac_window.h"
 #include "windows/events/error_list_window.h"
 #include "windows/settings/settings_widgets.h"
+#include "windows/shell/window_fit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -171,7 +172,10 @@ void ZodiacWindow::build() {
     top->addWidget(edit_zodiac_, 1);
     top->addWidget(z_new);
     top->addWidget(z_exit);
-    auto* layout = new QVBoxLayout(this);
+    // At a large font the choice of zodiac beside NEW and EXIT is wider than a small screen,
+    // and the zodiac's details taller: the content scrolls.
+    auto* layout = new QVBoxLayout(scrolling_window_body(this));
+    layout->setContentsMargins(window_layout_margins(*this));
     layout->addLayout(top);
     layout->addWidget(zodiac_frame_);
     layout->addStretch();

@@ -26,6 +26,11 @@ Message message(int number, const std::string& description) {
 
 ProgramApplication::ProgramApplication(int& argc, char** argv) : QApplication(argc, argv) {
     db::set_wait_shown(&ProgramApplication::show_waiting);
+    // A control laid out anew (a font chosen while its window is open) is painted where it
+    // now stands, never moved by copying its pixels: on X11 the copy left a picture of a
+    // moved frame drawn over its neighbours, the control itself standing elsewhere. Qt reads
+    // this the first time a control moves, after the application is made.
+    qputenv("QT_NO_FAST_MOVE", "1");
 }
 
 void ProgramApplication::show_waiting(bool waiting) {

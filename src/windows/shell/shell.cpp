@@ -778,6 +778,7 @@ void Shell::back_up_data_files(const BackupCopy& copy) {
             if (*database) (*database)->close();
             database->reset();
         }
+        if (stars_) stars_->star_file_closing();
         p.reference_databases.close();
         // The option database's record sets go with it, as the reference databases' do:
         // the start-up that follows finds them as at the program's first start. Kept, the

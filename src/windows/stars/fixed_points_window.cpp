@@ -3,6 +3,7 @@
 #include "display/chart_glyphs.h"
 #include "windows/events/error_list_window.h"
 #include "windows/widgets/focus_handlers.h"
+#include "windows/shell/window_fit.h"
 #include "windows/widgets/marked_rows.h"
 
 #include <QCheckBox>
@@ -33,7 +34,10 @@ FixedPointsWindow::FixedPointsWindow(FixedPointsEditor& model, std::string data_
       zodiac_names_(std::move(zodiac_names)) {
     setObjectName("FIXED_POINTS");
     setWindowTitle(kCaption);
-    auto* layout = new QHBoxLayout(this);
+    // The list beside a fixed point's frame is wider and taller than a small screen at a
+    // large font: the content scrolls.
+    auto* layout = new QHBoxLayout(scrolling_window_body(this));
+    layout->setContentsMargins(window_layout_margins(*this));
 
     auto* left = new QVBoxLayout;
     fixed_list_ = new QListWidget(this);

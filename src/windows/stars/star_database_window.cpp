@@ -143,7 +143,10 @@ QLineEdit* StarDatabaseWindow::add_box(const char* name, int max_length, bool ed
 }
 
 void StarDatabaseWindow::build() {
-    auto* layout = new QHBoxLayout(this);
+    // The list beside the star's frame is wider than a small screen at a large desktop font:
+    // the whole content scrolls, and the frame in its own area as before.
+    auto* layout = new QHBoxLayout(scrolling_window_body(this));
+    layout->setContentsMargins(window_layout_margins(*this));
 
     // Left: the two choices and the star list.
     auto* left = new QVBoxLayout;

@@ -273,7 +273,9 @@ StarGroupWindow::StarGroupWindow(StarGroupNamesModel& model, HandlerGuard guard)
     : ToolWindow(std::move(guard)), model_(model) {
     setObjectName("star_group");
     setWindowTitle(kCaption);
-    auto* layout = new QGridLayout(this);
+    // Twelve rows taller than a small screen at a large font: the content scrolls.
+    auto* layout = new QGridLayout(scrolling_window_body(this));
+    layout->setContentsMargins(window_layout_margins(*this));
     layout->addWidget(new QLabel("Enter a personalised name for each Star Group", this), 0, 0, 1, 2);
     const char* labels[12] = {"Star Group 1: ",   "Star Group 2 : ",  "Star Group 3 : ",  "Star Group 4 : ",
                               "Star Group 5 : ",  "Star_group 6 : ",  "Star Group 7 : ",  "Star Group 8 : ",

@@ -34,6 +34,13 @@ void StarWindows::show(W& window) {
     window.activateWindow();
 }
 
+void StarWindows::star_file_closing() {
+    // Their editors go as the windows are made again (a discarded window may still take the
+    // events already sent to it).
+    discard(star_database_);
+    discard(fixed_points_);
+}
+
 // ---- STAR DATABASE
 
 void StarWindows::open_star_database() {

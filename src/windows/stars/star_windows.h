@@ -50,6 +50,11 @@ public:
     void open_star_options();
     void open_fixed_points();
 
+    // The star file is about to close (a backup copies it): the catalogue and fixed-point
+    // windows, which work on its record sets, are discarded, to be made again over the file
+    // opened anew when next opened.
+    void star_file_closing();
+
     // The windows as they are now (null when not made, or discarded).
     StarDatabaseWindow* star_database() const { return star_database_.get(); }
     StarOptionsWindow* star_options() const { return star_options_.get(); }

@@ -1,23 +1,32 @@
 #include "windows/widgets/folder_file_chooser.h"
 
 #include "common/file_patterns.h"
+#include "data/event_store.h"
 #include "windows/widgets/list_choice.h"
 #include "windows/widgets/marked_rows.h"
+#include "windows/widgets/text_width.h"
 
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace velmorak {
 
 namespace {
+
+// A name as long as most: the default events database's file name.
+const QString kTypicalName =
+    QString::fromUtf8(kDefaultEventsDatabase.data(), static_cast<qsizetype>(kDefaultEventsDatabase.size())) +
+    QString::fromUtf8(kEventsFileEnding.data(), static_cast<qsizetype>(kEventsFileEnding.size()));
 
 // The path without "." and ".." parts and without a final separator.
 std::string normal_folder(const std::string& path) {
@@ -54,9 +63,12 @@ FolderFileChooser::FolderFileChooser(std::vector<std::string> patterns, QWidget*
     list_->setObjectName("file_list");
     // The file highlighted is the one chosen, by a click or by the keys.
     choice_ = new ListChoice(*list_, [this](int row) { Q_EMIT file_chosen(list_->item(row)->text()); });
-    // Folder and file names with marks over capitals are shown whole.
+    // Folder and file names with marks over capitals are shown whole, and at any font as
+    // wide as the default events database's name.
     fit_rows_to_marks(*tree_);
     fit_rows_to_marks(*list_);
+    keep_width_for_names(*tree_, kTypicalName);
+    keep_width_for_names(*list_, kTypicalName);
     folder_caption_->setBuddy(tree_);
     file_caption_->setBuddy(list_);
     folder_caption_->hide();
@@ -78,7 +90,14 @@ FolderFileChooser::FolderFileChooser(std::vector<std::string> patterns, QWidget*
     // The tree reads folders in the background: once the shown folder's parents are
     // read, it is brought into view.
     connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        if (QString::fromStdString(folder_).startsWith(loaded)) show_in_tree();
+        if (!QString::fromStdString(folder_).startsWith(loaded)) return;
+        show_in_tree();
+        placed_before_sort_ = true;
+    });
+    // The model sorts a folder's rows once it has read them, moving the shown folder's row:
+    // it is brought into view again where it stands then.
+    connect(model_, &QFileSystemModel::layoutChanged, this, [this] {
+        if (std::exchange(placed_before_sort_, false)) show_in_tree();
     });
     connect(folder_box_, &QLineEdit::returnPressed, this, [this] {
         if (!set_folder(folder_box_->text().toStdString())) folder_box_->setText(QString::fromStdString(folder_));
@@ -110,6 +129,9 @@ void FolderFileChooser::show_in_tree() {
         tree_->setCurrentIndex(index);
         tree_->expand(index);
         tree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        // The names begin at the tree's left edge; a deep folder's name may run on past the
+        // right one, the tree scrolling sideways to it.
+        tree_->horizontalScrollBar()->setValue(0);
     }
     moving_tree_ = false;
 }
@@ -144,6 +166,11 @@ std::vector<std::string> FolderFileChooser::files() const {
     std::vector<std::string> names;
     for (int i = 0; i < list_->count(); ++i) names.push_back(list_->item(i)->text().toStdString());
     return names;
+}
+
+void FolderFileChooser::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && !folder_.empty()) show_in_tree();
 }
 
 }  // namespace velmorak

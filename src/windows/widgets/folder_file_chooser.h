@@ -56,6 +56,10 @@ Q_SIGNALS:
     // pressed Enter on it again.
     void file_chosen(const QString& name);
 
+protected:
+    // At a new font the tree's rows change height: the shown folder is brought into view again.
+    void changeEvent(QEvent* event) override;
+
 private:
     void fill_list();
     void show_in_tree();
@@ -70,6 +74,7 @@ private:
     QListWidget* list_ = nullptr;
     ListChoice* choice_ = nullptr;
     bool moving_tree_ = false;  // the program moves the tree: no folder change of the user's
+    bool placed_before_sort_ = false;  // the shown folder placed before its rows were sorted
 };
 
 }  // namespace velmorak

@@ -18,6 +18,8 @@ PagedDisplayWindow::PagedDisplayWindow(const char* bar_name) {
     cancel_ = strip.cancel;
     status_ = new QLabel(central);
     status_->setObjectName("status");
+    // A long note is laid over lines on a narrow screen rather than widening the window.
+    status_->setWordWrap(true);
     view_ = new SurfaceView(central);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);

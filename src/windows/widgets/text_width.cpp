@@ -1,6 +1,8 @@
 #include "windows/widgets/text_width.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QHeaderView>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -9,6 +11,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStringList>
+#include <QTreeView>
 
 #include <algorithm>
 #include <climits>
@@ -73,6 +76,34 @@ void keep_width_for_text(QLineEdit& box, const QString& widest) {
                           kCursorWidth + text.left() + text.right() + contents.left() + contents.right();
         box.setMinimumWidth(width);
         box.setMaximumWidth(std::max(designed_maximum, width));
+    });
+}
+
+void keep_width_for_names(QAbstractItemView& view, const QString& typical) {
+    view.setTextElideMode(Qt::ElideNone);
+    auto* tree = qobject_cast<QTreeView*>(&view);
+    if (tree != nullptr) {
+        tree->header()->setStretchLastSection(false);
+        tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    }
+    new OnFontChange(view, [&view, tree, typical] {
+        const QStyle* style = view.style();
+        // The room a row keeps beside its text: the focus frame's margin on each side.
+        const int row = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+        int in_tree = 0;
+        if (tree != nullptr)
+            in_tree = 2 * tree->indentation() + style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view) +
+                      2 * kLineBoxTextMargin;
+        view.setMinimumWidth(view.fontMetrics().horizontalAdvance(typical) + row + in_tree + 2 * view.frameWidth() +
+                             style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view));
+    });
+}
+
+void keep_column_widths(QTreeView& view, std::vector<int> characters) {
+    new OnFontChange(view, [&view, characters] {
+        const int character = view.fontMetrics().averageCharWidth();
+        for (std::size_t column = 0; column < characters.size(); ++column)
+            view.setColumnWidth(static_cast<int>(column), characters[column] * character);
     });
 }
 

@@ -5,6 +5,9 @@
 // edge). The width is measured again whenever the box's font changes, so a font the user
 // chooses while the window is open is shown whole too.
 //
+// Lists and trees of names (files, folders) likewise: at a large font a list squeezed by its
+// row cut every name ("élan.zod.m"), and a tree cut its folders' names short ("velm…").
+//
 // And commands narrow enough for the screen: a button is as wide as its caption on one line,
 // so a long caption at a large desktop font ("GIVE NAMES TO THE STAR GROUPS" at three times
 // the font) made a button wider than a 1024-pixel screen, which no scrolling brings whole
@@ -17,14 +20,27 @@
 #include <vector>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QLabel;
 class QLineEdit;
+class QTreeView;
 
 namespace velmorak {
 
 // Keeps `box` at least as wide as it takes to show `widest` whole, and lets it grow to that
 // width where the maximum width it has now is less.
 void keep_width_for_text(QLineEdit& box, const QString& widest);
+
+// Keeps `view` at least as wide as it takes to show a name as wide as `typical` whole beside
+// the view's frame and scroll bar (and, in a tree, a folder's icon two levels in); a longer
+// name is shown whole too, the view scrolling sideways to it (a tree's column as wide as its
+// widest name, never cut short).
+void keep_width_for_names(QAbstractItemView& view, const QString& typical);
+
+// Keeps each column of `view` as wide as `characters` average characters of the view's font
+// (a table of places designed at so many pixels a column cut every long name short at a large
+// font), measured again whenever the view's font changes.
+void keep_column_widths(QTreeView& view, std::vector<int> characters);
 
 // The lines `caption` is shown in where each may be at most `room` wide (`width` measures a
 // line): the caption itself where it fits; else its words over as few lines as keep within

@@ -11,6 +11,7 @@
 #include "windows/events/place_window.h"
 #include "windows/charts/print_window.h"
 #include "windows/shell/shell_fixture.h"
+#include "windows/shell/small_screen.h"
 #include "windows/widgets/overlapping_controls.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,29 @@ TEST(ScrollingWindowBody, AWindowShownAgainAfterTheFontGrewWhileHiddenOpensAtThe
     }
     window.hide();
     r.shell.main_window().hide();
+}
+
+// A window shown before the window system has put a frame around it (as every window is, the
+// moment it first shows on a desktop) is fitted with room for the frame and title bar to come:
+// one that wants more than the screen is cut so that, framed, it lies on the screen, its
+// commands at the foot above the screen's edge. The test's screen reports no frame at all.
+TEST(WindowsOnASmallScreen, AWindowFittedBeforeItHasAFrameLeavesRoomForTheFrameAndTitleBar) {
+    VELMORAK_ON_A_SMALL_SCREEN(1.0);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* content = new QWidget;
+    content->setMinimumSize(100, 100);
+    layout->addWidget(content);
+    auto* foot = new QToolButton;
+    foot->setText("EXIT");
+    layout->addWidget(foot);
+    window.resize(2000, 2000);
+    window.show();
+    settle();
+    ASSERT_EQ(window.frameGeometry(), window.geometry()) << "the screen draws no frame";
+    const QRect screen = window.screen()->availableGeometry();
+    EXPECT_EQ(window.geometry(), screen.marginsRemoved(kWindowFrameAllowance));
+    EXPECT_LE(foot->mapToGlobal(QPoint(0, foot->height())).y(), screen.bottom() + 1 - kWindowFrameAllowance.bottom());
 }
 
 // Counts the paints a widget gets.

@@ -7,6 +7,7 @@
 
 #include "data/star_catalogue.h"
 #include "stars/star_group_names.h"
+#include "windows/events/backup_window.h"
 #include "windows/stars/fixed_points_window.h"
 #include "windows/shell/main_window.h"
 #include "windows/shell/shell_fixture.h"
@@ -150,6 +151,43 @@ TEST(StarWindows, TheMainWindowsButtonsOpenEachWindowAndExitOrCloseReturns) {
     close_from_window_system(*fixed);
     EXPECT_TRUE(main.isVisible());
     EXPECT_TRUE(r.messages.empty()) << r.messages.last().title << ": " << r.messages.last().text;
+}
+
+// A backup closes the star file and opens it again: STAR DATABASE and FIXED POINTS, opened
+// before it, show the file's stars and fixed points after it (they read the file they were
+// made over, which the backup had closed: the program ended).
+TEST(StarWindows, TheCatalogueAndTheFixedPointsOpenedBeforeABackupShowTheirRecordsAfterIt) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    StarProgram r;
+    r.click("star_database_options");
+    control<QPushButton>(r.stars().star_database(), "exit")->click();
+    r.click("Fixed_points_activate");
+    control<QPushButton>(r.stars().fixed_points(), "exit")->click();
+    settle();
+
+    r.click("backup");
+    control<QPushButton>(&r.shell.backup_window(), "create_backup")->click();
+    settle();
+    ASSERT_TRUE(r.shell.main_window().isVisible()) << r.messages.last().text;
+
+    r.click("Fixed_points_activate");
+    FixedPointsWindow* fixed = r.stars().fixed_points();
+    ASSERT_NE(fixed, nullptr);
+    ASSERT_EQ(fixed->fixed_list()->count(), 12);
+    fixed->fixed_list()->setCurrentRow(0);
+    settle();
+    EXPECT_TRUE(fixed->fixed_frame()->isVisible());
+    EXPECT_EQ(fixed->fixed_name()->text(), fixed->fixed_list()->item(0)->text());
+    control<QPushButton>(fixed, "exit")->click();
+
+    r.click("star_database_options");
+    StarDatabaseWindow* database = r.stars().star_database();
+    ASSERT_NE(database, nullptr);
+    choose(database->constellation_name(), "Aries");
+    ASSERT_GE(database->star_list()->count(), 2);
+    database->star_list()->setCurrentRow(1);
+    settle();
+    EXPECT_TRUE(database->star_frame()->isVisible());
 }
 
 TEST(StarWindows, EditsInEveryWindowAreWhatANewProgramShows) {
