@@ -75,6 +75,13 @@ std::string locked_while_saving(const std::string& path, const std::string& agai
            ": VELMORAK cannot write to it while the lock is held.\n\nThe event has not been saved. " + again;
 }
 
+// A save refused by the file system or the file (an input/output error, no room, a file
+// SQLite finds damaged): the cause as the file layer words it, and how to save again once it
+// has gone, so that the user knows the edit is still there to be saved.
+std::string refused_for(const std::string& cause, const SaveAskedFrom& from, bool add, int active_panel) {
+    return cause + "\n\nThe event has not been saved. " + save_again(from, add, active_panel, "once the file can be written");
+}
+
 // Where the user finds an event of the active table again.
 constexpr const char* kEventSearchWindow = "the event search window (menu Events, Search for an event, or Ctrl+F)";
 
@@ -484,9 +491,9 @@ EventStore::SaveOutcome EventStore::save_entry_event(const SaveAskedFrom& from) 
                       ? locked_while_saving(location_.recordset_database->path(),
                                             save_again(from, entry_.event_bookmark.empty(), slots_.active_slot,
                                                        "once the lock is gone"))
-                      : e.description();
+                      : refused_for(e.description(), from, entry_.event_bookmark.empty(), slots_.active_slot);
     } catch (const std::exception& e) {
-        failure = e.what();
+        failure = refused_for(e.what(), from, entry_.event_bookmark.empty(), slots_.active_slot);
     }
     if (edited) {
         // The panels that held the record as it was follow it, so that none keeps the

@@ -660,7 +660,10 @@ const std::string kEmptied = [] {
     const std::string empty =
         "The database file 'DATA/Velmorak.zod.mdb' is empty: it holds no database (nothing at all), so nothing was "
         "read from it or written to it.";
-    return "show threw 3343: " + empty + "\nsave refused [" + empty + "]\nadd refused [" + empty + "]\n";
+    const std::string again = "\n\nThe event has not been saved. Press ";
+    return "show threw 3343: " + empty + "\nsave refused [" + empty + again +
+           "SAVE EVENT again once the file can be written.]\nadd refused [" + empty + again +
+           "ADD EVENT again once the file can be written.]\n";
 }();
 
 TEST(EventsFileShrunk, AnEmptiedFileIsToldAsEmptyAndTheProgramGoesOn) {
@@ -902,7 +905,8 @@ TEST(EventsFileReplaced, ASaveMeetingTheFileHalfReplacedSaysWhatItMetAndTheNextG
         EXPECT_EQ(removed, met == Met::nothing_as_the_journal_is_made);
         EXPECT_EQ(begun, met == Met::emptied_as_it_is_read || met == Met::zeros_as_it_is_read);
         ASSERT_EQ(world.messages.shown().size(), 1u);
-        EXPECT_EQ(world.messages.last().text, expected);
+        EXPECT_EQ(world.messages.last().text,
+                  expected + "\n\nThe event has not been saved. Press ADD EVENT again once the file can be written.");
         // The other program's copy is whole.
         begun = true;
         std::ofstream(file, std::ios::binary | std::ios::trunc) << whole;

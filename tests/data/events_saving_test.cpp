@@ -914,8 +914,8 @@ TEST(EventSaving, ASaveRefusedForAnyCauseButADuplicateKeepsTheEditToBeAskedAbout
     }
 }
 
-// A save refused by another program's lock ends with the command that saves again where the
-// save was asked: the entry window's button, the SAVE of the biography's moment window, or
+// A save refused by another program's lock, an input/output error or a full disk ends with the
+// command that saves again where the save was asked: the entry window's button, the SAVE of the biography's moment window, or
 // for an event kept on a main-window panel, Save active event (with that panel made the active
 // event first where it is not). An event its table does not hold is told to go in as a new
 // record by ADD EVENT, in the entry window, where the save was asked elsewhere.
@@ -952,6 +952,41 @@ TEST(EventSaving, ARefusalNamesTheCommandThatSavesAgainWhereTheSaveWasAsked) {
         ASSERT_EQ(world.messages.shown().size(), 1u);
         EXPECT_TRUE(world.messages.last().text.ends_with("\n\nThe event has not been saved. " + c.words))
             << world.messages.last().text;
+    }
+
+    // Refused by the file system rather than a lock: the cause first, then the same command.
+    const struct {
+        const char* what;
+        int refusal;  // what every write of the file meets
+        const char* cause;
+    } file_causes[] = {
+        {"an input/output error", SQLITE_IOERR_WRITE, ""},
+        {"no room on the disk", test::FaultVfs::no_room, "The disk is full: nothing was written to '"},
+    };
+    for (const auto& fc : file_causes) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(fc.what) + ", " + c.what);
+            test::FaultVfs vfs;
+            SavingWorld s;
+            auto& world = s.world;
+            world.slots.active_slot = 1;
+            type_event(world.entry);
+            if (c.stored) {
+                ASSERT_TRUE(world.store.save_event());
+            }
+            world.entry.set_text(C::inp_comments, "kept");
+            const int refusal = fc.refusal;
+            vfs.set([refusal](test::FileOp op, const std::string&) { return op == test::FileOp::write ? refusal : SQLITE_OK; });
+            world.messages.clear();
+            EXPECT_FALSE(world.store.save_event(c.from));
+            vfs.set({});
+            ASSERT_EQ(world.messages.shown().size(), 1u);
+            const std::string& told = world.messages.last().text;
+            EXPECT_TRUE(told.starts_with(fc.cause)) << told;
+            std::string words = c.words;
+            words.replace(words.find("once the lock is gone"), 21, "once the file can be written");
+            EXPECT_TRUE(told.ends_with("\n\nThe event has not been saved. " + words)) << told;
+        }
     }
 
     SavingWorld s;

@@ -32,6 +32,7 @@
 #include <QToolButton>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -321,7 +322,10 @@ private:
         // What the screen shows is what the window draws now, and a fresh layout moves nothing.
         const char* shots = std::getenv("VELMORAK_SHOTS");
         const QString shot = shots != nullptr ? QString::fromStdString(std::string(shots) + "/" + name) : QString();
-        const QRect stale = test::stale_pixels(window);
+        const std::optional<QRect> shown_stale = test::stale_pixels(window);
+        EXPECT_TRUE(shown_stale) << name << ": the window system did not show the window, so what the screen shows "
+                                            "of it could not be read";
+        const QRect stale = shown_stale.value_or(QRect());
         EXPECT_TRUE(stale.isNull()) << name << ": the screen shows at " << stale.x() << ", " << stale.y() << " ("
                                     << stale.width() << " x " << stale.height()
                                     << ") what the window no longer draws";

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QLayout>
 #include <QPixmap>
@@ -16,10 +17,13 @@
 #include <QRegion>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,10 +64,26 @@ inline std::vector<std::string> placed_from_old_hints(QWidget* window, const std
     return moved;
 }
 
+// Whether the window system shows `window`, waited for while events are processed (at most
+// ten seconds): until it does, a window on X11 has no backing store to paint in, and what the
+// screen shows of it cannot be read. A loaded machine shows a new window late.
+inline bool shown_by_the_window_system(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (handle == nullptr) return false;
+    QTimer wake;  // so that the wait for events never outlasts the deadline
+    wake.start(20);
+    const QDeadlineTimer deadline(10000);
+    while (!handle->isExposed() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return handle->isExposed();
+}
+
 // The part of the screen where `window` shows that differs from the window drawn afresh, as
 // pixels of the window; empty when the screen shows the window as it draws itself now (once
-// the parts it marked for painting are painted).
-inline QRect stale_pixels(QWidget* window) {
+// the parts it marked for painting are painted). No value where the window system has not
+// shown the window: no verdict can be drawn then.
+inline std::optional<QRect> stale_pixels(QWidget* window) {
+    if (!shown_by_the_window_system(window)) return std::nullopt;
     // The parts the window has marked for painting are painted first (the window system asks
     // for them a moment later, on a timer of its own), and again after the window is drawn
     // afresh: drawing sends a widget hidden since it was resized its new size (the content
@@ -78,8 +98,10 @@ inline QRect stale_pixels(QWidget* window) {
     // What the window system shows: the window's backing store, which the window paints into
     // and the window system puts on the screen.
     QBackingStore* store = window->backingStore();
-    const auto* held = store != nullptr ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
-    if (held == nullptr) return {};
+    // A store the window has not yet painted into has no size, nor anything to paint on.
+    if (store == nullptr || store->size().isEmpty()) return std::nullopt;
+    const auto* held = dynamic_cast<const QImage*>(store->paintDevice());
+    if (held == nullptr) return QRect();
     const QImage shown = held->convertToFormat(QImage::Format_RGB32);
     const QSize both = shown.size().boundedTo(fresh.size());
     const qreal ratio = fresh.devicePixelRatio() > 0 ? fresh.devicePixelRatio() : 1.0;
@@ -99,7 +121,7 @@ inline QRect stale_pixels(QWidget* window) {
         for (int x = 0; x < both.width(); ++x)
             if (a[x] != b[x] && !laid_out_later.contains(QPoint(x, y))) differs |= QRect(x, y, 1, 1);
     }
-    if (differs.isNull()) return {};
+    if (differs.isNull()) return QRect();
     return QRectF(differs.x() / ratio, differs.y() / ratio, differs.width() / ratio, differs.height() / ratio)
         .toAlignedRect();
 }
