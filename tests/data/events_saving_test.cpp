@@ -853,35 +853,43 @@ TEST(EventSaving, ASaveRefusedByALockNamesTheProgramHoldingItReadingOrWriting) {
     }
 }
 
+// The causes of a refused save other than a duplicate, each with how it is set up on the
+// events file (giving its undoing), how its message begins and when it says to save again.
+struct RefusalCause {
+    const char* what;
+    std::function<std::function<void()>(test::FaultVfs&, const std::string& file)> refuse;
+    const char* told;
+    const char* when;
+};
+
+// Every write of the file meets `refusal`, until undone.
+std::function<std::function<void()>(test::FaultVfs&, const std::string&)> refusing_writes(int refusal) {
+    return [refusal](test::FaultVfs& vfs, const std::string&) {
+        vfs.set([refusal](test::FileOp op, const std::string&) { return op == test::FileOp::write ? refusal : SQLITE_OK; });
+        return std::function<void()>([&vfs] { vfs.set({}); });
+    };
+}
+
+const RefusalCause kRefusalCauses[] = {
+    {"another program reading the file",
+     [](test::FaultVfs&, const std::string& file) {
+         auto other = std::shared_ptr<test::OtherProcess>(test::sqlite_client_holding(file, false));
+         return std::function<void()>([other] { other->end(); });
+     },
+     "The events database ", "once the lock is gone"},
+    {"an input/output error", refusing_writes(SQLITE_IOERR_WRITE), "Disk or input/output error on '",
+     "once the file can be written"},
+    {"no room on the disk", refusing_writes(test::FaultVfs::no_room), "The disk is full: nothing was written to '",
+     "once the file can be written"},
+};
+
 // A save refused for any other cause than a duplicate (another program's lock, an
 // input/output error, a disk with no room) leaves the edit, which exists nowhere else, marked
 // as changed: the caller stays on it, and the next prompt asks again. Once the cause has gone,
 // Yes saves it; the record holds the edit.
 TEST(EventSaving, ASaveRefusedForAnyCauseButADuplicateKeepsTheEditToBeAskedAboutAgain) {
-    const struct {
-        const char* what;
-        std::function<std::function<void()>(test::FaultVfs&, const std::string& file)> refuse;  // gives the undoing
-    } causes[] = {
-        {"another program reading the file",
-         [](test::FaultVfs&, const std::string& file) {
-             auto other = std::shared_ptr<test::OtherProcess>(test::sqlite_client_holding(file, false));
-             return [other] { other->end(); };
-         }},
-        {"an input/output error",
-         [](test::FaultVfs& vfs, const std::string&) {
-             vfs.set([](test::FileOp op, const std::string&) { return op == test::FileOp::write ? SQLITE_IOERR_WRITE : SQLITE_OK; });
-             return [&vfs] { vfs.set({}); };
-         }},
-        {"no room on the disk",
-         [](test::FaultVfs& vfs, const std::string&) {
-             vfs.set([](test::FileOp op, const std::string&) {
-                 return op == test::FileOp::write ? test::FaultVfs::no_room : SQLITE_OK;
-             });
-             return [&vfs] { vfs.set({}); };
-         }},
-    };
     const test::ShortLockWaits short_waits;
-    for (const auto& c : causes) {
+    for (const auto& c : kRefusalCauses) {
         SCOPED_TRACE(c.what);
         test::FaultVfs vfs;
         SavingWorld s;
@@ -920,52 +928,25 @@ TEST(EventSaving, ASaveRefusedForAnyCauseButADuplicateKeepsTheEditToBeAskedAbout
 // event first where it is not). An event its table does not hold is told to go in as a new
 // record by ADD EVENT, in the entry window, where the save was asked elsewhere.
 TEST(EventSaving, ARefusalNamesTheCommandThatSavesAgainWhereTheSaveWasAsked) {
-    const std::string save_active = "choose Save active event (menu Events, or Ctrl+S) once the lock is gone.";
+    const std::string save_active = "choose Save active event (menu Events, or Ctrl+S) WHEN.";
     const struct {
         const char* what;
         SaveAskedFrom from;
         bool stored;  // the event has a record (an edit) rather than none (an addition)
-        std::string words;
+        std::string words;  // WHEN stands for when the cause says to save again
     } cases[] = {
-        {"the entry window, an edit", {}, true, "Press SAVE EVENT again once the lock is gone."},
-        {"the entry window, an addition", {}, false, "Press ADD EVENT again once the lock is gone."},
-        {"the moment window", SaveAskedFrom::moment(), false, "Press SAVE again once the lock is gone."},
+        {"the entry window, an edit", {}, true, "Press SAVE EVENT again WHEN."},
+        {"the entry window, an addition", {}, false, "Press ADD EVENT again WHEN."},
+        {"the moment window", SaveAskedFrom::moment(), false, "Press SAVE again WHEN."},
         {"the active panel 1", SaveAskedFrom::main_window_event(1), true,
          "The event is kept on Event 1 of the main window, the active event: " + save_active},
         {"panel 3, not the active one", SaveAskedFrom::main_window_event(3), false,
          "The event is kept on Event 3 of the main window: make it the active event (Ctrl+3) and " + save_active},
     };
     const test::ShortLockWaits short_waits;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        SavingWorld s;
-        auto& world = s.world;
-        world.slots.active_slot = 1;
-        type_event(world.entry);
-        if (c.stored) {
-            ASSERT_TRUE(world.store.save_event());
-        }
-        world.entry.set_text(C::inp_comments, "kept");
-        const auto other = test::sqlite_client_holding(world.location.events_database->path(), false);
-        world.messages.clear();
-        EXPECT_FALSE(world.store.save_event(c.from));
-        ASSERT_EQ(world.messages.shown().size(), 1u);
-        EXPECT_TRUE(world.messages.last().text.ends_with("\n\nThe event has not been saved. " + c.words))
-            << world.messages.last().text;
-    }
-
-    // Refused by the file system rather than a lock: the cause first, then the same command.
-    const struct {
-        const char* what;
-        int refusal;  // what every write of the file meets
-        const char* cause;
-    } file_causes[] = {
-        {"an input/output error", SQLITE_IOERR_WRITE, ""},
-        {"no room on the disk", test::FaultVfs::no_room, "The disk is full: nothing was written to '"},
-    };
-    for (const auto& fc : file_causes) {
+    for (const RefusalCause& cause : kRefusalCauses) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(fc.what) + ", " + c.what);
+            SCOPED_TRACE(std::string(cause.what) + ", " + c.what);
             test::FaultVfs vfs;
             SavingWorld s;
             auto& world = s.world;
@@ -975,16 +956,15 @@ TEST(EventSaving, ARefusalNamesTheCommandThatSavesAgainWhereTheSaveWasAsked) {
                 ASSERT_TRUE(world.store.save_event());
             }
             world.entry.set_text(C::inp_comments, "kept");
-            const int refusal = fc.refusal;
-            vfs.set([refusal](test::FileOp op, const std::string&) { return op == test::FileOp::write ? refusal : SQLITE_OK; });
+            const auto undo = cause.refuse(vfs, world.location.events_database->path());
             world.messages.clear();
             EXPECT_FALSE(world.store.save_event(c.from));
-            vfs.set({});
+            undo();
             ASSERT_EQ(world.messages.shown().size(), 1u);
             const std::string& told = world.messages.last().text;
-            EXPECT_TRUE(told.starts_with(fc.cause)) << told;
+            EXPECT_TRUE(told.starts_with(cause.told)) << told;
             std::string words = c.words;
-            words.replace(words.find("once the lock is gone"), 21, "once the file can be written");
+            words.replace(words.find("WHEN"), 4, cause.when);
             EXPECT_TRUE(told.ends_with("\n\nThe event has not been saved. " + words)) << told;
         }
     }
