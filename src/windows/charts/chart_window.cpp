@@ -43,9 +43,9 @@ ChartWindowGeometry chart_window_geometry(QSize window, QSize print, QSize exit,
     ChartWindowGeometry g;
     if (frames_width > 0) {
         if (frames_height > above_strip) frames_width += scroll_bar;
-        // Half the window at most; two thirds where the frames' controls need it (a large
-        // font on a small screen), so that each shows whole.
-        frames_width = std::min(frames_width, frames_width > w / 2 ? w * 2 / 3 : w / 2);
+        // Two thirds of the window at most: more than half only where the frames' controls
+        // need it (a large font on a small screen), so that each shows whole.
+        frames_width = std::min(frames_width, w * 2 / 3);
         g.frames = QRect(w - frames_width, 0, frames_width, above_strip);
     }
     g.drawing = QRect(0, 0, std::max(1, w - frames_width), std::max(1, above_strip));

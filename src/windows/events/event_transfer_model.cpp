@@ -27,6 +27,12 @@ std::string table_of_side_text(const TransferSide& side) {
     return "the table " + side.db_table + " of the events database " + side.file();
 }
 
+// A folder as the file lists name it: without a final separator.
+std::string listed_folder(std::string folder) {
+    while (folder.size() > 1 && folder.back() == kFolderSeparator) folder.pop_back();
+    return folder;
+}
+
 }  // namespace
 
 EventTransferModel::EventTransferModel(TransferSides& sides, EventStore& store, EventsLocation& location,
@@ -46,9 +52,7 @@ void EventTransferModel::tell(const std::string& title, const std::string& text)
 
 std::string EventTransferModel::open() {
     views_ = {};
-    std::string folder = location_.db_path;
-    while (folder.size() > 1 && folder.back() == kFolderSeparator) folder.pop_back();
-    return folder;
+    return listed_folder(location_.db_path);
 }
 
 void EventTransferModel::choose_database(Side side, const std::string& folder, const std::string& file) {
@@ -131,9 +135,7 @@ void EventTransferModel::choose_table(Side side, int line) {
 
 std::string EventTransferModel::file_shown_chosen(Side side, const std::string& folder) const {
     const TransferSide& s = sides_[index(side)];
-    std::string own = s.db_path;
-    while (own.size() > 1 && own.back() == kFolderSeparator) own.pop_back();
-    return own == folder ? s.db_name : std::string();
+    return listed_folder(s.db_path) == folder ? s.db_name : std::string();
 }
 
 void EventTransferModel::choose_event(Side side, int line) {

@@ -224,14 +224,8 @@ void EventTransferWindow::refresh() {
         QStringList lines;
         lines.reserve(static_cast<int>(v.events.size()));
         for (const TransferLine& line : v.events) lines << QString::fromStdString(line.text);
-        // An unchanged list is kept, with its scroll position.
         QListWidget* events = events_[index(side)];
-        QStringList shown;
-        for (int i = 0; i < events->count(); ++i) shown << events->item(i)->text();
-        if (shown != lines) {
-            events->clear();
-            events->addItems(lines);
-        }
+        show_lines(*events, lines);
         events->setCurrentRow(v.chosen_event);
         if (v.chosen_event < 0) events->clearSelection();
     }

@@ -2,6 +2,7 @@
 
 #include "windows/events/error_list_window.h"
 #include "windows/widgets/folder_file_chooser.h"
+#include "windows/widgets/list_choice.h"
 #include "windows/widgets/marked_rows.h"
 #include "windows/shell/window_fit.h"
 
@@ -150,12 +151,7 @@ void ListingTablesWindow::refresh() {
     refreshing_ = true;
     QStringList tables;
     for (const std::string& t : v.tables) tables << q_listing_tables(t);
-    QStringList shown;
-    for (int i = 0; i < table_list_->count(); ++i) shown << table_list_->item(i)->text();
-    if (shown != tables) {
-        table_list_->clear();
-        table_list_->addItems(tables);
-    }
+    show_lines(*table_list_, tables);
     const auto chosen = table_list_->findItems(q_listing_tables(v.chosen_table), Qt::MatchExactly);
     if (v.chosen_table.empty() || chosen.isEmpty()) {
         table_list_->setCurrentRow(-1);

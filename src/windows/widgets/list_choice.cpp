@@ -43,20 +43,17 @@ void ListChoice::chosen_by_user(int row) {
     choose_(row);
 }
 
-void ListChoice::show(const QStringList& lines, int row) {
+void show_lines(QListWidget& list, const QStringList& lines) {
     QStringList listed;
-    listed.reserve(list_.count());
-    for (int i = 0; i < list_.count(); ++i) listed << list_.item(i)->text();
-    if (listed == lines) {
-        show_chosen(row);
-        return;
-    }
-    refill(
-        [&] {
-            list_.clear();
-            list_.addItems(lines);
-        },
-        row);
+    listed.reserve(list.count());
+    for (int i = 0; i < list.count(); ++i) listed << list.item(i)->text();
+    if (listed == lines) return;
+    list.clear();
+    list.addItems(lines);
+}
+
+void ListChoice::show(const QStringList& lines, int row) {
+    refill([&] { show_lines(list_, lines); }, row);
 }
 
 void ListChoice::refill(const std::function<void()>& fill, int row) {

@@ -21,6 +21,10 @@ class QListWidget;
 
 namespace velmorak {
 
+// The lines put in `list`, where it does not show them already: an unchanged list is kept
+// as it is, with its scroll position.
+void show_lines(QListWidget& list, const QStringList& lines);
+
 class ListChoice : public QObject {
 public:
     using Choose = std::function<void(int row)>;
@@ -40,8 +44,6 @@ public:
     // The list filled by `fill` (lines with data of their own), choosing nothing, and
     // `row` marked as the window's choice.
     void refill(const std::function<void()>& fill, int row);
-    // The row marked as the window's choice, -1 for none.
-    int chosen() const { return chosen_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
