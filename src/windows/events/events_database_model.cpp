@@ -27,9 +27,9 @@ std::string without_final_separator(std::string folder) {
     return folder;
 }
 
-// The folder as db_path holds it: followed by the separator.
+// The folder as db_path holds it: followed by one separator, whether or not it had one.
 std::string with_final_separator(const std::string& folder) {
-    return folder == std::string(1, kFolderSeparator) ? folder : folder + kFolderSeparator;
+    return !folder.empty() && folder.back() == kFolderSeparator ? folder : folder + kFolderSeparator;
 }
 
 }  // namespace

@@ -223,6 +223,8 @@ TEST_F(DatabaseWindow, NamesAreMadeAsTypedOrRefusedAndNeverReachAPathOrSqlUnquot
     EXPECT_EQ(model.create_database("O'Brien\"; DROP TABLE Events; --"), "O'Brien\"; DROP TABLE Events; --.zod.mdb");
     EXPECT_TRUE(exists("O'Brien\"; DROP TABLE Events; --.zod.mdb"));
     EXPECT_EQ(v.sel_file, "O'BRIEN\"; DROP TABLE EVENTS; --") << "the new database is the chosen one";
+    EXPECT_EQ(w.location.db_path, folder.str() + "/") << "the folder, named with one separator";
+    EXPECT_EQ(w.options.path, folder.str() + "/");
     model.create_table("Tab'le\"; DROP TABLE x; --");
     EXPECT_EQ(v.tables, (std::vector<std::string>{"Tab'le\"; DROP TABLE x; --"}));
     EXPECT_EQ(w.location.events_recordset->table_name(), "Tab'le\"; DROP TABLE x; --");
