@@ -71,14 +71,18 @@ std::string describe_event_record(const EventRecordSummary& r) {
     return line;
 }
 
+std::string event_named(std::string_view first_name, std::string_view surname, std::string_view kind) {
+    std::string name = trim_blanks(first_name);
+    const std::string last = trim_blanks(surname);
+    if (!last.empty()) name += (name.empty() ? "" : " ") + last;
+    if (name.empty()) return "A new event";
+    const std::string what = trim_blanks(kind);
+    return what.empty() ? name : name + ", " + what;
+}
+
 std::string event_named(const SlotColumns& s) {
     namespace c = slot_column;
-    std::string name = trim_blanks(s[c::F_Firstname]);
-    const std::string surname = trim_blanks(s[c::F_Surname]);
-    if (!surname.empty()) name += (name.empty() ? "" : " ") + surname;
-    if (name.empty()) return "A new event";
-    const std::string kind = trim_blanks(text_before_colon(s[c::F_Event]));
-    return kind.empty() ? name : name + ", " + kind;
+    return event_named(s[c::F_Firstname], s[c::F_Surname], text_before_colon(s[c::F_Event]));
 }
 
 }  // namespace velmorak

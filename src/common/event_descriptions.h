@@ -5,6 +5,7 @@
 // the message's name.
 
 #include <string>
+#include <string_view>
 
 #include "common/slot_columns.h"
 #include "core/date_text.h"
@@ -36,8 +37,9 @@ struct EventRecordSummary {
 std::string describe_event_record(const EventRecordSummary& record);
 
 // The event a message names: "Ann Walker, Birth" (first name, surname and the kind of
-// event, each without its blanks, the kind as the panel shows it), or "A new event" without
-// a name.
+// event, each without its blanks), or "A new event" without a name.
+std::string event_named(std::string_view first_name, std::string_view surname, std::string_view kind);
+// The same of a slot's event, the kind as the panel shows it.
 std::string event_named(const SlotColumns& slot);
 
 }  // namespace velmorak

@@ -6,6 +6,7 @@
 #include "data/event_store_internal.h"
 #include "data/locked_files.h"
 
+#include "common/event_descriptions.h"
 #include "core/legacy_numeric.h"
 #include "platform/db/lock_holder.h"
 #include "platform/db/sqlite_support.h"
@@ -339,16 +340,6 @@ bool same_event(const SlotEvent& a, const SlotEvent& b) {
     return true;
 }
 
-// The event a question is about: "Ann Walker, Birth", or "A new event" without a name.
-std::string event_named(const EntryWindowModel& entry) {
-    std::string name = event_store_detail::trim_blanks(entry.text(EntryControl::inp_firstname));
-    const std::string surname = event_store_detail::trim_blanks(entry.text(EntryControl::inp_surname));
-    if (!surname.empty()) name += (name.empty() ? "" : " ") + surname;
-    if (name.empty()) return "A new event";
-    const std::string kind = event_store_detail::trim_blanks(entry.text(EntryControl::inp_event));
-    return kind.empty() ? name : name + ", " + kind;
-}
-
 }  // namespace
 
 void EventStore::show_saved_event_in_panels(const std::string& read_as, const std::vector<db::Value>& before,
@@ -602,7 +593,9 @@ void EventStore::settle_entry_edits(bool& ok, FocusedBoxLeft focused_box) {
         entry_.event_changed = false;
         return;
     }
-    save_after_question("The Event has changed - do you want to save it\n\n" + event_named(entry_) +
+    save_after_question("The Event has changed - do you want to save it\n\n" +
+                            event_named(entry_.text(EntryControl::inp_firstname),
+                                        entry_.text(EntryControl::inp_surname), entry_.text(EntryControl::inp_event)) +
                             ": its changes are in the event window only, on no panel and in no record.",
                         ok);
 }

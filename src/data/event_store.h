@@ -327,8 +327,9 @@ private:
     bool take_added_record(const SaveAskedFrom& from);
     // bookmark_refusal of a delete; a table that cannot be read refuses with its error.
     std::string delete_refusal(const std::string& bookmark) const;
-    // The start's opening of open_events_database_at_start, which tells it.
-    void open_at_start();
+    // The start's opening of open_events_database_at_start, which tells it: what the start
+    // will tell of the events database and table goes into `told_at_start`.
+    void open_at_start(std::string& told_at_start);
     // One write of the option record that remembers the events database or table in use.
     // At the start a refusal is kept in not_remembered_ (the first one) and goes no further;
     // at any other time it goes to the caller.
@@ -346,7 +347,6 @@ private:
     std::string app_folder_;
     bool remembering_at_start_ = false;
     std::optional<RuntimeError> not_remembered_;
-    std::string told_at_start_;  // what the start will tell of the events database and table
 };
 
 }  // namespace velmorak

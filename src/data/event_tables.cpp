@@ -57,8 +57,9 @@ bool is_active_database(const std::string& folder, const std::string& name, cons
     const std::string file = folder + name;
     const std::string active = active_folder + active_name;
     if (same_file(file, active)) return true;
+    const std::vector<std::string> active_names = names_of_file(active, active_name);
     for (const std::string& one : names_of_file(file, name))
-        for (const std::string& other : names_of_file(active, active_name))
+        for (const std::string& other : active_names)
             if (db::same_file_name(one, other)) return true;
     return false;
 }

@@ -215,16 +215,21 @@ std::filesystem::path native_path(std::string path) {
     return path;
 }
 
+// Whether two paths lead to one folder (by device and inode).
+bool same_folder(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 // Whether two paths name one place in one folder, whether or not anything is there: the
 // same folder (by device and inode) and the same name, or one that differs in the capitals
 // of A to Z alone, as the program matches a name no file has exactly (an option record of
 // an earlier version holds the default database's name in capitals).
 bool same_place(const std::string& a, const std::string& b) {
     const std::filesystem::path pa = native_path(a), pb = native_path(b);
-    struct stat sa {}, sb {};
     return db::detail::iequals(pa.filename().string(), pb.filename().string()) &&
-           ::stat(pa.parent_path().c_str(), &sa) == 0 && ::stat(pb.parent_path().c_str(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+           same_folder(pa.parent_path().string(), pb.parent_path().string());
 }
 
 // What the start tells of a remembered events database that is not at its path, other than
@@ -245,11 +250,9 @@ NotOpened not_found(const std::string& file, const std::string& in_use, const st
         const std::string folder = path.has_parent_path() ? path.parent_path().string() : data_folder;
         const auto found = db::Database::resolve_path(folder);
         std::error_code ignored;
-        struct stat in {}, data {};
         if (!found) why = "there is no folder " + shown_path(folder);
         else if (!std::filesystem::is_directory(*found, ignored)) why = shown_path(folder) + " is not a folder";
-        else if (::stat(found->c_str(), &in) == 0 && ::stat(data_folder.c_str(), &data) == 0 &&
-                 in.st_dev == data.st_dev && in.st_ino == data.st_ino)
+        else if (same_folder(*found, data_folder))
             why = "there is no file of that name in the data folder " + shown_path(data_folder);
         else why = "there is no file of that name in its folder";
     }
@@ -599,22 +602,21 @@ void EventStore::open_events_database_at_start() {
     // refusal to remember what it opened (where it goes on with an events database).
     remembering_at_start_ = true;
     not_remembered_.reset();
-    told_at_start_.clear();
+    std::string told;
     try {
-        open_at_start();
+        open_at_start(told);
     } catch (...) {
         remembering_at_start_ = false;
         not_remembered_.reset();
         throw;
     }
     remembering_at_start_ = false;
-    std::string text = told_at_start_ + take_not_remembered();
-    told_at_start_.clear();
+    std::string text = told + take_not_remembered();
     if (text.starts_with("\n\n")) text.erase(0, 2);
     if (!text.empty()) messages_.show("VELMORAK", text, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
-void EventStore::open_at_start() {
+void EventStore::open_at_start(std::string& told_at_start) {
     const auto remembered_path = options_.db_path();
     // The option record names a folder once a start has opened or made an events database:
     // until then no table was in use. A folder remembered empty is the data folder.
@@ -623,7 +625,7 @@ void EventStore::open_at_start() {
                                                                                   : app_folder_ + kFolderSeparator;
     const std::string default_file =
         app_folder_ + kFolderSeparator + std::string(kDefaultEventsDatabase) + std::string(kEventsFileEnding);
-    const auto tell = [&](const std::string& text) { told_at_start_ = text; };
+    const auto tell = [&](const std::string& text) { told_at_start = text; };
 
     // What the start tells of the events table `table` of `file` that cannot be opened (or
     // made, where none was remembered) for `error`: the file as one that does not open

@@ -172,7 +172,6 @@ private:
     int status_ = 0;
     Messages* messages_ = nullptr;
     std::string file_failure_;
-    bool document_failed_ = false;  // told already: the rest of the document draws nothing
 };
 
 }  // namespace velmorak
