@@ -5,12 +5,12 @@
 // backup; run under callgrind with --toggle-collect='velmorak::back_up_data_files*' to count
 // the backup's own instructions beside another version's.
 
+#include "bench_data.h"
 #include "data/data_backup.h"
 #include "data/entry_window_model.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -20,18 +20,13 @@ namespace {
 using namespace velmorak;
 namespace fs = std::filesystem;
 
-fs::path data_folder() {
-    const char* given = std::getenv("VELMORAK_DATA");
-    return given != nullptr ? fs::path(given) : fs::path("testdata");
-}
-
 // A copy of the data folder's files (not its backups), made once a run.
 fs::path folder_to_back_up() {
     static const fs::path folder = [] {
         const fs::path f = fs::temp_directory_path() / ("velmorak_bench_backup_" + std::to_string(::getpid()));
         fs::remove_all(f);
         fs::create_directories(f);
-        for (const auto& entry : fs::directory_iterator(data_folder()))
+        for (const auto& entry : fs::directory_iterator(bench::data_folder()))
             if (entry.is_regular_file()) fs::copy_file(entry.path(), f / entry.path().filename());
         return f;
     }();
@@ -39,7 +34,7 @@ fs::path folder_to_back_up() {
 }
 
 void BM_BackUpDataFiles(benchmark::State& state) {
-    if (!fs::exists(data_folder() / "place.mdb")) return state.SkipWithError("no prepared data folder in VELMORAK_DATA");
+    if (!bench::have_data_files({"place.mdb"})) return state.SkipWithError("no prepared data folder in VELMORAK_DATA");
     const fs::path folder = folder_to_back_up();
     int second = 0;
     for (auto _ : state) {

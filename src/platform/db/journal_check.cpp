@@ -812,9 +812,7 @@ void note_file_put(const std::string& at, const std::string& from, const FileNot
     FileHad put = file_had(from);
     if (put.inode == 0) return;
     put.put_ns = now_ns();
-    std::error_code ec;
-    fs::path resolved = fs::weakly_canonical(fs::absolute(at, ec), ec);
-    notes.note_had(ec ? at : resolved.string(), put);
+    notes.note_had(detail::path_links_resolved(at), put);
 }
 
 namespace {
@@ -900,10 +898,7 @@ std::optional<NotOwn> not_own_file(const std::string& database, const std::strin
 
 std::optional<JournalMet> settle_hot_journal(const std::string& database, const LastSeen& last_seen,
                                              const std::function<void(const std::string&, const FileHad&)>& note_had) {
-    std::error_code ec;
-    fs::path resolved = fs::weakly_canonical(fs::absolute(database, ec), ec);
-    if (ec) resolved = database;
-    const std::string file = resolved.string();
+    const std::string file = detail::path_links_resolved(database);
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     // What rollbacks apart from the file that ended part-way left, whether or not a journal
@@ -1019,9 +1014,7 @@ std::string journal_met_text(const std::string& database, const JournalMet& met)
 
 std::optional<JournalCopied> copy_with_journal_rolled_back(const std::string& database, const fs::path& copy,
                                                            const LastSeen& last_seen) {
-    std::error_code ec;
-    const fs::path resolved = fs::weakly_canonical(fs::absolute(database, ec), ec);
-    const std::string file = ec ? database : resolved.string();
+    const std::string file = detail::path_links_resolved(database);
     const std::string journal = file + "-journal";
     const std::optional<Lying> file_lay = lying(file), journal_lay = lying(journal);
     if (!file_lay || !journal_lay) return std::nullopt;

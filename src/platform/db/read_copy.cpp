@@ -19,12 +19,6 @@ namespace velmorak::db {
 
 namespace {
 
-// A read-only connection of its own on the file, closed when it goes.
-struct ReaderConnection {
-    sqlite3* db = nullptr;
-    ~ReaderConnection() { sqlite3_close_v2(db); }
-};
-
 // Copies the file of `reader`, which holds a read transaction (so no other program writes the
 // file), through SQLite's handle on it, and compares the copy with the file under the same
 // lock. False, nothing copied, where SQLite takes the file for an empty one (it gives a file
@@ -87,7 +81,7 @@ ReadCopy copy_as_read(const std::string& file, const std::filesystem::path& copy
     }
     // A journal that goes between SQLite's look and ours is looked for again, a few times.
     for (int tries = 0;; ++tries) {
-        ReaderConnection reader{detail::open_plain_handle(file, SQLITE_OPEN_READONLY)};
+        detail::OwnedHandle reader{detail::open_plain_handle(file, SQLITE_OPEN_READONLY)};
         if (!reader.db) return as_it_stands();
         const int rc = sqlite3_exec(reader.db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK && copy_under_readers_lock(reader.db, file, copy)) return made;

@@ -180,6 +180,12 @@ sqlite3* open_plain_handle(const std::string& file, int flags) {
     return db;
 }
 
+std::string path_links_resolved(const std::string& file) {
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec);
+    return ec ? file : path.string();
+}
+
 std::string file_uri(const std::string& path) {
     std::string uri = "file:";
     for (const unsigned char c : path) {

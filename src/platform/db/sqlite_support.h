@@ -195,6 +195,18 @@ inline std::uint32_t header_page_size(const unsigned char* header) {
 // registered (the program's tables use it) and no map of the file (a caller may set one);
 // nullptr where it cannot be opened.
 sqlite3* open_plain_handle(const std::string& file, int flags);
+// A connection of its own (open_plain_handle's, or one opened otherwise), closed when it goes.
+struct OwnedHandle {
+    sqlite3* db = nullptr;
+    OwnedHandle() = default;
+    explicit OwnedHandle(sqlite3* opened) : db(opened) {}
+    ~OwnedHandle() { sqlite3_close_v2(db); }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+};
+// The path SQLite keeps a file's journal or log beside: the file's, made absolute, links
+// resolved; the path as given where it cannot be resolved.
+std::string path_links_resolved(const std::string& file);
 // The URI SQLite opens the file at `path` by (SQLITE_OPEN_URI): "file:" and the path, each
 // character but a letter, a digit and / . - _ written as %XX; its parameters follow after "?".
 std::string file_uri(const std::string& path);

@@ -11,7 +11,7 @@
 namespace velmorak::db {
 namespace {
 
-[[noreturn]] void invalid_use_of_null() { throw RuntimeError(94, "Invalid use of Null"); }
+[[noreturn]] void invalid_use_of_null() { throw RuntimeError(error_number::invalid_use_of_null, "Invalid use of Null"); }
 [[noreturn]] void type_mismatch() { throw RuntimeError(error_number::type_mismatch, "Type mismatch"); }
 
 bool same_word(std::string_view a, std::string_view b) {

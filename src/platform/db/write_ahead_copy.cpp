@@ -25,13 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The path SQLite keeps a file's log and index beside: the file's, links resolved.
-std::string resolved(const std::string& file) {
-    std::error_code ec;
-    const fs::path path = fs::weakly_canonical(fs::absolute(file, ec), ec);
-    return ec ? file : path.string();
-}
-
 bool is_regular_file(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -67,16 +60,6 @@ const char* reader_vfs_name() {
     return reader_base ? kReaderVfs : nullptr;
 }
 
-// A connection of its own, closed when it goes.
-struct Handle {
-    sqlite3* db = nullptr;
-    Handle() = default;
-    explicit Handle(sqlite3* opened) : db(opened) {}
-    ~Handle() { sqlite3_close_v2(db); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-};
-
 void remove_copy(const fs::path& copy) {
     for (const char* beside : {"", "-journal", "-wal", "-shm"}) ::unlink((copy.string() + beside).c_str());
 }
@@ -93,7 +76,7 @@ enum class Read { copied, log_or_index_missing, no_database };
 // The file read through its log by SQLite (write_ahead_copy.h) and written into `copy` by
 // SQLite's online backup, from one read transaction.
 Read read_through_log(const std::string& file, const std::string& at, const fs::path& copy) {
-    Handle source;
+    detail::OwnedHandle source;
     const std::string uri = detail::file_uri(at) + "?mode=ro&readonly_shm=1";
     int rc = sqlite3_open_v2(uri.c_str(), &source.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, reader_vfs_name());
     if (rc == SQLITE_OK) {
@@ -121,7 +104,7 @@ Read read_through_log(const std::string& file, const std::string& at, const fs::
                          "' is in write-ahead mode, and SQLite could not read it with its log without writing beside "
                          "it (" + sqlite3_errmsg(source.db) + ").");
     }
-    Handle target;
+    detail::OwnedHandle target;
     sqlite3_backup* backup = nullptr;
     if (sqlite3_open_v2(copy.c_str(), &target.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
         backup = sqlite3_backup_init(target.db, "main", source.db, "main");
@@ -160,7 +143,7 @@ void copy_apart(const std::string& file, const std::string& at, const fs::path& 
 // Makes the copy one file in SQLite's rollback mode: SQLite puts the commits of a log copied
 // beside it into it and removes the log. False where SQLite reads no database in it.
 bool stand_alone(const std::string& file, const fs::path& copy) {
-    Handle db{detail::open_plain_handle(copy.string(), SQLITE_OPEN_READWRITE)};
+    detail::OwnedHandle db{detail::open_plain_handle(copy.string(), SQLITE_OPEN_READWRITE)};
     if (!db.db) system_failure(nullptr);
     sqlite3_stmt* mode = nullptr;
     int rc = sqlite3_prepare_v2(db.db, "PRAGMA journal_mode = DELETE", -1, &mode, nullptr);
@@ -179,7 +162,7 @@ bool stand_alone(const std::string& file, const fs::path& copy) {
 }  // namespace
 
 bool in_write_ahead_mode(const std::string& file) {
-    const std::string at = resolved(file);
+    const std::string at = detail::path_links_resolved(file);
     if (is_regular_file(at + "-wal")) return true;
     unsigned char header[20] = {};
     const int fd = ::open(at.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -190,7 +173,7 @@ bool in_write_ahead_mode(const std::string& file) {
 }
 
 bool copy_write_ahead_file(const std::string& file, const fs::path& copy) {
-    const std::string at = resolved(file);
+    const std::string at = detail::path_links_resolved(file);
     const Read read = read_through_log(file, at, copy);
     if (read == Read::no_database) return false;
     if (read == Read::log_or_index_missing) copy_apart(file, at, copy);
