@@ -3,7 +3,8 @@
 // piece of work (take a lock, hold a file open), tells the test it is done, and then
 // waits, holding what it took, until the test ends it: normally (end, after the work's
 // own ending where it has one) or by SIGKILL (kill), as a user's kill or a crash would
-// end it.
+// end it. One that takes and gives back a database file's lock when a program the test
+// started tells it: SqliteClientOnCue.
 
 #include <sqlite3.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <functional>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,6 +162,79 @@ inline std::unique_ptr<OtherProcess> write_ahead_writes_by_another_program(const
         });
 }
 
+// What a program tells the client of SqliteClientOnCue through its socket: to hold the
+// file, to let it go, or to end; and what the client answers once it has done it, or could not.
+inline constexpr char kHoldCue = 'h';
+inline constexpr char kLetGoCue = 'l';
+inline constexpr char kEndCue = 'e';
+inline constexpr char kCueDone = 'k';
+inline constexpr char kCueFailed = 'f';
+
+// Tells the client at the far end of `socket` to do `what`, and waits for its answer: true
+// once it has done it (false where it has ended).
+inline bool tell_client_on_cue(int socket, char what) {
+    if (::send(socket, &what, 1, MSG_NOSIGNAL) != 1) return false;
+    char said = 0;
+    return ::recv(socket, &said, 1, 0) == 1 && said == kCueDone;
+}
+
+// A second process that is another SQLite client of `file`, holding it as
+// sqlite_client_holding does (writing: in the middle of BEGIN EXCLUSIVE; reading: of a read
+// transaction) only when told, and letting it go when told, answering once it has. It is
+// told through a socket that a program the test starts inherits (cue()), so that program
+// can have the lock come or go at a moment of its own (a pause of its wait for the lock, a
+// window shown, a file opened) and go on only once it has: no clock decides when.
+class SqliteClientOnCue {
+public:
+    SqliteClientOnCue(const std::string& file, bool writing) {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) throw std::runtime_error("no socket");
+        pid_ = ::fork();
+        if (pid_ < 0) throw std::runtime_error("no fork");
+        if (pid_ == 0) {
+            ::close(ends[0]);
+            sqlite3* db = nullptr;
+            const bool open = sqlite3_open(file.c_str(), &db) == SQLITE_OK;
+            const char* hold = writing ? "BEGIN EXCLUSIVE" : "BEGIN; SELECT count(*) FROM sqlite_master;";
+            for (char what = 0; ::recv(ends[1], &what, 1, 0) == 1 && what != kEndCue;) {
+                const char* sql = what == kHoldCue ? hold : "ROLLBACK";
+                const char said =
+                    open && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? kCueDone : kCueFailed;
+                [[maybe_unused]] const ssize_t told = ::send(ends[1], &said, 1, MSG_NOSIGNAL);
+            }
+            sqlite3_close(db);
+            ::_exit(0);
+        }
+        ::close(ends[1]);
+        socket_ = ends[0];
+    }
+    ~SqliteClientOnCue() { end(); }
+    SqliteClientOnCue(const SqliteClientOnCue&) = delete;
+    SqliteClientOnCue& operator=(const SqliteClientOnCue&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // True once it holds the file.
+    bool hold() { return tell_client_on_cue(socket_, kHoldCue); }
+    // True once it has let the file go.
+    bool let_go() { return tell_client_on_cue(socket_, kLetGoCue); }
+    // The descriptor a program the test starts tells it by.
+    int cue() const { return socket_; }
+    // Lets it end as a program ends: what it holds goes with it.
+    void end() {
+        if (pid_ <= 0) return;
+        const char what = kEndCue;
+        if (::send(socket_, &what, 1, MSG_NOSIGNAL) != 1) ::kill(pid_, SIGKILL);
+        ::close(socket_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int socket_ = -1;
+};
+
 // The number a query of `file` gives a plain reader (another program's read-only connection):
 // -1 where the file cannot be read so.
 inline long number_read_by_another_program(const std::string& file, const std::string& sql) {
@@ -184,10 +259,11 @@ inline std::string program_name_of(pid_t pid) {
 
 // How a message names the SQLite client `other` holding a file (sqlite_client_holding):
 // "another program (sqlite-test, process 42), which is writing to it" ("reading it").
-inline std::string client_named(const OtherProcess& other, bool writing) {
-    return "another program (" + program_name_of(other.pid()) + ", process " + std::to_string(other.pid()) +
-           "), which is " + (writing ? "writing to it" : "reading it");
+inline std::string client_named(pid_t pid, bool writing) {
+    return "another program (" + program_name_of(pid) + ", process " + std::to_string(pid) + "), which is " +
+           (writing ? "writing to it" : "reading it");
 }
+inline std::string client_named(const OtherProcess& other, bool writing) { return client_named(other.pid(), writing); }
 
 // Runs SQL on `file` as another program (the sqlite3 shell) would: a plain connection with
 // nothing of VELMORAK's registered, so no sort key is written. "" or SQLite's words.

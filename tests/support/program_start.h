@@ -36,6 +36,10 @@ struct ProgramStart {
     // the milliseconds of pause the connections asked for, waiting (-1: not told).
     long lock_waits = -1;
     long long paused_ms = -1;
+    // What the other client (ProbeActs::other_client) was told and did, in order: "let go at
+    // pause 3", "holds outer3.mdb as its check begins", "... as its check reads it whole", each
+    // ending " failed" where it did not.
+    std::vector<std::string> other_client;
 };
 
 // What the probe does besides starting the program.
@@ -47,6 +51,17 @@ struct ProbeActs {
     // How long a wait for another program's lock lasts (none: the program's own time); the
     // start then tells its waits (ProgramStart::lock_waits).
     std::optional<std::chrono::milliseconds> lock_wait;
+    // Another SQLite client of a data file the probe tells when to hold it and when to let it
+    // go (SqliteClientOnCue::cue(); -1: none), waiting for its answer each time:
+    int other_client = -1;
+    // ... to let go as SQLite asks for this pause of a wait for a lock (1: the first; 0: never;
+    // counted with lock_wait),
+    long let_go_at_pause = 0;
+    // ... to hold this data file ("": never) as the start's check of it begins (the window
+    // naming the file shows), or, with at_whole_file_read, as the check goes on to read the
+    // file whole (through a map of it).
+    std::string hold_as_checked;
+    bool at_whole_file_read = false;
 };
 
 // Starts the probe in `folder` and waits at most `limit` for it to end.
@@ -67,6 +82,12 @@ inline ProgramStart start_program_in(const std::filesystem::path& folder,
         if (acts.cut_to) ::setenv("VELMORAK_PROBE_CUT_TO", std::to_string(*acts.cut_to).c_str(), 1);
         if (acts.lock_wait)
             ::setenv("VELMORAK_PROBE_LOCK_WAIT_MS", std::to_string(acts.lock_wait->count()).c_str(), 1);
+        if (acts.other_client >= 0)
+            ::setenv("VELMORAK_PROBE_OTHER_CLIENT", std::to_string(acts.other_client).c_str(), 1);
+        if (acts.let_go_at_pause > 0)
+            ::setenv("VELMORAK_PROBE_LET_GO_AT_PAUSE", std::to_string(acts.let_go_at_pause).c_str(), 1);
+        if (!acts.hold_as_checked.empty()) ::setenv("VELMORAK_PROBE_HOLD", acts.hold_as_checked.c_str(), 1);
+        if (acts.at_whole_file_read) ::setenv("VELMORAK_PROBE_HOLD_AT", "whole-file read", 1);
         if (acts.after_reads > 0)
             ::setenv("VELMORAK_PROBE_CUT_AFTER_READS", std::to_string(acts.after_reads).c_str(), 1);
         // A signal the test ignores would stay ignored in the program: as a shell starts it,
@@ -88,6 +109,7 @@ inline ProgramStart start_program_in(const std::filesystem::path& folder,
         if (line == "shown") start.main_window_shown = true;
         if (line.starts_with("cut short ")) start.cut_short = line.substr(10);
         if (line.starts_with("window ")) start.windows.push_back(line.substr(7));
+        if (line.starts_with("other client ")) start.other_client.push_back(line.substr(13));
         if (line.starts_with("locks ")) {
             const std::size_t blank = line.find(' ', 6);
             start.lock_waits = std::stol(line.substr(6, blank - 6));

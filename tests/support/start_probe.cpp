@@ -13,10 +13,18 @@
 // of the program's own time, and before each message the probe writes "locks", the waits
 // for a lock begun so far and the milliseconds of pause every connection asked for while
 // waiting (SQLite's own waits too: each pause goes through the file system layer).
+// With VELMORAK_PROBE_OTHER_CLIENT, the descriptor of another SQLite client's socket
+// (test::SqliteClientOnCue), the probe tells that client to let its file go as SQLite asks
+// for pause VELMORAK_PROBE_LET_GO_AT_PAUSE of a wait (1: the first), and to hold the data
+// file VELMORAK_PROBE_HOLD as the window naming that file's check shows, or, with
+// VELMORAK_PROBE_HOLD_AT=whole-file read, as the check goes on to read the file whole
+// (through a map of it). Each time it goes on once the client has answered, and writes
+// "other client", what it did and where ("failed" where it could not).
 
 #include "main_window_shown.h"
 #include "platform/db/busy_wait.h"
 #include "platform/db/disk_full.h"
+#include "other_process.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -51,11 +59,36 @@ std::string one_line(const QString& text) {
     return line;
 }
 
-// The methods of a kind of file SQLite's layer opens, and the same with the read counted.
-struct ReadMethods {
+// The methods of a kind of file SQLite's layer opens, and the same with one of them a
+// layer's own.
+struct LayerMethods {
     const sqlite3_io_methods* real = nullptr;
-    sqlite3_io_methods counting{};
+    sqlite3_io_methods ours{};
 };
+// Where a layer keeps them, one entry for each kind of file the real layer opens.
+using MethodTables = std::array<LayerMethods, 8>;
+
+// Gives a file the real layer has just opened the layer's methods: the real layer's own,
+// but for the one `ours` changes.
+void use_layer_methods(MethodTables& tables, sqlite3_file* file, void (*ours)(sqlite3_io_methods&)) {
+    for (LayerMethods& methods : tables)
+        if (methods.real == file->pMethods || methods.real == nullptr) {
+            if (methods.real == nullptr) {
+                methods.real = file->pMethods;
+                methods.ours = *file->pMethods;
+                ours(methods.ours);
+            }
+            file->pMethods = &methods.ours;
+            return;
+        }
+}
+
+// The real layer's methods of a file given the layer's own.
+const sqlite3_io_methods* real_methods(const MethodTables& tables, const sqlite3_file* file) {
+    for (const LayerMethods& methods : tables)
+        if (file->pMethods == &methods.ours) return methods.real;
+    return nullptr;
+}
 
 // Makes `layer` SQLite's default file system under another name, the program's own layer
 // going below it; returns the file system it lies over. Its caller sets the methods it
@@ -92,17 +125,8 @@ private:
         if (rc != SQLITE_OK || name == nullptr || file->pMethods == nullptr) return rc;
         const std::string path = name;
         if (!path.ends_with("/" + watched_name())) return rc;
-        // The real layer's methods (one table for each kind of file it opens), but for the read.
-        for (ReadMethods& methods : methods_)
-            if (methods.real == file->pMethods || methods.real == nullptr) {
-                if (methods.real == nullptr) {
-                    methods.real = file->pMethods;
-                    methods.counting = *file->pMethods;
-                    methods.counting.xRead = &CutAtRead::read;
-                }
-                file->pMethods = &methods.counting;
-                break;
-            }
+        // The real layer's methods, but for the read.
+        use_layer_methods(methods_, file, [](sqlite3_io_methods& ours) { ours.xRead = &CutAtRead::read; });
         return rc;
     }
     static int read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
@@ -111,9 +135,8 @@ private:
             cut_();
             cut_ = nullptr;
         }
-        for (const ReadMethods& methods : methods_)
-            if (file->pMethods == &methods.counting) return methods.real->xRead(file, buffer, amount, offset);
-        return SQLITE_IOERR_READ;
+        const sqlite3_io_methods* real = real_methods(methods_, file);
+        return real ? real->xRead(file, buffer, amount, offset) : SQLITE_IOERR_READ;
     }
     static std::string watched_name() {
         const char* name = std::getenv("VELMORAK_PROBE_CUT_SHORT");
@@ -122,32 +145,98 @@ private:
 
     static inline sqlite3_vfs* real_ = nullptr;
     static inline sqlite3_vfs vfs_{};
-    static inline std::array<ReadMethods, 8> methods_{};
+    static inline MethodTables methods_{};
     static inline std::string file_;
     static inline long left_ = 0;
     static inline std::uintmax_t kept_ = 0;
     static inline std::function<void()> cut_;
 };
 
+// The other SQLite client the test started, told to hold its file or to let it go: the
+// probe goes on once it has answered, so the lock comes or goes at that moment of the start.
+void tell_other_client(char what, const std::string& done) {
+    const char* cue = std::getenv("VELMORAK_PROBE_OTHER_CLIENT");
+    const bool told = cue && velmorak::test::tell_client_on_cue(static_cast<int>(std::strtol(cue, nullptr, 10)), what);
+    report("other client " + done + (told ? "" : " failed"));
+}
+
 // Adds up the pauses SQLite's connections ask the file system layer for: every wait for a
-// lock is made of them, whoever set it up.
+// lock is made of them, whoever set it up. The other client lets go at the pause asked for.
 class CountedPauses {
 public:
     static void install() {
         real_ = layer_over_default(vfs_, "velmorak_probe_pauses");
         vfs_.xSleep = &CountedPauses::sleep;
         sqlite3_vfs_register(&vfs_, 1);
+        if (const char* at = std::getenv("VELMORAK_PROBE_LET_GO_AT_PAUSE")) let_go_at_ = std::strtol(at, nullptr, 10);
     }
     static long long milliseconds() { return microseconds_ / 1000; }
 
 private:
     static int sleep(sqlite3_vfs*, int microseconds) {
+        if (++pauses_ == let_go_at_) tell_other_client(velmorak::test::kLetGoCue, "let go at pause " + std::to_string(pauses_));
         microseconds_ += microseconds;
         return real_->xSleep(real_, microseconds);
     }
     static inline sqlite3_vfs* real_ = nullptr;
     static inline sqlite3_vfs vfs_{};
     static inline long long microseconds_ = 0;
+    static inline long pauses_ = 0;
+    static inline long let_go_at_ = 0;
+};
+
+// The data file the other client is to hold as the start checks it, and when: as the check
+// begins (its window shows) or as the check reads the file whole, which it reads through a
+// map: as a connection to the file, after the window showed, asks for a map of it (SQLite's
+// file control for the map's size, above 0).
+class HoldAsChecked {
+public:
+    static void install() {
+        const char* at = std::getenv("VELMORAK_PROBE_HOLD_AT");
+        if (!at || std::string(at) != "whole-file read") return;
+        real_ = layer_over_default(vfs_, "velmorak_probe_maps");
+        vfs_.xOpen = &HoldAsChecked::open;
+        sqlite3_vfs_register(&vfs_, 1);
+        at_whole_file_read_ = true;
+    }
+    static std::string file() {
+        const char* name = std::getenv("VELMORAK_PROBE_HOLD");
+        return name ? name : "";
+    }
+    // The window naming the file's check has shown.
+    static void check_begins() {
+        if (done_) return;
+        if (at_whole_file_read_) {
+            armed_ = true;
+            return;
+        }
+        done_ = true;
+        tell_other_client(velmorak::test::kHoldCue, "holds " + file() + " as its check begins");
+    }
+
+private:
+    static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* opened, int flags, int* out_flags) {
+        const int rc = real_->xOpen(real_, name, opened, flags, out_flags);
+        if (rc == SQLITE_OK && name != nullptr && opened->pMethods != nullptr &&
+            std::string(name).ends_with("/" + file()))
+            use_layer_methods(methods_, opened,
+                              [](sqlite3_io_methods& ours) { ours.xFileControl = &HoldAsChecked::file_control; });
+        return rc;
+    }
+    static int file_control(sqlite3_file* file, int op, void* argument) {
+        if (armed_ && !done_ && op == SQLITE_FCNTL_MMAP_SIZE && *static_cast<sqlite3_int64*>(argument) > 0) {
+            done_ = true;
+            tell_other_client(velmorak::test::kHoldCue, "holds " + HoldAsChecked::file() + " as its check reads it whole");
+        }
+        const sqlite3_io_methods* real = real_methods(methods_, file);
+        return real ? real->xFileControl(file, op, argument) : SQLITE_NOTFOUND;
+    }
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline sqlite3_vfs vfs_{};
+    static inline MethodTables methods_{};
+    static inline bool at_whole_file_read_ = false;
+    static inline bool armed_ = false;
+    static inline bool done_ = false;
 };
 
 // The window that names each data file as the start checks it.
@@ -162,13 +251,19 @@ public:
         auto* box = qobject_cast<QMessageBox*>(object);
         if (auto* window = qobject_cast<QWidget*>(object); box == nullptr && window != nullptr && window->isWindow()) {
             std::string line = "window " + one_line(window->windowTitle());
+            bool checking_held = false;
             for (const QLabel* label : window->findChildren<QLabel*>()) {
                 line += "\t" + one_line(label->text());
                 if (window->windowTitle() == kCheckWindowTitle && !cut_short_.empty() &&
                     label->text().contains(QString::fromStdString("Checking " + cut_short_ + " for damage")))
                     checking_cut_short_ = true;
+                const std::string held = HoldAsChecked::file();
+                if (window->windowTitle() == kCheckWindowTitle && !held.empty() &&
+                    label->text().contains(QString::fromStdString("Checking " + held + " for damage")))
+                    checking_held = true;
             }
             report(line);
+            if (checking_held) HoldAsChecked::check_begins();
             return false;
         }
         if (box == nullptr || box->property("velmorak_answered").toBool()) return false;
@@ -224,6 +319,7 @@ void install_probe() {
         CountedPauses::install();
         velmorak::db::set_lock_wait_ms(std::strtol(wait, nullptr, 10));
     }
+    HoldAsChecked::install();
     QCoreApplication* application = QCoreApplication::instance();
     application->installEventFilter(new MessageAnswerer(application));
     velmorak::bench::run_when_main_window_shown(&shown);
