@@ -131,17 +131,10 @@ void BM_ListKeyInstructions(benchmark::State& state) {
             const ChildRun run = walk_once(folder, {"--tool=callgrind", "--dump-after=*main_window_painted*",
                                                     "--dump-after=*step_begins*", "--dump-after=*timed_step*",
                                                     "--callgrind-out-file=" + (dumps / "dump").string()});
-            // The count of a dump, in millions.
-            const auto counted = [&](int number) {
-                std::ifstream in(dumps / ("dump." + std::to_string(number)));
-                std::string line;
-                while (std::getline(in, line))
-                    if (line.starts_with("totals:")) return std::stod(line.substr(7)) / 1e6;
-                throw std::runtime_error("callgrind wrote no dump " + std::to_string(number));
-            };
             for (const auto& [name, step] : run.report)
                 if (name.ends_with("_step"))
-                    state.counters[name.substr(0, name.size() - 5) + "_Minstr"] = counted(2 * static_cast<int>(step) + 3);
+                    state.counters[name.substr(0, name.size() - 5) + "_Minstr"] =
+                        callgrind_dump_millions(dumps, 2 * static_cast<int>(step) + 3);
             fs::remove_all(dumps);
         } catch (const std::exception& error) {
             state.SkipWithError(error.what());

@@ -225,22 +225,14 @@ void walk() {
     std::_Exit(0);
 }
 
-// Answers each message box as it shows, with its default button.
-class MessageAnswerer : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* object, QEvent* event) override {
-        auto* box = qobject_cast<QMessageBox*>(object);
-        if (event->type() != QEvent::Show || box == nullptr) return false;
-        std::fprintf(stderr, "list keys probe: a message: %s\n", box->text().toUtf8().constData());
-        velmorak::bench::answer_with_default_button(box);
-        return false;
-    }
-};
+// A message the walk met, in the probe's output (the box is answered with its default button).
+void note_message(const QString& text) {
+    std::fprintf(stderr, "list keys probe: a message: %s\n", text.toUtf8().constData());
+}
 
 void install_probe() {
     QCoreApplication* application = QCoreApplication::instance();
-    application->installEventFilter(new MessageAnswerer(application));
+    application->installEventFilter(new velmorak::bench::MessageAnswerer(application, &note_message));
     velmorak::bench::run_when_main_window_shown(&walk);
 }
 
