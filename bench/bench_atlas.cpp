@@ -127,14 +127,7 @@ void BM_AtlasKeyInstructions(benchmark::State& state) {
                      velmorak::bench::program_beside("velmorak_atlas_keys_probe").string()},
                     folder, folder / "atlas_keys_callgrind.log", environment,
                     city ? "atlas_open_with_city_step" : "atlas_open_after_save_step", 30 * 60 * 1000);
-                // The count of a dump, in millions.
-                const auto counted = [&](int number) {
-                    std::ifstream in(dumps / ("dump." + std::to_string(number)));
-                    std::string line;
-                    while (std::getline(in, line))
-                        if (line.starts_with("totals:")) return std::stod(line.substr(7)) / 1e6;
-                    throw std::runtime_error("callgrind wrote no dump " + std::to_string(number));
-                };
+                const auto counted = [&](int number) { return velmorak::bench::callgrind_dump_millions(dumps, number); };
                 if (!city) state.counters["start_Minstr"] = counted(1);
                 for (const auto& [name, step] : run.report)
                     if (name.ends_with("_step"))

@@ -51,6 +51,24 @@ inline void answer_with_default_button(QMessageBox* box) {
         Qt::QueuedConnection);
 }
 
+// Answers each message box as it shows, with its default button (answer_with_default_button);
+// `told`, where given, is told the box's text first.
+class MessageAnswerer : public QObject {
+public:
+    explicit MessageAnswerer(QObject* parent, void (*told)(const QString& text) = nullptr)
+        : QObject(parent), told_(told) {}
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(object);
+        if (event->type() != QEvent::Show || box == nullptr) return false;
+        if (told_) told_(box->text());
+        answer_with_default_button(box);
+        return false;
+    }
+
+private:
+    void (*told_)(const QString& text);
+};
+
 // Runs `then` once the main window has first been painted. Called from the probe's
 // Q_COREAPP_STARTUP_FUNCTION, as the application object is made.
 inline void run_when_main_window_shown(void (*then)()) {

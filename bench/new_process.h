@@ -148,6 +148,16 @@ inline std::filesystem::path settled_copy(const std::filesystem::path& source, c
     return folder;
 }
 
+// The instructions of callgrind's dump `number` in `dumps` (files "dump.N"), in millions:
+// its "totals" line.
+inline double callgrind_dump_millions(const std::filesystem::path& dumps, int number) {
+    std::ifstream in(dumps / ("dump." + std::to_string(number)));
+    std::string line;
+    while (std::getline(in, line))
+        if (line.starts_with("totals:")) return std::stod(line.substr(7)) / 1e6;
+    throw std::runtime_error("callgrind wrote no dump " + std::to_string(number));
+}
+
 // The child's side: writes the figures to the report file the parent named.
 inline void write_report(const Figures& figures) {
     const char* path = std::getenv(kProbeReport);

@@ -46,21 +46,9 @@ void report_and_end() {
     std::_Exit(0);
 }
 
-// Answers each message box as it shows, with its default button.
-class MessageAnswerer : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* object, QEvent* event) override {
-        auto* box = qobject_cast<QMessageBox*>(object);
-        if (event->type() != QEvent::Show || box == nullptr) return false;
-        velmorak::bench::answer_with_default_button(box);
-        return false;
-    }
-};
-
 void install_probe() {
     QCoreApplication* application = QCoreApplication::instance();
-    application->installEventFilter(new MessageAnswerer(application));
+    application->installEventFilter(new velmorak::bench::MessageAnswerer(application));
     velmorak::bench::run_when_main_window_shown(&report_and_end);
 }
 

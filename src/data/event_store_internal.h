@@ -37,8 +37,7 @@ std::string locked_by_another_program(const std::string& path);
 void check_whole(db::Database& database);
 
 // open_checked, leaving the check out when `data_folder`'s record of checks says the file
-// is as a check last found it sound; a clean check is recorded. The transfers call
-// open_checked itself: they check both files whatever the record says.
+// is as a check last found it sound; a clean check is recorded.
 std::shared_ptr<db::Database> open_checked_when_changed(const std::string& file, const std::string& data_folder);
 
 }  // namespace velmorak::event_store_detail

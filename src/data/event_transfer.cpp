@@ -3,6 +3,7 @@
 #include "data/event_record.h"
 #include "data/event_store_internal.h"
 #include "data/event_tables.h"
+#include "data/file_checks.h"
 #include "data/locked_files.h"
 #include "platform/db/sqlite_support.h"
 #include "platform/db/two_file_transaction.h"
@@ -213,9 +214,10 @@ std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side, 
     // checked whole.
     if (database) {
         try {
-            if (database->follow_file_at_path([](db::Database& reopened) { event_store_detail::check_whole(reopened); }) ==
-                db::FileAtPath::missing)
-                database.reset();
+            const auto check_reopened = [&](db::Database& reopened) {
+                check(reopened.path(), [&] { event_store_detail::check_whole(reopened); });
+            };
+            if (database->follow_file_at_path(check_reopened) == db::FileAtPath::missing) database.reset();
         } catch (const FatalError&) {
             throw;
         } catch (const RuntimeError& e) {
@@ -226,15 +228,25 @@ std::shared_ptr<db::Database> EventTransfer::database(const TransferSide& side, 
         // A move killed part-way may have left its super-journal in the folder.
         db::remove_stale_super_journals(std::filesystem::path(*found).parent_path());
         try {
-            // Checked whole as the start-up checks the events database, so nothing is
-            // written into, or moved out of, a damaged file.
-            database = event_store_detail::open_checked(*found);
+            // Checked whole as the start-up checks the events database (unless the record
+            // of checks found it sound and unchanged since), so nothing is written into, or
+            // moved out of, a damaged file.
+            check(*found, [&] { database = event_store_detail::open_checked(*found); });
+            if (!database) database = db::Database::open(*found);
         } catch (const RuntimeError& e) {
             return refuse(e);
         }
         if (on_open) on_open(*database, side);
     }
     return database;
+}
+
+void EventTransfer::check(const std::string& path, const std::function<void()>& check_whole) const {
+    if (checks_folder_.empty()) return check_whole();
+    FileChecks{checks_folder_}.check_when_changed(path, [&] {
+        check_whole();
+        return true;
+    });
 }
 
 EventTransfer::Opened EventTransfer::open(const TransferSide& side, bool source) {

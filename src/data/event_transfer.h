@@ -23,7 +23,9 @@
 //
 // Each file is checked whole when a transfer first opens it, as the start-up checks the
 // events database: one that fails the check does not open, and is named, before anything is
-// written to either file. A file another program holds locked does not open either, and is
+// written to either file. Given the data folder, its record of checks (FileChecks) spares
+// the check of a file a check found sound and that is unchanged since, as every opening of
+// the event store is spared it. A file another program holds locked does not open either, and is
 // named with that program, reading or writing as its lock says; so is one it locks later,
 // at whatever step meets the lock (a list read, a transfer's reading, writing or commit, a
 // deletion): SQLite writes nothing of a commit until it holds every file it writes, so both
@@ -113,6 +115,10 @@ using TransferProgress = std::function<bool(long done, long total)>;
 
 class EventTransfer {
 public:
+    // `checks_folder`: the data folder whose record of checks spares the whole check of a
+    // file unchanged since one found it sound; none: every file is checked whole.
+    explicit EventTransfer(std::string checks_folder = {}) : checks_folder_(std::move(checks_folder)) {}
+
     // The event tables of a side's database; nullopt when it does not open (`why`, where
     // given, gets the reason where it is known, naming the file: damage, or the program that
     // holds it locked).
@@ -157,6 +163,10 @@ private:
     TransferResult transfer(const TransferSide& from, const TransferLine* event, const TransferSide& to,
                             bool move, const TransferProgress& progress);
 
+    // Checks a file whole, as the record of checks asks (every time without one).
+    void check(const std::string& path, const std::function<void()>& check_whole) const;
+
+    std::string checks_folder_;
     std::map<std::string, std::shared_ptr<db::Database>> databases_;  // by the file found
 };
 

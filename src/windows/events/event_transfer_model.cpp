@@ -39,7 +39,7 @@ EventTransferModel::EventTransferModel(TransferSides& sides, EventStore& store, 
                                        EntryWindowModel& entry, ChartSlots& slots, const SavedEventsLocation& saved,
                                        Messages& messages)
     : sides_(sides), store_(store), location_(location), entry_(entry), slots_(slots), saved_(saved),
-      messages_(messages) {
+      messages_(messages), transfer_(store.app_folder()) {
     for (Side side : {Side::left, Side::right}) {
         const TransferSide& s = sides_[index(side)];
         if (!s.db_table.empty()) table_chosen_in_[index(side)] = s.file();
@@ -55,16 +55,16 @@ std::string EventTransferModel::open() {
     return listed_folder(location_.db_path);
 }
 
-void EventTransferModel::choose_database(Side side, const std::string& folder, const std::string& file) {
+bool EventTransferModel::choose_database(Side side, const std::string& folder, const std::string& file) {
     TransferSide& s = sides_[index(side)];
     s.db_path = folder.ends_with(kFolderSeparator) ? folder : folder + kFolderSeparator;
-    if (file.empty()) return;
+    if (file.empty()) return true;
     // The side names the file chosen, whether or not it opens: one that does not open leaves
     // the table list and the side's table name as they were. A table chosen in another file
     // does not count on the side (table_counts), so no button takes anything of the file the
     // side names, nor of the one its lists show, until a table of its own file is chosen.
     s.db_name = file;
-    fill_tables(side);
+    return fill_tables(side);
 }
 
 bool EventTransferModel::fill_tables(Side side) {

@@ -70,8 +70,9 @@ public:
     // program) is told, naming it and why where that is known, and leaves the table list,
     // the side's table name and its events list as they were. A table chosen in another
     // file than the side names no longer counts there: every button that needs the side's
-    // table refuses until one of the side's own file is chosen.
-    void choose_database(Side side, const std::string& folder, const std::string& file);
+    // table refuses until one of the side's own file is chosen. False where the file did not
+    // open.
+    bool choose_database(Side side, const std::string& folder, const std::string& file);
     // A click on a table of a side: the side's table, and its events list. A line of a list
     // read from another file than the side names (one that did not open when it was chosen)
     // reads the side's file afresh first: its own tables are listed, and the name clicked is

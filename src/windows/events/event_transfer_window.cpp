@@ -130,14 +130,22 @@ void EventTransferWindow::build_side(Side side) {
     tables_[index(side)] = tables;
     events_[index(side)] = events;
 
+    // Opening a file, checking it where it changed, and reading a table's events are costly:
+    // a held key reads only the line it stops on.
+    chooser->file_choice().set_moves(ListChoice::Moves::when_keys_rest);
     connect(chooser, &FolderFileChooser::file_chosen, this, [this, side, chooser](const QString& file) {
-        run([&] { model_.choose_database(side, chooser->folder(), file.toStdString()); });
+        run([&] {
+            // A file that does not open is named on the side all the same, and the input that
+            // chose it goes no further.
+            if (!model_.choose_database(side, chooser->folder(), file.toStdString())) chooser->file_choice().refuse();
+        });
     });
     // Back in the side's folder, its file is marked again.
     connect(chooser, &FolderFileChooser::folder_changed, this, [this, side] { show_side_file(side); });
     // The table highlighted, by a click or by the keys, is the side's table.
-    table_choices_[index(side)] =
-        new ListChoice(*tables, [this, side](int row) { run([&] { model_.choose_table(side, row); }); });
+    table_choices_[index(side)] = new ListChoice(
+        *tables, [this, side](int row) { run([&] { model_.choose_table(side, row); }); }, true,
+        ListChoice::Moves::when_keys_rest);
     connect(events, &QListWidget::itemSelectionChanged, this, [this, side, events] {
         if (filling_) return;
         const auto selected = events->selectedItems();
@@ -166,7 +174,16 @@ void EventTransferWindow::open() {
     activateWindow();
 }
 
+bool EventTransferWindow::choices_settled() {
+    for (Side side : {Side::left, Side::right})
+        if (!chooser(side).file_choice().settle() || !table_choices_[index(side)]->settle()) return false;
+    return true;
+}
+
 void EventTransferWindow::run(const std::function<void()>& rule) {
+    // A line the keys highlighted is chosen first, so every rule acts on the lines shown
+    // chosen; one refused leaves the rule undone.
+    if (!choices_settled()) return;
     shell_.guarded(rule);
     refresh();
 }

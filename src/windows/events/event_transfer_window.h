@@ -40,6 +40,8 @@ protected:
 private:
     static std::size_t index(Side s) { return static_cast<std::size_t>(s); }
     void build_side(Side side);
+    // The lines the keys highlighted on either side chosen; false where one was refused.
+    bool choices_settled();
     // Runs a rule of the model and shows both sides afresh.
     void run(const std::function<void()>& rule);
     void refresh();

@@ -227,6 +227,17 @@ void EventsDatabaseModel::create_table(const std::string& name) {
 
 bool EventsDatabaseModel::delete_database() {
     if (view_.sel_file.empty()) return false;
+    // The database active when the window opened stays, whether or not it has tables: a file
+    // deleted while open would vanish under the program. Nothing is asked of it.
+    if (is_active_database(with_final_separator(view_.chosen_folder), view_.chosen_file, saved_.db_path,
+                           saved_.db_name)) {
+        const std::string text =
+            "You cannot delete the active database, nor a file that may be it (its name in other capitals).\n\n"
+            "The active database is " + with_final_separator(saved_.db_path) + saved_.db_name +
+            "; the database chosen is " + chosen_database() + ".";
+        tell("CANNOT DELETE THIS DATABASE", text.c_str());
+        return false;
+    }
     if (!ask("DELETE DATABASE?", "Are you sure you want to delete the selected database?\n\n" +
                                      database_to_delete_text(chosen_database())))
         return false;
@@ -241,9 +252,8 @@ bool EventsDatabaseModel::delete_database() {
         tell_failure("Error opening database", e);
         return false;
     }
-    // A file deleted while open would vanish under its tables: the tables go first,
-    // and the database active when the window opened stays.
-    if (has_tables || is_active_database(location_.db_path, location_.db_name, saved_.db_path, saved_.db_name)) {
+    // A file deleted while open would vanish under its tables: the tables go first.
+    if (has_tables) {
         tell("DELETE ALL THE TABLES FIRST", "You must delete all the tables before you can delete the database");
         return false;
     }

@@ -62,6 +62,8 @@ EventsDatabaseWindow::EventsDatabaseWindow(Shell& shell)
     chooser_->setObjectName("db_files");
     chooser_->set_captions("SELECT DIRECTORY", "SELECT DATABASE (click)");
     chooser_->file_list()->setToolTip("Click an events database to open it and list its tables");
+    // Opening and checking a file is costly: a held key opens only the file it stops on.
+    chooser_->file_choice().set_moves(ListChoice::Moves::when_keys_rest);
 
     sel_file_ = database_frame_label(this, "sel_file");
     sel_table_ = database_frame_label(this, "sel_table");
@@ -123,13 +125,17 @@ EventsDatabaseWindow::EventsDatabaseWindow(Shell& shell)
     // Opening a file may wait for another program's lock: the busy pointer shows it.
     connect(chooser_, &FolderFileChooser::file_chosen, this,
             [this](const QString& file) { run_busy([&] { model_.choose_database(file.toStdString()); }); });
-    // The table highlighted, by a click or by the keys, is the one chosen.
-    table_choice_ = new ListChoice(*table_list_, [this](int row) {
-        const std::vector<std::string>& tables = model_.view().tables;
-        if (row >= static_cast<int>(tables.size())) return;
-        const std::string table = tables[static_cast<std::size_t>(row)];
-        run_busy([&] { model_.choose_table(table); });
-    });
+    // The table highlighted, by a click or by the keys, is the one chosen (by the keys once
+    // they rest: opening it writes the option record).
+    table_choice_ = new ListChoice(
+        *table_list_,
+        [this](int row) {
+            const std::vector<std::string>& tables = model_.view().tables;
+            if (row >= static_cast<int>(tables.size())) return;
+            const std::string table = tables[static_cast<std::size_t>(row)];
+            run_busy([&] { model_.choose_table(table); });
+        },
+        true, ListChoice::Moves::when_keys_rest);
     connect(create_db, &QPushButton::clicked, this, [this] {
         new_database_name_->clear();
         run([&] { model_.show_database_frame(true); });
@@ -186,6 +192,9 @@ void EventsDatabaseWindow::open() {
 }
 
 void EventsDatabaseWindow::run(const std::function<void()>& rule) {
+    // A line the keys highlighted is chosen first, so every rule acts on the lines shown
+    // chosen; one refused leaves the rule undone.
+    if (!chooser_->file_choice().settle() || !table_choice_->settle()) return;
     shell_.guarded(rule);
     // The commands that need an events table follow each choice at once.
     shell_.guarded([this] { shell_.set_chart_menus(); });

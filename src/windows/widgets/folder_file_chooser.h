@@ -48,6 +48,8 @@ public:
     QTreeView* folder_tree() const { return tree_; }
     QLineEdit* folder_box() const { return folder_box_; }
     QListWidget* file_list() const { return list_; }
+    // The file list's choice: how its keys choose, and the window's word on a choice.
+    ListChoice& file_choice() const { return *choice_; }
 
 Q_SIGNALS:
     // The user went to another folder (the tree, the path box, or set_folder).

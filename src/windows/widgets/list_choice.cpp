@@ -1,16 +1,76 @@
 #include "windows/widgets/list_choice.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace velmorak {
+
+namespace {
+
+bool is_press(const QEvent& event) {
+    return event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick;
+}
+
+bool is_enter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// A key that does nothing by itself (held for the key that comes with it).
+bool is_modifier(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The line under a press at `at` of `widget` where it is the lines' area of a list (its text
+// and row), else "".
+QString line_under(QObject* widget, const QPoint& at) {
+    auto* view = qobject_cast<QAbstractItemView*>(widget->parent());
+    if (view == nullptr || view->viewport() != widget) return {};
+    const QModelIndex index = view->indexAt(at);
+    return index.isValid() ? QString::number(index.row()) + ':' + index.data().toString() : QString();
+}
+
+}  // namespace
+
+// Shows the list's choice every input the application gets while a choice waits for the keys
+// to rest, and a modal window blocking the list's while the choice is made.
+class ListChoice::Settler : public QObject {
+public:
+    explicit Settler(ListChoice& owner) : QObject(&owner), owner_(owner) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override { return owner_.settle_before(watched, event); }
+
+private:
+    ListChoice& owner_;
+};
 
 ListChoice::ListChoice(QListWidget& list, Choose choose, bool enter_chooses, Moves moves)
     : QObject(&list), list_(list), choose_(std::move(choose)), enter_chooses_(enter_chooses), moves_(moves) {
     list_.setSelectionMode(QAbstractItemView::SingleSelection);
     list_.installEventFilter(this);
     list_.viewport()->installEventFilter(this);
+    settler_ = new Settler(*this);
+    rest_.setSingleShot(true);
+    connect(&rest_, &QTimer::timeout, this, [this] { settle(); });
     // The mark moved by a click or a key: a mouse press marks the line before its click
     // comes, a key marks it with no click at all.
     connect(&list_, &QListWidget::itemSelectionChanged, this, [this] {
@@ -21,6 +81,14 @@ ListChoice::ListChoice(QListWidget& list, Choose choose, bool enter_chooses, Mov
             return;
         }
         const int row = list_.row(marked.front());
+        // The keys' line waits for them to rest; back on the chosen line, nothing waits.
+        if (key_moves_) {
+            if (row == chosen_)
+                let_go();
+            else
+                wait_for_keys(row);
+            return;
+        }
         if (row == chosen_) return;
         // A key marks its line a second time once it is current: a line chosen already by this
         // key or click is not chosen again, and where the window refused it, its own choice
@@ -37,10 +105,115 @@ ListChoice::ListChoice(QListWidget& list, Choose choose, bool enter_chooses, Mov
     });
 }
 
+ListChoice::~ListChoice() {
+    if (QCoreApplication* application = QCoreApplication::instance()) application->removeEventFilter(settler_);
+}
+
+void ListChoice::set_moves(Moves moves) {
+    let_go();
+    moves_ = moves;
+}
+
 void ListChoice::chosen_by_user(int row) {
     chosen_ = row;
     chose_in_event_ = true;
     choose_(row);
+}
+
+void ListChoice::wait_for_keys(int row) {
+    if (pending_ < 0 && !settling_) QCoreApplication::instance()->installEventFilter(settler_);
+    pending_ = row;
+    rest_.start(std::max(0, QApplication::keyboardInputInterval()));
+}
+
+void ListChoice::let_go() {
+    if (pending_ < 0) return;
+    pending_ = -1;
+    rest_.stop();
+    if (!settling_) QCoreApplication::instance()->removeEventFilter(settler_);
+}
+
+bool ListChoice::settle() {
+    if (pending_ < 0) return true;
+    const int row = pending_;
+    pending_ = -1;
+    rest_.stop();
+    refused_ = false;
+    blocked_ = false;
+    settling_ = true;
+    // The watch on the application's input ends with the choice, however it ends.
+    struct Settled {
+        ListChoice& choice;
+        ~Settled() {
+            choice.settling_ = false;
+            QCoreApplication::instance()->removeEventFilter(choice.settler_);
+        }
+    } settled{*this};
+    chosen_by_user(row);
+    return chosen_ == row && !refused_ && !blocked_;
+}
+
+bool ListChoice::moves_highlight(const QKeyEvent& key) const {
+    switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        break;
+    }
+    // A typed letter moves the highlight to the next line it begins (the list's search).
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).isPrint() && text != " " &&
+           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool ListChoice::settle_before(QObject* receiver, QEvent* event) {
+    QWidget* window = list_.window();
+    if (settling_) {
+        // A message the choice shows (a modal window): the input that made it goes no further.
+        if (event->type() == QEvent::WindowBlocked && (receiver == window || receiver == window->windowHandle()))
+            blocked_ = true;
+        return false;
+    }
+    // Window-system events reach their widgets next, where they are seen.
+    if (pending_ < 0 || !receiver->isWidgetType()) return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        if (receiver == list_.viewport()) return false;  // the list's own press: eventFilter
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QString before = line_under(receiver, at);
+        if (!settle()) return true;
+        // A list the choice filled afresh: the press was meant for the line the user saw.
+        return line_under(receiver, at) != before;
+    }
+    case QEvent::KeyPress: {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (is_modifier(key.key())) return false;
+        if (receiver == &list_ && (moves_highlight(key) || (enter_chooses_ && is_enter(key.key())))) return false;
+        return !settle();
+    }
+    case QEvent::Shortcut:
+        return !settle();
+    case QEvent::Close:
+        if (receiver != window || settle()) return false;
+        event->ignore();
+        return true;
+    case QEvent::Hide:
+        if (receiver == window) settle();
+        return false;
+    case QEvent::FocusOut:
+        // A press of the mouse gives its widget the focus before the press arrives, which
+        // then makes the choice (and goes no further where it was refused).
+        if (receiver == &list_ && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) settle();
+        return false;
+    default:
+        return false;
+    }
 }
 
 void show_lines(QListWidget& list, const QStringList& lines) {
@@ -64,6 +237,7 @@ void ListChoice::refill(const std::function<void()>& fill, int row) {
 }
 
 void ListChoice::show_chosen(int row) {
+    let_go();
     showing_ = true;
     chosen_ = row >= 0 && row < list_.count() ? row : -1;
     if (chosen_ >= 0)
@@ -75,14 +249,37 @@ void ListChoice::show_chosen(int row) {
 
 bool ListChoice::eventFilter(QObject* watched, QEvent* event) {
     // Each press of a key or of the mouse on the list may choose once.
-    if ((watched == list_.viewport() && event->type() == QEvent::MouseButtonPress) ||
-        (watched == &list_ && event->type() == QEvent::KeyPress))
+    if (watched == list_.viewport() && is_press(*event)) {
         chose_in_event_ = false;
-    if (watched == &list_ && event->type() == QEvent::KeyPress && enter_chooses_) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && list_.currentRow() >= 0) {
-            chosen_by_user(list_.currentRow());
-            return true;
+        key_moves_ = false;
+        if (pending_ >= 0) {
+            const auto& mouse = *static_cast<QMouseEvent*>(event);
+            const int row = list_.indexAt(mouse.position().toPoint()).row();
+            if (event->type() == QEvent::MouseButtonPress && mouse.button() == Qt::LeftButton &&
+                mouse.modifiers() == Qt::NoModifier && row >= 0 && row != pending_) {
+                // A click on another line chooses that line: the keys' line costs nothing.
+                let_go();
+            } else {
+                const int settled = pending_;
+                if (!settle()) return true;
+                chose_in_event_ = row == settled;
+            }
+        }
+    }
+    if (watched == &list_ && event->type() == QEvent::KeyPress) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        chose_in_event_ = false;
+        key_moves_ = moves_ == Moves::when_keys_rest && moves_highlight(key);
+        if (enter_chooses_ && is_enter(key.key())) {
+            // Enter on the keys' line chooses it now; on the chosen line, chooses it again.
+            if (pending_ >= 0) {
+                settle();
+                return true;
+            }
+            if (list_.currentRow() >= 0) {
+                chosen_by_user(list_.currentRow());
+                return true;
+            }
         }
     }
     return QObject::eventFilter(watched, event);

@@ -261,16 +261,32 @@ TEST_F(DatabaseWindow, NamesAreMadeAsTypedOrRefusedAndNeverReachAPathOrSqlUnquot
 }
 
 // The database that was active when the window opened is never deleted, even when it
-// holds no table yet (it was made and the window opened before its first table).
+// holds no table yet (it was made and the window opened before its first table): refused
+// before anything is asked, in words of its own naming the active database, not as a file
+// with tables. So is a tableless file of the active name in other capitals.
 TEST_F(DatabaseWindow, TheDatabaseActiveAtTheOpeningIsNeverDeletedEvenWithoutTables) {
+    const std::string other_capitals = folder.folder() + "caps/";
+    fs::create_directories(other_capitals);
     make_events_database(folder.folder() + "Fresh.zod.mdb", {});
+    make_events_database(other_capitals + "FRESH.zod.mdb", {});
     saved = {"Fresh.zod.mdb", folder.folder(), "", "Place_Name"};
-    model.open();
-    model.choose_database("Fresh.zod.mdb");
-    EXPECT_TRUE(model.view().tables.empty());
-    EXPECT_FALSE(model.delete_database());
-    EXPECT_EQ(w.messages.last().title, "DELETE ALL THE TABLES FIRST");
-    EXPECT_TRUE(exists("Fresh.zod.mdb"));
+    for (const std::string& in : {folder.folder(), other_capitals}) {
+        const std::string file = in == folder.folder() ? "Fresh.zod.mdb" : "FRESH.zod.mdb";
+        SCOPED_TRACE(in + file);
+        model.open();
+        model.folder_changed(in);
+        model.choose_database(file);
+        EXPECT_TRUE(model.view().tables.empty());
+        w.messages.clear();
+        EXPECT_FALSE(model.delete_database());
+        ASSERT_EQ(w.messages.shown().size(), 1u) << "nothing asked";
+        EXPECT_EQ(w.messages.last().title, "CANNOT DELETE THIS DATABASE");
+        EXPECT_EQ(w.messages.last().text,
+                  "You cannot delete the active database, nor a file that may be it (its name in other capitals).\n\n"
+                  "The active database is " + folder.folder() + "Fresh.zod.mdb; the database chosen is " + in + file +
+                      ".");
+        EXPECT_TRUE(fs::exists(in + file));
+    }
 }
 
 TEST_F(DatabaseWindow, DeletionKeepsTheActiveDatabaseAndAskedTablesFirst) {
@@ -334,6 +350,7 @@ TEST_F(DatabaseWindow, EveryFileThatMayBeTheActiveOneKeepsItsTablesAndItself) {
     model.folder_changed(saved.db_path + "empty");
     model.choose_database("mINE.zod.mdb");
     EXPECT_FALSE(model.delete_database());
+    EXPECT_EQ(w.messages.last().title, "CANNOT DELETE THIS DATABASE") << "a file without tables";
     EXPECT_TRUE(fs::exists(saved.db_path + "empty/mINE.zod.mdb"));
 }
 

@@ -1,15 +1,21 @@
 // The table and file lists of SELECT and ORGANISE EVENTS in the running program: the line the
 // highlight moved to, by a click or by Down, End or a typed letter, is the one the delete
-// buttons act on, and the line clicked before is left byte for byte. The questions name the
-// table and the file they delete. SELECT acts on the file it shows chosen after the folder
-// list has moved on to a folder with a file of the same name.
+// buttons act on, whether they are pressed once the keys rest or at once, and the line
+// clicked before is left byte for byte. The questions name the table and the file they
+// delete. A key held down over many files checks and remembers only the file it stops on.
+// SELECT acts on the file it shows chosen after the folder list has moved on to a folder
+// with a file of the same name, and after a file that does not open was clicked; so does
+// ORGANISE EVENTS after its file list has moved to a folder with a copy of the side's file.
 
 #include "running_events.h"
 
 #include "data/events_fixture.h"
+#include "data/file_checks.h"
+#include "../widgets/keys_rest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -104,12 +110,16 @@ const Move kMoves[] = {
      "Extra", "Friends"},
 };
 
+// DELETE SELECTED TABLE pressed once the keys rest, or at once after them.
+constexpr bool kAtOnce[] = {false, true};
+const char* when(bool at_once) { return at_once ? "pressed at once" : "pressed once the keys rest"; }
+
 TEST(ListHighlight, SelectDeletesTheTableTheKeysHighlightedAndKeepsTheOneClickedBefore) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningEventTools r;
     SecondAndThird files(r);
-    for (const Move& m : kMoves) {
-        SCOPED_TRACE(m.what);
+    for (const Move& m : kMoves) for (const bool at_once : kAtOnce) {
+        SCOPED_TRACE(std::string(m.what) + ", " + when(at_once));
         files.make();
         const std::string kept = files.events_of(files.second, m.clicked);
         press(r.main_button("open_db"));
@@ -117,10 +127,12 @@ TEST(ListHighlight, SelectDeletesTheTableTheKeysHighlightedAndKeepsTheOneClicked
         click_line_reading(select.chooser().file_list(), "Second.zod.mdb");
         click_line_reading(select.table_list(), m.clicked);
         m.keys(select.table_list());
-        settle();
         EXPECT_EQ(highlighted(select.table_list()), m.highlighted);
-        EXPECT_EQ(select.findChild<QLabel*>("sel_table")->text(), QString::fromStdString(m.highlighted).toUpper());
-        EXPECT_EQ(r.program.events.db_table, m.highlighted) << "the highlighted table is the active one";
+        if (!at_once) {
+            ASSERT_TRUE(test::keys_rest());
+            EXPECT_EQ(select.findChild<QLabel*>("sel_table")->text(), QString::fromStdString(m.highlighted).toUpper());
+            EXPECT_EQ(r.program.events.db_table, m.highlighted) << "the highlighted table is the active one";
+        }
         r.messages.clear();
         press(select.button("del_table"));
         ASSERT_FALSE(r.messages.empty());
@@ -138,8 +150,8 @@ TEST(ListHighlight, OrganiseEventsDeletesTheTableOrEventsTheKeysHighlightedAndKe
     RunningEventTools r;
     SecondAndThird files(r);
     for (const char* button : {"delete_table_left", "delete_all_left"}) {
-        for (const Move& m : kMoves) {
-            SCOPED_TRACE(std::string(button) + " after " + m.what);
+        for (const Move& m : kMoves) for (const bool at_once : kAtOnce) {
+            SCOPED_TRACE(std::string(button) + " after " + m.what + ", " + when(at_once));
             files.make();
             const std::string kept = files.events_of(files.second, m.clicked);
             press(r.main_button("organize"));
@@ -147,10 +159,12 @@ TEST(ListHighlight, OrganiseEventsDeletesTheTableOrEventsTheKeysHighlightedAndKe
             click_line_reading(window.chooser(Side::left).file_list(), "Second.zod.mdb");
             click_line_reading(window.tables(Side::left), m.clicked);
             m.keys(window.tables(Side::left));
-            settle();
             EXPECT_EQ(highlighted(window.tables(Side::left)), m.highlighted);
-            EXPECT_EQ(window.events(Side::left)->count(), m.highlighted == std::string("Friends") ? 8 : 1)
-                << "the highlighted table's events are listed";
+            if (!at_once) {
+                ASSERT_TRUE(test::keys_rest());
+                EXPECT_EQ(window.events(Side::left)->count(), m.highlighted == std::string("Friends") ? 8 : 1)
+                    << "the highlighted table's events are listed";
+            }
             r.messages.clear();
             r.messages.answer_next(MessageAnswer::Yes);
             press(window.button(button));
@@ -169,16 +183,18 @@ TEST(ListHighlight, OrganiseEventsDeletesTheTableOrEventsTheKeysHighlightedAndKe
 }
 
 // Second.zod.mdb clicked, a table and an event of it, Second.zod.mdb clicked again, and Down:
-// Third.zod.mdb is highlighted and is the chosen file. SELECT lists its (no) tables and DELETE
-// SELECTED DATABASE deletes it; ORGANISE EVENTS lists them too, and DELETE ALL and DELETE
-// TABLE refuse for want of a table of Third's. Second stays byte for byte.
+// Third.zod.mdb is highlighted and is the chosen file, whether a button is pressed once the
+// keys rest or at once. SELECT lists its (no) tables and DELETE SELECTED DATABASE deletes it;
+// ORGANISE EVENTS lists them too, and DELETE ALL and DELETE TABLE refuse for want of a table
+// of Third's. Second stays byte for byte.
 TEST(ListHighlight, AFileHighlightedByTheKeysIsTheChosenFileInSelectAndOrganiseEvents) {
     if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
     RunningEventTools r;
     SecondAndThird files(r);
-    files.make();
-    const std::string second_bytes = files.bytes_of(files.second);
-    {
+    for (const bool at_once : kAtOnce) {
+        SCOPED_TRACE(when(at_once));
+        files.make();
+        const std::string second_bytes = files.bytes_of(files.second);
         press(r.main_button("open_db"));
         EventsDatabaseWindow& select = r.shell.events_database_window();
         QListWidget* file_list = select.chooser().file_list();
@@ -186,10 +202,12 @@ TEST(ListHighlight, AFileHighlightedByTheKeysIsTheChosenFileInSelectAndOrganiseE
         click_line_reading(select.table_list(), "Extra");
         click_line_reading(file_list, "Second.zod.mdb");
         QTest::keyClick(file_list, Qt::Key_Down);
-        settle();
         ASSERT_EQ(highlighted(file_list), "Third.zod.mdb");
-        EXPECT_EQ(select.findChild<QLabel*>("sel_file")->text(), "THIRD");
-        EXPECT_EQ(select.table_list()->count(), 0);
+        if (!at_once) {
+            ASSERT_TRUE(test::keys_rest());
+            EXPECT_EQ(select.findChild<QLabel*>("sel_file")->text(), "THIRD");
+            EXPECT_EQ(select.table_list()->count(), 0);
+        }
         r.messages.clear();
         press(select.button("del_database"));
         ASSERT_FALSE(r.messages.empty());
@@ -198,39 +216,45 @@ TEST(ListHighlight, AFileHighlightedByTheKeysIsTheChosenFileInSelectAndOrganiseE
                       ".");
         EXPECT_FALSE(fs::exists(files.third));
         press(select.button("cancel"));
+        EXPECT_TRUE(files.bytes_of(files.second) == second_bytes);
     }
-    EXPECT_TRUE(files.bytes_of(files.second) == second_bytes);
 
-    files.make();
-    const std::string second_made = files.bytes_of(files.second);
-    const std::string third_bytes = files.bytes_of(files.third);
-    press(r.main_button("organize"));
-    EventTransferWindow& window = r.shell.event_transfer_window();
-    QListWidget* file_list = window.chooser(Side::left).file_list();
-    click_line_reading(file_list, "Second.zod.mdb");
-    click_line_reading(window.tables(Side::left), "Extra");
-    test::click_line(window.events(Side::left), 0);
-    click_line_reading(file_list, "Second.zod.mdb");
-    QTest::keyClick(file_list, Qt::Key_Down);
-    settle();
-    ASSERT_EQ(highlighted(file_list), "Third.zod.mdb");
-    EXPECT_EQ(window.tables(Side::left)->count(), 0);
-    for (const char* button : {"delete_all_left", "delete_table_left"}) {
-        SCOPED_TRACE(button);
-        r.messages.clear();
-        r.messages.answer_next(MessageAnswer::Yes);
-        press(window.button(button));
-        ASSERT_EQ(r.messages.shown().size(), 1u) << r.messages.last().text;
-        EXPECT_EQ(r.messages.last().title, "NO TABLE SELECTED");
+    for (const bool at_once : kAtOnce) {
+        SCOPED_TRACE(when(at_once));
+        files.make();
+        const std::string second_made = files.bytes_of(files.second);
+        const std::string third_bytes = files.bytes_of(files.third);
+        press(r.main_button("organize"));
+        EventTransferWindow& window = r.shell.event_transfer_window();
+        QListWidget* file_list = window.chooser(Side::left).file_list();
+        click_line_reading(file_list, "Second.zod.mdb");
+        click_line_reading(window.tables(Side::left), "Extra");
+        test::click_line(window.events(Side::left), 0);
+        click_line_reading(file_list, "Second.zod.mdb");
+        QTest::keyClick(file_list, Qt::Key_Down);
+        ASSERT_EQ(highlighted(file_list), "Third.zod.mdb");
+        if (!at_once) {
+            ASSERT_TRUE(test::keys_rest());
+            EXPECT_EQ(window.tables(Side::left)->count(), 0);
+        }
+        for (const char* button : {"delete_all_left", "delete_table_left"}) {
+            SCOPED_TRACE(button);
+            r.messages.clear();
+            r.messages.answer_next(MessageAnswer::Yes);
+            press(window.button(button));
+            ASSERT_EQ(r.messages.shown().size(), 1u) << r.messages.last().text;
+            EXPECT_EQ(r.messages.last().title, "NO TABLE SELECTED");
+        }
+        EXPECT_EQ(window.tables(Side::left)->count(), 0);
+        press(window.button("exit"));
+        EXPECT_TRUE(files.bytes_of(files.second) == second_made);
+        EXPECT_TRUE(files.bytes_of(files.third) == third_bytes);
     }
-    press(window.button("exit"));
-    EXPECT_TRUE(files.bytes_of(files.second) == second_made);
-    EXPECT_TRUE(files.bytes_of(files.third) == third_bytes);
 }
 
-// Types `folder` into the folder box of SELECT and presses Enter.
-void type_folder(EventsDatabaseWindow& select, const std::string& folder) {
-    QLineEdit* box = select.chooser().folder_box();
+// Types `folder` into the folder box of a file chooser and presses Enter.
+void type_folder(FolderFileChooser& chooser, const std::string& folder) {
+    QLineEdit* box = chooser.folder_box();
     box->setFocus();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, QString::fromStdString(folder));
@@ -258,10 +282,10 @@ TEST(ListHighlight, SelectActsOnTheFileItShowsChosenAfterTheFolderListMovesToOne
 
     press(r.main_button("open_db"));
     EventsDatabaseWindow& select = r.shell.events_database_window();
-    type_folder(select, a);
+    type_folder(select.chooser(), a);
     click_line_reading(select.chooser().file_list(), "Twin.zod.mdb");
     click_line_reading(select.table_list(), "Friends");
-    type_folder(select, b);
+    type_folder(select.chooser(), b);
     ASSERT_EQ(select.chooser().files(), std::vector<std::string>{"Twin.zod.mdb"});
     EXPECT_EQ(highlighted(select.chooser().file_list()), "(none)") << "b's file is not the chosen one";
     EXPECT_EQ(select.sel_file()->text(), "TWIN");
@@ -281,7 +305,7 @@ TEST(ListHighlight, SelectActsOnTheFileItShowsChosenAfterTheFolderListMovesToOne
     QApplication::setKeyboardInputInterval(-1);
     select.table_list()->setFocus();
     QTest::keyClick(select.table_list(), 's');
-    settle();
+    ASSERT_TRUE(test::keys_rest());
     EXPECT_EQ(select.sel_table()->text(), "SPARE");
     QPushButton* exit = select.button("exit");
     exit->setFocus();
@@ -297,6 +321,237 @@ TEST(ListHighlight, SelectActsOnTheFileItShowsChosenAfterTheFolderListMovesToOne
     EXPECT_EQ(events.events_database->path(), a + "Twin.zod.mdb") << "a later opening";
     EXPECT_EQ(events.events_recordset->table_name(), "Spare");
     EXPECT_TRUE(SecondAndThird::bytes_of(b + "Twin.zod.mdb") == b_bytes);
+}
+
+// The destination and the source of COPY EVENT, MOVE EVENT, COPY ALL and MOVE ALL pressed at
+// once after the keys moved the highlight in a table list (from Extra to Friends): the side
+// the keys moved takes Friends, never Extra, which stays byte for byte.
+TEST(ListHighlight, CopyAndMovePressedAtOnceAfterTheKeysTakeTheTableTheyHighlighted) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    SecondAndThird files(r);
+    const struct {
+        const char* button;
+        Side keys;  // the side whose table list the keys move: the destination or the source
+        std::vector<std::string> friends;
+        std::vector<std::string> elan;
+    } cases[] = {
+        {"copy_event_right", Side::right, {"Dale", "Drew", "Dunn", "Eames", "Ford", "Gray", "Hale", "Hunt", "Irwin"},
+         {"Irwin"}},
+        {"move_event_right", Side::right, {"Dale", "Drew", "Dunn", "Eames", "Ford", "Gray", "Hale", "Hunt", "Irwin"},
+         {}},
+        {"copy_all_right", Side::left, {"Dale", "Drew", "Dunn", "Eames", "Ford", "Gray", "Hale", "Hunt"},
+         {"Dale", "Drew", "Dunn", "Eames", "Ford", "Gray", "Hale", "Hunt", "Irwin"}},
+        {"move_all_right", Side::left, {},
+         {"Dale", "Drew", "Dunn", "Eames", "Ford", "Gray", "Hale", "Hunt", "Irwin"}},
+    };
+    const auto sorted = [](std::vector<std::string> names) {
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        files.make();
+        const std::string extra = files.events_of(files.second, "Extra");
+        press(r.main_button("organize"));
+        EventTransferWindow& window = r.shell.event_transfer_window();
+        const Side other = other_side(c.keys);
+        for (Side side : {Side::left, Side::right})
+            click_line_reading(window.chooser(side).file_list(), "Second.zod.mdb");
+        // The other side's table is élan, with its one event chosen where it is the source.
+        click_line_reading(window.tables(other), "élan");
+        if (other == Side::left) test::click_line(window.events(Side::left), 0);
+        click_line_reading(window.tables(c.keys), "Extra");
+        window.tables(c.keys)->setFocus();
+        QTest::keyClick(window.tables(c.keys), Qt::Key_Down);
+        ASSERT_EQ(highlighted(window.tables(c.keys)), "Friends");
+        r.messages.clear();
+        press(window.button(c.button));
+        EXPECT_TRUE(r.messages.empty()) << test::all_told(r.messages);
+        EXPECT_EQ(sorted(test::surnames(files.second, "Friends")), c.friends);
+        EXPECT_EQ(sorted(test::surnames(files.second, "élan")), c.elan);
+        EXPECT_EQ(files.events_of(files.second, "Extra"), extra);
+        press(window.button("exit"));
+    }
+}
+
+// Twelve events databases no check has found sound, and Down held over them from the first
+// (Home, then Down and its repeats) in SELECT's and in ORGANISE EVENTS' file list: the
+// highlight moves at once, and nothing is checked whole or written to the option record
+// until the keys rest; then the file they stopped on alone is checked whole, and SELECT
+// remembers it in one write. A file the record of checks holds as found sound and unchanged
+// since is not checked whole again by either window.
+TEST(ListHighlight, ADownHeldOverManyFilesChecksAndRemembersOnlyTheFileItStopsOn) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    const std::string many = r.program.events.db_path + "many/";
+    fs::create_directories(many);
+    const auto name = [](int n) { return std::string(n < 10 ? "File0" : "File") + std::to_string(n) + ".zod.mdb"; };
+    for (int n = 1; n <= 12; ++n) {
+        auto file = test::make_events_database(many + name(n), {"Events"});
+        test::add_event(*file, "Events", "Surname" + std::to_string(n), "X");
+    }
+    std::vector<std::string> checked;
+    FileChecks::set_check_report([&](const std::string& path) {
+        if (!path.empty()) checked.push_back(path);
+    });
+    struct Unreported {
+        ~Unreported() { FileChecks::set_check_report({}); }
+    } unreported;
+    const std::string options = r.program.data_folder + "/option.mdb";
+    const auto option_writes = [&, before = database_file_state(options)->change_counter] {
+        return database_file_state(options)->change_counter - before;
+    };
+    // The record holds File06 as a check found it, begun well after its last write.
+    FileChecks::Start start = FileChecks::begin(many + name(6));
+    start.at_ns += 3'000'000'000;
+    FileChecks(r.program.data_folder).record_sound(many + name(6), start);
+
+    // Home, then Down held in `list` to file `last` (one no check has found sound: SELECT's
+    // check of its last file may be recorded by now); the keys resting; then Home and Down to
+    // File06, which is not checked again. `rested(n)` checks the window once the keys have
+    // rested on file n.
+    const auto walk = [&](QListWidget* list, int last, const std::function<void(int n)>& rested) {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        test::hold_key(list, Qt::Key_Down, last - 2);
+        EXPECT_EQ(highlighted(list), name(last));
+        EXPECT_TRUE(checked.empty()) << ::testing::PrintToString(checked);
+        ASSERT_TRUE(test::keys_rest());
+        EXPECT_EQ(checked, std::vector<std::string>{many + name(last)});
+        rested(last);
+        checked.clear();
+        QTest::keyClick(list, Qt::Key_Home);
+        test::hold_key(list, Qt::Key_Down, 4);
+        ASSERT_TRUE(test::keys_rest());
+        EXPECT_TRUE(checked.empty()) << ::testing::PrintToString(checked);
+        rested(6);
+    };
+
+    press(r.main_button("open_db"));
+    EventsDatabaseWindow& select = r.shell.events_database_window();
+    type_folder(select.chooser(), many);
+    {
+        SCOPED_TRACE("SELECT");
+        ASSERT_EQ(option_writes(), 0u);
+        walk(select.chooser().file_list(), 12, [&](int n) {
+            EXPECT_EQ(r.program.events.db_name, name(n));
+            EXPECT_EQ(option_writes(), n == 12 ? 1u : 2u) << "the file the keys stopped on remembered once";
+        });
+    }
+    press(select.button("cancel"));
+
+    checked.clear();
+    press(r.main_button("organize"));
+    EventTransferWindow& window = r.shell.event_transfer_window();
+    type_folder(window.chooser(Side::left), many);
+    {
+        SCOPED_TRACE("ORGANISE EVENTS");
+        const auto writes = option_writes();
+        walk(window.chooser(Side::left).file_list(), 11, [&](int n) {
+            EXPECT_EQ(window.model().side(Side::left).db_name, name(n));
+            EXPECT_EQ(window.tables(Side::left)->count(), 1) << "its table listed";
+            EXPECT_EQ(option_writes(), writes);
+        });
+    }
+    press(window.button("exit"));
+}
+
+// The active database chosen in SELECT and its table, then a file that does not open
+// (clicked, or highlighted by the keys and let rest): DELETE SELECTED TABLE, answered Yes,
+// refuses as for the active database, whose table stays with its events. The window shows
+// the active database chosen still, whatever file the failed opening left it without.
+TEST(ListHighlight, SelectKeepsTheActiveTableAfterAFileThatDoesNotOpenWasChosen) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    const EventsLocation& events = r.program.events;
+    const std::string active_name = events.db_name;
+    const std::string active = events.db_path + active_name;
+    const std::string table = events.db_table;
+    const QString label = QString::fromStdString(active_name.substr(0, active_name.size() - 8)).toUpper();
+    {
+        auto database = db::Database::open(active);
+        test::add_event(*database, table, "Kept", "X");
+    }
+    const std::string kept = SecondAndThird::events_of(active, table);
+    // Named to be listed before the active database: Up highlights it.
+    const std::string broken = events.db_path + "A broken.zod.mdb";
+    std::ofstream(broken) << "not a database";
+    for (const bool by_keys : {false, true}) {
+        SCOPED_TRACE(by_keys ? "highlighted by the keys" : "clicked");
+        press(r.main_button("open_db"));
+        EventsDatabaseWindow& select = r.shell.events_database_window();
+        QListWidget* file_list = select.chooser().file_list();
+        click_line_reading(file_list, active_name);
+        click_line_reading(select.table_list(), table);
+        r.messages.clear();
+        if (by_keys) {
+            file_list->setFocus();
+            QTest::keyClick(file_list, Qt::Key_Home);
+            ASSERT_TRUE(test::keys_rest());
+        } else {
+            click_line_reading(file_list, "A broken.zod.mdb");
+        }
+        ASSERT_FALSE(r.messages.empty());
+        EXPECT_EQ(r.messages.last().text, "Error opening database");
+        EXPECT_EQ(select.sel_file()->text(), label);
+        EXPECT_EQ(highlighted(file_list), active_name) << "the highlight back on the active database";
+        r.messages.clear();
+        r.messages.answer_next(MessageAnswer::Yes);
+        press(select.button("del_table"));
+        ASSERT_FALSE(r.messages.empty());
+        EXPECT_EQ(r.messages.shown().front().title, "CANNOT DELETE THIS TABLE") << test::all_told(r.messages);
+        EXPECT_TRUE(SecondAndThird::has_table(active, table));
+        EXPECT_EQ(SecondAndThird::events_of(active, table), kept);
+        press(select.button("cancel"));
+    }
+}
+
+// Twin.zod.mdb in the folder a (Friends with Avery, Baird and Cole, and Spare) and a copy of
+// its name in the backup folder b (Friends with Dale and Drew). ORGANISE EVENTS' left side
+// chooses a's file, its Friends and an event; the left file list moves to b: no file is shown
+// chosen there (b's file is not the side's), and COPY EVENT and MOVE EVENT take a's events
+// into a's Spare on the right. b's file stays byte for byte.
+TEST(ListHighlight, OrganiseEventsActsOnTheSidesFileAfterItsFileListMovesToOneWithAFileOfItsName) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    const std::string a = r.program.events.db_path + "twins a/";
+    const std::string b = r.program.events.db_path + "twins a/backup/";
+    fs::create_directories(b);
+    auto twin = test::make_events_database(a + "Twin.zod.mdb", {"Friends", "Spare"});
+    for (const char* s : {"Avery", "Baird", "Cole"}) test::add_event(*twin, "Friends", s, "X");
+    twin = test::make_events_database(b + "Twin.zod.mdb", {"Friends", "Spare"});
+    for (const char* s : {"Dale", "Drew"}) test::add_event(*twin, "Friends", s, "X");
+    twin.reset();
+    const std::string b_bytes = SecondAndThird::bytes_of(b + "Twin.zod.mdb");
+
+    press(r.main_button("organize"));
+    EventTransferWindow& window = r.shell.event_transfer_window();
+    for (Side side : {Side::left, Side::right}) {
+        type_folder(window.chooser(side), a);
+        click_line_reading(window.chooser(side).file_list(), "Twin.zod.mdb");
+        click_line_reading(window.tables(side), side == Side::left ? "Friends" : "Spare");
+    }
+    type_folder(window.chooser(Side::left), b);
+    QListWidget* file_list = window.chooser(Side::left).file_list();
+    ASSERT_EQ(window.chooser(Side::left).files(), std::vector<std::string>{"Twin.zod.mdb"});
+    EXPECT_EQ(highlighted(file_list), "(none)") << "b's file is not the side's";
+    type_folder(window.chooser(Side::left), a);
+    EXPECT_EQ(highlighted(file_list), "Twin.zod.mdb") << "back in a, the side's file is shown chosen";
+    type_folder(window.chooser(Side::left), b);
+    EXPECT_EQ(highlighted(file_list), "(none)");
+
+    for (const auto& [button, line] : {std::pair{"copy_event_right", 0}, std::pair{"move_event_right", 1}}) {
+        SCOPED_TRACE(button);
+        test::click_line(window.events(Side::left), line);
+        r.messages.clear();
+        press(window.button(button));
+        EXPECT_TRUE(r.messages.empty()) << test::all_told(r.messages);
+    }
+    EXPECT_EQ(test::surnames(a + "Twin.zod.mdb", "Friends"), (std::vector<std::string>{"Avery", "Cole"}));
+    EXPECT_EQ(test::surnames(a + "Twin.zod.mdb", "Spare"), (std::vector<std::string>{"Avery", "Baird"}));
+    EXPECT_TRUE(SecondAndThird::bytes_of(b + "Twin.zod.mdb") == b_bytes);
+    press(window.button("exit"));
 }
 
 }  // namespace
