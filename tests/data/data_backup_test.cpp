@@ -6,6 +6,7 @@
 
 #include "data/events_fixture.h"
 #include "platform/db/busy_wait.h"
+#include "support/child_text.h"
 #include "support/die_at_rename.h"
 #include "support/one_action.h"
 #include "support/file_size_limit.h"
@@ -75,6 +76,16 @@ struct Backup : ::testing::Test {
         }
         db->commit_transaction();
         db->close();
+    }
+    // The folder "data" beside the fixture's files, made afresh holding a copy of each: a data
+    // folder of its own for each case of a test.
+    fs::path fresh_data_folder() const {
+        const fs::path data = fs::path(folder.str()) / "data";
+        fs::remove_all(data);
+        fs::create_directory(data);
+        for (const auto& entry : fs::directory_iterator(folder.str()))
+            if (entry.is_regular_file()) fs::copy_file(entry.path(), data / entry.path().filename());
+        return data;
     }
     const LocalDateTime now{2024, 3, 5, 14, 7, 9};
     test::TempFolder folder;
@@ -590,11 +601,7 @@ TEST_F(Backup, AFileAnotherProgramIsWritingIsCopiedAsCommittedOrLeftOutInTheLock
     const test::ShortLockWaits short_waits(300);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path data = fs::path(folder.str()) / "data";
-        fs::remove_all(data);
-        fs::create_directory(data);
-        for (const auto& entry : fs::directory_iterator(folder.str()))
-            if (entry.is_regular_file()) fs::copy_file(entry.path(), data / entry.path().filename());
+        const fs::path data = fresh_data_folder();
         const fs::path big = data / "big.mdb";
         const bool write_ahead = c.other >= Other::write_ahead_holds_its_write;
         auto other = write_ahead ? test::write_ahead_writes_by_another_program(big.string(), kCommittedChange,
@@ -738,6 +745,63 @@ TEST_F(Backup, EachDamagedFileIsNamedWithWhatItsCopyHolds) {
 }
 
 
+// A file SQLite reads beside a data file that the user may not read, the data file itself
+// readable: the write-ahead log of a writer killed ("big.mdb-wal"), its index ("-shm"), or the
+// rollback journal of a save killed part-way ("-journal"). The backup never names the readable
+// data file as the one that could not be read: a file it cannot copy for want of a read is named
+// itself, with the system's words; and the data files and what lies beside them stay byte for
+// byte, with no folder left behind where no backup was made.
+TEST_F(Backup, AFileBesideADataFileThatMayNotBeReadIsNamedItself) {
+    make_big_file();
+    const std::string denied = std::error_code(EACCES, std::generic_category()).message();
+    const struct {
+        const char* what;
+        bool write_ahead;
+        const char* unreadable;  // the file beside big.mdb that the user may not read
+        const char* told;        // after big.mdb's path, where the backup fails; "" where it is made
+    } cases[] = {
+        {"the write-ahead log", true, "-wal", " could not be copied: its write-ahead log "},
+        {"the write-ahead log's index", true, "-shm", ""},
+        {"the rollback journal", false, "-journal", " could not be copied: its rollback journal "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path data = fresh_data_folder();
+        const fs::path big = data / "big.mdb";
+        auto other = c.write_ahead
+                         ? test::write_ahead_writes_by_another_program(big.string(), kCommittedChange, kUncommittedChange)
+                         : test::spilled_write_by_another_program(big.string(), kUncommittedChange);
+        other->kill();
+        const fs::path beside = big.string() + c.unreadable;
+        ASSERT_TRUE(fs::exists(beside));
+        const std::map<std::string, std::string> before = files_in(data);
+        fs::permissions(beside, fs::perms::none);
+        const auto child = test::text_from_child([&] {
+            if (!test::give_up_file_privileges()) return std::string("privileges kept");
+            const BackupResult result = back_up_data_files(data, now);
+            return (result.ok ? "made\n" : "") + backup_report(data, result).text;
+        });
+        fs::permissions(beside, fs::perms::owner_read | fs::perms::owner_write);
+        ASSERT_TRUE(child);
+        const std::string& told = child->text;
+        if (*c.told == '\0') {
+            EXPECT_TRUE(told.starts_with("made\n")) << told;
+            EXPECT_EQ(told.find("damaged"), std::string::npos) << told;
+            EXPECT_EQ(told.find(denied), std::string::npos) << told;
+        } else {
+            EXPECT_NE(told.find("No backup was made: " + big.string() + c.told + beside.string() + " could not be read (" +
+                                denied + ")"),
+                      std::string::npos)
+                << told;
+            EXPECT_EQ(told.find(big.string() + " could not be copied (" + denied + ")"), std::string::npos) << told;
+            EXPECT_TRUE(folders_named(data, "14 7 9").empty());
+            EXPECT_TRUE(folders_named(data, " (unfinished)").empty());
+        }
+        EXPECT_TRUE(files_in(data) == before) << "the data files and what lies beside them as they were";
+    }
+}
+
+
 // Writes `bytes` into the file at `path` as a program that takes no lock does: from its start,
 // the file cut to nothing first where `over` (as `cp` or a shell's `>` opens it), else after
 // what it holds. False where it could not.
@@ -814,14 +878,8 @@ TEST_F(Backup, AFileAnotherProgramCopiesOverIsLeftOutNeverCopiedEmptyOrCut) {
             }
             return run;
         };
-        const auto fresh_data = [&] {
-            fs::remove_all(data);
-            fs::create_directory(data);
-            for (const auto& entry : fs::directory_iterator(folder.str()))
-                if (entry.is_regular_file()) fs::copy_file(entry.path(), data / entry.path().filename());
-        };
         if (held) {
-            fresh_data();
+            fresh_data_folder();
             const fs::path big = data / "big.mdb";
             const auto fd = std::make_shared<int>(-1);
             auto other = std::make_unique<test::OtherProcess>(
@@ -855,7 +913,7 @@ TEST_F(Backup, AFileAnotherProgramCopiesOverIsLeftOutNeverCopiedEmptyOrCut) {
         // The reads the backup makes of the file, counted once without a change: the write
         // is made at each of them in turn.
         const auto prepare = [&] {
-            fresh_data();
+            fresh_data_folder();
             if (c.other == Other::cut_half_written_as_read) fs::resize_file(data / "big.mdb", 0);
         };
         prepare();

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +83,15 @@ bool copy_under_readers_lock(sqlite3* reader, const std::string& file, const std
 
 }  // namespace
 
+void raise_if_unreadable(const std::string& path, const std::string& kind) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    if (errno != ENOENT) throw UnreadableBeside(errno, path, kind);
+}
+
 ReadCopy copy_as_read(const std::string& file, const std::filesystem::path& copy, const FileNotes& notes) {
     ReadCopy made;
     // What is no file is refused as the byte copy refuses it; what SQLite reads no database in
@@ -122,8 +132,13 @@ ReadCopy copy_as_read(const std::string& file, const std::filesystem::path& copy
         sqlite3_close_v2(reader.db);
         reader.db = nullptr;
         if (rc != SQLITE_READONLY_ROLLBACK || tries == 3) return as_it_stands();
-        const std::optional<JournalCopied> copied =
-            copy_with_journal_rolled_back(file, copy, notes.last_seen ? notes.last_seen(file) : LastSeen{});
+        std::optional<JournalCopied> copied;
+        try {
+            copied = copy_with_journal_rolled_back(file, copy, notes.last_seen ? notes.last_seen(file) : LastSeen{});
+        } catch (const std::system_error&) {
+            raise_if_unreadable(detail::path_links_resolved(file) + "-journal", "rollback journal");
+            throw;
+        }
         if (!copied) continue;
         made.journal = copied->journal;
         made.why = copied->why;
