@@ -378,6 +378,10 @@ BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime
             fs::remove(to, ignored);
             result.left_out.push_back(name + ": " + left_out_text(e, from.string()));
             continue;
+        } catch (const db::UnreadableBeside& e) {
+            result.failed_beside = e.path();
+            result.failed_beside_kind = e.kind();
+            return give_up(name, [&] { return failure_text(e, room()); });
         } catch (const std::exception& e) {
             return give_up(name, [&] { return failure_text(e, room()); });
         }
@@ -421,9 +425,11 @@ BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime
 BackupReport backup_report(const fs::path& data_folder, const BackupResult& result) {
     BackupReport report;
     if (!result.ok) {
-        const std::string what = result.failed_file.empty()
-                                     ? std::string("The backup folder could not be made")
-                                     : (data_folder / result.failed_file).string() + " could not be copied";
+        std::string what = result.failed_file.empty()
+                               ? std::string("The backup folder could not be made")
+                               : (data_folder / result.failed_file).string() + " could not be copied";
+        if (!result.failed_beside.empty())
+            what += ": its " + result.failed_beside_kind + " " + result.failed_beside + " could not be read";
         report.text = "No backup was made: " + what + " (" + result.failure + "). No backup folder was left behind.";
         report.warning = true;
     } else {

@@ -48,6 +48,9 @@ struct BackupResult {
     std::filesystem::path folder;  // the backup folder made
     std::string failed_file;       // the data file that could not be copied ("" for the folder itself)
     std::string failure;           // why
+    // Where what could not be read was a file lying beside that data file (its write-ahead log,
+    // its rollback journal): that file's path, and what it is to the data file.
+    std::string failed_beside, failed_beside_kind;
     // Data files whose copies do not open as sound databases: "name: why; how it was copied"
     // (as it stands, with a hot journal's save undone, with its write-ahead log's commits).
     std::vector<std::string> damaged;

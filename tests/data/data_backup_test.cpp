@@ -6,6 +6,7 @@
 
 #include "data/events_fixture.h"
 #include "platform/db/busy_wait.h"
+#include "support/child_text.h"
 #include "support/die_at_rename.h"
 #include "support/one_action.h"
 #include "support/file_size_limit.h"
@@ -75,6 +76,16 @@ struct Backup : ::testing::Test {
         }
         db->commit_transaction();
         db->close();
+    }
+    // The folder "data" beside the fixture's files, made afresh holding a copy of each: a data
+    // folder of its own for each case of a test.
+    fs::path fresh_data_folder() const {
+        const fs::path data = fs::path(folder.str()) / "data";
+        fs::remove_all(data);
+        fs::create_directory(data);
+        for (const auto& entry : fs::directory_iterator(folder.str()))
+            if (entry.is_regular_file()) fs::copy_file(entry.path(), data / entry.path().filename());
+        return data;
     }
     const LocalDateTime now{2024, 3, 5, 14, 7, 9};
     test::TempFolder folder;
@@ -590,11 +601,7 @@ TEST_F(Backup, AFileAnotherProgramIsWritingIsCopiedAsCommittedOrLeftOutInTheLock
     const test::ShortLockWaits short_waits(300);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path data = fs::path(folder.str()) / "data";
-        fs::remove_all(data);
-        fs::create_directory(data);
-        for (const auto& entry : fs::directory_iterator(folder.str()))
-            if (entry.is_regular_file()) fs::copy_file(entry.path(), data / entry.path().filename());
+        const fs::path data = fresh_data_folder();
         const fs::path big = data / "big.mdb";
         const bool write_ahead = c.other >= Other::write_ahead_holds_its_write;
         auto other = write_ahead ? test::write_ahead_writes_by_another_program(big.string(), kCommittedChange,
@@ -735,6 +742,207 @@ TEST_F(Backup, EachDamagedFileIsNamedWithWhatItsCopyHolds) {
     EXPECT_EQ(report.text.find("each was copied as it stands"), std::string::npos) << report.text;
     EXPECT_TRUE(files_in(folder.str()) == before) << "the data files and what lies beside them as they were";
     EXPECT_EQ(test::number_read_by_another_program((result.folder / "logged.mdb").string(), kCommittedEvents), 400);
+}
+
+
+// A file SQLite reads beside a data file that the user may not read, the data file itself
+// readable: the write-ahead log of a writer killed ("big.mdb-wal"), its index ("-shm"), or the
+// rollback journal of a save killed part-way ("-journal"). The backup never names the readable
+// data file as the one that could not be read: a file it cannot copy for want of a read is named
+// itself, with the system's words; and the data files and what lies beside them stay byte for
+// byte, with no folder left behind where no backup was made.
+TEST_F(Backup, AFileBesideADataFileThatMayNotBeReadIsNamedItself) {
+    make_big_file();
+    const std::string denied = std::error_code(EACCES, std::generic_category()).message();
+    const struct {
+        const char* what;
+        bool write_ahead;
+        const char* unreadable;  // the file beside big.mdb that the user may not read
+        const char* told;        // after big.mdb's path, where the backup fails; "" where it is made
+    } cases[] = {
+        {"the write-ahead log", true, "-wal", " could not be copied: its write-ahead log "},
+        {"the write-ahead log's index", true, "-shm", ""},
+        {"the rollback journal", false, "-journal", " could not be copied: its rollback journal "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path data = fresh_data_folder();
+        const fs::path big = data / "big.mdb";
+        auto other = c.write_ahead
+                         ? test::write_ahead_writes_by_another_program(big.string(), kCommittedChange, kUncommittedChange)
+                         : test::spilled_write_by_another_program(big.string(), kUncommittedChange);
+        other->kill();
+        const fs::path beside = big.string() + c.unreadable;
+        ASSERT_TRUE(fs::exists(beside));
+        const std::map<std::string, std::string> before = files_in(data);
+        fs::permissions(beside, fs::perms::none);
+        const auto child = test::text_from_child([&] {
+            if (!test::give_up_file_privileges()) return std::string("privileges kept");
+            const BackupResult result = back_up_data_files(data, now);
+            return (result.ok ? "made\n" : "") + backup_report(data, result).text;
+        });
+        fs::permissions(beside, fs::perms::owner_read | fs::perms::owner_write);
+        ASSERT_TRUE(child);
+        const std::string& told = child->text;
+        if (*c.told == '\0') {
+            EXPECT_TRUE(told.starts_with("made\n")) << told;
+            EXPECT_EQ(told.find("damaged"), std::string::npos) << told;
+            EXPECT_EQ(told.find(denied), std::string::npos) << told;
+        } else {
+            EXPECT_NE(told.find("No backup was made: " + big.string() + c.told + beside.string() + " could not be read (" +
+                                denied + ")"),
+                      std::string::npos)
+                << told;
+            EXPECT_EQ(told.find(big.string() + " could not be copied (" + denied + ")"), std::string::npos) << told;
+            EXPECT_TRUE(folders_named(data, "14 7 9").empty());
+            EXPECT_TRUE(folders_named(data, " (unfinished)").empty());
+        }
+        EXPECT_TRUE(files_in(data) == before) << "the data files and what lies beside them as they were";
+    }
+}
+
+
+// Writes `bytes` into the file at `path` as a program that takes no lock does: from its start,
+// the file cut to nothing first where `over` (as `cp` or a shell's `>` opens it), else after
+// what it holds. False where it could not.
+bool write_without_a_lock(const fs::path& path, std::string_view bytes, bool over) {
+    const int fd = ::open(path.c_str(), O_WRONLY | (over ? O_TRUNC : O_APPEND));
+    if (fd < 0) return false;
+    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    return ::close(fd) == 0 && written;
+}
+
+// Another program writing a copy of another version of big.mdb over it in place, as `cp`
+// does: the file cut to nothing as it is opened, then written from its start, no lock taken.
+// Found empty or part-written while that program holds it open to write, or written by it as
+// the backup reads it (the write made just before one of the backup's reads of the file, at
+// each read in turn), the file is left out in the words of a file another program wrote as
+// VELMORAK copied it, or copied whole as one version or the other: never copied empty or cut
+// short and called damaged, never failing the whole backup. The other files are backed up byte
+// for byte; once the other program has finished, the next backup copies the new version.
+TEST_F(Backup, AFileAnotherProgramCopiesOverIsLeftOutNeverCopiedEmptyOrCut) {
+    make_big_file();
+    const fs::path data = fs::path(folder.str()) / "data";
+    // The other version: big.mdb with every first name changed.
+    const fs::path version = fs::path(folder.str()) / "version";
+    fs::copy_file(folder.folder() + "big.mdb", version);
+    ASSERT_EQ(test::sql_as_another_program(version.string(), "UPDATE Events SET F_Firstname = 'NEWER'"), "");
+    const std::string older = files_in(folder.str()).at("big.mdb"), newer = files_in(folder.str()).at("version");
+    fs::remove(version);
+    ASSERT_NE(older, newer);
+    const std::string_view first_half = std::string_view(newer).substr(0, newer.size() / 2),
+                           second_half = std::string_view(newer).substr(newer.size() / 2);
+    enum class Other {
+        cut_and_held,         // cut to nothing, holding it open to write the new version
+        half_written_held,    // the same, the first half of the new version written
+        cut_half_written_as_read,  // found empty, the first half written as the backup reads it
+        written_as_read,      // the older version whole, the new one written over it as the backup reads it
+    };
+    const struct {
+        const char* what;
+        Other other;
+    } cases[] = {
+        {"cut to nothing, held open to write", Other::cut_and_held},
+        {"cut, half the new version written, held open to write", Other::half_written_held},
+        {"found empty, half the new version written at a read of the backup's", Other::cut_half_written_as_read},
+        {"the new version written over the old at a read of the backup's", Other::written_as_read},
+    };
+    const std::string written_words = "big.mdb: another program wrote to it as VELMORAK copied it, so it was not "
+                                      "copied whole";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool held = c.other == Other::cut_and_held || c.other == Other::half_written_held;
+        // The backup of a fresh data folder, the change made at the `nth` read (none at 0),
+        // run in a traced child; its report ("made" first where one was made) and the copy
+        // of big.mdb (nullopt: none).
+        struct Run {
+            std::string told;
+            std::optional<std::string> copy;
+        };
+        const auto back_up = [&](int nth, const std::function<void()>& change) -> std::optional<Run> {
+            const auto work = [&] {
+                const BackupResult result = back_up_data_files(data, now);
+                return (result.ok ? "made\n" : "") + backup_report(data, result).text;
+            };
+            const auto traced = nth == 0 ? std::optional<test::ReadsFailed>(test::ReadsFailed{work()})
+                                         : test::with_file_changed_at_read(data / "big.mdb", nth, change, work);
+            if (!traced) return std::nullopt;
+            Run run{traced->text, std::nullopt};
+            for (const fs::path& dated : folders_named(data, "14 7 9")) {
+                const std::map<std::string, std::string> copies = files_in(dated);
+                for (const char* name : {"PLACE.MDB", "Velmorak.zod.mdb", "option.mdb"})
+                    EXPECT_TRUE(copies.count(name) && copies.at(name) == files_in(data).at(name))
+                        << name << " copied byte for byte";
+                if (copies.count("big.mdb")) run.copy = copies.at("big.mdb");
+                fs::remove_all(dated);
+            }
+            return run;
+        };
+        if (held) {
+            fresh_data_folder();
+            const fs::path big = data / "big.mdb";
+            const auto fd = std::make_shared<int>(-1);
+            auto other = std::make_unique<test::OtherProcess>(
+                [&, fd] {
+                    *fd = ::open(big.c_str(), O_WRONLY | O_TRUNC);
+                    if (*fd < 0) throw std::runtime_error("not opened");
+                    if (c.other == Other::half_written_held &&
+                        ::write(*fd, first_half.data(), first_half.size()) != static_cast<ssize_t>(first_half.size()))
+                        throw std::runtime_error("not written");
+                },
+                [&, fd] {
+                    const std::string_view rest = c.other == Other::half_written_held ? second_half : newer;
+                    if (::write(*fd, rest.data(), rest.size()) == static_cast<ssize_t>(rest.size())) ::close(*fd);
+                });
+            const std::string as_held = files_in(data).at("big.mdb");
+            const std::optional<Run> run = back_up(0, {});
+            ASSERT_TRUE(run);
+            ASSERT_TRUE(run->told.starts_with("made\n")) << run->told;
+            EXPECT_EQ(run->told.find("damaged"), std::string::npos) << run->told;
+            EXPECT_NE(run->told.find(written_words), std::string::npos) << run->told;
+            EXPECT_FALSE(run->copy) << "a copy of a file another program is writing over";
+            EXPECT_TRUE(files_in(data).at("big.mdb") == as_held) << "the file as the other program left it";
+            other->end();
+            ASSERT_TRUE(files_in(data).at("big.mdb") == newer);
+            const std::optional<Run> next = back_up(0, {});
+            ASSERT_TRUE(next);
+            EXPECT_EQ(next->told.find("big.mdb:"), std::string::npos) << next->told;
+            EXPECT_TRUE(next->copy && *next->copy == newer) << "the next backup copies the new version whole";
+            continue;
+        }
+        // The reads the backup makes of the file, counted once without a change: the write
+        // is made at each of them in turn.
+        const auto prepare = [&] {
+            fresh_data_folder();
+            if (c.other == Other::cut_half_written_as_read) fs::resize_file(data / "big.mdb", 0);
+        };
+        prepare();
+        const std::optional<test::ReadsFailed> counted = test::with_file_changed_at_read(
+            data / "big.mdb", 0, [] {}, [&] { return std::string(back_up_data_files(data, now).ok ? "made" : ""); });
+        if (!counted) GTEST_SKIP() << "the system lets no test stop a child at its reads";
+        ASSERT_EQ(counted->text, "made");
+        ASSERT_GE(counted->reads, 1);
+        for (int nth = 1; nth <= counted->reads; ++nth) {
+            SCOPED_TRACE("the write made at the backup's read " + std::to_string(nth) + " of " +
+                         std::to_string(counted->reads));
+            prepare();
+            const std::optional<Run> run = back_up(nth, [&] {
+                EXPECT_TRUE(c.other == Other::cut_half_written_as_read
+                                ? write_without_a_lock(data / "big.mdb", first_half, false)
+                                : write_without_a_lock(data / "big.mdb", newer, true));
+            });
+            ASSERT_TRUE(run);
+            ASSERT_TRUE(run->told.starts_with("made\n")) << run->told;
+            EXPECT_EQ(run->told.find("damaged"), std::string::npos) << run->told;
+            if (run->copy) {
+                EXPECT_TRUE(c.other == Other::written_as_read && (*run->copy == older || *run->copy == newer))
+                    << "a copy of " << run->copy->size() << " bytes, neither version whole";
+                EXPECT_EQ(run->told.find("big.mdb:"), std::string::npos) << run->told;
+            } else {
+                EXPECT_NE(run->told.find(written_words), std::string::npos) << run->told;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #pragma once
-// A disk that fails as a file is read: work run in a forked child the test traces (ptrace),
-// whose read of a given file fails with the system's error (EIO) from its n-th read call of
-// that file on, before the call is made, as a disk with a bad sector past the first part of
-// the file fails. The reads before it are made as usual, so a copy of the file gets part of
-// it before the error. The text the work returns comes back to the test.
+// A disk that fails as a file is read, and a file another program writes as it is read: work
+// run in a forked child the test traces (ptrace). In the first, the child's read of a given
+// file fails with the system's error (EIO) from its n-th read call of that file on, before the
+// call is made, as a disk with a bad sector past the first part of the file fails. In the
+// second, the test changes the file (as another program writing it, taking no lock) just
+// before the child's n-th read call of it is made, with the child stopped there, so the race
+// of a write with the read lands at one place every run. The reads before it are made as
+// usual, so a copy of the file gets part of it first. The text the work returns comes back to
+// the test.
 
 #include <cerrno>
 #include <cstddef>
@@ -27,16 +31,19 @@ namespace velmorak::test {
 struct ReadsFailed {
     std::string text;    // what the work returned, or "thrown: " and what it threw
     int failed = 0;      // how many reads of the file were failed
+    int reads = 0;       // how many read calls of the file the child began
 };
 
-// Runs `work` in a traced child in which every read call (read, pread64, readv, preadv) of
-// the file at `file` from the `nth` on (1 for the first) fails with `error`; nullopt where
-// no child could be made or traced, or on a machine whose calls the test cannot answer
-// (other than x86-64): the test then skips.
-inline std::optional<ReadsFailed> with_reads_failing(const std::filesystem::path& file, int nth, int error,
-                                                      const std::function<std::string()>& work) {
+// Runs `work` in a traced child and tells `at_read` of each read call (read, pread64, readv,
+// preadv) of the file at `file` as the child begins it, numbered from 1, the child stopped
+// there: a call it answers true for fails with `error`, unmade. Nullopt where no child could
+// be made or traced, or on a machine whose calls the test cannot answer (other than x86-64):
+// the test then skips.
+inline std::optional<ReadsFailed> with_reads_traced(const std::filesystem::path& file, int error,
+                                                     const std::function<bool(int nth)>& at_read,
+                                                     const std::function<std::string()>& work) {
 #if !defined(__x86_64__)
-    (void)file, (void)nth, (void)error, (void)work;
+    (void)file, (void)error, (void)at_read, (void)work;
     return std::nullopt;
 #else
     std::error_code ec;
@@ -79,7 +86,7 @@ inline std::optional<ReadsFailed> with_reads_failing(const std::filesystem::path
             "/proc/" + std::to_string(child) + "/fd/" + std::to_string(fd), ignored);
         return !ignored && open == target;
     };
-    int reads = 0;
+    int& reads = run.reads;
     bool answering = false;  // the call entered is to be answered with the error on its exit
     int signal = 0;
     for (;;) {
@@ -102,7 +109,7 @@ inline std::optional<ReadsFailed> with_reads_failing(const std::filesystem::path
         if (info.op != PTRACE_SYSCALL_INFO_ENTRY) continue;
         const std::uint64_t call = info.entry.nr;
         if (call != __NR_read && call != __NR_pread64 && call != __NR_readv && call != __NR_preadv) continue;
-        if (!is_the_file(info.entry.args[0]) || ++reads < nth) continue;
+        if (!is_the_file(info.entry.args[0]) || !at_read(++reads)) continue;
         // No call is made (there is none of number -1); its exit gives the error.
         ::ptrace(PTRACE_POKEUSER, child, offsetof(user_regs_struct, orig_rax), -1L);
         answering = true;
@@ -114,6 +121,28 @@ inline std::optional<ReadsFailed> with_reads_failing(const std::filesystem::path
     ::waitpid(child, nullptr, 0);
     return run;
 #endif
+}
+
+// Runs `work` in a traced child in which every read call of the file at `file` from the
+// `nth` on (1 for the first) fails with `error` (see with_reads_traced).
+inline std::optional<ReadsFailed> with_reads_failing(const std::filesystem::path& file, int nth, int error,
+                                                      const std::function<std::string()>& work) {
+    return with_reads_traced(file, error, [nth](int n) { return n >= nth; }, work);
+}
+
+// Runs `work` in a traced child, and just before the child's `nth` read call of the file at
+// `file` is made, `change` (another program writing the file) in the test; the read is then
+// made as usual (see with_reads_traced).
+inline std::optional<ReadsFailed> with_file_changed_at_read(const std::filesystem::path& file, int nth,
+                                                             const std::function<void()>& change,
+                                                             const std::function<std::string()>& work) {
+    return with_reads_traced(
+        file, 0,
+        [nth, &change](int n) {
+            if (n == nth) change();
+            return false;
+        },
+        work);
 }
 
 }  // namespace velmorak::test

@@ -73,19 +73,25 @@ int on_busy(void*, int count) {
 
 void wait_for_locks(sqlite3* db) { sqlite3_busy_handler(db, &on_busy, nullptr); }
 
-UserAction::UserAction() {
+UserAction::UserAction(Within within) {
     WaitState& s = state();
-    if (s.actions++ > 0) return;
+    if (s.actions++ > 0 && within == Within::part_of_it) return;
+    begins_ = true;
+    around_waited_ = s.action_waited;
+    around_ = s.current;
+    // A wait the action around it showed has ended: this action's own is shown as it begins.
+    show(s, false);
     s.action_waited = 0;
     s.current = ++s.actions_begun;
 }
 
 UserAction::~UserAction() {
     WaitState& s = state();
-    if (--s.actions > 0) return;
-    s.action_waited = 0;
-    s.current = 0;
+    --s.actions;
+    if (!begins_) return;
     show(s, false);
+    s.action_waited = around_waited_;
+    s.current = around_;
 }
 
 long current_user_action() { return state().current; }

@@ -27,13 +27,24 @@ namespace velmorak::db {
 void wait_for_locks(sqlite3* db);
 
 // While one lives on the thread, every wait for a lock shares one wait's time; one opened
-// inside another is part of it.
+// inside another is part of it, unless it is opened as an action of its own: the start that
+// runs after a backup, within the click that made the backup, waits once for a lock as any
+// start does, whatever the backup waited. An action of its own is told as a new action
+// (current_user_action), its wait shown afresh; once it ends, the action around it goes on
+// with the time it had left.
 class UserAction {
 public:
-    UserAction();
+    enum class Within { part_of_it, of_its_own };
+    explicit UserAction(Within within = Within::part_of_it);
     ~UserAction();
     UserAction(const UserAction&) = delete;
     UserAction& operator=(const UserAction&) = delete;
+
+private:
+    bool begins_ = false;  // it begins an action: the thread's first, or one of its own
+    // The action around it (none: 0): the milliseconds it had waited, and its number.
+    long around_waited_ = 0;
+    long around_ = 0;
 };
 
 // The number of the user's action the thread is in (each new one a higher number), 0 outside

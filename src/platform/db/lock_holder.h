@@ -4,6 +4,7 @@
 // /proc/PID/comm): for the messages saying a database is locked by another program.
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <optional>
 #include <string>
@@ -28,6 +29,19 @@ std::vector<HeldLock> locks_held_on(std::uint64_t device, std::uint64_t inode);
 
 // The same, read from a list of /proc/locks' form.
 std::vector<HeldLock> locks_held_listed(std::istream& locks, std::uint64_t device, std::uint64_t inode);
+
+// Asks `seen` of each descriptor the system lists open on the file of this device and inode
+// (/proc/PID/fd, this user's processes: another user's cannot write this user's files), the
+// process and the descriptor's number, until it answers true; whether one did. False where
+// the system keeps no such list.
+bool any_descriptor_open_on(std::uint64_t device, std::uint64_t inode,
+                            const std::function<bool(long pid, int fd)>& seen);
+
+// Whether another process holds the file of this device and inode open to write alone
+// (O_WRONLY), as a program writing a copy over it does (`cp`, a shell's `>`), which takes no
+// lock and leaves the file cut to nothing, or written part-way, while it pauses: SQLite opens a
+// database to read and write, never to write alone.
+bool open_to_write_alone_elsewhere(std::uint64_t device, std::uint64_t inode);
 
 struct LockHolder {
     long pid = 0;

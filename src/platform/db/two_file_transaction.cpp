@@ -5,6 +5,7 @@
 #include "platform/db/journal_check.h"
 
 #include "platform/db/data_folder_lock.h"
+#include "platform/db/lock_holder.h"
 #include "platform/db/sqlite_support.h"
 
 #include <algorithm>
@@ -357,19 +358,7 @@ bool open_in_some_process(const std::filesystem::path& file) {
     if (::stat(file.c_str(), &wanted) != 0) return false;
     std::error_code ec;
     if (!fs::is_directory("/proc/self/fd", ec)) return true;
-    for (fs::directory_iterator process("/proc", ec), end; !ec && process != end; process.increment(ec)) {
-        const std::string pid = process->path().filename().string();
-        if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
-        // Another user's processes cannot be read, and cannot write this user's files.
-        std::error_code listing;
-        for (fs::directory_iterator fd(process->path() / "fd", listing); !listing && fd != end; fd.increment(listing)) {
-            struct stat open_file {};
-            if (::stat(fd->path().c_str(), &open_file) == 0 && open_file.st_dev == wanted.st_dev &&
-                open_file.st_ino == wanted.st_ino)
-                return true;
-        }
-    }
-    return false;
+    return any_descriptor_open_on(wanted.st_dev, wanted.st_ino, [](long, int) { return true; });
 }
 
 }  // namespace

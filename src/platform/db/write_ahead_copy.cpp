@@ -6,6 +6,7 @@
 #include "platform/db/disk_full.h"
 #include "platform/db/file_copies.h"
 #include "platform/db/lock_holder.h"
+#include "platform/db/read_copy.h"
 #include "platform/db/sqlite_support.h"
 
 #include <sqlite3.h>
@@ -124,7 +125,12 @@ void copy_apart(const std::string& file, const std::string& at, const fs::path& 
                index_look = detail::FileLook::of(index);
     try {
         copy_file_bytes(at, copy);
-        if (is_regular_file(log)) copy_file_bytes(log, copy.string() + "-wal");
+        try {
+            if (is_regular_file(log)) copy_file_bytes(log, copy.string() + "-wal");
+        } catch (const std::system_error&) {
+            raise_if_unreadable(log, "write-ahead log");
+            throw;
+        }
     } catch (...) {
         remove_copy(copy);
         throw;

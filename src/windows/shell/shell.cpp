@@ -187,8 +187,10 @@ void Shell::end_with_runtime_error(const std::exception_ptr& error) {
 // ---- Start-up -------------------------------------------------------------------------
 
 void Shell::start() {
-    // The start is one user's action: a file another program holds is waited for once.
-    const db::UserAction action;
+    // The start is one user's action of its own: a file another program holds is waited for
+    // once, the start after a backup too, which runs within the click that made the backup
+    // (whose one wait the backup may have spent on that very file).
+    const db::UserAction action(db::UserAction::Within::of_its_own);
     Program& p = program_;
     chart_window();  // the destination "Chart" exists before any drawing
     StartupSteps steps;

@@ -121,5 +121,40 @@ TEST_F(LockedFile, ALockGonePartWayThroughTheWaitLetsTheActionGoOnAndTheWaitShow
     }
 }
 
+
+// The start that runs after a backup, within the click that made the backup, is an action of
+// its own: whatever the click waited, it waits once for a lock itself, is told as a new action
+// and shows its wait afresh, and an action inside it is part of it; once it ends, the click goes
+// on as it was, its number and its spent wait its own (a lock it meets again is refused at once).
+TEST_F(LockedFile, AnActionOfItsOwnWithinAnotherWaitsOnceItselfAndLeavesTheOtherAsItWas) {
+    set_lock_wait_ms(100);
+    std::vector<bool> shown;
+    set_wait_shown([&](bool waiting) { shown.push_back(waiting); });
+    auto db = Database::open(file);
+    const auto held = test::sqlite_client_holding(file, true);
+    const long before = lock_waits_begun();
+    {
+        const UserAction click;
+        const long number = current_user_action();
+        EXPECT_TRUE(refused_reading(*db));
+        {
+            const UserAction start(UserAction::Within::of_its_own);
+            EXPECT_GT(current_user_action(), number);
+            EXPECT_TRUE(refused_reading(*db));
+            EXPECT_EQ(lock_waits_begun() - before, 2) << "the click's wait and the start's";
+            EXPECT_EQ(shown, std::vector<bool>({true, false, true, false}));
+            const UserAction inner;
+            EXPECT_TRUE(refused_reading(*db));
+        }
+        EXPECT_EQ(current_user_action(), number);
+        EXPECT_TRUE(refused_reading(*db));
+    }
+    EXPECT_EQ(current_user_action(), 0);
+    EXPECT_EQ(lock_waits_begun() - before, 2);
+    EXPECT_EQ(shown, std::vector<bool>({true, false, true, false}));
+    set_wait_shown({});
+    set_lock_wait_ms(detail::kBusyTimeoutMs);
+}
+
 }  // namespace
 }  // namespace velmorak::db

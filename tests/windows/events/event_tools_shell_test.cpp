@@ -1132,6 +1132,24 @@ TEST(EventTools, BackupFilesLeavesTheUsersFoldersAndNamesTheUnfinishedFolderItRe
     EXPECT_EQ(told.find("my charts"), std::string::npos) << told;
 }
 
+// BACKUP USER FILES on the main window and BACKUP FILES in its window, pressed by clicks or
+// by keys (Space on the focused button); the texts of the BACKUP messages shown.
+std::vector<std::string> back_up_pressing(RunningEventTools& r, bool by_keys) {
+    const auto press = [&](QPushButton* button) {
+        if (!by_keys) return QTest::mouseClick(button, Qt::LeftButton);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+    };
+    press(r.main_button("backup"));
+    EXPECT_TRUE(r.shell.backup_window().isVisible());
+    press(r.shell.backup_window().button("create_backup"));
+    settle();
+    std::vector<std::string> told;
+    for (const Message& m : r.messages.shown())
+        if (m.title == "BACKUP") told.push_back(m.text);
+    return told;
+}
+
 // BACKUP USER FILES and BACKUP FILES, by clicks and by keys, beside another program's write
 // of the events file in use whose pages spilled into the file before its commit: held past
 // the one wait, the file is left out and the message names the program in the lock's words;
@@ -1180,19 +1198,7 @@ TEST(EventTools, BackupFilesBesideAnotherProgramsWriteOfTheEventsFileNeverCopies
         }
         const std::string holder = test::client_named(*other, true);
         if (c.other == Other::killed) other->kill();
-        const auto press = [&](QPushButton* button) {
-            if (!c.by_keys) return QTest::mouseClick(button, Qt::LeftButton);
-            button->setFocus();
-            QTest::keyClick(button, Qt::Key_Space);
-        };
-        press(r.main_button("backup"));
-        BackupWindow& window = r.shell.backup_window();
-        ASSERT_TRUE(window.isVisible());
-        press(window.button("create_backup"));
-        settle();
-        std::vector<std::string> told;
-        for (const Message& m : r.messages.shown())
-            if (m.title == "BACKUP") told.push_back(m.text);
+        const std::vector<std::string> told = back_up_pressing(r, c.by_keys);
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0].find("damaged"), std::string::npos) << told[0];
         ASSERT_EQ(r.backup_folders().size(), 1u) << told[0];
@@ -1212,6 +1218,55 @@ TEST(EventTools, BackupFilesBesideAnotherProgramsWriteOfTheEventsFileNeverCopies
             EXPECT_EQ(test::number_read_by_another_program(copy.string(), marked("UNCOMMITTED")), 0);
         }
         EXPECT_TRUE(r.shell.main_window().isVisible());
+    }
+}
+
+// BACKUP USER FILES while another program holds a reference file for a while (option.mdb,
+// stars.mdb, place.mdb): the backup waits its one wait, leaves the file out and names the
+// program holding it; the start that runs after every backup is an action of its own and
+// waits once for the lock as any start does, so the lock let go as that wait begins lets it
+// open the file and show the main window, never ending the program. Two waits in all (the
+// backup's and the start's), the busy pointer gone once the click is done, the file byte for
+// byte.
+TEST(EventTools, TheStartAfterABackupWaitsOnceForAFileAnotherProgramStillHolds) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    const struct {
+        const char* file;
+        bool by_keys;
+    } cases[] = {
+        {"option.mdb", false},
+        {"stars.mdb", true},
+        {"place.mdb", false},
+    };
+    const test::ShortLockWaits short_waits(300);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        RunningEventTools r({"option.mdb", c.file});
+        const fs::path file = r.folder.path() / c.file;
+        const std::string bytes = OrganiseBesideSecond::bytes_of(file.string());
+        std::unique_ptr<test::OtherProcess> other = test::lock_held_by_another_program(file.string());
+        const std::string holder = "another program (" + test::program_name_of(other->pid()) + ", process " +
+                                   std::to_string(other->pid()) + "), which is writing to it";
+        int waits_shown = 0;
+        db::set_wait_shown([&](bool waiting) {
+            ProgramApplication::show_waiting(waiting);
+            // The other program lets the file go as the second wait (the start's) begins.
+            if (waiting && ++waits_shown == 2) other.reset();
+        });
+        const long waits = db::lock_waits_begun();
+        const std::vector<std::string> told = back_up_pressing(r, c.by_keys);
+        db::set_wait_shown(&ProgramApplication::show_waiting);
+        EXPECT_EQ(db::lock_waits_begun() - waits, 2) << "the backup's wait and the start's";
+        EXPECT_FALSE(other) << "the start met the lock without a wait of its own";
+        for (const Message& m : r.messages.shown())
+            EXPECT_FALSE(m.title.starts_with("Fatal Error")) << m.title << ": " << m.text;
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find(file.string() + ": it is locked by " + holder), std::string::npos) << told[0];
+        ASSERT_EQ(r.backup_folders().size(), 1u) << told[0];
+        EXPECT_FALSE(fs::exists(r.backup_folders()[0] / c.file));
+        EXPECT_TRUE(r.shell.main_window().isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy pointer outlived the click";
+        EXPECT_TRUE(OrganiseBesideSecond::bytes_of(file.string()) == bytes);
     }
 }
 

@@ -27,7 +27,10 @@
 namespace velmorak::test {
 
 struct RunningEventTools : ShellInDataFolder {
-    RunningEventTools() : ShellInDataFolder("velmorak_tools_shell_") {
+    // `copied`: the reference files copied into the data folder (the others are links to the
+    // test data's), as a test that locks or changes one needs.
+    explicit RunningEventTools(std::vector<std::string> copied = {"option.mdb"})
+        : ShellInDataFolder("velmorak_tools_shell_", std::move(copied)) {
         shell.start();
         settle();
         messages.clear();
