@@ -12,6 +12,7 @@
 #include "support/kill_at_call.h"
 #include "support/no_unnamed_files.h"
 #include "support/read_errors.h"
+#include "support/replaced_files.h"
 #include "support/without_file_privileges.h"
 
 #include <cerrno>
@@ -114,18 +115,12 @@ std::string folder_listing(const fs::path& folder) {
     return text;
 }
 
-std::string file_bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Every file in a folder and its folders with its bytes, for a folder left byte for byte.
 std::map<std::string, std::string> folder_bytes(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (!entry.is_symlink() && entry.is_regular_file()) files[entry.path().string()] = file_bytes(entry.path());
+        if (!entry.is_symlink() && entry.is_regular_file())
+            files[entry.path().string()] = test::bytes_in_file(entry.path().string());
     return files;
 }
 
@@ -258,7 +253,7 @@ TEST(FileWrittenWhole, ADocumentTakesItsNameOnlyWholeAndAFailureLeavesTheNameAsI
             EXPECT_TRUE(folder_bytes(folder.path()) == bytes_before) << "byte for byte";
         }
         if (!c.older_at.empty()) {
-            EXPECT_TRUE(file_bytes(folder.path() / c.older_at) == older);
+            EXPECT_TRUE(test::bytes_in_file((folder.path() / c.older_at).string()) == older);
         }
     }
 }
@@ -367,7 +362,7 @@ TEST(FileWrittenWhole, APrintKilledAtAnyStepLeavesTheOlderFileOrTheWholeDocument
                 break;
             }
             ++kills;
-            const std::string at_name = file_bytes(pdf);
+            const std::string at_name = test::bytes_in_file(pdf.string());
             EXPECT_TRUE(at_name == older || at_name == whole) << at_name.size() << " bytes at the name";
             int left = 0;
             for (const auto& entry : fs::directory_iterator(folder.path()))
@@ -415,7 +410,7 @@ TEST(FileWrittenWhole, APrintNeverRemovesTheWorkingFileOfAPrintStillWritingNorAF
             return second + ", then the first " + (whole ? "whole" : file_not_written_cause(pdf, *first.failure()));
         });
         EXPECT_EQ(outcome, "whole, then the first whole");
-        EXPECT_EQ(file_bytes(pdf), std::string(200'000, 'a'));
+        EXPECT_EQ(test::bytes_in_file(pdf.string()), std::string(200'000, 'a'));
         EXPECT_EQ(folder_listing(folder.path()), users);
     }
 }

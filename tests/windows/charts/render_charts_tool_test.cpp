@@ -4,6 +4,7 @@
 // at their names or told, an older file of the name left byte for byte.
 
 #include "support/built_tools.h"
+#include "support/replaced_files.h"
 #include "support/test_data.h"
 #include "windows/shell/shell_fixture.h"
 
@@ -11,7 +12,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace velmorak {
@@ -42,13 +42,6 @@ TEST(RenderChartsTool, AnOutputFolderThatIsNotThereIsNamedAndNothingIsDrawn) {
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
-std::string file_bytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The tool started with a file-size limit (ulimit -f) smaller than its chart's picture, an
 // older picture of that name in the folder: the picture is told by its name and the limit,
 // the older one stays byte for byte and nothing else is left, and the tool ends with its
@@ -74,14 +67,14 @@ TEST(RenderChartsTool, APictureOrDocumentPastTheFileSizeLimitIsToldAndTheOlderFi
     };
     const std::vector<std::string> both = {"chart_geocentric.pdf", "chart_geocentric.png"};
     const auto whole_pdf = [&] {
-        const std::string document = file_bytes(pdf);
+        const std::string document = test::bytes_in_file(pdf.string());
         return document.size() > 8 && document != older_pdf && document.find("%%EOF", document.size() - 8) != std::string::npos;
     };
 
     put_older_files();
     const auto whole = test::run_built_tool(tool, "'" + out.string() + "' chart_geocentric", data.path(), "", 120);
     EXPECT_EQ(whole.first, 0) << whole.second;
-    EXPECT_EQ(file_bytes(png).rfind("\x89PNG\r\n\x1a\n", 0), 0u);
+    EXPECT_EQ(test::bytes_in_file(png.string()).rfind("\x89PNG\r\n\x1a\n", 0), 0u);
     EXPECT_TRUE(whole_pdf());
     EXPECT_EQ(listing(), both);
 
@@ -96,8 +89,8 @@ TEST(RenderChartsTool, APictureOrDocumentPastTheFileSizeLimitIsToldAndTheOlderFi
                                   "The file of that name that was there is unchanged."),
               std::string::npos)
         << limited.second;
-    EXPECT_TRUE(file_bytes(png) == older_png) << "the older picture byte for byte";
-    if (file_bytes(pdf) == older_pdf) {
+    EXPECT_TRUE(test::bytes_in_file(png.string()) == older_png) << "the older picture byte for byte";
+    if (test::bytes_in_file(pdf.string()) == older_pdf) {
         EXPECT_NE(limited.second.find(pdf.string() + " could not be written"), std::string::npos) << limited.second;
     } else {
         EXPECT_TRUE(whole_pdf());

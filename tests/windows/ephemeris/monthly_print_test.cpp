@@ -4,6 +4,7 @@
 
 #include "display/qt_surface.h"
 #include "support/file_size_limit.h"
+#include "support/replaced_files.h"
 #include "windows/ephemeris/ephemeris_windows.h"
 #include "windows/ephemeris/monthly_window.h"
 #include "windows/shell/main_window.h"
@@ -21,7 +22,6 @@
 #include <map>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace velmorak {
@@ -29,13 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::settle;
-
-std::string file_bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // What stands in a folder and the folders in it, to the byte: each file with its mode and
 // bytes, each link with its text, each folder; the program's databases aside.
@@ -47,7 +40,7 @@ std::map<std::string, std::string> folder_state(const fs::path& folder) {
         if (entry.is_symlink()) state[name] = "link to " + fs::read_symlink(entry.path()).string();
         else if (entry.is_directory()) state[name] = "folder";
         else state[name] = std::to_string(static_cast<unsigned>(fs::status(entry.path()).permissions())) + " " +
-                           file_bytes(entry.path());
+                           test::bytes_in_file(entry.path().string());
     }
     return state;
 }
@@ -139,7 +132,7 @@ TEST(MonthlyPrint, APdfFileIsWrittenWholeOrOneMessageSaysWhyAndNothingCutIsLeft)
         if (*c.cause == '\0') {
             EXPECT_TRUE(f.messages.empty()) << f.messages.last().title << ": " << f.messages.last().text;
             const fs::path written = f.folder.path() / c.written;
-            const std::string bytes = file_bytes(written);
+            const std::string bytes = test::bytes_in_file(written.string());
             EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
             EXPECT_NE(bytes.find("%%EOF", bytes.size() - 8), std::string::npos) << "the whole document";
             EXPECT_GE(test::pdf_pages(written), 1);
