@@ -369,10 +369,8 @@ void PrinterSurface::finish_file(bool painted) {
 
 void PrinterSurface::tell_file_failure(const std::string& cause) {
     const std::filesystem::path name = file_->file().name();
-    std::error_code ec;
     file_failure_ = "The printed document could not be written to " + name.string() + ": " + cause + ".\n" +
-                    (std::filesystem::exists(name, ec) ? "The file of that name that was there is unchanged."
-                                                       : "No file was made.");
+                    db::name_left_as_it_was(name);
     if (messages_ != nullptr) messages_->show("PRINT TO FILE", file_failure_, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 

@@ -14,6 +14,8 @@
 // OUTPUT_FOLDER/batch.pdf, and draws the named commands only. With --motion it draws the
 // planetary motion chart in each of its four views (motion-<view>.png and .pdf; the 3-D
 // view turned 0/50/50 degrees), and the named commands only.
+// Each picture and document is whole at its name or told (a full disk, the file-size limit
+// the tool was started with), an older file of the name left as it was.
 // Exits 1 when a command failed (a message was shown, a file could not be written), and 2
 // without starting the program when OUTPUT_FOLDER is no folder it may write in.
 
@@ -21,6 +23,7 @@
 #include "core/constant_tables.h"
 #include "data/chart_slots.h"
 #include "display/qt_surface.h"
+#include "platform/db/file_copies.h"
 #include "platform/runtime_error.h"
 #include "windows/charts/chart_commands.h"
 #include "windows/charts/chart_figure_frames.h"
@@ -32,6 +35,8 @@
 #include "windows/shell/program_application.h"
 #include "windows/shell/shell.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
@@ -40,6 +45,7 @@
 #include <QScreen>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -78,6 +84,24 @@ void settle() {
     for (int i = 0; i < 10; ++i) QApplication::processEvents();
 }
 
+// Saves a picture as a PNG file written whole (db::FileWrittenWhole), as the program writes
+// its printed documents: what kept it from its name is told, and an older file of the name
+// stays as it was.
+bool save_picture(const QPixmap& picture, const std::string& file) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
+        std::fprintf(stderr, "render_charts: the picture %s could not be made\n", file.c_str());
+        return false;
+    }
+    db::FileWrittenWhole written(file);
+    written.write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (written.finish()) return true;
+    std::fprintf(stderr, "render_charts: the picture %s could not be written: %s.\n%s\n", file.c_str(),
+                 db::file_not_written_cause(file, *written.failure()).c_str(), db::name_left_as_it_was(file).c_str());
+    return false;
+}
+
 bool save_screen(const std::string& file) {
     // Give the window system time to map and paint the windows.
     for (int i = 0; i < 20; ++i) {
@@ -85,7 +109,7 @@ bool save_screen(const std::string& file) {
         QThread::msleep(20);
     }
     QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr && screen->grabWindow(0).save(QString::fromStdString(file));
+    return screen != nullptr && save_picture(screen->grabWindow(0), file);
 }
 
 }  // namespace
@@ -117,6 +141,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "render_charts: the folder %s cannot be written in\n", out.c_str());
         return 2;
     }
+    // A write past the file-size limit the tool was started with (`ulimit -f`) fails with
+    // EFBIG and is told as the program tells it, instead of ending the tool part-way.
+    std::signal(SIGXFSZ, SIG_IGN);
     ProgramApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ReportingMessages messages;
@@ -216,7 +243,7 @@ int main(int argc, char* argv[]) {
             shell.chart_figures().display_motion();
             settle();
             const std::string png = out + "/motion-" + v.name + ".png";
-            if (!shell.chart_window().view().surface().pixmap().save(QString::fromStdString(png))) ++failures;
+            if (!save_picture(shell.chart_window().view().surface().pixmap(), png)) ++failures;
             if (printer != nullptr) {
                 printer->set_pdf_file(out + "/motion-" + v.name + ".pdf");
                 shell.chart_model().print_chart();
@@ -249,10 +276,7 @@ int main(int argc, char* argv[]) {
             shell.run_chart_command(*command);
             settle();
             const std::string png = out + "/" + name + ".png";
-            if (!shell.chart_window().view().surface().pixmap().save(QString::fromStdString(png))) {
-                std::fprintf(stderr, "%s: cannot write %s\n", name.c_str(), png.c_str());
-                ++failures;
-            }
+            if (!save_picture(shell.chart_window().view().surface().pixmap(), png)) ++failures;
             if (printer != nullptr) {
                 printer->set_pdf_file(out + "/" + name + ".pdf");
                 shell.chart_model().print_chart();

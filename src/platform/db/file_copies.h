@@ -7,6 +7,7 @@
 // the user names (a printed document) is written whole at its name or not at all too
 // (FileWrittenWhole), and what kept it from its name is told in one sentence.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -65,12 +66,19 @@ void sync_folder_of(const std::filesystem::path& file);
 // failed sync is told as: the system refuses syncs only for a whole process.
 void refuse_syncs_to_disk(std::function<int(const std::filesystem::path&)> refuse);
 
-// A file the user names, written whole or not at all. The bytes go into a working file made
-// beside the name ("month.pdf.writing-3f9a1c"), which takes the name only once every byte is
-// written and synced to the disk; a failure at any step removes it and leaves the name as it
-// was, a file there untouched. The first refusal of the system is kept with its step, and
-// nothing is written after it, so that the caller tells it once. A name that is a link
-// leads to the file written (the link stays).
+// A file the user names, written whole or not at all. The bytes go into a working file in the
+// name's folder that has no name until every byte is written and synced to the disk (Linux's
+// unnamed files, O_TMPFILE); it then takes the name in one step (a rename from a working name,
+// "month.pdf.writing-3f9a1c", where a file is there to replace). A file system without
+// unnamed files gets the named working file from the start. A failure at any step removes the
+// working file and leaves the name as it was, a file there untouched; a print killed
+// part-way leaves no file, or at most one working file, which the next print to the name
+// removes once no print writes it (each print locks its own, flock). The first refusal of the
+// system is kept with its step, and nothing is written after it, so that the caller tells it
+// once. A name that is a link leads to the file written, made where the link leads if it is
+// not there yet (the link stays). A file replaced gives the new one its mode, and its owner
+// and group where the program may give them (a group it may not give gets no more than every
+// other user had); another name of the older file (a hard link) keeps the older document.
 class FileWrittenWhole {
 public:
     enum class Step {
@@ -82,6 +90,8 @@ public:
     struct Failure {
         Step step = Step::make;
         int system_error = 0;
+        std::filesystem::path written;  // the file the name leads to (where a link leads)
+        std::string standing;           // what stands at the name instead of a file ("a folder"), or ""
     };
 
     // Makes the working file; a refusal is kept (failure()).
@@ -93,8 +103,8 @@ public:
 
     // Appends bytes to the working file; after a failure nothing more is written.
     void write(const char* data, std::size_t size);
-    // Syncs and closes the working file and gives it the name. True when the file at the name
-    // is the whole document; else the working file is gone and failure() says why.
+    // Syncs the working file and gives it the name. True when the file at the name is the
+    // whole document; else the working file is gone and failure() says why.
     bool finish();
     // Gives the document up: the working file goes, and the name stays as it was.
     void abandon();
@@ -103,13 +113,19 @@ public:
     const std::filesystem::path& name() const { return name_; }
 
 private:
+    bool make_working_file(const std::filesystem::path& folder, const std::string& base, mode_t mode);
+    void keep_mode_and_owner(const struct stat& replaced);
+    bool name_unnamed_file();
     void fail(Step step, int system_error);
     void remove_working_file();
 
     std::filesystem::path name_;     // as the user gave it
     std::filesystem::path target_;   // the file the name leads to
-    std::filesystem::path working_;  // empty once gone or renamed
+    std::filesystem::path working_;  // the working file's name, empty while it has none or once gone
     int fd_ = -1;
+    bool unnamed_ = false;    // made without a name
+    bool replacing_ = false;  // a file is at the name
+    std::string standing_;    // what stands at the name instead of a file
     std::optional<Failure> failure_;
 };
 
@@ -117,7 +133,14 @@ private:
 // /home/ann/gone does not exist", "the disk is full", "VELMORAK may write no file larger than
 // 16,384 bytes (16.0 KB), the file-size limit it was started with (ulimit -f)" (the layer's
 // one wording of a disk with no room, no_room_text), "VELMORAK may not make files in its folder
-// /home/ann", "a folder of that name is there", ...
+// /home/ann", "a folder of that name is there", "it is a link to /home/ann/archive/month.pdf,
+// and its folder /home/ann/archive does not exist", ...
 std::string file_not_written_cause(const std::filesystem::path& name, const FileWrittenWhole::Failure& failure);
+
+// What a message says of a name a file was not written to, after the cause: "The file of
+// that name that was there is unchanged.", "The folder of that name that was there is
+// unchanged.", "No file was made." (with the link there, "No file was made; the link of that
+// name is unchanged.").
+std::string name_left_as_it_was(const std::filesystem::path& name);
 
 }  // namespace velmorak::db

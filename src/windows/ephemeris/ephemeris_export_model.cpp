@@ -26,13 +26,16 @@ EphemerisExportModel::Start EphemerisExportModel::start() {
     std::filesystem::path found;
     switch (existing_ephemeris_file(services_.data_folder, name, &found)) {
         case ExistingFile::none: break;
-        case ExistingFile::foreign:
+        case ExistingFile::foreign: {
+            std::error_code ec;
             services_.messages.show("DUPLICATE FILE NAME",
-                                    "The file " + found.filename().string() +
+                                    std::string(std::filesystem::is_directory(found, ec) ? "The folder " : "The file ") +
+                                        found.filename().string() +
                                         " is not an ephemeris database and will not be replaced. Please choose "
                                         "another name.",
                                     MessageIcon::Exclamation, MessageButtons::Ok);
             return Start::refused;
+        }
         case ExistingFile::ephemeris:
             if (services_.messages.show("DUPLICATE FILE NAME",
                                         "The database file " + name +

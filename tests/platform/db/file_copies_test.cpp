@@ -9,7 +9,10 @@
 #include "platform/db/file_copies.h"
 #include "support/child_text.h"
 #include "support/file_size_limit.h"
+#include "support/kill_at_call.h"
+#include "support/no_unnamed_files.h"
 #include "support/read_errors.h"
+#include "support/replaced_files.h"
 #include "support/without_file_privileges.h"
 
 #include <cerrno>
@@ -17,9 +20,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmorak::db {
 namespace {
@@ -83,25 +90,45 @@ TEST(FileCopies, ACopyWhoseReadFailsPartWayFailsAndLeavesNoShorterCopy) {
     }
 }
 
-// What stands in a folder, each entry with its size or "folder": "doc.pdf 12, old 3".
+// A working file's name with its six hex digits hidden ("month.pdf.writing-??????"), so that
+// a listing can be compared; any other name as it is.
+std::string without_working_digits(const std::string& name) {
+    const auto at = name.rfind(".writing-");
+    if (at == std::string::npos || name.size() != at + 15) return name;
+    return name.substr(0, at + 9) + "??????";
+}
+
+// What stands in a folder and the folders in it, each entry with its size, "folder", "pipe",
+// or the text of a link: "archive folder, archive/chart.pdf 300000, latest.pdf -> archive/chart.pdf".
 std::string folder_listing(const fs::path& folder) {
     std::vector<std::string> entries;
-    for (const auto& entry : fs::directory_iterator(folder))
-        entries.push_back(entry.path().filename().string() + " " +
-                          (entry.is_directory() ? std::string("folder")
-                                                : entry.is_symlink() ? std::string("link")
-                                                                     : std::to_string(entry.file_size())));
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = without_working_digits(entry.path().lexically_relative(folder).string());
+        if (entry.is_symlink()) entries.push_back(name + " -> " + fs::read_symlink(entry.path()).string());
+        else if (entry.is_directory()) entries.push_back(name + " folder");
+        else if (entry.is_fifo()) entries.push_back(name + " pipe");
+        else entries.push_back(name + " " + std::to_string(entry.file_size()));
+    }
     std::sort(entries.begin(), entries.end());
     std::string text;
     for (const std::string& entry : entries) text += (text.empty() ? "" : ", ") + entry;
     return text;
 }
 
-// A document of `bytes` bytes written to `name` in writes of 4,096 bytes, as a PDF writer
-// writes: "whole", or the cause a message gives.
-std::string write_document(const fs::path& name, std::size_t bytes) {
+// Every file in a folder and its folders with its bytes, for a folder left byte for byte.
+std::map<std::string, std::string> folder_bytes(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (!entry.is_symlink() && entry.is_regular_file())
+            files[entry.path().string()] = test::bytes_in_file(entry.path().string());
+    return files;
+}
+
+// A document of `bytes` bytes of `letter` written to `name` in writes of 4,096 bytes, as a
+// PDF writer writes: "whole", or the cause a message gives.
+std::string write_document(const fs::path& name, std::size_t bytes, char letter = 'p') {
     FileWrittenWhole file(name);
-    const std::string block(4096, 'p');
+    const std::string block(4096, letter);
     for (std::size_t done = 0; done < bytes; done += block.size())
         file.write(block.data(), std::min(block.size(), bytes - done));
     if (file.finish()) return "whole";
@@ -109,10 +136,13 @@ std::string write_document(const fs::path& name, std::size_t bytes) {
 }
 
 // A document written to a name: whole, the name then holds it and nothing else is left in
-// the folder; refused at any step (the folder missing, a folder at the name, a file there
-// that may not be written, a file-size limit passed part-way, the disk refusing the sync),
-// the cause is told in the message's words and the folder is as it was, an older file at the
-// name byte for byte. A link at the name leads to the file written.
+// the folder; refused at any step (the folder missing, a folder or a named pipe at the name,
+// a file there that may not be written, a file-size limit passed part-way, the disk refusing
+// the sync), the cause is told in the message's words and the folder is as it was, an older
+// file at the name byte for byte. A link at the name stays and the file it leads to is
+// written, made there where it is not yet (through a chain of links, relative or not), and a
+// link that leads to no folder or round in a circle is refused in words. A second name of the
+// older file (a hard link) keeps the older document.
 TEST(FileWrittenWhole, ADocumentTakesItsNameOnlyWholeAndAFailureLeavesTheNameAsItWas) {
     const std::string older(3000, 'o');
     const struct Case {
@@ -121,25 +151,66 @@ TEST(FileWrittenWhole, ADocumentTakesItsNameOnlyWholeAndAFailureLeavesTheNameAsI
         std::string name;  // in the folder
         std::function<std::string(const std::function<std::string()>&)> run;
         std::string outcome;
-        std::string folder_after;  // "" for the folder as it was
+        std::string folder_after;  // "" for the folder as it was, byte for byte
+        std::string older_at;      // a file that keeps the older bytes, "" for none
     } cases[] = {
-        {"a new file", [](const fs::path&) {}, "month.pdf", nullptr, "whole", "month.pdf 300000"},
+        {"a new file", [](const fs::path&) {}, "month.pdf", nullptr, "whole", "month.pdf 300000", ""},
         {"an older file replaced", [&](const fs::path& f) { std::ofstream(f / "month.pdf") << older; }, "month.pdf",
-         nullptr, "whole", "month.pdf 300000"},
+         nullptr, "whole", "month.pdf 300000", ""},
+        {"an older file with a second name (a hard link)",
+         [&](const fs::path& f) {
+             std::ofstream(f / "month.pdf") << older;
+             fs::create_hard_link(f / "month.pdf", f / "kept.pdf");
+         },
+         "month.pdf", nullptr, "whole", "kept.pdf 3000, month.pdf 300000", "kept.pdf"},
         {"a link to a file", [&](const fs::path& f) {
              std::ofstream(f / "real.pdf") << older;
              fs::create_symlink(f / "real.pdf", f / "month.pdf");
          },
-         "month.pdf", nullptr, "whole", "month.pdf link, real.pdf 300000"},
+         "month.pdf", nullptr, "whole", "month.pdf -> {folder}/real.pdf, real.pdf 300000", ""},
+        {"a link to a file not yet made",
+         [](const fs::path& f) {
+             fs::create_directories(f / "o");
+             fs::create_directories(f / "archive");
+             fs::create_symlink("../archive/chart.pdf", f / "o" / "latest.pdf");
+         },
+         "o/latest.pdf", nullptr, "whole",
+         "archive folder, archive/chart.pdf 300000, o folder, o/latest.pdf -> ../archive/chart.pdf", ""},
+        {"a chain of links, relative and not, to a file not yet made",
+         [](const fs::path& f) {
+             fs::create_directories(f / "archive" / "2024");
+             fs::create_symlink("archive/latest.pdf", f / "month.pdf");
+             fs::create_symlink(f / "archive" / "2024" / "march.pdf", f / "archive" / "latest.pdf");
+         },
+         "month.pdf", nullptr, "whole",
+         "archive folder, archive/2024 folder, archive/2024/march.pdf 300000, "
+         "archive/latest.pdf -> {folder}/archive/2024/march.pdf, month.pdf -> archive/latest.pdf",
+         ""},
+        {"a link to a file in a folder that does not exist",
+         [](const fs::path& f) { fs::create_symlink("archive/chart.pdf", f / "month.pdf"); }, "month.pdf", nullptr,
+         "it is a link to {folder}/archive/chart.pdf, and its folder {folder}/archive does not exist", "", ""},
+        {"links leading round in a circle",
+         [](const fs::path& f) {
+             fs::create_symlink("other.pdf", f / "month.pdf");
+             fs::create_symlink("month.pdf", f / "other.pdf");
+         },
+         "month.pdf", nullptr, "it is a link that leads to no file (its links lead round in a circle)", "", ""},
         {"a folder that does not exist", [](const fs::path&) {}, "gone/month.pdf", nullptr,
-         "its folder {folder}/gone does not exist", ""},
+         "its folder {folder}/gone does not exist", "", ""},
         {"a folder at the name", [](const fs::path& f) { fs::create_directory(f / "month.pdf"); }, "month.pdf",
-         nullptr, "a folder of that name is there", ""},
+         nullptr, "a folder of that name is there", "", ""},
+        {"a named pipe at the name", [](const fs::path& f) { ::mkfifo((f / "month.pdf").c_str(), 0644); },
+         "month.pdf", nullptr, "a named pipe of that name is there", "", ""},
+        {"a link to a folder", [](const fs::path& f) {
+             fs::create_directory(f / "archive");
+             fs::create_symlink("archive", f / "month.pdf");
+         },
+         "month.pdf", nullptr, "a folder of that name is there", "", ""},
         {"a file-size limit passed part-way", [&](const fs::path& f) { std::ofstream(f / "month.pdf") << older; },
          "month.pdf", [](const std::function<std::string()>& work) { return test::with_file_size_limit(100'000, work); },
          "VELMORAK may write no file larger than 100,000 bytes (97.7 KB), the file-size limit it was started with "
          "(ulimit -f)",
-         ""},
+         "", ""},
         {"the disk refusing the sync", [&](const fs::path& f) { std::ofstream(f / "month.pdf") << older; },
          "month.pdf",
          [](const std::function<std::string()>& work) {
@@ -148,7 +219,7 @@ TEST(FileWrittenWhole, ADocumentTakesItsNameOnlyWholeAndAFailureLeavesTheNameAsI
              refuse_syncs_to_disk({});
              return outcome;
          },
-         "the disk could not write it (an input/output error)", ""},
+         "the disk could not write it (an input/output error)", "", ""},
         {"a file at the name that may not be written",
          [&](const fs::path& f) {
              std::ofstream(f / "month.pdf") << older;
@@ -161,20 +232,186 @@ TEST(FileWrittenWhole, ADocumentTakesItsNameOnlyWholeAndAFailureLeavesTheNameAsI
              });
              return child ? child->text : std::string("no child");
          },
-         "the file of that name may not be written", ""},
+         "the file of that name may not be written", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
+        const auto in_folder = [&](std::string text) {
+            for (auto at = text.find("{folder}"); at != std::string::npos; at = text.find("{folder}"))
+                text.replace(at, 8, folder.path().string());
+            return text;
+        };
         c.prepare(folder.path());
         const std::string before = folder_listing(folder.path());
+        const auto bytes_before = folder_bytes(folder.path());
         const auto work = [&] { return write_document(folder.path() / c.name, 300'000); };
-        std::string outcome = c.run ? c.run(work) : work();
-        std::string expected = c.outcome;
-        if (const auto at = expected.find("{folder}"); at != std::string::npos)
-            expected.replace(at, 8, folder.path().string());
-        EXPECT_EQ(outcome, expected);
-        EXPECT_EQ(folder_listing(folder.path()), c.folder_after.empty() ? before : c.folder_after);
+        const std::string outcome = c.run ? c.run(work) : work();
+        EXPECT_EQ(outcome, in_folder(c.outcome));
+        EXPECT_EQ(folder_listing(folder.path()), c.folder_after.empty() ? before : in_folder(c.folder_after));
+        if (c.folder_after.empty()) {
+            EXPECT_TRUE(folder_bytes(folder.path()) == bytes_before) << "byte for byte";
+        }
+        if (!c.older_at.empty()) {
+            EXPECT_TRUE(test::bytes_in_file((folder.path() / c.older_at).string()) == older);
+        }
+    }
+}
+
+// The mode of a file and its owner and group: "0640 1234:5678".
+std::string mode_and_owner(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return "not there";
+    char text[64];
+    std::snprintf(text, sizeof text, "%04o %u:%u", static_cast<unsigned>(st.st_mode & 07777),
+                  static_cast<unsigned>(st.st_uid), static_cast<unsigned>(st.st_gid));
+    return text;
+}
+
+// A file printed over keeps the mode it had, a private one staying private, and its owner
+// and group where the program may give them (the administrator always may). A program that
+// may not give the owner keeps the mode; one that may not give the group either gives the
+// file's new group no more than every other user had, so that nobody may read what they
+// could not before. A new file is made as any file is (the user's umask).
+TEST(FileWrittenWhole, AFilePrintedOverKeepsItsModeAndItsOwnerAndGroupWhereTheyMayBeGiven) {
+    const mode_t umask_now = ::umask(022);
+    ::umask(umask_now);
+    char new_file[16];
+    std::snprintf(new_file, sizeof new_file, "%04o 0:0", 0666u & ~umask_now);
+    const struct {
+        const char* what;
+        int older_mode;  // -1: no file at the name
+        uid_t owner;
+        gid_t group;
+        bool without_privileges;
+        std::string after;
+    } cases[] = {
+        {"a new file", -1, 0, 0, false, new_file},
+        {"a private file", 0600, 0, 0, false, "0600 0:0"},
+        {"a file its group may read", 0640, 0, 0, false, "0640 0:0"},
+        {"a file every user may read and write", 0666, 0, 0, false, "0666 0:0"},
+        {"a file of another user and group", 0640, 1234, 5678, false, "0640 1234:5678"},
+        {"another user's file of the program's group, the owner not given", 0660, 1234, 0, true, "0660 0:0"},
+        {"another user's file that every user may write, neither given", 0662, 1234, 5678, true, "0622 0:0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const fs::path pdf = folder.path() / "month.pdf";
+        if (c.older_mode >= 0) {
+            std::ofstream(pdf) << "older";
+            ASSERT_EQ(::chown(pdf.c_str(), c.owner, c.group), 0);
+            ASSERT_EQ(::chmod(pdf.c_str(), static_cast<mode_t>(c.older_mode)), 0);
+        }
+        const auto work = [&] { return write_document(pdf, 300'000); };
+        std::string outcome;
+        if (c.without_privileges) {
+            const auto child = test::text_from_child([&] {
+                return test::give_up_file_privileges() ? work() : std::string("privileges kept");
+            });
+            outcome = child ? child->text : "no child";
+        } else {
+            outcome = work();
+        }
+        EXPECT_EQ(outcome, "whole");
+        EXPECT_EQ(mode_and_owner(pdf), c.after);
+        EXPECT_EQ(fs::file_size(pdf), 300'000u);
+    }
+}
+
+// The ways a print makes its working file: unnamed until whole where the file system can
+// (Linux), else named from the start.
+struct WorkingFiles {
+    const char* what;
+    bool unnamed_refused;
+};
+constexpr WorkingFiles kWorkingFiles[] = {{"unnamed working files", false},
+                                          {"a file system without unnamed files", true}};
+
+// `work` in a forked child, with unnamed files refused there where `ways` says so.
+std::string in_child(const WorkingFiles& ways, const std::function<std::string()>& work) {
+    const auto child = test::text_from_child([&] {
+        if (ways.unnamed_refused && !test::refuse_unnamed_files()) return std::string("no filter");
+        return work();
+    });
+    return child ? child->text : std::string("no child");
+}
+
+// A print killed at any step (SIGKILL, between any two of its changes on the disk): the name
+// holds the older file byte for byte or the whole new document, never a part, and the folder
+// holds at most one working file however many prints were killed, which the next print to
+// the name removes; that print is whole and leaves the name alone in the folder.
+TEST(FileWrittenWhole, APrintKilledAtAnyStepLeavesTheOlderFileOrTheWholeDocumentAndNothingThatPilesUp) {
+    const std::string older(3000, 'o');
+    const std::string whole(300'000, 'p');
+    for (const WorkingFiles& ways : kWorkingFiles) {
+        SCOPED_TRACE(ways.what);
+        TempFolder folder;
+        const fs::path pdf = folder.path() / "month.pdf";
+        std::ofstream(pdf) << older;
+        int kills = 0, kills_leaving_one = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE("killed at change " + std::to_string(n));
+            const auto run = test::run_killed_at_call(n, [&] {
+                if (ways.unnamed_refused && !test::refuse_unnamed_files()) ::_exit(3);
+                write_document(pdf, whole.size());
+            });
+            if (!run) GTEST_SKIP() << "the system lets no test trace a child";
+            if (!run->killed) {
+                ASSERT_TRUE(WIFEXITED(run->status) && WEXITSTATUS(run->status) == 0) << run->status;
+                break;
+            }
+            ++kills;
+            const std::string at_name = test::bytes_in_file(pdf.string());
+            EXPECT_TRUE(at_name == older || at_name == whole) << at_name.size() << " bytes at the name";
+            int left = 0;
+            for (const auto& entry : fs::directory_iterator(folder.path()))
+                if (entry.path() != pdf) ++left;
+            EXPECT_LE(left, 1) << folder_listing(folder.path());
+            kills_leaving_one += left;
+        }
+        EXPECT_GT(kills, 70);
+        // Unnamed, the working file has a name only between its link and its rename (a kill
+        // there, and the kill at the rename of the next print, which first removed it, one
+        // change later); named, it stands from the first step.
+        if (ways.unnamed_refused) {
+            EXPECT_GT(kills_leaving_one, 70);
+        } else {
+            EXPECT_LE(kills_leaving_one, 2);
+        }
+        EXPECT_EQ(in_child(ways, [&] { return write_document(pdf, 200'000, 'n'); }), "whole");
+        EXPECT_EQ(folder_listing(folder.path()), "month.pdf 200000");
+    }
+}
+
+// The next print to a name removes only a working file no print is writing: a print still
+// writing its document keeps its working file and then takes the name whole, after another
+// print to the name came and went. Files of the user named alike (another ending, a folder,
+// a link, another name's working file) are left as they are.
+TEST(FileWrittenWhole, APrintNeverRemovesTheWorkingFileOfAPrintStillWritingNorAFileOfTheUser) {
+    for (const WorkingFiles& ways : kWorkingFiles) {
+        SCOPED_TRACE(ways.what);
+        TempFolder folder;
+        const fs::path pdf = folder.path() / "month.pdf";
+        std::ofstream(pdf) << "older";
+        std::ofstream(folder.path() / "month.pdf.writing-notes") << "notes";
+        fs::create_directory(folder.path() / "month.pdf.writing-abc123");
+        fs::create_symlink("month.pdf.writing-notes", folder.path() / "month.pdf.writing-abc124");
+        std::ofstream(folder.path() / "other.pdf.writing-abc125") << "another name's";
+        std::string users = folder_listing(folder.path());
+        users.replace(users.find("month.pdf 5"), 11, "month.pdf 200000");
+        const std::string outcome = in_child(ways, [&] {
+            FileWrittenWhole first(pdf);
+            const std::string a(100'000, 'a');
+            first.write(a.data(), a.size());
+            const std::string second = write_document(pdf, 300'000);
+            first.write(a.data(), a.size());
+            const bool whole = first.finish();
+            return second + ", then the first " + (whole ? "whole" : file_not_written_cause(pdf, *first.failure()));
+        });
+        EXPECT_EQ(outcome, "whole, then the first whole");
+        EXPECT_EQ(test::bytes_in_file(pdf.string()), std::string(200'000, 'a'));
+        EXPECT_EQ(folder_listing(folder.path()), users);
     }
 }
 

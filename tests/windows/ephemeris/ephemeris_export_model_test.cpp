@@ -1,7 +1,7 @@
 // The rules of the ephemeris export window: faults go to the error window and nothing
-// starts; an earlier ephemeris is replaced only after a Yes and any other file never; the
-// zodiac of the run is set up at its start and the one in force before comes back however
-// the run ends; a failure says that no file was made, a cancel says nothing.
+// starts; an earlier ephemeris is replaced only after a Yes and any other file (or folder)
+// never; the zodiac of the run is set up at its start and the one in force before comes
+// back however the run ends; a failure says that no file was made, a cancel says nothing.
 
 #include "windows/ephemeris/ephemeris_export_model.h"
 
@@ -74,6 +74,14 @@ TEST(EphemerisExportModel, AnEarlierEphemerisIsReplacedOnlyAfterYesAndAnyOtherFi
     EXPECT_EQ(f.messages.last().buttons, MessageButtons::Ok);
     EXPECT_NE(f.messages.last().text.find("will not be replaced"), std::string::npos);
     EXPECT_EQ(std::filesystem::file_size(f.folder / "Notes.MDB"), 8u);
+
+    // A folder of the name is named as a folder, and stays.
+    std::filesystem::create_directory(f.folder / "Atlas.MDB");
+    f.model->entries.file_name = "ATLAS";
+    EXPECT_EQ(f.model->start(), EphemerisExportModel::Start::refused);
+    EXPECT_EQ(f.messages.last().text,
+              "The folder Atlas.MDB is not an ephemeris database and will not be replaced. Please choose another name.");
+    EXPECT_TRUE(std::filesystem::is_directory(f.folder / "Atlas.MDB"));
 }
 
 TEST(EphemerisExportModel, ACancelDeletesTheFileBeingWrittenRestoresTheZodiacAndSaysNothing) {
