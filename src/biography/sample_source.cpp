@@ -135,8 +135,8 @@ std::optional<std::string> tables_stop_text(const SampleSource& s, double t, boo
     }
     std::string text = "No planetary tables beyond this date: the biography ends here";
     if (std::isfinite(day) && nameable(day)) {
-        text += at_end ? ". The planetary tables serve the biography up to " + julian_day_date_text(day) + "."
-                       : ". The planetary tables serve the biography from " + julian_day_date_text(day) + " on.";
+        text += at_end ? ". The planetary tables serve the biography up to " + julian_day_date_text(day, run.biography_calendar) + "."
+                       : ". The planetary tables serve the biography from " + julian_day_date_text(day, run.biography_calendar) + " on.";
     }
     return text;
 }

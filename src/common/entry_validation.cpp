@@ -275,7 +275,7 @@ std::vector<std::string> validate_event_entry(EventEntryBoxes& b, std::string& e
         event.F_med_min = b.inp_med_min;
         event.F_dst = b.inp_dst;
         if (!event_date_served(event))
-            lines.push_back("DATE - Outside the dates the planetary tables serve: " + date_span_text());
+            lines.push_back("DATE - Outside the dates the planetary tables serve: " + date_span_text(b.INP_GJ));
     }
 
     fill_if_empty(b.inp_med_deg, "0");

@@ -304,7 +304,7 @@ void calculate_chart(CalculationState& state, const ChartSlotColumns& slot, std:
     // that table, before anything of the last chart is cleared or any series runs.
     const bool reads_outer_table =
         in.tabulated_tables != nullptr && state.calculation_switches.planets != 0 && in.parts.planets >= 6;
-    if (reads_outer_table && !julian_day_served(jd0)) throw ChartDateRefused{};
+    if (reads_outer_table && !julian_day_served(jd0)) throw ChartDateRefused{calendar};
     state.chart.place_latitude = place.latitude_deg * kDegToRad;
     time.event_day_of_week = static_cast<double>(day_of_week(civil_day));
     time.chart_julian_day = jd0;

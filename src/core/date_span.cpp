@@ -11,9 +11,6 @@ namespace velmorak {
 
 namespace {
 
-// 15 October 1582, 0h: the first day of the Gregorian calendar.
-constexpr double kFirstGregorianJulianDay = 2299160.5;
-
 // "16 September -3001 (3002 BC, Julian calendar)": the year as the date boxes take it.
 std::string served_date_text(const ServedDate& date) {
     std::string text = std::to_string(date.day) + " " +
@@ -26,19 +23,25 @@ std::string served_date_text(const ServedDate& date) {
 
 }  // namespace
 
-std::string julian_day_date_text(double jd) {
-    const char* calendar = jd < kFirstGregorianJulianDay ? "J" : "G";
-    const CalendarDate date = jd_to_date(jd, calendar);
-    return served_date_text({static_cast<std::int16_t>(std::floor(date.day)), date.month, date.year, calendar});
+std::string julian_day_date_text(double jd, std::string_view calendar) {
+    // A date typed with any letter but "G" is read as Julian.
+    const char* letter = calendar == "G" ? "G" : "J";
+    const CalendarDate date = jd_to_date(jd, letter);
+    return served_date_text({static_cast<std::int16_t>(std::floor(date.day)), date.month, date.year, letter});
 }
 
-std::string date_span_text() {
-    return served_date_text(kFirstServedDate) + " to " + served_date_text(kLastServedDate) + ", Universal Time";
+std::string served_days_text(double first_day, double last_day, std::string_view calendar) {
+    return julian_day_date_text(first_day, calendar) + " to " + julian_day_date_text(last_day, calendar) +
+           ", Universal Time";
 }
 
-Message date_span_refusal() {
+std::string date_span_text(std::string_view calendar) {
+    return served_days_text(kFirstServedJulianDay, kEndServedJulianDay - 1.0, calendar);
+}
+
+Message date_span_refusal(std::string_view calendar) {
     return {"VELMORAK", "The date of this event lies outside the dates the planetary tables serve: " +
-                            date_span_text() + ". Its chart cannot be calculated.",
+                            date_span_text(calendar) + ". Its chart cannot be calculated.",
             MessageIcon::Exclamation, MessageButtons::Ok};
 }
 

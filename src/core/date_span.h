@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace velmorak {
 
@@ -50,25 +52,34 @@ inline constexpr ServedSpan kServedSpan{kFirstServedJulianDay, kEndServedJulianD
 // Whether a Universal Time Julian day lies in the span (NaN does not).
 inline bool julian_day_served(double jd) { return kServedSpan.holds(jd); }
 
-// "16 September -3001 (3002 BC, Julian calendar) to 9 October 3002 (Gregorian
-// calendar), Universal Time".
-std::string date_span_text();
+// The span's first and last days, each named in the calendar a window reads its dates in
+// ("G" Gregorian, any other letter Julian, as julian_day takes them), so that either date
+// typed back into that window is served: "16 September -3001 (3002 BC, Julian calendar) to
+// 18 September 3002 (Julian calendar), Universal Time" for "J".
+std::string date_span_text(std::string_view calendar);
 
-// The date of a Universal Time Julian day as the span's dates are written: "8 October 3002
-// (Gregorian calendar)", a date before 15 October 1582 in the Julian calendar.
-std::string julian_day_date_text(double jd);
+// The same for a span of whole days, first_day and last_day the Julian days of their 0h.
+std::string served_days_text(double first_day, double last_day, std::string_view calendar);
 
-// The message shown for an event outside the span: by the chart commands and the
-// windows that step a date before they calculate, and by the top of the event loop for
-// a chart refused by the calculation itself.
-Message date_span_refusal();
+// The date of a Universal Time Julian day as the span's dates are written, in the calendar
+// of `calendar` (as above): "9 October 3002 (Gregorian calendar)", "18 September 3002
+// (Julian calendar)".
+std::string julian_day_date_text(double jd, std::string_view calendar);
+
+// The message shown for an event outside the span, its ends named in the event's calendar:
+// by the chart commands and the windows that step a date before they calculate, and by the
+// top of the event loop for a chart refused by the calculation itself.
+Message date_span_refusal(std::string_view calendar);
 
 // Raised by calculate_chart, before anything is calculated, for an instant outside the
-// span when the chart reads the outer-planet table. A run over many charts leaves that chart
-// out; anywhere else the top of the event loop shows date_span_refusal() and the
-// program goes on.
+// span when the chart reads the outer-planet table, with the calendar of the event's date.
+// A run over many charts leaves that chart out; anywhere else the top of the event loop
+// shows date_span_refusal() and the program goes on.
 struct ChartDateRefused : std::exception {
+    ChartDateRefused() = default;
+    explicit ChartDateRefused(std::string event_calendar) : calendar(std::move(event_calendar)) {}
     const char* what() const noexcept override { return "chart date outside the planetary tables"; }
+    std::string calendar = "G";
 };
 
 }  // namespace velmorak

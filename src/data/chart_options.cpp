@@ -111,7 +111,8 @@ struct LoadRequest {
 void keep_chart_zodiac_in_table(const ChartOptions& chart_options, CurrentOptionSet& current,
                                 OptionContext context);
 
-void load_context(const ChartOptions& chart_options, CurrentOptionSet& current, const LoadRequest& request) {
+// The globals of the context read from the records, as load_context reads them.
+void read_context(const ChartOptions& chart_options, CurrentOptionSet& current, const LoadRequest& request) {
     const std::size_t column = static_cast<std::size_t>(request.context);
 
     // The listings read their zodiac and aspect set from the preferences record first.
@@ -165,6 +166,10 @@ void load_context(const ChartOptions& chart_options, CurrentOptionSet& current, 
                 break;
         }
     }
+}
+
+void load_context(const ChartOptions& chart_options, CurrentOptionSet& current, const LoadRequest& request) {
+    read_context(chart_options, current, request);
     keep_chart_zodiac_in_table(chart_options, current, request.context);
 }
 
@@ -239,6 +244,67 @@ void load_listings_options(const ProgramOptions& program_options, const ChartOpt
     LoadRequest request{OptionContext::Listings};
     request.program_options = &program_options;
     load_context(chart_options, current, request);
+}
+
+const std::vector<FieldReadWhereUsed>& option_fields_read_where_used() {
+    using R = OptionReading;
+    static const std::vector<FieldReadWhereUsed> fields = {
+        {"option_name", "actual_position", R::truth},
+        {"options", "prenatal_sectors", R::integer},
+        {"options", "pc_atlas", R::truth},
+        {"options", "similars_option", R::integer},
+        {"options", "similars_world_view", R::integer},
+        {"options", "similars_epoch", R::integer},
+        {"options", "similars_planets", R::integer},
+        {"options", "similars_angles", R::integer},
+        {"options", "similars_elements", R::integer},
+        {"options", "similars_similar", R::integer},
+        {"options", "similars_same", R::integer},
+        {"options", "similars_angles_orb_degs", R::integer},
+        {"options", "similars_angles_orb_mins", R::integer},
+        {"options", "similars_orb_elements_degs", R::integer},
+        {"options", "similars_orb_elements_mins", R::integer},
+        {"options", "similars_similar_orb_degs", R::integer},
+        {"options", "similars_similar_orb_mins", R::integer},
+        {"options", "similars_similar_hits", R::integer},
+    };
+    return fields;
+}
+
+void check_option_fields(const ProgramOptions& program_options, const ChartOptions& chart_options) {
+    // A field the file lacks is met by its own reader when it is used, not here: this
+    // look ends no start the start's own loaders let through.
+    const auto unless_lacking = [](auto&& read) {
+        try {
+            read();
+        } catch (const RuntimeError& error) {
+            if (error.number() != error_number::item_not_found) throw;
+        }
+    };
+    // Every context but the charts', which the start has loaded; the biographies' with both
+    // of their aspect sets.
+    CurrentOptionSet scratch;
+    for (std::size_t k = 0; k < kContexts; ++k) {
+        const auto context = static_cast<OptionContext>(k);
+        if (context == OptionContext::Charts) continue;
+        LoadRequest request{context};
+        request.similar_planets = true;
+        request.program_options = &program_options;
+        for (const std::string_view kind : {"B", "T"}) {
+            request.biography_kind = kind;
+            unless_lacking([&] { read_context(chart_options, scratch, request); });
+            if (context != OptionContext::Biographies) break;
+        }
+    }
+    for (const FieldReadWhereUsed& f : option_fields_read_where_used()) {
+        const bool preferences = f.table == "option_name";
+        db::Recordset& record = preferences ? *program_options.recordset : *chart_options.recordset;
+        move_to_only_record(record);
+        unless_lacking([&] {
+            check_option_value(preferences ? program_options.faults : chart_options.faults, f.table, f.field,
+                               record.get(f.field), f.reading);
+        });
+    }
 }
 
 std::vector<std::string_view> chart_options_fields_read() {

@@ -106,4 +106,19 @@ void load_listings_options(const ProgramOptions& program_options, const ChartOpt
 // The fields of "options" that the loaders read (each once).
 std::vector<std::string_view> chart_options_fields_read();
 
+// A field of the two option records that no loader reads: each reader reads it where it is
+// used, by the rule given here.
+struct FieldReadWhereUsed {
+    std::string_view table;
+    std::string_view field;
+    OptionReading reading;
+};
+const std::vector<FieldReadWhereUsed>& option_fields_read_where_used();
+
+// The start's look at the fields the chart loader does not read: those every other loader
+// reads (each read as its loader reads it, nothing stored) and those read where they are
+// used. A value their readers refuse is noted in the record's `faults`, as the chart loader
+// notes its own, for the start to tell with them.
+void check_option_fields(const ProgramOptions& program_options, const ChartOptions& chart_options);
+
 }  // namespace velmorak

@@ -1,6 +1,9 @@
 #include "data/event_options.h"
 
+#include "data/option_values.h"
 #include "platform/runtime_error.h"
+
+#include <cmath>
 
 namespace velmorak {
 
@@ -40,9 +43,12 @@ void ProgramOptionsEventOptions::remember_events_table(const std::string& table)
 }
 
 std::optional<long long> ProgramOptionsEventOptions::option_save_chart() const {
-    const db::Value value = options_.field("option_save_chart");
-    if (value.is_null()) return std::nullopt;
-    return value.as_long();
+    // A value the start told as not taken reads as no value, as the loader takes it.
+    const std::optional<double> mode = option_value_or_none(options_.field("option_save_chart"), OptionReading::number);
+    if (!mode) return std::nullopt;
+    const double whole = std::nearbyint(*mode);  // halves to even
+    if (!(std::fabs(whole) < 9.0e18)) return std::nullopt;
+    return static_cast<long long>(whole);
 }
 
 bool ProgramOptionsEventOptions::twelve_hour_clock() const {

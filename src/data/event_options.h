@@ -32,7 +32,8 @@ public:
     virtual void remember_events_database(const std::string& path, const std::string& name) = 0;
     virtual void remember_events_table(const std::string& table) = 0;
 
-    // option_save_chart, read afresh at every call; nullopt when it has no value.
+    // option_save_chart, read afresh at every call; nullopt when it has no value (or one the
+    // start told as not taken).
     virtual std::optional<long long> option_save_chart() const = 0;
     // option_clock_format, read afresh at every call: the entry window's hours on the
     // 12-hour clock with "am" or "pm".

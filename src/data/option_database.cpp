@@ -98,6 +98,9 @@ void open_option_database(OptionState s, Messages& messages, const std::string& 
     chart.recordset = database.open_table("options");
     move_to_only_record(*chart.recordset);
     load_chart_options(chart, s.current_option_set);
+    // The fields the other loaders and the windows read later: their refused values are told
+    // at this start with the rest.
+    check_option_fields(program, chart);
 
     guarded(messages, data_folder, "QZ2-Error ",
             "Opening ZODIAC  database. This is a fatal error. Please contact Wessikar",

@@ -95,6 +95,38 @@ double option_number(const db::Value& value) {
 
 std::int16_t option_int16(const db::Value& value) { return to_int16(option_number(value)); }
 
+double read_option(const db::Value& value, OptionReading reading) {
+    switch (reading) {
+    case OptionReading::truth: {
+        if (value.is_null()) raise_null();
+        return *option_truth(value) ? -1.0 : 0.0;
+    }
+    case OptionReading::integer: {
+        const double number = option_number(value);
+        (void)to_int16(number);  // error 6 beyond the field
+        return number;
+    }
+    case OptionReading::number: break;
+    }
+    return option_number(value);
+}
+
+std::optional<double> option_value_or_none(const db::Value& value, OptionReading reading) {
+    if (value.is_null()) return std::nullopt;
+    try {
+        return read_option(value, reading);
+    } catch (const RuntimeError& error) {
+        if (!is_refused_value(error)) throw;
+        return std::nullopt;
+    }
+}
+
+void check_option_value(OptionFaults& faults, std::string_view table, std::string_view field, const db::Value& value,
+                        OptionReading reading) {
+    if (value.is_null()) return;
+    read_or_empty(faults, table, field, value, 0.0, [&] { return read_option(value, reading); });
+}
+
 std::string option_text(const db::Value& value) {
     if (value.is_null()) raise_null();
     if (value.is_bool()) return value.as_bool() ? "True" : "False";

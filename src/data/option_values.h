@@ -54,6 +54,27 @@ T read_or_empty(OptionFaults& faults, std::string_view table, std::string_view f
     }
 }
 
+// How a reader takes a field that holds a number or a truth.
+enum class OptionReading {
+    truth,    // option_truth: a Yes/No, a number, or a text of one
+    integer,  // a number within what a 16-bit Integer field holds (error 6 beyond), as it stands
+    number,   // option_number: any number
+};
+
+// The number `value` holds as `reading` takes it (a truth as -1 or 0). Null raises 94, and a
+// value the reading refuses its error (13, or 6 beyond an Integer field).
+double read_option(const db::Value& value, OptionReading reading);
+
+// The same, or nullopt where the field holds no value or one the reading refuses: a reader
+// that reads a field afresh where it is used takes either as the field without a value, the
+// start having told the refused value.
+std::optional<double> option_value_or_none(const db::Value& value, OptionReading reading);
+
+// Notes in `faults` a value of `field` of `table` that `reading` refuses. No value is not
+// noted: each reader of such a field has its own default for it.
+void check_option_value(OptionFaults& faults, std::string_view table, std::string_view field, const db::Value& value,
+                        OptionReading reading);
+
 // The words that tell the faults of the option database `path`, one line a field, with what
 // the program does: each taken as empty, the file left as it is.
 std::string option_faults_text(const std::string& path, const std::vector<OptionFault>& faults);

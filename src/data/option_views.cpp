@@ -20,9 +20,9 @@ DateTextOptions date_text_options(const ProgramOptions& program_options) {
 }
 
 StarOrbOptions star_orb_options(const ProgramOptions& program_options) {
+    // A field without a value, or with one the start told as not taken, is 0.
     auto number = [&](const std::string& field) {
-        const db::Value value = program_options.field(field);
-        return value.is_null() ? 0.0 : option_number(value);
+        return option_value_or_none(program_options.field(field), star_orb_reading(field)).value_or(0.0);
     };
     StarOrbOptions o;
     o.orb_1_magnitude = number("orb_1_magnitude");

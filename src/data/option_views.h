@@ -19,7 +19,8 @@ struct AspectSet;
 // The date and clock formats, read afresh from the preferences record (Null: False).
 DateTextOptions date_text_options(const ProgramOptions& program_options);
 
-// The star orb fields of the preferences record; a Null field counts as 0.
+// The star orb fields of the preferences record; a Null field, or one holding a value its
+// reader refuses, counts as 0.
 StarOrbOptions star_orb_options(const ProgramOptions& program_options);
 
 // The house settings of the current option set.

@@ -48,7 +48,24 @@ void load_text(const ProgramOptions& o, std::string_view f, std::string& target,
     target = v.is_null() ? std::string(null_default) : shown_text(*o.recordset, f, v);
 }
 
+// A number shown in a text box (the line widths, the star zodiac's width and magnitude
+// limit, the star orbs): its text, or the box's default where the field holds no value or
+// one its reader refuses, which is noted.
+void load_number_text(const ProgramOptions& o, std::string_view f, std::string& target, std::string_view null_default,
+                      OptionReading reading) {
+    const db::Value v = o.field(f);
+    const std::string empty(null_default);
+    target = v.is_null() ? empty : read_or_empty(o.faults, kTable, f, v, empty, [&] {
+        (void)read_option(v, reading);
+        return shown_text(*o.recordset, f, v);
+    });
+}
+
 }  // namespace
+
+OptionReading star_orb_reading(std::string_view field) {
+    return field.ends_with("magnitude") ? OptionReading::number : OptionReading::integer;
+}
 
 const std::string& ProgramPreferences::star_orb(std::string_view field) const {
     return star_orbs[star_orb_index(field)];
@@ -97,8 +114,8 @@ void load_program_options(ProgramOptions& o) {
                                                           });
     }
     load_choice(o, "option_print_colour", p.option_print_colour, false);
-    load_text(o, "option_screen_line_width", p.option_screen_line_width, "1");
-    load_text(o, "option_printer_line_width", p.option_printer_line_width, "1");
+    load_number_text(o, "option_screen_line_width", p.option_screen_line_width, "1", OptionReading::integer);
+    load_number_text(o, "option_printer_line_width", p.option_printer_line_width, "1", OptionReading::integer);
     load_text(o, "user_name", p.user_name, "Wessikar");
     load_text(o, "add1", p.add1, " ");
     load_text(o, "add2", p.add2, " ");
@@ -127,14 +144,14 @@ void load_program_options(ProgramOptions& o) {
     load_text(o, "listings_long_lat_orb_set", p.listings_long_lat_orb_set, "1");
     load_text(o, "listings_horizon_star_group", p.listings_horizon_star_group, "None");
     load_text(o, "listings_horizon_orb_set", p.listings_horizon_orb_set, "1");
-    load_text(o, "additional_by_magnitude", p.additional_by_magnitude, "0");
+    load_number_text(o, "additional_by_magnitude", p.additional_by_magnitude, "0", OptionReading::number);
     load_integer_check(o, "additional_ophiuchus", p.additional_ophiuchus);
     load_integer_check(o, "additional_non_zodiac", p.additional_non_zodiac);
     load_integer_check(o, "display_planets", p.display_planets);
     load_integer_check(o, "display_outer_circle", p.display_outer_circle);
     for (std::size_t i = 0; i < kStarOrbFields.size(); ++i)
-        load_text(o, kStarOrbFields[i], p.star_orbs[i], "0");
-    load_text(o, "star_zodiac_width", p.star_zodiac_width, "8");
+        load_number_text(o, kStarOrbFields[i], p.star_orbs[i], "0", star_orb_reading(kStarOrbFields[i]));
+    load_number_text(o, "star_zodiac_width", p.star_zodiac_width, "8", OptionReading::integer);
     load_integer_check(o, "display_ecliptic", p.display_ecliptic);
     load_integer_check(o, "display_equator", p.display_equator);
     load_integer_check(o, "display_horizon", p.display_horizon);

@@ -35,6 +35,9 @@ inline constexpr std::array<std::string_view, 40> kStarOrbFields = {
     "orb_6_mag4_mins", "orb_6_mag5_degs", "orb_6_mag5_mins", "orb_6_mag6_degs", "orb_6_mag6_mins",
 };
 
+// How a star orb field is read: a magnitude as any number, degrees and minutes as Integers.
+OptionReading star_orb_reading(std::string_view field);
+
 // The working copy of the preferences the two option windows show, named after the
 // record fields. Option-button choices are held as the choice (true = the first
 // button), check boxes as their value (0 clear, 1 ticked), text boxes and lists as
@@ -137,8 +140,9 @@ struct ProgramOptions {
 // Copies the record into the preferences, field by field in the windows' loading
 // order, giving each Null field its default, and then the twelve star group names
 // (Null as ""). A value the field's reader refuses (a text where a number or a truth is
-// wanted, a number beyond the field, a check-box value other than 0, 1 or 2) is taken as
-// Null and noted in `faults`. A field the table lacks raises a run-time error; the
+// wanted, a number beyond the field, a check-box value other than 0, 1 or 2; for a number
+// shown in a text box, a text that is no number or beyond its field) is taken as Null and
+// noted in `faults`. A field the table lacks raises a run-time error; the
 // preferences loaded before it keep their new values.
 void load_program_options(ProgramOptions& program_options);
 

@@ -14,10 +14,12 @@ std::optional<db::Value> record_field(const auto& options, std::string_view name
     return value;
 }
 
+// The field's width; where it holds no value, or one the start told as not taken, the
+// width the preferences loaded.
 int line_width(const ProgramOptions& options, std::string_view field, const std::string& loaded) {
     const std::optional<db::Value> value = record_field(options, field);
-    const double width = value ? val(value->as_text()) : val(loaded);
-    return static_cast<int>(round_half_even(width));
+    const std::optional<double> width = value ? option_value_or_none(*value, OptionReading::integer) : std::nullopt;
+    return static_cast<int>(round_half_even(width ? *width : val(loaded)));
 }
 
 }  // namespace

@@ -206,6 +206,41 @@ TEST(EpochSearchAccuracy, CandidatesIndexDateDifferencesAndRuleAgreeWithTheRefer
     EXPECT_EQ(rule_cases.size(), 4u) << "the births cover the four cases of the rule";
 }
 
+// The words a user reads each result line by, against the reference ephemeris: the birth
+// line and the index line end with the birth Moon's phase (" WAXING" ahead of the Sun, else
+// " WANING") and its place to the horizon (" ABOVE" where the Moon has passed the
+// Ascendant, lying at or behind it in longitude, else " BELOW"); each candidate's line with
+// the same words of its own moment and " SHORTER" after the index date, else " LONGER".
+TEST(EpochSearchAccuracy, EachLineEndsWithItsMoonsPhaseAndPlaceToTheHorizonAsTheReferenceEphemerisGivesThem) {
+    swe_set_ephe_path(const_cast<char*>(VELMORAK_SWE_EPHE_PATH));
+    const auto words = [](double jd, const EventSpec& place) {
+        const double moon = swe_moon(jd);
+        return std::string(wrap(moon - swe_sun(jd)) > 0 ? " WAXING" : " WANING") +
+               (wrap(moon - swe_ascendant(jd, place)) <= 0 ? " ABOVE" : " BELOW");
+    };
+    const auto ends_with = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    std::set<std::string> seen;
+    for (const Birth& birth : kBirths) {
+        SCOPED_TRACE(birth.name);
+        EpochFixture f(birth.spec);
+        ASSERT_TRUE(f.search(10, true));
+        const std::string birth_words = words(f.julian_day(5), birth.spec);
+        seen.insert(birth_words);
+        EXPECT_TRUE(ends_with(f.results.texts[1], birth_words)) << f.results.texts[1] << " | " << birth_words;
+        EXPECT_TRUE(ends_with(f.results.texts[2], birth_words)) << f.results.texts[2] << " | " << birth_words;
+        for (int k = 1; k <= 4; ++k) {
+            const std::string expected =
+                words(f.julian_day(6 + k), birth.spec) + (f.julian_day(6 + k) > f.julian_day(6) ? " SHORTER" : " LONGER");
+            seen.insert(expected.substr(0, expected.rfind(' ')));
+            EXPECT_TRUE(ends_with(f.results.texts[static_cast<std::size_t>(2 + k)], expected))
+                << f.results.texts[static_cast<std::size_t>(2 + k)] << " | " << expected;
+        }
+    }
+    EXPECT_EQ(seen.size(), 4u) << "the lines cover both phases above and below the horizon";
+}
+
 #endif
 
 }  // namespace

@@ -2,7 +2,8 @@
 // days and a third of a day a step), a progression and a prenatal and lifetime
 // biography compared with the sky of the lifetime dates, all past the end in October
 // 3002; a converse progression whose chart time runs back into September -3001; a
-// transit run and a progression whose start lies too early. Each message names a date,
+// transit run and a progression whose start lies too early. Each message names a date, in
+// the calendar the event is kept in (the one the window reads and lists its dates in),
 // and a run holds to it: every period ending on or before the date it names "up to"
 // is listed whole (each exact aspect to the event's chart and each sign ingress the
 // program's own positions give is there) and ends without a word; a period ending a
@@ -94,6 +95,13 @@ void event_of_minus_3001(RunFixture& f) {
 void transits(RunFixture& f) {
     moving_inner_planets(f);
     f.run.parameters.transit_event = 1;
+}
+
+// The same for the event kept in the Julian calendar: the window reads and lists its dates,
+// and names the tables' ends, in that calendar.
+void transits_of_a_julian_event(RunFixture& f) {
+    transits(f);
+    f.slots.columns(1)[18] = "J";
 }
 
 // The transiting Moon too: a third of a day a step.
@@ -448,6 +456,9 @@ TEST(BiographyTableEnds, ARunListsWholeEveryPeriodUpToTheDateItsMessageNamesAndN
         // ending on that day is listed whole.
         {"transits forward, past the end", transits, 'T', sep_3002, oct_6_3002, true,
          julian_day(4, 10, 3002, "G", 0.0), "4 October 3002 (Gregorian calendar)", false, 40.0, true},
+        {"transits of an event kept in the Julian calendar, forward past the end", transits_of_a_julian_event, 'T',
+         sep_3002, oct_6_3002, true, julian_day(13, 9, 3002, "J", 0.0), "13 September 3002 (Julian calendar)", false,
+         40.0, true},
         // A third of a day a step: the last output pass reaches between sixteen hours and
         // a day and eight hours before the end, here past 9 October, 0h.
         {"transits with the Moon, forward past the end", transits_with_the_moon, 'T', sep_3002,
@@ -467,10 +478,11 @@ TEST(BiographyTableEnds, ARunListsWholeEveryPeriodUpToTheDateItsMessageNamesAndN
         {"converse progression, back past the start", converse_progression, 'P', event_minus_3001,
          julian_day(1, 10, -2961, "J", 0.0), true, julian_day(30, 9, -2988, "J", 0.0),
          "30 September -2988 (2989 BC, Julian calendar)", false, 20.0 * 365.25, false},
-        // The window's first sample lies three days and four steps before the start.
+        // The window's first sample lies three days and four steps before the start; the
+        // event is kept in the Gregorian calendar, which names the date.
         {"transits starting before the start", transits, 'T', julian_day(1, 9, -3001, "J", 0.0),
          julian_day(1, 12, -3001, "J", 0.0), false, kFirstServedJulianDay + 11.0,
-         "27 September -3001 (3002 BC, Julian calendar)", false, 40.0, true},
+         "2 September -3001 (3002 BC, Gregorian calendar)", false, 40.0, true},
         // The lifetime sky of the window's first sample lies four steps (29.2 days) before
         // the run's start, which is the event's moment for a start typed before it.
         {"progression against the lifetime sky starting before the start",

@@ -273,9 +273,13 @@ TEST(ValidateEventEntry, TheTwelveHourClockHoldsHoursToTwelveWithAmOrPm) {
 }
 
 TEST(ValidateEventEntry, AnInstantTheTablesCannotServeIsRefusedWithTheSpan) {
-    const std::string refused =
-        "DATE - Outside the dates the planetary tables serve: 16 September -3001 (3002 BC, Julian calendar) to "
-        "9 October 3002 (Gregorian calendar), Universal Time";
+    // The span is named in the calendar of the date typed.
+    const auto refused = [](const std::string& calendar) {
+        return calendar == "J" ? "DATE - Outside the dates the planetary tables serve: 16 September -3001 (3002 BC, "
+                                 "Julian calendar) to 18 September 3002 (Julian calendar), Universal Time"
+                               : "DATE - Outside the dates the planetary tables serve: 22 August -3001 (3002 BC, "
+                                 "Gregorian calendar) to 9 October 3002 (Gregorian calendar), Universal Time";
+    };
     struct Case {
         const char* what;
         const char* day;
@@ -324,7 +328,7 @@ TEST(ValidateEventEntry, AnInstantTheTablesCannotServeIsRefusedWithTheSpan) {
             b.inp_med_min = "0";
         }
         std::string msecs;
-        EXPECT_EQ(validate_event_entry(b, msecs), c.served ? Lines{} : Lines{refused}) << c.what;
+        EXPECT_EQ(validate_event_entry(b, msecs), c.served ? Lines{} : Lines{refused(c.calendar)}) << c.what;
     }
 }
 
@@ -397,13 +401,21 @@ TEST(ValidateEventEntry, TheSpanIsJudgedAlikeOnTheTwelveAndTheTwentyFourHourCloc
     EXPECT_GT(refused, 100);
 }
 
-TEST(DateSpanRefusal, TheMessageNamesTheSpan) {
-    const Message m = date_span_refusal();
-    EXPECT_EQ(m.title, "VELMORAK");
-    EXPECT_EQ(m.text,
-              "The date of this event lies outside the dates the planetary tables serve: 16 September -3001 (3002 BC, "
-              "Julian calendar) to 9 October 3002 (Gregorian calendar), Universal Time. Its chart cannot be calculated.");
-    EXPECT_EQ(m.icon, MessageIcon::Exclamation);
+TEST(DateSpanRefusal, TheMessageNamesTheSpanInTheCalendarOfTheEvent) {
+    const struct {
+        const char* calendar;
+        const char* span;
+    } cases[] = {
+        {"J", "16 September -3001 (3002 BC, Julian calendar) to 18 September 3002 (Julian calendar)"},
+        {"G", "22 August -3001 (3002 BC, Gregorian calendar) to 9 October 3002 (Gregorian calendar)"},
+    };
+    for (const auto& c : cases) {
+        const Message m = date_span_refusal(c.calendar);
+        EXPECT_EQ(m.title, "VELMORAK");
+        EXPECT_EQ(m.text, std::string("The date of this event lies outside the dates the planetary tables serve: ") +
+                              c.span + ", Universal Time. Its chart cannot be calculated.");
+        EXPECT_EQ(m.icon, MessageIcon::Exclamation);
+    }
 }
 
 TEST(ValidateEventEntry, ManyFaultsComeInTheOrderOfTheChecks) {

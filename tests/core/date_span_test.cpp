@@ -28,17 +28,29 @@ TEST(DateSpan, TheStatedDatesAreTheSpansJulianDays) {
     EXPECT_FALSE(julian_day_served(std::numeric_limits<double>::quiet_NaN()));
 }
 
-TEST(DateSpan, AJulianDayIsNamedAsTheSpansDatesAreInItsOwnCalendar) {
+// A day is named in the calendar the window that names it reads its dates in, whatever
+// the century: "G" Gregorian, any other letter Julian, as the date boxes take the letter.
+TEST(DateSpan, AJulianDayIsNamedInTheCalendarOfTheWindowThatNamesIt) {
     const struct {
         double jd;
+        const char* calendar;
         const char* text;
     } days[] = {
-        {kFirstServedJulianDay, "16 September -3001 (3002 BC, Julian calendar)"},
-        {kEndServedJulianDay - 0.25, "9 October 3002 (Gregorian calendar)"},
-        {2299160.5, "15 October 1582 (Gregorian calendar)"},
-        {2299160.4, "4 October 1582 (Julian calendar)"},
+        {kFirstServedJulianDay, "J", "16 September -3001 (3002 BC, Julian calendar)"},
+        {kFirstServedJulianDay, "G", "22 August -3001 (3002 BC, Gregorian calendar)"},
+        {kEndServedJulianDay - 0.25, "G", "9 October 3002 (Gregorian calendar)"},
+        {kEndServedJulianDay - 0.25, "J", "18 September 3002 (Julian calendar)"},
+        {2299160.5, "G", "15 October 1582 (Gregorian calendar)"},
+        {2299160.5, "J", "5 October 1582 (Julian calendar)"},
+        {2299160.4, "J", "4 October 1582 (Julian calendar)"},
+        {2299160.4, "G", "14 October 1582 (Gregorian calendar)"},
+        {2299160.4, "", "4 October 1582 (Julian calendar)"},
     };
-    for (const auto& day : days) EXPECT_EQ(julian_day_date_text(day.jd), day.text) << day.jd;
+    for (const auto& day : days) EXPECT_EQ(julian_day_date_text(day.jd, day.calendar), day.text) << day.jd;
+    EXPECT_EQ(date_span_text("J"),
+              "16 September -3001 (3002 BC, Julian calendar) to 18 September 3002 (Julian calendar), Universal Time");
+    EXPECT_EQ(date_span_text("G"),
+              "22 August -3001 (3002 BC, Gregorian calendar) to 9 October 3002 (Gregorian calendar), Universal Time");
 }
 
 // The slot of a Universal Time instant at 0 degrees of longitude.

@@ -1,11 +1,16 @@
 #include "data/options_state.h"
 
 #include "core/messages.h"
+#include "data/chart_options.h"
+#include "data/event_options.h"
+#include "data/option_views.h"
 #include "options_fixture.h"
 #include "platform/runtime_error.h"
+#include "support/other_process.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace velmorak {
@@ -143,6 +148,137 @@ TEST(OptionDatabase, StartUpLoadsEverythingAndEndsMonochrome) {
     // The one-record tables stand on their record.
     EXPECT_EQ(o.program_options.field("user_name").as_text(), "A. User");
     EXPECT_EQ(o.chart_options.field("house_system").as_text(), "Placidus");
+}
+
+// The fields the other loaders read, each with a value of its own, as a start-up file holds them.
+void add_fields_of_the_other_loaders(OptionDatabaseFixture& f) {
+    auto record = f.database->open_table("options");
+    move_to_only_record(*record);
+    record->edit();
+    for (const char* field : {"zodiac_ephemeris", "option_list_only_stars_zodiac", "aspect_set_biographies",
+                              "aspect_set_transits", "aspect_set_ephemeris", "similars_planets_aspect_set"})
+        record->set(field, std::string("Of ") + field);
+    record->update();
+    auto preferences = f.database->open_table("option_name");
+    move_to_only_record(*preferences);
+    preferences->edit();
+    preferences->set("listings_aspect_set", "Major");
+    preferences->set("listings_zodiac", "Tropical");
+    preferences->update();
+}
+
+// A field that no loader of the start reads, or that the start reads as a number shown in
+// a text box, set by another program (the sqlite3 shell) to a value no window stores: the
+// start notes it, with its table and value, as it notes the values its loaders refuse, so
+// that it tells it with them; and where the program reads the field it reads it as it
+// reads the field without a value (no run-time error, no 'zz' read as 0).
+TEST(OptionDatabase, AFieldReadOutsideTheStartsLoadersIsNotedByTheStartAndReadAsWithoutAValue) {
+    using Read = std::function<std::string(Options&)>;
+    const auto preference = [](std::string ProgramPreferences::*text) {
+        return Read([text](Options& o) { return o.program_options.preferences.*text; });
+    };
+    const auto orbs = [](Options& o) {
+        const StarOrbOptions orbs = star_orb_options(o.program_options);
+        return std::to_string(orbs.orb_1_degs) + " " + std::to_string(orbs.orb_1_magnitude) + " " +
+               o.program_options.preferences.star_orb("orb_1_degs") + " " +
+               o.program_options.preferences.star_orb("orb_1_magnitude");
+    };
+    const auto context_zodiac_and_aspects = [](void (*load)(const ChartOptions&, CurrentOptionSet&)) {
+        return Read([load](Options& o) {
+            CurrentOptionSet s;
+            load(o.chart_options, s);
+            return s.current_zodiac + "/" + s.current_aspect_set;
+        });
+    };
+    const Read biography = [](Options& o) {
+        CurrentOptionSet s;
+        load_biography_options(o.chart_options, s, "B");
+        std::string sets = s.current_aspect_set;
+        load_biography_options(o.chart_options, s, "T");
+        return sets + "/" + s.current_aspect_set;
+    };
+    const Read listings = [](Options& o) {
+        CurrentOptionSet s;
+        load_listings_options(o.program_options, o.chart_options, s);
+        return s.current_zodiac + "/" + s.current_aspect_set;
+    };
+    const Read similars = [](Options& o) {
+        CurrentOptionSet s;
+        load_similars_options(o.chart_options, s, true);
+        return s.current_aspect_set;
+    };
+    struct Case {
+        const char* table;
+        const char* field;
+        const char* sql;
+        int error;
+        // What the program reads of the field where it reads it; none for the fields whose
+        // readers lie in the windows (their own tests read them).
+        Read read;
+    };
+    const Case cases[] = {
+        {"option_name", "option_screen_line_width", "'zz'", 13, preference(&ProgramPreferences::option_screen_line_width)},
+        {"option_name", "option_printer_line_width", "40000", 6,
+         preference(&ProgramPreferences::option_printer_line_width)},
+        {"option_name", "star_zodiac_width", "'zz'", 13, preference(&ProgramPreferences::star_zodiac_width)},
+        {"option_name", "star_zodiac_width", "9223372036854775807", 6, preference(&ProgramPreferences::star_zodiac_width)},
+        {"option_name", "additional_by_magnitude", "'4zz'", 13, preference(&ProgramPreferences::additional_by_magnitude)},
+        {"option_name", "orb_1_degs", "'zz'", 13, orbs},
+        {"option_name", "orb_1_degs", "40000", 6, orbs},
+        {"option_name", "orb_1_magnitude", "'zz'", 13, orbs},
+        {"option_name", "actual_position", "'zz'", 13,
+         [](Options& o) { return std::string(o.program_options.actual_position() ? "actual" : "apparent"); }},
+        {"option_name", "option_save_chart", "'zz'", 13,
+         [](Options& o) {
+             const std::optional<long long> mode = ProgramOptionsEventOptions(o.program_options).option_save_chart();
+             return mode ? std::to_string(*mode) : std::string("none");
+         }},
+        {"option_name", "listings_zodiac", "NULL", 94, listings},
+        {"option_name", "listings_aspect_set", "NULL", 94, listings},
+        {"options", "zodiac_ephemeris", "NULL", 94, context_zodiac_and_aspects(load_ephemeris_options)},
+        {"options", "aspect_set_ephemeris", "NULL", 94, context_zodiac_and_aspects(load_planetary_aspects_options)},
+        {"options", "option_list_only_stars_zodiac", "NULL", 94, context_zodiac_and_aspects(load_list_only_stars_options)},
+        {"options", "aspect_set_biographies", "NULL", 94, biography},
+        {"options", "aspect_set_transits", "NULL", 94, biography},
+        {"options", "similars_planets_aspect_set", "NULL", 94, similars},
+        {"options", "pc_atlas", "'zz'", 13,
+         [](Options& o) { return std::string(option_flag(o.chart_options.field("pc_atlas")) ? "atlas" : "places"); }},
+        {"options", "prenatal_sectors", "'1zz'", 13, nullptr},
+        {"options", "prenatal_sectors", "40000", 6, nullptr},
+        {"options", "similars_option", "'zz'", 13, nullptr},
+        {"options", "similars_similar_hits", "9223372036854775807", 6, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.sql);
+        // What the program reads where the field holds the value, and where it holds none.
+        std::string read[2];
+        for (const bool odd : {true, false}) {
+            OptionDatabaseFixture f;
+            add_records(f);
+            add_fields_of_the_other_loaders(f);
+            f.close();
+            const std::string file = f.folder_name() + "/option.mdb";
+            ASSERT_EQ(test::sql_as_another_program(file, std::string("UPDATE ") + c.table + " SET " + c.field +
+                                                             " = " + (odd ? c.sql : "NULL")),
+                      "");
+            Options o;
+            RecordingMessages messages;
+            open_option_database(o.state(), messages, f.folder_name());
+            EXPECT_TRUE(messages.empty());
+            std::vector<OptionFault> faults = o.program_options.faults.take();
+            for (OptionFault& fault : o.chart_options.faults.take()) faults.push_back(std::move(fault));
+            if (odd || c.error == 94) {
+                ASSERT_EQ(faults.size(), 1u) << "noted once, and nothing else";
+                EXPECT_EQ(faults[0].table, c.table);
+                EXPECT_EQ(faults[0].field, c.field);
+                EXPECT_EQ(faults[0].error, c.error);
+            } else {
+                EXPECT_TRUE(faults.empty()) << faults[0].field;
+            }
+            if (c.read) read[odd ? 0 : 1] = c.read(o);
+        }
+        EXPECT_EQ(read[0], read[1]) << "read as without a value";
+    }
 }
 
 struct ZodiacCase {

@@ -71,7 +71,11 @@ inline db::TableDef options_table() {
         t.fields.push_back({f, db::FieldType::Text, 50});
     for (const char* f : {"moon_node", "moon_peri", "helio_elem", "chiron", "sedna", "quaoar", "asteroids",
                           "part_of_fortune", "stars_in_charts", "display_plan_degs", "display_keldra",
-                          "zodiac_direction", "house_start", "prenatal_sectors"})
+                          "zodiac_direction", "house_start", "prenatal_sectors", "similars_option",
+                          "similars_world_view", "similars_epoch", "similars_planets", "similars_angles",
+                          "similars_elements", "similars_similar", "similars_same", "similars_angles_orb_degs",
+                          "similars_angles_orb_mins", "similars_orb_elements_degs", "similars_orb_elements_mins",
+                          "similars_similar_orb_degs", "similars_similar_orb_mins", "similars_similar_hits"})
         t.fields.push_back({f, db::FieldType::Integer});
     for (const char* f : {"house_direction", "house_type", "pc_atlas"})
         t.fields.push_back({f, db::FieldType::Boolean});

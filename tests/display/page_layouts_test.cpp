@@ -4,7 +4,11 @@
 #include "page_fixture.h"
 
 #include "display/all_world_views.h"
+#include "display/chart_context.h"
 #include "display/page_layouts.h"
+#include "display/zodiac_ring.h"
+
+#include <map>
 
 namespace velmorak::testing {
 namespace {
@@ -255,6 +259,44 @@ TEST_F(AllPlanets, EachRingShowsTheOtherBodiesAsItsBodySeesThem) {
     EXPECT_EQ(t.chart_point_labels[27], std::string(1, static_cast<char>(244)) + lists.helio_glyphs[2]);
     EXPECT_FALSE(t.chart_point_labels[76].empty());
     EXPECT_TRUE(t.chart_point_labels[26].empty());  // the Earth has no node
+}
+
+// Where the rings stand on paper. Inside the zodiac (R to 0.9 R) each viewpoint ring, from
+// Saturn's (k = 6) in to Mercury's (k = 1), has its glyphs just inside 0.9 R less one ring
+// width (0.075 R) for each ring outside it and its degree scale a ring width further in,
+// at R·(0.9 + 0.075·(k − 7)): 0.825 R down to 0.45 R; the Earth's chart stands inside
+// them all, at 0.45 R. The scales are read from the ticks on the recording printer, drawn
+// by the program's own tick routine.
+TEST_F(AllPlanets, EachViewpointRingAndItsScaleStandOneRingWidthInsideTheLast) {
+    CurrentOptionSet option_set;
+    option_set.zodiac_direction = 1;
+    ZodiacState zodiac;
+    std::string aspect_set_name = "Standard";
+    SimpleChartSources chart_sources;
+    ChartDrawingState drawing;
+    ChartContext wheel{canvas, calculation, slots, option_set, zodiac, aspect_set_name, chart_sources, drawing,
+                       {},     {},          {}};
+    hooks.draw_degree_ticks = [&](float cx, float cy, float radius, double rotation, bool strong) {
+        draw_degree_ticks(wheel, cx, cy, radius, rotation, strong);
+    };
+    read_page();
+    display.world_view = "All Planets";
+    printer.paper.clear();
+    display_all_world_views(page, 0);
+
+    const float radius = display.drawing_area[area::radius];
+    const double cx = display.drawing_area[area::left] + radius;
+    const double cy = display.drawing_area[area::top] + radius;
+    // Ticks per scale, by the scale's radius in thousandths of R.
+    std::map<long, int> scales;
+    for (const RecordedCall& tick : lines())
+        ++scales[std::lround(1000.0 * std::hypot(tick.args[0] - cx, tick.args[1] - cy) / radius)];
+    EXPECT_EQ(scales, (std::map<long, int>{{450, 360}, {525, 360}, {600, 360}, {675, 360}, {750, 360}, {825, 360}}));
+
+    ASSERT_EQ(rings.size(), 7u);
+    const double glyph_radii[] = {0.9, 0.825, 0.75, 0.675, 0.6, 0.525, 0.45};  // Saturn's ring to the Earth's chart
+    for (std::size_t k = 0; k < rings.size(); ++k)
+        EXPECT_NEAR(rings[k].first, glyph_radii[k] * radius, 1.5) << "ring " << k;  // recorded in whole twips
 }
 
 TEST_F(AllPlanets, PagePutsTheWheelInTheUpperPartAndTheTableUnderIt) {

@@ -1,5 +1,8 @@
 #include "display/predictive_series.h"
 
+#include "common/event_time.h"
+#include "common/slot_columns.h"
+
 #include "core/angles.h"
 #include "core/constant_tables.h"
 #include "core/legacy_numeric.h"
@@ -97,6 +100,60 @@ TEST(PredictiveSeriesPages, LeaveOutWhatTheChoiceOrTheEventCannotGive) {
         {"no world view", no_view, true, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(predictive_pages(c.choices, c.has_epoch).size(), c.pages) << c.what;
+}
+
+// The progressed chart of each page is cast for the moment of its type, read from slot
+// 11 as the page is drawn (the outer wheel and its header): for "OD" the chosen moment
+// itself, forward and backward alike; for "Secondary" and "Solar Arc" a day after the
+// birth for each tropical year of life, or a day before it backward.
+TEST(PredictiveSeriesProgressions, EachTypeCastsItsChartForItsOwnMomentInEitherDirection) {
+    ChartSlots slots;
+    slots.active_slot = 1;
+    // The birth, 14 March 1987 at 12:00 GMT, and the chosen moment, 1 January 2024 at 18:30.
+    const auto put = [&slots](std::int16_t slot, const char* day, const char* month, const char* year,
+                              const char* hours, const char* mins) {
+        namespace c = slot_column;
+        slots.at(c::F_day, slot) = day;
+        slots.at(c::F_month, slot) = month;
+        slots.at(c::F_year, slot) = year;
+        slots.at(c::F_gj, slot) = "G";
+        slots.at(c::F_hours, slot) = hours;
+        slots.at(c::F_mins, slot) = mins;
+        for (const int column : {c::F_secs, c::F_msecs, c::F_med_deg, c::F_med_min, c::F_dst}) slots.at(column, slot) = "0";
+        slots.at(c::F_lz, slot) = "Z";
+        slots.at(c::F_med_ew, slot) = "W";
+        slots.at(c::F_time_zone, slot) = "GMT";
+    };
+    put(1, "14", "3", "1987", "12", "0");
+    put(9, "1", "1", "2024", "18", "30");
+    const auto julian_day = [&slots](std::int16_t slot) { return event_julian_day(event_time_fields(slots.columns(slot))); };
+    DoubleChartRequest request;
+    PredictiveOptions options;
+    struct Drawn {
+        std::string method;
+        std::int16_t direction;
+        double moment;
+    };
+    std::vector<Drawn> drawn;
+    PredictiveSeriesContext c{slots, request, options, julian_day, [] { return 0.0; }, nullptr,
+                              [&](const PredictivePage& page) {
+                                  drawn.push_back({page.progression_method, page.direction, julian_day(11)});
+                              },
+                              nullptr};
+    PredictiveChoices choices;
+    choices.progression = true;
+    choices.secondary = choices.solar_arc = choices.od = true;
+    choices.forward = choices.backward = true;
+    print_predictive_series(c, choices, predictive_pages(choices, false));
+
+    const double b = julian_day(1);
+    const double t = julian_day(9);
+    ASSERT_EQ(drawn.size(), 6u);
+    for (const Drawn& d : drawn) {
+        SCOPED_TRACE(d.method + (d.direction == 1 ? " forward" : " backward"));
+        const double expected = d.method == "OD" ? t : b + d.direction * (t - b) / 365.2422;
+        EXPECT_NEAR(d.moment, expected, 1e-7);  // to the millisecond
+    }
 }
 
 TEST(PredictiveSeriesPrenatalMoment, MeanProjectionMovesByTheRatioFromItsBase) {

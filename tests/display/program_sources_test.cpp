@@ -4,6 +4,9 @@
 
 #include "display/program_canvas_sources.h"
 
+#include "support/other_process.h"
+#include "support/scratch_folders.h"
+
 #include <set>
 
 namespace velmorak::testing {
@@ -30,6 +33,47 @@ TEST(ProgramSources, EveryColourFieldTheCanvasNamesIsAFieldOfTheColourSet) {
                               "Gemini_g", "Cancer_g", "Leo_g", "Virgo_g", "Libra_g", "Scorpio_g",
                               "Sagitarius_g", "Capricorn_g", "Aquarius_g", "Pisces_g"}) {
         EXPECT_TRUE(known.contains(field)) << field;
+    }
+}
+
+// A line width another program set to a value no window stores (a text that is no number,
+// a number beyond the field), which the start tells, draws as the field without a value
+// does: with the width the preferences loaded (here 2), never with 0 or a pen 40000 wide.
+// A width the field holds, written with blanks or not, is drawn.
+TEST(ProgramSources, ALineWidthNoWindowStoresDrawsAsTheFieldWithoutAValue) {
+    const std::string file =
+        (test::scratch_folder("velmorak_display_tests_", "line_widths") / "option.mdb").string();
+    {
+        auto database = db::Database::create(file);
+        database->create_table({"option_name",
+                                {{"option_screen_line_width", db::FieldType::Integer},
+                                 {"option_printer_line_width", db::FieldType::Integer}},
+                                {}});
+        auto record = database->open_table("option_name");
+        record->add_new();
+        record->update();
+    }
+    const struct {
+        const char* sql;
+        int width;
+    } cases[] = {{"'zz'", 2}, {"'3x'", 2}, {"40000", 2}, {"9223372036854775807", 2}, {"NULL", 2}, {"3", 3}, {"' 4 '", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        ASSERT_EQ(test::sql_as_another_program(file, std::string("UPDATE option_name SET option_screen_line_width = ") +
+                                                         c.sql + ", option_printer_line_width = " + c.sql),
+                  "");
+        ProgramOptions program_options;
+        program_options.option_database = db::Database::open(file);
+        program_options.recordset = program_options.option_database->open_table("option_name");
+        program_options.recordset->move_first();
+        program_options.preferences.option_screen_line_width = "2";
+        program_options.preferences.option_printer_line_width = "2";
+        ChartOptions chart_options;
+        CurrentOptionSet option_set;
+        ColourSet colour_set;
+        ProgramCanvasSources sources(program_options, chart_options, option_set, colour_set);
+        EXPECT_EQ(sources.option_screen_line_width(), c.width);
+        EXPECT_EQ(sources.option_printer_line_width(), c.width);
     }
 }
 

@@ -178,6 +178,28 @@ TEST(MonthSearch, TheStarCalendarKeepsItsAspectsAndListsIngressesApart) {
     EXPECT_EQ(w.ingresses[1].text, w.glyph(3) + sep + ch(month_mark::ingress) + sep + glyph_text(sign_glyphs[3]));
 }
 
+// The lemnicentric Sun (row 1) and Earth (row 2) are stored half a turn round once they
+// pass the centre of the view, here just after the middle sample. Either one, entering
+// Taurus at day 100.5, is listed as it moves: its ingress once, at its moment, and no
+// station, ingress or aspect that the stored half turn would make.
+TEST(MonthSearch, TheLemnicentricSunAndEarthAreListedAsTheyMoveWhereTheyAreStoredHalfATurnRound) {
+    const auto moving = [](double t) { return 29.8 + 0.4 * (t - 100.0); };
+    const auto stored = [moving](double t) { return moving(t) + (t > 100.0 ? 180.0 : 0.0); };
+    for (const int turned : {1, 2}) {
+        SCOPED_TRACE(turned == 1 ? "the Sun" : "the Earth");
+        const std::function<double(double)> fixed_sun = [](double t) { return fixed(200.0, t); };
+        const std::function<double(double)> fixed_earth = [](double t) { return fixed(250.0, t); };
+        HandWindow w(SampleKind::lemnicentric, {turned == 1 ? stored : fixed_sun, turned == 2 ? stored : fixed_earth,
+                                                [](double t) { return fixed(100.0, t); }});
+        w.search();
+        std::string listed;
+        for (const MonthPhenomenon& p : w.main) listed += p.text + " at " + std::to_string(p.time) + "; ";
+        ASSERT_EQ(w.main.size(), 1u) << listed;
+        EXPECT_EQ(w.main[0].text, w.glyph(turned) + ch(month_mark::ingress) + glyph_text(sign_glyphs[1]));
+        EXPECT_NEAR(w.main[0].time, 100.5, 1e-6);
+    }
+}
+
 TEST(MonthSearch, AListOrderedByTimeKeepsTheOrderFoundWithinOneTime) {
     MonthPhenomena list{{3.0, "c"}, {1.0, "a"}, {3.0, "d"}, {2.0, "b"}, {1.0, "a2"}};
     sort_month_phenomena(list);

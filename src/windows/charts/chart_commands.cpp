@@ -330,7 +330,7 @@ void run_chart_command(const ChartCommand& command, ChartSlots& slots, DisplaySt
                        ChartRequest& request, ChartWindowState& window, const ChartCommandSteps& steps) {
     for (const std::int16_t slot : charted_slots(command, slots)) {
         if (!event_date_served(event_time_fields(slots.slots[static_cast<std::size_t>(slot)]))) {
-            if (steps.show_message) steps.show_message(date_span_refusal());
+            if (steps.show_message) steps.show_message(date_span_refusal(slots.at(slot_column::F_gj, slot)));
             return;
         }
     }

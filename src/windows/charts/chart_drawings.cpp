@@ -47,8 +47,9 @@ ProgramChartDrawings::ProgramChartDrawings(Program& program, Canvas& canvas)
     };
     prenatal_.prenatal_sectors = [this] {
         if (!program_.chart_options.recordset) return false;
+        // No value, or one the start told as not taken, draws no sectors.
         const db::Value value = program_.chart_options.field("prenatal_sectors");
-        return !value.is_null() && val(option_text(value)) == 1.0;
+        return option_value_or_none(value, OptionReading::integer) == 1.0;
     };
 }
 

@@ -274,7 +274,7 @@ void ChartWindowModel::step_time(const TimeStep& step) {
     add_to_event_time(working, step.step);
     if (!event_date_served(event_time_fields(working))) {
         working = before;
-        hooks_.show_message(date_span_refusal());
+        hooks_.show_message(date_span_refusal(working[slot_column::F_gj]));
         return;
     }
     display_new_event_time();

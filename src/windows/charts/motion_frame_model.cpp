@@ -58,6 +58,13 @@ double date_julian_day(const std::string& day, const std::string& month, const s
     return julian_day(small(part(day), 9999.0), small(part(month), 9999.0), small(part(year), kYearLimit), "G", 0.0);
 }
 
+// The last day (its 0h) a period can end on when its positions are drawn `step` days apart.
+double last_end_day(double step) {
+    double day = kEndServedJulianDay - 1.0;
+    while (!julian_day_served(day + step)) day -= 1.0;
+    return day;
+}
+
 }  // namespace
 
 MotionFrame default_motion_frame(int day, int month, int year) {
@@ -113,10 +120,14 @@ std::vector<std::string> check_dates(const MotionFrame& f) {
     if (years > 100.0 && inner)
         lines.push_back("ONLY THE PLANETS FROM JUPITER CAN BE USED WITH PERIODS GREATER THAN 100 YEARS");
     if (years > 2000.0) lines.push_back("THE MAXIMUM PERIOD IS 2000 YEARS");
-    // The last position drawn can lie one step after the end date.
+    // The last position drawn can lie one step after the end date, so the last end date
+    // the frame takes depends on the bodies ticked. Both dates are named as the frame reads
+    // its dates, in the Gregorian calendar.
+    const double step = motion_step_days(t);
     const bool years_in_reach = std::abs(part(f.start_year)) <= kYearLimit && std::abs(part(f.end_year)) <= kYearLimit;
-    if (!years_in_reach || !julian_day_served(start) || !julian_day_served(end + motion_step_days(t)))
-        lines.push_back("THE PERIOD MUST LIE WITHIN THE DATES THE PLANETARY TABLES SERVE: " + date_span_text());
+    if (!years_in_reach || !julian_day_served(start) || !julian_day_served(end + step))
+        lines.push_back("THE PERIOD MUST LIE WITHIN THE DATES THE PLANETARY TABLES SERVE: " +
+                        served_days_text(kFirstServedJulianDay, last_end_day(step), "G") + ", with the bodies ticked");
     return lines;
 }
 

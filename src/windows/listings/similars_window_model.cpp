@@ -1,6 +1,7 @@
 #include "windows/listings/similars_window_model.h"
 
 #include "core/legacy_numeric.h"
+#include "data/option_values.h"
 #include "platform/runtime_error.h"
 
 #include <cmath>
@@ -127,19 +128,20 @@ std::string SimilarsWindowModel::caption(std::int16_t similars_source) {
 }
 
 void SimilarsWindowModel::load(const Field& field, const SimilarsDisplayInputs& inputs) {
+    // A field without a value, or with one the start told as not taken, is read as a new
+    // option record holds it: the first button, the orbs and hits of the boxes' defaults.
     for (const GroupField& g : kGroups) {
-        const db::Value value = field(g.field);
-        // A field without a value selects the first button, as a new option record does.
-        choices.*g.member = value.is_null() ? std::int16_t{1} : static_cast<std::int16_t>(to_int16(value.as_double()));
+        const std::optional<double> code = option_value_or_none(field(g.field), OptionReading::integer);
+        choices.*g.member = code ? to_int16(*code) : std::int16_t{1};
     }
     const db::Value set = field("similars_planets_aspect_set");
     choices.aspect_set = set.is_null() ? "Standard" : set.as_text();
-    for (const OrbField& o : kOrbs) {
-        const db::Value value = field(o.field);
-        choices.*o.member = value.is_null() ? o.fallback : value.as_text();
-    }
-    const db::Value hits = field("similars_similar_hits");
-    choices.similar_hits = hits.is_null() ? "5" : hits.as_text();
+    const auto box_text = [&](std::string_view name, const char* fallback) {
+        const db::Value value = field(name);
+        return option_value_or_none(value, OptionReading::integer) ? value.as_text() : std::string(fallback);
+    };
+    for (const OrbField& o : kOrbs) choices.*o.member = box_text(o.field, o.fallback);
+    choices.similar_hits = box_text("similars_similar_hits", "5");
     similar_display(inputs);
 }
 

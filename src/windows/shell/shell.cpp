@@ -129,8 +129,8 @@ Shell::Shell(Program& program, QtMessages* desktop_messages)
             // program goes on.
             try {
                 std::rethrow_exception(error);
-            } catch (const ChartDateRefused&) {
-                program_.messages.show(date_span_refusal());
+            } catch (const ChartDateRefused& refused) {
+                program_.messages.show(date_span_refusal(refused.calendar));
                 return;
             } catch (...) {
             }

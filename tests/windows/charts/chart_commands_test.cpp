@@ -162,13 +162,15 @@ TEST(ChartCommands, AnEventOutsideTheTablesSpanIsRefusedBeforeAnythingChanges) {
                 r.slots.at(slot_column::F_gj, slot) = "G";
             }
             r.slots.at(slot_column::F_year, outside) = "3003";
+            // The refusal names the span in the calendar of the event refused.
+            r.slots.at(slot_column::F_gj, outside) = outside == 3 ? "J" : "G";
             r.display.chart_key = "before";
             r.run(command);
             const std::vector<std::int16_t> charted = charted_slots(command, r.slots);
             const bool refused = std::find(charted.begin(), charted.end(), outside) != charted.end();
             if (refused) {
                 ASSERT_EQ(r.messages.size(), 1u);
-                EXPECT_EQ(r.messages[0].text, date_span_refusal().text);
+                EXPECT_EQ(r.messages[0].text, date_span_refusal(outside == 3 ? "J" : "G").text);
                 EXPECT_TRUE(r.steps.empty());
                 EXPECT_EQ(r.display.chart_key, "before");
                 EXPECT_EQ(r.slots.display_slot, 0);

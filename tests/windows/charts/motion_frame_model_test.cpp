@@ -3,6 +3,8 @@
 
 #include "windows/charts/motion_frame_model.h"
 
+#include "support/named_dates.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,6 +73,40 @@ TEST(MotionCheckDates, RefusesDatesThePlanetaryTablesDoNotServe) {
         const std::vector<std::string> lines = check_dates(f);
         ASSERT_FALSE(lines.empty()) << f.start_year;
         EXPECT_EQ(lines.back().rfind("THE PERIOD MUST LIE WITHIN THE DATES THE PLANETARY TABLES SERVE: ", 0), 0u);
+    }
+}
+
+// The refusal names the dates in the calendar the frame reads its dates in (Gregorian),
+// and, the last position drawn lying one step after the end date, the last end date the
+// bodies ticked allow (a step of 0.4, 1 or 10 days): typed back, the first start and that
+// end are taken, and the day before the one and the day after the other are refused with
+// the same words.
+TEST(MotionCheckDates, TheDatesTheRefusalNamesAreTakenBackAndTheDayBeyondEachIsRefused) {
+    const auto period = [](const test::NamedDate& start, const test::NamedDate& end, MotionBody body) {
+        MotionFrame f = frame("", "", "", "", "", "", {body});
+        f.start_day = std::to_string(start.day);
+        f.start_month = std::to_string(start.month);
+        f.start_year = std::to_string(start.year);
+        f.end_day = std::to_string(end.day);
+        f.end_month = std::to_string(end.month);
+        f.end_year = std::to_string(end.year);
+        return check_dates(f);
+    };
+    const std::vector<std::string> taken;
+    for (const MotionBody body : {moon, mars, jupiter}) {
+        SCOPED_TRACE(static_cast<int>(body));
+        const std::vector<std::string> refused = check_dates(frame("1", "1", "3003", "1", "2", "3003", {body}));
+        ASSERT_EQ(refused.size(), 1u);
+        const std::vector<test::NamedDate> ends = test::named_dates(refused[0]);
+        ASSERT_EQ(ends.size(), 2u) << refused[0];
+        const test::NamedDate& first = ends[0];
+        const test::NamedDate& last = ends[1];
+        EXPECT_EQ(first.calendar, "G") << refused[0];
+        EXPECT_EQ(last.calendar, "G") << refused[0];
+        EXPECT_EQ(period(first, first.plus(30), body), taken);
+        EXPECT_EQ(period(first.plus(-1), first.plus(30), body), refused);
+        EXPECT_EQ(period(last.plus(-30), last, body), taken);
+        EXPECT_EQ(period(last.plus(-30), last.plus(1), body), refused);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "windows/events/place_window.h"
 #include "windows/shell/message_rules.h"
 #include "windows/shell/shell_fixture.h"
+#include "support/named_dates.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -411,7 +412,7 @@ TEST(EventEntryWindow, ADateTheTablesCannotServeIsListedWithTheSpanAndNothingIsK
     ASSERT_EQ(w.errors.shown.size(), 2u);
     for (const auto& lines : w.errors.shown) {
         EXPECT_EQ(lines, std::vector<std::string>{"DATE - Outside the dates the planetary tables serve: " +
-                                                  date_span_text()});
+                                                  date_span_text("G")});
     }
     EXPECT_EQ(w.event_count(), 2);
     EXPECT_TRUE(w.program.chart_slots.at(event_column::surname, 1).empty());
@@ -422,6 +423,58 @@ TEST(EventEntryWindow, ADateTheTablesCannotServeIsListedWithTheSpanAndNothingIsK
     w.press("add_event");
     EXPECT_TRUE(w.errors.shown.empty());
     EXPECT_EQ(w.event_count(), 3);
+}
+
+// The dates the whole-window check names as the tables' ends, for a date typed in either
+// calendar, are named in that calendar; typed back into the window by keys (12:00 GMT),
+// each is kept, and the day beyond it is refused with the same words.
+TEST(EventEntryWindow, TheEndsTheSpanIsNamedWithAreKeptWhenTypedBackAndTheDayBeyondIsRefused) {
+    EntryWorld w;
+    open_new_event(w);
+    const std::pair<C, const char*> typed[] = {
+        {C::inp_surname, "Smith"}, {C::inp_place, "York"},   {C::INP_MONTH, "1"},    {C::inp_hours, "12"},
+        {C::inp_mins, "0"},        {C::inp_secs, "0"},       {C::inp_lz, "z"},       {C::inp_time_zone, "GMT"},
+        {C::inp_lat_deg, "53"},    {C::inp_lat_ns, "n"},     {C::inp_lat_min, "57"}, {C::inp_lat_sec, "0"},
+        {C::inp_long_deg, "1"},    {C::inp_long_ew, "w"},    {C::inp_long_min, "5"}, {C::inp_long_sec, "0"}};
+    w.type(C::inp_event, "Birth");
+    for (const auto& [box, text] : typed) w.type(box, text);
+    int version = 0;
+    // Types the date, adds the event, and gives the lines the check listed (none: kept).
+    const auto add = [&](int day, int month, int year, const char* calendar) {
+        w.errors.shown.clear();
+        w.type(C::inp_version, QString::number(++version));
+        w.type(C::INP_DAY, QString::number(day));
+        w.type(C::INP_MONTH, QString::number(month));
+        w.type(C::INP_YEAR, QString::number(year));
+        w.type(C::INP_GJ, QString(calendar).toLower());
+        EXPECT_TRUE(w.messages.empty()) << w.messages.last().text;
+        const long before = w.event_count();
+        w.press("add_event");
+        if (w.errors.shown.empty()) {
+            EXPECT_EQ(w.event_count(), before + 1);
+            return std::vector<std::string>{};
+        }
+        EXPECT_EQ(w.event_count(), before) << "nothing kept";
+        return w.errors.shown.front();
+    };
+    for (const char* calendar : {"G", "J"}) {
+        SCOPED_TRACE(calendar);
+        const std::vector<std::string> refused = add(1, 1, 3003, calendar);
+        ASSERT_EQ(refused.size(), 1u);
+        const std::vector<test::NamedDate> ends = test::named_dates(refused[0]);
+        ASSERT_EQ(ends.size(), 2u) << refused[0];
+        const test::NamedDate& first = ends[0];
+        const test::NamedDate& last = ends[1];
+        EXPECT_EQ(first.calendar, calendar) << refused[0];
+        EXPECT_EQ(last.calendar, calendar) << refused[0];
+        // The ends themselves are kept; the day before the first and the day after the
+        // last are refused, naming the same ends.
+        for (const test::NamedDate& d : {first, last, first.plus(-1), last.plus(1)}) {
+            const bool end = d.julian_day() == first.julian_day() || d.julian_day() == last.julian_day();
+            EXPECT_EQ(add(d.day, d.month, d.year, calendar), end ? std::vector<std::string>{} : refused)
+                << d.day << " " << d.month << " " << d.year;
+        }
+    }
 }
 
 TEST(EventEntryWindow, WholeWindowCheckListsEveryFaultAndCopiesNothing) {
@@ -652,7 +705,7 @@ TEST(EventEntryWindow, OnTheTwelveHourClockMidnightOnTheDayAfterTheSpanEastOfGre
     w.press("save_event");
     ASSERT_EQ(w.errors.shown.size(), 1u);
     EXPECT_EQ(w.errors.shown.front(),
-              std::vector<std::string>{"DATE - Outside the dates the planetary tables serve: " + date_span_text()});
+              std::vector<std::string>{"DATE - Outside the dates the planetary tables serve: " + date_span_text("G")});
 }
 
 TEST(EventEntryWindow, TwelveHourClockAtShowingWritesTheStoredHourInItsHalfDayAndKeepsTheChangeMark) {

@@ -93,6 +93,41 @@ TEST_F(SimilarsModel, EveryChoiceIsStoredAtOnceAndAFreshWindowReadsItBack) {
     for (const SimilarsPanelView& p : unknown.panels) EXPECT_FALSE(p.visible);
 }
 
+// A field another program set to a value no window stores (a text where a number goes, a
+// number beyond the field), which the start has told, is read as the field without a value:
+// the window opens on the option record's defaults for it, with no run-time error.
+TEST_F(SimilarsModel, AValueNoWindowStoresIsReadAsTheFieldWithoutAValue) {
+    SimilarsWindowModel without{[](std::string_view, const db::Value&) {}};
+    without.load(field(), inputs);
+    const struct {
+        const char* field;
+        db::Value value;
+    } cases[] = {
+        {"similars_option", db::Value("zz")},          {"similars_world_view", db::Value(9223372036854775807.0)},
+        {"similars_same", db::Value("2x")},            {"similars_similar_orb_degs", db::Value("zz")},
+        {"similars_angles_orb_mins", db::Value(40000)}, {"similars_similar_hits", db::Value("five")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        record.clear();
+        record[c.field] = c.value;
+        SimilarsWindowModel read{[](std::string_view, const db::Value&) {}};
+        read.load(field(), inputs);
+        const SimilarsChoices& r = read.choices;
+        const SimilarsChoices& e = without.choices;
+        EXPECT_EQ(std::vector<std::int16_t>({r.world_view, r.epoch, r.comparison, r.similar, r.planets, r.angles,
+                                             r.elements, r.same}),
+                  std::vector<std::int16_t>({e.world_view, e.epoch, e.comparison, e.similar, e.planets, e.angles,
+                                             e.elements, e.same}));
+        EXPECT_EQ(std::vector<std::string>({r.similar_orb_degs, r.similar_orb_mins, r.angles_orb_degs,
+                                            r.angles_orb_mins, r.orb_elements_degs, r.orb_elements_mins,
+                                            r.similar_hits}),
+                  std::vector<std::string>({e.similar_orb_degs, e.similar_orb_mins, e.angles_orb_degs,
+                                            e.angles_orb_mins, e.orb_elements_degs, e.orb_elements_mins,
+                                            e.similar_hits}));
+    }
+}
+
 TEST_F(SimilarsModel, OrbBoxesAcceptTheirRangesAndRefuseTheRestWithoutStoring) {
     struct Case {
         SimilarsOrbBox box;

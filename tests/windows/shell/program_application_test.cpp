@@ -104,21 +104,25 @@ TEST(EscapedExceptions, AChartRefusedForItsDateShowsTheRefusalAndTheProgramGoesO
     r.messages.clear();
 
     // A slot holding a year the tables do not serve, calculated by a handler that asks
-    // no window first.
-    auto& slot = r.program.chart_slots.columns(3);
-    const std::pair<int, const char*> fields[] = {{1, "Birth"}, {7, "51"},  {8, "N"},  {11, "0"},  {12, "W"},
-                                                  {15, "1"},    {16, "1"},  {17, "3500"}, {18, "G"}, {19, "12"},
-                                                  {20, "0"},    {24, "Z"},  {25, "0"},  {26, "W"}};
-    for (const auto& [column, value] : fields) slot[static_cast<std::size_t>(column)] = value;
-    QTimer::singleShot(0, &r.shell.main_window(), [&r] {
-        set_chart_switches(r.program.calculation, true);
-        ChartCalculationContext context = chart_calculation_context(r.program);
-        calculate_chart(context, r.program.chart_slots, 3, -1);
-    });
-    settle();
-    ASSERT_EQ(r.messages.shown().size(), 1u);
-    EXPECT_EQ(r.messages.last().text, date_span_refusal().text);
-    EXPECT_EQ(r.messages.last().icon, MessageIcon::Exclamation);
+    // no window first: the span is named in the calendar of the event's date.
+    for (const char* calendar : {"G", "J"}) {
+        SCOPED_TRACE(calendar);
+        r.messages.clear();
+        auto& slot = r.program.chart_slots.columns(3);
+        const std::pair<int, const char*> fields[] = {{1, "Birth"}, {7, "51"},  {8, "N"},  {11, "0"},  {12, "W"},
+                                                      {15, "1"},    {16, "1"},  {17, "3500"}, {18, calendar}, {19, "12"},
+                                                      {20, "0"},    {24, "Z"},  {25, "0"},  {26, "W"}};
+        for (const auto& [column, value] : fields) slot[static_cast<std::size_t>(column)] = value;
+        QTimer::singleShot(0, &r.shell.main_window(), [&r] {
+            set_chart_switches(r.program.calculation, true);
+            ChartCalculationContext context = chart_calculation_context(r.program);
+            calculate_chart(context, r.program.chart_slots, 3, -1);
+        });
+        settle();
+        ASSERT_EQ(r.messages.shown().size(), 1u);
+        EXPECT_EQ(r.messages.last().text, date_span_refusal(calendar).text);
+        EXPECT_EQ(r.messages.last().icon, MessageIcon::Exclamation);
+    }
 
     // The program goes on: a later handler runs, and a served year calculates.
     bool ran = false;

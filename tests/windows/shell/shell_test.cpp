@@ -714,8 +714,11 @@ TEST(ProgramShell, ChartsAtTheEndsOfTheTablesSpanDrawAndADayOutsideIsRefused) {
         } else {
             ASSERT_EQ(r.messages.shown().size(), 1u);
             EXPECT_EQ(r.messages.last().title, "VELMORAK");
-            EXPECT_NE(r.messages.last().text.find("16 September -3001 (3002 BC, Julian calendar) to 9 October 3002"),
-                      std::string::npos);
+            // The span in the calendar of the event's date.
+            const std::string span = std::string(c.calendar) == "J"
+                                         ? "16 September -3001 (3002 BC, Julian calendar) to 18 September 3002 (Julian"
+                                         : "22 August -3001 (3002 BC, Gregorian calendar) to 9 October 3002 (Gregorian";
+            EXPECT_NE(r.messages.last().text.find(span), std::string::npos) << r.messages.last().text;
             EXPECT_FALSE(r.shell.chart_window().isVisible());
         }
     }
