@@ -10,6 +10,9 @@
 // another, its scrolling content at least its smallest size, the names in its lists and trees
 // whole, and nothing left placed or drawn from the font before. No window the program made may
 // be left unreached.
+//
+// Each round of the walk (one font the windows open at, the others chosen while each is open)
+// is a test of its own, in a process of its own, so that ctest runs the rounds side by side.
 
 #include "windows/biography/biography_windows.h"
 #include "windows/shell/main_window.h"
@@ -33,6 +36,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,9 +92,11 @@ struct Growth {
     const char* state;
     std::function<void(Walk&, QWidget&)> grow;
 };
+// A check box already chosen (by the walk that opened the windows before the round, whose
+// choices the window keeps) is left chosen: clicked again it would clear the state's choice.
 void click(QWidget& window, const char* button) {
     auto* b = window.findChild<QAbstractButton*>(button);
-    if (b == nullptr || !b->isVisible()) return;
+    if (b == nullptr || !b->isVisible() || (b->isCheckable() && b->isChecked())) return;
     scroll_to(b);
     QTest::mouseClick(b, Qt::LeftButton, {}, qobject_cast<QPushButton*>(b) ? b->rect().center() : QPoint(6, b->height() / 2));
     settle();
@@ -238,9 +244,9 @@ std::string at(double factor) { return QString::number(factor).toStdString() + "
 // One walk over every window at large fonts. The desktop's scale is set for the process (its
 // screen); the fonts are the sizes of the text as the user sees it (the application's font
 // times the desktop's scale).
-class FontWalk {
+class FontWalker {
 public:
-    FontWalk(Walk& w, double desktop_scale, std::string how_started)
+    FontWalker(Walk& w, double desktop_scale, std::string how_started)
         : w_(w), desktop_scale_(desktop_scale), how_started_(std::move(how_started)) {}
 
     // The application's font at which text is `size` times its size at the test's desktop.
@@ -269,6 +275,15 @@ public:
         });
     }
 
+    // The walk of a round at `font` given without looking at the windows: each window it reaches
+    // is made and shown at that font and closed again, as by a user who worked in the program
+    // before choosing another font. The windows it reaches count as reached.
+    void open_every_window(double font) {
+        checking_ = false;
+        const auto check_again = qScopeGuard([this] { checking_ = true; });
+        round(font, {});
+    }
+
     // The program's windows that no round reached.
     std::vector<std::string> unreached() const {
         std::vector<std::string> left;
@@ -282,7 +297,7 @@ public:
     void look_at(QDialog& dialog) {
         if (!is_program_window(&dialog)) return;
         ever_reached_.insert(window_key(&dialog));
-        if (!reached_.insert(window_key(&dialog)).second) return;
+        if (!reached_.insert(window_key(&dialog)).second || !checking_) return;
         const std::string name = name_of(&dialog).toStdString() + " at " + at(size_) + how_started_;
         SCOPED_TRACE(name);
         test::expect_on_the_screen_and_reachable(&dialog, name);
@@ -355,8 +370,8 @@ private:
         const std::string key = window_key(window);
         reached_.insert(key);
         ever_reached_.insert(key);
-        std::printf("[font walk] %*s%s\n", 2 * depth, "", name.c_str());
-        check_at_each_font(window, name);
+        std::printf("[font walk%s] %*s%s\n", checking_ ? "" : ", opened only", 2 * depth, "", name.c_str());
+        if (checking_) check_at_each_font(window, name);
         const auto growth = growths().find(window->objectName().toStdString());
         if (growth != growths().end() && window->isVisible()) {
             const std::set<QWidget*> before = visible_windows();
@@ -366,7 +381,7 @@ private:
                 if (!before.count(other) && !reached_.count(window_key(other)) && is_program_window(other))
                     visit(other, grown + " > " + name_of(other).toStdString(), depth + 1);
             w_.close_new_windows(before);
-            if (window->isVisible()) check_at_each_font(window, grown);
+            if (window->isVisible() && checking_) check_at_each_font(window, grown);
         }
         if (depth < kDeepest) give_commands(window, name, depth);
     }
@@ -382,7 +397,7 @@ private:
                 settle();
             }
             const std::set<QWidget*> before = visible_windows();
-                command.give();
+            command.give();
             settle();
             std::vector<QWidget*> opened;
             for (QWidget* now : visible_windows())
@@ -392,7 +407,8 @@ private:
                     visit(other, name + " > " + command.name + " > " + name_of(other).toStdString(), depth + 1);
             }
             w_.close_new_windows(before);
-            if (shown && opened.empty() && shown->isVisible()) check(shown, name + " after " + command.name + " at " + at(size_) + how_started_);
+            if (checking_ && shown && opened.empty() && shown->isVisible())
+                check(shown, name + " after " + command.name + " at " + at(size_) + how_started_);
         }
     }
 
@@ -404,6 +420,7 @@ private:
     std::vector<double> others_;
     std::set<std::string> reached_;
     std::set<std::string> ever_reached_;
+    bool checking_ = true;
 };
 
 // The sizes of text the walk shows each window at: the test's own and one and a half, twice
@@ -417,10 +434,54 @@ std::vector<double> others_than(double size) {
     return others;
 }
 
-// The walk of a program started at `started` times the text's size (by the desktop's scale
-// or the application's font), a round for each of `firsts`, and every window reached.
-void expect_every_window_clear(double desktop_scale, double started, const std::vector<double>& firsts,
-                               const std::string& how_started) {
+// A round of the walk, a test of its own: the desktop's scale and the application's font the
+// program starts at (the text's size as the user sees it), and the font each window opens at;
+// each of the other sizes is chosen while the window is open. Where the windows open at another
+// font than the start's, the walk first opens each of them at the start's, so that the round's
+// font is chosen for windows the program made and showed before.
+struct Round {
+    const char* name;
+    double desktop_scale;
+    double started;
+    double first;
+};
+
+// How the program was started, as a check's report names it.
+std::string how_started(const Round& round) {
+    if (round.desktop_scale != 1.0) return ", the desktop at " + at(round.desktop_scale);
+    if (round.started != 1.0) return ", the program started at " + at(round.started);
+    return "";
+}
+
+void PrintTo(const Round& round, std::ostream* out) {
+    *out << "the desktop at " << at(round.desktop_scale) << ", started at " << at(round.started)
+         << ", the windows opened at " << at(round.first);
+}
+
+const Round kRounds[] = {
+    // The font chosen while the program runs, before the windows open again.
+    {"AtItsOwnFontWithTheLargerOnesChosenWhileItIsOpen", 1.0, 1.0, 1.0},
+    {"AtOneAndAHalfTimesTheFontChosenBeforeItOpensAgain", 1.0, 1.0, 1.5},
+    {"AtTwiceTheFontChosenBeforeItOpensAgain", 1.0, 1.0, 2.0},
+    {"AtThreeTimesTheFontChosenBeforeItOpensAgain", 1.0, 1.0, 3.0},
+    // The application's font set before the program starts.
+    {"AtAnApplicationFontOneAndAHalfTimesItsSizeSetBeforeTheProgramStarts", 1.0, 1.5, 1.5},
+    {"AtAnApplicationFontTwiceItsSizeSetBeforeTheProgramStarts", 1.0, 2.0, 2.0},
+    {"AtAnApplicationFontThreeTimesItsSizeSetBeforeTheProgramStarts", 1.0, 3.0, 3.0},
+    // The desktop's text made larger before the program starts: Qt draws everything that much
+    // larger, on a screen of fewer of its own pixels.
+    {"OnADesktopWithTextOneAndAHalfTimesItsSize", 1.5, 1.5, 1.5},
+    {"OnADesktopWithTextTwiceItsSize", 2.0, 2.0, 2.0},
+    {"OnADesktopWithTextThreeTimesItsSize", 3.0, 3.0, 3.0},
+};
+
+class FontWalk : public ::testing::TestWithParam<Round> {};
+
+// The round's walk of a program it starts, every window reached.
+TEST_P(FontWalk, EveryWindowIsClear) {
+    const Round& round = GetParam();
+    VELMORAK_ON_A_SMALL_SCREEN(round.desktop_scale);
+    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
     const QFont font_before = QApplication::font();
     const auto restore = qScopeGuard([&] {
         QApplication::setFont(font_before);
@@ -439,50 +500,21 @@ void expect_every_window_clear(double desktop_scale, double started, const std::
         chart->update();
         options->close();
     }
-    FontWalk walk(w, desktop_scale, how_started);
+    FontWalker walk(w, round.desktop_scale, how_started(round));
     w.closer.seen = [&](QDialog& dialog) { walk.look_at(dialog); };
-    walk.set_font(started);
+    walk.set_font(round.started);
     w.shell.start();
     settle();
     put_event_one(w);
-    for (const double first : firsts) walk.round(first, others_than(first));
+    if (round.first != round.started) walk.open_every_window(round.started);
+    walk.round(round.first, others_than(round.first));
     std::string left;
     for (const std::string& window : walk.unreached()) left += "\n  " + window;
     EXPECT_TRUE(left.empty()) << "windows no menu, button or list the walk gave opened:" << left;
 }
 
-TEST(FontWalk, EveryWindowIsClearAtALargeFontChosenBeforeItOpensOrWhileItIsOpen) {
-    VELMORAK_ON_A_SMALL_SCREEN(1.0);
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
-    expect_every_window_clear(1.0, 1.0, kSizes, "");
-}
-
-TEST(FontWalk, EveryWindowIsClearAtALargeApplicationFontSetBeforeTheProgramStarts) {
-    VELMORAK_ON_A_SMALL_SCREEN(1.0);
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
-    for (const double started : {1.5, 2.0, 3.0})
-        expect_every_window_clear(1.0, started, {started}, ", the program started at " + at(started));
-}
-
-// The desktop's text made larger before the program starts: Qt draws everything that much
-// larger, on a screen of fewer of its own pixels.
-TEST(FontWalk, EveryWindowIsClearOnADesktopWithTextOneAndAHalfTimesItsSize) {
-    VELMORAK_ON_A_SMALL_SCREEN(1.5);
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
-    expect_every_window_clear(1.5, 1.5, {1.5}, ", the desktop at 1.5x");
-}
-
-TEST(FontWalk, EveryWindowIsClearOnADesktopWithTextTwiceItsSize) {
-    VELMORAK_ON_A_SMALL_SCREEN(2.0);
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
-    expect_every_window_clear(2.0, 2.0, {2.0}, ", the desktop at 2x");
-}
-
-TEST(FontWalk, EveryWindowIsClearOnADesktopWithTextThreeTimesItsSize) {
-    VELMORAK_ON_A_SMALL_SCREEN(3.0);
-    if (!have_test_data()) GTEST_SKIP() << kNoTestData;
-    expect_every_window_clear(3.0, 3.0, {3.0}, ", the desktop at 3x");
-}
+INSTANTIATE_TEST_SUITE_P(, FontWalk, ::testing::ValuesIn(kRounds),
+                         [](const ::testing::TestParamInfo<Round>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velmorak

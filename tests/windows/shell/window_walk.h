@@ -115,19 +115,17 @@ inline QRect caption_part(const QPushButton* button) {
     return QRect((button->width() - width) / 2, 0, width, button->height());
 }
 
-// Brings a command's caption into view in the scrolling areas that hold it.
+// Brings a command's caption into view in the scrolling areas that hold it. A scrolling area
+// moves its content as it scrolls, so the caption's place is read at once; the window is
+// painted once its checks are done, not at each command scrolled to.
 inline void scroll_to_caption(QPushButton* button) {
     const QRect caption = caption_part(button);
-    bool scrolled = false;
     for (QWidget* p = button->parentWidget(); p != nullptr; p = p->parentWidget()) {
         auto* area = qobject_cast<QScrollArea*>(p);
         if (area == nullptr || area->widget() == nullptr) continue;
-        const QPoint at(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
         const QPoint middle = button->mapTo(area->widget(), caption.center());
         area->ensureVisible(middle.x(), middle.y(), caption.width() / 2 + 1, caption.height() / 2 + 1);
-        scrolled = scrolled || at != QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
     }
-    if (scrolled) settle();
 }
 
 // The window and its frame lie on the screen, and every command button can be reached: its

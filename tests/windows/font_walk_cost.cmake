@@ -1,0 +1,9 @@
+# Read by ctest after the list of the window tests: the font walk's rounds, the longest of them,
+# are given a cost, so that a parallel run starts them first and the shorter tests fill the
+# cores beside them (without one, a fresh build's ctest starts them last, in the order listed).
+# Once ctest has timed them, the times it keeps order the run.
+foreach(test IN LISTS tests_windows_TESTS)
+  if(test MATCHES "^FontWalk\\.")
+    set_tests_properties("${test}" PROPERTIES COST 60)
+  endif()
+endforeach()
