@@ -141,11 +141,15 @@ public:
     // --- The events database and event table ---
 
     // Creates `path` + the trimmed name + ".zod.mdb" and makes it the active database
-    // (no table yet). When that fails (the file exists, the folder cannot be written)
-    // `path` becomes the data folder and the file of that name there is opened; a
-    // failure of that opening goes to the caller. A name that is not a plain name is
-    // refused with a message; returns false then.
-    bool create_events_database(std::string& path, std::string_view name);
+    // (no table active yet). The file is made whole or not at all: under a working name,
+    // with the event table `first_table` in it where one is named (the start's "Events"),
+    // and given its name once it is on the disk. Where there is no room for it nothing of
+    // it is left, and the refusal (db::detail::NoRoom) goes to the caller. When it fails
+    // otherwise (the file exists, the folder cannot be written) `path` becomes the data
+    // folder and the file of that name there is opened; a failure of that opening goes to
+    // the caller. A name that is not a plain name is refused with a message; returns false
+    // then.
+    bool create_events_database(std::string& path, std::string_view name, std::string_view first_table = {});
     // Creates the event table `name` (trimmed) with its fields and indexes and makes
     // it the active table; an existing table of that name is opened instead. A name
     // that is not a plain name is refused with a message; returns false then.

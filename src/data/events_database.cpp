@@ -11,14 +11,23 @@
 
 #include "core/legacy_numeric.h"
 #include "core/messages.h"
+#include "platform/db/data_folder_lock.h"
+#include "platform/db/disk_full.h"
 #include "platform/db/lock_holder.h"
 #include "platform/db/sqlite_support.h"
 #include "platform/runtime_error.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <filesystem>
+#include <system_error>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 
 namespace velmorak {
@@ -132,6 +141,14 @@ NotOpened not_opened(const std::string& file, const RuntimeError& error) {
 std::string starts_without(const NotOpened& told) {
     if (told.advice.empty()) return " VELMORAK starts without an events database: start it again once that is done.";
     return " VELMORAK starts without an events database: " + told.advice + ", then start VELMORAK again.";
+}
+
+// What the user may do where there is no room for a new events database (`system_error`:
+// ENOSPC, EDQUOT or EFBIG, as db::no_room_text tells them).
+std::string room_advice(int system_error) {
+    if (system_error == EDQUOT) return "make room within the disk quota";
+    if (system_error == EFBIG && db::file_size_limit()) return "raise the file-size limit";
+    return "make room on the disk";
 }
 
 std::string default_opened_instead() {
@@ -260,6 +277,141 @@ NotOpened not_found(const std::string& file, const std::string& in_use, const st
     told.text = "The events database " + shown_path(file) + in_use + " cannot be found: " + why + ".";
     told.advice = "see to what is named above";
     return told;
+}
+
+// ---- A new events database, whole or not at all ----------------------------------------
+// A new events database is made under a working name in its folder, written to the disk and
+// only then given its name, so that its name holds a whole database (with the table the
+// start makes in it) or nothing: a make that fails part-way, for want of room among other
+// causes, leaves no file of its making behind.
+
+// What a new events database's working name ends with, before the process id.
+constexpr std::string_view kMakingMark = ".making-";
+
+// The working name of the new events database `file`: its own name with ".making-" and the
+// process id, in its folder ("new.zod.mdb.making-PID" where its name so lengthened is longer
+// than the system takes).
+std::filesystem::path working_name_of(const std::filesystem::path& file) {
+    const std::string ending = std::string(kMakingMark) + std::to_string(::getpid());
+    const std::string name = file.filename().string();
+    const std::string base = name.size() + ending.size() > NAME_MAX ? "new" + std::string(kEventsFileEnding) : name;
+    return file.parent_path() / (base + ending);
+}
+
+// Removes what makings of new events databases in `folder` by processes that ended part-way
+// (killed) left: a file under the working name of a process no longer running, where it is
+// empty or a database (with its journal); anything else of such a name is the user's. Only
+// under the folder's lock, held by this process, so that no other process of the program
+// is making one there.
+void remove_leftover_makings(const std::filesystem::path& folder) {
+    if (!db::DataFolderLock::held_by_this_process(folder)) return;
+    const std::string mark = std::string(kEventsFileEnding) + std::string(kMakingMark);
+    std::vector<std::filesystem::path> leftovers;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::size_t at = name.rfind(mark);
+        if (at == std::string::npos) continue;
+        const std::string digits = name.substr(at + mark.size());
+        if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+                return c >= '0' && c <= '9';
+            }))
+            continue;
+        const long pid = std::stol(digits);
+        const bool running = pid == static_cast<long>(::getpid()) ||
+                             (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM));
+        if (!running) leftovers.push_back(it->path());
+    }
+    for (const std::filesystem::path& path : leftovers) clear_working_name(path);
+}
+
+// Removes the working file of a make that failed, with the journal SQLite may have left.
+void remove_unfinished(const std::filesystem::path& working) {
+    std::error_code ignored;
+    std::filesystem::remove(working, ignored);
+    std::filesystem::remove(working.string() + "-journal", ignored);
+}
+
+// Gives the whole file at `working` its name `file` in the same folder, never in place of what
+// stands there by then: false where something does (the working file is then left).
+bool give_its_name(const std::filesystem::path& working, const std::filesystem::path& file) {
+    if (::renameat2(AT_FDCWD, working.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS) throw std::system_error(errno, std::generic_category());
+    // A file system (or a system) that cannot rename so: only while nothing stands at the name.
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 || errno != ENOENT) return false;
+    if (::rename(working.c_str(), file.c_str()) != 0) throw std::system_error(errno, std::generic_category());
+    return true;
+}
+
+// A make refused for want of room, in the words every such refusal uses (db::no_room_text).
+[[noreturn]] void no_room_to_make(int system_error, const std::filesystem::path& folder) {
+    throw db::detail::NoRoom(db::no_room_text(system_error, 0, folder.string()) + "; nothing of it was kept.",
+                             system_error);
+}
+
+[[noreturn]] void already_there() {
+    throw RuntimeError(db::detail::database_exists, "Database already exists.");
+}
+
+// Makes the new events database `file` whole or not at all, with the event table `table` in
+// it where one is named, and opens it (`data_folder`'s record told of it, as of every file
+// opened). Where the file cannot be made whole nothing of it is left: want of room raises
+// db::detail::NoRoom; a name taken (in any capitals, or meanwhile) 3204; a folder that is
+// not there 3044; any other failure its own error.
+std::shared_ptr<db::Database> make_whole_events_database(const std::string& file, const std::string& table,
+                                                         const std::string& data_folder) {
+    if (db::Database::resolve_path(file)) already_there();
+    const std::filesystem::path path = native_path(file);
+    std::filesystem::path folder = path.parent_path();
+    if (!folder.empty()) {
+        const auto found = db::Database::resolve_path(folder.string());
+        std::error_code ec;
+        if (!found || !std::filesystem::is_directory(*found, ec))
+            throw RuntimeError(db::detail::not_a_valid_path, "'" + folder.string() + "' isn't a valid path.");
+        folder = *found;
+    }
+    const std::filesystem::path named = folder / path.filename();
+    remove_leftover_makings(folder.empty() ? std::filesystem::path(".") : folder);
+    const std::filesystem::path working = working_name_of(named);
+    if (const std::string in_the_way = clear_working_name(working); !in_the_way.empty())
+        throw RuntimeError(db::detail::database_exists, "\"" + working.filename().string() +
+                                                            "\" is in the way: a new events database is made under "
+                                                            "that name, and " + in_the_way + " of that name is there.");
+    // The working file is no file of the program's record: nothing is noted of it.
+    const db::FileNotes nothing_noted{[](const std::string&) { return db::LastSeen{}; }, {}};
+    try {
+        {
+            const auto database = db::Database::create(working.string(), nothing_noted);
+            if (!table.empty()) {
+                db::Transaction made(*database);
+                database->create_table(event_table_definition(table));
+                for (const auto& index : event_table_indexes()) database->create_index(table, index);
+                made.commit();
+            }
+            database->close();
+        }
+        db::sync_to_disk(working);
+        if (!give_its_name(working, named)) already_there();
+    } catch (const db::detail::NoRoom& refused) {
+        remove_unfinished(working);
+        no_room_to_make(refused.system_error(), folder);
+    } catch (const std::system_error& refused) {
+        remove_unfinished(working);
+        if (db::is_no_room(refused.code().value())) no_room_to_make(refused.code().value(), folder);
+        throw RuntimeError(db::detail::disk_or_io_error,
+                           "The new database could not be written to the disk: " + refused.code().message() + ".");
+    } catch (...) {
+        remove_unfinished(working);
+        throw;
+    }
+    // The name's lasting through a crash is only asked for: the file at it is whole.
+    try {
+        db::sync_folder_of(named);
+    } catch (const std::system_error&) {
+    }
+    return db::Database::open(named.string(), FileChecks{data_folder}.notes());
 }
 
 [[noreturn]] void invalid_bookmark() {
@@ -393,11 +545,11 @@ bool EventStore::refuse_unless_plain(std::string_view name) {
     return true;
 }
 
-bool EventStore::create_events_database(std::string& path, std::string_view name) {
+bool EventStore::create_events_database(std::string& path, std::string_view name, std::string_view first_table) {
     if (refuse_unless_plain(name)) return false;
     const std::string full = trim_blanks(name) + std::string(kEventsFileEnding);
     try {
-        location_.events_database = db::Database::create(path + full, FileChecks{app_folder_}.notes());
+        location_.events_database = make_whole_events_database(path + full, std::string(first_table), app_folder_);
         hooks_.show_events_database_caption(database_caption(full));
         hooks_.show_events_table_caption("");
         location_.db_table.clear();
@@ -405,6 +557,9 @@ bool EventStore::create_events_database(std::string& path, std::string_view name
         remember([&] { options_.remember_events_database(path, full); });
         return true;
     } catch (const FatalError&) {
+        throw;
+    } catch (const db::detail::NoRoom&) {
+        // Nothing was made, and no other file is made or opened in its place.
         throw;
     } catch (const std::exception&) {
         // The file exists already or the folder cannot be written: open the file of
@@ -664,7 +819,7 @@ void EventStore::open_at_start(std::string& told_at_start) {
         }
         std::string path = app_folder_ + kFolderSeparator;
         try {
-            create_events_database(path, kDefaultEventsDatabase);
+            create_events_database(path, kDefaultEventsDatabase, kDefaultEventsTable);
         } catch (const FatalError&) {
             throw;
         } catch (const RuntimeError& error) {
@@ -673,7 +828,8 @@ void EventStore::open_at_start(std::string& told_at_start) {
                 // Nothing at its name, and none can be made there.
                 default_not_opened.text = "The default events database " + default_file + " cannot be made: " +
                                           without_closing_stop(error.description()) + ".";
-                default_not_opened.advice = "see to what is named above";
+                const auto* no_room = dynamic_cast<const db::detail::NoRoom*>(&error);
+                default_not_opened.advice = no_room ? room_advice(no_room->system_error()) : "see to what is named above";
             }
             tell(together(default_not_opened.text) + starts_without(default_not_opened));
             go_on_without_events_database();
@@ -702,7 +858,7 @@ void EventStore::open_at_start(std::string& told_at_start) {
     const bool name_remembered = options_.db_name() && !trim_blanks(*options_.db_name()).empty();
     try {
         if (!name_remembered) {
-            create_events_database(location_.db_path, kDefaultEventsDatabase);
+            create_events_database(location_.db_path, kDefaultEventsDatabase, kDefaultEventsTable);
             location_.db_name = file_name_of(database());
         } else {
             location_.db_name = *options_.db_name();

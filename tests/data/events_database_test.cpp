@@ -5,9 +5,13 @@
 #include "events_fixture.h"
 #include "runtime_error_fixture.h"
 #include "core/legacy_numeric.h"
+#include "platform/db/data_folder_lock.h"
 #include "platform/runtime_error.h"
 #include "support/child_text.h"
+#include "support/fault_vfs.h"
+#include "support/index_cell_damage.h"
 #include "support/other_process.h"
+#include "support/replaced_files.h"
 #include "support/time_limit.h"
 #include "support/without_file_privileges.h"
 
@@ -15,10 +19,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <random>
 
 namespace velmorak {
@@ -444,6 +450,70 @@ TEST(EventsStartUp, ARememberedFolderThatCannotBeWrittenStillEndsInTheDefaultDat
     EXPECT_TRUE(fs::exists(fs::path(data.str()) / "Velmorak.zod.mdb"));
     EXPECT_EQ(world.location.db_table, "Events");
     ASSERT_TRUE(world.location.events_recordset);
+}
+
+// A start killed as it makes the default events database (at the first, fifth or fifteenth
+// write of the new file or its journal) leaves no part of it at its name, only the file it
+// was making under its working name. A start that does not hold the data folder's lock makes
+// the database whole and leaves that file (another start may be making it); the next start
+// that holds the lock removes what the killed one left, makes the database whole with its
+// table and says nothing. Files of such names that are another program's stay byte for byte:
+// one that is no database, and a database under the working name of a process still running.
+TEST(EventsStartUp, AStartKilledAsItMakesTheDefaultDatabaseLeavesNoPartAtItsNameAndTheNextStartClearsIt) {
+    for (const int kill_at : {1, 5, 15}) {
+        SCOPED_TRACE("killed at write " + std::to_string(kill_at));
+        TempFolder data;
+        const fs::path folder = data.str(), file = folder / "Velmorak.zod.mdb";
+        const auto killed = test::text_from_child([&] {
+            test::FaultVfs vfs([kill_at, writes = 0](test::FileOp op, const std::string& path) mutable {
+                if (op == test::FileOp::write && path.find("Velmorak.zod.mdb") != std::string::npos &&
+                    ++writes == kill_at)
+                    ::kill(::getpid(), SIGKILL);
+                return SQLITE_OK;
+            });
+            EventWorld world(data.str());
+            world.store.open_events_database_at_start();
+            return std::string("not killed");
+        });
+        ASSERT_TRUE(killed && WIFSIGNALED(killed->status)) << (killed ? killed->text : "no child");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << "a part at its name";
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+        ASSERT_FALSE(left.empty()) << "nothing under the working name";
+        for (const std::string& name : left) EXPECT_TRUE(name.starts_with("Velmorak.zod.mdb.making-")) << name;
+
+        // Another program's files under working names: of a process that has ended, and of
+        // one still running (the test's parent).
+        const pid_t ended = ::fork();
+        if (ended == 0) ::_exit(0);
+        ::waitpid(ended, nullptr, 0);
+        const std::map<fs::path, std::string> others = {
+            {folder / ("Velmorak.zod.mdb.making-" + std::to_string(ended)), "another program's notes"},
+            {folder / ("Velmorak.zod.mdb.making-" + std::to_string(::getppid())),
+             std::string("SQLite format 3\0 of a make still going on", 41)}};
+        for (const auto& [path, bytes] : others) std::ofstream(path, std::ios::binary) << bytes;
+
+        {
+            EventWorld unlocked(data.str());
+            unlocked.store.open_events_database_at_start();
+            EXPECT_TRUE(unlocked.messages.empty()) << unlocked.messages.last().text;
+            for (const std::string& name : left) EXPECT_TRUE(fs::exists(folder / name)) << name << " removed unlocked";
+        }
+        fs::remove(file);
+
+        const auto lock = db::DataFolderLock::take(folder);
+        ASSERT_TRUE(lock);
+        EventWorld world(data.str());
+        world.store.open_events_database_at_start();
+        EXPECT_TRUE(world.messages.empty()) << world.messages.last().text;
+        EXPECT_EQ(world.location.db_table, "Events");
+        EXPECT_TRUE(world.location.events_database && world.location.events_database->has_table("Events"));
+        for (const std::string& name : left) EXPECT_FALSE(fs::exists(folder / name)) << name << " left";
+        for (const auto& [path, bytes] : others)
+            EXPECT_TRUE(fs::exists(path) && test::bytes_in_file(path.string()) == bytes)
+                << "another program's " << path.filename() << " not kept";
+        EXPECT_EQ(test::integrity_of(file.string()), "ok");
+    }
 }
 
 TEST(EventsDatabase, CreatingTrimsTheNameAndLeavesNoTableActive) {

@@ -394,7 +394,7 @@ std::string why_not_made(int system_error, const std::string& folder) {
 [[noreturn]] void no_room(int error, const std::string& file, const std::string& message) {
     std::string said = no_room_text(error);
     said.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(said.front())));
-    fail(disk_or_io_error, said + ": nothing was written to '" + file + "' (" + message + ").");
+    throw NoRoom(said + ": nothing was written to '" + file + "' (" + message + ").", error ? error : ENOSPC);
 }
 
 }  // namespace

@@ -168,6 +168,18 @@ class WrittenAsRead : public RuntimeError {
 public:
     using RuntimeError::RuntimeError;
 };
+// The refusal of a write for want of room, in the words of no_room_text: its number is 3043,
+// as every input/output refusal's; `system_error` says which room was wanting (ENOSPC, EDQUOT,
+// EFBIG), for a caller that tells it in words of its own.
+class NoRoom : public RuntimeError {
+public:
+    NoRoom(const std::string& description, int system_error)
+        : RuntimeError(disk_or_io_error, description), system_error_(system_error) {}
+    int system_error() const noexcept { return system_error_; }
+
+private:
+    int system_error_;
+};
 // Raises the refusal of a file another program changed as it was read and that does not
 // begin as a database (yet): a copy being written, not a file of another format.
 [[noreturn]] void being_written(const std::string& file);

@@ -8,8 +8,11 @@
 #include "data/event_tables.h"
 #include "data/events_fixture.h"
 #include "platform/db/busy_wait.h"
+#include "support/file_size_limit.h"
+#include "support/folder_state.h"
 #include "support/one_action.h"
 #include "support/other_process.h"
+#include "support/small_disk.h"
 
 #include "active_file_cases.h"
 
@@ -258,6 +261,54 @@ TEST_F(DatabaseWindow, NamesAreMadeAsTypedOrRefusedAndNeverReachAPathOrSqlUnquot
     EXPECT_EQ(model.create_database("é"), "é.zod.mdb");
     EXPECT_EQ(model.create_database("É"), "É.zod.mdb");
     EXPECT_TRUE(exists("é.zod.mdb") && exists("É.zod.mdb"));
+}
+
+// CREATE DATABASE where the new file cannot be written whole: under a file-size limit of
+// 8 KB (`ulimit -f 8`, the signal ignored as the program ignores it), and in a folder on a
+// disk with 4 KB of room left, each less than a new database takes. The refusal is told in
+// the words of every refusal for want of room, nothing of the new file is left in its folder,
+// every file there stays byte for byte, and the active database stays. (A cut file was left
+// at the name, and the refusal told as a fault of a file of that name in the data folder:
+// "Could not find file", or one found empty.)
+TEST_F(DatabaseWindow, ANewDatabaseWithoutRoomToBeMadeWholeIsToldAsThatAndLeavesNothing) {
+    // What went wrong as the new database "New" was made in `where`, "" for nothing.
+    const auto make_new_in = [&](const fs::path& where, const std::string& no_room) -> std::string {
+        model.folder_changed(where.string());
+        const auto before = test::folder_state(where);
+        w.messages.clear();
+        std::string wrong;
+        if (const std::string made = model.create_database("New"); !made.empty()) wrong += "made " + made + "; ";
+        const std::string told = w.messages.empty() ? std::string("nothing") : w.messages.last().text;
+        if (w.messages.shown().size() != 1 ||
+            told != "The database could not be made: " + no_room + "; nothing of it was kept.")
+            wrong += "told: " + told + "; ";
+        if (const std::string changed = test::changed_names(before, test::folder_state(where)); !changed.empty())
+            wrong += "the folder changed: " + changed + "; ";
+        if (w.location.db_name != "Mine.zod.mdb" || !w.location.events_database ||
+            fs::path(w.location.events_database->path()).filename() != "Mine.zod.mdb")
+            wrong += "the active database changed; ";
+        return wrong;
+    };
+
+    EXPECT_EQ(test::with_file_size_limit(8192,
+                                         [&] {
+                                             return make_new_in(folder.str(),
+                                                                "VELMORAK may write no file larger than 8,192 bytes "
+                                                                "(8.0 KB), the file-size limit it was started with "
+                                                                "(ulimit -f)");
+                                         }),
+              "")
+        << "under a file-size limit";
+
+    const fs::path small = fs::path(folder.str()) / "small";
+    fs::create_directory(small);
+    const std::optional<std::string> full = test::on_a_small_disk(small, 1u << 20, [&]() -> std::string {
+        std::ofstream(small / "Kept.zod.mdb") << "the user's";
+        if (!test::leave_room_on_disk(small, 4096)) return "the disk did not fill";
+        return make_new_in(small, "the disk is full");
+    });
+    if (!full) GTEST_SKIP() << "this system refuses a mount namespace or tmpfs, so no full disk";
+    EXPECT_EQ(*full, "") << "on a full disk";
 }
 
 // The database that was active when the window opened is never deleted, even when it

@@ -1,11 +1,14 @@
 // Names inside the running program: tables of one database whose names differ only in
 // letters SQLite does not take for one another, made by NEW TABLE in SELECT as a user types
 // them, and databases whose file names differ only in capitals. Each is the table or the
-// file the user clicked: in SELECT, in ORGANISE EVENTS and when an event is saved.
+// file the user clicked: in SELECT, in ORGANISE EVENTS and when an event is saved. And a
+// database name typed where there is no room for the new file: nothing takes that name.
 
 #include "running_events.h"
 
 #include "data/events_fixture.h"
+#include "support/file_size_limit.h"
+#include "support/folder_state.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +291,37 @@ TEST(TableNames, AnEventOfATwinTableIsSavedIntoItAndNeverIntoTheOther) {
               std::string::npos)
         << r.messages.last().text;
     EXPECT_EQ(test::surnames(file, "ÉLAN"), twin);
+}
+
+// CREATE DATABASE in SELECT, its name typed by keys and taken by Return, in a program whose
+// files may grow no larger than 8 KB (`ulimit -f 8`), less than a new database takes: one
+// message says the database could not be made in the words every refusal for want of room
+// uses, nothing of the new file is left in the folder, every file there stays byte for byte,
+// and the database in use stays the program's and the window's. (A cut file was left at the
+// name, and a fault of a file of that name in the data folder was told.)
+TEST(SelectWindow, ADatabaseTypedWhereThereIsNoRoomForItIsToldAsThatAndNothingTakesItsName) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    const std::string in_use = r.program.events.events_database->path();
+    click(r.main_button("open_db"));
+    EventsDatabaseWindow& window = r.shell.events_database_window();
+    ASSERT_TRUE(window.isVisible());
+    const std::filesystem::path folder = window.chooser().folder();
+    const auto before = test::folder_state(folder);
+    r.messages.clear();
+    test::in_process_with_file_size_limit(8192, [&] {
+        click(window.button("create_db"));
+        type_by_keys(window.new_database_name(), "New");
+        QTest::keyClick(window.new_database_name(), Qt::Key_Return);
+        settle();
+    });
+    ASSERT_EQ(r.messages.shown().size(), 1u) << test::all_told(r.messages);
+    EXPECT_EQ(r.messages.last().text, "The database could not be made: VELMORAK may write no file larger than 8,192 "
+                                      "bytes (8.0 KB), the file-size limit it was started with (ulimit -f); nothing "
+                                      "of it was kept.");
+    EXPECT_EQ(test::changed_names(before, test::folder_state(folder)), "");
+    EXPECT_EQ(r.program.events.events_database->path(), in_use);
+    EXPECT_NE(window.chooser().chosen_file(), "New.zod.mdb");
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "support/index_cell_damage.h"
 #include "support/other_process.h"
 #include "support/program_start.h"
+#include "support/folder_state.h"
 #include "support/replaced_files.h"
+#include "support/small_disk.h"
 #include "windows/shell/shell_fixture.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -166,6 +169,106 @@ TEST(StartUnderLimits, AnOptionFileThatCannotBeWrittenIsToldAsItselfNeverAsADama
         EXPECT_EQ(told.find(wrong), std::string::npos) << wrong << "\nin: " << told;
     EXPECT_TRUE(test::bytes_in_file(file.string()) == events) << "the events file changed";
     EXPECT_EQ(test::integrity_of(file.string()), "ok");
+}
+
+// A start of the data folder `data`, which holds no events database, where the new default
+// events database cannot be written whole (`acts`' file-size limit, or a disk `fill` leaves
+// all but full), then a start with room (after `make_room`). What went wrong, "" for
+// nothing: the first start tells, in one message, that the default database cannot be made
+// because of `no_room` (the words every refusal for want of room uses), with nothing said of
+// damage, and goes on to the main window without an events database, leaving every file of
+// the folder byte for byte and nothing of its own making (no cut database, no journal); the
+// next start makes the database whole and says nothing.
+std::string start_without_room_for_the_events_database(const fs::path& data, const test::ProbeActs& acts,
+                                                       const std::string& no_room,
+                                                       const std::function<bool()>& fill,
+                                                       const std::function<void()>& make_room) {
+    const fs::path file = data / "Velmorak.zod.mdb";
+    if (!fill()) return "the disk did not fill";
+    const auto before = test::folder_state(data);
+    const test::ProgramStart start = start_program_in(data, std::chrono::seconds(60), acts);
+    std::string wrong;
+    const auto add = [&](const std::string& what) { wrong += (wrong.empty() ? "" : "\n") + what; };
+    if (WIFSIGNALED(start.status)) add("ended by signal " + std::to_string(WTERMSIG(start.status)));
+    if (!start.main_window_shown) add("the main window was not shown");
+    if (start.texts.size() != 1) add("told " + std::to_string(start.texts.size()) + " messages:\n" + all_told(start));
+    for (const std::string& text : start.texts) {
+        for (const std::string& said : {"The default events database " + file.string() + " cannot be made: " + no_room,
+                                        std::string("VELMORAK starts without an events database")})
+            if (text.find(said) == std::string::npos) add("not told \"" + said + "\" in: " + text);
+        for (const char* never : {"damaged", "backup", "move it out", "Run-time error", "cannot be opened"})
+            if (text.find(never) != std::string::npos) add("told \"" + std::string(never) + "\" in: " + text);
+    }
+    if (const std::string changed = test::changed_names(before, test::folder_state(data)); !changed.empty())
+        add("the folder changed: " + changed);
+
+    make_room();
+    const test::ProgramStart next = start_program_in(data);
+    if (!next.main_window_shown) add("the next start showed no main window");
+    if (!next.texts.empty()) add("the next start told:\n" + all_told(next));
+    if (test::integrity_of(file.string()) != "ok") add("the next start's database: " + test::integrity_of(file.string()));
+    if (const std::string events = test::sql_as_another_program(file.string(), "SELECT count(*) FROM Events");
+        !events.empty())
+        add("the next start's database: " + events);
+    if (const std::string left = beside(file); !left.empty()) add("beside the database: " + left);
+    return wrong;
+}
+
+// A data folder without an events database (never started, or its events database moved
+// away since its last start) started with files limited to 16 KB (`ulimit -f 16`), less than
+// the new default events database with its table takes: the start says the database cannot
+// be made because of that limit, which it names, leaves nothing of it behind and goes on to
+// the main window without an events database. (It left a cut file of 12,288 bytes, told at
+// once as damaged, to be moved out of the data folder, and a journal of option.mdb.) The next
+// start, without the limit, makes the database whole and says nothing.
+TEST(StartUnderLimits, AnEventsDatabaseTheStartCannotMakeWholeUnderAFileSizeLimitLeavesNothingAndIsToldAsTheLimit) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    for (const bool started_before : {false, true}) {
+        SCOPED_TRACE(started_before ? "its events database moved away" : "never started");
+        test::TestDataFolder folder("velmorak_new_db_limit_");
+        const fs::path data = folder.path();
+        if (started_before) {
+            ASSERT_TRUE(start_program_in(data).main_window_shown);
+            fs::remove(data / "Velmorak.zod.mdb");
+        }
+        test::ProbeActs limited;
+        limited.file_size_limit = 16 << 10;
+        EXPECT_EQ(start_without_room_for_the_events_database(
+                      data, limited,
+                      "VELMORAK may write no file larger than 16,384 bytes (16.0 KB), the file-size limit it was "
+                      "started with (ulimit -f)",
+                      [] { return true; }, [] {}),
+                  "");
+    }
+}
+
+// The same on a disk of the test's own with 32 KB of room left, less than the new default
+// events database takes: the start says the disk is full, leaves nothing of the database on
+// it, and once room is made the next start makes it whole and says nothing.
+TEST(StartUnderLimits, AnEventsDatabaseTheStartCannotMakeWholeOnAFullDiskLeavesNothingAndIsToldAsAFullDisk) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    for (const bool started_before : {false, true}) {
+        SCOPED_TRACE(started_before ? "its events database moved away" : "never started");
+        test::TestDataFolder folder("velmorak_new_db_full_", {});
+        const fs::path data = folder.path();
+        const fs::path source = std::getenv("VELMORAK_TEST_DATA");
+        const std::optional<std::string> wrong = test::on_a_small_disk(data, 4u << 20, [&]() -> std::string {
+            // The disk holds the file the program writes; the others are links to the test's data.
+            for (const char* name : test::kReferenceFiles) {
+                if (std::string(name) == "option.mdb") fs::copy_file(source / name, data / name);
+                else fs::create_symlink(fs::absolute(source / name), data / name);
+            }
+            if (started_before) {
+                if (!start_program_in(data).main_window_shown) return "the first start did not reach its main window";
+                fs::remove(data / "Velmorak.zod.mdb");
+            }
+            return start_without_room_for_the_events_database(
+                data, {}, "the disk is full", [&] { return test::leave_room_on_disk(data, 32u << 10); },
+                [&] { fs::remove(data / "filler"); });
+        });
+        if (!wrong) GTEST_SKIP() << "this system refuses a mount namespace or tmpfs, so no full disk";
+        EXPECT_EQ(*wrong, "");
+    }
 }
 
 }  // namespace under_limits
