@@ -62,7 +62,13 @@ protected:
 
 private:
     void fill_list();
+    // Makes the folder shown the tree's current row, expanded, and brings it into view with the
+    // names from their beginnings.
     void show_in_tree();
+    // The same where the folder's row is not the tree's current row, expanded and in view (the
+    // model read its parents or moved it in sorting); else nothing, so that a change the model
+    // reports does not scroll the tree and draw it again.
+    void keep_in_tree();
 
     std::vector<std::string> patterns_;
     std::string folder_;
