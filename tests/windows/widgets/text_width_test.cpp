@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QStringList>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -170,6 +171,13 @@ TEST(NamesInATree, ANameShownIsWholeWhenAddedChangedBroughtIntoViewOrDrawnAtALar
         std::string cut;
         for (const std::string& name : test::cut_names(&window)) cut += "\n  " + name;
         EXPECT_TRUE(cut.empty()) << cut;
+        // Each row as wide as the style measures its name afresh, not only as the tree's own
+        // delegate, which keeps the sizes it measured, says.
+        const QStyledItemDelegate afresh;
+        const QStyleOptionViewItem option = row_options(*tree);
+        for (QModelIndex row = model.index(0, 0); row.isValid(); row = tree->indexBelow(row))
+            EXPECT_GE(tree->visualRect(row).width(), afresh.sizeHint(option, row).width())
+                << row.data().toString().toStdString();
     }
 
     // A font set back narrows the column to the names it shows at it.
