@@ -6,6 +6,8 @@
 #include "windows/widgets/marked_rows.h"
 #include "windows/widgets/text_width.h"
 
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
@@ -37,11 +39,29 @@ std::string normal_folder(const std::string& path) {
     return text;
 }
 
+// The icons and types of the folder tree's entries: a folder's as the desktop shows it, a file's
+// the plain file icon and type. The tree shows folders only, but its model reads every entry of
+// each folder it has read, again at each change the file system reports there, and asks each
+// file's icon and type, which the desktop's own provider finds by matching the file's name
+// against every kind of file the desktop knows (some 150,000 instructions a file, on the
+// user-interface thread): a program writing beside the folder shown kept an open window busy.
+class FolderIcons : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override {
+        return info.isDir() ? QFileIconProvider::icon(info) : QFileIconProvider::icon(File);
+    }
+    QString type(const QFileInfo& info) const override {
+        return info.isDir() ? QFileIconProvider::type(info) : QStringLiteral("File");
+    }
+};
+
 }  // namespace
 
 FolderFileChooser::FolderFileChooser(std::vector<std::string> patterns, QWidget* parent)
-    : QWidget(parent), patterns_(std::move(patterns)) {
+    : QWidget(parent), patterns_(std::move(patterns)), icons_(std::make_unique<FolderIcons>()) {
     model_ = new QFileSystemModel(this);
+    model_->setIconProvider(icons_.get());
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     model_->setRootPath("/");
 
@@ -147,6 +167,11 @@ void FolderFileChooser::show_in_tree() {
         tree_->horizontalScrollBar()->setValue(0);
     }
     moving_tree_ = false;
+}
+
+FolderFileChooser::~FolderFileChooser() {
+    // The model's reading thread asks icons_ until the model has stopped it.
+    delete model_;
 }
 
 void FolderFileChooser::keep_in_tree() {
