@@ -14,6 +14,12 @@
 // runs the event loop meanwhile); BM_FolderChanges gives that thread's CPU time. Both run in a
 // child of this program, on the offscreen platform, with the databases of VELMORAK_DATA
 // (default build/testdata) linked into the data folder and its option database copied.
+//
+// The folders are made in the folder for temporary files (TMPDIR, else /tmp). A tree has read
+// every folder above the one it shows, and sorts and lays its rows out again at each folder
+// another program makes in any of them: run with TMPDIR at a folder nothing else writes in
+// (in /tmp, where other programs' tests made their folders meanwhile, one case counted 9,125 M
+// instructions that a quiet folder counted 433.5 M).
 
 #include "core/messages.h"
 #include "windows/shell/main_window.h"
