@@ -6,6 +6,8 @@
 #include "windows/widgets/marked_rows.h"
 #include "windows/widgets/text_width.h"
 
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
@@ -37,11 +39,29 @@ std::string normal_folder(const std::string& path) {
     return text;
 }
 
+// The icons and types of the folder tree's entries: a folder's as the desktop shows it, a file's
+// the plain file icon and type. The tree shows folders only, but its model reads every entry of
+// each folder it has read, again at each change the file system reports there, and asks each
+// file's icon and type, which the desktop's own provider finds by matching the file's name
+// against every kind of file the desktop knows (some 150,000 instructions a file, on the
+// user-interface thread): a program writing beside the folder shown kept an open window busy.
+class FolderIcons : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override {
+        return info.isDir() ? QFileIconProvider::icon(info) : QFileIconProvider::icon(File);
+    }
+    QString type(const QFileInfo& info) const override {
+        return info.isDir() ? QFileIconProvider::type(info) : QStringLiteral("File");
+    }
+};
+
 }  // namespace
 
 FolderFileChooser::FolderFileChooser(std::vector<std::string> patterns, QWidget* parent)
-    : QWidget(parent), patterns_(std::move(patterns)) {
+    : QWidget(parent), patterns_(std::move(patterns)), icons_(std::make_unique<FolderIcons>()) {
     model_ = new QFileSystemModel(this);
+    model_->setIconProvider(icons_.get());
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     model_->setRootPath("/");
 
@@ -88,17 +108,30 @@ FolderFileChooser::FolderFileChooser(std::vector<std::string> patterns, QWidget*
                 set_folder(model_->filePath(current).toStdString());
             });
     // The tree reads folders in the background: once the shown folder's parents are
-    // read, it is brought into view.
+    // read, it is brought into view (reading the folder's own entries moves not its row).
     connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        if (!QString::fromStdString(folder_).startsWith(loaded)) return;
-        show_in_tree();
+        const QString shown = QString::fromStdString(folder_);
+        if (loaded == shown || !shown.startsWith(loaded)) return;
+        keep_in_tree();
         placed_before_sort_ = true;
     });
     // The model sorts a folder's rows once it has read them, moving the shown folder's row:
     // it is brought into view again where it stands then.
     connect(model_, &QFileSystemModel::layoutChanged, this, [this] {
-        if (std::exchange(placed_before_sort_, false)) show_in_tree();
+        if (std::exchange(placed_before_sort_, false)) keep_in_tree();
     });
+    // A folder read afresh (its time of change) tells the tree it may hold folders again,
+    // though laid out expanded it showed none: the tree then turns the arrow beside the row
+    // without drawing it (it draws the changed cell only), so the whole line is drawn again.
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& top_left, const QModelIndex& bottom_right) {
+                for (int row = top_left.row(); row <= bottom_right.row() && top_left.column() == 0; ++row) {
+                    const QModelIndex folder = top_left.sibling(row, 0);
+                    if (!tree_->isExpanded(folder)) continue;
+                    const QRect cell = tree_->visualRect(folder);
+                    if (cell.isValid()) tree_->viewport()->update(0, cell.top(), tree_->viewport()->width(), cell.height());
+                }
+            });
     connect(folder_box_, &QLineEdit::returnPressed, this, [this] {
         if (!set_folder(folder_box_->text().toStdString())) folder_box_->setText(QString::fromStdString(folder_));
     });
@@ -134,6 +167,19 @@ void FolderFileChooser::show_in_tree() {
         tree_->horizontalScrollBar()->setValue(0);
     }
     moving_tree_ = false;
+}
+
+FolderFileChooser::~FolderFileChooser() {
+    // The model's reading thread asks icons_ until the model has stopped it.
+    delete model_;
+}
+
+void FolderFileChooser::keep_in_tree() {
+    const QModelIndex index = model_->index(QString::fromStdString(folder_));
+    if (!index.isValid()) return;
+    const QRect row = tree_->visualRect(index);
+    const bool in_view = row.isValid() && row.top() >= 0 && row.bottom() < tree_->viewport()->height();
+    if (tree_->currentIndex() != index || !tree_->isExpanded(index) || !in_view) show_in_tree();
 }
 
 void FolderFileChooser::fill_list() {

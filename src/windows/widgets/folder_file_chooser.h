@@ -8,9 +8,11 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class QAbstractFileIconProvider;
 class QFileSystemModel;
 class QLabel;
 class QLineEdit;
@@ -25,6 +27,7 @@ class FolderFileChooser : public QWidget {
     Q_OBJECT
 public:
     FolderFileChooser(std::vector<std::string> patterns, QWidget* parent = nullptr);
+    ~FolderFileChooser() override;
 
     // Shows `folder` in the tree and lists its matching files, with none chosen.
     // A path that is no folder changes nothing and gives false.
@@ -64,10 +67,19 @@ protected:
 
 private:
     void fill_list();
+    // Makes the folder shown the tree's current row, expanded, and brings it into view with the
+    // names from their beginnings.
     void show_in_tree();
+    // The same where the folder's row is not the tree's current row, expanded and in view (the
+    // model read its parents or moved it in sorting); else nothing, so that a change the model
+    // reports does not scroll the tree and draw it again.
+    void keep_in_tree();
 
     std::vector<std::string> patterns_;
     std::string folder_;
+    // The icons and types of the model's entries, asked by the model's reading thread too
+    // until the model is gone.
+    std::unique_ptr<QAbstractFileIconProvider> icons_;
     QFileSystemModel* model_ = nullptr;
     QLabel* folder_caption_ = nullptr;
     QLabel* file_caption_ = nullptr;

@@ -1,7 +1,9 @@
 #include "windows/widgets/marked_rows.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFontMetrics>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -11,6 +13,10 @@ namespace {
 
 // Capitals with the highest marks of the Latin letters the event and place names use.
 const QString kMarkedCapitals = QStringLiteral("ÁÂÅÉÊÍÎÓÔÖÚÛÜŠŽ");
+
+// The most row sizes a delegate keeps: past them it forgets those it kept and keeps anew, so
+// that a list of many names costs no more memory and the names shown lately are kept.
+constexpr qsizetype kKeptSizes = 4096;
 
 }  // namespace
 
@@ -23,10 +29,34 @@ int marked_row_height(const QFont& font) {
 }
 
 QSize MarkedRowsDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    if (height_ < 0 || option.font != font_) {
+    const QStyle* style = option.widget != nullptr ? option.widget->style() : QApplication::style();
+    if (height_ < 0 || option.font != font_ || style != style_) {
         font_ = option.font;
+        style_ = style;
         height_ = marked_row_height(font_);
+        sizes_.clear();
+    }
+    QSize size;
+    if (const QVariant given = index.data(Qt::SizeHintRole); given.isValid()) {
+        size = given.toSize();
+    } else {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        // The size of a row whose text is laid over lines depends on the row's width, and that
+        // of a row in a font of its own on that font: those are measured each time.
+        const bool kept = !(item.features & QStyleOptionViewItem::WrapText) && item.font == option.font;
+        const Shown shown{item.text, item.features.toInt(), item.decorationSize,
+                          static_cast<int>(item.decorationPosition), item.displayAlignment.toInt()};
+        const auto known = kept ? sizes_.constFind(shown) : sizes_.cend();
+        if (known != sizes_.cend()) {
+            size = *known;
+        } else {
+            size = style->sizeFromContents(QStyle::CT_ItemViewItem, &item, QSize(), option.widget);
+            if (kept) {
+                if (sizes_.size() >= kKeptSizes) sizes_.clear();
+                sizes_.insert(shown, size);
+            }
+        }
     }
     size.setHeight(std::max(size.height(), height_));
     return size;

@@ -8,7 +8,10 @@
 // desktop font) gets rows and labels as high as its own marks reach.
 
 #include <QFont>
+#include <QHash>
 #include <QLabel>
+#include <QSize>
+#include <QString>
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
@@ -26,10 +29,29 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    // The last font measured and its height: the option carries the view's font, the same
-    // for every row, so the height is measured once a font rather than once a row.
+    // What decides the size the style gives a row, besides the font and the style.
+    struct Shown {
+        QString text;
+        unsigned features = 0;
+        QSize decoration;
+        int decoration_position = 0;
+        unsigned alignment = 0;
+        bool operator==(const Shown&) const = default;
+        friend size_t qHash(const Shown& shown, size_t seed = 0) {
+            return qHashMulti(seed, shown.text, shown.features, shown.decoration.width(), shown.decoration.height(),
+                              shown.decoration_position, shown.alignment);
+        }
+    };
+
+    // The last font and style measured, the height of the font's marks and the sizes the style
+    // gave the rows measured in them: the option carries the view's font, the same for every
+    // row, so the height is measured once a font rather than once a row; and a view asks the
+    // size of a row again each time it lays its rows out, which laid out each name's text
+    // anew (a folder tree, at every change the file system reported).
     mutable QFont font_;
+    mutable const QStyle* style_ = nullptr;
     mutable int height_ = -1;
+    mutable QHash<Shown, QSize> sizes_;
 };
 
 // A label for a name the program shows (a database, a table, a place), at least

@@ -1,6 +1,7 @@
 #include "windows/widgets/text_width.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QEvent>
@@ -64,6 +65,95 @@ void keep_within_screen(Control& control) {
     });
 }
 
+// A tree's first column as wide as the widest name it has shown at its font, each row measured
+// as the tree's own delegate sizes it, beside the indentation of its level. The header fitting
+// the column to its contents measured every loaded row again at each change the model
+// reported (a folder's row added, sorted, its details read), so a program writing beside the
+// folder shown kept an open window busy; here a change measures the rows it brings, and only
+// a new font all of them.
+class NameColumn : public QObject {
+public:
+    explicit NameColumn(QTreeView& tree) : QObject(&tree), tree_(tree) {
+        tree.header()->setStretchLastSection(false);
+        tree.header()->setSectionResizeMode(0, QHeaderView::Fixed);
+        const QAbstractItemModel* model = tree.model();
+        if (model == nullptr) return;
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex& parent, int first, int last) { widen(parent, first, last, false); });
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& top_left, const QModelIndex& bottom_right, const QList<int>& roles) {
+                    if (top_left.column() > 0 || !changes_width(roles)) return;
+                    widen(top_left.parent(), top_left.row(), bottom_right.row(), false);
+                });
+        connect(model, &QAbstractItemModel::modelReset, this, &NameColumn::fit_all);
+        // A folder expanded shows its rows, and those of the folders in it left expanded.
+        connect(&tree, &QTreeView::expanded, this, [this](const QModelIndex& folder) {
+            if (const QAbstractItemModel* rows = tree_.model(); rows != nullptr)
+                widen(folder, 0, rows->rowCount(folder) - 1, true);
+        });
+    }
+
+    // The column as wide as the widest name shown now, narrower too (at a new font).
+    void fit_all() {
+        const QAbstractItemModel* model = tree_.model();
+        if (model == nullptr) return;
+        QStyleOptionViewItem option = row_options(tree_);
+        set_width(widest(tree_.rootIndex(), 0, model->rowCount(tree_.rootIndex()) - 1, 0, true, option), true);
+    }
+
+private:
+    static bool changes_width(const QList<int>& roles) {
+        if (roles.isEmpty()) return true;
+        for (const int role : {Qt::DisplayRole, Qt::DecorationRole, Qt::FontRole, Qt::SizeHintRole})
+            if (roles.contains(role)) return true;
+        return false;
+    }
+
+    // The column widened to rows `first` to `last` of `parent` where the tree shows them, and
+    // with `deeper` to the rows of the folders among them left expanded.
+    void widen(const QModelIndex& parent, int first, int last, bool deeper) {
+        const int level = level_of_rows(parent);
+        if (level < 0 || first > last) return;
+        QStyleOptionViewItem option = row_options(tree_);
+        set_width(widest(parent, first, last, level, deeper, option), false);
+    }
+
+    // The level of the rows of `parent` in the tree (0 for its root's), or -1 where the tree
+    // does not show them: in a folder not expanded, or outside its root.
+    int level_of_rows(const QModelIndex& parent) const {
+        int level = 0;
+        for (QModelIndex folder = parent; folder != tree_.rootIndex(); folder = folder.parent()) {
+            if (!folder.isValid() || !tree_.isExpanded(folder)) return -1;
+            ++level;
+        }
+        return level;
+    }
+
+    int widest(const QModelIndex& parent, int first, int last, int level, bool deeper,
+               QStyleOptionViewItem& option) const {
+        const QAbstractItemModel* model = tree_.model();
+        const int indentation = (level + (tree_.rootIsDecorated() ? 1 : 0)) * tree_.indentation();
+        int most = 0;
+        for (int row = first; row <= last; ++row) {
+            if (tree_.isRowHidden(row, parent)) continue;
+            const QModelIndex index = model->index(row, 0, parent);
+            most = std::max(most, indentation + tree_.itemDelegateForIndex(index)->sizeHint(option, index).width());
+            if (deeper && tree_.isExpanded(index))
+                most = std::max(most, widest(index, 0, model->rowCount(index) - 1, level + 1, true, option));
+        }
+        return most;
+    }
+
+    void set_width(int width, bool narrower) {
+        QHeaderView* header = tree_.header();
+        width = std::max(width, header->minimumSectionSize());
+        if (width > header->sectionSize(0) || (narrower && width != header->sectionSize(0)))
+            header->resizeSection(0, width);
+    }
+
+    QTreeView& tree_;
+};
+
 }  // namespace
 
 void keep_width_for_text(QLineEdit& box, const QString& widest) {
@@ -82,11 +172,8 @@ void keep_width_for_text(QLineEdit& box, const QString& widest) {
 void keep_width_for_names(QAbstractItemView& view, const QString& typical) {
     view.setTextElideMode(Qt::ElideNone);
     auto* tree = qobject_cast<QTreeView*>(&view);
-    if (tree != nullptr) {
-        tree->header()->setStretchLastSection(false);
-        tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    }
-    new OnFontChange(view, [&view, tree, typical] {
+    NameColumn* column = tree != nullptr ? new NameColumn(*tree) : nullptr;
+    new OnFontChange(view, [&view, tree, column, typical] {
         const QStyle* style = view.style();
         // The room a row keeps beside its text: the focus frame's margin on each side.
         const int row = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
@@ -96,7 +183,19 @@ void keep_width_for_names(QAbstractItemView& view, const QString& typical) {
                       2 * kLineBoxTextMargin;
         view.setMinimumWidth(view.fontMetrics().horizontalAdvance(typical) + row + in_tree + 2 * view.frameWidth() +
                              style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view));
+        if (column != nullptr) column->fit_all();
     });
+}
+
+QStyleOptionViewItem row_options(const QAbstractItemView& view) {
+    // A protected member of every view, reached as C++ lets a member be named through a class
+    // that makes it public.
+    struct Options : QAbstractItemView {
+        using QAbstractItemView::initViewItemOption;
+    };
+    QStyleOptionViewItem option;
+    (view.*(&Options::initViewItemOption))(&option);
+    return option;
 }
 
 void keep_column_widths(QTreeView& view, std::vector<int> characters) {

@@ -15,6 +15,7 @@
 // make a row or column wider than the screen.
 
 #include <QString>
+#include <QStyleOptionViewItem>
 
 #include <functional>
 #include <vector>
@@ -33,9 +34,15 @@ void keep_width_for_text(QLineEdit& box, const QString& widest);
 
 // Keeps `view` at least as wide as it takes to show a name as wide as `typical` whole beside
 // the view's frame and scroll bar (and, in a tree, a folder's icon two levels in); a longer
-// name is shown whole too, the view scrolling sideways to it (a tree's column as wide as its
-// widest name, never cut short).
+// name is shown whole too, the view scrolling sideways to it, never cut short. A tree's column
+// is as wide as the widest name it has shown at its font: all its shown rows are measured at
+// a new font, and after that only the rows its model adds or changes and those a folder's
+// expanding brings into view, so a change elsewhere in the model measures nothing. A name that
+// goes may leave the column wider than the names left. The tree's model is set before.
 void keep_width_for_names(QAbstractItemView& view, const QString& typical);
+
+// The options `view` draws its rows with, as its delegate is given them to size a row.
+QStyleOptionViewItem row_options(const QAbstractItemView& view);
 
 // Keeps each column of `view` as wide as `characters` average characters of the view's font
 // (a table of places designed at so many pixels a column cut every long name short at a large

@@ -6,6 +6,7 @@
 // the view's own delegate sizes it, in the view's font now.
 
 #include "windows/widgets/overlapping_controls.h"
+#include "windows/widgets/text_width.h"
 
 #include <QAbstractItemView>
 #include <QListView>
@@ -17,17 +18,6 @@
 #include <vector>
 
 namespace velmorak::test {
-
-// The options a view draws its rows with (a protected member of every view, reached as Qt
-// lets a member be named through a class that makes it public).
-inline QStyleOptionViewItem row_options(const QAbstractItemView& view) {
-    struct Options : QAbstractItemView {
-        using QAbstractItemView::initViewItemOption;
-    };
-    QStyleOptionViewItem option;
-    (view.*(&Options::initViewItemOption))(&option);
-    return option;
-}
 
 // "VIEW: \"name\" ..." for each row in view of each shown list or tree of `window` whose name
 // is cut: narrower than its text, or past the view's edge where the view does not scroll

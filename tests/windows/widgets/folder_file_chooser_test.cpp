@@ -2,12 +2,16 @@
 // its smallest width, its list still shows the default events database's name without
 // scrolling, a longer name whole once scrolled to, and its tree the folder shown in view and
 // every folder's name from its beginning, never cut short; at a font chosen while it is shown
-// too.
+// too, and a folder made while it is shown once the tree has read it. What another program
+// makes and deletes beside the folder shown costs the tree the measuring of the rows it
+// brings, not of every row the tree has loaded.
 
 #include "windows/widgets/folder_file_chooser.h"
 
 #include "windows/shell/shell_fixture.h"
 #include "windows/widgets/cut_names.h"
+#include "windows/widgets/marked_rows.h"
+#include "windows/widgets/stale_layout.h"
 #include "support/scratch_folders.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +28,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace velmorak {
 namespace {
@@ -93,6 +100,166 @@ TEST(FolderFileChooser, NamesAreWholeInTheListAndTreeAtEveryFontWhenTheWindowSqu
         for (const std::string& name : test::cut_names(&window)) cut += "\n  " + name;
         EXPECT_TRUE(cut.empty()) << cut;
     }
+}
+
+// The chooser beside a part that takes every pixel the window can spare, squeezed to its
+// smallest width, showing `folder` once its tree has read the folder and the one holding it.
+struct SqueezedChooser {
+    explicit SqueezedChooser(const std::filesystem::path& folder) : shown(folder) {
+        auto* layout = new QHBoxLayout(&window);
+        chooser = new FolderFileChooser({"*.zod.mdb"}, &window);
+        auto* greedy = new QWidget(&window);
+        greedy->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        greedy->setMinimumWidth(2000);
+        layout->addWidget(chooser);
+        layout->addWidget(greedy, 1);
+        tree = chooser->folder_tree();
+        model = qobject_cast<QFileSystemModel*>(tree->model());
+        loaded = std::make_unique<QSignalSpy>(model, &QFileSystemModel::directoryLoaded);
+        EXPECT_TRUE(chooser->set_folder(folder.string()));
+        window.resize(100, 600);
+        window.show();
+        EXPECT_TRUE(read(folder.parent_path(), 1) && read(folder, 1));
+        settle();
+    }
+    // How many times the tree's model has read `folder`.
+    int reads_of(const std::filesystem::path& folder) const {
+        const QString path = QString::fromStdString(folder.string());
+        int reads = 0;
+        for (const QList<QVariant>& signal : *loaded) reads += signal.at(0).toString() == path;
+        return reads;
+    }
+    // Waits, by the model's reports, until it has read `folder` `times` times in all.
+    bool read(const std::filesystem::path& folder, int times) const {
+        return QTest::qWaitFor([&] { return reads_of(folder) >= times; }, 60000);
+    }
+    // The rows the tree shows.
+    int rows() const {
+        int shown_rows = 0;
+        for (QModelIndex row = model->index(0, 0, tree->rootIndex()); row.isValid(); row = tree->indexBelow(row))
+            ++shown_rows;
+        return shown_rows;
+    }
+    std::string cut() {
+        std::string names;
+        for (const std::string& name : test::cut_names(&window)) names += "\n  " + name;
+        return names;
+    }
+
+    std::filesystem::path shown;
+    QWidget window;
+    FolderFileChooser* chooser = nullptr;
+    QTreeView* tree = nullptr;
+    QFileSystemModel* model = nullptr;
+    std::unique_ptr<QSignalSpy> loaded;
+};
+
+TEST(FolderFileChooser, AFolderMadeInTheFolderShownIsWholeInTheTreeOnceTheTreeHasReadIt) {
+    test::test_application();
+    const std::filesystem::path folder = test::scratch_folder("velmorak_chooser_", "made") / "Örebro";
+    std::filesystem::create_directories(folder / "Old");
+    SqueezedChooser shown(folder);
+    const QString name = "Ärztliche Gutachten der ganzen Familie seit dem Jahr 1850 und früher";
+    ASSERT_LT(shown.tree->columnWidth(0), shown.tree->fontMetrics().horizontalAdvance(name));
+
+    const int reads = shown.reads_of(folder);
+    std::filesystem::create_directory(folder / name.toStdString());
+    const QString made = QString::fromStdString((folder / name.toStdString()).string());
+    ASSERT_TRUE(shown.read(folder, reads + 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.model->index(made).isValid(); }, 60000));
+    settle();
+    shown.tree->scrollTo(shown.model->index(made));
+    settle();
+    EXPECT_GE(shown.tree->columnWidth(0), shown.tree->fontMetrics().horizontalAdvance(name));
+    const std::string cut = shown.cut();
+    EXPECT_TRUE(cut.empty()) << cut;
+}
+
+// Another program makes a folder beside the folder shown, which has no folders of its own, then
+// writes in the folder shown and beside it: the tree lays its rows out anew for the folder made,
+// and then reads the folder's details afresh (its time of change), which tells the tree the
+// folder may hold folders again. What the screen shows of the tree is what it draws.
+TEST(FolderFileChooser, AFolderShownIsDrawnAsItIsAfterAnotherProgramWritesInItAndBesideIt) {
+    test::test_application();
+    const std::filesystem::path root = test::scratch_folder("velmorak_chooser_", "written");
+    const std::filesystem::path folder = root / "Shown";
+    std::filesystem::create_directories(folder);
+    SqueezedChooser shown(folder);
+    const std::filesystem::path made[] = {root / "Beside", folder / "Velmorak.zod.mdb", root / "Velmorak.zod.mdb"};
+    for (const std::filesystem::path& written : made) {
+        const std::filesystem::path read = written.parent_path();
+        const int reads = shown.reads_of(read);
+        if (written.extension().empty())
+            std::filesystem::create_directory(written);
+        else
+            std::ofstream(written) << "x";
+        ASSERT_TRUE(shown.read(read, reads + 1)) << written;
+        settle();
+    }
+    const std::optional<QRect> stale = test::stale_pixels(&shown.window);
+    ASSERT_TRUE(stale.has_value());
+    EXPECT_TRUE(stale->isNull()) << "the screen shows at " << stale->x() << ", " << stale->y() << " ("
+                                 << stale->width() << " x " << stale->height() << ") what the tree no longer draws";
+}
+
+// A delegate that counts the rows it measures.
+class CountingRows : public MarkedRowsDelegate {
+public:
+    using MarkedRowsDelegate::MarkedRowsDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        ++measured;
+        return MarkedRowsDelegate::sizeHint(option, index);
+    }
+    mutable int measured = 0;
+};
+
+// What files and folders made and deleted in the folder shown cost a tree that has loaded the
+// folder among `beside` others.
+struct Burst {
+    int rows = 0;
+    int measured = 0;
+};
+
+Burst burst_in_folder_among(int beside) {
+    const std::filesystem::path root = test::scratch_folder("velmorak_chooser_", "among " + std::to_string(beside));
+    for (int n = 0; n < beside; ++n) std::filesystem::create_directories(root / ("Charts " + std::to_string(n)));
+    const std::filesystem::path folder = root / "Shown";
+    std::filesystem::create_directories(folder);
+    SqueezedChooser shown(folder);
+    auto* counting = new CountingRows(shown.tree);
+    shown.tree->setItemDelegate(counting);
+    settle();
+    counting->measured = 0;
+    // One at a time, as another program writes, each awaited until the tree has read it.
+    int reads = shown.reads_of(folder);
+    const auto change = [&](const auto& step) {
+        step();
+        EXPECT_TRUE(shown.read(folder, ++reads));
+    };
+    for (int n = 0; n < 4; ++n) {
+        const std::filesystem::path made = folder / ("Download " + std::to_string(n));
+        change([&] { std::filesystem::create_directory(made); });
+        change([&] { std::ofstream(made.string() + ".zod.mdb") << "x"; });
+    }
+    for (int n = 0; n < 4; ++n) {
+        const std::filesystem::path made = folder / ("Download " + std::to_string(n));
+        change([&] { std::filesystem::remove(made); });
+        change([&] { std::filesystem::remove(made.string() + ".zod.mdb"); });
+    }
+    settle();
+    return {shown.rows(), counting->measured};
+}
+
+TEST(FolderFileChooser, ChangesInTheFolderShownMeasureNoneOfTheRowsTheTreeHadLoaded) {
+    test::test_application();
+    const Burst few = burst_in_folder_among(20);
+    const Burst many = burst_in_folder_among(320);
+    ASSERT_GT(many.rows, few.rows + 250);
+    // The rows in view are measured for their height as the tree lays itself out again: the
+    // same in both trees. Each row the larger tree has loaded more, measured at each change
+    // (the tree fitting its column to all its rows), would cost thousands more.
+    EXPECT_LT(many.measured - few.measured, many.rows - few.rows)
+        << few.measured << " measurings among " << few.rows << " rows, " << many.measured << " among " << many.rows;
 }
 
 }  // namespace
