@@ -24,8 +24,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -335,13 +333,9 @@ void remove_unfinished(const std::filesystem::path& working) {
 // Gives the whole file at `working` its name `file` in the same folder, never in place of what
 // stands there by then: false where something does (the working file is then left).
 bool give_its_name(const std::filesystem::path& working, const std::filesystem::path& file) {
-    if (::renameat2(AT_FDCWD, working.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno == EEXIST) return false;
-    if (errno != EINVAL && errno != ENOSYS) throw std::system_error(errno, std::generic_category());
-    // A file system (or a system) that cannot rename so: only while nothing stands at the name.
-    struct stat st {};
-    if (::lstat(file.c_str(), &st) == 0 || errno != ENOENT) return false;
-    if (::rename(working.c_str(), file.c_str()) != 0) throw std::system_error(errno, std::generic_category());
+    const int refused = db::rename_without_replacing(working, file);
+    if (refused == EEXIST) return false;
+    if (refused != 0) throw std::system_error(refused, std::generic_category());
     return true;
 }
 

@@ -181,6 +181,14 @@ void sync_to_disk(const fs::path& file_or_folder) {
 
 void sync_folder_of(const fs::path& file) { sync_to_disk(file.has_parent_path() ? file.parent_path() : fs::path(".")); }
 
+int rename_without_replacing(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    if (struct stat st {}; ::lstat(to.c_str(), &st) == 0) return EEXIST;
+    if (errno != ENOENT) return errno;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 void refuse_syncs_to_disk(std::function<int(const fs::path&)> refuse) { sync_refusal() = std::move(refuse); }
 
 namespace {

@@ -60,6 +60,11 @@ void sync_to_disk(const std::filesystem::path& file_or_folder);
 // there lasts; raises std::system_error on a failure.
 void sync_folder_of(const std::filesystem::path& file);
 
+// Gives the file `from` the name `to` in one step, never in place of what stands at `to`:
+// 0, EEXIST where something stands there, or the system's error. A file system (or a
+// system) that cannot rename so renames only while nothing stands at `to`.
+int rename_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Makes sync_to_disk fail where `refuse` answers a system error (ENOSPC, EIO) for the path
 // it is asked to sync, as a disk that fills or fails only as the data is put on it does; 0
 // lets the sync happen. An empty function ends the refusals. For the tests of what each

@@ -940,17 +940,13 @@ void journal_met_told(JournalMet& met) {
         const std::string base = copy_name_base(name);
         for (int n = 1; n <= 1000; ++n) {
             const std::string free = n == 1 ? name : base + "-" + std::to_string(n);
-            int renamed = ::renameat2(AT_FDCWD, untold_as.c_str(), AT_FDCWD, free.c_str(), RENAME_NOREPLACE);
-            if (struct stat st {}; renamed != 0 && errno == EINVAL) {
-                if (::lstat(free.c_str(), &st) == 0) continue;
-                if (errno == ENOENT) renamed = ::rename(untold_as.c_str(), free.c_str());
-            }
-            if (renamed == 0) {
+            const int refused = rename_without_replacing(untold_as, free);
+            if (refused == 0) {
                 name = free;
                 untold_as.clear();
                 return;
             }
-            if (errno != EEXIST) break;
+            if (refused != EEXIST) break;
         }
         name = untold_as;
         untold_as.clear();
