@@ -3,6 +3,7 @@
 #include "common/file_patterns.h"
 #include "core/messages.h"
 #include "data/locked_files.h"
+#include "platform/db/data_folder_lock.h"
 #include "platform/db/disk_full.h"
 #include "platform/db/lock_holder.h"
 #include "platform/db/read_copy.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -249,6 +251,28 @@ std::string clear_working_name(const fs::path& path) {
     const fs::path journal = path.string() + "-journal";
     if (fs::is_regular_file(fs::symlink_status(journal, ec))) fs::remove(journal, ec);
     return {};
+}
+
+std::vector<fs::path> working_files_of_ended_processes(const fs::path& folder,
+                                                      const std::function<std::string_view(std::string_view)>& pid_in) {
+    std::vector<fs::path> ended;
+    if (!db::DataFolderLock::held_by_this_process(folder)) return ended;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (!fs::is_regular_file(it->symlink_status(kind))) continue;
+        const std::string name = it->path().filename().string();
+        const std::string_view digits = pid_in(name);
+        if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+                return c >= '0' && c <= '9';
+            }))
+            continue;
+        const long pid = std::stol(std::string(digits));
+        const bool running = pid == static_cast<long>(::getpid()) ||
+                             (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM));
+        if (!running) ended.push_back(it->path());
+    }
+    return ended;
 }
 
 std::string copy_failure_text(const std::error_code& code) { return failure_text(code, {}); }

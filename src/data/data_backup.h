@@ -154,6 +154,14 @@ bool begins_as_a_journal(std::string_view start);
 // no database", ...), "" when the name is free.
 std::string clear_working_name(const std::filesystem::path& path);
 
+// The files in `folder` that processes since ended left under a working name holding their
+// process id: `pid_in` gives the digits of the id a name holds ("" where the name is no such
+// working name). None unless this process holds the folder's lock, so that no process of
+// another program run on the folder can be writing one; never one of a process still
+// running; only files (a folder or link of such a name is the user's).
+std::vector<std::filesystem::path> working_files_of_ended_processes(
+    const std::filesystem::path& folder, const std::function<std::string_view(std::string_view name)>& pid_in);
+
 // What a failed copy is called in a message: a write refused for want of room in the words
 // the layer tells it in (db::no_room_text: a full disk, a quota, the file-size limit), the
 // system's words otherwise (no paths). The backup's own failures say besides, of a full

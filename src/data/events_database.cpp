@@ -11,16 +11,13 @@
 
 #include "core/legacy_numeric.h"
 #include "core/messages.h"
-#include "platform/db/data_folder_lock.h"
 #include "platform/db/disk_full.h"
 #include "platform/db/lock_holder.h"
 #include "platform/db/sqlite_support.h"
 #include "platform/runtime_error.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <filesystem>
 #include <system_error>
 
@@ -302,25 +299,12 @@ std::filesystem::path working_name_of(const std::filesystem::path& file) {
 // under the folder's lock, held by this process, so that no other process of the program
 // is making one there.
 void remove_leftover_makings(const std::filesystem::path& folder) {
-    if (!db::DataFolderLock::held_by_this_process(folder)) return;
     const std::string mark = std::string(kEventsFileEnding) + std::string(kMakingMark);
-    std::vector<std::filesystem::path> leftovers;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    const auto pid_in = [&](std::string_view name) {
         const std::size_t at = name.rfind(mark);
-        if (at == std::string::npos) continue;
-        const std::string digits = name.substr(at + mark.size());
-        if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) {
-                return c >= '0' && c <= '9';
-            }))
-            continue;
-        const long pid = std::stol(digits);
-        const bool running = pid == static_cast<long>(::getpid()) ||
-                             (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM));
-        if (!running) leftovers.push_back(it->path());
-    }
-    for (const std::filesystem::path& path : leftovers) clear_working_name(path);
+        return at == std::string_view::npos ? std::string_view{} : name.substr(at + mark.size());
+    };
+    for (const std::filesystem::path& path : working_files_of_ended_processes(folder, pid_in)) clear_working_name(path);
 }
 
 // Removes the working file of a make that failed, with the journal SQLite may have left.

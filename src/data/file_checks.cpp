@@ -1,13 +1,11 @@
 #include "data/file_checks.h"
 
 #include "data/data_backup.h"
-#include "platform/db/data_folder_lock.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -127,25 +125,16 @@ fs::path working_copy(const fs::path& record, long pid) { return record.string()
 // program run on the folder can be writing one; and never one of a process still running.
 void remove_leftover_working_copies(const fs::path& record) {
     const fs::path folder = record.parent_path().empty() ? fs::path(".") : record.parent_path();
-    if (!db::DataFolderLock::held_by_this_process(folder)) return;
     const std::string prefix = record.filename().string() + ".tmp";
-    std::vector<fs::path> leftovers;
+    const auto pid_in = [&](std::string_view name) {
+        return name.starts_with(prefix) ? name.substr(prefix.size()) : std::string_view{};
+    };
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        std::error_code kind;
-        if (!fs::is_regular_file(it->symlink_status(kind))) continue;  // a working copy is a file
-        if (!name.starts_with(prefix) || name.size() == prefix.size() || name.size() > prefix.size() + 9) continue;
-        const std::string digits = name.substr(prefix.size());
-        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
-        const long pid = std::stol(digits);
-        const bool running = pid == static_cast<long>(::getpid()) ||
-                             (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM));
+    for (const fs::path& path : working_files_of_ended_processes(folder, pid_in)) {
         // What the record's writes leave, and nothing else of that name: another text is the user's.
-        const std::optional<std::string> text = running ? std::nullopt : read_whole_file(it->path());
-        if (text && of_the_records_form(*text)) leftovers.push_back(it->path());
+        const std::optional<std::string> text = read_whole_file(path);
+        if (text && of_the_records_form(*text)) fs::remove(path, ec);
     }
-    for (const fs::path& path : leftovers) fs::remove(path, ec);
 }
 
 // Whether the file a line of the record names is gone: such lines are not written again,
