@@ -253,6 +253,12 @@ std::string clear_working_name(const fs::path& path) {
     return {};
 }
 
+void remove_working_copy(const fs::path& path) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    fs::remove(fs::path(path.string() + "-journal"), ignored);
+}
+
 std::vector<fs::path> working_files_of_ended_processes(const fs::path& folder,
                                                       const std::function<std::string_view(std::string_view)>& pid_in) {
     std::vector<fs::path> ended;

@@ -154,6 +154,11 @@ bool begins_as_a_journal(std::string_view start);
 // no database", ...), "" when the name is free.
 std::string clear_working_name(const std::filesystem::path& path);
 
+// Removes the working copy of a database that a run has given up, and the journal of
+// SQLite's work on it: a working copy is never given its file's name once its run has given
+// it up, so neither serves anything.
+void remove_working_copy(const std::filesystem::path& path);
+
 // The files in `folder` that processes since ended left under a working name holding their
 // process id: `pid_in` gives the digits of the id a name holds ("" where the name is no such
 // working name). None unless this process holds the folder's lock, so that no process of

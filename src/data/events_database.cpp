@@ -307,13 +307,6 @@ void remove_leftover_makings(const std::filesystem::path& folder) {
     for (const std::filesystem::path& path : working_files_of_ended_processes(folder, pid_in)) clear_working_name(path);
 }
 
-// Removes the working file of a make that failed, with the journal SQLite may have left.
-void remove_unfinished(const std::filesystem::path& working) {
-    std::error_code ignored;
-    std::filesystem::remove(working, ignored);
-    std::filesystem::remove(working.string() + "-journal", ignored);
-}
-
 // Gives the whole file at `working` its name `file` in the same folder, never in place of what
 // stands there by then: false where something does (the working file is then left).
 bool give_its_name(const std::filesystem::path& working, const std::filesystem::path& file) {
@@ -373,15 +366,15 @@ std::shared_ptr<db::Database> make_whole_events_database(const std::string& file
         db::sync_to_disk(working);
         if (!give_its_name(working, named)) already_there();
     } catch (const db::detail::NoRoom& refused) {
-        remove_unfinished(working);
+        remove_working_copy(working);
         no_room_to_make(refused.system_error(), folder);
     } catch (const std::system_error& refused) {
-        remove_unfinished(working);
+        remove_working_copy(working);
         if (db::is_no_room(refused.code().value())) no_room_to_make(refused.code().value(), folder);
         throw RuntimeError(db::detail::disk_or_io_error,
                            "The new database could not be written to the disk: " + refused.code().message() + ".");
     } catch (...) {
-        remove_unfinished(working);
+        remove_working_copy(working);
         throw;
     }
     // The name's lasting through a crash is only asked for: the file at it is whole.

@@ -55,14 +55,6 @@ fs::path working_name(const fs::path& file, std::string_view what) {
     return file.string() + "." + std::string(what) + "-" + std::to_string(::getpid());
 }
 
-// Removes a working copy and the journal of SQLite's work on it; a working copy is never
-// renamed over its file once the process making it has ended, so neither serves anything.
-void remove_working_copy(const fs::path& path) {
-    std::error_code ignored;
-    fs::remove(path, ignored);
-    fs::remove(fs::path(path.string() + "-journal"), ignored);
-}
-
 namespace {
 
 // Whether a text is what a write of the backup record leaves under its working name,

@@ -219,9 +219,6 @@ std::filesystem::path data_file_in(const std::filesystem::path& data_folder, std
 // of the process making it, so that no other process takes it for its own.
 std::filesystem::path working_name(const std::filesystem::path& file, std::string_view what);
 
-// Removes a working copy and the journal of SQLite's work on it.
-void remove_working_copy(const std::filesystem::path& path);
-
 // Writes the folder holding `file` to the disk and never raises: returns why it could not be
 // written ("" when it was), for a result that reports the failure in words.
 std::string why_folder_not_synced(const std::filesystem::path& file);
