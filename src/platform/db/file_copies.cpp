@@ -231,6 +231,21 @@ std::string working_name(const std::string& base, std::random_device& random) {
     return base + std::string(kWorking) + digits;
 }
 
+// Gives a working file of `base` in `folder` the first free working name (a random one each
+// time) that `take` takes: `take` answers 0 where it took the name, EEXIST where the name is
+// another's, or the system's error. The name taken, or the error (EEXIST once 100 names were
+// others').
+std::pair<fs::path, int> take_working_name(const fs::path& folder, const std::string& base,
+                                           const std::function<int(const fs::path&)>& take) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path working = folder / working_name(base, random);
+        const int refused = take(working);
+        if (refused != EEXIST) return {refused == 0 ? working : fs::path(), refused};
+    }
+    return {fs::path(), EEXIST};
+}
+
 bool is_working_name(std::string_view name, std::string_view base) {
     if (name.size() != base.size() + kWorking.size() + kWorkingDigits || !name.starts_with(base) ||
         name.substr(base.size(), kWorking.size()) != kWorking)
@@ -329,27 +344,26 @@ bool FileWrittenWhole::make_working_file(const fs::path& folder, const std::stri
         fail(Step::make, errno);
         return false;
     }
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path working = folder / working_name(base, random);
-        Descriptor made{::open(working.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode)};
-        if (made.fd < 0 && errno == EEXIST) continue;
-        if (made.fd < 0) {
-            fail(Step::make, errno);
-            return false;
-        }
+    Descriptor made;
+    const auto [working, refused] = take_working_name(folder, base, [&](const fs::path& name) {
+        Descriptor opened{::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode)};
+        if (opened.fd < 0) return errno;
         // Locked for as long as it is written (a file system without locks keeps every
         // working file). A print clearing what killed prints left may have found it before
         // the lock: it holds the lock as it removes the name, so the file is made anew.
         struct stat st {};
-        if (::flock(made.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) continue;
-        if (::fstat(made.fd, &st) != 0 || st.st_nlink == 0) continue;
-        fd_ = std::exchange(made.fd, -1);
-        working_ = working;
-        return true;
+        if (::flock(opened.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return EEXIST;
+        if (::fstat(opened.fd, &st) != 0 || st.st_nlink == 0) return EEXIST;
+        made = std::move(opened);
+        return 0;
+    });
+    if (refused != 0) {
+        fail(Step::make, refused);
+        return false;
     }
-    fail(Step::make, EEXIST);
-    return false;
+    fd_ = std::exchange(made.fd, -1);
+    working_ = working;
+    return true;
 }
 
 void FileWrittenWhole::keep_mode_and_owner(const struct stat& replaced) {
@@ -431,21 +445,15 @@ bool FileWrittenWhole::name_unnamed_file() {
     }
     // Else it gets a working name, which a rename then gives the file's name in one step.
     const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
-    const std::string base = working_base(target_);
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path working = folder / working_name(base, random);
-        if (::linkat(AT_FDCWD, reached.c_str(), AT_FDCWD, working.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            working_ = working;
-            return true;
-        }
-        if (errno != EEXIST) {
-            fail(Step::replace, errno);
-            return false;
-        }
+    const auto [working, refused] = take_working_name(folder, working_base(target_), [&](const fs::path& name) {
+        return ::linkat(AT_FDCWD, reached.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    });
+    if (refused != 0) {
+        fail(Step::replace, refused);
+        return false;
     }
-    fail(Step::replace, EEXIST);
-    return false;
+    working_ = working;
+    return true;
 }
 
 void FileWrittenWhole::abandon() { remove_working_file(); }
