@@ -546,7 +546,8 @@ TEST(ListHighlight, SelectRefusesToDeleteTheActiveDatabaseOrAFileOfItsNameInOthe
         type_folder(select.chooser(), c.folder);
         QListWidget* file_list = select.chooser().file_list();
         click_line_reading(file_list, c.clicked);
-        ASSERT_EQ(select.sel_file()->text(), QString::fromStdString(c.clicked.substr(0, c.clicked.size() - 8)).toUpper());
+        ASSERT_EQ(select.sel_file()->text(),
+                  QString::fromStdString(c.clicked.substr(0, c.clicked.size() - 8)).toUpper());
         file_list->setFocus();
         QTest::keyClick(file_list, Qt::Key_Home);
         for (int row = 0; row < file_list->count() && highlighted(file_list) != c.file; ++row)
