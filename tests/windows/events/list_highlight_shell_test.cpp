@@ -507,6 +507,77 @@ TEST(ListHighlight, SelectKeepsTheActiveTableAfterAFileThatDoesNotOpenWasChosen)
     }
 }
 
+// The active database, and a file of its name in other capitals in another folder (without
+// tables, so that nothing but its name keeps it), highlighted by Home and Down in SELECT's file
+// list after a file without tables was clicked (Third.zod.mdb beside the active one, Spare.zod.mdb
+// beside the other): DELETE SELECTED DATABASE, pressed by the keys once they rest or at once,
+// is refused in one message naming the active database and the one chosen, though a Yes waits
+// for any question; nothing is deleted, and the file clicked before stays byte for byte.
+TEST(ListHighlight, SelectRefusesToDeleteTheActiveDatabaseOrAFileOfItsNameInOtherCapitalsTheKeysHighlighted) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    SecondAndThird files(r);
+    const EventsLocation& events = r.program.events;
+    const std::string active_name = events.db_name;
+    const std::string active = events.db_path + active_name;
+    const std::string stem = active_name.substr(0, active_name.size() - 8);
+    std::string other_stem = QString::fromStdString(stem).toUpper().toStdString();
+    if (other_stem == stem) other_stem = QString::fromStdString(stem).toLower().toStdString();
+    ASSERT_NE(other_stem, stem);
+    const std::string capitals = events.db_path + "capitals/";
+    const struct {
+        std::string folder;
+        std::string file;     // highlighted by the keys
+        std::string clicked;  // a file without tables, clicked first
+    } cases[] = {{events.db_path, active_name, "Third.zod.mdb"},
+                 {capitals, other_stem + ".zod.mdb", "Spare.zod.mdb"}};
+    for (const auto& c : cases) for (const bool at_once : kAtOnce) {
+        SCOPED_TRACE(c.folder + c.file + ", " + when(at_once));
+        files.make();
+        fs::remove_all(capitals);
+        fs::create_directories(capitals);
+        for (const std::string& file : {c.file, c.clicked})
+            if (!fs::exists(c.folder + file)) test::make_events_database(c.folder + file, {}).reset();
+        const std::string file_bytes = SecondAndThird::bytes_of(c.folder + c.file);
+        const std::string clicked_bytes = SecondAndThird::bytes_of(c.folder + c.clicked);
+
+        press(r.main_button("open_db"));
+        EventsDatabaseWindow& select = r.shell.events_database_window();
+        type_folder(select.chooser(), c.folder);
+        QListWidget* file_list = select.chooser().file_list();
+        click_line_reading(file_list, c.clicked);
+        ASSERT_EQ(select.sel_file()->text(),
+                  QString::fromStdString(c.clicked.substr(0, c.clicked.size() - 8)).toUpper());
+        file_list->setFocus();
+        QTest::keyClick(file_list, Qt::Key_Home);
+        for (int row = 0; row < file_list->count() && highlighted(file_list) != c.file; ++row)
+            QTest::keyClick(file_list, Qt::Key_Down);
+        ASSERT_EQ(highlighted(file_list), c.file);
+        if (!at_once) {
+            ASSERT_TRUE(test::keys_rest());
+            EXPECT_EQ(select.sel_file()->text(), QString::fromStdString(stem).toUpper());
+        }
+        r.messages.clear();
+        r.messages.answer_next(MessageAnswer::Yes);
+        QPushButton* delete_database = select.button("del_database");
+        delete_database->setFocus();
+        QTest::keyClick(delete_database, Qt::Key_Space);
+        settle();
+        ASSERT_EQ(r.messages.shown().size(), 1u) << test::all_told(r.messages);
+        EXPECT_EQ(r.messages.last().title, "CANNOT DELETE THIS DATABASE");
+        EXPECT_EQ(r.messages.last().text,
+                  "You cannot delete the active database, nor a file that may be it (its name in other capitals).\n\n"
+                  "The active database is " + active + "; the database chosen is " + c.folder + c.file + ".");
+        EXPECT_TRUE(select.isVisible());
+        EXPECT_TRUE(SecondAndThird::bytes_of(c.folder + c.file) == file_bytes);
+        EXPECT_TRUE(SecondAndThird::bytes_of(c.folder + c.clicked) == clicked_bytes);
+        EXPECT_EQ(events.db_path + events.db_name, c.folder == capitals ? c.folder + c.file : active)
+            << "the highlighted file is the chosen one";
+        press(select.button("cancel"));
+        EXPECT_EQ(events.events_database->path(), active);
+    }
+}
+
 // Twin.zod.mdb in the folder a (Friends with Avery, Baird and Cole, and Spare) and a copy of
 // its name in the backup folder b (Friends with Dale and Drew). ORGANISE EVENTS' left side
 // chooses a's file, its Friends and an event; the left file list moves to b: no file is shown

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -322,6 +323,61 @@ TEST(SelectWindow, ADatabaseTypedWhereThereIsNoRoomForItIsToldAsThatAndNothingTa
     EXPECT_EQ(test::changed_names(before, test::folder_state(folder)), "");
     EXPECT_EQ(r.program.events.events_database->path(), in_use);
     EXPECT_NE(window.chooser().chosen_file(), "New.zod.mdb");
+}
+
+// The name of the new database typed by keys, then taken by a click on CREATE DATABASE, or by
+// Tab to it and Space, where there is no room for the file (`ulimit -f 8`): one message says so
+// and nothing is made; with room again, the same way takes the name typed anew and makes the
+// database, the chosen one.
+TEST(SelectWindow, ANameTakenByAClickOrByTabAndSpaceWithoutRoomIsRefusedAndMadeOnceThereIsRoom) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    const std::string in_use = r.program.events.events_database->path();
+    const struct {
+        const char* what;
+        const char* name;
+        std::function<void(EventsDatabaseWindow&)> take;
+    } ways[] = {
+        {"a click on CREATE DATABASE", "Clicked",
+         [](EventsDatabaseWindow& w) { click(w.button("create_new_database")); }},
+        {"Tab to CREATE DATABASE and Space", "Tabbed",
+         [](EventsDatabaseWindow& w) {
+             QTest::keyClick(w.new_database_name(), Qt::Key_Tab);
+             settle();
+             QWidget* focused = QApplication::focusWidget();
+             ASSERT_EQ(focused, w.button("create_new_database"))
+                 << (focused ? focused->objectName().toStdString() : std::string("no widget"));
+             QTest::keyClick(focused, Qt::Key_Space);
+             settle();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        click(r.main_button("open_db"));
+        EventsDatabaseWindow& window = r.shell.events_database_window();
+        ASSERT_TRUE(window.isVisible());
+        const std::filesystem::path folder = window.chooser().folder();
+        const auto before = test::folder_state(folder);
+        click(window.button("create_db"));
+        type_by_keys(window.new_database_name(), way.name);
+        r.messages.clear();
+        test::in_process_with_file_size_limit(8192, [&] { way.take(window); });
+        ASSERT_EQ(r.messages.shown().size(), 1u) << test::all_told(r.messages);
+        EXPECT_TRUE(r.messages.last().text.starts_with("The database could not be made: VELMORAK may write no file "
+                                                       "larger than 8,192 bytes"))
+            << r.messages.last().text;
+        EXPECT_EQ(test::changed_names(before, test::folder_state(folder)), "");
+        EXPECT_EQ(r.program.events.events_database->path(), in_use);
+
+        click(window.button("create_db"));
+        type_by_keys(window.new_database_name(), way.name);
+        r.messages.clear();
+        way.take(window);
+        EXPECT_TRUE(r.messages.empty()) << test::all_told(r.messages);
+        EXPECT_TRUE(std::filesystem::exists(folder / (std::string(way.name) + ".zod.mdb")));
+        EXPECT_EQ(window.chooser().chosen_file(), std::string(way.name) + ".zod.mdb");
+        click(window.button("cancel"));
+    }
 }
 
 }  // namespace
