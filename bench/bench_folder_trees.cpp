@@ -42,7 +42,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -313,9 +312,7 @@ void BM_FolderChangesInstructions(benchmark::State& state) {
                 {"--tool=callgrind", "--collect-atstart=no", "--toggle-collect=*counted_changes*",
                  "--callgrind-out-file=" + out.string()},
                 root);
-            std::ifstream in(out);
-            for (std::string line; std::getline(in, line);)
-                if (line.starts_with("totals:")) state.counters["changes_Minstr"] = std::stod(line.substr(7)) / 1e6;
+            state.counters["changes_Minstr"] = callgrind_millions(out);
             label(state, figures);
         } catch (const std::exception& error) {
             state.SkipWithError(error.what());

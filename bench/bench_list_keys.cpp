@@ -13,6 +13,7 @@
 #include "data/event_record.h"
 #include "generated_events.h"
 #include "new_process.h"
+#include "platform/db/sqlite_support.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -33,16 +34,6 @@ namespace fs = std::filesystem;
 
 constexpr std::int64_t kEvents = 100000;
 
-// Runs `sql` on the file, raising what SQLite refuses.
-void run_sql(sqlite3* db, const std::string& sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string why = error ? error : "?";
-        sqlite3_free(error);
-        throw std::runtime_error(sql + ": " + why);
-    }
-}
-
 // The generated file with a second events table, Second, made as the program makes one and
 // given a copy of the table Generated's events.
 void make_two_tables(const fs::path& file) {
@@ -55,18 +46,20 @@ void make_two_tables(const fs::path& file) {
     }
     sqlite3* db = nullptr;
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open " + file.string());
-    run_sql(db, "INSERT INTO Second SELECT * FROM Generated");
+    db::detail::exec(db, "INSERT INTO Second SELECT * FROM Generated");
     sqlite3_close(db);
 }
 
 fs::path files_of(const fs::path& folder) { return folder / "many"; }
 
+// File01.zod.mdb to File12.zod.mdb of the walk, by their number.
+fs::path numbered_file(const fs::path& folder, int n) {
+    return files_of(folder) / ((n < 10 ? "File0" : "File") + std::to_string(n) + ".zod.mdb");
+}
+
 // A file's status changed now: no record of checks holds it as unchanged.
 void touch_files(const fs::path& folder) {
-    for (int n = 1; n <= 12; ++n) {
-        const fs::path file = files_of(folder) / ((n < 10 ? "File0" : "File") + std::to_string(n) + ".zod.mdb");
-        ::utimensat(AT_FDCWD, file.c_str(), nullptr, 0);
-    }
+    for (int n = 1; n <= 12; ++n) ::utimensat(AT_FDCWD, numbered_file(folder, n).c_str(), nullptr, 0);
 }
 
 ChildRun walk_once(const fs::path& folder, const std::vector<std::string>& under = {}, bool just_start = false) {
@@ -90,9 +83,7 @@ fs::path list_keys_folder() {
         [](const fs::path& folder) {
             fs::create_directories(files_of(folder));
             const std::string generated = generated_events_file("bench_events", kEvents, 59);
-            for (int n = 1; n <= 12; ++n)
-                fs::copy_file(generated,
-                              files_of(folder) / ((n < 10 ? "File0" : "File") + std::to_string(n) + ".zod.mdb"));
+            for (int n = 1; n <= 12; ++n) fs::copy_file(generated, numbered_file(folder, n));
             make_two_tables(files_of(folder) / "Tables.zod.mdb");
         },
         [](const fs::path& folder) { walk_once(folder, {}, true); });

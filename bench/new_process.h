@@ -148,14 +148,18 @@ inline std::filesystem::path settled_copy(const std::filesystem::path& source, c
     return folder;
 }
 
-// The instructions of callgrind's dump `number` in `dumps` (files "dump.N"), in millions:
-// its "totals" line.
-inline double callgrind_dump_millions(const std::filesystem::path& dumps, int number) {
-    std::ifstream in(dumps / ("dump." + std::to_string(number)));
+// The instructions callgrind counted in its output file `file`, in millions: its "totals" line.
+inline double callgrind_millions(const std::filesystem::path& file) {
+    std::ifstream in(file);
     std::string line;
     while (std::getline(in, line))
         if (line.starts_with("totals:")) return std::stod(line.substr(7)) / 1e6;
-    throw std::runtime_error("callgrind wrote no dump " + std::to_string(number));
+    throw std::runtime_error("callgrind wrote no count in " + file.string());
+}
+
+// The instructions of callgrind's dump `number` in `dumps` (files "dump.N"), in millions.
+inline double callgrind_dump_millions(const std::filesystem::path& dumps, int number) {
+    return callgrind_millions(dumps / ("dump." + std::to_string(number)));
 }
 
 // The child's side: writes the figures to the report file the parent named.

@@ -251,16 +251,18 @@ public:
         auto* box = qobject_cast<QMessageBox*>(object);
         if (auto* window = qobject_cast<QWidget*>(object); box == nullptr && window != nullptr && window->isWindow()) {
             std::string line = "window " + one_line(window->windowTitle());
+            const bool check_window = window->windowTitle() == kCheckWindowTitle;
+            const std::string held = HoldAsChecked::file();
             bool checking_held = false;
             for (const QLabel* label : window->findChildren<QLabel*>()) {
                 line += "\t" + one_line(label->text());
-                if (window->windowTitle() == kCheckWindowTitle && !cut_short_.empty() &&
-                    label->text().contains(QString::fromStdString("Checking " + cut_short_ + " for damage")))
-                    checking_cut_short_ = true;
-                const std::string held = HoldAsChecked::file();
-                if (window->windowTitle() == kCheckWindowTitle && !held.empty() &&
-                    label->text().contains(QString::fromStdString("Checking " + held + " for damage")))
-                    checking_held = true;
+                // Whether the label names `file` as the file the check's window checks.
+                const auto names_check_of = [&](const std::string& file) {
+                    return check_window && !file.empty() &&
+                           label->text().contains(QString::fromStdString("Checking " + file + " for damage"));
+                };
+                if (names_check_of(cut_short_)) checking_cut_short_ = true;
+                if (names_check_of(held)) checking_held = true;
             }
             report(line);
             if (checking_held) HoldAsChecked::check_begins();

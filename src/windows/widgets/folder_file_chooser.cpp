@@ -125,7 +125,8 @@ FolderFileChooser::FolderFileChooser(std::vector<std::string> patterns, QWidget*
     // without drawing it (it draws the changed cell only), so the whole line is drawn again.
     connect(model_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& top_left, const QModelIndex& bottom_right) {
-                for (int row = top_left.row(); row <= bottom_right.row() && top_left.column() == 0; ++row) {
+                if (top_left.column() > 0) return;
+                for (int row = top_left.row(); row <= bottom_right.row(); ++row) {
                     const QModelIndex folder = top_left.sibling(row, 0);
                     if (!tree_->isExpanded(folder)) continue;
                     const QRect cell = tree_->visualRect(folder);

@@ -39,6 +39,26 @@ bool is_modifier(int key) {
     }
 }
 
+// Whether `key` moves a list's highlight: a key that steps through the lines, or a typed
+// letter.
+bool moves_highlight(const QKeyEvent& key) {
+    switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        break;
+    }
+    // A typed letter moves the highlight to the next line it begins (the list's search).
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).isPrint() && text != " " &&
+           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 // The line under a press at `at` of `widget` where it is the lines' area of a list (its text
 // and row), else "".
 QString line_under(QObject* widget, const QPoint& at) {
@@ -151,24 +171,6 @@ bool ListChoice::settle() {
     } settled{*this};
     chosen_by_user(row);
     return chosen_ == row && !refused_ && !blocked_;
-}
-
-bool ListChoice::moves_highlight(const QKeyEvent& key) const {
-    switch (key.key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        return true;
-    default:
-        break;
-    }
-    // A typed letter moves the highlight to the next line it begins (the list's search).
-    const QString text = key.text();
-    return !text.isEmpty() && text.at(0).isPrint() && text != " " &&
-           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 bool ListChoice::settle_before(QObject* receiver, QEvent* event) {

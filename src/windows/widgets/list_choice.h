@@ -92,7 +92,6 @@ private:
     // Whether `event`, sent to `receiver`, is input that must not pass a pending choice:
     // settles it first; true where the input must go no further.
     bool settle_before(QObject* receiver, QEvent* event);
-    bool moves_highlight(const QKeyEvent& key) const;
 
     QListWidget& list_;
     Choose choose_;
