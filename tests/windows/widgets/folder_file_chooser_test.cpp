@@ -12,6 +12,7 @@
 #include "windows/widgets/cut_names.h"
 #include "windows/widgets/marked_rows.h"
 #include "windows/widgets/stale_layout.h"
+#include "support/own_mounts.h"
 #include "support/scratch_folders.h"
 
 #include <gtest/gtest.h>
@@ -250,7 +251,13 @@ Burst burst_in_folder_among(int beside) {
     return {shown.rows(), counting->measured};
 }
 
+// The tree has read every folder above the one it shows, the temporary folder among them, so
+// that folders other tests make and remove there as this test runs have the tree lay its rows
+// out again: the test runs over a temporary folder of its own where the system gives it one
+// (a test run on its own), and counts only what its own changes cost.
 TEST(FolderFileChooser, ChangesInTheFolderShownMeasureNoneOfTheRowsTheTreeHadLoaded) {
+    if (test::enter_own_mounts().empty())
+        ::mount("tmpfs", std::filesystem::temp_directory_path().c_str(), "tmpfs", 0, "size=64m");
     test::test_application();
     const Burst few = burst_in_folder_among(20);
     const Burst many = burst_in_folder_among(320);
