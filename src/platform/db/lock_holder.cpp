@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -102,6 +104,28 @@ bool open_to_write_alone_elsewhere(std::uint64_t device, std::uint64_t inode) {
             if (field == "flags:" && info >> std::oct >> flags) return (flags & O_ACCMODE) == O_WRONLY;
         return false;
     });
+}
+
+OpenToWrite open_to_write_anywhere(const std::string& path) {
+    // O_NONBLOCK: an open that would break another program's lease is refused instead of
+    // waiting for it, and a named pipe opens without waiting for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return OpenToWrite::unknown;
+    OpenToWrite answer = OpenToWrite::unknown;
+    struct stat st {};
+    // A program that opens the file to write while the lease is held makes the system tell
+    // the holder by a signal, SIGIO unless another is set, which would end this program:
+    // SIGURG is ignored unless a program asks for it.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_SETSIG, SIGURG) == 0) {
+        if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+            answer = OpenToWrite::no;
+            ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        } else if (errno == EAGAIN) {
+            answer = OpenToWrite::yes;
+        }
+    }
+    ::close(fd);
+    return answer;
 }
 
 std::optional<LockHolder> lock_holder_listed(std::istream& locks, dev_t device, ino_t inode, long this_pid) {

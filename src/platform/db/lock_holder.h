@@ -43,6 +43,19 @@ bool any_descriptor_open_on(std::uint64_t device, std::uint64_t inode,
 // database to read and write, never to write alone.
 bool open_to_write_alone_elsewhere(std::uint64_t device, std::uint64_t inode);
 
+// Whether any process holds the file at `path` open to write, this one included, as the
+// system tells it of the file itself: a read lease (fcntl F_SETLEASE, F_RDLCK) is granted only
+// where no descriptor anywhere has the file open to write. Asked this way the answer costs the
+// same however many processes and descriptors the machine has, and never looks at another
+// process's files (a file system that does not answer would hold a look there for good).
+// `unknown` where the system will not say: not a regular file, not this user's file (a lease
+// needs its owner), a file system that takes no leases, leases switched off. The lease is
+// given back at once; a program opening the file to write meanwhile waits for no more than
+// that. The descriptor it opens is closed again, which drops this process's own locks on the
+// file: never ask it of a file this process holds a connection on.
+enum class OpenToWrite { no, yes, unknown };
+OpenToWrite open_to_write_anywhere(const std::string& path);
+
 struct LockHolder {
     long pid = 0;
     std::string program;  // "" where the system does not name it

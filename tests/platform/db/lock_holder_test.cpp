@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -266,6 +267,46 @@ TEST(LockHolder, EachHolderIsNamedReadingOrWritingAsItsLockSaysAndALockOfNoProce
         EXPECT_EQ(lock_holder_text(file), named(*reading) + ", which is reading it");
         EXPECT_EQ(every_order_names(reading->pid()), "");
     }
+}
+
+// Whether a file is held open to write is asked of the file itself: a program holding it open
+// to write alone or to append (as a copy written over it, or a log kept open, does) holds it so,
+// and so does this process with a connection of its own; readers do not, nor a program that
+// has closed it again. What the system will not say of (no file, a folder, a named pipe) is
+// not known, never "no".
+TEST(OpenToWrite, AFileIsHeldOpenToWriteWhileAnyProcessHasItOpenToWriteAndOnlyThen) {
+    TempFolder folder;
+    const std::string file = folder.file("events.mdb");
+    std::ofstream(file) << "some bytes";
+    const auto held_by_another = [&](int flags) {
+        return std::make_unique<test::OtherProcess>([file, flags] {
+            if (::open(file.c_str(), flags | O_CLOEXEC) < 0) throw std::runtime_error("no open");
+        });
+    };
+    EXPECT_EQ(open_to_write_anywhere(file), OpenToWrite::no);
+    {
+        const auto writer = held_by_another(O_WRONLY | O_APPEND);
+        EXPECT_EQ(open_to_write_anywhere(file), OpenToWrite::yes) << "open to append, nothing written";
+    }
+    {
+        const auto writer = held_by_another(O_RDWR);
+        EXPECT_EQ(open_to_write_anywhere(file), OpenToWrite::yes) << "open to read and write";
+    }
+    {
+        const auto reader = held_by_another(O_RDONLY);
+        EXPECT_EQ(open_to_write_anywhere(file), OpenToWrite::no) << "a reader writes nothing";
+    }
+    EXPECT_EQ(open_to_write_anywhere(file), OpenToWrite::no) << "the programs that held it have ended";
+    {
+        const int own = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+        EXPECT_EQ(open_to_write_anywhere(file), OpenToWrite::yes) << "this process's own descriptor counts";
+        ::close(own);
+    }
+
+    const std::string pipe = folder.file("pipe.mdb");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& other : {folder.file("none.mdb"), folder.path().string(), pipe})
+        EXPECT_EQ(open_to_write_anywhere(other), OpenToWrite::unknown) << other;
 }
 
 }  // namespace
