@@ -349,16 +349,13 @@ bool journal_names(const std::filesystem::path& journal, const std::filesystem::
     return std::filesystem::path(name.c_str()).filename() == super.filename();
 }
 
-// True when a process has the file open, or when that cannot be told (no /proc). A
-// commit keeps its super-journal open from writing it until every journal names it, so
-// one held by no process is either named or left by a commit that ended.
-bool open_in_some_process(const std::filesystem::path& file) {
-    namespace fs = std::filesystem;
-    struct stat wanted {};
-    if (::stat(file.c_str(), &wanted) != 0) return false;
-    std::error_code ec;
-    if (!fs::is_directory("/proc/self/fd", ec)) return true;
-    return any_descriptor_open_on(wanted.st_dev, wanted.st_ino, [](long, int) { return true; });
+// True when a process holds the file open to write, or when that cannot be told. A commit
+// keeps its super-journal open to read and write from writing it until every journal names
+// it, so one that no process holds open to write is either named or left by a commit that
+// ended. Asked of the file itself (lock_holder.h: open_to_write_anywhere), never by a look at
+// every process's descriptors, which waits on any file system that does not answer.
+bool held_by_a_commit(const std::filesystem::path& file) {
+    return open_to_write_anywhere(file.string()) != OpenToWrite::no;
 }
 
 }  // namespace
@@ -383,8 +380,8 @@ std::vector<std::string> remove_stale_super_journals(const std::filesystem::path
         if (!lock) return removed;
     }
     for (const fs::path& super : supers) {
-        // Held open: a commit is writing it, or naming it in the journals.
-        if (open_in_some_process(super)) continue;
+        // Held open to write: a commit is writing it, or naming it in the journals.
+        if (held_by_a_commit(super)) continue;
         const std::vector<std::string> journals = named_journals(super);
         bool still_named = false;
         for (const std::string& journal : journals) {

@@ -59,8 +59,9 @@ private:
 // super-journal of `folder` names that still has its journal (rolling that journal
 // back), then deletes each super-journal no journal names any more. One still named by
 // a journal (a file locked by another program) is left: deleting it would commit half
-// a transaction. So is one a process holds open (a commit between writing it and naming
-// it in the journals), and every one of a folder whose lock (data_folder_lock.h) another
+// a transaction. So is one a process holds open to write (a commit between writing it and
+// naming it in the journals), or of which the system does not tell it (lock_holder.h:
+// open_to_write_anywhere), and every one of a folder whose lock (data_folder_lock.h) another
 // process holds; the clean-up runs under the folder's lock, the one this process holds
 // or one it takes for the while. Returns the names of those deleted.
 std::vector<std::string> remove_stale_super_journals(const std::filesystem::path& folder);

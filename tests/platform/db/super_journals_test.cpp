@@ -1,6 +1,6 @@
 // The clean-up of super-journals that killed commits over two files left: one that may
-// still belong to a live commit (held open by a process, or its folder in another
-// process's hands) is never removed, whatever the journals say.
+// still belong to a live commit (held open to write by a process, as SQLite's commit holds
+// it, or its folder in another process's hands) is never removed, whatever the journals say.
 
 #include "db_fixture.h"
 #include "platform/db/data_folder_lock.h"
@@ -57,7 +57,8 @@ TEST(SuperJournals, OneThisProcessHoldsOpenIsLeftAndTheCleanUpRunsUnderTheFolder
     const std::optional<DataFolderLock> lock = DataFolderLock::take(folder.path());
     ASSERT_TRUE(lock.has_value());
     {
-        const int fd = ::open(super.c_str(), O_RDONLY);
+        // As a commit of this process's own holds it: open to read and write.
+        const int fd = ::open(super.c_str(), O_RDWR);
         ASSERT_GE(fd, 0);
         EXPECT_TRUE(remove_stale_super_journals(folder.path()).empty());
         ::close(fd);
