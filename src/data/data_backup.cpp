@@ -152,6 +152,13 @@ std::string left_out_text(const RuntimeError& error, const std::string& file) {
         return "it is locked by " + db::lock_holder_text(file) +
                ": VELMORAK cannot read it whole while the other program holds it. Make a backup again once the other "
                "program has finished";
+    if (const auto* being = dynamic_cast<const db::BeingWritten*>(&error))
+        return being->held()
+                   ? "it is being written: another program holds it open to write, and a copy of it reads as no sound "
+                     "database (" + being->fault() + "). Make a backup again once the other program has finished"
+                   : "a copy of it reads as no sound database (" + being->fault() +
+                         "), and the system does not tell whether another program is writing it, so the copy was not "
+                         "kept. If no other program is writing it, copy it yourself to keep it as it stands";
     if (dynamic_cast<const db::detail::WrittenAsRead*>(&error))
         return "another program wrote to it as VELMORAK copied it, so it was not copied whole. Make a backup again once "
                "the other program has finished";
@@ -420,10 +427,11 @@ BackupResult back_up_data_files(const fs::path& data_folder, const LocalDateTime
         else if (made.kind == db::ReadCopy::Kind::journal_not_its_own)
             result.journals.push_back(name + ": the journal was not made for this file (" + made.why +
                                       "), so the copy holds the file as it lies");
-        // Copied whole either way; one that is no sound database is named.
+        // Copied whole either way; one that is no sound database is named (a copy as a reader
+        // gets it is checked as it is made).
         if (!check_copies) continue;
-        if (const std::string fault = db::Database::check_file((partial / name).string()); !fault.empty())
-            result.damaged.push_back(name + ": " + fault + "; " + what_the_copy_holds(made.kind));
+        const std::string fault = copy ? db::Database::check_file((partial / name).string()) : made.fault;
+        if (!fault.empty()) result.damaged.push_back(name + ": " + fault + "; " + what_the_copy_holds(made.kind));
     }
     try {
         to_disk(partial);

@@ -13,7 +13,10 @@
 // the program. A file that does not open as a database (damaged, cut short, foreign) is
 // copied all the same, as it stands, and named in the closing message with how its copy was
 // made: the intact files are backed up however the others are; the check that names it is
-// SQLite's of the copy, which holds what the file gives a reader. Only when every copy and the
+// SQLite's of the copy, which holds what the file gives a reader. Such a copy of a file that
+// another program may be writing (one holding it open to write, as a `cp` over it does, or
+// one the system does not tell of, or a file changed since before its copy) is not kept: the
+// file is left out as being written (read_copy.h). Only when every copy and the
 // folder itself are on the disk does the folder take its dated name, and the rename is
 // written to the disk too, so a folder of the dated name is always complete, even after
 // a power loss. A failure removes the folder and names the data file that failed. The

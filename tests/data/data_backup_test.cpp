@@ -6,6 +6,7 @@
 
 #include "data/events_fixture.h"
 #include "platform/db/busy_wait.h"
+#include "platform/db/read_copy.h"
 #include "support/child_text.h"
 #include "support/die_at_rename.h"
 #include "support/one_action.h"
@@ -814,12 +815,14 @@ bool write_without_a_lock(const fs::path& path, std::string_view bytes, bool ove
 
 // Another program writing a copy of another version of big.mdb over it in place, as `cp`
 // does: the file cut to nothing as it is opened, then written from its start, no lock taken.
-// Found empty or part-written while that program holds it open to write, or written by it as
-// the backup reads it (the write made just before one of the backup's reads of the file, at
-// each read in turn), the file is left out in the words of a file another program wrote as
-// VELMORAK copied it, or copied whole as one version or the other: never copied empty or cut
-// short and called damaged, never failing the whole backup. The other files are backed up byte
-// for byte; once the other program has finished, the next backup copies the new version.
+// Found empty or part-written while that program holds it open to write, the file is left out
+// as being written; found so, the other program finishing its write just before the backup
+// asks whether the file is held open to write, or written by it as the backup reads it (the
+// write made just before one of the backup's reads of the file, at each read in turn), it is
+// left out in the words of a file another program wrote as VELMORAK copied it, or copied whole
+// as one version or the other: never copied empty or cut short and called damaged, never
+// failing the whole backup. The other files are backed up byte for byte; once the other
+// program has finished, the next backup copies the new version.
 TEST_F(Backup, AFileAnotherProgramCopiesOverIsLeftOutNeverCopiedEmptyOrCut) {
     make_big_file();
     const fs::path data = fs::path(folder.str()) / "data";
@@ -835,6 +838,7 @@ TEST_F(Backup, AFileAnotherProgramCopiesOverIsLeftOutNeverCopiedEmptyOrCut) {
     enum class Other {
         cut_and_held,         // cut to nothing, holding it open to write the new version
         half_written_held,    // the same, the first half of the new version written
+        finishes_once_found_empty,  // cut and held, the new version written whole once the copy is found empty
         cut_half_written_as_read,  // found empty, the first half written as the backup reads it
         written_as_read,      // the older version whole, the new one written over it as the backup reads it
     };
@@ -844,14 +848,18 @@ TEST_F(Backup, AFileAnotherProgramCopiesOverIsLeftOutNeverCopiedEmptyOrCut) {
     } cases[] = {
         {"cut to nothing, held open to write", Other::cut_and_held},
         {"cut, half the new version written, held open to write", Other::half_written_held},
+        {"cut, held, and finishing once the copy is found empty", Other::finishes_once_found_empty},
         {"found empty, half the new version written at a read of the backup's", Other::cut_half_written_as_read},
         {"the new version written over the old at a read of the backup's", Other::written_as_read},
     };
     const std::string written_words = "big.mdb: another program wrote to it as VELMORAK copied it, so it was not "
                                       "copied whole";
+    const std::string being_written_words = "big.mdb: it is being written: another program holds it open to write, "
+                                            "and a copy of it reads as no sound database (";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const bool held = c.other == Other::cut_and_held || c.other == Other::half_written_held;
+        const bool finishes = c.other == Other::finishes_once_found_empty;
+        const bool held = c.other == Other::cut_and_held || c.other == Other::half_written_held || finishes;
         // The backup of a fresh data folder, the change made at the `nth` read (none at 0),
         // run in a traced child; its report ("made" first where one was made) and the copy
         // of big.mdb (nullopt: none).
@@ -895,13 +903,19 @@ TEST_F(Backup, AFileAnotherProgramCopiesOverIsLeftOutNeverCopiedEmptyOrCut) {
                     if (::write(*fd, rest.data(), rest.size()) == static_cast<ssize_t>(rest.size())) ::close(*fd);
                 });
             const std::string as_held = files_in(data).at("big.mdb");
+            if (finishes)
+                db::set_copy_steps_seen([&](db::CopyStep step, const std::string& file) {
+                    if (step == db::CopyStep::found_unsound && fs::path(file).filename() == "big.mdb") other->end();
+                });
             const std::optional<Run> run = back_up(0, {});
+            db::set_copy_steps_seen({});
             ASSERT_TRUE(run);
             ASSERT_TRUE(run->told.starts_with("made\n")) << run->told;
             EXPECT_EQ(run->told.find("damaged"), std::string::npos) << run->told;
-            EXPECT_NE(run->told.find(written_words), std::string::npos) << run->told;
+            EXPECT_NE(run->told.find(finishes ? written_words : being_written_words), std::string::npos) << run->told;
             EXPECT_FALSE(run->copy) << "a copy of a file another program is writing over";
-            EXPECT_TRUE(files_in(data).at("big.mdb") == as_held) << "the file as the other program left it";
+            EXPECT_TRUE(files_in(data).at("big.mdb") == (finishes ? newer : as_held))
+                << "the file as the other program left it";
             other->end();
             ASSERT_TRUE(files_in(data).at("big.mdb") == newer);
             const std::optional<Run> next = back_up(0, {});
@@ -943,6 +957,221 @@ TEST_F(Backup, AFileAnotherProgramCopiesOverIsLeftOutNeverCopiedEmptyOrCut) {
             }
         }
     }
+}
+
+
+// Sets the times of the file at `path` to now, as `touch` and the tools that sync a folder do,
+// its bytes left as they are.
+void touch(const fs::path& path) { EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0) << path; }
+
+// A sound file another program merely holds open to append without writing a byte (as a log
+// kept open does), and a file whose times alone change as it is copied (`touch`, a tool syncing
+// the folder): touched just before each of the backup's reads of it in turn, and once its copy
+// was compared with it. Nothing wrote to it, so it is copied byte for byte, and nothing is said
+// of it being written; a file SQLite reads no database in is copied so as it stands, and named
+// for what it is.
+TEST_F(Backup, AFileHeldOpenWithoutAWriteOrOnlyTouchedIsCopiedWhole) {
+    make_big_file();
+    std::ofstream(folder.folder() + "notes.mdb") << "Not a database, but the user's own notes.\n";
+    const fs::path data = fs::path(folder.str()) / "data";
+    // The backup of the data folder in this process or a traced child: "made" first where one was
+    // made, then its report; and the copy of `name` (nullopt: none).
+    struct Run {
+        std::string told;
+        std::optional<std::string> copy;
+    };
+    const auto run_of = [&](const std::string& name, const std::string& told) {
+        Run run{told, std::nullopt};
+        for (const fs::path& dated : folders_named(data, "14 7 9")) {
+            const std::map<std::string, std::string> copies = files_in(dated);
+            if (copies.count(name)) run.copy = copies.at(name);
+            fs::remove_all(dated);
+        }
+        return run;
+    };
+    const auto work = [&] {
+        const BackupResult result = back_up_data_files(data, now);
+        return (result.ok ? "made\n" : "") + backup_report(data, result).text;
+    };
+    for (const std::string name : {"big.mdb", "notes.mdb"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = data / name;
+        const auto expect_copied_whole = [&](const Run& run) {
+            ASSERT_TRUE(run.told.starts_with("made\n")) << run.told;
+            EXPECT_EQ(run.told.find("left out"), std::string::npos) << run.told;
+            EXPECT_EQ(run.told.find("being written"), std::string::npos) << run.told;
+            EXPECT_EQ(run.told.find("wrote to it"), std::string::npos) << run.told;
+            EXPECT_TRUE(run.copy && *run.copy == files_in(data).at(name)) << "copied byte for byte";
+            if (name == "notes.mdb") {
+                EXPECT_NE(run.told.find(file.string() + ": it is not a database; copied as it stands"), std::string::npos)
+                    << run.told;
+            }
+        };
+        // (A file that is no database, held open to write, may be a copy being written over it.)
+        if (name == "big.mdb") {
+            SCOPED_TRACE("held open to append by another program, nothing written");
+            fresh_data_folder();
+            const test::OtherProcess holder([&] {
+                if (::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC) < 0) throw std::runtime_error("not opened");
+            });
+            expect_copied_whole(run_of(name, work()));
+        }
+        {
+            SCOPED_TRACE("touched once its copy was compared with it");
+            fresh_data_folder();
+            db::set_copy_steps_seen([&](db::CopyStep step, const std::string& copied) {
+                if (step == db::CopyStep::compared && fs::path(copied).filename() == name) touch(copied);
+            });
+            const std::string told = work();
+            db::set_copy_steps_seen({});
+            expect_copied_whole(run_of(name, told));
+        }
+        fresh_data_folder();
+        const std::optional<test::ReadsFailed> counted = test::with_file_changed_at_read(file, 0, [] {}, work);
+        if (!counted) GTEST_SKIP() << "the system lets no test stop a child at its reads";
+        ASSERT_GE(counted->reads, 1);
+        for (int nth = 1; nth <= counted->reads; ++nth) {
+            SCOPED_TRACE("touched before the backup's read " + std::to_string(nth) + " of " +
+                         std::to_string(counted->reads));
+            fresh_data_folder();
+            const std::optional<test::ReadsFailed> traced =
+                test::with_file_changed_at_read(file, nth, [&] { touch(file); }, work);
+            ASSERT_TRUE(traced);
+            expect_copied_whole(run_of(name, traced->text));
+        }
+    }
+}
+
+// Another program rewriting big.mdb in place with another version of the same size, taking no
+// lock and keeping the file's inode (as `rsync --inplace` does): the first half written just
+// before one of the backup's reads of the file (at each read in turn), the program paused
+// there, and the second half written once the backup compared its copy with the file. The
+// file's times alone change, so the backup compares it with the copy once more: a copy is kept
+// only where it is one version or the other whole, never the mix the file was part-way, which
+// SQLite's check passes (the versions differ in one column of every event, each page whole).
+TEST_F(Backup, AFileRewrittenInPlaceByAProgramTakingNoLockIsNeverCopiedAsAMixOfVersions) {
+    make_big_file();
+    const std::string big = folder.folder() + "big.mdb";
+    ASSERT_EQ(test::sql_as_another_program(big, "UPDATE Events SET F_day = '1'"), "");
+    const fs::path version = fs::path(folder.str()) / "version";
+    fs::copy_file(big, version);
+    ASSERT_EQ(test::sql_as_another_program(version.string(), "UPDATE Events SET F_day = '2'"), "");
+    const std::string older = files_in(folder.str()).at("big.mdb"), newer = files_in(folder.str()).at("version");
+    fs::remove(version);
+    ASSERT_EQ(older.size(), newer.size());
+    ASSERT_NE(older.substr(0, older.size() / 2), newer.substr(0, newer.size() / 2));
+    ASSERT_NE(older.substr(older.size() / 2), newer.substr(newer.size() / 2));
+    const fs::path data = fs::path(folder.str()) / "data";
+    const fs::path file = data / "big.mdb";
+    // Writes one half of the newer version in place, as a program taking no lock does.
+    const auto write_half = [&](bool second) {
+        const int fd = ::open(file.c_str(), O_WRONLY);
+        const std::size_t from = second ? newer.size() / 2 : 0, count = second ? newer.size() - from : newer.size() / 2;
+        const bool written = fd >= 0 && ::pwrite(fd, newer.data() + from, count, static_cast<off_t>(from)) ==
+                                            static_cast<ssize_t>(count);
+        if (fd >= 0) ::close(fd);
+        return written;
+    };
+    const auto work = [&] {
+        db::set_copy_steps_seen([&](db::CopyStep step, const std::string& copied) {
+            if (step == db::CopyStep::compared && fs::path(copied).filename() == "big.mdb" && !write_half(true))
+                throw std::runtime_error("the second half was not written");
+        });
+        const BackupResult result = back_up_data_files(data, now);
+        return (result.ok ? "made\n" : "") + backup_report(data, result).text;
+    };
+    const auto prepare = [&] {
+        fresh_data_folder();
+        ASSERT_TRUE(files_in(data).at("big.mdb") == older);
+    };
+    prepare();
+    const std::optional<test::ReadsFailed> counted = test::with_file_changed_at_read(file, 0, [] {}, work);
+    if (!counted) GTEST_SKIP() << "the system lets no test stop a child at its reads";
+    ASSERT_GE(counted->reads, 2);
+    int kept = 0;
+    for (int nth = 1; nth <= counted->reads; ++nth) {
+        SCOPED_TRACE("the first half written before the backup's read " + std::to_string(nth) + " of " +
+                     std::to_string(counted->reads));
+        prepare();
+        const std::optional<test::ReadsFailed> traced =
+            test::with_file_changed_at_read(file, nth, [&] { EXPECT_TRUE(write_half(false)); }, work);
+        ASSERT_TRUE(traced);
+        const std::string& told = traced->text;
+        ASSERT_TRUE(told.starts_with("made\n")) << told;
+        EXPECT_EQ(told.find("damaged"), std::string::npos) << told;
+        std::optional<std::string> copy;
+        for (const fs::path& dated : folders_named(data, "14 7 9"))
+            if (const auto copies = files_in(dated); copies.count("big.mdb")) copy = copies.at("big.mdb");
+        if (copy) {
+            ++kept;
+            EXPECT_TRUE(*copy == older || *copy == newer) << "a copy of neither version whole";
+        } else {
+            EXPECT_NE(told.find("big.mdb: another program wrote to it as VELMORAK copied it"), std::string::npos)
+                << told;
+        }
+    }
+    EXPECT_LT(kept, counted->reads) << "every rewrite went unseen";
+}
+
+// A database file in write-ahead mode (its log beside it, the writer killed) over which another
+// program writes a copy of it as `cp` does, paused part-way holding it open: SQLite's online
+// backup reads the pages the log does not hold from a file cut short. The copy that reads as
+// no sound database is not kept: the file is left out as being written, nothing called damaged.
+TEST_F(Backup, AWriteAheadFileACopyIsBeingWrittenOverIsLeftOutAsBeingWritten) {
+    make_big_file();
+    const fs::path data = fresh_data_folder();
+    const fs::path big = data / "big.mdb";
+    const std::string whole = files_in(data).at("big.mdb");
+    auto logged = test::write_ahead_writes_by_another_program(
+        big.string(), "UPDATE Events SET F_Firstname = 'ONE' WHERE rowid = 1", kUncommittedChange);
+    logged->kill();
+    ASSERT_TRUE(fs::exists(big.string() + "-wal"));
+    const std::string_view first_half = std::string_view(whole).substr(0, whole.size() / 2);
+    test::OtherProcess cp([&] {
+        const int fd = ::open(big.c_str(), O_WRONLY | O_TRUNC);
+        if (fd < 0 || ::write(fd, first_half.data(), first_half.size()) != static_cast<ssize_t>(first_half.size()))
+            throw std::runtime_error("not written");
+    });
+    const std::map<std::string, std::string> before = files_in(data);
+    const BackupResult result = back_up_data_files(data, now);
+    ASSERT_TRUE(result.ok) << result.failure;
+    const std::string told = backup_report(data, result).text;
+    EXPECT_NE(told.find(big.string() + ": it is being written: another program holds it open to write"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("damaged"), std::string::npos) << told;
+    std::vector<std::string> copied;
+    for (const auto& [name, bytes] : files_in(result.folder)) copied.push_back(name);
+    EXPECT_EQ(copied, (std::vector<std::string>{"PLACE.MDB", "Velmorak.zod.mdb", "option.mdb"}))
+        << "nothing of a file being written over";
+    EXPECT_TRUE(files_in(data) == before) << "the data files and what lies beside them as they were";
+}
+
+// A copy that reads as no sound database, of a file the system does not tell whether a program
+// holds open to write (here another user's file, which takes no lease from a process without
+// privileges): the copy is not kept, and the words say only what is known, never that another
+// program writes the file; the other files are backed up.
+TEST_F(Backup, ADamagedFileTheSystemDoesNotTellOfIsLeftOutWithoutClaimingAWriter) {
+    std::ofstream(folder.folder() + "notes.mdb") << "Not a database.\n";
+    const fs::path data = fresh_data_folder();
+    ASSERT_EQ(::chown((data / "notes.mdb").c_str(), 12345, 12345), 0);
+    const auto child = test::text_from_child([&] {
+        if (!test::give_up_file_privileges()) return std::string("privileges kept");
+        const BackupResult result = back_up_data_files(data, now);
+        std::string copies;
+        for (const auto& [name, bytes] : files_in(result.folder)) copies += name + " ";
+        return (result.ok ? "made\n" : "") + copies + "\n" + backup_report(data, result).text;
+    });
+    ASSERT_TRUE(child);
+    const std::string& told = child->text;
+    ASSERT_TRUE(told.starts_with("made\nPLACE.MDB Velmorak.zod.mdb option.mdb \n")) << told;
+    EXPECT_NE(told.find((data / "notes.mdb").string() +
+                        ": a copy of it reads as no sound database (it is not a database), and the system does not "
+                        "tell whether another program is writing it, so the copy was not kept"),
+              std::string::npos)
+        << told;
+    for (const char* claim : {"holds it open", "wrote to it", "being written"})
+        EXPECT_EQ(told.find(claim), std::string::npos) << claim << ": " << told;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "platform/db/lock_holder.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -11,7 +10,6 @@
 #include <sstream>
 #include <tuple>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -46,64 +44,6 @@ std::vector<HeldLock> locks_held_listed(std::istream& locks, std::uint64_t devic
 std::vector<HeldLock> locks_held_on(std::uint64_t device, std::uint64_t inode) {
     std::ifstream locks("/proc/locks");
     return locks_held_listed(locks, device, inode);
-}
-
-namespace {
-
-// Closes a listing of a folder when it goes.
-struct Listing {
-    DIR* dir = nullptr;
-    explicit Listing(const std::string& folder) : dir(::opendir(folder.c_str())) {}
-    ~Listing() {
-        if (dir) ::closedir(dir);
-    }
-    Listing(const Listing&) = delete;
-    Listing& operator=(const Listing&) = delete;
-};
-
-bool all_digits(const char* name) {
-    if (*name == '\0') return false;
-    for (; *name != '\0'; ++name)
-        if (!std::isdigit(static_cast<unsigned char>(*name))) return false;
-    return true;
-}
-
-}  // namespace
-
-bool any_descriptor_open_on(std::uint64_t device, std::uint64_t inode,
-                            const std::function<bool(long pid, int fd)>& seen) {
-    const Listing processes("/proc");
-    if (!processes.dir) return false;
-    while (const dirent* process = ::readdir(processes.dir)) {
-        if (!all_digits(process->d_name)) continue;
-        const std::string folder = std::string("/proc/") + process->d_name + "/fd";
-        const Listing descriptors(folder);
-        if (!descriptors.dir) continue;
-        const int at = ::dirfd(descriptors.dir);
-        while (const dirent* fd = ::readdir(descriptors.dir)) {
-            if (!all_digits(fd->d_name)) continue;
-            struct stat open_file {};
-            if (::fstatat(at, fd->d_name, &open_file, 0) != 0 || open_file.st_dev != device || open_file.st_ino != inode)
-                continue;
-            if (seen(std::strtol(process->d_name, nullptr, 10), static_cast<int>(std::strtol(fd->d_name, nullptr, 10))))
-                return true;
-        }
-    }
-    return false;
-}
-
-bool open_to_write_alone_elsewhere(std::uint64_t device, std::uint64_t inode) {
-    const long self = static_cast<long>(::getpid());
-    return any_descriptor_open_on(device, inode, [self](long pid, int fd) {
-        if (pid == self) return false;
-        // "flags:\t0100001": the flags it was opened with, in octal.
-        std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(fd));
-        std::string field;
-        unsigned long flags = 0;
-        while (info >> field)
-            if (field == "flags:" && info >> std::oct >> flags) return (flags & O_ACCMODE) == O_WRONLY;
-        return false;
-    });
 }
 
 OpenToWrite open_to_write_anywhere(const std::string& path) {

@@ -1,10 +1,13 @@
 #pragma once
 // Which other program holds a lock on a file, where the system tells it (Linux lists every
 // lock in /proc/locks with the process holding it, and names a process's program in
-// /proc/PID/comm): for the messages saying a database is locked by another program.
+// /proc/PID/comm): for the messages saying a database is locked by another program. And
+// whether any process holds a file open to write, asked of the file itself (a read lease):
+// never by a look at every process's descriptors, which waits on every file system another
+// process has a file open on (one that does not answer holds the look for good) and costs
+// as much as the machine has descriptors.
 
 #include <cstdint>
-#include <functional>
 #include <istream>
 #include <optional>
 #include <string>
@@ -29,19 +32,6 @@ std::vector<HeldLock> locks_held_on(std::uint64_t device, std::uint64_t inode);
 
 // The same, read from a list of /proc/locks' form.
 std::vector<HeldLock> locks_held_listed(std::istream& locks, std::uint64_t device, std::uint64_t inode);
-
-// Asks `seen` of each descriptor the system lists open on the file of this device and inode
-// (/proc/PID/fd, this user's processes: another user's cannot write this user's files), the
-// process and the descriptor's number, until it answers true; whether one did. False where
-// the system keeps no such list.
-bool any_descriptor_open_on(std::uint64_t device, std::uint64_t inode,
-                            const std::function<bool(long pid, int fd)>& seen);
-
-// Whether another process holds the file of this device and inode open to write alone
-// (O_WRONLY), as a program writing a copy over it does (`cp`, a shell's `>`), which takes no
-// lock and leaves the file cut to nothing, or written part-way, while it pauses: SQLite opens a
-// database to read and write, never to write alone.
-bool open_to_write_alone_elsewhere(std::uint64_t device, std::uint64_t inode);
 
 // Whether any process holds the file at `path` open to write, this one included, as the
 // system tells it of the file itself: a read lease (fcntl F_SETLEASE, F_RDLCK) is granted only

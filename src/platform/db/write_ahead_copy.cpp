@@ -121,12 +121,16 @@ Read read_through_log(const std::string& file, const std::string& at, const fs::
 // the log's index, and held by no other process once copied.
 void copy_apart(const std::string& file, const std::string& at, const fs::path& copy) {
     const std::string log = at + "-wal", index = at + "-shm";
-    const auto file_look = detail::FileLook::of(at), log_look = detail::FileLook::of(log),
-               index_look = detail::FileLook::of(index);
+    auto file_look = detail::FileLook::of(at), log_look = detail::FileLook::of(log);
+    const auto index_look = detail::FileLook::of(index);
+    bool log_copied = false;
     try {
         copy_file_bytes(at, copy);
         try {
-            if (is_regular_file(log)) copy_file_bytes(log, copy.string() + "-wal");
+            if (is_regular_file(log)) {
+                copy_file_bytes(log, copy.string() + "-wal");
+                log_copied = true;
+            }
         } catch (const std::system_error&) {
             raise_if_unreadable(log, "write-ahead log");
             throw;
@@ -135,7 +139,11 @@ void copy_apart(const std::string& file, const std::string& at, const fs::path& 
         remove_copy(copy);
         throw;
     }
-    if (file_look.changed(at) || log_look.changed(log) || index_look.changed(index)) {
+    // A file or log whose times alone changed (a `touch`) is compared with its copy once more;
+    // the index changes only as an SQLite program opens the file.
+    const bool log_as_copied =
+        log_copied ? detail::copy_stands_for(log, copy.string() + "-wal", log_look) : !log_look.changed(log);
+    if (!detail::copy_stands_for(at, copy, file_look) || !log_as_copied || index_look.changed(index)) {
         remove_copy(copy);
         detail::changed_as_it_was_read(file);
     }

@@ -16,8 +16,9 @@
 // Where SQLite would have to make the log or its index to read the file (none lies beside it:
 // the other program closed it, or was killed in its exclusive locking mode, which keeps no
 // index), no program is writing it: the file and any log are copied as they lie into the
-// backup's folder, found unchanged and held by no other process once copied, and SQLite puts
-// the log's commits into the copy there.
+// backup's folder, found unchanged (or changed in their times alone and found alike again,
+// read_copy.h: detail::copy_stands_for) and locked by no other process once copied, and
+// SQLite puts the log's commits into the copy there.
 
 #include <filesystem>
 #include <string>

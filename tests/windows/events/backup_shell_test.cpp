@@ -1,0 +1,240 @@
+// BACKUP USER FILES and BACKUP FILES in the running program beside what other programs do:
+// a file system that does not answer elsewhere on the machine, a data file another program
+// holds open without writing or only touches, and a copy another program writes over the
+// events file.
+
+#include "windows/events/backup_window.h"
+#include "windows/shell/main_window.h"
+#include "windows/shell/shell_fixture.h"
+#include "running_events.h"
+
+#include "platform/db/read_copy.h"
+#include "support/other_process.h"
+#include "support/stalled_mount.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QPushButton>
+#include <QTest>
+
+namespace velmorak {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RunningEventTools;
+using test::settle;
+
+// BACKUP USER FILES on the main window and BACKUP FILES in its window, by clicks: the texts of
+// the BACKUP messages shown.
+std::vector<std::string> back_up_by_clicks(RunningEventTools& r) {
+    QTest::mouseClick(r.main_button("backup"), Qt::LeftButton);
+    EXPECT_TRUE(r.shell.backup_window().isVisible());
+    QTest::mouseClick(r.shell.backup_window().button("create_backup"), Qt::LeftButton);
+    settle();
+    std::vector<std::string> told;
+    for (const Message& m : r.messages.shown())
+        if (m.title == "BACKUP") told.push_back(m.text);
+    return told;
+}
+
+// The database files ("*.mdb") of a folder, by name, sorted.
+std::vector<std::string> database_files_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".mdb") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string bytes_of(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Ends the stalled file system's server once `limit` has passed unless told first, so that a
+// backup waiting on it comes back (every request waiting fails) and its test fails, never hangs.
+class Watchdog {
+public:
+    Watchdog(test::StalledMount& mount, std::chrono::seconds limit)
+        : thread_([this, &mount, limit] {
+              std::unique_lock lock(mutex_);
+              if (!done_changed_.wait_for(lock, limit, [this] { return done_; })) mount.end();
+          }) {}
+    ~Watchdog() {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        done_changed_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_changed_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// BACKUP FILES while another program holds a file open on a file system that does not answer
+// (a FUSE server stopped, as a dead sshfs is), with a super-journal a killed save over two
+// files left in the data folder: the backup asks nothing of any other file system, so it comes
+// back in seconds with every data file copied and the super-journal cleared, and the program
+// shows its main window again.
+TEST(BackupFiles, BesideAFileSystemThatDoesNotAnswerComesBackInSecondsWithEveryFileCopied) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    RunningEventTools r;
+    const fs::path mount_folder = fs::temp_directory_path() / ("velmorak_stalled_" + std::to_string(::getpid()));
+    test::StalledMount stalled(mount_folder);
+    if (!stalled.stalled()) {
+        fs::remove_all(mount_folder);
+        GTEST_SKIP() << stalled.why_not();
+    }
+    const fs::path data = r.folder.path();
+    const fs::path super = data / "Velmorak.zod.mdb-mj0A1B2C3D";
+    {
+        std::ofstream out(super, std::ios::binary);
+        const std::string journals = (data / "Velmorak.zod.mdb-journal").string() + '\0' +
+                                     (data / "other.zod.mdb-journal").string() + '\0';
+        out.write(journals.data(), static_cast<std::streamsize>(journals.size()));
+    }
+    const std::vector<std::string> files = database_files_in(data);
+    constexpr std::chrono::seconds kLimit{60};
+    std::vector<std::string> told;
+    std::chrono::steady_clock::duration took{};
+    {
+        const Watchdog watchdog(stalled, kLimit);
+        const auto began = std::chrono::steady_clock::now();
+        told = back_up_by_clicks(r);
+        took = std::chrono::steady_clock::now() - began;
+    }
+    const bool still_stalled = stalled.stalled();
+    stalled.end();
+    fs::remove_all(mount_folder);
+    EXPECT_TRUE(still_stalled) << "the backup waited on the file system that does not answer until the test "
+                               << "ended its server after " << kLimit.count() << " s";
+    EXPECT_LT(took, kLimit);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("The data files were copied to the folder"), std::string::npos) << told[0];
+    EXPECT_EQ(told[0].find("left out"), std::string::npos) << told[0];
+    ASSERT_EQ(r.backup_folders().size(), 1u) << told[0];
+    EXPECT_EQ(database_files_in(r.backup_folders()[0]), files) << told[0];
+    EXPECT_FALSE(fs::exists(super)) << "the super-journal no save holds is cleared";
+    EXPECT_TRUE(r.shell.main_window().isVisible());
+}
+
+// BACKUP FILES beside the events file in use that another program holds open to append without
+// writing a byte (a log kept open), or whose times alone another program sets as it is copied
+// (`touch`, a tool syncing the folder), once its copy was compared with it: nothing wrote to
+// it, so it is copied byte for byte and the message says nothing of it.
+TEST(BackupFiles, CopiesTheEventsFileAnotherProgramHoldsOpenWithoutWritingOrOnlyTouches) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    enum class Other { holds_it_to_append, touches_it };
+    for (const Other other : {Other::holds_it_to_append, Other::touches_it}) {
+        SCOPED_TRACE(other == Other::holds_it_to_append ? "held open to append" : "touched as it is copied");
+        RunningEventTools r;
+        const std::string file = r.program.events.events_database->path();
+        const std::string bytes = bytes_of(file);
+        std::unique_ptr<test::OtherProcess> holder;
+        if (other == Other::holds_it_to_append) {
+            holder = std::make_unique<test::OtherProcess>([&] {
+                if (::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC) < 0) throw std::runtime_error("not opened");
+            });
+        } else {
+            db::set_copy_steps_seen([&](db::CopyStep step, const std::string& copied) {
+                if (step == db::CopyStep::compared && fs::path(copied).filename() == fs::path(file).filename()) {
+                    EXPECT_EQ(::utimensat(AT_FDCWD, file.c_str(), nullptr, 0), 0);
+                }
+            });
+        }
+        const std::vector<std::string> told = back_up_by_clicks(r);
+        db::set_copy_steps_seen({});
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].find(file), std::string::npos) << told[0];
+        EXPECT_EQ(told[0].find("left out"), std::string::npos) << told[0];
+        ASSERT_EQ(r.backup_folders().size(), 1u) << told[0];
+        const fs::path copy = r.backup_folders()[0] / fs::path(file).filename();
+        EXPECT_TRUE(fs::exists(copy) && bytes_of(copy) == bytes) << "copied byte for byte";
+        EXPECT_TRUE(r.shell.main_window().isVisible());
+    }
+}
+
+// BACKUP FILES while another program writes a copy of the events file over it as `cp` or a
+// shell's `>` does (the file cut to nothing, then written from its start, no lock taken):
+// stopped at the cut, holding the file open; stopped part-way; and stopped at the cut but
+// finishing its write just before the backup asks whether the file is held open to write.
+// Never an empty or cut copy kept: the file is left out, told as being written (or, the writer
+// gone, as written as it was copied), nothing called damaged, the other files backed up; the
+// writer finishes as the message shows, and the program opens the file whole again.
+TEST(BackupFiles, NeverKeepsAnEmptyOrCutCopyOfTheEventsFileAnotherProgramIsWritingOver) {
+    if (!test::have_test_data()) VELMORAK_MISSING_TEST_DATA(test::kNoTestData);
+    enum class Writer { stopped_at_the_cut, stopped_part_way, finishing_once_found_empty };
+    const struct {
+        const char* what;
+        Writer writer;
+        const char* said;  // after the file's name in the message
+    } cases[] = {
+        {"stopped at the cut", Writer::stopped_at_the_cut,
+         ": it is being written: another program holds it open to write, and a copy of it reads as no sound "
+         "database (it is empty)"},
+        {"stopped part-way", Writer::stopped_part_way,
+         ": it is being written: another program holds it open to write, and a copy of it reads as no sound "
+         "database ("},
+        {"finishing once the copy is found empty", Writer::finishing_once_found_empty,
+         ": another program wrote to it as VELMORAK copied it, so it was not copied whole"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunningEventTools r;
+        const std::string file = r.program.events.events_database->path();
+        const std::string whole = bytes_of(file);
+        ASSERT_GT(whole.size(), 4u * 4096) << "more pages than its first half holds";
+        const std::string_view first_half = std::string_view(whole).substr(0, whole.size() / 2);
+        const auto fd = std::make_shared<int>(-1);
+        const bool part_way = c.writer == Writer::stopped_part_way;
+        auto writer = std::make_unique<test::OtherProcess>(
+            [&, fd] {
+                *fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
+                if (*fd < 0 || (part_way && ::write(*fd, first_half.data(), first_half.size()) !=
+                                                static_cast<ssize_t>(first_half.size())))
+                    throw std::runtime_error("not written");
+            },
+            [&, fd] {
+                const std::string_view rest = std::string_view(whole).substr(part_way ? first_half.size() : 0);
+                if (::write(*fd, rest.data(), rest.size()) == static_cast<ssize_t>(rest.size())) ::close(*fd);
+            });
+        if (c.writer == Writer::finishing_once_found_empty)
+            db::set_copy_steps_seen([&](db::CopyStep step, const std::string& copied) {
+                if (step == db::CopyStep::found_unsound && fs::path(copied).filename() == fs::path(file).filename())
+                    writer->end();
+            });
+        r.messages.while_open("BACKUP", [&] { writer->end(); });
+        const std::vector<std::string> told = back_up_by_clicks(r);
+        db::set_copy_steps_seen({});
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find(file + c.said), std::string::npos) << told[0];
+        EXPECT_EQ(told[0].find("damaged"), std::string::npos) << told[0];
+        ASSERT_EQ(r.backup_folders().size(), 1u) << told[0];
+        std::vector<std::string> others = database_files_in(r.folder.path());
+        others.erase(std::find(others.begin(), others.end(), fs::path(file).filename().string()));
+        EXPECT_EQ(database_files_in(r.backup_folders()[0]), others) << "every other file copied, the events file not";
+        EXPECT_TRUE(bytes_of(file) == whole);
+        EXPECT_TRUE(r.shell.main_window().isVisible());
+        ASSERT_TRUE(r.program.events.events_database);
+        EXPECT_EQ(r.program.events.events_database->path(), file);
+    }
+}
+
+}  // namespace
+}  // namespace velmorak
