@@ -16,11 +16,15 @@
 #include "platform/db/sqlite_support.h"
 #include "platform/runtime_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <vector>
 
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -293,18 +297,142 @@ std::filesystem::path working_name_of(const std::filesystem::path& file) {
     return file.parent_path() / (base + ending);
 }
 
+// The new events database written at `path`: the layer's own tables as a new file holds them,
+// and the event table `table` with its indexes where one is named (nothing is noted of it in
+// the program's record). Raises the layer's error; closed when it returns.
+void write_new_events_database(const std::filesystem::path& path, const std::string& table) {
+    const db::FileNotes nothing_noted{[](const std::string&) { return db::LastSeen{}; }, {}};
+    const auto database = db::Database::create(path.string(), nothing_noted);
+    if (!table.empty()) {
+        db::Transaction made(*database);
+        database->create_table(event_table_definition(table));
+        for (const auto& index : event_table_indexes()) database->create_index(table, index);
+        made.commit();
+    }
+    database->close();
+}
+
+// A folder of this process's own in the system's temporary folder, removed with what it holds
+// when the object goes; empty where none could be made.
+struct ScratchFolder {
+    std::filesystem::path path;
+    ScratchFolder() {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "velmorak-make-XXXXXX").string();
+        if (!ec && ::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+};
+
+// The most a file or journal a make writes takes: its few pages, with room to spare. A larger
+// one is no make's, and is not copied to be looked at.
+constexpr std::uintmax_t kLargestMake = 1u << 20;
+
+// Whether the database of `candidate` holds no more than the new events database of
+// `reference`: no table but the layer's own two, SQLite's and the event table "Events" of the
+// same fields, no event in it, no view, and no index or trigger but the layer's own (their
+// names and the layer's ids of tables are drawn at random, so are not compared).
+bool holds_no_more_than(const std::filesystem::path& candidate, const std::filesystem::path& reference) {
+    db::detail::OwnedHandle handle{db::detail::open_plain_handle(candidate.string(), SQLITE_OPEN_READONLY)};
+    if (!handle.db) return false;
+    // The first column of each row the statement gives, as a text; nullopt where it fails.
+    const auto rows = [&](const std::string& sql, const std::string& bound = {}) -> std::optional<std::vector<std::string>> {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(handle.db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) return std::nullopt;
+        if (!bound.empty()) sqlite3_bind_text(statement, 1, bound.c_str(), -1, SQLITE_TRANSIENT);
+        std::vector<std::string> found;
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            found.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+        sqlite3_finalize(statement);
+        return rc == SQLITE_DONE ? std::optional(found) : std::nullopt;
+    };
+    const auto none = [&](const std::string& sql, const std::string& bound = {}) {
+        const auto found = rows(sql, bound);
+        return found && found->size() == 1 && found->front() == "0";
+    };
+    const std::string events(kDefaultEventsTable);
+    // The event table with the fields of the new one's, and no event.
+    const auto an_empty_event_table = [&] {
+        const auto fields_of = [](const char* schema) {
+            return "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1, '" + std::string(schema) +
+                   "')";
+        };
+        return none("SELECT count(*) FROM main." + db::detail::quote(events)) &&
+               none("SELECT count(*) FROM (" + fields_of("main") + " EXCEPT " + fields_of("reference") + ")", events) &&
+               none("SELECT count(*) FROM (" + fields_of("reference") + " EXCEPT " + fields_of("main") + ")", events);
+    };
+    const auto objects = rows("SELECT type || ' ' || name FROM main.sqlite_master");
+    if (!objects || !rows("ATTACH DATABASE ?1 AS reference", reference.string())) return false;
+    return std::all_of(objects->begin(), objects->end(), [&](const std::string& object) {
+        const std::size_t blank = object.find(' ');
+        const std::string type = object.substr(0, blank), name = object.substr(blank + 1);
+        if (type == "index" || type == "trigger")
+            return db::detail::is_layer_name(name) || name.starts_with("sqlite_autoindex_");
+        if (type != "table") return false;
+        if (name == events) return an_empty_event_table();
+        return name == db::detail::kTablesMeta || name == db::detail::kIndexesMeta || name.starts_with("sqlite_");
+    });
+}
+
+// What a make of a new events database leaves under its working name: "" where the file at
+// `path` holds nothing yet, or a database holding no more than a make writes (holds_no_more_than:
+// the layer's own tables, the start's table "Events" with its indexes, no event), as its next
+// opening would give it (an unfinished save of its journal undone); else what it is instead.
+// Judged on a copy in a scratch folder, beside a new database made there: the file and its
+// journal are left as they are, and what cannot be judged so is no make's.
+std::string left_by_a_make(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    const std::string other = "a file that holds more than a new events database";
+    std::error_code ec;
+    const fs::path journal = path.string() + "-journal";
+    const bool has_journal = fs::exists(fs::symlink_status(journal, ec));
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return "a file that cannot be read";
+    if (size > kLargestMake || (has_journal && fs::file_size(journal, ec) > kLargestMake)) return other;
+    if (size == 0 && !has_journal) return {};
+    if (const std::string database = empty_or_a_database(path); !database.empty()) return database;
+    const ScratchFolder scratch;
+    if (scratch.path.empty()) return other;
+    const fs::path copy = scratch.path / "made", reference = scratch.path / "new";
+    try {
+        // Copied with its journal, whose unfinished save SQLite undoes in the copy as it reads it.
+        db::copy_file_bytes(path, copy);
+        if (has_journal) {
+            db::copy_file_bytes(journal, copy.string() + "-journal");
+            const db::detail::OwnedHandle undone{db::detail::open_plain_handle(copy.string(), SQLITE_OPEN_READWRITE)};
+            if (!undone.db ||
+                sqlite3_exec(undone.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+                return other;
+        }
+        if (fs::file_size(copy) == 0) return {};
+        write_new_events_database(reference, std::string(kDefaultEventsTable));
+    } catch (const std::exception&) {
+        return other;
+    }
+    return holds_no_more_than(copy, reference) ? std::string() : other;
+}
+
 // Removes what makings of new events databases in `folder` by processes that ended part-way
-// (killed) left: a file under the working name of a process no longer running, where it is
-// empty or a database (with its journal); anything else of such a name is the user's. Only
-// under the folder's lock, held by this process, so that no other process of the program
-// is making one there.
+// (killed) left: a file under the working name of a process no longer running that holds what
+// a make writes there (left_by_a_make), with its journal; anything else of such a name is the
+// user's. Only under the folder's lock, held by this process, so that no other process of the
+// program is making one there.
 void remove_leftover_makings(const std::filesystem::path& folder) {
     const std::string mark = std::string(kEventsFileEnding) + std::string(kMakingMark);
     const auto pid_in = [&](std::string_view name) {
         const std::size_t at = name.rfind(mark);
         return at == std::string_view::npos ? std::string_view{} : name.substr(at + mark.size());
     };
-    for (const std::filesystem::path& path : working_files_of_ended_processes(folder, pid_in)) clear_working_name(path);
+    for (const std::filesystem::path& path : working_files_of_ended_processes(folder, pid_in))
+        clear_working_name(path, left_by_a_make);
 }
 
 // Gives the whole file at `working` its name `file` in the same folder, never in place of what
@@ -346,23 +474,12 @@ std::shared_ptr<db::Database> make_whole_events_database(const std::string& file
     const std::filesystem::path named = folder / path.filename();
     remove_leftover_makings(folder.empty() ? std::filesystem::path(".") : folder);
     const std::filesystem::path working = working_name_of(named);
-    if (const std::string in_the_way = clear_working_name(working); !in_the_way.empty())
+    if (const std::string in_the_way = clear_working_name(working, left_by_a_make); !in_the_way.empty())
         throw RuntimeError(db::detail::database_exists, "\"" + working.filename().string() +
                                                             "\" is in the way: a new events database is made under "
                                                             "that name, and " + in_the_way + " of that name is there.");
-    // The working file is no file of the program's record: nothing is noted of it.
-    const db::FileNotes nothing_noted{[](const std::string&) { return db::LastSeen{}; }, {}};
     try {
-        {
-            const auto database = db::Database::create(working.string(), nothing_noted);
-            if (!table.empty()) {
-                db::Transaction made(*database);
-                database->create_table(event_table_definition(table));
-                for (const auto& index : event_table_indexes()) database->create_index(table, index);
-                made.commit();
-            }
-            database->close();
-        }
+        write_new_events_database(working, table);
         db::sync_to_disk(working);
         if (!give_its_name(working, named)) already_there();
     } catch (const db::detail::NoRoom& refused) {

@@ -4,6 +4,7 @@
 
 #include "platform/db/db_fixture.h"
 #include "support/fault_vfs.h"
+#include "support/index_cell_damage.h"
 #include "support/other_process.h"
 #include "support/program_start.h"
 #include "support/replaced_files.h"
@@ -21,6 +22,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 namespace velmorak {
@@ -537,6 +539,65 @@ TEST(StartUpFiles, AViewNamedEventsInTheDefaultFileIsNamedAsAViewAtAFirstStart) 
     for (const char* untrue : {"damaged", "backup", "Run-time error", "made, empty"})
         EXPECT_EQ(said.find(untrue), std::string::npos) << untrue << "\n in: " << said;
     EXPECT_TRUE(bytes_of(file) == before) << "left byte for byte";
+}
+
+
+// A process id no process runs under now: a child that has ended.
+pid_t an_ended_process() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// The start that makes the default events database removes, of the files under a make's
+// working name, only what a make of the program killed part-way leaves: its exact name form
+// (".making-" and the process id as the program writes it), a process that no longer runs,
+// and what a make writes there (nothing yet, or the new database with its table and no event).
+// Anything else under such names stays byte for byte: events databases of the user's under the
+// name of a process that has ended or of 0, and what a make writes under a process id of 0, of
+// an ended process written with a leading zero, or of a process still running.
+TEST(StartUpFiles, TheStartMakingTheDefaultDatabaseRemovesOnlyWhatAKilledMakeLeft) {
+    if (!have_test_data()) VELMORAK_MISSING_TEST_DATA(kNoTestData);
+    test::TestDataFolder folder("velmorak_makings_");
+    const fs::path data = folder.path(), file = data / "Velmorak.zod.mdb";
+    // What a make writes whole before it names the file: the database a first start makes.
+    ASSERT_TRUE(start_program_in(data).main_window_shown);
+    const std::string made = bytes_of(file);
+    // An events database of 50 events.
+    ASSERT_EQ(test::sql_as_another_program(file, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                 "WHERE i < 50) INSERT INTO Events (F_Surname, F_Firstname, F_Event, "
+                                                 "F_Version) SELECT 'Name' || i, 'Ann', 'Birth', '1' FROM n"),
+              "");
+    const std::string events = bytes_of(file);
+    ASSERT_TRUE(fs::remove(file));
+    const std::string ended = std::to_string(an_ended_process());
+    // Each fails one of the three: the name's form, a process that has ended, a make's contents.
+    const std::pair<std::string, const std::string*> users[] = {
+        {"Mine.zod.mdb.making-99998", &events},
+        {"Velmorak.zod.mdb.making-0", &events},
+        {"Mine.zod.mdb.making-0", &made},
+        {"Velmorak.zod.mdb.making-0" + ended, &made},
+        {"Velmorak.zod.mdb.making-" + std::to_string(::getpid()), &made},
+        {"Velmorak.zod.mdb.making-" + ended, &events},
+    };
+    const std::string nothing;
+    const std::pair<std::string, const std::string*> makes[] = {
+        {"Velmorak.zod.mdb.making-" + std::to_string(an_ended_process()), &made},
+        {"Mine.zod.mdb.making-" + ended, &nothing},
+    };
+    for (const auto& [name, bytes] : users) std::ofstream(data / name, std::ios::binary) << *bytes;
+    for (const auto& [name, bytes] : makes) std::ofstream(data / name, std::ios::binary) << *bytes;
+
+    const test::ProgramStart start = start_program_in(data);
+    std::string all;
+    for (std::size_t i = 0; i < start.texts.size(); ++i) all += start.titles[i] + ": " + start.texts[i] + "\n--\n";
+    EXPECT_TRUE(start.main_window_shown) << all;
+    EXPECT_TRUE(start.texts.empty()) << all;
+    EXPECT_EQ(test::integrity_of(file.string()), "ok");
+    for (const auto& [name, bytes] : users)
+        EXPECT_TRUE(fs::exists(data / name) && bytes_of(data / name) == *bytes) << name << " not kept byte for byte";
+    for (const auto& [name, bytes] : makes) EXPECT_FALSE(fs::exists(data / name)) << name << " left";
 }
 
 }  // namespace
