@@ -13,7 +13,9 @@
 #include "core/messages.h"
 #include "platform/db/disk_full.h"
 #include "platform/db/lock_holder.h"
+#include "platform/db/read_copy.h"
 #include "platform/db/sqlite_support.h"
+#include "platform/db/write_ahead_copy.h"
 #include "platform/runtime_error.h"
 
 #include <algorithm>
@@ -97,6 +99,39 @@ struct NotOpened {
     std::string advice;
 };
 
+// What shows that another program is writing a copy over the file at `path` (a shell's `>`,
+// `cp`): it is empty or cut short as it stands ("it is empty", "it is cut short: ..."), and a
+// program holds it open to write. "" where it is not so, or the system does not tell. Asked
+// only where this process holds no connection on the file (the question drops this process's
+// locks on it, and its own connection holds it open to write).
+std::string being_written_over(const std::string& path) {
+    const std::string cut = upgrade::size_fault(path);
+    if (cut.empty() || cut.starts_with("it cannot be read")) return {};
+    return db::open_to_write_anywhere(path) == db::OpenToWrite::yes ? cut : std::string();
+}
+
+// What the start tells of the file at `path` that does not open for what SQLite reads beside
+// it: a write-ahead log (where the file is in that mode) or a rollback journal the user may not
+// read (another user's, a killed `sudo sqlite3`'s), named as what it is to the database, never
+// the database as damaged nor its folder. Empty text where nothing beside it is so.
+NotOpened unreadable_beside(const std::string& path) {
+    const std::string at = db::detail::path_links_resolved(path);
+    NotOpened told;
+    try {
+        if (db::in_write_ahead_mode(path)) db::raise_if_unreadable(at + "-wal", "write-ahead log");
+        db::raise_if_unreadable(at + "-journal", "rollback journal");
+    } catch (const db::UnreadableBeside& beside) {
+        told.text = "The events database " + path + " cannot be opened: its " + beside.kind() + " " + beside.path() +
+                    " cannot be read (" + db::detail::lower_first(beside.code().message()) +
+                    "): its permissions, or its owner, do not let VELMORAK read it.\n\nThe database and its " +
+                    beside.kind() + " are left as they are.";
+        told.advice = "give the " + beside.kind() +
+                      " permissions that let you read and write it (its owner, or the administrator, can)";
+    }
+    return told;
+}
+
+// Asked only where no connection of this process is open on the file (being_written_over).
 NotOpened not_opened(const std::string& file, const RuntimeError& error) {
     const auto found = db::Database::resolve_path(file);
     if (!found) return {};
@@ -119,6 +154,14 @@ NotOpened not_opened(const std::string& file, const RuntimeError& error) {
     }
     std::string why = why_not_opened(file, error);
     if (why.empty()) {
+        if (told = unreadable_beside(*found); !told.text.empty()) return told;
+        if (const std::string written_over = being_written_over(*found); !written_over.empty()) {
+            // A copy under way, paused: no damage, and no backup to put back.
+            told.text = "The events database " + *found + " cannot be opened: another program is writing it (a "
+                        "program holds it open to write, and " + written_over + ").\n\nNothing was written to it: "
+                        "it is left as it is. Try again once the other program has finished.";
+            return told;
+        }
         // Damaged, cut short, not a database: never written over.
         why = "it is damaged or is not a database (error " + std::to_string(error.number()) + ": " +
               without_closing_stop(error.description()) + ")";
@@ -869,13 +912,22 @@ void EventStore::open_at_start(std::string& told_at_start) {
     const std::string default_file =
         app_folder_ + kFolderSeparator + std::string(kDefaultEventsDatabase) + std::string(kEventsFileEnding);
     const auto tell = [&](const std::string& text) { told_at_start = text; };
+    // The start goes on without the events database open, its connection closed: what is met
+    // in its file may then be asked of the system (not_opened).
+    const auto let_go = [&] {
+        if (location_.events_database) location_.events_database->close();
+        go_on_without_events_database();
+    };
 
     // What the start tells of the events table `table` of `file` that cannot be opened (or
     // made, where none was remembered) for `error`: the file as one that does not open
     // where the error keeps the whole file from use (damage, another program's lock).
     const auto table_not_opened = [&](const std::string& file, const std::string& table, const std::string& in_use,
                                       bool or_made, const std::exception& error) {
-        if (keeps_the_file_from_use(error)) return not_opened(file, dynamic_cast<const RuntimeError&>(error));
+        if (keeps_the_file_from_use(error)) {
+            let_go();
+            return not_opened(file, dynamic_cast<const RuntimeError&>(error));
+        }
         std::string why = without_closing_stop(error.what());
         try {
             // Gone from the file (nothing else of its name there).
@@ -1018,6 +1070,7 @@ void EventStore::open_at_start(std::string& told_at_start) {
                 throw;
             } catch (const std::exception& events_error) {
                 if (keeps_the_file_from_use(events_error)) {
+                    let_go();
                     const NotOpened file_told = not_opened(file, dynamic_cast<const RuntimeError&>(events_error));
                     told.text += "\n\n" + file_told.text;
                     told.advice = file_told.advice;
