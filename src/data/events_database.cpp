@@ -693,8 +693,10 @@ bool EventStore::create_events_database(std::string& path, std::string_view name
         // Nothing was made, and no other file is made or opened in its place.
         throw;
     } catch (const std::exception&) {
-        // The file exists already or the folder cannot be written: open the file of
-        // that name in the data folder. A failure here goes to the caller.
+        // The file exists already or the folder cannot be written: open the file of that
+        // name in the data folder, where anything stands there (a failure here goes to the
+        // caller); else the make's own refusal says why (it was "Could not find file").
+        if (!db::Database::resolve_path(app_folder_ + kFolderSeparator + full)) throw;
     }
     path = app_folder_ + kFolderSeparator;
     location_.events_database = open_checked_when_changed(path + full, app_folder_);
