@@ -543,6 +543,15 @@ TEST(StartUpFiles, AViewNamedEventsInTheDefaultFileIsNamedAsAViewAtAFirstStart) 
 }
 
 
+// Adds `count` events to the table "Events" of `file` as another program (the sqlite3 shell)
+// does: what it said, "" for nothing.
+std::string events_added_by_another_program(const fs::path& file, int count) {
+    return test::sql_as_another_program(file, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                                                  std::to_string(count) +
+                                                  ") INSERT INTO Events (F_Surname, F_Firstname, F_Event, F_Version) "
+                                                  "SELECT 'Name' || i, 'Ann', 'Birth', '1' FROM n");
+}
+
 // Another program writing a copy over the events file, as a shell's `>` or `cp` does, stopped
 // part-way and holding the file open to write: nothing written yet (the file empty), the first
 // 50 bytes, half of it. The start tells the file as being written (try again once the other
@@ -556,10 +565,7 @@ TEST(StartUpFiles, AnEventsFileAnotherProgramIsWritingOverIsToldAsBeingWrittenNo
     test::TestDataFolder folder("velmorak_events_written_");
     const fs::path data = folder.path(), file = data / "Velmorak.zod.mdb";
     ASSERT_TRUE(start_program_in(data).main_window_shown);
-    ASSERT_EQ(test::sql_as_another_program(file, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                                 "WHERE i < 300) INSERT INTO Events (F_Surname, F_Firstname, F_Event, "
-                                                 "F_Version) SELECT 'Name' || i, 'Ann', 'Birth', '1' FROM n"),
-              "");
+    ASSERT_EQ(events_added_by_another_program(file, 300), "");
     // The copy the other program writes: the file as it is, with a page of garbage where
     // the damaged case has it.
     const std::string copy = bytes_of(file);
@@ -648,10 +654,7 @@ TEST(StartUpFiles, AnEventsFileWhoseJournalOrLogAloneMayNotBeReadIsToldNamingTha
         test::TestDataFolder folder("velmorak_events_beside_");
         const fs::path data = folder.path(), file = data / "Velmorak.zod.mdb";
         ASSERT_TRUE(start_program_in(data).main_window_shown);
-        ASSERT_EQ(test::sql_as_another_program(file, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                                     "WHERE i < 300) INSERT INTO Events (F_Surname, F_Firstname, "
-                                                     "F_Event, F_Version) SELECT 'Name' || i, 'Ann', 'Birth', '1' FROM n"),
-                  "");
+        ASSERT_EQ(events_added_by_another_program(file, 300), "");
         c.killed_write(file)->kill();
         const fs::path beside = fs::canonical(file).string() + c.ending;
         ASSERT_TRUE(fs::exists(beside));
@@ -702,10 +705,7 @@ TEST(StartUpFiles, TheStartMakingTheDefaultDatabaseRemovesOnlyWhatAKilledMakeLef
     ASSERT_TRUE(start_program_in(data).main_window_shown);
     const std::string made = bytes_of(file);
     // An events database of 50 events.
-    ASSERT_EQ(test::sql_as_another_program(file, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                                 "WHERE i < 50) INSERT INTO Events (F_Surname, F_Firstname, F_Event, "
-                                                 "F_Version) SELECT 'Name' || i, 'Ann', 'Birth', '1' FROM n"),
-              "");
+    ASSERT_EQ(events_added_by_another_program(file, 50), "");
     const std::string events = bytes_of(file);
     ASSERT_TRUE(fs::remove(file));
     const std::string ended = std::to_string(an_ended_process());
